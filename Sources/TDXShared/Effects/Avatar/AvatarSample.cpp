@@ -153,7 +153,8 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     const float coverage = clamp01(0.5f - d);
     if (coverage <= 0.002f)
         return false;
-    L = Layer{};
+    // Both paths below write every other field that is read.
+    L.seamFlag = false;
     L.coverage = coverage;
     L.group = ss[acts[0].solid].group;
     kb = std::max(kb, 0.5f);
@@ -164,7 +165,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
             f = i;
     float zs = 0.f;
     // The acts' distances at zs, kept from the evaluation that chose it.
-    float atBest[kMaxActs], atTry[kMaxActs];
+    // Two buffers that trade places instead of copying.
+    float bufA[kMaxActs], bufB[kMaxActs];
+    float *atBest = bufA, *atTry = bufB;
     if (f < 0) {
         float zfront = -1e30f, zback = 1e30f;
         for (int i = 0; i < count; ++i) {
@@ -181,7 +184,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
                 best = z;
             }
             if (better || step == 0) // best starts at the first step's depth
-                std::copy_n(atTry, count, atBest);
+                std::swap(atTry, atBest);
             z -= dz;
             if (dz < 0.35f || z < zback)
                 break;
@@ -209,7 +212,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
             float best = std::fabs(da) <= std::fabs(db) ? za : zb;
             float bestAbs = std::min(std::fabs(da), std::fabs(db));
             if (std::fabs(da) > std::fabs(db))
-                std::copy_n(atTry, count, atBest);
+                std::swap(atTry, atBest);
             for (int it = 0; it < 3 && bestAbs > 0.3f; ++it) {
                 const float den = da - db;
                 const float fr = std::clamp(std::fabs(den) > 1e-12f ? da / den : 0.5f, 0.1f, 0.9f);
@@ -218,7 +221,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
                 if (std::fabs(dz) < bestAbs) {
                     bestAbs = std::fabs(dz);
                     best = z;
-                    std::copy_n(atTry, count, atBest);
+                    std::swap(atTry, atBest);
                 }
                 if (dz < 0.f) {
                     za = z;
