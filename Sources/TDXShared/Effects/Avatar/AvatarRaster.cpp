@@ -69,7 +69,36 @@ void chromaRow(const float *r0, const float *r1, size_t plane, int n, uint8_t *u
 {
     const float *R0 = r0, *G0 = r0 + plane, *B0 = r0 + 2 * plane;
     const float *R1 = r1, *G1 = r1 + plane, *B1 = r1 + 2 * plane;
-    for (int x = 0; x < n; x += 2) {
+    int start = 0;
+#if defined(__SSE2__)
+    // Four pairs at a time, the same operations in the same order.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), top = _mm_set1_ps(255.f);
+    const __m128 quarter = _mm_set1_ps(0.25f), base = _mm_set1_ps(128.5f);
+    auto mean = [&](const float *a, const float *b, int x) {
+        const __m128 a0 = _mm_loadu_ps(a + x), a1 = _mm_loadu_ps(a + x + 4);
+        const __m128 b0 = _mm_loadu_ps(b + x), b1 = _mm_loadu_ps(b + x + 4);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                            _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))),
+                                                 _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                      _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)));
+        return _mm_min_ps(_mm_max_ps(_mm_mul_ps(quarter, sum), zero), one);
+    };
+    auto byte = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; start + 8 <= n; start += 8) {
+        const __m128 r = mean(R0, R1, start), g = mean(G0, G1, start), b = mean(B0, B1, start);
+        const __m128i cb = byte(_mm_add_ps(
+            _mm_sub_ps(_mm_sub_ps(base, _mm_mul_ps(_mm_set1_ps(37.797f), r)), _mm_mul_ps(_mm_set1_ps(74.203f), g)),
+            _mm_mul_ps(_mm_set1_ps(112.f), b)));
+        const __m128i cr = byte(_mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(base, _mm_mul_ps(_mm_set1_ps(112.f), r)), _mm_mul_ps(_mm_set1_ps(93.786f), g)),
+            _mm_mul_ps(_mm_set1_ps(18.214f), b)));
+        const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi32(cb, cr), _mm_unpackhi_epi32(cb, cr));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(uv + start), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (int x = start; x < n; x += 2) {
         const float r = clampTo(0.25f * (R0[x] + R0[x + 1] + R1[x] + R1[x + 1]), 1.f);
         const float g = clampTo(0.25f * (G0[x] + G0[x + 1] + G1[x] + G1[x + 1]), 1.f);
         const float b = clampTo(0.25f * (B0[x] + B0[x + 1] + B1[x] + B1[x + 1]), 1.f);
