@@ -563,6 +563,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             o.p0c = o.l0 + o.gz * o.z0c;
             o.p0x = o.gx + o.gz * o.z0x;
             o.p0y = o.gy + o.gz * o.z0y;
+            o.slope = std::sqrt(dot(o.p0x, o.p0x) + dot(o.p0y, o.p0y));
             const float rr[3] = {r.x, r.y, r.z};
             float e[3] = {};
             for (int k = 0; k < 3; ++k) {

@@ -137,6 +137,8 @@ struct ScreenSolid
     V3 center;
     V3 extent;
     float reach2 = 0.f;
+    // sqrt(|p0x|^2 + |p0y|^2): the silhouette's screen gradient g is at most slope |p0|.
+    float slope = 0.f;
     float blendPx = 0.f;
     float color[3] = {};
     float gloss = 0.f, fabric = 0.f;
