@@ -458,6 +458,23 @@ private slots:
         QVERIFY(shared.nv12 == alone.nv12);
     }
 
+    // Split points are cached per band and carried from one band to the next: a frame that
+    // rendered another pose before gives the same picture as a fresh one.
+    void reusedFrameMatchesFreshFrame()
+    {
+        const int w = 320, h = 240;
+        const Pose first = poseAt(120.f, 90.f, 60.f, -0.4f, 0.9f), second = poseAt(170.f, 110.f, 58.f, 0.35f, 0.2f);
+        Rendered reused = renderFrame(19, first, w, h);
+        QVERIFY(!reused.nv12.empty());
+        RenderFrame(*reused.frame, *reused.copy, second, reused.nv12.data(), nullptr);
+        const Rendered fresh = renderFrame(19, second, w, h);
+        QVERIFY(!fresh.nv12.empty());
+        QVERIFY(reused.nv12 == fresh.nv12);
+        // Every pixel of the box comes from the scene of this frame, not the last one.
+        const Rendered old = renderFrame(19, first, w, h);
+        QVERIFY(reused.nv12 != old.nv12);
+    }
+
     void emptySceneIsTheBackgroundPlane()
     {
         const int w = 128, h = 96;
