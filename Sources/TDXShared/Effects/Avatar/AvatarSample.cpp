@@ -1,9 +1,15 @@
-#include "AvatarSample.h"
+#include "AvatarKernel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-namespace tandro::fx::avatar {
+// Also built for AVX2 by AvatarSampleAvx2.cpp, in its own namespace.
+#ifndef AVATAR_KERNEL
+#define AVATAR_KERNEL baseline
+#endif
+
+namespace tandro::fx::avatar::AVATAR_KERNEL {
 
 namespace {
 
@@ -294,13 +300,6 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
 
 } // namespace
 
-float VignetteShade(const Vignette &v, float x, float y)
-{
-    const float u = (x - v.cx) * v.invRadius, w = (y - v.cy) * v.invRadius;
-    const float r = std::min(u * u + w * w, 1.f);
-    return 1.f + v.k * (0.7f - r) - 0.05f * r * r;
-}
-
 void Sample(const Scene &sc, float x, float y, SampleOut &out)
 {
     out = SampleOut{};
@@ -439,4 +438,4 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
     out.smooth = smooth;
 }
 
-} // namespace tandro::fx::avatar
+} // namespace tandro::fx::avatar::AVATAR_KERNEL

@@ -1,11 +1,16 @@
 // Lighting one surface layer of an avatar sample: marks, eyelids, garment details, shadows
 // of other solids and a fixed studio rig.
-#include "AvatarSample.h"
+#include "AvatarKernel.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tandro::fx::avatar {
+// Also built for AVX2 by AvatarShadeAvx2.cpp, in its own namespace.
+#ifndef AVATAR_KERNEL
+#define AVATAR_KERNEL baseline
+#endif
+
+namespace tandro::fx::avatar::AVATAR_KERNEL {
 
 namespace {
 
@@ -386,4 +391,4 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     out.lidOverHalf = lid > 0.5f;
 }
 
-} // namespace tandro::fx::avatar
+} // namespace tandro::fx::avatar::AVATAR_KERNEL
