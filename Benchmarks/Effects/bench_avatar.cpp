@@ -3,6 +3,7 @@
 // no helper, driven at camera pace) as CPU per camera frame, and the worker's latency from a
 // posted pose to its finished frame on both tiers. The worker lives for the whole process and
 // reads the tier once, so the Low tier runs in a child process of its own.
+#include "Avatar/AvatarKernel.h"
 #include "Avatar/AvatarRaster.h"
 #include "FxArt.h"
 #include "FxLib.h"
@@ -149,6 +150,27 @@ Latency workerLatency()
     return l;
 }
 
+// The one-core figure with each sampler kernel, in alternating rounds so both see the same load;
+// the best round of each.
+void compareKernels()
+{
+    if (!KernelSupported(SampleKernel::Avx2)) {
+        std::printf("avatar: sampler kernel: baseline (no AVX2 here)\n");
+        return;
+    }
+    const SampleKernel chosen = CurrentKernel();
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 2; ++k) {
+            UseKernel(k == 0 ? SampleKernel::Baseline : SampleKernel::Avx2);
+            best[k] = std::min(best[k], renderMs());
+        }
+    UseKernel(chosen);
+    std::printf("avatar: one core, best of 3 alternating rounds: baseline kernel %.2f ms, AVX2 kernel %.2f ms (%s "
+                "runs)\n",
+                best[0], best[1], chosen == SampleKernel::Avx2 ? "AVX2" : "baseline");
+}
+
 int lowTier()
 {
     tdx_fx_tier_decide(8, 4, 1, 1, 0, "low", nullptr);
@@ -190,6 +212,7 @@ int main()
     std::printf(
         "avatar: 720p High tier, one core: %.2f ms CPU per frame = %.2f of the 33 ms interval (target <= 0.40)\n", ms,
         ms / kFrameMs);
+    compareKernels();
     tdx_fx_tier_decide(8, 4, 1, 1, 8192, nullptr, "high");
     const double paced = pacedCpuPerCameraFrameMs();
     std::printf("avatar: 720p High tier at 30 fps: %.2f ms CPU per camera frame (worker, helper and copies)\n", paced);

@@ -1,5 +1,6 @@
 // The avatars: every character on the sample face, pose smoothing along a recorded track, the
 // adaptive block sampler and NV12 bands against full rasters, and bad input on the frame path.
+#include "Avatar/AvatarKernel.h"
 #include "Avatar/AvatarPose.h"
 #include "Avatar/AvatarRaster.h"
 #include "Avatar/AvatarSample.h"
@@ -456,6 +457,52 @@ private slots:
         Rendered alone = renderFrame(16, pose, w, h);
         QVERIFY(!shared.nv12.empty());
         QVERIFY(shared.nv12 == alone.nv12);
+    }
+
+    // Split points are cached per band and carried from one band to the next: a frame that
+    // rendered another pose before gives the same picture as a fresh one.
+    void reusedFrameMatchesFreshFrame()
+    {
+        const int w = 320, h = 240;
+        const Pose first = poseAt(120.f, 90.f, 60.f, -0.4f, 0.9f), second = poseAt(170.f, 110.f, 58.f, 0.35f, 0.2f);
+        Rendered reused = renderFrame(19, first, w, h);
+        QVERIFY(!reused.nv12.empty());
+        RenderFrame(*reused.frame, *reused.copy, second, reused.nv12.data(), nullptr);
+        const Rendered fresh = renderFrame(19, second, w, h);
+        QVERIFY(!fresh.nv12.empty());
+        QVERIFY(reused.nv12 == fresh.nv12);
+        // Every pixel of the box comes from the scene of this frame, not the last one.
+        const Rendered old = renderFrame(19, first, w, h);
+        QVERIFY(reused.nv12 != old.nv12);
+    }
+
+    void kernelsRenderTheSamePicture_data()
+    {
+        QTest::addColumn<int>("avatar");
+        for (int i = 0; i < AvatarCount(); ++i)
+            QTest::addRow("%ls", AvatarAt(i).id) << i;
+    }
+    void kernelsRenderTheSamePicture()
+    {
+        QFETCH(int, avatar);
+        if (!KernelSupported(SampleKernel::Avx2))
+            QSKIP("this processor has no AVX2");
+        const SampleKernel before = CurrentKernel();
+        const auto restore = qScopeGuard([before] { UseKernel(before); });
+        // Turned, mouth open, one eye half shut and rolled: edges, blends, lids and shadows.
+        Pose turned = poseAt(150.f, 100.f, 62.f, 0.35f, 0.8f);
+        turned.pitch = 0.1f;
+        turned.roll = 0.12f;
+        turned.eyeLeft = 0.3f;
+        for (const Pose &pose : {poseAt(160.f, 96.f, 56.f), turned}) {
+            QVERIFY(UseKernel(SampleKernel::Baseline));
+            const Rendered plain = renderFrame(avatar, pose, 320, 240);
+            QVERIFY(UseKernel(SampleKernel::Avx2));
+            const Rendered wide = renderFrame(avatar, pose, 320, 240);
+            QVERIFY(!plain.nv12.empty());
+            QVERIFY(plain.nv12 != plain.frame->backgroundPlane);
+            QVERIFY(plain.nv12 == wide.nv12);
+        }
     }
 
     void emptySceneIsTheBackgroundPlane()

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tandro::fx::avatar {
 
 namespace {
@@ -20,11 +24,87 @@ uint8_t lumaOf(const float *c, int x, int y)
     return uint8_t(std::clamp(v, 0.f, 255.f));
 }
 
-// As lumaOf, with the dither offset of the pixel's place already added to the base.
-inline uint8_t lumaFrom(float base, const float *c)
+// Branch-free clamps, so that the row loops below vectorise; colours are never NaN.
+inline float clampTo(float v, float hi)
 {
-    const float v = base + 65.481f * clamp01(c[0]) + 128.553f * clamp01(c[1]) + 24.966f * clamp01(c[2]);
-    return uint8_t(v < 0.f ? 0.f : v > 255.f ? 255.f : v);
+    return std::min(std::max(v, 0.f), hi);
+}
+
+// One buffer row (R, G, B planes `plane` floats apart, starting at the box's left edge, which
+// is a multiple of 8) to n luma bytes, dithered as lumaOf.
+void lumaRow(const float *row, size_t plane, int y, int n, uint8_t *out)
+{
+    const float *R = row, *G = row + plane, *B = row + 2 * plane;
+    float d[4];
+    for (int k = 0; k < 4; ++k)
+        d[k] = 16.5f + (float(kBayer[y & 3][k]) - 7.5f) / 16.f;
+    int start = 0;
+#if defined(__SSE2__)
+    // The same operations in the same order, four pixels at a time.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), top = _mm_set1_ps(255.f);
+    const __m128 kr = _mm_set1_ps(65.481f), kg = _mm_set1_ps(128.553f), kb = _mm_set1_ps(24.966f);
+    const __m128 dither = _mm_loadu_ps(d);
+    auto four = [&](int i) {
+        const __m128 r = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(R + i), zero), one);
+        const __m128 g = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(G + i), zero), one);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(B + i), zero), one);
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(dither, _mm_mul_ps(kr, r)), _mm_mul_ps(kg, g)), _mm_mul_ps(kb, b));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; start + 8 <= n; start += 8) {
+        const __m128i words = _mm_packs_epi32(four(start), four(start + 4));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + start), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (int i = start; i < n; ++i) {
+        const float v =
+            d[i & 3] + 65.481f * clampTo(R[i], 1.f) + 128.553f * clampTo(G[i], 1.f) + 24.966f * clampTo(B[i], 1.f);
+        out[i] = uint8_t(int(clampTo(v, 255.f)));
+    }
+}
+
+// Two buffer rows to n / 2 chroma pairs, each from the average of its four unclamped colours.
+void chromaRow(const float *r0, const float *r1, size_t plane, int n, uint8_t *uv)
+{
+    const float *R0 = r0, *G0 = r0 + plane, *B0 = r0 + 2 * plane;
+    const float *R1 = r1, *G1 = r1 + plane, *B1 = r1 + 2 * plane;
+    int start = 0;
+#if defined(__SSE2__)
+    // Four pairs at a time, the same operations in the same order.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), top = _mm_set1_ps(255.f);
+    const __m128 quarter = _mm_set1_ps(0.25f), base = _mm_set1_ps(128.5f);
+    auto mean = [&](const float *a, const float *b, int x) {
+        const __m128 a0 = _mm_loadu_ps(a + x), a1 = _mm_loadu_ps(a + x + 4);
+        const __m128 b0 = _mm_loadu_ps(b + x), b1 = _mm_loadu_ps(b + x + 4);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                            _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1))),
+                                                 _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                      _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)));
+        return _mm_min_ps(_mm_max_ps(_mm_mul_ps(quarter, sum), zero), one);
+    };
+    auto byte = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; start + 8 <= n; start += 8) {
+        const __m128 r = mean(R0, R1, start), g = mean(G0, G1, start), b = mean(B0, B1, start);
+        const __m128i cb = byte(_mm_add_ps(
+            _mm_sub_ps(_mm_sub_ps(base, _mm_mul_ps(_mm_set1_ps(37.797f), r)), _mm_mul_ps(_mm_set1_ps(74.203f), g)),
+            _mm_mul_ps(_mm_set1_ps(112.f), b)));
+        const __m128i cr = byte(_mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(base, _mm_mul_ps(_mm_set1_ps(112.f), r)), _mm_mul_ps(_mm_set1_ps(93.786f), g)),
+            _mm_mul_ps(_mm_set1_ps(18.214f), b)));
+        const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi32(cb, cr), _mm_unpackhi_epi32(cb, cr));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(uv + start), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (int x = start; x < n; x += 2) {
+        const float r = clampTo(0.25f * (R0[x] + R0[x + 1] + R1[x] + R1[x + 1]), 1.f);
+        const float g = clampTo(0.25f * (G0[x] + G0[x + 1] + G1[x] + G1[x + 1]), 1.f);
+        const float b = clampTo(0.25f * (B0[x] + B0[x + 1] + B1[x] + B1[x + 1]), 1.f);
+        uv[x] = uint8_t(int(clampTo(128.5f - 37.797f * r - 74.203f * g + 112.f * b, 255.f)));
+        uv[x + 1] = uint8_t(int(clampTo(128.5f + 112.f * r - 93.786f * g - 18.214f * b, 255.f)));
+    }
 }
 
 inline void chromaOf(const float *a, const float *b, const float *c, const float *d, uint8_t *uv)
@@ -103,15 +183,17 @@ struct BlockCtx
     FrameJob &job;
     float *rows;
     int stride;
+    size_t plane;
     int bandTop;
     PointCache cache;
 
+    // A buffer row holds the R, G and B planes one after the other, each `plane` floats.
     void put(int x, int y, const float *c)
     {
-        float *p = rows + size_t(y - bandTop) * size_t(stride) + size_t(x - job.left + 8) * 3;
+        float *p = rows + size_t(y - bandTop) * size_t(stride) + size_t(x - job.left + 8);
         p[0] = c[0];
-        p[1] = c[1];
-        p[2] = c[2];
+        p[plane] = c[1];
+        p[2 * plane] = c[2];
     }
 
     Corner at(int x, int y)
@@ -172,19 +254,22 @@ struct BlockCtx
         if (flat) {
             // Sizes are powers of two: multiplying by the reciprocal is exact.
             const float inv = 1.f / float(size);
+            float ts[8];
+            for (int j = 0; j < size; ++j)
+                ts[j] = (float(j) + 0.5f) * inv;
             for (int i = 0; i < size; ++i) {
                 const float s = (float(i) + 0.5f) * inv;
-                float l[3], r[3];
+                float *row = rows + size_t(y + i - bandTop) * size_t(stride) + size_t(x - job.left + 8);
                 for (int k = 0; k < 3; ++k) {
-                    l[k] = c00.c[k] + (c01.c[k] - c00.c[k]) * s;
-                    r[k] = c10.c[k] + (c11.c[k] - c10.c[k]) * s;
-                }
-                float *p = rows + size_t(y + i - bandTop) * size_t(stride) + size_t(x - job.left + 8) * 3;
-                for (int j = 0; j < size; ++j, p += 3) {
-                    const float t = (float(j) + 0.5f) * inv;
-                    p[0] = l[0] + (r[0] - l[0]) * t;
-                    p[1] = l[1] + (r[1] - l[1]) * t;
-                    p[2] = l[2] + (r[2] - l[2]) * t;
+                    const float l = c00.c[k] + (c01.c[k] - c00.c[k]) * s;
+                    const float r = c10.c[k] + (c11.c[k] - c10.c[k]) * s;
+                    float *p = row + size_t(k) * plane;
+                    if (size == 8)
+                        for (int j = 0; j < 8; ++j)
+                            p[j] = l + (r - l) * ts[j];
+                    else
+                        for (int j = 0; j < size; ++j)
+                            p[j] = l + (r - l) * ts[j];
                 }
             }
             return;
@@ -236,6 +321,7 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
     uint32_t &stamp = frame.pointStamp[which];
     const int gw = frame.gridWidth;
     const int stride = (width + 16) * 3;
+    const size_t plane = size_t(width + 16);
     auto corner = [&](int i, int a) {
         const size_t k = size_t(a - by0) * size_t(gw) + size_t(i - bx0);
         Corner c;
@@ -244,12 +330,23 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
         c.depth = frame.gridDepth[k];
         return c;
     };
+    const size_t columns = size_t(frame.pointColumns);
     for (int b = fromRow; b < toRow; ++b) {
+        const uint32_t last = stamp;
         if (++stamp == 0) {
             std::fill_n(stamps, cells, 0u);
             stamp = 1;
+        } else if (b > fromRow) {
+            // The last band's bottom row of points is this band's top row.
+            Corner *bottom = points + 8 * columns;
+            const uint32_t *bottomStamps = stamps + 8 * columns;
+            for (size_t k = 0; k < columns; ++k)
+                if (bottomStamps[k] == last) {
+                    points[k] = bottom[k];
+                    stamps[k] = stamp;
+                }
         }
-        BlockCtx ctx{*this, rows, stride, 8 * b, {points, stamps, stamp, frame.pointColumns}};
+        BlockCtx ctx{*this, rows, stride, size_t(width + 16), 8 * b, {points, stamps, stamp, frame.pointColumns}};
         for (int c = bx0; c < bx1; ++c)
             ctx.block(8 * c, 8 * b, 8, corner(c, b), corner(c + 1, b), corner(c, b + 1), corner(c + 1, b + 1));
         for (int j = 0; j < 8; j += 2) {
@@ -265,24 +362,11 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
             const size_t oc = size_t(y / 2) * w;
             std::memcpy(outChroma + oc, bgChroma + oc, size_t(left));
             std::memcpy(outChroma + oc + size_t(right), bgChroma + oc + size_t(right), size_t(width - right));
-            const float *r0 = rows + size_t(j) * size_t(stride), *r1 = r0 + stride;
-            // The dither offsets of the two rows, by column modulo 4 (left is a multiple of 8).
-            float d0[4], d1[4];
-            for (int k = 0; k < 4; ++k) {
-                d0[k] = 16.5f + (float(kBayer[y & 3][k]) - 7.5f) / 16.f;
-                d1[k] = 16.5f + (float(kBayer[(y + 1) & 3][k]) - 7.5f) / 16.f;
-            }
-            uint8_t *l0 = outLuma + size_t(y) * w, *l1 = l0 + w, *uv = outChroma + oc;
-            for (int x = left; x < right; x += 2) {
-                const size_t col = size_t(x - left + 8) * 3;
-                const float *a = r0 + col, *bb = r0 + col + 3, *c = r1 + col, *d = r1 + col + 3;
-                const int k = x & 3;
-                l0[x] = lumaFrom(d0[k], a);
-                l0[x + 1] = lumaFrom(d0[k + 1], bb);
-                l1[x] = lumaFrom(d1[k], c);
-                l1[x + 1] = lumaFrom(d1[k + 1], d);
-                chromaOf(a, bb, c, d, uv + x);
-            }
+            const float *r0 = rows + size_t(j) * size_t(stride) + 8, *r1 = r0 + stride;
+            const int n = right - left;
+            lumaRow(r0, plane, y, n, outLuma + size_t(y) * w + size_t(left));
+            lumaRow(r1, plane, y + 1, n, outLuma + size_t(y + 1) * w + size_t(left));
+            chromaRow(r0, r1, plane, n, outChroma + oc + size_t(left));
         }
     }
 }

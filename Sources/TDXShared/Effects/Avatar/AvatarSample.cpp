@@ -1,9 +1,15 @@
-#include "AvatarSample.h"
+#include "AvatarKernel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-namespace tandro::fx::avatar {
+// Also built for AVX2 by AvatarSampleAvx2.cpp, in its own namespace.
+#ifndef AVATAR_KERNEL
+#define AVATAR_KERNEL baseline
+#endif
+
+namespace tandro::fx::avatar::AVATAR_KERNEL {
 
 namespace {
 
@@ -51,7 +57,7 @@ float edgeAt(const ScreenSolid &s, float x, float y, V3 *p0Out, float *gOut, V3 
     return sr <= 1e-4f || g <= 1e-9f ? -10000.f : sr * (sr - 1.f) / g;
 }
 
-float actDist(const Scene &sc, const Act &a, float z)
+[[gnu::always_inline]] inline float actDist(const Scene &sc, const Act &a, float z)
 {
     const ScreenSolid &s = sc.screenSolids[a.solid];
     const V3 p = a.lxy + s.gz * z;
@@ -76,7 +82,8 @@ float blendK(float bp, float kmax)
 }
 
 // dists, when given, receives each act's own distance at z.
-float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend, float *dists = nullptr)
+[[gnu::always_inline]] inline float BlobDist(const Scene &sc, const Act *acts, int count, float z, bool *inBlend,
+                                             float *dists = nullptr)
 {
     if (count <= 0)
         return 0.f;
@@ -152,7 +159,8 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     const float coverage = clamp01(0.5f - d);
     if (coverage <= 0.002f)
         return false;
-    L = Layer{};
+    // Both paths below write every other field that is read.
+    L.seamFlag = false;
     L.coverage = coverage;
     L.group = ss[acts[0].solid].group;
     kb = std::max(kb, 0.5f);
@@ -163,7 +171,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
             f = i;
     float zs = 0.f;
     // The acts' distances at zs, kept from the evaluation that chose it.
-    float atBest[kMaxActs], atTry[kMaxActs];
+    // Two buffers that trade places instead of copying.
+    float bufA[kMaxActs], bufB[kMaxActs];
+    float *atBest = bufA, *atTry = bufB;
     if (f < 0) {
         float zfront = -1e30f, zback = 1e30f;
         for (int i = 0; i < count; ++i) {
@@ -180,7 +190,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
                 best = z;
             }
             if (better || step == 0) // best starts at the first step's depth
-                std::copy_n(atTry, count, atBest);
+                std::swap(atTry, atBest);
             z -= dz;
             if (dz < 0.35f || z < zback)
                 break;
@@ -208,7 +218,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
             float best = std::fabs(da) <= std::fabs(db) ? za : zb;
             float bestAbs = std::min(std::fabs(da), std::fabs(db));
             if (std::fabs(da) > std::fabs(db))
-                std::copy_n(atTry, count, atBest);
+                std::swap(atTry, atBest);
             for (int it = 0; it < 3 && bestAbs > 0.3f; ++it) {
                 const float den = da - db;
                 const float fr = std::clamp(std::fabs(den) > 1e-12f ? da / den : 0.5f, 0.1f, 0.9f);
@@ -217,7 +227,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
                 if (std::fabs(dz) < bestAbs) {
                     bestAbs = std::fabs(dz);
                     best = z;
-                    std::copy_n(atTry, count, atBest);
+                    std::swap(atTry, atBest);
                 }
                 if (dz < 0.f) {
                     za = z;
@@ -289,13 +299,6 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
 }
 
 } // namespace
-
-float VignetteShade(const Vignette &v, float x, float y)
-{
-    const float u = (x - v.cx) * v.invRadius, w = (y - v.cy) * v.invRadius;
-    const float r = std::min(u * u + w * w, 1.f);
-    return 1.f + v.k * (0.7f - r) - 0.05f * r * r;
-}
 
 void Sample(const Scene &sc, float x, float y, SampleOut &out)
 {
@@ -435,4 +438,4 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
     out.smooth = smooth;
 }
 
-} // namespace tandro::fx::avatar
+} // namespace tandro::fx::avatar::AVATAR_KERNEL

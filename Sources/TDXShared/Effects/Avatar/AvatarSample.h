@@ -4,6 +4,8 @@
 
 #include "AvatarScene.h"
 
+#include <algorithm>
+
 namespace tandro::fx::avatar {
 
 struct SampleOut
@@ -42,9 +44,14 @@ struct Shaded
     bool lidOverHalf = false;
 };
 
+// Runs the sampler kernel chosen for this processor (see AvatarKernel.h).
 void Sample(const Scene &scene, float x, float y, SampleOut &out);
-// Lights one layer; clears `smooth` when the result has detail the block sampler must resolve.
-void ShadeLayer(const Scene &scene, float x, float y, const Layer &layer, Shaded &out, bool &smooth);
-float VignetteShade(const Vignette &v, float x, float y);
+
+inline float VignetteShade(const Vignette &v, float x, float y)
+{
+    const float u = (x - v.cx) * v.invRadius, w = (y - v.cy) * v.invRadius;
+    const float r = std::min(u * u + w * w, 1.f);
+    return 1.f + v.k * (0.7f - r) - 0.05f * r * r;
+}
 
 } // namespace tandro::fx::avatar

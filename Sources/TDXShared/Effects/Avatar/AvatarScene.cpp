@@ -60,13 +60,6 @@ bool Scene::ensureBins(int w, int h)
     }
 }
 
-int Scene::binAt(float x, float y) const
-{
-    const int bx = std::clamp(int(std::clamp(x, 0.f, 1e6f)) / kBinSize, 0, std::max(binWidth - 1, 0));
-    const int by = std::clamp(int(std::clamp(y, 0.f, 1e6f)) / kBinSize, 0, std::max(binHeight - 1, 0));
-    return by * binWidth + bx;
-}
-
 bool RayHit(const LSolid &s, float x, float y, float &t, V3 &normal)
 {
     const V3 p = V3{x, y, 0.f} - s.center;
@@ -570,6 +563,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             o.p0c = o.l0 + o.gz * o.z0c;
             o.p0x = o.gx + o.gz * o.z0x;
             o.p0y = o.gy + o.gz * o.z0y;
+            o.slope = std::sqrt(dot(o.p0x, o.p0x) + dot(o.p0y, o.p0y));
             const float rr[3] = {r.x, r.y, r.z};
             float e[3] = {};
             for (int k = 0; k < 3; ++k) {

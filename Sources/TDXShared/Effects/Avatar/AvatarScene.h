@@ -5,6 +5,7 @@
 
 #include "AvatarDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -136,6 +137,8 @@ struct ScreenSolid
     V3 center;
     V3 extent;
     float reach2 = 0.f;
+    // sqrt(|p0x|^2 + |p0y|^2): the silhouette's screen gradient g is at most slope |p0|.
+    float slope = 0.f;
     float blendPx = 0.f;
     float color[3] = {};
     float gloss = 0.f, fabric = 0.f;
@@ -205,6 +208,14 @@ struct Scene
     bool ensureBins(int width, int height);
     int binAt(float x, float y) const;
 };
+
+// Called for every sample and shaded layer: inline.
+inline int Scene::binAt(float x, float y) const
+{
+    const int bx = std::clamp(int(std::clamp(x, 0.f, 1e6f)) / kBinSize, 0, std::max(binWidth - 1, 0));
+    const int by = std::clamp(int(std::clamp(y, 0.f, 1e6f)) / kBinSize, 0, std::max(binHeight - 1, 0));
+    return by * binWidth + bx;
+}
 
 bool RayHit(const LSolid &solid, float x, float y, float &t, V3 &normal);
 void BuildScene(Scene &scene, const SpecCopy &spec, const Pose &pose, int width, int height);

@@ -1,11 +1,16 @@
 // Lighting one surface layer of an avatar sample: marks, eyelids, garment details, shadows
 // of other solids and a fixed studio rig.
-#include "AvatarSample.h"
+#include "AvatarKernel.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tandro::fx::avatar {
+// Also built for AVX2 by AvatarShadeAvx2.cpp, in its own namespace.
+#ifndef AVATAR_KERNEL
+#define AVATAR_KERNEL baseline
+#endif
+
+namespace tandro::fx::avatar::AVATAR_KERNEL {
 
 namespace {
 
@@ -299,8 +304,15 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
             if (h <= 0.5f)
                 continue;
             const float hz = std::min(h, 1.6f * sc.S);
-            const float d = silhouette(cs, x - 0.42f * hz, y - 0.55f * hz);
+            const float px = x - 0.42f * hz, py = y - 0.55f * hz;
             const float soft = 0.3f * hz + 1.5f;
+            // The distance is at least (|p0| - 1) / slope: a caster well beyond soft is passed
+            // without square roots, with a margin far above rounding.
+            const V3 p0 = cs.p0c + cs.p0x * px + cs.p0y * py;
+            const float reach = 1.f + 1.01f * soft * cs.slope;
+            if (dot(p0, p0) > reach * reach)
+                continue;
+            const float d = silhouette(cs, px, py);
             if (d > soft)
                 continue;
             float s = 1.f - smooth01(clamp01((soft + d) / (2.f * soft)));
@@ -379,4 +391,4 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     out.lidOverHalf = lid > 0.5f;
 }
 
-} // namespace tandro::fx::avatar
+} // namespace tandro::fx::avatar::AVATAR_KERNEL
