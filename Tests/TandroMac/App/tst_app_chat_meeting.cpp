@@ -4,21 +4,17 @@
 // starts with the meeting's start and its sentence, holds the guest's and the host's lines marked
 // as sent during the meeting, and ends with the meeting's end, the dot gone; its recording opens
 // from the resources tab.
-#include "LiveRoomWorld.h"
+#include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 
-#include "MtMeetingMaker.h"
-#include "MtMeetingWindows.h"
 #include "PgChatModel.h"
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "fake/FakeWorkspace.h"
 #include "ShLive.h"
 #include "TestEnv.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -66,21 +62,10 @@ class TestAppChatMeeting : public QObject
 private slots:
     void aMeetingsChatLivesInTheTeamChat()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
-
-        ShAppWiring::install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
-        MtMeetingWindows windows(maker, &engine);
-        ShLive::shared().setWindows(&windows);
-        ShLive::shared().start();
-        QVERIFY(!world.signInTeacher().isEmpty());
+        AppMeeting app;
+        QVERIFY(app.start());
+        app.openWindows();
+        QVERIFY(!app.world.signInTeacher().isEmpty());
 
         // The chat page, before the meeting.
         QQuickView page;
@@ -93,7 +78,7 @@ private slots:
         PgChatModel &m = PgChatModel::shared();
         QTRY_VERIFY(m.contextOk() && !m.listBusy());
         const auto chatOfMeeting = [&]() -> QString {
-            return world.shell.service()
+            return app.world.shell.service()
                 .db()
                 .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = ?"),
                         {kOpenMeeting})
@@ -110,27 +95,13 @@ private slots:
         QCOMPARE(shown(row, QStringLiteral("chatLiveDot")).size(), 0);
 
         // The teacher hosts in the app's window; Bea joins as a guest.
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Daniel Okafor");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *host = MeetingSession::current();
-        auto leave = qScopeGuard([&] {
-            if (MeetingSession *open = MeetingSession::current()) {
-                open->leaveMeeting();
-                TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
-            }
-            AppState::shared().setRoute(AppRoute::home());
-            ShLive::shared().setWindows(nullptr);
-        });
+        MeetingSession *host = AppMeeting::opens(AppMeeting::hostJoin(QStringLiteral("Daniel Okafor")));
+        QVERIFY(host);
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host); }, 20000));
         const auto token = AppState::shared().token();
         const auto user = AppState::shared().user();
         MeetingWorld::signOut();
-        auto bea = world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        auto bea = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         bea->start();
         AppState::shared().setToken(token);
         AppState::shared().setUser(user);
