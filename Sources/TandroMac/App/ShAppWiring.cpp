@@ -1,5 +1,8 @@
 #include "ShAppWiring.h"
+#include "FxEngine.h"
 #include "FxFaceTracker.h"
+#include "FxModelLoader.h"
+#include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
 #include "ShChatWiring.h"
@@ -78,6 +81,17 @@
 namespace {
 
 bool g_installed = false;
+
+// The ONNX models, asked for by the effects engine.
+class OnnxModels final : public FxModelLoader
+{
+public:
+    void wantModels() override
+    {
+        FxOnnx::wantSeg();
+        FxOnnx::wantFace();
+    }
+};
 ShAppWiring::Areas g_areas;
 
 // A search or history hit opens its recording as the Recordings page does.
@@ -455,6 +469,9 @@ void ShAppWiring::install()
     if (!MtVideoFx::shared().hasMaskSource())
         MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
     MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
+    // Effects switched on outside the Low tier load the models ahead of the first frame.
+    static OnnxModels models;
+    FxEngine::shared().setModelLoader(&models);
     // The meeting window host builds its windows with the meeting views.
     ShLive::shared().setWindows(&meetingWindows());
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;

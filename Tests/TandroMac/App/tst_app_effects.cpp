@@ -10,6 +10,8 @@
 #include "MtMode.h"
 #include "MtPrejoin.h"
 #include "FxOnnx.h"
+#include "FxTier.h"
+#include "ShAppWiring.h"
 #include "MtVideoFx.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -370,6 +372,37 @@ private slots:
         QVERIFY2(std::abs(kept.cb - 54) < 16 && std::abs(kept.cr - 193) < 16,
                  qPrintable(QStringLiteral("Cb %1 Cr %2").arg(kept.cb).arg(kept.cr)));
         bea->leaveMeeting();
+    }
+
+    // Effects switched on load the models before a camera frame asks for them, except on the
+    // Low tier, where the camera path asks first.
+    void modelsLoadWhenEffectsComeOn()
+    {
+        QTemporaryDir models;
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        SettingsStore &settings = SettingsStore::shared();
+        auto restore = qScopeGuard([&] {
+            qunsetenv("TANDRO_MODELS_DIR");
+            settings.set(QStringLiteral("video.macEffects"), true);
+            FxOnnx::resetForTests();
+        });
+        ShAppWiring::install();
+        FxOnnx::resetForTests();
+        settings.set(QStringLiteral("video.macEffects"), false);
+        MtVideoFx::shared().sync(true);
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::NotRequested));
+
+        settings.set(QStringLiteral("video.macEffects"), true);
+        MtVideoFx::shared().sync(true);
+        if (FxTier::value() == 0) {
+            QTest::qWait(300);
+            QCOMPARE(FxOnnx::segState(), int(FxOnnx::NotRequested));
+        } else {
+            QVERIFY2(TestEnv::waitFor([] { return FxOnnx::segState() == FxOnnx::On; }, 20000),
+                     qPrintable(FxOnnx::report().join(u'\n')));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FxEngine.h"
 
+#include "FxModelLoader.h"
 #include "MtBgLibrary.h"
 
 #include "FxLib.h"
@@ -46,6 +47,8 @@ FxEngine::~FxEngine()
 void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
 {
     const int tier = FxTier::value();
+    if (FxModelLoader *loader = m_modelLoader.load(); loader && enabled && tier != 0)
+        loader->wantModels();
     QStringList unknown;
     FxChoice next = enabled ? FxChoice::load(&unknown) : FxChoice{};
     int floor = 0;

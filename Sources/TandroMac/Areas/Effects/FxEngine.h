@@ -24,6 +24,8 @@ class VideoBuffer;
 class MemoryVideoBuffer;
 } // namespace tandro::room
 
+class FxModelLoader;
+
 class FxEngine final : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 
     // The effect settings: `enabled`, background mode (0 none, 1 blur, 2 picture) and picture key.
     void sync(bool enabled, int bgMode, const QString &bgImage);
+    // Who loads the models when effects come on outside the Low tier; none in a bare engine.
+    void setModelLoader(FxModelLoader *loader) { m_modelLoader.store(loader); }
     FxChoice choice() const;
 
     // The picture that replaces the outside of the person mask, packed BGRA at width x height;
@@ -107,6 +111,7 @@ private:
     std::shared_ptr<FxVideoBg> m_clip;
     QString m_clipPath;
     bool m_startAsked = false;
+    std::atomic<FxModelLoader *> m_modelLoader{nullptr};
     QStringList m_unknownLogged;
     QString m_notice;
 

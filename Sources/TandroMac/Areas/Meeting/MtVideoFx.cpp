@@ -2,6 +2,7 @@
 
 #include "FxEngine.h"
 #include "FxTier.h"
+#include "OnnxSeg.h"
 #include "PictureConvert.h"
 #include "PictureOps.h"
 #include "SegRefine.h"
@@ -110,6 +111,7 @@ void MtVideoFx::sync(bool allowBackground)
     // No stale person matte is used again once nothing needs one.
     if (old.maskWanted() && !next.maskWanted()) {
         tdx_fx_seg_reset();
+        tdx_fx_oseg_reset();
         FxEngine::shared().clearMatte();
     }
     if (next != old || (first && next != MtFxPrefs{}))
