@@ -22,6 +22,7 @@
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -241,7 +242,7 @@ private slots:
                                 .arg(backgroundBefore)
                                 .arg(background())));
         if (const QString grabs = qEnvironmentVariable("TANDRO_GRAB_DIR"); !grabs.isEmpty())
-            QVERIFY(probe.luma().save(grabs + QStringLiteral("/fx-model-blur-received.png")));
+            QVERIFY(QDir().mkpath(grabs) && probe.luma().save(grabs + QStringLiteral("/fx-model-blur-received.png")));
         bea->leaveMeeting();
     }
 

@@ -285,8 +285,11 @@ private slots:
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = itemNamed(view.rootObject(), QStringLiteral("chatSearchField"))) &&
                     field->hasActiveFocus());
-        for (const char c : QByteArray("recording"))
+        // Typing straight after the shortcut keeps every key, however long it takes.
+        for (const char c : QByteArray("recordin"))
             QTest::keyClick(&view, c);
+        QTest::qWait(120);
+        QTest::keyClick(&view, 'g');
         QCOMPARE(m.searchText(), QStringLiteral("recording"));
         // The keyboard elsewhere, then the shortcut again.
         itemNamed(view.rootObject(), QStringLiteral("chatMessages"))->forceActiveFocus();

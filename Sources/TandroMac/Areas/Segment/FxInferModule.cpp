@@ -12,8 +12,13 @@
 namespace {
 
 std::mutex g_lock;
-// One module per file: tests point TANDRO_MODULES_DIR elsewhere between cases.
-std::map<std::string, FxInferModule::Api> g_opened;
+// One module per file: tests point TANDRO_MODULES_DIR elsewhere between cases. Never freed:
+// models kept in other statics close their nets through it while the process exits.
+std::map<std::string, FxInferModule::Api> &opened()
+{
+    static auto *modules = new std::map<std::string, FxInferModule::Api>;
+    return *modules;
+}
 
 QStringList candidates()
 {
@@ -52,7 +57,7 @@ const FxInferModule::Api *FxInferModule::api(std::string &error)
     const QStringList tries = candidates();
     std::lock_guard guard(g_lock);
     for (const QString &path : tries)
-        if (auto it = g_opened.find(path.toStdString()); it != g_opened.end())
+        if (auto it = opened().find(path.toStdString()); it != opened().end())
             return &it->second;
     QString path;
     for (const QString &t : tries)
@@ -78,11 +83,11 @@ const FxInferModule::Api *FxInferModule::api(std::string &error)
         error = "the inference module " + path.toStdString() + " is of another version";
         return nullptr;
     }
-    return &g_opened.emplace(path.toStdString(), a).first->second;
+    return &opened().emplace(path.toStdString(), a).first->second;
 }
 
 bool FxInferModule::loaded()
 {
     std::lock_guard guard(g_lock);
-    return !g_opened.empty();
+    return !opened().empty();
 }

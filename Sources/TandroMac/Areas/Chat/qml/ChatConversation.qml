@@ -270,14 +270,19 @@ Item {
             placeholderText: qsTr("Search in this chat (press Enter)")
             Accessible.name: qsTr("Search in this chat")
             text: PgChatModel.searchText
-            onTextEdited: PgChatModel.searchText = text
+            onTextEdited: {
+                selectSoon.stop()
+                PgChatModel.searchText = text
+            }
             onAccepted: PgChatModel.runSearch()
-            // The search shortcut: the keyboard at once, and the whole text chosen a moment
-            // later, so typing replaces it.
+            // The search shortcut: the keyboard at once and the whole text chosen, so typing
+            // replaces it; chosen again a moment later unless typing has begun (the field's
+            // focus change can clear the choice).
             Connections {
                 target: PgChatModel.keys
                 function onFocusSearchRequested() {
                     searchField.forceActiveFocus()
+                    searchField.selectAll()
                     selectSoon.restart()
                 }
             }
