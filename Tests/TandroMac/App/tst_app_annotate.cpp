@@ -672,6 +672,9 @@ private slots:
         QCOMPARE(box->position(), overlay->geometry().topLeft() + QPoint(194, 148));
         box->requestActivate();
         QTRY_VERIFY(box->isActive());
+        // The keys go to the box's text once it has the keyboard, not merely the window.
+        QTRY_VERIFY(box->activeFocusItem() && (box->activeFocusItem()->inherits("QQuickTextEdit") ||
+                                               box->activeFocusItem()->inherits("QQuickTextInput")));
         for (const char c : QByteArray("Look here"))
             QTest::keyClick(box, c);
         QTRY_COMPARE(annotator->textBox()->text(), QStringLiteral("Look here"));

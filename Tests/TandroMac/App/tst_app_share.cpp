@@ -675,7 +675,12 @@ private slots:
         drag(QPoint(0, area.y() + 20 - bar->frame().y()));
         QTRY_COMPARE(panel->geometry(), bar->frame());
         QCOMPARE(bar->frame().y(), area.y() + 20);
-        drag(QPoint(0, -10));
+        // Each drag goes well past the drag distance: one recognised only on its very last move
+        // can take the bar by the wrong point.
+        drag(QPoint(0, 20));
+        QTRY_COMPARE(panel->geometry(), bar->frame());
+        QCOMPARE(bar->frame().y(), area.y() + 40);
+        drag(QPoint(0, -30));
         QTRY_COMPARE(bar->frame().y(), area.y());
         QTRY_COMPARE(panel->geometry(), bar->frame());
         // Near the bottom: the tab goes above the strip and the strip is flush with the bottom.
