@@ -991,18 +991,7 @@ void PgTasks::setField(const QString &field, int value)
         if (t.status != PgTaskStatus::Done)
             t.completedAt.clear();
     };
-    if (m_openId == QLatin1String("new")) {
-        change(m_draft);
-        publish();
-        return;
-    }
-    const std::optional<PgTask> listed = find(m_openId);
-    if (!listed)
-        return;
-    PgTask copy = *listed;
-    change(copy);
-    if (!PgTaskD::sameEditable(copy, *listed))
-        save(copy);
+    edit(change);
 }
 
 void PgTasks::setPriority(int priority)
