@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -52,9 +53,13 @@ public:
     }
 };
 
+// A moving, textured 8-bit 4:2:0 clip at about 2 Mbit/s, as cameras, phones and stock footage
+// give. Left to negotiate, x264enc takes videotestsrc's 10-bit 4:4:4, which few real backgrounds
+// are and which costs the decoder several times as much.
 bool makeClip(const QString &path)
 {
-    const QByteArray desc = QStringLiteral("videotestsrc num-buffers=90 pattern=ball ! video/x-raw,width=%1,height=%2,"
+    const QByteArray desc = QStringLiteral("videotestsrc num-buffers=90 pattern=smpte horizontal-speed=6 ! "
+                                           "video/x-raw,format=I420,width=%1,height=%2,"
                                            "framerate=30/1 ! x264enc speed-preset=ultrafast ! mp4mux ! filesink "
                                            "location=\"%3\"")
                                 .arg(kW)
@@ -164,6 +169,8 @@ int main(int argc, char **argv)
         std::printf("effects: could not make the test clip\n");
         return 1;
     }
+    std::printf("effects: the background clip is 8-bit 4:2:0 H.264 at %.0f kbit/s\n",
+                double(QFileInfo(clip).size()) * 8 / 1000 / 3);
     thumbnails();
     return videoBackground(clip);
 }
