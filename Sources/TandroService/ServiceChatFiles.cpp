@@ -145,8 +145,11 @@ void install(TandroService &service)
 {
     TandroService *s = &service;
     using A = TandroService::Access;
-    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/chat/files"), A::Public,
-                  [s](const ServiceRequest &r) { return upload(*s, r); });
+    // A file is the whole body: the service's usual 1 MiB cap would refuse most of what the chat
+    // allows. One byte over the file limit still reaches the handler for its own message.
+    service.route(
+        QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/chat/files"), A::Public,
+        [s](const ServiceRequest &r) { return upload(*s, r); }, ServiceRouteRules{{}, kMaxBytes + 1});
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/chat-files/:id"), A::Public,
                   [s](const ServiceRequest &r) { return download(*s, r); });
 }

@@ -95,6 +95,21 @@ private slots:
         QCOMPARE(RawHttp::request(port(), "GET", "/v1/chat-files/..%2F..%2Fetc", {}).status, 404);
     }
 
+    // Files up to the chat's 25 MB go up whole, past the service's usual body cap.
+    void aFileOfNearly25MbGoesUp()
+    {
+        const QString token = chatTokenFor(kMeeting, QStringLiteral("Ada"));
+        QByteArray bytes(ServiceChatFiles::kMaxBytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 131 % 251);
+        const RawHttp::Answer up = upload(kMeeting, "lesson.mp4", bytes, "X-Chat-Token: " + token.toUtf8() + "\r\n");
+        QCOMPARE(up.status, 200);
+        const RawHttp::Answer down =
+            RawHttp::request(port(), "GET", QUrl(up.json().value(QStringLiteral("url")).toString()).path().toUtf8(), {});
+        QCOMPARE(down.status, 200);
+        QVERIFY(down.body == bytes);
+    }
+
     void badUploadsAreRefused_data()
     {
         QTest::addColumn<QString>("meeting");
@@ -117,8 +132,12 @@ private slots:
         QTest::newRow("no name") << kMeeting << QByteArray() << some << "guest" << 400 << "The file needs a name";
         QTest::newRow("empty file") << kMeeting << QByteArray("a.txt") << QByteArray() << "guest" << 400
                                     << "The file is empty";
-        QTest::newRow("past the body bound") << kMeeting << QByteArray("big.bin") << QByteArray(2 * 1024 * 1024, 'x')
-                                             << "guest" << 413 << "";
+        QTest::newRow("one byte past 25 MB") << kMeeting << QByteArray("big.bin")
+                                             << QByteArray(ServiceChatFiles::kMaxBytes + 1, 'x') << "guest" << 413
+                                             << "Files can be up to 25 MB";
+        QTest::newRow("far past 25 MB") << kMeeting << QByteArray("big.bin")
+                                        << QByteArray(ServiceChatFiles::kMaxBytes + 1024 * 1024, 'x') << "guest" << 413
+                                        << "";
         QTest::newRow("no credentials") << kMeeting << QByteArray("a.txt") << some << "nobody" << 401 << "Unauthorized";
         QTest::newRow("a meeting one is not in") << kOtherMeeting << QByteArray("a.txt") << some << "guest" << 403
                                                          << "You are not in this meeting";
