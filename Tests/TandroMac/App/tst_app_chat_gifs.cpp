@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
+
 #include "ShQmlPlugins.h"
 
 class TestAppChatGifs : public QObject
@@ -58,21 +60,28 @@ class TestAppChatGifs : public QObject
     }
 
     // The bubbles' bodies in the panel, oldest first: a GIF as "gif:<status>", text as itself.
+    // The lines as they stand on screen, top to bottom: a list's delegates are not kept in
+    // their model's order among its children.
     static QStringList bodies(QQuickItem *panel)
     {
-        QStringList out;
+        QList<std::pair<qreal, QString>> found;
         QQuickItem *lines = findItem(panel, QStringLiteral("chatLines"));
         const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             for (QQuickItem *child : item->childItems()) {
+                const qreal y = child->mapToItem(lines, QPointF(0, 0)).y();
                 if (child->objectName() == QLatin1String("chatGif"))
-                    out << QStringLiteral("gif:%1").arg(child->property("status").toInt());
+                    found.append({y, QStringLiteral("gif:%1").arg(child->property("status").toInt())});
                 else if (child->objectName() == QLatin1String("chatText"))
-                    out << child->property("text").toString();
+                    found.append({y, child->property("text").toString()});
                 walk(child);
             }
         };
         if (lines)
             walk(lines);
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList out;
+        for (const auto &line : found)
+            out << line.second;
         return out;
     }
 

@@ -500,6 +500,29 @@ private slots:
         PgTasks::shared().closePanel();
     }
 
+    // A page on screen takes the other mode's colours when the setting changes, without being
+    // opened again: the page's ground (a mapped colour) and the date line (a pair).
+    void modeChangeRecoloursTheShownPage()
+    {
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+        PgTasks::shared().setView(0);
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        QQuickItem *date = waitItem("taskDateLine");
+        QQuickItem *page = waitItem("tasksPage");
+        auto rgbOf = [](QObject *o) { return o->property("color").value<QColor>().rgb() & 0xFFFFFFu; };
+        const quint32 lightDate = rgbOf(date);
+        QCOMPARE(rgbOf(page), 0xFFFFFEu);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("dark"));
+        QTRY_COMPARE(rgbOf(page), 0x262626u);
+        QVERIFY(rgbOf(date) != lightDate);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+        QTRY_COMPARE(rgbOf(page), 0xFFFFFEu);
+        QCOMPARE(rgbOf(date), lightDate);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
     // A first load the service refuses shows the error bar with its sentence and no list;
     // "Try again" shows the loading state until the next answer, which brings the list. A
     // failed reload keeps the list under the bar, and the cross hides the bar without a load.

@@ -29,10 +29,20 @@ bool PgPal::isDark()
 
 QColor PgPal::c(quint32 rgb)
 {
-    return TdxTheme::rgb(TdxDarkMap::remap(rgb, isDark()));
+    return cIn(rgb, isDark());
 }
 
 QColor PgPal::c2(quint32 light, quint32 dark)
 {
-    return TdxTheme::rgb(isDark() ? dark : light);
+    return c2In(light, dark, isDark());
+}
+
+QColor PgPal::cIn(quint32 rgb, bool dark)
+{
+    return TdxTheme::rgb(TdxDarkMap::remap(rgb, dark));
+}
+
+QColor PgPal::c2In(quint32 light, quint32 dark, bool isDark)
+{
+    return TdxTheme::rgb(isDark ? dark : light);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pages' palette: 0xRRGGBB numbers as colours, remapped through the shared dark map while
-// the colour-mode setting asks for dark. The mode is read afresh on every use.
+// the colour-mode setting asks for dark. The mode is read afresh on every use. Views reach it
+// through the PgPal QML singleton, whose bindings follow a change of mode; this is PgPalCore.
 
 #include <QColor>
 #include <QObject>
@@ -9,7 +10,7 @@
 class PgPal : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(PgPalCore)
     QML_SINGLETON
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
 
@@ -22,6 +23,9 @@ public:
     Q_INVOKABLE static QColor c(quint32 rgb);
     // The second colour while dark, else the first; no lookup.
     Q_INVOKABLE static QColor c2(quint32 light, quint32 dark);
+    // The same for a given mode, for callers that track the mode themselves.
+    Q_INVOKABLE static QColor cIn(quint32 rgb, bool dark);
+    Q_INVOKABLE static QColor c2In(quint32 light, quint32 dark, bool isDark);
 
 signals:
     // The setting or the system appearance changed.

@@ -8,6 +8,7 @@ import Tandro.Tasks
 // with the store's toast over them.
 Rectangle {
     id: root
+    objectName: "tasksPage"
     property var store: PgTasks
     readonly property bool haveData: pageModel.haveData
 
