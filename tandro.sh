@@ -9,6 +9,8 @@ JOBS="${TANDRO_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 # What building and running the app needs: `build` and `run` install these.
 RUN_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
+    # LLVM's linker links the test programs several times faster than GNU ld.
+    lld
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-l10n-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev libqt6sql6-sqlite libgl-dev libxkbcommon-dev
