@@ -39,6 +39,22 @@ inline __m128i div255x8(__m128i v)
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 
+// Where the run of matte bytes equal to the four in `m4` that goes on from x ends, in whole
+// steps of four.
+inline int sameRun(const uint8_t *m, int x, int width, int m4)
+{
+    const __m128i want = _mm_set1_epi32(m4);
+    while (x + 16 <= width &&
+           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + x)), want)) == 0xffff)
+        x += 16;
+    for (int next; x + 4 <= width; x += 4) {
+        std::memcpy(&next, m + x, 4);
+        if (next != m4)
+            break;
+    }
+    return x;
+}
+
 // Four pixels a step: each matte byte is spread over its pixel's four bytes. A matte of 0
 // or 255 gives back or front exactly, so no step needs a branch. `KeepAlpha` leaves the back's
 // fourth byte as it is.
@@ -51,15 +67,14 @@ template <bool KeepAlpha> int blendRowSse2(const uint8_t *f, const uint8_t *b, c
     for (; x + 4 <= width; x += 4) {
         int m4;
         std::memcpy(&m4, m + x, 4);
-        // Whole runs inside or outside the person are the front or the back as they are.
-        if (m4 == -1 && !KeepAlpha) {
-            if (f != o)
-                std::memcpy(o + 4 * x, f + 4 * x, 16);
-            continue;
-        }
-        if (m4 == 0) {
-            if (b != o)
-                std::memcpy(o + 4 * x, b + 4 * x, 16);
+        // Whole runs inside or outside the person are the front or the back as they are,
+        // copied a run at a time.
+        if ((m4 == -1 && !KeepAlpha) || m4 == 0) {
+            const int end = sameRun(m, x + 4, width, m4);
+            const uint8_t *from = m4 == 0 ? b : f;
+            if (from != o)
+                std::memcpy(o + 4 * x, from + 4 * x, size_t(end - x) * 4);
+            x = end - 4;
             continue;
         }
         __m128i a = _mm_cvtsi32_si128(m4);

@@ -236,6 +236,59 @@ private slots:
         QCOMPARE(int(f[80 + 8]), 64 + (127 * 77 >> 8));
     }
 
+    // The vector blend against the per-pixel one: every frame's art at a width whose spans end
+    // off the vector step, and a made-up layer whose bytes saturate the sum and hide values
+    // under alpha 0.
+    void blendPaths_data()
+    {
+        QTest::addColumn<int>("index"); // a frame, or -1 for the made-up layer
+        for (int i = 0; i < FrameCount(); ++i)
+            QTest::newRow(qPrintable(QString::fromWCharArray(FrameItem(i).name))) << i;
+        QTest::newRow("made-up layer") << -1;
+    }
+    void blendPaths()
+    {
+        QFETCH(int, index);
+        const int w = 646, h = 362;
+        frm::Layer layer;
+        if (index >= 0) {
+            frm::Img img(w, h);
+            frm::DrawFrame(index, img, 0, false);
+            frm::ToLayer(img, layer);
+        } else {
+            uint32_t state = 12345;
+            auto next = [&] {
+                state = state * 1664525u + 1013904223u;
+                return uint8_t(state >> 24);
+            };
+            for (int row = 0; row < 40; ++row) {
+                const int count = 1 + row * 7, col = row % 5;
+                layer.luma.push_back({row, col, count, uint64_t(layer.lumaAlpha.size())});
+                layer.chroma.push_back({row, col, count, uint64_t(layer.chromaAlpha.size())});
+                for (int k = 0; k < count; ++k) {
+                    const uint8_t a = k % 3 == 0 ? 0 : (k % 3 == 1 ? 255 : next());
+                    layer.lumaAlpha.push_back(a);
+                    layer.chromaAlpha.push_back(a);
+                    layer.lumaY.push_back(next());
+                    layer.cb.push_back(next());
+                    layer.cr.push_back(next());
+                }
+            }
+        }
+        QVERIFY(!layer.luma.empty() && !layer.chroma.empty());
+        std::vector<uint8_t> picture(Bytes(w, h));
+        uint32_t seed = 99;
+        for (uint8_t &b : picture) {
+            seed = seed * 22695477u + 1u;
+            b = uint8_t(seed >> 23);
+        }
+        std::vector<uint8_t> vector = picture, scalar = picture;
+        frm::BlendLayer(layer, vector.data(), w, h, tandro::video::Path::Vector);
+        frm::BlendLayer(layer, scalar.data(), w, h, tandro::video::Path::Scalar);
+        QVERIFY(scalar != picture);
+        QVERIFY(vector == scalar);
+    }
+
     // The film's edge print needs glyphs of at least 7 pixels.
     void filmPrint_data()
     {

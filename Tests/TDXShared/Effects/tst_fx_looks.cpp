@@ -548,6 +548,49 @@ private slots:
                             [](float v) { return v > 0; }));
     }
 
+    // The plain paint's vector flush against the per-cell one, on the sample face: hair, fill
+    // and shadow together, a box that runs off the picture's edges, and boxes of two pixels a cell.
+    void kitFlushPaths_data()
+    {
+        QTest::addColumn<float>("x0");
+        QTest::addColumn<float>("y0");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<float>("shadow");
+        QTest::newRow("inside") << 250.f << 150.f << 1 << 0.6f;
+        QTest::newRow("off the top left") << -37.f << -21.f << 1 << 0.6f;
+        QTest::newRow("off the bottom right") << 583.f << 309.f << 1 << 0.f;
+        QTest::newRow("two pixels a cell") << 250.f << 150.f << 2 << 0.6f;
+    }
+    void kitFlushPaths()
+    {
+        QFETCH(float, x0);
+        QFETCH(float, y0);
+        QFETCH(int, step);
+        QFETCH(float, shadow);
+        const Sample &s = sample();
+        looks::Layer layer;
+        layer.targetWidth = kW;
+        layer.targetHeight = kH;
+        layer.stepRequest = step;
+        QVERIFY(looks::Begin(layer, x0, y0, x0 + 93, y0 + 61));
+        const looks::V2 outer[5] = {
+            {x0 + 6, y0 + 9}, {x0 + 80, y0 + 4}, {x0 + 88, y0 + 50}, {x0 + 40, y0 + 58}, {x0 + 3, y0 + 40}};
+        const looks::Poly shape{outer, 5, nullptr, 0};
+        looks::PolyFill(layer, &shape, 1, 3, 0.8f);
+        for (int i = 0; i < 40; ++i) {
+            const float x = x0 + 5 + 2.1f * float(i), y = y0 + 12 + float(i % 7) * 6;
+            looks::Stroke(layer, {x, y}, {x + 3, y + 6}, {x + 1, y + 13}, 1.6f, 0.4f, 0.7f, 0.8f + 0.01f * float(i));
+        }
+        looks::Blob(layer, layer.shadow, {x0 + 45, y0 + 30}, {1, 0}, 30, 16, 1, 4);
+        std::vector<uint8_t> vector = s.picture, scalar = s.picture;
+        const looks::Paint paint{0x3A2616, 0.9f, 0.85f, 0.8f, shadow, 0};
+        looks::Layer again = layer;
+        looks::Flush(layer, {vector.data(), nullptr}, paint, tandro::video::Path::Vector);
+        looks::Flush(again, {scalar.data(), nullptr}, paint, tandro::video::Path::Scalar);
+        QVERIFY(scalar != s.picture);
+        QVERIFY(vector == scalar);
+    }
+
     // The pictures themselves: where each background's own colours are.
     void backgrounds_data()
     {

@@ -411,6 +411,19 @@ private slots:
         blendMatte({is.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(), width,
                    {is.data(), width, height, width * 4}, Path::Scalar);
         QCOMPARE(iv, is);
+        // Runs long enough to be copied whole, of lengths that end off the vector step.
+        for (size_t i = 0; i < matte.size(); ++i)
+            matte[i] = uint8_t((i / 37) % 3 == 0 ? 255 : (i / 37) % 3 == 1 ? 0 : (i * 37) & 0xff);
+        for (const bool inPlace : {true, false}) {
+            auto lv = pic, ls = pic;
+            std::vector<uint8_t> ov2(pic.size(), 1), os2(pic.size(), 1);
+            blendMatte({lv.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(),
+                       width, {inPlace ? lv.data() : ov2.data(), width, height, width * 4}, Path::Vector);
+            blendMatte({ls.data(), width, height, width * 4}, {back.data(), width, height, width * 4}, matte.data(),
+                       width, {inPlace ? ls.data() : os2.data(), width, height, width * 4}, Path::Scalar);
+            QCOMPARE(lv, ls);
+            QCOMPARE(ov2, os2);
+        }
         // The box blur read from another picture is the one done in place.
         std::vector<uint8_t> boxed(pic.size());
         boxBlur({pic.data(), width, height, width * 4}, {boxed.data(), width, height, width * 4}, radius);

@@ -322,6 +322,64 @@ private slots:
         fx.sync(true);
     }
 
+    // The steps after the picture's blend reach the outgoing frame: a colour filter greys the
+    // picture, a frame overlay is drawn over it; frames still held downstream keep their pixels.
+    void laterStepsOverThePicture_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("grey"); // else red, with the overlay at the edge
+        QTest::newRow("colour filter") << QStringLiteral("color:1") << true;
+        QTest::newRow("frame overlay") << QStringLiteral("frame:neon") << false;
+    }
+    void laterStepsOverThePicture()
+    {
+        QFETCH(QString, look);
+        QFETCH(bool, grey);
+        QTemporaryDir dir;
+        QImage red(64, 36, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        const QString path = dir.filePath(QStringLiteral("red.png"));
+        QVERIFY(red.save(path));
+        settings({{"bgMode", 2}, {"bgImage", path}, {"video.zoomFilter", look}});
+        MtVideoFx fx;
+        fx.sync(true);
+        TestMasks masks;
+        masks.left = 0.25;
+        masks.top = 0.0;
+        masks.width = 0.5;
+        fx.setMaskSource(&masks);
+        const VideoFrame in = checkerFrame(128, 72);
+        std::vector<VideoFrame> held;
+        for (int i = 0; i < 3; ++i) {
+            const auto out = fx.process(in);
+            QVERIFY(out);
+            held.push_back(*out);
+        }
+        QVERIFY(held[0].buffer != held[1].buffer && held[1].buffer != held[2].buffer);
+        for (const VideoFrame &f : held) {
+            const uint8_t *outside = pixel(f, 20, 36), *edge = pixel(f, 1, 1);
+            const QString seen = QStringLiteral("%1 %2 %3").arg(outside[2]).arg(outside[1]).arg(outside[0]);
+            if (grey) {
+                // Red greyed: neither the camera's black nor its white.
+                QVERIFY2(std::abs(outside[0] - outside[2]) <= 2 && std::abs(outside[1] - outside[2]) <= 2 &&
+                             outside[2] > 40 && outside[2] < 200,
+                         qPrintable(seen));
+            } else {
+                QVERIFY2(outside[2] > 240 && outside[1] < 16 && outside[0] < 16, qPrintable(seen));
+                QVERIFY(std::abs(edge[2] - 255) > 20 || edge[1] > 20 || edge[0] > 20);
+            }
+            int lo = 255, hi = 0;
+            for (int x = 60; x < 68; ++x) {
+                lo = std::min<int>(lo, pixel(f, x, 36)[1]);
+                hi = std::max<int>(hi, pixel(f, x, 36)[1]);
+            }
+            QVERIFY(hi - lo > 200); // the person keeps the camera's checkerboard
+        }
+        fx.setMaskSource(nullptr);
+        settings({});
+        fx.sync(true);
+    }
+
     // A frame overlay alone is drawn into every frame, with nothing else switched on.
     void frameOverlayAlone()
     {

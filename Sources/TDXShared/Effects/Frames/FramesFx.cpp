@@ -407,28 +407,6 @@ void ToLayer(const Img &img, Layer &layer)
     layer.built = true;
 }
 
-void BlendLayer(const Layer &layer, uint8_t *frame, int width, int height)
-{
-    auto keep = [](int a, int p) { return (256 - a - (a >> 7)) * p >> 8; };
-    for (const Span &s : layer.luma) {
-        uint8_t *dst = frame + size_t(s.row) * size_t(width) + size_t(s.col);
-        const uint8_t *al = layer.lumaAlpha.data() + s.offset, *yv = layer.lumaY.data() + s.offset;
-        for (int k = 0; k < s.count; ++k)
-            if (const int a = al[k])
-                dst[k] = uint8_t(std::min(255, yv[k] + keep(a, dst[k])));
-    }
-    for (const Span &s : layer.chroma) {
-        uint8_t *dst = frame + size_t(width) * (size_t(height) + size_t(s.row)) + 2 * size_t(s.col);
-        const uint8_t *al = layer.chromaAlpha.data() + s.offset;
-        const uint8_t *cb = layer.cb.data() + s.offset, *cr = layer.cr.data() + s.offset;
-        for (int k = 0; k < s.count; ++k)
-            if (const int a = al[k]) {
-                dst[2 * k] = uint8_t(std::min(255, cb[k] + keep(a, dst[2 * k])));
-                dst[2 * k + 1] = uint8_t(std::min(255, cr[k] + keep(a, dst[2 * k + 1])));
-            }
-    }
-}
-
 bool LowIdleForTests(int timeoutMs)
 {
     LowShared *s = LowState();

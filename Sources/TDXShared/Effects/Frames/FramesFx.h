@@ -3,6 +3,8 @@
 // colour ramps, noise and the stroke font that every frame painter shares, and the sparse NV12
 // layers a painted frame is converted into. Internal to the effects library (and its tests).
 
+#include "PictureConvert.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -231,7 +233,9 @@ void Text(Img &img, const char *s, float x, float y, float size, float stroke, C
 void DrawFrame(int i, Img &img, int phase, bool thumb);
 // Converts a painted canvas into sparse NV12 spans.
 void ToLayer(const Img &img, Layer &layer);
-void BlendLayer(const Layer &layer, uint8_t *frame, int width, int height);
+// Blends a layer into an NV12 picture; every path gives the same bytes.
+void BlendLayer(const Layer &layer, uint8_t *frame, int width, int height,
+                tandro::video::Path path = tandro::video::Path::Vector);
 int PhaseAt(int i, uint64_t timeMs);
 
 void DrawColorBars(Img &img, float U);

@@ -1,5 +1,7 @@
 #include "LookKit.h"
 
+#include "LookPlain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -435,7 +437,7 @@ void flushThumb(Layer &L, const Target &t, const Paint &p)
 
 } // namespace
 
-void Flush(Layer &L, const Target &t, const Paint &p)
+void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
 {
     if (L.measuring || L.cols <= 0 || L.rows <= 0)
         return;
@@ -601,8 +603,19 @@ void Flush(Layer &L, const Target &t, const Paint &p)
                 py = byteOf(Y);
             }
     } else {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
+        const PlainTone tone{F, p.alpha, p.shadow, Yc, Lm, invSkin, lift};
+        for (int r = r0; r <= r1; ++r) {
+            int c = c0;
+            // One cell a pixel: the cells over the picture go four at a time, the rest below.
+            if (step == 1 && path != video::Path::Scalar && L.y0 + r >= by && L.y0 + r < bottom) {
+                c = std::max(c0, bx - L.x0);
+                const size_t cell = size_t(r) * size_t(cols) + size_t(c);
+                const int y = L.y0 + r, x = L.x0 + c;
+                c += PlainCells(tone, L.hair.data() + cell, L.fill.data() + cell, L.shadow.data() + cell,
+                                L.tone.data() + cell, &luma[size_t(y) * size_t(W) + size_t(x)], &alphaRef(x, y),
+                                std::min(c1 + 1, right - L.x0) - c);
+            }
+            for (; c <= c1; ++c) {
                 const size_t cell = size_t(r) * size_t(cols) + size_t(c);
                 const float h = L.hair[cell], f = L.fill[cell], sh = L.shadow[cell];
                 if (h <= 0 && f <= 0 && sh <= 0)
@@ -630,6 +643,7 @@ void Flush(Layer &L, const Target &t, const Paint &p)
                         alphaRef(x, y) = a;
                     }
             }
+        }
     }
 
     if (!chromaOk)

@@ -4,6 +4,8 @@
 // picture (relative to the skin under them) or a float thumbnail. A layer serves one call at
 // a time; nothing here locks.
 
+#include "PictureConvert.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -77,7 +79,8 @@ void PolyFill(Layer &layer, const Poly *polys, int count, int feather, float val
 void Blob(Layer &layer, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft);
 void Stroke(Layer &layer, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float tone);
 float StubDot(const Layer &layer, float x, float y);
-void Flush(Layer &layer, const Target &target, const Paint &paint);
+// The vector and per-cell paths give the same bytes.
+void Flush(Layer &layer, const Target &target, const Paint &paint, video::Path path = video::Path::Vector);
 
 // Catmull-Rom through n points, t 0..1 over the whole line, straight past both ends.
 V2 Curve(const V2 *points, int n, float t);

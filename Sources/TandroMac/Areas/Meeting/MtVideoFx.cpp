@@ -331,6 +331,10 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     if (late(t0))
         return std::nullopt;
 
+    // The outgoing buffer: a blend that nothing moves afterwards is written straight into it.
+    auto out = pooled(w, h);
+    const video::Bgra outPic{out->mutablePlane(0), w, h, out->stride(0)};
+    const bool blendOut = !p.autoFrame && outPic.valid();
     bool matteUsed = false, clipUsed = false;
     if (p.backgroundWanted() || p.portrait) {
         bool matte = false;
@@ -363,7 +367,9 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                         video::scaleChannels(pic, 1.14f, lit);
                         front = lit;
                     }
-                    video::blendMatte(front, back, m_matte.data(), w, pic);
+                    const video::Bgra into = blendOut ? outPic : pic;
+                    video::blendMatte(front, back, m_matte.data(), w, into);
+                    pic = into;
                 } else {
                     std::swap(m_pic, m_back);
                     pic.data = m_pic.data();
@@ -376,6 +382,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             video::Bgra dim = packed(m_back, w, h);
             video::scaleChannels(pic, 1.14f, lit);
             video::scaleChannels(pic, 0.78f, dim);
+            pic = blendOut ? outPic : pic;
             video::blendMatte(lit, dim, m_matte.data(), w, pic);
         }
     }
@@ -388,11 +395,10 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         if (const auto *cube = gradeCube(p.filter))
             cube->apply(pic.data, pic.stride, w, h);
     // The engine's last conversion writes the outgoing buffer itself when nothing comes after it.
-    auto out = pooled(w, h);
-    bool written = false;
-    if (p.enabled)
-        written = FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
-                                            p.autoFrame ? nullptr : out->mutablePlane(0));
+    bool written = pic.data == outPic.data;
+    if (p.enabled && FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
+                                               p.autoFrame ? nullptr : out->mutablePlane(0)))
+        written = true;
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();
