@@ -8,6 +8,7 @@
 #include "PgWbThumbs.h"
 #include "PgWbTemplates.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<PgWbMeta>)
@@ -359,6 +360,12 @@ private slots:
         QCOMPARE(store.wbList.first().title != QLatin1String("Algebra"), sent);
         page.setRenameText(QString(250, u'a'));
         QCOMPARE(page.renameText().size(), open ? 200 : page.renameText().size());
+        // More typed past the cut leaves the cut as it was, and the field must hear of it again
+        // to drop the extra text.
+        QSignalSpy told(&page, &PgWbPage::dialogsChanged);
+        page.setRenameText(QString(201, u'a'));
+        QCOMPARE(page.renameText().size(), 200);
+        QCOMPARE(told.count(), 1);
     }
 
     void deleteDialogAsksFirst()
