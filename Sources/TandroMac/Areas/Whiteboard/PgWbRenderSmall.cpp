@@ -1,7 +1,7 @@
 // Rectangles and notes whose corners are square to within a fraction of a pixel, drawn as the
-// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths; and
-// hairline strokes with points closer than a pixel, drawn as straight segments. Zoomed out, most
-// of a board is drawn here.
+// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths;
+// hairline strokes with points closer than a pixel, drawn as straight segments; and hairline
+// lines and arrows drawn as lines, without a path. Zoomed out, most of a board is drawn here.
 #include "PgWbRender.h"
 
 #include <QPainter>
@@ -30,7 +30,7 @@ bool denseOnScreen(const QList<PgWbPt> &pts, double zoom)
 
 } // namespace
 
-bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, double zoom)
+bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, PgWbFrameCache *kept, double zoom)
 {
     if (std::clamp(e.opacity, 0.0, 1.0) < 1)
         return false;
@@ -44,7 +44,7 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
         p.drawRect(r.translated(2, 3));
         p.setBrush(rgb(stickyFill(e)));
         p.drawRect(r);
-        drawStickyText(p, e, text);
+        drawStickyText(p, e, kept);
         return true;
     case PgWbKind::rect: {
         if (e.radius > 0 && e.radius * zoom > kSquareBelow)
@@ -76,6 +76,22 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
         p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);
+        return true;
+    }
+    case PgWbKind::line:
+    case PgWbKind::arrow: {
+        // A line a pixel wide or less is the same pixels drawn as a line as drawn as a path.
+        const double lw = std::max(e.width, 0.5);
+        // A line of one place is a dot, which only the path draws as such.
+        if (lw * zoom > 1 || e.pts.size() < 2 || e.pts.first() == e.pts.last())
+            return false;
+        const QList<PgWbPt> pts = {e.pts.first(), e.pts.last()};
+        const QColor inkColour = rgb(ink(e.stroke, dark));
+        p.setPen(QPen(inkColour, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QLineF(pts[0].x, pts[0].y, pts[1].x, pts[1].y));
+        if (e.kind == PgWbKind::arrow)
+            arrowHead(p, pts, e.width, inkColour);
         return true;
     }
     default:
