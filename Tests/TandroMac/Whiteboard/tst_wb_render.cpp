@@ -136,7 +136,8 @@ private slots:
         wideStroke.width = 12;
         QTest::newRow("pen stroke") << stroke << 0.1 << false << true;
         QTest::newRow("pen stroke, dark") << stroke << 0.12 << true << true;
-        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << false;
+        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << true;
+        QTest::newRow("pen stroke, points apart, dark") << stroke << 0.45 << true << true;
         QTest::newRow("pen stroke, wide") << wideStroke << 0.1 << false << false;
         QTest::newRow("filled rectangle") << filled << 0.1 << false << true;
         QTest::newRow("filled rectangle, dark") << filled << 0.13 << true << true;
@@ -155,7 +156,14 @@ private slots:
         wideArrow.width = 12;
         PgWbElement dot = arrow;
         dot.pts = {{40, 40}, {40, 40}};
-        QTest::newRow("ellipse") << ellipse << 0.1 << false << false;
+        PgWbElement ring = ellipse;
+        ring.hasFill = false;
+        ring.stroke = 0x1E88E5;
+        PgWbElement wideRing = ring;
+        wideRing.width = 14;
+        QTest::newRow("ellipse") << ellipse << 0.1 << false << true;
+        QTest::newRow("ellipse outline, dark") << ring << 0.37 << true << true;
+        QTest::newRow("ellipse outline, wide") << wideRing << 0.1 << false << false;
         QTest::newRow("arrow") << arrow << 0.1 << false << true;
         QTest::newRow("arrow, dark") << arrow << 0.27 << true << true;
         QTest::newRow("arrow near") << arrow << 0.45 << false << true;
@@ -177,8 +185,10 @@ private slots:
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(3.25, 2.75);
             p.scale(zoom, zoom);
-            if (!small || !(*took = PgWbRender::drawSmall(p, element, dark, nullptr, zoom)))
-                PgWbRender::draw(p, element, dark, false);
+            // Each drawing with its own kept shapes, as two canvases would have.
+            PgWbFrameCache kept;
+            if (!small || !(*took = PgWbRender::drawSmall(p, element, dark, &kept, zoom)))
+                PgWbRender::draw(p, element, dark, false, &kept);
             return img;
         };
         bool took = false;
