@@ -340,118 +340,17 @@ Item {
                             required property bool trashed
                             required property bool starred
                             width: body.width
-                            Item {
-                                objectName: "wbRow:" + row.title
+                            PgWbRow {
+                                page: root.page
+                                space: body
                                 width: body.width
-                                height: 60
-                                TapHandler { onTapped: root.page.activate(row.boardId) }
-                                TapHandler {
-                                    acceptedButtons: Qt.RightButton
-                                    onTapped: point => rowContext.openAt(point.position.x, point.position.y)
-                                }
-                                PgWbContextMenu {
-                                    id: rowContext
-                                    page: root.page
-                                    boardId: row.boardId
-                                }
-                                ShRoundFill {
-                                    anchors.fill: parent
-                                    radius: 8
-                                    color: PgLook.flatTint(rowPress.pressed, rowHover.hovered)
-                                }
-                                HoverHandler { id: rowHover }
-                                PointHandler { id: rowPress; acceptedButtons: Qt.LeftButton }
-                                PgWbThumb {
-                                    x: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 56
-                                    height: 38
-                                    radius: 6
-                                    boardId: row.boardId
-                                    stamp: row.stamp
-                                    title: row.title
-                                    letterSize: 18
-                                    dark: PgPal.isDark
-                                    ShRoundFill {
-                                        anchors.fill: parent
-                                        radius: 6
-                                        color: "transparent"
-                                        edgeWidth: 1
-                                        edge: PgPal.c2(0xE6E8EB, 0x3A3A3A)
-                                    }
-                                }
-                                Row {
-                                    x: 72
-                                    width: parent.width - 72 - 190 - 250 - 110
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 6
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.min(implicitWidth, 420, parent.width - (rowStar.visible ? 18 : 0))
-                                        elide: Text.ElideRight
-                                        text: row.title.length > 0 ? row.title : "Untitled whiteboard"
-                                        font: TdxTheme.font(14, Font.DemiBold)
-                                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                                    }
-                                    ShSymbol {
-                                        id: rowStar
-                                        objectName: "wbRowStar:" + row.title
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        visible: row.starred
-                                        name: "star.fill"
-                                        size: 12
-                                        color: PgPal.c2(0x2BE8C8, 0x2BE8C8)
-                                    }
-                                }
-                                Row {
-                                    x: parent.width - 190 - 250 - 110
-                                    width: 190
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 8
-                                    PgAvatar {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: row.ownerName.length > 0 ? row.ownerName : "?"
-                                        size: 26
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.min(implicitWidth, 140)
-                                        elide: Text.ElideRight
-                                        text: row.ownerName.length > 0 ? row.ownerName : "Unknown"
-                                        font: TdxTheme.font(13)
-                                        color: PgPal.c2(0x16141F, 0xF5F5F5)
-                                    }
-                                }
-                                Text {
-                                    x: parent.width - 250 - 110
-                                    width: 250
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    elide: Text.ElideRight
-                                    text: row.modifiedLine
-                                    font: TdxTheme.font(12)
-                                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
-                                    ToolTip.visible: modifiedHover.hovered
-                                    ToolTip.text: row.modifiedLine
-                                    ToolTip.delay: 600
-                                    HoverHandler { id: modifiedHover }
-                                }
-                                PgWbActions {
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 6
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    page: root.page
-                                    boardId: row.boardId
-                                    title: row.title
-                                    starred: row.starred
-                                    trashed: row.trashed
-                                }
-                                PgKeyRow {
-                                    keys: PgFocus.keys("wb.list")
-                                    rowId: row.boardId
-                                    ringRadius: 4
-                                    space: body
-                                    action: () => root.page.activate(row.boardId)
-                                }
+                                boardId: row.boardId
+                                title: row.title
+                                ownerName: row.ownerName
+                                modifiedLine: row.modifiedLine
+                                stamp: row.stamp
+                                trashed: row.trashed
+                                starred: row.starred
                             }
                             Rectangle {
                                 width: parent.width
