@@ -59,9 +59,9 @@ void panFramePainted(benchmark::State &state)
     const double zoom = double(state.range(0)) / 100;
     const PgWbDoc doc = board(10000, 160);
     QImage image(kView, QImage::Format_ARGB32_Premultiplied);
-    PgWbRender::TextCache text;
+    PgWbFrameCache kept;
     PgWbRender::Frame f;
-    f.text = &text;
+    f.kept = &kept;
     f.doc = &doc;
     f.zoom = zoom;
     f.size = kView;

@@ -443,6 +443,152 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
     }
 
+    // What the page shows around the results, in both looks: the empty state of a search, the
+    // list's column titles, the list toast of a copied link, the page toasts of board actions,
+    // and the delete-forever dialog, which only its buttons and Escape close.
+    void emptyStateToastsAndDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void emptyStateToastsAndDialogs()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgWbStore &store = PgWbStore::shared();
+        if (store.open)
+            store.closeEditor();
+        QmlWarnings::install();
+        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        const QString look = dark ? "dark" : "light";
+        const auto rgb = [](QQuickItem *item, const char *name) {
+            return QQmlProperty::read(item, name).value<QColor>().rgb() & 0xFFFFFF;
+        };
+        QQuickItem *card = waitItem("wbCard:Week plan");
+        QVERIFY(card);
+        const QString id = card->property("boardId").toString();
+
+        // A search that finds nothing says so, with no new-board button.
+        QQuickItem *search = waitItem("wbSearch");
+        click(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        type("zzq");
+        QTRY_COMPARE(store.listQuery, QStringLiteral("zzq"));
+        QQuickItem *emptyTitle = waitItem("wbEmptyTitle");
+        QVERIFY(emptyTitle);
+        QCOMPARE(emptyTitle->property("text").toString(), QString::fromUtf8("No results for \u201Czzq\u201D"));
+        QCOMPARE(rgb(emptyTitle, "color"), dark ? 0xF5F5F5u : 0x16141Fu);
+        QQuickItem *emptyBody = findItem(root(), "wbEmptyBody");
+        QCOMPARE(emptyBody->property("text").toString(),
+                 QStringLiteral("Try a different name, or press Enter to search all whiteboards."));
+        QVERIFY(emptyBody->width() <= 420);
+        QCOMPARE(rgb(emptyBody, "color"), dark ? 0xD0D0D0u : 0x6E7681u);
+        QVERIFY(!findItem(root(), "wbNewBlank")->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-empty-search-" + look));
+        // The board and its copy are kept in view by searching for them, whatever the sort.
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        type("Week plan");
+        QTRY_COMPARE(store.listQuery, QStringLiteral("Week plan"));
+        QVERIFY(waitItem("wbCard:Week plan"));
+
+        // The list's column titles stand over the rows' columns.
+        click(waitItem("wbRows"));
+        QQuickItem *header = waitItem("wbRowHeader");
+        QVERIFY(header);
+        QQuickItem *row = waitItem("wbRow:Week plan");
+        QVERIFY(row);
+        QStringList titles;
+        for (QQuickItem *child : header->childItems())
+            if (!child->property("text").toString().isEmpty())
+                titles << child->property("text").toString();
+        QCOMPARE(titles, (QStringList{"Name", "Owner", "Modified"}));
+        QCOMPARE(header->height(), 36.0);
+        QCOMPARE(header->width(), row->width());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rows-header-" + look));
+        click(waitItem("wbGrid"));
+        QTRY_VERIFY(store.listGrid);
+
+        // Copy link: the portal address, and the list toast with its tick.
+        card = waitItem("wbCard:Week plan");
+        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, 40)).toPoint());
+        m_paste->current.clear();
+        click(waitItem("wbLink:Week plan"));
+        QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + id));
+        QQuickItem *listToast = waitItem("wbListToast");
+        QVERIFY(listToast);
+        QCOMPARE(rgb(listToast, "color"), dark ? 0xE8E8EAu : 0x16141Fu);
+        QQuickItem *page = waitItem("wbPage");
+        QCOMPARE(listToast->mapToItem(page, QPointF(0, listToast->height())).y(), page->height() - 28);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-list-toast-" + look));
+
+        // A duplicate: the success toast, 72 above the bottom.
+        click(waitItem("wbMore:Week plan"));
+        click(waitItem("wbCardMenu:Duplicate"));
+        QQuickItem *pageToast = waitItem("wbPageToast");
+        QVERIFY(pageToast);
+        QTRY_COMPARE(store.pageToast, QStringLiteral("Whiteboard duplicated"));
+        QCOMPARE(rgb(pageToast, "color"), dark ? 0xF2F3F5u : 0x232333u);
+        QCOMPARE(pageToast->mapToItem(page, QPointF(0, pageToast->height())).y(), page->height() - 72);
+        QVERIFY(pageToast->width() <= 520);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-page-toast-" + look));
+        const QString copy = QStringLiteral("Week plan (copy)");
+        QVERIFY(waitItem("wbCard:" + copy));
+
+        // The copy to the trash, then deleted forever through the dialog.
+        click(waitItem("wbMore:" + copy));
+        click(waitItem("wbCardMenu:Move to trash"));
+        QTRY_COMPARE(store.pageToast, QStringLiteral("Moved to Trash"));
+        click(waitItem("wbFilter:Trash"));
+        click(waitItem("wbMore:" + copy));
+        click(waitItem("wbCardMenu:Delete forever"));
+        QQuickItem *dialog = waitItem("wbDeleteDialog");
+        QVERIFY(dialog);
+        QCOMPARE(findItem(dialog, "wbDialogCard")->width(), 428.0);
+        // "Cancel" is the accent button here.
+        QCOMPARE(rgb(findItem(dialog, "wbDialog:Cancel"), "fill"), 0x4A35FFu);
+        QCOMPARE(rgb(findItem(dialog, "wbDialog:Delete forever"), "fill"), dark ? 0x2D2D2Du : 0xF1F2F5u);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-delete-" + look));
+        // The dimmed area takes clicks and keeps the dialog.
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(20, m_view->height() - 20));
+        QTest::qWait(50);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(store.listFilter, 5);
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(waitItem("wbCard:" + copy));
+        click(waitItem("wbMore:" + copy));
+        click(waitItem("wbCardMenu:Delete forever"));
+        click(waitItem("wbDialog:Delete forever"));
+        QTRY_COMPARE(store.pageToast, QStringLiteral("Whiteboard deleted permanently"));
+        QTRY_VERIFY(!findItem(root(), "wbCard:" + copy) || !findItem(root(), "wbCard:" + copy)->isVisible());
+
+        // A failed action: the failure colours, also over the editor.
+        click(waitItem("wbFilter:All whiteboards"));
+        click(waitItem("wbCard:Week plan"));
+        QVERIFY(waitItem("wbEditor"));
+        store.action(QStringLiteral("no-such-board"), QStringLiteral("star"));
+        QTRY_VERIFY(!store.pageToastOk && !store.pageToast.isEmpty());
+        pageToast = waitItem("wbPageToast");
+        QTRY_COMPARE(rgb(pageToast, "color"), dark ? 0xE8384Fu : 0xB4232Eu);
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-editor-failure-" + look));
+        // A failure stays up for four seconds, then goes by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!pageToast->isVisible(), 6000);
+        QVERIFY(store.pageToast.isEmpty());
+        click(waitItem("wbBack"));
+        search = waitItem("wbSearch");
+        click(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+        QTRY_VERIFY(store.listQuery.isEmpty());
+        QVERIFY(waitItem("wbCard:Week plan"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+    }
+
     // A board of about 3 MB, past what other requests may carry, is saved whole and reloads.
     void largeBoardSavesAndReloads()
     {

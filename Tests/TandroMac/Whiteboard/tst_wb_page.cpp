@@ -8,6 +8,7 @@
 #include "PgWbThumbs.h"
 #include "PgWbTemplates.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<PgWbMeta>)
@@ -235,6 +236,71 @@ private slots:
         QCOMPARE(page.empty().value("button").toBool(), page.count() == 0);
     }
 
+    // The empty state's texts: search, then owner, then the trash win over the list filter.
+    void emptyState_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("button");
+        const QString noResults = QString::fromUtf8("No results for \u201Cquiz 3\u201D");
+        const QString tryAgain = QStringLiteral("Try a different name, or press Enter to search all whiteboards.");
+        const QString noOwner = QStringLiteral("No whiteboards from this owner");
+        const QString allOwners =
+            QString::fromUtf8("Choose \u201CAll owners\u201D under Search owner to see every whiteboard.");
+        const QString trash = QStringLiteral("Trash is empty");
+        const QString trashBody =
+            QStringLiteral("Whiteboards you move to trash appear here. You can restore them or delete them forever.");
+        const QString none = QStringLiteral("No whiteboards yet");
+        const QString noneBody = QStringLiteral("Create a whiteboard to plan a lesson, brainstorm or teach visually.");
+        for (int f : {0, 1, 2, 3, 4, 5, 9, -1}) {
+            QTest::addRow("search, owner, filter %d", f) << "quiz 3"
+                                                         << "u-Ben" << f << noResults << tryAgain << false;
+            QTest::addRow("search, filter %d", f) << "quiz 3"
+                                                  << "" << f << noResults << tryAgain << false;
+            QTest::addRow("owner, filter %d", f) << ""
+                                                 << "u-Ben" << f << noOwner << allOwners << false;
+        }
+        QTest::newRow("trash") << ""
+                               << "" << 5 << trash << trashBody << false;
+        QTest::newRow("past the trash") << ""
+                                        << "" << 9 << trash << trashBody << false;
+        QTest::newRow("recent") << ""
+                                << "" << 1 << "No recent whiteboards"
+                                << "Whiteboards you open or edit appear here for 30 days." << false;
+        QTest::newRow("mine") << ""
+                              << "" << 2 << "You have no whiteboards yet"
+                              << "Create one to plan a lesson, brainstorm or teach visually." << true;
+        QTest::newRow("shared") << ""
+                                << "" << 3 << "Nothing shared with you yet"
+                                << "Whiteboards other people share with you appear here." << false;
+        QTest::newRow("starred") << ""
+                                 << "" << 4 << "No starred whiteboards"
+                                 << "Star a whiteboard to find it here quickly." << false;
+        QTest::newRow("all") << ""
+                             << "" << 0 << none << noneBody << true;
+        QTest::newRow("negative") << ""
+                                  << "" << -3 << none << noneBody << true;
+    }
+    void emptyState()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, owner);
+        QFETCH(int, filter);
+        PgWbStore store;
+        PgWbPage page;
+        page.setStore(&store);
+        store.listQuery = query;
+        store.listOwner = owner;
+        store.listFilter = filter;
+        const QVariantMap empty = page.empty();
+        QTEST(empty.value("title").toString(), "title");
+        QTEST(empty.value("body").toString(), "body");
+        QTEST(empty.value("button").toBool(), "button");
+    }
+
     void menuEntries_data()
     {
         QTest::addColumn<bool>("mine");
@@ -294,6 +360,12 @@ private slots:
         QCOMPARE(store.wbList.first().title != QLatin1String("Algebra"), sent);
         page.setRenameText(QString(250, u'a'));
         QCOMPARE(page.renameText().size(), open ? 200 : page.renameText().size());
+        // More typed past the cut leaves the cut as it was, and the field must hear of it again
+        // to drop the extra text.
+        QSignalSpy told(&page, &PgWbPage::dialogsChanged);
+        page.setRenameText(QString(201, u'a'));
+        QCOMPARE(page.renameText().size(), 200);
+        QCOMPARE(told.count(), 1);
     }
 
     void deleteDialogAsksFirst()

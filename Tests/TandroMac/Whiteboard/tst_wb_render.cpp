@@ -136,7 +136,8 @@ private slots:
         wideStroke.width = 12;
         QTest::newRow("pen stroke") << stroke << 0.1 << false << true;
         QTest::newRow("pen stroke, dark") << stroke << 0.12 << true << true;
-        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << false;
+        QTest::newRow("pen stroke, points apart") << stroke << 0.3 << false << true;
+        QTest::newRow("pen stroke, points apart, dark") << stroke << 0.45 << true << true;
         QTest::newRow("pen stroke, wide") << wideStroke << 0.1 << false << false;
         QTest::newRow("filled rectangle") << filled << 0.1 << false << true;
         QTest::newRow("filled rectangle, dark") << filled << 0.13 << true << true;
@@ -148,7 +149,27 @@ private slots:
         QTest::newRow("sticky note, corners showing") << note << 0.16 << true << false;
         QTest::newRow("round corners show") << rounded << 0.1 << false << false;
         QTest::newRow("round corners too small to show") << rounded << 0.007 << false << true;
-        QTest::newRow("ellipse") << ellipse << 0.1 << false << false;
+        PgWbElement arrow = el(PgWbKind::arrow, {{10.5, 12.25}, {60, 90}, {130.75, 40.5}}, 2, 0x1E88E5);
+        PgWbElement line = arrow;
+        line.kind = PgWbKind::line;
+        PgWbElement wideArrow = arrow;
+        wideArrow.width = 12;
+        PgWbElement dot = arrow;
+        dot.pts = {{40, 40}, {40, 40}};
+        PgWbElement ring = ellipse;
+        ring.hasFill = false;
+        ring.stroke = 0x1E88E5;
+        PgWbElement wideRing = ring;
+        wideRing.width = 14;
+        QTest::newRow("ellipse") << ellipse << 0.1 << false << true;
+        QTest::newRow("ellipse outline, dark") << ring << 0.37 << true << true;
+        QTest::newRow("ellipse outline, wide") << wideRing << 0.1 << false << false;
+        QTest::newRow("arrow") << arrow << 0.1 << false << true;
+        QTest::newRow("arrow, dark") << arrow << 0.27 << true << true;
+        QTest::newRow("arrow near") << arrow << 0.45 << false << true;
+        QTest::newRow("arrow, wide") << wideArrow << 0.1 << false << false;
+        QTest::newRow("arrow of one place") << dot << 0.2 << false << false;
+        QTest::newRow("line") << line << 0.13 << false << true;
         QTest::newRow("see-through") << faint << 0.1 << false << false;
     }
     void smallElementsKeepTheirPicture()
@@ -164,8 +185,10 @@ private slots:
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(3.25, 2.75);
             p.scale(zoom, zoom);
-            if (!small || !(*took = PgWbRender::drawSmall(p, element, dark, nullptr, zoom)))
-                PgWbRender::draw(p, element, dark, false);
+            // Each drawing with its own kept shapes, as two canvases would have.
+            PgWbFrameCache kept;
+            if (!small || !(*took = PgWbRender::drawSmall(p, element, dark, &kept, zoom)))
+                PgWbRender::draw(p, element, dark, false, &kept);
             return img;
         };
         bool took = false;
@@ -185,6 +208,54 @@ private slots:
         // A corner pixel's antialiasing may differ by a few levels; a wrong colour, place or size
         // differs by far more.
         QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
+    }
+
+    // What a canvas keeps between frames follows an edit: the element drawn after the edit with
+    // the kept shapes is the element drawn with nothing kept.
+    void keptShapesFollowEdits_data()
+    {
+        QTest::addColumn<PgWbElement>("before");
+        QTest::addColumn<PgWbElement>("after");
+        PgWbElement stroke = el(PgWbKind::pen, {}, 3, 0x1E88E5);
+        for (int i = 0; i < 12; ++i)
+            stroke.pts.append({10.0 + i * 6, 20.0 + (i % 3) * 9});
+        PgWbElement moved = stroke;
+        moved.pts[5].y += 30;
+        PgWbElement longer = stroke;
+        longer.pts.append({70, 75});
+        PgWbElement note = box(PgWbKind::sticky, 4, 4, 72, 72);
+        note.text = QStringLiteral("Plan the week");
+        PgWbElement retyped = note;
+        retyped.text = QStringLiteral("Quiz");
+        PgWbElement narrower = note;
+        narrower.w = 52;
+        PgWbElement smaller = note;
+        smaller.fontSize = 9;
+        QTest::newRow("a point of the stroke moved") << stroke << moved;
+        QTest::newRow("a point added") << stroke << longer;
+        QTest::newRow("the note retyped") << note << retyped;
+        QTest::newRow("the note narrowed") << note << narrower;
+        QTest::newRow("the note's type made smaller") << note << smaller;
+    }
+    void keptShapesFollowEdits()
+    {
+        QFETCH(PgWbElement, before);
+        QFETCH(PgWbElement, after);
+        const auto paint = [](const PgWbElement &e, PgWbFrameCache *kept) {
+            QImage img(80, 80, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            PgWbRender::draw(p, e, false, false, kept);
+            return img;
+        };
+        PgWbFrameCache kept;
+        const QImage old = paint(before, &kept);
+        QCOMPARE(paint(before, &kept), old);
+        const QImage edited = paint(after, &kept);
+        PgWbFrameCache fresh;
+        QCOMPARE(edited, paint(after, &fresh));
+        QVERIFY(edited != old);
     }
 
     void thumbnails_data()

@@ -39,7 +39,7 @@ int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
     // The view snaps to whole device pixels so that moved pixels match freshly drawn ones.
     const QPoint origin(int(std::lround(given.panX * z * dpr)), int(std::lround(given.panY * z * dpr)));
     PgWbRender::Frame f = given;
-    f.text = &m_text;
+    f.kept = &m_kept;
     f.panX = origin.x() / (z * dpr);
     f.panY = origin.y() / (z * dpr);
 

@@ -23,7 +23,7 @@ private:
     void scroll(QPoint by);
 
     QImage m_image;
-    PgWbRender::TextCache m_text;
+    PgWbFrameCache m_kept;
     // Shares the board's element list: a write to the board detaches it, so pointer equality
     // says nothing changed since the picture was drawn.
     QList<PgWbElement> m_elements;

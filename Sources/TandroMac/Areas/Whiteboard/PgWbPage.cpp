@@ -422,7 +422,8 @@ void PgWbPage::choose(const QString &boardId, int id)
 void PgWbPage::setRenameText(const QString &text)
 {
     const QString cut = text.size() > 200 ? text.left(text.at(199).isHighSurrogate() ? 201 : 200) : text;
-    if (cut == m_renameText)
+    // A field holding more than the cut is told again even when the cut itself is unchanged.
+    if (cut == m_renameText && cut == text)
         return;
     m_renameText = cut;
     emit dialogsChanged();

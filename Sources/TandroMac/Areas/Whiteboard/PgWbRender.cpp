@@ -24,23 +24,6 @@ QRectF normalised(const PgWbElement &e)
     return QRectF(std::min(e.x, e.x + e.w), std::min(e.y, e.y + e.h), std::abs(e.w), std::abs(e.h));
 }
 
-namespace {
-
-constexpr quint32 kDefaultSticky = 0xFFF59D;
-constexpr quint32 kSelection = 0x6D28D9;
-
-QPainterPath roundedRect(const QRectF &r, double radius)
-{
-    QPainterPath path;
-    if (r.width() <= 0 || r.height() <= 0) {
-        path.addRect(r);
-        return path;
-    }
-    const double cap = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
-    path.addRoundedRect(r, cap, cap);
-    return path;
-}
-
 void arrowHead(QPainter &p, const QList<PgWbPt> &pts, double width, const QColor &inkColour)
 {
     if (pts.isEmpty())
@@ -64,19 +47,36 @@ void arrowHead(QPainter &p, const QList<PgWbPt> &pts, double width, const QColor
     p.setBrush(Qt::NoBrush);
 }
 
+namespace {
+
+constexpr quint32 kDefaultSticky = 0xFFF59D;
+constexpr quint32 kSelection = 0x6D28D9;
+
+QPainterPath roundedRect(const QRectF &r, double radius)
+{
+    QPainterPath path;
+    if (r.width() <= 0 || r.height() <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    const double cap = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    path.addRoundedRect(r, cap, cap);
+    return path;
+}
+
 QList<PgWbPt> ends(const QList<PgWbPt> &pts)
 {
     return pts.size() > 2 ? QList<PgWbPt>{pts.first(), pts.last()} : pts;
 }
 
-void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, TextCache *cache)
+void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, PgWbFrameCache *kept)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
     p.drawPath(roundedRect(r.translated(2, 3), 3));
     p.setBrush(rgb(stickyFill(e)));
     p.drawPath(roundedRect(r, 3));
-    drawStickyText(p, e, cache);
+    drawStickyText(p, e, kept);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ quint32 stickyFill(const PgWbElement &e)
     return e.hasFill || e.fill != 0 ? e.fill : kDefaultSticky;
 }
 
-void drawStickyText(QPainter &p, const PgWbElement &e, TextCache *cache)
+void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept)
 {
     const QRectF r = normalised(e);
     if (e.text.isEmpty() || r.width() <= 24 || r.height() <= 24)
@@ -99,8 +99,8 @@ void drawStickyText(QPainter &p, const PgWbElement &e, TextCache *cache)
     const QRectF box = r.adjusted(12, 12, -12, -12);
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
-    if (cache) {
-        const TextCache::Lines &laid = cache->sticky(e.text, font, box.width(), box.height());
+    if (kept) {
+        const PgWbFrameCache::Lines &laid = kept->sticky(e.id, e.text, font, box.width(), box.height());
         const double h = std::min(std::ceil(laid.lines.size() * laid.lineHeight), box.height());
         double y = box.y() + std::max((box.height() - h) / 2, 0.0);
         for (const QStaticText &line : laid.lines) {
@@ -241,27 +241,7 @@ double fitFont(const QString &text, double w, double h, double start)
     return std::max(s, 8.0);
 }
 
-const TextCache::Lines &TextCache::sticky(const QString &text, const QFont &font, double w, double h)
-{
-    const QString key =
-        QString::number(font.pixelSize()) + u'|' + QString::number(w) + u'|' + QString::number(h) + u'|' + text;
-    const auto hit = m_sticky.constFind(key);
-    if (hit != m_sticky.constEnd())
-        return *hit;
-    if (m_sticky.size() > 4000)
-        m_sticky.clear();
-    Lines out;
-    out.lineHeight = QFontMetricsF(font).height();
-    for (const QString &line : stickyLines(text, font, w, h)) {
-        QStaticText st(line);
-        st.setTextFormat(Qt::PlainText);
-        st.prepare(QTransform(), font);
-        out.lines << st;
-    }
-    return *m_sticky.insert(key, out);
-}
-
-void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, TextCache *text)
+void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, PgWbFrameCache *kept)
 {
     const QRectF r = normalised(e);
     p.save();
@@ -277,7 +257,12 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, TextCache
     switch (e.kind) {
     case PgWbKind::pen:
     case PgWbKind::highlighter:
-        p.drawPath(polyline ? polyPath(e.pts) : strokePath(e.pts));
+        if (polyline)
+            p.drawPath(polyPath(e.pts));
+        else if (kept && !e.id.isEmpty())
+            p.drawPath(kept->stroke(e.id, e.pts));
+        else
+            p.drawPath(strokePath(e.pts));
         break;
     case PgWbKind::rect:
     case PgWbKind::ellipse: {
@@ -314,7 +299,7 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, TextCache
         break;
     }
     case PgWbKind::sticky:
-        drawSticky(p, e, r, dark, text);
+        drawSticky(p, e, r, dark, kept);
         break;
     case PgWbKind::text:
         drawText(p, e, r, inkColour);
@@ -453,8 +438,8 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
             continue;
         if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
             continue;
-        if (!drawSmall(p, e, f.dark, f.text, z))
-            draw(p, e, f.dark, false, f.text);
+        if (!drawSmall(p, e, f.dark, f.kept, z))
+            draw(p, e, f.dark, false, f.kept);
         ++count;
     }
     p.restore();
@@ -474,7 +459,7 @@ void paintOverlay(QPainter &p, const Frame &f)
         p.save();
         p.translate(-f.panX * z, -f.panY * z);
         p.scale(z, z);
-        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter, f.text);
+        draw(p, *f.draft, f.dark, f.draft->kind == PgWbKind::pen || f.draft->kind == PgWbKind::highlighter, f.kept);
         p.restore();
     }
     drawSelection(p, f);

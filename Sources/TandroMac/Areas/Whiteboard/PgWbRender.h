@@ -4,6 +4,7 @@
 // thumbnails may be drawn on worker threads.
 
 #include "PgWbDoc.h"
+#include "PgWbFrameCache.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,22 +19,6 @@
 class QPainter;
 
 namespace PgWbRender {
-
-// Sticky-note lines laid out once and kept by a canvas between frames: shaping text is the
-// dearest part of a frame, and a note's text rarely changes. Not shared between threads.
-class TextCache
-{
-public:
-    struct Lines
-    {
-        QList<QStaticText> lines;
-        double lineHeight = 0;
-    };
-    const Lines &sticky(const QString &text, const QFont &font, double w, double h);
-
-private:
-    QHash<QString, Lines> m_sticky;
-};
 
 // What a canvas frame shows: the board, its view and the transient state over it.
 struct Frame
@@ -50,7 +35,7 @@ struct Frame
     const PgWbElement *draft = nullptr;
     // The element the inline text editor covers; not drawn.
     QString hiddenId;
-    TextCache *text = nullptr;
+    PgWbFrameCache *kept = nullptr;
 };
 
 // The elements a frame draws, in draw order, each id once, with the boxes they are culled by.
@@ -60,16 +45,18 @@ struct Order
     QList<QRectF> box;
 };
 
-void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline, TextCache *text = nullptr);
+void draw(QPainter &p, const PgWbElement &el, bool dark, bool polyline, PgWbFrameCache *kept = nullptr);
 // The same for an element drawn at `zoom` view pixels per board unit, where details narrower than
 // a pixel are drawn with cheaper shapes that cover the same pixels; false when the element has no
 // such details and draw() must draw it. Leaves the painter's pen and brush changed.
-bool drawSmall(QPainter &p, const PgWbElement &el, bool dark, TextCache *text, double zoom);
+bool drawSmall(QPainter &p, const PgWbElement &el, bool dark, PgWbFrameCache *kept, double zoom);
 // A sticky note's text over its fill, when it has one and the note is big enough to show it.
-void drawStickyText(QPainter &p, const PgWbElement &e, TextCache *text);
+void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept);
 quint32 stickyFill(const PgWbElement &e);
 // The element's box with its sides made positive, and a colour given as 0xRRGGBB, opaque.
 QRectF normalised(const PgWbElement &e);
+// The filled head at the last of the points, drawn with the painter's pen.
+void arrowHead(QPainter &p, const QList<PgWbPt> &pts, double width, const QColor &inkColour);
 QColor rgb(quint32 c);
 QImage preview(const PgWbDoc &doc, QSize size);
 QPainterPath strokePath(const QList<PgWbPt> &pts);

@@ -1,7 +1,8 @@
-// Rectangles and notes whose corners are square to within a fraction of a pixel, drawn as the
-// painter's axis-aligned rectangles, which it fills far faster than the same shapes as paths; and
-// hairline strokes with points closer than a pixel, drawn as straight segments. Zoomed out, most
-// of a board is drawn here.
+// Zoomed out, most of a board is drawn here, with cheaper calls that give the same pixels:
+// rectangles and notes whose corners are square to within a fraction of a pixel as plain
+// rectangle fills, far faster than the same shapes as paths; hairline strokes with points closer
+// than a pixel as straight segments; hairline lines and arrows as lines rather than paths; and
+// the other hairline strokes and ellipses as draw() draws them, without its painter state round.
 #include "PgWbRender.h"
 
 #include <QPainter>
@@ -30,7 +31,7 @@ bool denseOnScreen(const QList<PgWbPt> &pts, double zoom)
 
 } // namespace
 
-bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, double zoom)
+bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, PgWbFrameCache *kept, double zoom)
 {
     if (std::clamp(e.opacity, 0.0, 1.0) < 1)
         return false;
@@ -39,21 +40,15 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
     case PgWbKind::sticky:
         if (3 * zoom > kSquareBelow)
             return false;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
-        p.drawRect(r.translated(2, 3));
-        p.setBrush(rgb(stickyFill(e)));
-        p.drawRect(r);
-        drawStickyText(p, e, text);
+        p.fillRect(r.translated(2, 3), QColor(0, 0, 0, dark ? 85 : 34));
+        p.fillRect(r, rgb(stickyFill(e)));
+        drawStickyText(p, e, kept);
         return true;
     case PgWbKind::rect: {
         if (e.radius > 0 && e.radius * zoom > kSquareBelow)
             return false;
-        if (e.hasFill) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(rgb(e.fill));
-            p.drawRect(r);
-        }
+        if (e.hasFill)
+            p.fillRect(r, rgb(e.fill));
         if (e.width > 0) {
             const double lw = std::max(e.width, 0.5);
             const double dx = std::min(r.width() / 2, lw / 2), dy = std::min(r.height() / 2, lw / 2);
@@ -67,8 +62,17 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
         // Lines thinner than a pixel are drawn one pixel wide whatever their curve; dense
         // points make the straight segments the same pixels as the curve through them.
         const double lw = std::max(e.width, 0.5);
-        if (lw * zoom > 1 || e.pts.size() < 3 || !denseOnScreen(e.pts, zoom))
+        if (lw * zoom > 1 || e.pts.size() < 3)
             return false;
+        if (!denseOnScreen(e.pts, zoom)) {
+            // The curve as draw() draws it, kept between frames, without its painter state round.
+            if (!kept || e.id.isEmpty())
+                return false;
+            p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(kept->stroke(e.id, e.pts));
+            return true;
+        }
         QPolygonF line;
         line.reserve(e.pts.size());
         for (const PgWbPt &pt : e.pts)
@@ -76,6 +80,41 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, TextCache *text, do
         p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);
+        return true;
+    }
+    case PgWbKind::ellipse: {
+        // As draw() draws it, without its painter state round, which costs as much as a small
+        // ellipse's outline.
+        const double lw = std::max(e.width, 0.5);
+        if (lw * zoom > 1)
+            return false;
+        if (e.hasFill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(rgb(e.fill));
+            p.drawEllipse(r);
+        }
+        if (e.width > 0) {
+            const double dx = std::min(r.width() / 2, lw / 2), dy = std::min(r.height() / 2, lw / 2);
+            p.setPen(QPen(rgb(ink(e.stroke, dark)), lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r.adjusted(dx, dy, -dx, -dy));
+        }
+        return true;
+    }
+    case PgWbKind::line:
+    case PgWbKind::arrow: {
+        // A line a pixel wide or less is the same pixels drawn as a line as drawn as a path.
+        const double lw = std::max(e.width, 0.5);
+        // A line of one place is a dot, which only the path draws as such.
+        if (lw * zoom > 1 || e.pts.size() < 2 || e.pts.first() == e.pts.last())
+            return false;
+        const QList<PgWbPt> pts = {e.pts.first(), e.pts.last()};
+        const QColor inkColour = rgb(ink(e.stroke, dark));
+        p.setPen(QPen(inkColour, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QLineF(pts[0].x, pts[0].y, pts[1].x, pts[1].y));
+        if (e.kind == PgWbKind::arrow)
+            arrowHead(p, pts, e.width, inkColour);
         return true;
     }
     default:

@@ -15,13 +15,16 @@ Row {
 
     PgWbChromeButton {
         visible: root.starred && !root.trashed
+        objectName: "wbUnstar:" + root.title
         symbol: "star.fill"
         tip: "Unstar"
+        ink: PgPal.c2(0x2BE8C8, 0x2BE8C8)
         glyph: 16
         side: 32
         onClicked: root.page.act(root.boardId, "unstar")
     }
     PgWbChromeButton {
+        objectName: "wbLink:" + root.title
         visible: !root.trashed
         symbol: "link"
         tip: "Copy link"

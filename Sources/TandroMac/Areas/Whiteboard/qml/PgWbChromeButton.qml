@@ -10,6 +10,7 @@ AbstractButton {
     required property string tip
     property real glyph: 18
     property real side: 38
+    property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
 
     implicitWidth: side
     implicitHeight: side
@@ -28,7 +29,7 @@ AbstractButton {
             anchors.centerIn: parent
             name: root.symbol
             size: root.glyph
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: root.ink
         }
     }
 }

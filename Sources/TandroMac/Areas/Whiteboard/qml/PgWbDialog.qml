@@ -5,7 +5,7 @@ import Tandro.Pages
 
 // The page's modal dialog: a dimmed backdrop that takes every click, and a card with a title,
 // its content and two buttons; Escape closes it.
-Item {
+FocusScope {
     id: root
     required property string title
     required property string primary
@@ -18,19 +18,40 @@ Item {
     anchors.fill: parent
     focus: visible
     Keys.onEscapePressed: root.closeClicked()
+    // Takes the keys once the menu that opened it has let go of them; a field inside that took
+    // them first keeps them.
+    onVisibleChanged: if (visible) Qt.callLater(() => { if (root.visible) root.forceActiveFocus(); })
 
     Rectangle {
         anchors.fill: parent
         color: TdxTheme.shade(0.3)
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
     }
-    Rectangle {
+    Item {
+        id: card
+        objectName: "wbDialogCard"
         anchors.centerIn: parent
         width: 428
         height: column.implicitHeight + 48
-        radius: 8
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+        // Moved down as a whole rather than by its offset, so its lower rings are not cut off.
+        ShCardShadow {
+            anchors.fill: parent
+            anchors.leftMargin: -blur
+            anchors.rightMargin: -blur
+            anchors.topMargin: 8 - blur
+            anchors.bottomMargin: -8 - blur
+            radius: 8
+            blur: 24
+            offsetY: 0
+            color: TdxTheme.shade(0.25)
+        }
+        ShRoundFill {
+            anchors.fill: parent
+            radius: 8
+            color: PgPal.c(0xFFFFFE)
+            edgeWidth: 1
+            edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+        }
         Column {
             id: column
             x: 24
@@ -48,7 +69,7 @@ Item {
                 spacing: 8
                 Repeater {
                     model: [root.primary, root.close]
-                    delegate: Button {
+                    delegate: PgFlatStyle {
                         id: button
                         required property int index
                         required property string modelData
@@ -56,10 +77,17 @@ Item {
                         objectName: "wbDialog:" + modelData
                         width: (column.width - 8) / 2
                         height: 32
-                        text: modelData
-                        font: TdxTheme.font(14)
-                        palette.button: accent ? TdxTheme.rgb(0x4A35FF) : PgPal.c(0xF1F2F5)
-                        palette.buttonText: accent ? TdxTheme.rgb(0xFFFFFF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                        radius: 4
+                        fill: accent ? TdxTheme.rgb(0x4A35FF) : PgPal.c(0xF1F2F5)
+                        Accessible.name: modelData
+                        contentItem: Text {
+                            text: button.modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            font: TdxTheme.font(14)
+                            color: button.accent ? TdxTheme.rgb(0xFFFFFF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                        }
                         onClicked: index === 0 ? root.primaryClicked() : root.closeClicked()
                     }
                 }

@@ -201,7 +201,12 @@ Item {
                     width: body.width
                     topPadding: 72
                     spacing: 12
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                    BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 36
+                        height: 36
+                        running: parent.visible
+                    }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Loading whiteboards\u2026"
@@ -214,27 +219,63 @@ Item {
                     objectName: "wbEmpty"
                     visible: root.page.loaded && root.page.count === 0
                     width: body.width
-                    topPadding: 40
-                    spacing: 6
-                    ShSymbol { anchors.horizontalCenter: parent.horizontalCenter; name: "square.grid.2x2"; size: 40; color: PgPal.c2(0x6E7681, 0xD0D0D0) }
+                    topPadding: 64
+                    bottomPadding: 24
+                    spacing: 8
+                    Item {
+                        width: parent.width
+                        height: emptySymbol.height + 6
+                        ShSymbol {
+                            id: emptySymbol
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: "display"
+                            size: 40
+                            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                        }
+                    }
                     Text {
+                        objectName: "wbEmptyTitle"
+                        width: Math.min(implicitWidth, parent.width)
                         anchors.horizontalCenter: parent.horizontalCenter
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         text: root.page.empty.title
-                        font: TdxTheme.font(17, Font.DemiBold)
+                        font: TdxTheme.font(18, Font.DemiBold)
                         color: PgPal.c2(0x16141F, 0xF5F5F5)
                     }
                     Text {
+                        objectName: "wbEmptyBody"
+                        width: Math.min(implicitWidth, 420, parent.width)
                         anchors.horizontalCenter: parent.horizontalCenter
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         text: root.page.empty.body
                         font: TdxTheme.font(13)
                         color: PgPal.c2(0x6E7681, 0xD0D0D0)
                     }
-                    Button {
-                        objectName: "wbNewBlank"
+                    Item {
                         visible: root.page.empty.button
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "New whiteboard"
-                        onClicked: root.page.create("blank")
+                        width: parent.width
+                        height: newBlank.height + 10
+                        PgFlatStyle {
+                            id: newBlank
+                            objectName: "wbNewBlank"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 10
+                            height: 36
+                            radius: 8
+                            fill: TdxTheme.rgb(0x4A35FF)
+                            leftPadding: 18
+                            rightPadding: 18
+                            Accessible.name: "New whiteboard"
+                            contentItem: Text {
+                                text: "New whiteboard"
+                                verticalAlignment: Text.AlignVCenter
+                                font: TdxTheme.font(14, Font.DemiBold)
+                                color: TdxTheme.rgb(0xFFFFFF)
+                            }
+                            onClicked: root.page.create("blank")
+                        }
                     }
                 }
 
@@ -257,12 +298,39 @@ Item {
                 }
 
                 Column {
-                    visible: !root.page.grid
+                    objectName: "wbRowList"
+                    visible: !root.page.grid && root.page.count > 0
                     width: body.width
+                    // The column titles over the rows' own columns.
+                    Item {
+                        objectName: "wbRowHeader"
+                        width: parent.width
+                        height: 36
+                        Repeater {
+                            model: [{title: "Name", x: 72, width: body.width - 72 - 190 - 250 - 110},
+                                    {title: "Owner", x: body.width - 190 - 250 - 110, width: 190},
+                                    {title: "Modified", x: body.width - 250 - 110, width: 250}]
+                            delegate: Text {
+                                required property var modelData
+                                x: modelData.x
+                                width: modelData.width
+                                anchors.verticalCenter: parent.verticalCenter
+                                elide: Text.ElideRight
+                                text: modelData.title
+                                font: TdxTheme.font(13, Font.Medium)
+                                color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                            }
+                        }
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                    }
                     Repeater {
                         id: rows
                         model: root.page.grid ? null : root.page.boards
-                        delegate: Item {
+                        delegate: Column {
                             id: row
                             required property string boardId
                             required property string title
@@ -271,116 +339,23 @@ Item {
                             required property string stamp
                             required property bool trashed
                             required property bool starred
-                            objectName: "wbRow:" + title
                             width: body.width
-                            height: 60
-                            TapHandler { onTapped: root.page.activate(row.boardId) }
-                            TapHandler {
-                                acceptedButtons: Qt.RightButton
-                                onTapped: point => rowContext.openAt(point.position.x, point.position.y)
-                            }
-                            PgWbContextMenu {
-                                id: rowContext
+                            PgWbRow {
                                 page: root.page
-                                boardId: row.boardId
-                            }
-                            ShRoundFill {
-                                anchors.fill: parent
-                                radius: 8
-                                color: PgLook.flatTint(rowPress.pressed, rowHover.hovered)
-                            }
-                            HoverHandler { id: rowHover }
-                            PointHandler { id: rowPress; acceptedButtons: Qt.LeftButton }
-                            PgWbThumb {
-                                x: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 56
-                                height: 38
-                                radius: 6
-                                boardId: row.boardId
-                                stamp: row.stamp
-                                title: row.title
-                                letterSize: 18
-                                dark: PgPal.isDark
-                                ShRoundFill {
-                                    anchors.fill: parent
-                                    radius: 6
-                                    color: "transparent"
-                                    edgeWidth: 1
-                                    edge: PgPal.c2(0xE6E8EB, 0x3A3A3A)
-                                }
-                            }
-                            Row {
-                                x: 72
-                                width: parent.width - 72 - 190 - 250 - 110
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 6
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.min(implicitWidth, 420, parent.width - (rowStar.visible ? 18 : 0))
-                                    elide: Text.ElideRight
-                                    text: row.title.length > 0 ? row.title : "Untitled whiteboard"
-                                    font: TdxTheme.font(14, Font.DemiBold)
-                                    color: PgPal.c2(0x16141F, 0xF5F5F5)
-                                }
-                                ShSymbol {
-                                    id: rowStar
-                                    objectName: "wbRowStar:" + row.title
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: row.starred
-                                    name: "star.fill"
-                                    size: 12
-                                    color: PgPal.c2(0x2BE8C8, 0x2BE8C8)
-                                }
-                            }
-                            Row {
-                                x: parent.width - 190 - 250 - 110
-                                width: 190
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 8
-                                PgAvatar {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: row.ownerName.length > 0 ? row.ownerName : "?"
-                                    size: 26
-                                }
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.min(implicitWidth, 140)
-                                    elide: Text.ElideRight
-                                    text: row.ownerName.length > 0 ? row.ownerName : "Unknown"
-                                    font: TdxTheme.font(13)
-                                    color: PgPal.c2(0x16141F, 0xF5F5F5)
-                                }
-                            }
-                            Text {
-                                x: parent.width - 250 - 110
-                                width: 250
-                                anchors.verticalCenter: parent.verticalCenter
-                                elide: Text.ElideRight
-                                text: row.modifiedLine
-                                font: TdxTheme.font(12)
-                                color: PgPal.c2(0x6E7681, 0xD0D0D0)
-                                ToolTip.visible: modifiedHover.hovered
-                                ToolTip.text: row.modifiedLine
-                                ToolTip.delay: 600
-                                HoverHandler { id: modifiedHover }
-                            }
-                            PgWbActions {
-                                anchors.right: parent.right
-                                anchors.rightMargin: 6
-                                anchors.verticalCenter: parent.verticalCenter
-                                page: root.page
-                                boardId: row.boardId
-                                title: row.title
-                                starred: row.starred
-                                trashed: row.trashed
-                            }
-                            PgKeyRow {
-                                keys: PgFocus.keys("wb.list")
-                                rowId: row.boardId
-                                ringRadius: 4
                                 space: body
-                                action: () => root.page.activate(row.boardId)
+                                width: body.width
+                                boardId: row.boardId
+                                title: row.title
+                                ownerName: row.ownerName
+                                modifiedLine: row.modifiedLine
+                                stamp: row.stamp
+                                trashed: row.trashed
+                                starred: row.starred
+                            }
+                            Rectangle {
+                                width: parent.width
+                                height: 1
+                                color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
                             }
                         }
                     }
@@ -389,21 +364,33 @@ Item {
         }
     }
 
+    // Holds no pointer handler, so clicks under it reach the list.
     Rectangle {
-        objectName: "wbPageToast"
-        visible: root.page.pageToast.length > 0 || root.page.listToast.length > 0
+        objectName: "wbListToast"
+        visible: root.page.listToast.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height - height - 28
-        width: toast.implicitWidth + 28
-        height: toast.implicitHeight + 17
+        width: listToastRow.implicitWidth + 32
+        height: listToastRow.implicitHeight + 19
         radius: 8
-        color: root.page.pageToast.length > 0 && !root.page.pageToastOk ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
-        Text {
-            id: toast
-            anchors.centerIn: parent
-            text: root.page.pageToast.length > 0 ? root.page.pageToast : root.page.listToast
-            font: TdxTheme.font(13)
-            color: PgPal.c2(0xFFFFFF, 0x16141F)
+        color: PgPal.c2(0x16141F, 0xE8E8EA)
+        Row {
+            id: listToastRow
+            x: 16
+            y: 9
+            spacing: 8
+            ShSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark"
+                size: 13
+                color: PgPal.c2(0xFFFFFF, 0x262626)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.page.listToast
+                font: TdxTheme.font(13, Font.Medium)
+                color: PgPal.c2(0xFFFFFF, 0x262626)
+            }
         }
     }
 
