@@ -75,6 +75,17 @@ class TestAppWhiteboards : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
+    // The page shown afresh in one look, with no editor open and QML warnings collected.
+    bool showPageIn(bool dark)
+    {
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        if (PgWbStore::shared().open)
+            PgWbStore::shared().closeEditor();
+        QmlWarnings::install();
+        return showPage();
+    }
+
     bool showPage()
     {
         m_view = std::make_unique<QQuickView>();
@@ -341,13 +352,8 @@ private slots:
     void listControls()
     {
         QFETCH(bool, dark);
-        ShThemeState::set(dark, 0);
-        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
         PgWbStore &store = PgWbStore::shared();
-        if (store.open)
-            store.closeEditor();
-        QmlWarnings::install();
-        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QVERIFY2(showPageIn(dark), qPrintable(QmlWarnings::collected().join(u'\n')));
         QVERIFY(waitItem("wbCard:Week plan"));
         const QString look = dark ? "dark" : "light";
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-controls-" + look));
@@ -455,13 +461,8 @@ private slots:
     void emptyStateToastsAndDialogs()
     {
         QFETCH(bool, dark);
-        ShThemeState::set(dark, 0);
-        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
         PgWbStore &store = PgWbStore::shared();
-        if (store.open)
-            store.closeEditor();
-        QmlWarnings::install();
-        QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QVERIFY2(showPageIn(dark), qPrintable(QmlWarnings::collected().join(u'\n')));
         const QString look = dark ? "dark" : "light";
         const auto rgb = [](QQuickItem *item, const char *name) {
             return QQmlProperty::read(item, name).value<QColor>().rgb() & 0xFFFFFF;
