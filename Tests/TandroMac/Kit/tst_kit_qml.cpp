@@ -426,6 +426,35 @@ private slots:
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
+    // A fill that takes a colour inside a list's delegate (a row being selected or hovered) is
+    // drawn in its row, and nowhere else in the window.
+    void fillInAListStaysInItsRow()
+    {
+        QQuickItem *item = create(QStringLiteral(
+            "ListView { x: 100; y: 60; width: 200; height: 200; clip: true; model: 4; currentIndex: -1\n"
+            "  delegate: Item { id: d; width: 200; height: 40\n"
+            "    ShRoundFill { objectName: 'row' + index; x: 10; y: 5; width: 180; height: 30; radius: 8\n"
+            "      color: d.ListView.isCurrentItem ? '#4060c0' : 'transparent' } } }"));
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        const QColor fill(0x40, 0x60, 0xc0);
+        const auto outsideRow = [&](int row) {
+            QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QRect inRow(100 + 10, 60 + row * 40 + 5, 180, 30);
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (!inRow.contains(x, y) && QColor(shot.pixel(x, y)) == fill)
+                        ++count;
+            return std::pair{count, QColor(shot.pixel(inRow.center())) == fill};
+        };
+        for (int row : {2, 0, 3}) {
+            QVERIFY(item->setProperty("currentIndex", row));
+            QTRY_VERIFY(outsideRow(row).second);
+            QCOMPARE(outsideRow(row).first, 0);
+        }
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     void menuClosesBeforeItsActionRuns()
     {
         QQuickItem *root = create(

@@ -12,6 +12,7 @@
 #include <QSGRendererInterface>
 #include <QSGTexture>
 #include <QSGTextureMaterial>
+#include <QSGTransformNode>
 
 #include <cmath>
 
@@ -90,8 +91,11 @@ private:
 };
 
 // The item's node: it holds the drawing node below it and its claim on a shared texture. It
-// stays the item's node for the item's life; only what it holds changes.
-class ArtNode : public QSGNode
+// stays the item's node for the item's life; only what it holds changes. A transform node (with
+// no transform of its own), because the software renderer places a node added later from its
+// parent's recorded state, which it records for transform nodes but not plain ones: a drawing
+// that came after the first frame was put at the window's top-left corner.
+class ArtNode : public QSGTransformNode
 {
 public:
     enum class Kind { None, Whole, Stretched, Painted };
