@@ -206,8 +206,8 @@ void FaceTracker::Impl::loop()
         busy = true;
         hand.unlock();
 
-        const face::Nv12View view{copy.data(), j.width, copy.data() + size_t(j.width) * size_t(j.height), j.width,
-                                  j.width, j.height};
+        const face::Nv12View view{copy.data(), j.width, copy.data() + size_t(j.width) * size_t(j.height),
+                                  j.width,     j.width, j.height};
         bool found = false, timed = false;
         double took = 0;
         if (j.tracking) {

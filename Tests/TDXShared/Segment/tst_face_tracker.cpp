@@ -149,7 +149,8 @@ private slots:
         for (int i = 1; i <= 40; ++i) {
             QCOMPARE(nextFrame(frame(320 + 3.f * float(i), 170)), 1);
             QVERIFY(tdx_fx_oface_probe(p));
-            QVERIFY2(std::abs(p[7] - last) < 9, qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i).arg(p[7]).arg(last)));
+            QVERIFY2(std::abs(p[7] - last) < 9,
+                     qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i).arg(p[7]).arg(last)));
             last = p[7];
         }
         QVERIFY2(std::abs(last - 440) < 12, qPrintable(QString::number(last)));

@@ -386,23 +386,23 @@ private slots:
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("mesh and detector") << "face_mesh" << true << true << true << QString()
-                                           << "detector on, OpenCV ";
+        QTest::newRow("mesh and detector")
+            << "face_mesh" << true << true << true << QString() << "detector on, OpenCV ";
         QTest::newRow("mesh alone") << "face_mesh" << true << false << true << QString()
                                     << "detector off (centre seeding), OpenCV ";
         QTest::newRow("no data file") << "face_mesh" << false << true << false
                                       << "face model missing: face_landmark_detector.data" << QString();
-        QTest::newRow("another input side") << "face_mesh_wrong_side" << true << true << false
-                                            << "unexpected landmark model inputs / outputs"
-                                            << "model refused: face_landmark_detector.onnx (input input has another "
-                                               "shape)";
+        QTest::newRow("another input side")
+            << "face_mesh_wrong_side" << true << true << false << "unexpected landmark model inputs / outputs"
+            << "model refused: face_landmark_detector.onnx (input input has another "
+               "shape)";
         QTest::newRow("one output") << "face_mesh_one_output" << true << false << false
                                     << "unexpected landmark model inputs / outputs"
                                     << "model refused: face_landmark_detector.onnx (1 outputs, 2 expected)";
-        QTest::newRow("weights cut short") << "face_mesh_cut_data" << true << true << false
-                                           << "the face mesh model could not be opened"
-                                           << "model refused: face_landmark_detector.onnx (weights file "
-                                              "face_landmark_detector.data is truncated)";
+        QTest::newRow("weights cut short")
+            << "face_mesh_cut_data" << true << true << false << "the face mesh model could not be opened"
+            << "model refused: face_landmark_detector.onnx (weights file "
+               "face_landmark_detector.data is truncated)";
     }
     void faceGroupSelection()
     {
@@ -413,8 +413,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, logged);
         QTemporaryDir dir;
-        for (const QString &file : {QStringLiteral("face_landmark_detector.onnx"),
-                                    QStringLiteral("face_landmark_detector.data")})
+        for (const QString &file :
+             {QStringLiteral("face_landmark_detector.onnx"), QStringLiteral("face_landmark_detector.data")})
             if (data || file.endsWith(QLatin1String(".onnx")))
                 QVERIFY(QFile::copy(model(mesh + QLatin1Char('/') + file), dir.filePath(file)));
         if (detector)

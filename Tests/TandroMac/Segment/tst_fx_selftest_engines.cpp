@@ -43,8 +43,10 @@ private slots:
         // The generated mesh puts its fixed face on the detector's region of the sample face.
         QTest::newRow("generated mesh and the face detector")
             << false << true << true
-            << QStringList{QStringLiteral("face (ONNX models, 468 points)"), QStringLiteral("ok      "),
-                           QStringLiteral("face (ONNX face detector)"), QStringLiteral("ok      "),
+            << QStringList{QStringLiteral("face (ONNX models, 468 points)"),
+                           QStringLiteral("ok      "),
+                           QStringLiteral("face (ONNX face detector)"),
+                           QStringLiteral("ok      "),
                            QStringLiteral("engine - face: ONNX models (BlazeFace + Face Mesh, 468 points) - "),
                            QString()};
         QTest::newRow("no models")

@@ -194,10 +194,10 @@ QString FxSelfTest::run(const Engines &engines)
         const bool ok = face->found && std::abs(face->eyes - 54) < 8 && std::abs(face->roll) < 0.1f;
         if (face->detector)
             add({named(QStringLiteral("face (ONNX face detector)")) + status(ok) +
-                 QString::asprintf("%7.1f ms a detector run, ", face->ms) +
-                 (face->found ? QString::asprintf("eyes %.1f px, roll %.2f", face->eyes, face->roll)
-                              : QStringLiteral("no face found on the sample picture")),
-             ok});
+                     QString::asprintf("%7.1f ms a detector run, ", face->ms) +
+                     (face->found ? QString::asprintf("eyes %.1f px, roll %.2f", face->eyes, face->roll)
+                                  : QStringLiteral("no face found on the sample picture")),
+                 ok});
     }
     const QString noise = engines.noise ? engines.noise() : QString();
     if (noise.isEmpty()) {

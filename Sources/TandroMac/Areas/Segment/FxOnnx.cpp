@@ -548,13 +548,13 @@ QStringList FxOnnx::report()
     std::lock_guard guard(g_stateLock);
     const QString seg = g_segState == On ? QStringLiteral("person mask: ONNX models - ") + g_segStatus
                                          : QStringLiteral("person mask: off (") + g_segWhy + QLatin1Char(')');
-    const QString face = tdx_fx_oface_ready()
-                             ? QStringLiteral("face: ONNX models (BlazeFace + Face Mesh, 468 points) - ") +
-                                   QString::asprintf("%.1f ms per mesh run, %.2f ms per frame on the camera queue, ",
-                                                     tdx_fx_oface_mesh_ms(), tdx_fx_oface_ms()) +
-                                   (tdx_fx_oface_same_frame() ? QStringLiteral("same-frame")
-                                                              : QStringLiteral("async + prediction"))
-                             : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
+    const QString face =
+        tdx_fx_oface_ready()
+            ? QStringLiteral("face: ONNX models (BlazeFace + Face Mesh, 468 points) - ") +
+                  QString::asprintf("%.1f ms per mesh run, %.2f ms per frame on the camera queue, ",
+                                    tdx_fx_oface_mesh_ms(), tdx_fx_oface_ms()) +
+                  (tdx_fx_oface_same_frame() ? QStringLiteral("same-frame") : QStringLiteral("async + prediction"))
+            : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
     return {seg, face};
 }
 
