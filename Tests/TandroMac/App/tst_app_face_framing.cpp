@@ -66,8 +66,8 @@ private:
     int m_frames = 0;
 };
 
-// The share and middle of the fox sticker's orange in the newest frame a seat receives, and the
-// frame's width.
+// The share and middle of the fox sticker's orange (Cr high, Cb low: not skin) in the newest
+// frame a seat receives, and the frame's width.
 class OrangeProbe final : public VideoRenderer
 {
 public:
@@ -291,8 +291,9 @@ private slots:
         QVERIFY2(std::abs(face.roll) < 0.1f && std::abs(face.yaw) < 0.1f, qPrintable(QString::number(face.roll)));
         QVERIFY2(std::abs(face.centerX - probe.width() / 2.0) < 0.1 * probe.width(),
                  qPrintable(QString::number(face.centerX)));
-        // The sticker shows on the face the mesh put there.
-        QVERIFY2(TestEnv::waitFor([&] { return probe.share() > plain + 0.01; }, 20000),
+        // The sticker shows on the face the mesh put there: the fox's orange ears, which the
+        // plain picture has none of, either side of the face's middle.
+        QVERIFY2(TestEnv::waitFor([&] { return probe.share() > std::max(4 * plain, 0.0005); }, 20000),
                  qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(probe.share())));
         QVERIFY2(std::abs(probe.middle() - face.centerX) < 0.12 * probe.width(),
                  qPrintable(QStringLiteral("%1 against %2").arg(probe.middle()).arg(face.centerX)));
