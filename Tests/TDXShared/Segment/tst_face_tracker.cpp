@@ -4,7 +4,9 @@
 #include "FaceFixture.h"
 #include "FaceTracker.h"
 #include "OnnxRunner.h"
+#include "SegBudget.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -233,18 +235,46 @@ private slots:
         }
     }
 
+    // A lost face is predicted for a while, then dropped: after 260 ms, or 400 ms on the Low tier
+    // (which also posts at most one job per 100 ms).
+    void aLostFaceIsHeldThenDropped_data()
+    {
+        QTest::addColumn<int>("tier");
+        QTest::addColumn<double>("heldAt");
+        QTest::addColumn<double>("goneAt");
+        // Held while surely within the limit (the last found frame may be a post or two earlier).
+        QTest::newRow("mid tier") << 1 << 220.0 << 290.0;
+        QTest::newRow("low tier") << 0 << 290.0 << 430.0;
+    }
     void aLostFaceIsHeldThenDropped()
     {
+        QFETCH(int, tier);
+        QFETCH(double, heldAt);
+        QFETCH(double, goneAt);
+        if (tier == 0) {
+            tandro::FaceTracker::instance().unstartForTests();
+            tandro::segSetTier(0);
+            const std::string status = startTracker(false);
+            QVERIFY2(status.find("low tier: 1 thread, mesh <= 10 Hz") != std::string::npos, status.c_str());
+        }
+        auto restore = qScopeGuard([tier] {
+            if (tier == 0) {
+                tandro::FaceTracker::instance().unstartForTests();
+                tandro::segSetTier(1);
+                startTracker(false);
+            }
+        });
         tdx_fx_oface_reset();
-        QVERIFY(findWithin(frame(320, 170), 60));
-        for (int i = 0; i < 5; ++i)
+        QVERIFY(findWithin(frame(320, 170), 120));
+        for (int i = 0; i < 8; ++i)
             QCOMPARE(nextFrame(frame(320, 170)), 1);
         settle();
+        // The last frame that can still have found it.
         const double seen = g_now;
         const auto empty = frame(0, 0, 0);
-        // Predicted for a while, then gone once 260 ms passed since it was last found.
-        QCOMPARE(nextFrame(empty), 1);
-        while (g_now - seen < 290)
+        while (g_now + 33 - seen < heldAt)
+            QCOMPARE(nextFrame(empty), 1);
+        while (g_now + 33 - seen < goneAt)
             nextFrame(empty);
         QCOMPARE(nextFrame(empty), 0);
         float p[27];
