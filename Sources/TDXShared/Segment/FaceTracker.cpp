@@ -419,6 +419,12 @@ void FaceTracker::setClockForTests(std::function<double()> clock)
     g_clock = std::move(clock);
 }
 
+void FaceTracker::waitIdleForTests()
+{
+    std::unique_lock hand(d->handLock);
+    d->done.wait(hand, [this] { return !d->pending && !d->busy; });
+}
+
 void FaceTracker::unstartForTests()
 {
     std::lock_guard main(d->mainLock);

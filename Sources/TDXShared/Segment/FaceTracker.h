@@ -61,6 +61,8 @@ public:
     static void setClockForTests(std::function<double()> clock);
     // Forgets the start (the worker stays), so a test can start again.
     void unstartForTests();
+    // Returns once no job is waiting or running.
+    void waitIdleForTests();
 
 private:
     FaceTracker();

@@ -75,12 +75,13 @@ int track(const std::vector<uint8_t> &f, float cropL = 0, float cropT = 0, float
     return tdx_fx_oface_track(f.data(), kW, f.data() + size_t(kW) * kH, kW, kW, kH, cropL, cropT, cropW);
 }
 
-// One camera frame 33 ms after the last; the worker gets a moment as a camera would give it.
+// One camera frame 33 ms after the last; the worker ends its job before the next frame, so the
+// frames' outcomes do not depend on the machine's load.
 int nextFrame(const std::vector<uint8_t> &f)
 {
     g_now = g_now + 33;
     const int r = track(f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    tandro::FaceTracker::instance().waitIdleForTests();
     return r;
 }
 
@@ -95,7 +96,7 @@ bool findWithin(const std::vector<uint8_t> &f, int frames)
 // Lets a job in flight end, so run counts stand still.
 void settle()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    tandro::FaceTracker::instance().waitIdleForTests();
 }
 
 std::string startTracker(bool detector)
@@ -146,13 +147,17 @@ private slots:
                  qPrintable(QStringLiteral("%1, %2").arg(p[7]).arg(p[8])));
         tandro::fx::Face face;
         QVERIFY(tandro::onnxFaceCurrent(face) && face.valid);
-        // The disc drifts right 3 px a frame: the face follows without jumps.
+        // The disc drifts right 3 px a frame: the face follows it, never turning back and never
+        // running further ahead of it than a tenth of a second's prediction, however late the
+        // worker's results come.
         float last = p[7];
         for (int i = 1; i <= 40; ++i) {
-            QCOMPARE(nextFrame(frame(320 + 3.f * float(i), 170)), 1);
+            const float disc = 320 + 3.f * float(i);
+            QCOMPARE(nextFrame(frame(disc, 170)), 1);
             QVERIFY(tdx_fx_oface_probe(p));
-            QVERIFY2(std::abs(p[7] - last) < 9,
-                     qPrintable(QStringLiteral("frame %1: %2 after %3").arg(i).arg(p[7]).arg(last)));
+            QVERIFY2(p[7] >= last - 1 && p[7] <= disc + 12,
+                     qPrintable(
+                         QStringLiteral("frame %1: %2 after %3, the disc at %4").arg(i).arg(p[7]).arg(last).arg(disc)));
             last = p[7];
         }
         QVERIFY2(std::abs(last - 440) < 12, qPrintable(QString::number(last)));
