@@ -1,7 +1,10 @@
 // The face detector through the model store next to the same model run straight on the engine,
-// and one camera frame's person mask at 720p (model on a 256 x 144 input, motion and
-// stabilisation, then the refinement), on one core. Prints its figures and their targets.
+// one camera frame's person mask at 720p (model on a 256 x 144 input, motion and stabilisation,
+// then the refinement), on one core, and the face tracker's cost on the camera thread. Prints
+// its figures and their targets.
 #include "FaceDetect.h"
+#include "FaceSmooth.h"
+#include "FaceTracker.h"
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "OnnxSeg.h"
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,5 +111,35 @@ int main(int argc, char **argv)
                 "pass): %.2f ms = %.2f of the 33.3 ms frame interval (target <= 0.35)\n",
                 frame, frame / (1000.0 / 30.0));
     std::printf("  of which the driver on NV12 %.2f ms, the model's run %.2f ms\n", driver, run);
+
+    // The face tracker on the camera thread, tracking the sample face with the generated mesh
+    // (a fixed face: its run costs far less than the real mesh model's).
+    for (const char *file : {"face_landmark_detector.onnx", "face_landmark_detector.data"})
+        QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/face_mesh/") + QLatin1String(file),
+                    models.filePath(QLatin1String(file)));
+    QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
+                models.filePath(QStringLiteral("face_detection_short_range.onnx")));
+    FxOnnx::wantFace();
+    FxOnnx::waitIdle();
+    if (!tdx_fx_oface_ready()) {
+        std::fprintf(stderr, "%s\n", qPrintable(FxOnnx::report().value(1)));
+        return 1;
+    }
+    const uint8_t *chroma = nv12.data() + size_t(w) * h;
+    for (int i = 0; i < 30 && tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1) != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    const double track = medianMs(100, [&] { (void)tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1); });
+    tandro::face::Smoother smoother;
+    tandro::fx::Face face;
+    tandro::onnxFaceCurrent(face);
+    double t = 0;
+    const double smooth = medianMs(200, [&] {
+        t += 33;
+        smoother.ingest(face.x, face.y, face.z, t);
+        smoother.output(t + 10);
+    });
+    std::printf("face tracker per 720p frame on the camera thread: %.2f ms = %.2f of the frame interval, with the "
+                "same-frame wait for a %.2f ms mesh run; smoothing, prediction and measures %.3f ms\n",
+                track, track / (1000.0 / 30.0), tdx_fx_oface_mesh_ms(), smooth);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Drawing the chosen effects into live and still frames, with the face they sit on.
 #include "FaceState.h"
+#include "FaceTracker.h"
 #include "FxArt.h"
 #include "FxLib.h"
 #include "Frames/FramesFx.h"
@@ -91,7 +92,9 @@ int32_t tdx_fx_process(int32_t avatar, int32_t stickerKind, int32_t stickerIndex
     try {
         std::lock_guard fx(g_fxProcLock);
         g_face.valid = false;
-        if (wantFace) {
+        // The mesh tracker's face, while it is fresh, in place of the landmark regions' face.
+        const bool meshFace = wantFace && tandro::onnxFaceCurrent(g_face);
+        if (wantFace && !meshFace) {
             FaceState &s = faceState();
             std::lock_guard guard(s.lock);
             if (s.hasTrack) {

@@ -8,6 +8,8 @@
 #include "FxFaceTracker.h"
 #include "FxOnnx.h"
 #include "MtVideoFx.h"
+#include "StVideo.h"
+#include "FaceTracker.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -62,6 +64,59 @@ private:
     mutable std::mutex m_lock;
     double m_share = 0;
     int m_frames = 0;
+};
+
+// The share and middle of the fox sticker's orange (Cr high, Cb low: not skin) in the newest
+// frame a seat receives, and the frame's width.
+class OrangeProbe final : public VideoRenderer
+{
+public:
+    void renderFrame(const VideoFrame &frame) override
+    {
+        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
+            return;
+        const VideoBuffer &b = *frame.buffer;
+        long orange = 0, n = 0;
+        double sumX = 0;
+        for (int y = 0; y < b.planeHeight(1); ++y) {
+            const uint8_t *row = b.plane(1) + size_t(y) * size_t(b.stride(1));
+            for (int x = 0; x + 1 < b.width(); x += 2, ++n)
+                if (row[x + 1] > 170 && row[x] < 95) {
+                    ++orange;
+                    sumX += x + 1;
+                }
+        }
+        std::lock_guard guard(m_lock);
+        m_share = double(orange) / double(std::max(1L, n));
+        m_middle = orange ? sumX / double(orange) : -1;
+        m_width = b.width();
+        ++m_frames;
+    }
+    double share() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_share;
+    }
+    double middle() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_middle;
+    }
+    int width() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_width;
+    }
+    int frames() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    double m_share = 0, m_middle = -1;
+    int m_width = 0, m_frames = 0;
 };
 
 } // namespace
@@ -171,6 +226,80 @@ private slots:
         // No face was found to frame on: the models folder has no detector.
         QCOMPARE(FxFaceTracker::shared().detections(), faces);
         QVERIFY(!FxOnnx::has(FxOnnx::FaceDetector));
+    }
+    // With the mesh model beside the face detector, the face effects draw on the mesh tracker's
+    // face: the generated mesh (a fixed frontal face placed on the detector's region) is found on
+    // the camera's sample face and the fox sticker the other seat receives sits on it.
+    void faceStickerFollowsTheMeshFace()
+    {
+        QTemporaryDir models;
+        for (const char *file : {"face_landmark_detector.onnx", "face_landmark_detector.data"})
+            QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/face_mesh/") + QLatin1String(file),
+                                models.filePath(QLatin1String(file))));
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
+                            models.filePath(QStringLiteral("face_detection_short_range.onnx"))));
+        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        FxOnnx::resetForTests();
+        auto restoreModels = qScopeGuard([&] {
+            StVideo::chooseFilter(QStringLiteral("none"));
+            MtVideoFx::shared().sync(true);
+            qputenv("TANDRO_MODELS_DIR", before);
+            FxOnnx::resetForTests();
+        });
+        AppMeeting app;
+        QVERIFY(app.start());
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.autoFraming"), false);
+        settings.set(QStringLiteral("bgMode"), 0);
+        StVideo::chooseFilter(QStringLiteral("none"));
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
+
+        app.openWindows();
+        MeetingJoin join = AppMeeting::hostJoin();
+        join.camOn = true;
+        MeetingSession *teacher = app.teacherOpens(join);
+        QVERIFY(teacher);
+        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        const QString teacherId = teacher->room()->localParticipant().identity();
+        auto bea = startWatcher(app.world);
+        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
+        std::shared_ptr<RemoteVideoTrack> track;
+        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
+        OrangeProbe probe;
+        track->addRenderer(&probe);
+        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
+        const double plain = probe.share();
+
+        // The fox through the setting the effects page writes: the camera path asks for the face
+        // models, the mesh tracker starts and hands out a fresh face.
+        StVideo::chooseFilter(QStringLiteral("animal:fox"));
+        MtVideoFx::shared().sync(true);
+        tandro::fx::Face face;
+        QVERIFY2(TestEnv::waitFor([&] { return tandro::onnxFaceCurrent(face) && face.valid; }, 20000),
+                 qPrintable(FxOnnx::report().join(QLatin1Char('\n'))));
+        QCOMPARE(FxOnnx::faceState(), int(FxOnnx::On));
+        const int detections = FxFaceTracker::shared().detections();
+        // The sample face's eyes are 54 px apart at 640 pixels across.
+        QVERIFY(TestEnv::waitFor([&] { return probe.width() > 0; }, 5000));
+        const double eyes = 54.0 * probe.width() / 640;
+        QVERIFY2(std::abs(face.eyeDistance - eyes) < 0.2 * eyes,
+                 qPrintable(QStringLiteral("%1 against %2").arg(face.eyeDistance).arg(eyes)));
+        QVERIFY2(std::abs(face.roll) < 0.1f && std::abs(face.yaw) < 0.1f, qPrintable(QString::number(face.roll)));
+        QVERIFY2(std::abs(face.centerX - probe.width() / 2.0) < 0.1 * probe.width(),
+                 qPrintable(QString::number(face.centerX)));
+        // The sticker shows on the face the mesh put there: the fox's orange ears, which the
+        // plain picture has none of, either side of the face's middle.
+        QVERIFY2(TestEnv::waitFor([&] { return probe.share() > std::max(4 * plain, 0.0005); }, 20000),
+                 qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(probe.share())));
+        QVERIFY2(std::abs(probe.middle() - face.centerX) < 0.12 * probe.width(),
+                 qPrintable(QStringLiteral("%1 against %2").arg(probe.middle()).arg(face.centerX)));
+        // The detector's own box path stands aside while the mesh tracker runs.
+        QCOMPARE(FxFaceTracker::shared().detections(), detections);
+        bea->leaveMeeting();
     }
 };
 

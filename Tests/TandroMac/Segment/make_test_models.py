@@ -92,3 +92,110 @@ with open(os.path.join(out, "selfie_segmentation_landscape.onnx"), "rb") as f:
     whole = f.read()
 with open(os.path.join(out, "truncated.onnx"), "wb") as f:
     f.write(whole[: len(whole) // 2])
+
+# A stand-in for the 468-point face mesh model, with the mesh model's input (1x3x192x192, R, G, B
+# in 0..1), its two outputs (1404 floats: 468 points x (x, y, z) in model pixels, and one presence
+# logit) and its weights in a data file beside it. It finds nothing: the mesh is one fixed frontal
+# face filling the middle two thirds of the region it is shown, and the presence is the region's
+# contrast, so that a flat region has no face. Landmarks the face code reads (eyes 33/133/263/362
+# and their lids, nose 1, chin 152, forehead 10, mouth 13/14/61/291/82/87/312/317, cheeks 21/251 ...)
+# sit where a face has them.
+CANON = {
+    10: (0, 8.2618, 4.4815), 151: (0, 6.5454, 5.0273), 9: (0, 4.886, 5.3853), 8: (0, 4.019, 5.2848),
+    168: (0, 3.271, 5.236), 6: (0, 2.4733, 5.7886), 197: (0, 1.7284, 6.3167), 195: (0, 1.0594, 6.7746),
+    5: (0, 0.3657, 7.2429), 4: (0, -0.4632, 7.5866), 1: (0, -1.1269, 7.4756), 19: (0, -1.5011, 7.1122),
+    33: (-4.4459, 2.664, 3.1734), 133: (-1.8564, 2.5852, 3.7579), 127: (-7.7431, 2.365, -2.0052),
+    234: (-7.6642, 0.6731, -2.4359), 93: (-7.5422, -1.0493, -2.4313), 116: (-6.4652, 0.9371, 1.6899),
+    123: (-6.3381, -0.5293, 1.8812), 50: (-4.7655, -0.7016, 3.5346), 98: (-1.4056, -1.7142, 5.2411),
+    129: (-1.7858, -0.9783, 4.8505), 67: (-3.524, 8.006, 3.7292), 109: (-1.8914, 8.2364, 4.275),
+    103: (-5.1332, 7.4856, 2.6604), 54: (-6.2793, 6.6154, 1.4259), 21: (-7.088, 5.4348, 0.0996),
+    118: (-4.4323, 0.7221, 3.5226),
+}
+for i, j in [(33, 263), (133, 362), (127, 356), (234, 454), (93, 323), (116, 345), (123, 352), (50, 280),
+             (98, 327), (129, 358), (67, 297), (109, 338), (103, 332), (54, 284), (21, 251), (118, 347)]:
+    x, y, z = CANON[i]
+    CANON[j] = (-x, y, z)
+
+
+def face_points():
+    pts = {}
+    # Eye lids: an open eye, lid gap a third of the corner distance.
+    for outer, inner, lids in [(33, 133, [(160, 144), (159, 145), (158, 153)]),
+                               (263, 362, [(387, 373), (386, 374), (385, 380)])]:
+        (ox, oy, oz), (ix, iy, iz) = CANON[outer], CANON[inner]
+        for k, (up, down) in enumerate(lids):
+            t = (k + 1) / 4
+            x, y, z = ox + t * (ix - ox), oy + t * (iy - oy), oz + t * (iz - oz) + 0.3
+            gap = abs(ix - ox) * 0.3 / 2
+            pts[up], pts[down] = (x, y + gap, z), (x, y - gap, z)
+    # A closed mouth and the chin.
+    pts[13], pts[14] = (0, -3.3, 6.2), (0, -3.45, 6.15)
+    for a, b, x in [(82, 87, -0.8), (312, 317, 0.8)]:
+        pts[a], pts[b] = (x, -3.25, 6.0), (x, -3.4, 5.95)
+    pts[61], pts[291] = (-2.6, -3.4, 5.0), (2.6, -3.4, 5.0)
+    pts[152] = (0, -7.6, 4.5)
+    pts.update(CANON)
+    # Every other point on the face's oval, so the mesh has the face's outline.
+    rest = [i for i in range(468) if i not in pts]
+    for k, i in enumerate(rest):
+        a = 2 * np.pi * k / len(rest)
+        pts[i] = (7.7 * np.sin(a), 0.35 + 7.95 * np.cos(a), 0.0)
+    return pts
+
+
+def face_mesh(folder, side=192, outputs=2, cut_data=False):
+    os.makedirs(os.path.join(out, folder), exist_ok=True)
+    pts = face_points()
+    # 16 face units across two thirds of the region, the middle of the face at its centre.
+    q = side * 2 / 3 / 16.0
+    mesh = np.zeros((1, 1404), np.float32)
+    for i, (x, y, z) in pts.items():
+        mesh[0, 3 * i:3 * i + 3] = (96 + q * x, 96 - q * (y - 0.35), -q * z)
+    x = helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, side, side])
+    lm = helper.make_tensor_value_info("landmarks", TensorProto.FLOAT, [1, 1404])
+    sc = helper.make_tensor_value_info("presence", TensorProto.FLOAT, [1, 1])
+    inits = [
+        numpy_helper.from_array(mesh, "mesh"),
+        numpy_helper.from_array(np.zeros((1, 3, 1, 1), np.float32), "zero"),
+        numpy_helper.from_array(np.ones((1,), np.float32), "one"),
+        # Logit 1500 x (mean variance of R, G, B - 0.002): flat is no face, a face's shading is one.
+        numpy_helper.from_array(np.full((1, 3, 1, 1), 500.0, np.float32), "gain"),
+        numpy_helper.from_array(np.array([-3.0], np.float32), "bias"),
+        numpy_helper.from_array(np.array([1, 1], np.int64), "shape11"),
+    ]
+    nodes = [
+        helper.make_node("GlobalAveragePool", ["input"], ["m"]),
+        helper.make_node("Mul", ["input", "input"], ["sq"]),
+        helper.make_node("GlobalAveragePool", ["sq"], ["m2"]),
+        helper.make_node("Mul", ["m", "m"], ["mm"]),
+        helper.make_node("Sub", ["m2", "mm"], ["var"]),
+        helper.make_node("Conv", ["var", "gain", "bias"], ["logit"], kernel_shape=[1, 1]),
+        helper.make_node("Reshape", ["logit", "shape11"], ["presence"]),
+        helper.make_node("Conv", ["m", "zero", "one"], ["unit"], kernel_shape=[1, 1]),
+        helper.make_node("Reshape", ["unit", "shape11"], ["unit11"]),
+        helper.make_node("MatMul", ["unit11", "mesh"], ["landmarks"]),
+    ]
+    outs = [lm, sc][:outputs]
+    if outputs < 2:
+        nodes = nodes[:1] + nodes[-3:]
+        inits = [inits[k] for k in (0, 1, 2, 5)]
+    graph = helper.make_graph(nodes, "face_mesh", [x], outs, inits)
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 12)])
+    onnx.checker.check_model(model)
+    # The writer appends to a data file that is there already.
+    data = os.path.join(out, folder, "face_landmark_detector.data")
+    if os.path.exists(data):
+        os.remove(data)
+    onnx.save(model, os.path.join(out, folder, "face_landmark_detector.onnx"), save_as_external_data=True,
+              all_tensors_to_one_file=True, location="face_landmark_detector.data", size_threshold=1024)
+    if cut_data:
+        with open(data, "rb") as f:
+            whole = f.read()
+        with open(data, "wb") as f:
+            f.write(whole[: len(whole) // 2])
+
+
+face_mesh("face_mesh")
+face_mesh("face_mesh_wrong_side", side=128)
+face_mesh("face_mesh_one_output", outputs=1)
+face_mesh("face_mesh_cut_data", cut_data=True)

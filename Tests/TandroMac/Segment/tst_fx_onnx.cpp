@@ -1,5 +1,6 @@
 // The model store and the loading of the model groups, on small generated models: what a
 // faulty file does to the store, and which model the loading picks from a models folder.
+#include "FaceTracker.h"
 #include "FxInferModule.h"
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
@@ -375,6 +376,84 @@ private slots:
         QVERIFY2(FxOnnx::report().value(1).contains(text), qPrintable(FxOnnx::report().value(1)));
         QCOMPARE(FxOnnx::has(FxOnnx::FaceDetector), detector);
     }
+    // The face group with the generated mesh model (a fixed face whose presence is the region's
+    // contrast) and the refusals of faulty mesh files: each refused with one line naming it.
+    void faceGroupSelection_data()
+    {
+        QTest::addColumn<QString>("mesh");
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<bool>("detector");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("mesh and detector")
+            << "face_mesh" << true << true << true << QString() << "detector on, OpenCV ";
+        QTest::newRow("mesh alone") << "face_mesh" << true << false << true << QString()
+                                    << "detector off (centre seeding), OpenCV ";
+        QTest::newRow("no data file") << "face_mesh" << false << true << false
+                                      << "face model missing: face_landmark_detector.data" << QString();
+        QTest::newRow("another input side")
+            << "face_mesh_wrong_side" << true << true << false << "unexpected landmark model inputs / outputs"
+            << "model refused: face_landmark_detector.onnx (input input has another "
+               "shape)";
+        QTest::newRow("one output") << "face_mesh_one_output" << true << false << false
+                                    << "unexpected landmark model inputs / outputs"
+                                    << "model refused: face_landmark_detector.onnx (1 outputs, 2 expected)";
+        QTest::newRow("weights cut short")
+            << "face_mesh_cut_data" << true << true << false << "the face mesh model could not be opened"
+            << "model refused: face_landmark_detector.onnx (weights file "
+               "face_landmark_detector.data is truncated)";
+    }
+    void faceGroupSelection()
+    {
+        QFETCH(QString, mesh);
+        QFETCH(bool, data);
+        QFETCH(bool, detector);
+        QFETCH(bool, on);
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        for (const QString &file :
+             {QStringLiteral("face_landmark_detector.onnx"), QStringLiteral("face_landmark_detector.data")})
+            if (data || file.endsWith(QLatin1String(".onnx")))
+                QVERIFY(QFile::copy(model(mesh + QLatin1Char('/') + file), dir.filePath(file)));
+        if (detector)
+            QVERIFY(QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
+                                dir.filePath(QStringLiteral("face_detection_short_range.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantFace();
+        FxOnnx::wantFace();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::faceState(), int(on ? FxOnnx::On : FxOnnx::Off));
+        QCOMPARE(tdx_fx_oface_ready(), on);
+        QCOMPARE(FxOnnx::has(FxOnnx::FaceMesh), on);
+        const QString line = FxOnnx::report().value(1);
+        if (on) {
+            QVERIFY2(line.startsWith(QStringLiteral("face: ONNX models (BlazeFace + Face Mesh, 468 points) - ")) &&
+                         line.contains(QStringLiteral(" ms per mesh run, ")),
+                     qPrintable(line));
+            // One load for the two requests, its status with the engine's version.
+            QVERIFY2(logLines(QStringLiteral("effects: face - ONNX models (BlazeFace + Face Mesh, 468 points), ready - "
+                                             "CPU, ")) == 1,
+                     qPrintable(lastLine()));
+            QCOMPARE(logLines(QString::fromLatin1(tandro::FaceTracker::kVersionPlaceholder)), 0);
+        } else {
+            QVERIFY2(line.contains(text), qPrintable(line));
+        }
+        if (!logged.isEmpty())
+            QVERIFY2(logLines(logged) == 1, qPrintable(lastLine()));
+    }
+
+    void switchedOffLeavesBothOff()
+    {
+        qputenv("TANDRO_FX_ONNX", "0");
+        qputenv("TANDRO_MODELS_DIR", kModels.toUtf8());
+        FxOnnx::loadNow();
+        QCOMPARE(FxOnnx::report(), QStringList({QStringLiteral("person mask: off (switched off: TANDRO_FX_ONNX=0)"),
+                                                QStringLiteral("face: off (switched off: TANDRO_FX_ONNX=0)")}));
+        QVERIFY(!tdx_fx_oface_ready());
+    }
+
     // The engine is a module opened on first use: without it both groups stay off and say why,
     // and a model is refused with the same reason.
     void engineModuleMissing_data()

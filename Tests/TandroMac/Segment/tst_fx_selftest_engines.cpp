@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // The report line that begins with `name`, or an empty text.
@@ -29,16 +31,26 @@ private slots:
     {
         QTest::addColumn<bool>("segmentation");
         QTest::addColumn<bool>("detector");
+        QTest::addColumn<bool>("mesh");
         // Line start, then what the line says after the name's 40 columns.
         QTest::addColumn<QStringList>("expected");
         const QString noMesh = QStringLiteral("not run (face model missing: face_landmark_detector.onnx");
         QTest::newRow("generated segmentation and the face detector")
-            << true << true
+            << true << true << false
             << QStringList{QStringLiteral("person mask (ONNX models)"),      QStringLiteral("ok      "),
                            QStringLiteral("face (ONNX models, 468 points)"), noMesh + QLatin1Char(')'),
                            QStringLiteral("face (ONNX face detector)"),      QStringLiteral("ok      ")};
+        // The generated mesh puts its fixed face on the detector's region of the sample face.
+        QTest::newRow("generated mesh and the face detector")
+            << false << true << true
+            << QStringList{QStringLiteral("face (ONNX models, 468 points)"),
+                           QStringLiteral("ok      "),
+                           QStringLiteral("face (ONNX face detector)"),
+                           QStringLiteral("ok      "),
+                           QStringLiteral("engine - face: ONNX models (BlazeFace + Face Mesh, 468 points) - "),
+                           QString()};
         QTest::newRow("no models")
-            << false << false
+            << false << false << false
             << QStringList{QStringLiteral("person mask (ONNX models)"),
                            QStringLiteral("not run (model missing: selfie_segmentation_landscape.onnx in "),
                            QStringLiteral("face (ONNX models, 468 points)"),
@@ -49,6 +61,7 @@ private slots:
     {
         QFETCH(bool, segmentation);
         QFETCH(bool, detector);
+        QFETCH(bool, mesh);
         QFETCH(QStringList, expected);
         QTemporaryDir home, models;
         if (segmentation)
@@ -57,6 +70,10 @@ private slots:
         if (detector)
             QVERIFY(QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
                                 models.filePath(QStringLiteral("face_detection_short_range.onnx"))));
+        if (mesh)
+            for (const char *file : {"face_landmark_detector.onnx", "face_landmark_detector.data"})
+                QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/face_mesh/") + QLatin1String(file),
+                                    models.filePath(QLatin1String(file))));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TANDRO_MODELS_DIR"), models.path());
         env.insert(QStringLiteral("HOME"), home.path());
@@ -76,12 +93,22 @@ private slots:
         const QString all = report.join(QLatin1Char('\n'));
         for (qsizetype i = 0; i + 1 < expected.size(); i += 2) {
             const QString l = lineOf(report, expected[i]);
-            QVERIFY2(!l.isEmpty() && l.mid(40).startsWith(expected[i + 1]),
+            const QString rest = l.startsWith(QLatin1String("engine - ")) ? QString() : l.mid(40);
+            QVERIFY2(!l.isEmpty() && rest.startsWith(expected[i + 1]),
                      qPrintable(expected[i] + QStringLiteral(": ") + l + QStringLiteral("\n") + all));
         }
         // The model sets' own status lines come first, one for the mask and one for the face.
         QVERIFY2(lineOf(report, QStringLiteral("engine - person mask: ")).size() > 0, qPrintable(all));
         QVERIFY2(lineOf(report, QStringLiteral("engine - face: ")).size() > 0, qPrintable(all));
+        if (mesh) {
+            // The mesh's eyes on the sample face, whose eyes are 54 px apart.
+            const QString line = lineOf(report, expected[0]);
+            const int at = int(line.indexOf(QStringLiteral("eyes ")));
+            QVERIFY2(at > 0, qPrintable(line));
+            const double eyes = line.mid(at + 5).section(QLatin1Char(' '), 0, 0).toDouble();
+            QVERIFY2(std::abs(eyes - 54) < 8, qPrintable(line));
+            QVERIFY2(all.contains(QStringLiteral(" checks, 0 failed")), qPrintable(all));
+        }
         if (segmentation) {
             // The generated model calls the middle third below the top fifth the person.
             const QString person = lineOf(report, expected[0]);
@@ -89,7 +116,7 @@ private slots:
             QVERIFY2(at > 0, qPrintable(person));
             const int share = person.mid(at + 9).section(QLatin1Char(' '), 0, 0).toInt();
             QVERIFY2(share >= 18 && share <= 30, qPrintable(person));
-        } else {
+        } else if (!detector) {
             // Without a detector there is nothing to count for the face.
             QVERIFY2(lineOf(report, QStringLiteral("face (ONNX face detector)")).isEmpty(), qPrintable(all));
         }

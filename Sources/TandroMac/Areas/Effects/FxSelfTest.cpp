@@ -179,13 +179,25 @@ QString FxSelfTest::run(const Engines &engines)
     if (!face) {
         out << meshName + notRun(face.error());
     } else {
-        out << meshName + notRun(face->noMesh);
+        if (const auto &m = face->mesh) {
+            const auto &p = m->probe;
+            const bool ok = m->found && std::abs(p[0] - 54) < 8 && std::abs(p[1]) < 0.1f;
+            add({meshName + status(ok) + QString::asprintf("%7.1f ms a mesh run, ", m->ms) +
+                     (m->found ? QString::asprintf("eyes %.1f px, roll %.2f, yaw %.2f, pitch %.2f, mouth %.2f, eyes "
+                                                   "open %.2f / %.2f",
+                                                   p[0], p[1], p[2], p[3], p[4], p[5], p[6])
+                               : QStringLiteral("no face found on the sample picture")),
+                 ok});
+        } else {
+            out << meshName + notRun(face->noMesh);
+        }
         const bool ok = face->found && std::abs(face->eyes - 54) < 8 && std::abs(face->roll) < 0.1f;
-        add({named(QStringLiteral("face (ONNX face detector)")) + status(ok) +
-                 QString::asprintf("%7.1f ms a detector run, ", face->ms) +
-                 (face->found ? QString::asprintf("eyes %.1f px, roll %.2f", face->eyes, face->roll)
-                              : QStringLiteral("no face found on the sample picture")),
-             ok});
+        if (face->detector)
+            add({named(QStringLiteral("face (ONNX face detector)")) + status(ok) +
+                     QString::asprintf("%7.1f ms a detector run, ", face->ms) +
+                     (face->found ? QString::asprintf("eyes %.1f px, roll %.2f", face->eyes, face->roll)
+                                  : QStringLiteral("no face found on the sample picture")),
+                 ok});
     }
     const QString noise = engines.noise ? engines.noise() : QString();
     if (noise.isEmpty()) {

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class FxSelfTest
@@ -23,11 +25,20 @@ public:
         double share = 0; // of the picture, 0..1
         double ms = 0;    // per frame
     };
-    // The face engine on the sample picture: the face detector's boxes, with the reason the
-    // 468-point mesh did not run (this build has no mesh tracker).
+    // The face engine on the sample picture: the 468-point mesh tracker (or the reason it did
+    // not run) and the face detector's boxes.
     struct Face
     {
+        struct Mesh
+        {
+            bool found = false;
+            // Eye distance, roll, yaw, pitch, mouth, eye openness (263 side, 33 side).
+            std::array<float, 7> probe{};
+            double ms = 0; // per mesh run
+        };
+        std::optional<Mesh> mesh;
         QString noMesh;
+        bool detector = true; // false: the mesh tracker seeds from the picture's centre
         bool found = false;
         float eyes = 0, roll = 0; // eye distance in pixels, roll in radians
         double ms = 0;            // per run

@@ -273,12 +273,15 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     }
     if (tier < 0)
         tier = FxTier::value();
-    if (p.autoFrame && faces) {
+    // Auto-framing and the face effects both follow the tracker's face.
+    if ((p.autoFrame || (p.enabled && choice.usesFace())) && faces) {
         const auto face = faces->face(m_pic.data(), w, h, w * 4);
-        if (face)
-            measureFace(*face, w, h);
-        std::lock_guard guard(m_lock);
-        m_framedOnFace = face.has_value();
+        if (p.autoFrame) {
+            if (face)
+                measureFace(*face, w, h);
+            std::lock_guard guard(m_lock);
+            m_framedOnFace = face.has_value();
+        }
     }
     {
         std::lock_guard guard(m_lock);

@@ -1,13 +1,17 @@
 #include "FxFaceTracker.h"
 
 #include "FaceDetect.h"
+#include "FaceTracker.h"
 #include "FxFaceFit.h"
 #include "FxLib.h"
 #include "FxOnnx.h"
+#include "FxOnnxFace.h"
 #include "PictureConvert.h"
 #include "TdxLog.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -68,8 +72,20 @@ void FxFaceTracker::setClock(std::function<double()> clock)
 
 std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int height, int stride)
 {
-    if (FxOnnx::faceState() == FxOnnx::NotRequested)
-        FxOnnx::wantFace();
+    // The mesh tracker, when it runs, is the one source of faces.
+    if (FxOnnxFace::shared().track(bgra, width, height, stride)) {
+        tandro::fx::Face mesh;
+        if (!tandro::onnxFaceCurrent(mesh) || !mesh.valid)
+            return std::nullopt;
+        float x0 = mesh.x[0], x1 = x0, y0 = mesh.y[0], y1 = y0;
+        for (int i = 1; i < tandro::fx::kFacePoints; ++i) {
+            x0 = std::min(x0, mesh.x[i]);
+            x1 = std::max(x1, mesh.x[i]);
+            y0 = std::min(y0, mesh.y[i]);
+            y1 = std::max(y1, mesh.y[i]);
+        }
+        return MtFaceBox{(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0};
+    }
     std::lock_guard guard(m_lock);
     const double now = m_clock();
     const bool recent = now - m_lastFace < 2000;
@@ -94,6 +110,8 @@ std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int
 
 bool FxFaceTracker::current(tandro::fx::Face &out) const
 {
+    if (tdx_fx_oface_ready())
+        return tandro::onnxFaceCurrent(out) && out.valid;
     std::lock_guard guard(m_lock);
     if (!m_face.valid || m_clock() - m_lastFace > kFreshMs)
         return false;

@@ -1,8 +1,8 @@
 #pragma once
-// The face tracking front: takes camera frames on the camera thread, runs the face detector on
-// its own thread "tandro.fx.face" at a paced rate, and hands out the newest face record and box.
-// Without the 468-point mesh model the record carries the box's measures (centre, eye line,
-// eye distance) and no mesh. Any thread.
+// The face tracking front: takes camera frames on the camera thread and gives them to the mesh
+// tracker when it runs; otherwise runs the face detector on its own thread "tandro.fx.face" at a
+// paced rate. Hands out the newest face record and box. Without the 468-point mesh model the
+// record carries the box's measures (centre, eye line, eye distance) and no mesh. Any thread.
 
 #include "FxFace.h"
 #include "MtFaceSource.h"

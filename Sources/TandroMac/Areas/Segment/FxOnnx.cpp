@@ -1,6 +1,7 @@
 #include "FxOnnx.h"
 
 #include "FxInferModule.h"
+#include "FaceTracker.h"
 #include "FxOnnxNet.h"
 #include "OnnxRunner.h"
 #include "OnnxSeg.h"
@@ -205,7 +206,7 @@ void finishFace(bool on, const QString &text)
         else
             g_faceWhy = text;
     }
-    TdxLog::line(on ? QStringLiteral("effects: face - ") + text
+    TdxLog::line(on ? QStringLiteral("effects: face - ONNX models (BlazeFace + Face Mesh, 468 points), ") + text
                     : QStringLiteral("effects: face - off (") + text + QLatin1Char(')'));
 }
 
@@ -361,22 +362,35 @@ void loadFace()
     if (std::string why; !FxInferModule::api(why))
         return finishFace(false, QString::fromStdString(why));
     FxOnnx::installRunner();
+    const int threads = tandro::segTier() == 0 ? 1 : 2;
+    // The detector comes first: without the mesh its boxes stand in for the platform's faces.
     const QString detector = dir + QStringLiteral("/face_detection_short_range.onnx");
-    const bool haveDetector =
-        isFile(detector) && FxOnnx::install(FxOnnx::FaceDetector, detector, expectedShape(FxOnnx::FaceDetector), 2);
+    const bool haveDetector = isFile(detector) && FxOnnx::install(FxOnnx::FaceDetector, detector,
+                                                                  expectedShape(FxOnnx::FaceDetector), threads);
+    const auto off = [&](const QString &why) {
+        finishFace(false, haveDetector ? why + QStringLiteral("; face boxes from the detector") : why);
+    };
     const QString mesh = QStringLiteral("face_landmark_detector.onnx"),
                   data = QStringLiteral("face_landmark_detector.data");
-    QString why;
     if (!isFile(dir + QLatin1Char('/') + mesh))
-        why = QStringLiteral("face model missing: ") + mesh;
-    else if (!isFile(dir + QLatin1Char('/') + data))
-        why = QStringLiteral("face model missing: ") + data;
-    else if (!FxOnnx::install(FxOnnx::FaceMesh, dir + QLatin1Char('/') + mesh, expectedShape(FxOnnx::FaceMesh), 2))
-        why = QStringLiteral("the face mesh model could not be opened");
-    else
-        why = QStringLiteral("the face mesh tracker is not available in this build");
-    // Without the mesh the detector's boxes stand in for the platform's face requests.
-    finishFace(false, haveDetector ? why + QStringLiteral("; face boxes from the detector") : why);
+        return off(QStringLiteral("face model missing: ") + mesh);
+    if (!isFile(dir + QLatin1Char('/') + data))
+        return off(QStringLiteral("face model missing: ") + data);
+    FxOnnx::Refusal refusal = FxOnnx::Refusal::None;
+    if (!FxOnnx::install(FxOnnx::FaceMesh, dir + QLatin1Char('/') + mesh, expectedShape(FxOnnx::FaceMesh), threads,
+                         &refusal))
+        return off(refusal == FxOnnx::Refusal::Ports ? QStringLiteral("unexpected landmark model inputs / outputs")
+                                                     : QStringLiteral("the face mesh model could not be opened"));
+    char status[1024] = {};
+    if (tdx_fx_oface_start(haveDetector ? 1 : 0, status, int(sizeof status)) != 1) {
+        FxOnnx::remove(FxOnnx::FaceMesh);
+        const QString text = QString::fromUtf8(status);
+        return off(text.isEmpty() ? QStringLiteral("the face models could not start") : text);
+    }
+    QString text = QString::fromUtf8(status);
+    text.replace(QStringLiteral("ORT ") + QLatin1String(tandro::FaceTracker::kVersionPlaceholder),
+                 QString::fromStdString(FxOnnxNet::engineVersion()));
+    finishFace(true, text);
 }
 
 } // namespace
@@ -401,10 +415,13 @@ bool FxOnnx::switchedOff()
     return qEnvironmentVariable("TANDRO_FX_ONNX") == QLatin1String("0");
 }
 
-bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape, int threads)
+bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape, int threads, Refusal *refusal)
 {
     const QString file = QFileInfo(path).fileName();
+    Refusal kind = Refusal::Unreadable;
     auto refuse = [&](const std::string &why) {
+        if (refusal)
+            *refusal = kind;
         TdxLog::line(QStringLiteral("effects: model refused: %1 (%2)").arg(file, QString::fromStdString(why)));
         return false;
     };
@@ -418,6 +435,7 @@ bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape,
     auto net = FxOnnxNet::open(path.toStdString(), error);
     if (!net)
         return refuse(error);
+    kind = Refusal::Ports;
     if (net->inputs().size() != 1)
         return refuse(std::to_string(net->inputs().size()) + " inputs, 1 expected");
     const auto &dims = net->inputs().front().dims;
@@ -434,6 +452,7 @@ bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape,
     m->shape = shape;
     m->count = std::accumulate(shape.begin(), shape.end(), 1, std::multiplies<int>());
     m->path = path;
+    kind = Refusal::Run;
     // One run on a blank input: a model the engine opens but cannot run is refused here.
     std::vector<float> in(size_t(m->count), 0.0f), first(static_cast<size_t>(needs[0])),
         second(needs.size() > 1 ? size_t(needs[1]) : 0);
@@ -529,8 +548,13 @@ QStringList FxOnnx::report()
     std::lock_guard guard(g_stateLock);
     const QString seg = g_segState == On ? QStringLiteral("person mask: ONNX models - ") + g_segStatus
                                          : QStringLiteral("person mask: off (") + g_segWhy + QLatin1Char(')');
-    const QString face = g_faceState == On ? QStringLiteral("face: ONNX models - ") + g_faceStatus
-                                           : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
+    const QString face =
+        tdx_fx_oface_ready()
+            ? QStringLiteral("face: ONNX models (BlazeFace + Face Mesh, 468 points) - ") +
+                  QString::asprintf("%.1f ms per mesh run, %.2f ms per frame on the camera queue, ",
+                                    tdx_fx_oface_mesh_ms(), tdx_fx_oface_ms()) +
+                  (tdx_fx_oface_same_frame() ? QStringLiteral("same-frame") : QStringLiteral("async + prediction"))
+            : QStringLiteral("face: off (") + g_faceWhy + QLatin1Char(')');
     return {seg, face};
 }
 
@@ -554,6 +578,7 @@ void FxOnnx::setTrialTimeForTests(double ms)
 void FxOnnx::resetForTests()
 {
     waitIdle();
+    tandro::FaceTracker::instance().unstartForTests();
     tdx_fx_oseg_begin_load();
     {
         std::lock_guard guard(g_modelLock);

@@ -23,7 +23,10 @@ public:
     // Opens `path` as model `id` with the input `shape` and runs it once. A file that cannot be
     // opened, whose inputs or outputs differ from what the id needs, or that fails its first run
     // is refused with one log line naming it; the id's previous model is kept.
-    static bool install(int id, const QString &path, const std::vector<int> &shape, int threads);
+    // `refusal`, when given, says what was wrong with a refused file.
+    enum class Refusal { None, Unreadable, Ports, Run };
+    static bool install(int id, const QString &path, const std::vector<int> &shape, int threads,
+                        Refusal *refusal = nullptr);
     static void remove(int id);
     static bool has(int id);
     static std::vector<int> shapeOf(int id);

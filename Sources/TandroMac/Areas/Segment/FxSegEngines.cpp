@@ -2,7 +2,10 @@
 
 #include "FxFaceTracker.h"
 #include "FxOnnx.h"
+#include "FxOnnxFace.h"
 #include "FxOnnxSeg.h"
+
+#include <algorithm>
 
 namespace FxSegEngines {
 
@@ -11,6 +14,7 @@ namespace {
 // Several runs each: the mean hides the first run's set-up.
 constexpr int kPersonRuns = 8;
 constexpr int kFaceRuns = 20;
+constexpr int kMeshFrames = 20;
 
 } // namespace
 
@@ -38,9 +42,24 @@ std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, 
 std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height)
 {
     FxOnnx::loadNow();
-    // The mesh tracker is not built: the group stays off and says which model it lacks.
-    QString noMesh = FxOnnx::faceWhy();
+    std::optional<FxSelfTest::Face::Mesh> mesh;
+    if (const auto t = FxOnnxFace::selfTest(nv12.data(), nv12.size(), width, height, kMeshFrames)) {
+        mesh.emplace();
+        mesh->found = t->found;
+        std::copy(t->probe.begin(), t->probe.begin() + 7, mesh->probe.begin());
+        mesh->ms = t->meshMs;
+    }
+    // Without the mesh tracker the group is off and says which model it lacks.
+    QString noMesh = mesh ? QString() : FxOnnx::faceWhy();
     noMesh = noMesh.section(QStringLiteral("; face boxes"), 0, 0);
+    if (!mesh && noMesh.isEmpty())
+        noMesh = QStringLiteral("the face tracker stopped");
+    if (!FxOnnx::has(FxOnnx::FaceDetector) && mesh) {
+        FxSelfTest::Face f;
+        f.mesh = mesh;
+        f.detector = false;
+        return f;
+    }
     if (!FxOnnx::has(FxOnnx::FaceDetector)) {
         // Switched off or without a folder, the reason covers the detector too.
         if (FxOnnx::switchedOff() || FxOnnx::modelsDir().isEmpty())
@@ -52,6 +71,7 @@ std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int 
     if (!t)
         return std::unexpected(noMesh + QStringLiteral("; the face detector did not run"));
     FxSelfTest::Face f;
+    f.mesh = mesh;
     f.noMesh = noMesh;
     f.found = t->found;
     f.eyes = t->eyeDistance;

@@ -51,10 +51,64 @@ const tdx_infer_net::Port *portAt(const tdx_infer_net *net, int output, int inde
     return &net->ports[output][size_t(index)];
 }
 
-// The ports from the file itself; false with the reason for a file that is not a model.
-bool readPorts(tdx_infer_net &n, const char *path, std::string &error)
+// Weights kept in a file beside the model are read into it, so that the engine gets one whole
+// model. Only a plain file name in the model's own folder is read: the model names the file.
+bool inlineExternal(onnx::ModelProto &model, const std::string &path, bool &changed, std::string &error)
 {
-    onnx::ModelProto model;
+    changed = false;
+    const std::string dir = path.find('/') == std::string::npos ? std::string(".") : path.substr(0, path.rfind('/'));
+    for (auto &t : *model.mutable_graph()->mutable_initializer()) {
+        if (t.data_location() != onnx::TensorProto::EXTERNAL)
+            continue;
+        std::string location;
+        long long offset = 0, length = -1;
+        for (const auto &e : t.external_data()) {
+            try {
+                if (e.key() == "location")
+                    location = e.value();
+                else if (e.key() == "offset")
+                    offset = std::stoll(e.value());
+                else if (e.key() == "length")
+                    length = std::stoll(e.value());
+            } catch (...) {
+                error = "weights of " + t.name() + " at an unreadable place";
+                return false;
+            }
+        }
+        if (location.empty() || location.find('/') != std::string::npos || location == "." || location == ".." ||
+            offset < 0) {
+            error = "weights of " + t.name() + " outside the model's folder";
+            return false;
+        }
+        std::ifstream data(dir + "/" + location, std::ios::binary | std::ios::ate);
+        if (!data) {
+            error = "weights file " + location + " cannot be read";
+            return false;
+        }
+        const long long size = static_cast<long long>(data.tellg());
+        if (length < 0)
+            length = size - offset;
+        if (length < 0 || offset + length > size) {
+            error = "weights file " + location + " is truncated";
+            return false;
+        }
+        std::string bytes(static_cast<size_t>(length), '\0');
+        data.seekg(offset);
+        if (!data.read(bytes.data(), length)) {
+            error = "weights file " + location + " is truncated";
+            return false;
+        }
+        t.set_raw_data(std::move(bytes));
+        t.clear_external_data();
+        t.set_data_location(onnx::TensorProto::DEFAULT);
+        changed = true;
+    }
+    return true;
+}
+
+// The ports from the file itself; false with the reason for a file that is not a model.
+bool readPorts(tdx_infer_net &n, onnx::ModelProto &model, const char *path, std::string &error)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot be read";
@@ -111,8 +165,15 @@ tdx_infer_net *tdx_infer_open(const char *path, char *error, int errorSize)
     }
     std::string why;
     try {
-        if (readPorts(*n, path, why)) {
-            n->net = cv::dnn::readNetFromONNX(path);
+        onnx::ModelProto model;
+        bool external = false;
+        if (readPorts(*n, model, path, why) && inlineExternal(model, path, external, why)) {
+            if (external) {
+                const std::string whole = model.SerializeAsString();
+                n->net = cv::dnn::readNetFromONNX(whole.data(), whole.size());
+            } else {
+                n->net = cv::dnn::readNetFromONNX(path);
+            }
             if (n->net.empty()) {
                 why = "the engine could not open it";
             } else {

@@ -1,0 +1,167 @@
+#include "FaceMeshRun.h"
+
+#include "OnnxRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tandro::face {
+
+namespace {
+
+// One plane of bytes sampled bilinearly with clamped coordinates.
+struct Plane
+{
+    const uint8_t *p;
+    int stride, w, h;
+
+    float at(float x, float y) const
+    {
+        x = std::clamp(x, 0.f, float(w - 1));
+        y = std::clamp(y, 0.f, float(h - 1));
+        const int x0 = int(x), y0 = int(y);
+        const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const uint8_t *r0 = p + size_t(y0) * size_t(stride), *r1 = p + size_t(y1) * size_t(stride);
+        const float top = float(r0[x0]) + fx * (float(r0[x1]) - float(r0[x0]));
+        const float bottom = float(r1[x0]) + fx * (float(r1[x1]) - float(r1[x0]));
+        return top + fy * (bottom - top);
+    }
+};
+
+// Cb and Cr of the interleaved chroma plane, bilinear, clamped.
+void chromaAt(const Nv12View &f, float x, float y, float &cb, float &cr)
+{
+    const int cw = std::max(f.width / 2, 1), ch = std::max(f.height / 2, 1);
+    x = std::clamp(x, 0.f, float(cw - 1));
+    y = std::clamp(y, 0.f, float(ch - 1));
+    const int x0 = int(x), y0 = int(y);
+    const int x1 = std::min(x0 + 1, cw - 1), y1 = std::min(y0 + 1, ch - 1);
+    const float fx = x - float(x0), fy = y - float(y0);
+    const uint8_t *r0 = f.chroma + size_t(y0) * size_t(f.chromaStride);
+    const uint8_t *r1 = f.chroma + size_t(y1) * size_t(f.chromaStride);
+    for (int c = 0; c < 2; ++c) {
+        const float top = float(r0[2 * x0 + c]) + fx * (float(r0[2 * x1 + c]) - float(r0[2 * x0 + c]));
+        const float bottom = float(r1[2 * x0 + c]) + fx * (float(r1[2 * x1 + c]) - float(r1[2 * x0 + c]));
+        (c == 0 ? cb : cr) = top + fy * (bottom - top);
+    }
+}
+
+float sigmoid(float r)
+{
+    return 1.f / (1.f + std::exp(-std::clamp(r, -60.f, 60.f)));
+}
+
+} // namespace
+
+MeshRun::MeshRun()
+    : m_input(size_t(3) * kSide * kSide, 0.5f)
+    , m_points(size_t(fx::kFacePoints) * 3, 0.f)
+{
+}
+
+bool MeshRun::runAsIs()
+{
+    return onnxRun(kModel, m_input.data(), int(m_input.size()), &m_presence, 1, m_points.data(), int(m_points.size()));
+}
+
+void MeshRun::sample(const Nv12View &f, const Roi &roi)
+{
+    const float e = roi.size / kSide;
+    const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
+    Plane luma{f.luma, f.lumaStride, f.width, f.height};
+    float scale = 1, offX = 0, offY = 0;
+    // A large region is read from a half-resolution copy of its box, so few taps cover a pixel.
+    if (e >= 2) {
+        const float reach = roi.size / 2 * (std::fabs(ca) + std::fabs(sa)) + e + 2;
+        const int x0 = std::max(0, int(std::floor(roi.cx - reach)) / 2);
+        const int y0 = std::max(0, int(std::floor(roi.cy - reach)) / 2);
+        const int x1 = std::min(f.width / 2, int(std::ceil(roi.cx + reach)) / 2 + 1);
+        const int y1 = std::min(f.height / 2, int(std::ceil(roi.cy + reach)) / 2 + 1);
+        if (x1 - x0 >= 2 && y1 - y0 >= 2) {
+            const int hw = x1 - x0, hh = y1 - y0;
+            m_half.resize(size_t(hw) * size_t(hh));
+            for (int j = 0; j < hh; ++j) {
+                const uint8_t *a = f.luma + size_t(2 * (y0 + j)) * size_t(f.lumaStride) + size_t(2 * x0);
+                const uint8_t *b = a + f.lumaStride;
+                for (int i = 0; i < hw; ++i)
+                    m_half[size_t(j) * size_t(hw) + size_t(i)] =
+                        uint8_t((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1] + 2) / 4);
+            }
+            luma = Plane{m_half.data(), hw, hw, hh};
+            scale = 0.5f;
+            offX = -0.25f - float(x0);
+            offY = -0.25f - float(y0);
+        }
+    }
+    const float step = e * scale;
+    const int taps = step <= 1.3f ? 1 : step <= 2.6f ? 2 : 3;
+    float *r = m_input.data(), *g = r + kSide * kSide, *b = g + kSide * kSide;
+    for (int k = 0; k < kSide; ++k) {
+        const float v = (float(k) + 0.5f) * e - roi.size / 2;
+        for (int l = 0; l < kSide; ++l) {
+            const float u = (float(l) + 0.5f) * e - roi.size / 2;
+            const float x = roi.cx + u * ca - v * sa - 0.5f, y = roi.cy + u * sa + v * ca - 0.5f;
+            float sum = 0;
+            for (int m = 0; m < taps; ++m) {
+                const float du = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
+                for (int n = 0; n < taps; ++n) {
+                    const float dv = ((float(n) + 0.5f) / float(taps) - 0.5f) * e;
+                    const float sx = x + du * ca - dv * sa, sy = y + du * sa + dv * ca;
+                    sum += luma.at(sx * scale + offX, sy * scale + offY);
+                }
+            }
+            float cb = 128, cr = 128;
+            chromaAt(f, (x - 0.5f) / 2, (y - 0.5f) / 2, cb, cr);
+            const float yy = 1.164f * (sum / float(taps * taps) - 16);
+            cb -= 128;
+            cr -= 128;
+            const size_t at = size_t(k) * kSide + size_t(l);
+            r[at] = std::clamp(yy + 1.596f * cr, 0.f, 255.f) / 255.f;
+            g[at] = std::clamp(yy - 0.813f * cr - 0.392f * cb, 0.f, 255.f) / 255.f;
+            b[at] = std::clamp(yy + 2.017f * cb, 0.f, 255.f) / 255.f;
+        }
+    }
+}
+
+MeshRun::Outcome MeshRun::landmarks(const Nv12View &frame, const Roi &roi, Mesh &out)
+{
+    if (!(roi.size > 0) || !std::isfinite(roi.cx) || !std::isfinite(roi.cy) || !std::isfinite(roi.angle))
+        return NoFace;
+    sample(frame, roi);
+    if (!runAsIs())
+        return Failed;
+    float presence = m_presence;
+    if (!(presence >= 0 && presence <= 1))
+        presence = sigmoid(presence);
+    if (!(presence >= 0.5f))
+        return NoFace;
+    // Points in model pixels or in 0..1 of the region.
+    const float unit = m_points[3 * 1] > 1.5f ? 1.f / kSide : 1.f;
+    const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
+    for (int i = 0; i < fx::kFacePoints; ++i) {
+        const float k = m_points[size_t(3 * i)] * unit - 0.5f, l = m_points[size_t(3 * i + 1)] * unit - 0.5f;
+        out.x[i] = roi.cx + roi.size * (k * ca - l * sa);
+        out.y[i] = roi.cy + roi.size * (k * sa + l * ca);
+        out.z[i] = m_points[size_t(3 * i + 2)] * unit * roi.size;
+    }
+    const float eyes = std::hypot(out.x[263] - out.x[33], out.y[263] - out.y[33]);
+    return std::isfinite(eyes) && eyes >= 6 ? Found : NoFace;
+}
+
+Roi roiFromPoints(const float *x, const float *y, float angle)
+{
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < fx::kFacePoints; ++i) {
+        const float u = x[i] * ca + y[i] * sa, v = -x[i] * sa + y[i] * ca;
+        x0 = std::min(x0, u);
+        x1 = std::max(x1, u);
+        y0 = std::min(y0, v);
+        y1 = std::max(y1, v);
+    }
+    const float u = (x0 + x1) / 2, v = (y0 + y1) / 2;
+    return Roi{u * ca - v * sa, u * sa + v * ca, 1.5f * std::max(x1 - x0, y1 - y0), angle};
+}
+
+} // namespace tandro::face
