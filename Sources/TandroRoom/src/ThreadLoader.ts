@@ -39,8 +39,8 @@ function load(): { script: Script | null; loaded: Loaded } {
     const module = { exports: {} };
     run.call(module.exports, module.exports, require, module, bundle, dirname(bundle));
     const rejected = script.cachedDataRejected === true;
-    // A thread without a usable cache makes one for the next, once it has loaded.
-    if (!handed || rejected) setImmediate(() => share(script));
+    // A thread that had no cache to use makes one for the next, once it has loaded.
+    if (!cachedData || rejected) setImmediate(() => share(script));
     return { script, loaded: { bundled: true, cache: handed ? 'handed' : built ? 'built' : 'none', rejected } };
 }
 

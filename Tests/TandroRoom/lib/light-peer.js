@@ -151,6 +151,7 @@ class LightParticipant {
                 await this.applyHeld('sub');
                 const answer = await this.sub.createAnswer();
                 await this.sub.setLocalDescription(answer);
+                if (this.rawCount) this.countRaw(m.value.sdp);
                 this.signal.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer',
                     sdp: this.sub.localDescription.sdp, id: m.value.id }) });
             });
@@ -176,9 +177,9 @@ class LightParticipant {
             const kind = /^opus$/i.test(codec) ? 'audio' : /^vp8$/i.test(codec) ? 'video' : null;
             if (kind) this.kinds.set(Number(pt), kind);
         }
-        for (const t of this.sub.getTransceivers()) {
-            const dtls = t.dtlsTransport;
-            if (!dtls || dtls.rawRtp) continue;
+        // Every transport of the connection: werift moves sections onto the bundle's as it answers.
+        for (const dtls of this.sub.dtlsTransports) {
+            if (dtls.rawRtp) continue;
             dtls.rawRtp = (data) => {
                 const kind = this.kinds.get(data[1] & 0x7f);
                 if (kind) this.counted(data.readUInt32BE(8), kind, data.readUInt16BE(2), (data[1] & 0x80) !== 0, data.readUInt32BE(4));
