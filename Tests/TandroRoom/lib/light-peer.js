@@ -64,6 +64,14 @@ RTCDtlsTransport.prototype.startSrtp = function startRawCounted() {
     }
 };
 
+// A retransmitted ClientHello brings a second HelloVerifyRequest, which werift's DTLS client
+// took for an error (the server's copy of werift carries the same mend as a patch).
+const { Flight3 } = require(path.join(__dirname, '../node_modules/werift/lib/dtls/src/flight/client/flight3'));
+const flight3 = Flight3.prototype.exec;
+Flight3.prototype.exec = function exec(verifyReq) {
+    return this.dtls.flight === 1 ? flight3.call(this, verifyReq) : Promise.resolve();
+};
+
 class LightParticipant {
     // `rawCount`: count received RTP from the clear headers alone (see above).
     constructor(index, { rawCount = false } = {}) {
