@@ -229,6 +229,8 @@ async function measure(n, threads) {
         shares.sort((x, y) => x - y);
         const lacking = [...after.values()].filter((p) => p.videoTracks < n - 1 || p.audioTracks < n - 1);
         if (lacking.length && process.env.TANDRO_ROOM_VERBOSE) {
+            const silent = [...after.values()].filter((p) => !(p.sentFrames > 0)).map((p) => p.identity);
+            if (silent.length) console.log(`     sent no frame: ${silent.join(', ')}`);
             for (const p of lacking) console.log(`     ${p.identity}: ${p.videoTracks} video, ${p.audioTracks} audio tracks ` +
                 `flowing of ${n - 1} each; publisher ${p.pub}, subscriber ${p.sub}, ${p.offers} subscriber offers`);
         }

@@ -1,5 +1,6 @@
 'use strict';
-// Light participants for the room scale benchmark, many to a process (lib/light-peer.js).
+// Light participants for the room scale benchmark, many to a process (lib/light-peer.js), each
+// counting what it receives from the clear RTP headers.
 // Commands come as JSON lines on stdin ({join: {url, token}}); every second it prints one JSON
 // line with each participant's counts. It ends when its stdin closes.
 const readline = require('readline');
@@ -22,7 +23,7 @@ setInterval(() => {
 readline.createInterface({ input: process.stdin }).on('line', (line) => {
     const cmd = JSON.parse(line);
     if (cmd.join) {
-        const p = new LightParticipant(participants.length);
+        const p = new LightParticipant(participants.length, { rawCount: true });
         participants.push(p);
         p.join(cmd.join.url, cmd.join.token)
             .then(() => say({ event: 'joined', identity: p.identity }))

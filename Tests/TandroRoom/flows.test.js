@@ -212,6 +212,17 @@ test('resume keeps the participant; a lost socket without resume times out', asy
     await watcher.close();
 });
 
+// A participant's join response; it leaves at once, and `witness` hears of it.
+async function joinAndLeave(server, identity, witness) {
+    const c = await SignalClient.connect(server.url, await server.token(identity), { v1: false });
+    const join = await c.next('join');
+    c.send({ case: 'leave', value: new lk.LeaveRequest({ reason: lk.DisconnectReason.CLIENT_INITIATED }) });
+    await witness.signal.nextWhere('update', (u) => u.participants.some((p) => p.identity === identity
+        && p.state === lk.ParticipantInfo_State.DISCONNECTED));
+    await c.close();
+    return join;
+}
+
 test('server API: list, update, mute, send data as the service, remove', async (t) => {
     const server = await startRoom();
     t.after(() => server.stop());
@@ -222,6 +233,9 @@ test('server API: list, update, mute, send data as the service, remove', async (
 
     assert.deepEqual((await api.listParticipants('lesson')).map((p) => p.identity).sort(), ['alice', 'bob']);
     assert.deepEqual(await api.listParticipants('empty-room'), []);
+
+    // Someone joins and leaves before the changes below: the seats as they were went into a join response.
+    await joinAndLeave(server, 'zed', alice);
 
     const updated = await api.updateParticipant('lesson', 'bob', { metadata: '{"hand":true}', name: 'Bob B' });
     assert.equal(updated.metadata, '{"hand":true}');
@@ -236,6 +250,17 @@ test('server API: list, update, mute, send data as the service, remove', async (
     const muteMsg = await alice.signal.next('mute');
     assert.equal(muteMsg.sid, published.track.sid);
     await assert.rejects(api.mutePublishedTrack('lesson', 'alice', 'TR_none', true), /not found/);
+
+    // A newcomer's join response shows each seat as it is now, the changes above included.
+    const seen = new Map((await joinAndLeave(server, 'carol', alice)).otherParticipants.map((p) => [p.identity, p]));
+    const listed = new Map((await api.listParticipants('lesson')).map((p) => [p.identity, p]));
+    assert.deepEqual([...seen.keys()].sort(), ['alice', 'bob']);
+    for (const [identity, p] of seen) {
+        assert.equal(p.version, listed.get(identity).version, `${identity}'s version`);
+        assert.equal(p.metadata, listed.get(identity).metadata);
+    }
+    assert.equal(seen.get('bob').name, 'Bob B');
+    assert.deepEqual(seen.get('alice').tracks.map((tr) => [tr.sid, tr.muted]), [[published.track.sid, true]]);
 
     await api.sendData('lesson', Buffer.from('from the service'), lk.DataPacket_Kind.RELIABLE, { topic: 'notice' });
     await until(() => texts(alice).length && texts(bob).length, 'service data');

@@ -2,6 +2,7 @@
 // Forwarding threads, in-process: the shared ring that hands each published packet to a thread
 // (wrap-around, a reader that falls behind, positions past 2^32), a subscriber connection living
 // in a thread against a real WebRTC peer, and a thread that stops while participants use it.
+const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
@@ -243,6 +244,65 @@ test('a subscriber connection in a forwarding thread carries media, data and pic
 
     await receiver.sendRtcpPLI(got[0].header.ssrc);
     await until(() => losses > 0, 'the picture-loss request');
+    side.close();
+});
+
+// Loads threads on a fresh pool whose code cache starts as `code` (null: none yet), until the
+// last of `count` connections' thread has said how it loaded.
+async function threadsLoaded(t, code, count = 1) {
+    const { ForwarderPool } = require(path.join(roomDir, 'Forwarding.js'));
+    const pool = new ForwarderPool(2);
+    t.after(() => pool.close());
+    pool.code = code;
+    const noop = { candidate() {}, data() {}, state() {} };
+    for (let i = 0; i < count; i++) pool.open(`s${i}`, noop);
+    await until(() => pool.threads.every((th) => !th || th.loaded), 'the threads loaded');
+    return pool;
+}
+
+// A thread's code comes bundled, compiled from a cache: the build's for the first thread, and
+// the one a thread made after serving a connection for those started later. A cache that does not
+// fit (another Node, a damaged one) is compiled afresh, and the thread makes a fresh one.
+test('forwarding threads start from the bundled code and a code cache that fits', { timeout: 60000 }, async (t) => {
+    const built = fs.readFileSync(path.join(roomDir, 'forward-thread.cache'));
+    const first = await threadsLoaded(t, null);
+    assert.deepEqual(first.threads[0].loaded, { bundled: true, cache: 'built', rejected: false });
+
+    const damaged = await threadsLoaded(t, Buffer.concat([built.subarray(0, 64), Buffer.alloc(4096, 7)]));
+    assert.deepEqual(damaged.threads[0].loaded, { bundled: true, cache: 'handed', rejected: true });
+    assert.ok(damaged.threads[0].ready, 'ready all the same');
+    await until(() => damaged.code?.length > 4096 + 64, 'a fresh cache from the thread');
+    const mended = await threadsLoaded(t, damaged.code);
+    assert.deepEqual(mended.threads[0].loaded, { bundled: true, cache: 'handed', rejected: false });
+
+    // A connection served: its thread makes the cache with the connection code compiled.
+    const pool = first;
+    const client = clientPeer();
+    t.after(() => client.close().catch(() => undefined));
+    let held = [];
+    let connected = false;
+    const side = pool.open('sub', {
+        candidate: (c) => {
+            if (!c) return;
+            if (held) held.push(c);
+            else void client.addIceCandidate(c).catch(() => undefined);
+        },
+        data() {},
+        state: (s) => { connected ||= s === 'connected'; },
+    });
+    client.onIceCandidate.subscribe((c) => { if (c) side.addCandidate(c.toJSON()); });
+    side.addSender('video', 'PA_x|TR_y', 'TR_y');
+    await client.setRemoteDescription({ type: 'offer', sdp: await side.offer() });
+    for (const c of held) await client.addIceCandidate(c).catch(() => undefined);
+    held = null;
+    await client.setLocalDescription(await client.createAnswer());
+    await side.acceptAnswer(client.localDescription.sdp);
+    await until(() => connected, 'the connection');
+    await until(() => pool.code?.length > built.length, 'the cache made after a connection');
+    // Three connections call for the second thread, which starts from that cache.
+    const later = await threadsLoaded(t, pool.code, 3);
+    assert.deepEqual(later.threads.map((th) => th?.loaded), [
+        { bundled: true, cache: 'handed', rejected: false }, { bundled: true, cache: 'handed', rejected: false }]);
     side.close();
 });
 

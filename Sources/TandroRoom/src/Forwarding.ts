@@ -8,6 +8,7 @@ import type { CandidateInit, PeerEvents, Reliability } from './PeerTransport';
 import { RingWriter, ringWaitSupported } from './Ring';
 import { configureNetwork, network, type NetworkOptions } from './Network';
 import { log } from './log';
+import type { Loaded } from './ThreadLoader';
 
 export type ToWorker =
     | { op: 'open'; id: number; name: string }
@@ -19,6 +20,8 @@ export type ToWorker =
     | { op: 'candidate'; id: number; init: CandidateInit }
     | { op: 'data'; id: number; kind: Reliability; bytes: Uint8Array; from: string }
     | { op: 'close'; id: number; senders: number[] };
+// To the thread's loader: its code cache, to hand to threads started later.
+type ToLoader = { op: 'code' };
 
 type FromWorker =
     | { ev: 'candidate'; id: number; init: CandidateInit | null }
@@ -26,7 +29,9 @@ type FromWorker =
     | { ev: 'state'; id: number; state: string }
     | { ev: 'pli'; id: number; sender: number }
     | { ev: 'result'; req: number; value?: string; error?: string }
-    | { ev: 'ready' };
+    | { ev: 'ready' }
+    | { ev: 'code'; bytes: Uint8Array }
+    | ({ ev: 'loaded' } & Loaded);
 
 // What a subscriber's copy of a packet is sent through.
 export interface PacketSink {
@@ -66,6 +71,7 @@ class ForwardThread {
     // Loaded and taking messages: a thread costs a few hundred milliseconds of CPU to start, and
     // a connection placed on it before then would wait that long for its offer.
     ready = false;
+    loaded: Loaded | null = null;
     dead = false;
     private closing = false;
     // Subscribers of the packet being handed over: sender, timestamp, sequence number each.
@@ -79,14 +85,15 @@ class ForwardThread {
     constructor(readonly index: number, private readonly pool: ForwarderPool, net: NetworkOptions) {
         const { writer, buffer } = RingWriter.create(kRingBytes);
         this.ring = writer;
-        this.worker = new Worker(join(__dirname, 'ForwardWorker.js'), { workerData: { ring: buffer, network: net } });
+        const code = pool.code ?? undefined;
+        this.worker = new Worker(join(__dirname, 'ThreadLoader.js'), { workerData: { ring: buffer, network: net, code } });
         this.worker.unref();
         this.worker.on('message', (m: FromWorker) => this.received(m));
         this.worker.on('error', (e) => log(`forwarding thread ${index}: ${String(e instanceof Error ? e.stack ?? e.message : e)}`));
         this.worker.on('exit', (code) => this.exited(code));
     }
 
-    post(m: ToWorker): void {
+    post(m: ToWorker | ToLoader): void {
         if (!this.dead) this.worker.postMessage(m);
     }
 
@@ -163,6 +170,17 @@ class ForwardThread {
             this.ready = true;
             return;
         }
+        if (m.ev === 'loaded') {
+            const { ev: _, ...how } = m;
+            this.loaded = how;
+            if (how.rejected) log(`forwarding thread ${this.index}: its code cache did not fit this Node, compiled afresh`);
+            return;
+        }
+        if (m.ev === 'code') {
+            this.pool.code = m.bytes;
+            return;
+        }
+        if (m.ev === 'state' && m.state === 'connected') this.pool.served(this);
         if (m.ev === 'result') {
             const c = this.calls.get(m.req);
             this.calls.delete(m.req);
@@ -266,6 +284,10 @@ export class ForwarderPool {
     private nextSender = 1;
     private readonly toWake = new Set<ForwardThread>();
     private wakeScheduled = false;
+    // The compiled code threads start with (see ThreadLoader), and whether it is already one
+    // made after a connection was served.
+    code: Uint8Array | null = null;
+    private codeServed = false;
 
     // `ports`: each thread's share of the media ports, when they are limited.
     constructor(readonly size: number, private readonly ports: ([number, number] | undefined)[] = []) {
@@ -349,6 +371,14 @@ export class ForwarderPool {
             for (const t of this.toWake) t.wake();
             this.toWake.clear();
         });
+    }
+
+    // A connection of this thread is up: its code cache now holds the connection code as well,
+    // which the threads started later need for their first joins.
+    served(thread: ForwardThread): void {
+        if (this.codeServed) return;
+        this.codeServed = true;
+        thread.post({ op: 'code' });
     }
 
     threadGone(thread: ForwardThread): void {

@@ -145,6 +145,17 @@ export class Participant {
         return this.state === ParticipantInfo_State.ACTIVE;
     }
 
+    // This participant's info as encoded for others' join responses: a storm of joins would
+    // otherwise encode every seat again for each newcomer. Every change bumps the version.
+    private encoded: { version: number; state: ParticipantInfo_State; bytes: Uint8Array } | null = null;
+    encodedInfo(): Uint8Array {
+        const e = this.encoded;
+        if (e && e.version === this.version && e.state === this.state) return e.bytes;
+        const bytes = this.info().toBinary();
+        this.encoded = { version: this.version, state: this.state, bytes };
+        return bytes;
+    }
+
     info(): ParticipantInfo {
         return new ParticipantInfo({
             sid: this.sid,

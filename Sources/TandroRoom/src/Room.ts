@@ -1,13 +1,14 @@
 import {
     ConnectionQuality, ConnectionQualityInfo, ConnectionQualityUpdate, SpeakerInfo, SpeakersChanged, TrackType,
-    DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, ParticipantUpdate, Room as RoomInfo,
-    SignalRequest, SignalResponse, Codec,
+    DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, Room as RoomInfo,
+    SignalRequest, Codec,
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
 import { Participant, type ParticipantHost } from './Participant';
 import type { PublishedMedia } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
+import { updateBytes } from './SignalBytes';
 
 // A speaker is active above this level (linear; -40 dBov), judged every tick on smoothed levels.
 const kActiveLevel = 0.01;
@@ -79,7 +80,11 @@ export class Room implements ParticipantHost {
     }
 
     others(p: Participant): ParticipantInfo[] {
-        return this.list().filter((o) => o !== p && !o.permission.hidden).map((o) => o.info());
+        return this.othersTo(p).map((o) => o.info());
+    }
+
+    othersTo(p: Participant): Participant[] {
+        return this.list().filter((o) => o !== p && !o.permission.hidden);
     }
 
     participantChanged(p: Participant): void {
@@ -294,8 +299,10 @@ export class Room implements ParticipantHost {
         const quiet = new Set(entries.filter((e) => e.quiet).map((e) => e.info.sid));
         this.dirty.clear();
         if (visible.length === 0) return;
-        const encode = (infos: ParticipantInfo[]) => new SignalResponse({ message: { case: 'update',
-            value: new ParticipantUpdate({ participants: infos }) } }).toBinary();
+        // Each info encoded once; the update for those who must not hear of some of them is
+        // put together from the rest.
+        const encoded = new Map(visible.map((i) => [i, i.toBinary()]));
+        const encode = (infos: ParticipantInfo[]) => updateBytes(infos.map((i) => encoded.get(i)!));
         const bytes = encode(visible);
         const identities = new Set(visible.map((i) => i.identity));
         for (const p of this.participants.values()) {

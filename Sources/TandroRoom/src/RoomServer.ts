@@ -14,6 +14,7 @@ import { Room } from './Room';
 import { handleTwirp } from './Twirp';
 import { log } from './log';
 import { clientConfiguration, iceServersFor } from './ClientNetwork';
+import { joinResponseBytes } from './SignalBytes';
 
 export interface ServerOptions {
     keys: KeyTable;
@@ -239,10 +240,9 @@ export class RoomServer {
         p.attach(ws);
         room.add(p);
         this.wire(ws, room, p);
-        p.send({ case: 'join', value: new JoinResponse({
+        const join = new JoinResponse({
             room: room.info(),
             participant: p.info(),
-            otherParticipants: room.others(p),
             serverVersion: kServerVersion,
             iceServers: iceServersFor(p.identity),
             subscriberPrimary: !a.v1,
@@ -255,7 +255,8 @@ export class RoomServer {
             pingInterval: this.options.pingIntervalS,
             serverInfo: this.serverInfo(p.serverProtocol),
             enabledPublishCodecs: [new Codec({ mime: 'audio/opus' }), new Codec({ mime: 'video/VP8' })],
-        }) });
+        });
+        p.sendBytes(joinResponseBytes(join, room.othersTo(p).map((o) => o.encodedInfo())));
         const offer = a.join.publisherOffer;
         if (a.v1 && offer && offer.sdp) {
             p.answerOffer(offer).catch((e) => log(`${p!.identity}: join offer failed: ${String(e)}`));

@@ -3,6 +3,7 @@
 // and 20 ms Opus audio (no encoder runs) and counts what it receives of everyone else's, by SSRC:
 // frames by RTP marker bits, packets. Many fit in one process.
 const dgram = require('dgram');
+const path = require('path');
 const lk = require('@livekit/protocol');
 const { RTCPeerConnection, RtpHeader, RtpPacket, useAudioLevelIndication, useOPUS, useSdesMid, useVP8 } = require('werift');
 const { SignalClient } = require('./signal');
@@ -37,9 +38,46 @@ function vp8Packet(first, key, size) {
     return b;
 }
 
+// Raw counting: the subscriber connection's RTP is counted from each datagram's clear header
+// (SSRC, sequence number, timestamp, marker) before werift would decrypt, parse and route it,
+// so that many participants in a process cost their receiving sockets little more. RTCP and
+// everything else still go through werift.
+const { RTCDtlsTransport } = require(path.join(__dirname, '../node_modules/werift/lib/webrtc/src/transport/dtls'));
+const startSrtp = RTCDtlsTransport.prototype.startSrtp;
+RTCDtlsTransport.prototype.startSrtp = function startRawCounted() {
+    const onData = this.iceTransport.connection.onData;
+    const subscribe = onData.subscribe;
+    const transport = this;
+    onData.subscribe = (handler) => {
+        onData.subscribe = subscribe;
+        return subscribe.call(onData, (data) => {
+            const raw = transport.rawRtp;
+            // RTP, not RTCP (packet types 192-208 in the second byte).
+            if (raw && data.length >= 12 && data[0] >> 6 === 2 && (data[1] < 192 || data[1] > 208)) raw(data);
+            else handler(data);
+        });
+    };
+    try {
+        return startSrtp.call(this);
+    } finally {
+        onData.subscribe = subscribe;
+    }
+};
+
+// A retransmitted ClientHello brings a second HelloVerifyRequest, which werift's DTLS client
+// took for an error (the server's copy of werift carries the same mend as a patch).
+const { Flight3 } = require(path.join(__dirname, '../node_modules/werift/lib/dtls/src/flight/client/flight3'));
+const flight3 = Flight3.prototype.exec;
+Flight3.prototype.exec = function exec(verifyReq) {
+    return this.dtls.flight === 1 ? flight3.call(this, verifyReq) : Promise.resolve();
+};
+
 class LightParticipant {
-    constructor(index) {
+    // `rawCount`: count received RTP from the clear headers alone (see above).
+    constructor(index, { rawCount = false } = {}) {
         this.index = index;
+        this.rawCount = rawCount;
+        this.kinds = new Map(); // payload type → 'audio' | 'video', from the subscriber offer
         this.received = new Map(); // ssrc → { kind, frames, packets, lastSeq }
         this.tracksSeen = new WeakSet();
         this.sent = { frames: 0, packets: 0 };
@@ -71,20 +109,8 @@ class LightParticipant {
             if (this.tracksSeen.has(track)) return;
             this.tracksSeen.add(track);
             track.onReceiveRtp.subscribe((rtp) => {
-                const { ssrc, sequenceNumber, marker } = rtp.header;
-                let entry = this.received.get(ssrc);
-                if (!entry) {
-                    entry = { kind: track.kind, frames: 0, packets: 0, lastSeq: -1 };
-                    this.received.set(ssrc, entry);
-                }
-                if (entry.lastSeq === sequenceNumber) return;
-                entry.lastSeq = sequenceNumber;
-                entry.packets++;
-                // A frame once, by its timestamp: a retransmission after a NACK brings it again.
-                if (marker && (entry.lastTs === undefined || ((rtp.header.timestamp - entry.lastTs) >>> 0) - 1 < 0x7fffffff)) {
-                    entry.lastTs = rtp.header.timestamp;
-                    entry.frames++;
-                }
+                const { ssrc, sequenceNumber, marker, timestamp } = rtp.header;
+                this.counted(ssrc, track.kind, sequenceNumber, marker, timestamp);
             });
         });
         // From here on every message is handled as it comes, the ones already in first.
@@ -129,9 +155,11 @@ class LightParticipant {
             this.offers = (this.offers ?? 0) + 1;
             this.serial('sub', async () => {
                 await this.sub.setRemoteDescription({ type: 'offer', sdp: m.value.sdp });
+                if (this.rawCount) this.countRaw(m.value.sdp);
                 await this.applyHeld('sub');
                 const answer = await this.sub.createAnswer();
                 await this.sub.setLocalDescription(answer);
+                if (this.rawCount) this.countRaw(m.value.sdp);
                 this.signal.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer',
                     sdp: this.sub.localDescription.sdp, id: m.value.id }) });
             });
@@ -149,6 +177,38 @@ class LightParticipant {
         default:
             this.onOther(m);
             break;
+        }
+    }
+
+    countRaw(sdp) {
+        for (const [, pt, codec] of sdp.matchAll(/^a=rtpmap:(\d+) (\w+)\//gm)) {
+            const kind = /^opus$/i.test(codec) ? 'audio' : /^vp8$/i.test(codec) ? 'video' : null;
+            if (kind) this.kinds.set(Number(pt), kind);
+        }
+        // Every transport of the connection: werift moves sections onto the bundle's as it answers.
+        for (const dtls of this.sub.dtlsTransports) {
+            if (dtls.rawRtp) continue;
+            dtls.rawRtp = (data) => {
+                const kind = this.kinds.get(data[1] & 0x7f);
+                if (kind) this.counted(data.readUInt32BE(8), kind, data.readUInt16BE(2), (data[1] & 0x80) !== 0, data.readUInt32BE(4));
+            };
+        }
+    }
+
+    // One packet received, each once: a retransmission after a NACK brings one again.
+    counted(ssrc, kind, sequenceNumber, marker, timestamp) {
+        let entry = this.received.get(ssrc);
+        if (!entry) {
+            entry = { kind, frames: 0, packets: 0, lastSeq: -1 };
+            this.received.set(ssrc, entry);
+        }
+        if (entry.lastSeq === sequenceNumber) return;
+        entry.lastSeq = sequenceNumber;
+        entry.packets++;
+        // A frame once, by its timestamp.
+        if (marker && (entry.lastTs === undefined || ((timestamp - entry.lastTs) >>> 0) - 1 < 0x7fffffff)) {
+            entry.lastTs = timestamp;
+            entry.frames++;
         }
     }
 
