@@ -265,6 +265,10 @@ private slots:
         QVERIFY(w->start());
         MeetingWorld::signOut();
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
+        // The pictures must arrive as sent: the camera's own touch-up and low-light lift, on by
+        // default, would change a dark test picture once they have measured it.
+        SettingsStore::shared().set(QStringLiteral("video.touchUp"), QJsonValue(false));
+        SettingsStore::shared().set(QStringLiteral("video.lowLight"), QJsonValue(false));
         std::lock_guard guard(tap->lock);
         tap->sealed.clear();
     }
