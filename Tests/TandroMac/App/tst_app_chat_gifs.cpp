@@ -21,7 +21,6 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 class TestAppChatGifs : public QObject
 {
