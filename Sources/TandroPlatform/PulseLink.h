@@ -1,6 +1,6 @@
 #pragma once
 // A short-lived connection to the sound server (PulseAudio, or PipeWire's Pulse server) for one
-// question: nothing is cached, so a device plugged in since is seen. Callers link libpulse.
+// question: nothing is cached, so a device plugged in since is seen. Callers link TandroPulse, which opens libpulse on first use.
 
 #include <pulse/pulseaudio.h>
 

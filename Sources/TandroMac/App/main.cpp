@@ -5,7 +5,6 @@
 #include "ShAppIcon.h"
 #include "ShAppWiring.h"
 #include "ShLaunchTargets.h"
-#include "ShQmlPlugins.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
 #include "TdxLog.h"

@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include "ShAppWiring.h"
-#include "ShQmlPlugins.h"
 
 int main(int argc, char *argv[])
 {

@@ -28,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 
-#include "ShQmlPlugins.h"
 
 class TestAppActivityContactsHelp : public QObject
 {

@@ -38,7 +38,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -23,8 +23,6 @@
 
 #include <algorithm>
 
-#include "ShQmlPlugins.h"
-
 class TestAppChatGifs : public QObject
 {
     Q_OBJECT

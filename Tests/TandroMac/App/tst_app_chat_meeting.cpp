@@ -20,7 +20,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

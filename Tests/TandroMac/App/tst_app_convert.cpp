@@ -9,7 +9,6 @@
 #include "ShAppDelegate.h"
 #include "ShAppWiring.h"
 #include "SettingsStore.h"
-#include "ShQmlPlugins.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"

@@ -21,7 +21,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "ShQmlPlugins.h"
 
 // A shortcut the user made global works in a meeting while another program's window has the
 // keyboard: on a private X server, Alt+A sent through XTest to the other window's session

@@ -18,7 +18,6 @@
 
 #include <cmath>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

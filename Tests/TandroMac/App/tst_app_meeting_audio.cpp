@@ -30,7 +30,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 
 using namespace tandro::room;

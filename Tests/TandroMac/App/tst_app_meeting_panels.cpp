@@ -35,7 +35,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -39,7 +39,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

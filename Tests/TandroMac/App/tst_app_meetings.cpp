@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include <QQuickView>
 #include <QTimeZone>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 
 #include <memory>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -45,7 +45,6 @@
 
 #include <cmath>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

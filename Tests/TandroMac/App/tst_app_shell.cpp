@@ -25,7 +25,6 @@
 
 #include <functional>
 
-#include "ShQmlPlugins.h"
 
 // The shell as the app wires it: a refused meeting link says why on screen, and the Home
 // page's Share screen tile is off with the menu bar's reason while sharing is not built.

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 // Screenshot mode as main starts it, on a private X server: TDX_SHOT names the problem
 // report's picture, the main window shows it at the top of the screen with sample data and no

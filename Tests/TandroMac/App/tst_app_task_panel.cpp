@@ -19,7 +19,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 class TestAppTaskPanel : public QObject
 {

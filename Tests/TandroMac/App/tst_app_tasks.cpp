@@ -29,7 +29,6 @@
 #include <QQuickView>
 #include <QSignalSpy>
 
-#include "ShQmlPlugins.h"
 
 class TestAppTasks : public QObject
 {

@@ -45,7 +45,6 @@
 
 #include <memory>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 
-#include "ShQmlPlugins.h"
 
 class TestAppWhiteboards : public QObject
 {

@@ -15,7 +15,6 @@
 
 #include <functional>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

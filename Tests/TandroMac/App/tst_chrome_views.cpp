@@ -28,7 +28,6 @@
 
 #include <functional>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 Q_DECLARE_METATYPE(MeetingJoin)
 

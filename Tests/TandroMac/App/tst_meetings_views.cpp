@@ -17,7 +17,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

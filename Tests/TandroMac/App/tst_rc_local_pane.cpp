@@ -15,7 +15,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 // The Recordings page, its Trash, the player and the share dialog load in light and dark
 // without a QML warning and show what their models hold. With TANDRO_GRAB_DIR set, each view

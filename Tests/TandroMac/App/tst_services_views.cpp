@@ -16,7 +16,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

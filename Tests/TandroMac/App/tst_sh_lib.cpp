@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "ShQmlPlugins.h"
 
 using Hit = ShHomeModel::SearchHit;
 

@@ -28,7 +28,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

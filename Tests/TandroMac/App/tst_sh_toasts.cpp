@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

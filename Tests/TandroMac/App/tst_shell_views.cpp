@@ -19,7 +19,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 namespace {
 

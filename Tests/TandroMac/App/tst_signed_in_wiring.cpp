@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ShQmlPlugins.h"
 
 using Slot = ShRailDrop::Slot;
 Q_DECLARE_METATYPE(std::optional<Slot>)

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include "ShQmlPlugins.h"
 
 // The main window's close button: hide, quit, or hand the close to a running meeting.
 class TestWindowGuard : public QObject
