@@ -5,7 +5,7 @@ const net = require('net');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until, quantile } = require('./lib/harness');
+const { startRoom, until } = require('./lib/harness');
 
 // A TCP relay in front of the server whose connections the test can cut, as a network would.
 async function cuttableRelay(port) {
@@ -100,7 +100,7 @@ test('rtc-node resumes after its signal socket is cut: it keeps the others and t
     assert.deepEqual([...a.remoteParticipants.values()].map((p) => p.identity), ['b']);
 });
 
-test('rtc-node on /rtc: the first message of a data burst comes as soon as the rest', { timeout: 60000 }, async (t) => {
+test('rtc-node on /rtc: the publisher connects at the join, so a data burst waits for no negotiation', { timeout: 60000 }, async (t) => {
     // The server's transport log tells when b's publisher connection is up.
     process.env.TANDRO_ROOM_DEBUG = '1';
     const server = await startRoom(['--no-v1']).finally(() => { delete process.env.TANDRO_ROOM_DEBUG; });
@@ -121,12 +121,15 @@ test('rtc-node on /rtc: the first message of a data burst comes as soon as the r
     await until(() => a.remoteParticipants.size === 1, 'a sees b');
     // Connected at the join, not at the first send: the burst then finds it ready.
     await until(() => /b\/pub: connected/.test(server.log), 'b\'s publisher connection, made at its join', 10000);
+    const offersBefore = (server.log.match(/b\/pub: remote offer/g) ?? []).length;
+    assert.ok(offersBefore >= 1, 'b\'s publisher offer is in the log');
     const n = 10;
     for (let i = 0; i < n; i++) await b.localParticipant.publishData(Buffer.from(`${i} ${performance.now()}`), { reliable: true });
     await until(() => latency.filter((x) => x !== undefined).length === n, 'the burst', 10000);
-    const rest = quantile(latency.slice(1), 0.5);
+    // No negotiation of b's publisher was started by the burst. (Latencies are printed, not
+    // compared: under load their spread says nothing.)
+    assert.equal((server.log.match(/b\/pub: remote offer/g) ?? []).length, offersBefore, 'the burst renegotiated the publisher');
     t.diagnostic(`burst latency ms: ${latency.map((x) => x.toFixed(0)).join(' ')}`);
-    assert.ok(latency[0] <= 3 * rest + 50, `first message ${latency[0].toFixed(0)} ms, the rest's median ${rest.toFixed(0)} ms`);
 });
 
 test.after(async () => {
