@@ -104,6 +104,8 @@ export class Participant {
     private readonly midToTrackId = new Map<string, string>();
     // Publisher sections the client's last offer sent on.
     private sendingSections = new Set<RTCRtpTransceiver>();
+    // Sections that ever carried a track: their track leaves with them, or was replaced already.
+    private readonly boundSections = new WeakSet<RTCRtpTransceiver>();
     private answering = 0;
     private readonly dataPackets = new TokenBucket(kDataPacketsPerS, 4 * kDataPacketsPerS);
     private readonly dataBytes = new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS);
@@ -288,6 +290,7 @@ export class Participant {
             }
             const media = new PublishedMedia(info, t, track);
             this.media.set(info.sid, media);
+            this.boundSections.add(t);
             // The publisher may pause the layers nobody receives (LiveKit's clients do with dynacast).
             media.qualityListener = (qualities) => this.send({ case: 'subscribedQualityUpdate', value: new SubscribedQualityUpdate({
                 trackSid: info.sid, subscribedQualities: qualities,
@@ -334,7 +337,7 @@ export class Participant {
         const bound = [...this.media.values()];
         const stopped = bound.filter((m) => !sending(m.transceiver)).map((m) => m.info.sid);
         for (const t of withdrawn) {
-            if (bound.some((m) => m.transceiver === t)) continue;
+            if (this.boundSections.has(t)) continue;
             const type = t.kind === 'audio' ? TrackType.AUDIO : TrackType.VIDEO;
             const waiting = this.tracks.filter((i) => i.type === type && !this.media.has(i.sid) && !stopped.includes(i.sid));
             const info = waiting.find((i) => this.cids.get(i.sid) === t.receiver.remoteStreamId) ?? waiting[0];
