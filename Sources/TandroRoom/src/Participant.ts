@@ -102,6 +102,10 @@ export class Participant {
     private readonly pending: { from: Participant; media: PublishedMedia }[] = [];
     private readonly sectionsAsked = { audio: 0, video: 0 };
     private readonly midToTrackId = new Map<string, string>();
+    // Publisher sections the client's last offer sent on.
+    private sendingSections = new Set<RTCRtpTransceiver>();
+    // Sections that ever carried a track: their track leaves with them, or was replaced already.
+    private readonly boundSections = new WeakSet<RTCRtpTransceiver>();
     private answering = 0;
     private readonly dataPackets = new TokenBucket(kDataPacketsPerS, 4 * kDataPacketsPerS);
     private readonly dataBytes = new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS);
@@ -297,6 +301,7 @@ export class Participant {
             }
             const media = new PublishedMedia(info, t, track);
             this.media.set(info.sid, media);
+            this.boundSections.add(t);
             // The publisher may pause the layers nobody receives (LiveKit's clients do with dynacast).
             media.qualityListener = (qualities) => this.send({ case: 'subscribedQualityUpdate', value: new SubscribedQualityUpdate({
                 trackSid: info.sid, subscribedQualities: qualities,
@@ -332,11 +337,24 @@ export class Participant {
     }
 
     // Published tracks whose section the client's offer no longer sends on (werift stores the
-    // offer's direction reversed: the client's sendonly reads recvonly here).
+    // offer's direction reversed: the client's sendonly reads recvonly here). A section offered
+    // before its media had caps carries no ssrc and never bound its track; withdrawn so, it takes
+    // a waiting track of its kind with it, else that track stays listed for everyone for good.
     private stoppedSending(): string[] {
-        return [...this.media.values()]
-            .filter((m) => m.transceiver.offerDirection !== 'recvonly' && m.transceiver.offerDirection !== 'sendrecv')
-            .map((m) => m.info.sid);
+        const sending = (t: RTCRtpTransceiver) => t.offerDirection === 'recvonly' || t.offerDirection === 'sendrecv';
+        const now = new Set(this.publisher.pc.getTransceivers().filter(sending));
+        const withdrawn = [...this.sendingSections].filter((t) => !now.has(t));
+        this.sendingSections = now;
+        const bound = [...this.media.values()];
+        const stopped = bound.filter((m) => !sending(m.transceiver)).map((m) => m.info.sid);
+        for (const t of withdrawn) {
+            if (this.boundSections.has(t)) continue;
+            const type = t.kind === 'audio' ? TrackType.AUDIO : TrackType.VIDEO;
+            const waiting = this.tracks.filter((i) => i.type === type && !this.media.has(i.sid) && !stopped.includes(i.sid));
+            const info = waiting.find((i) => this.cids.get(i.sid) === t.receiver.remoteStreamId) ?? waiting[0];
+            if (info) stopped.push(info.sid);
+        }
+        return stopped;
     }
 
     // The offer's new receive sections: all are answered sendonly (a client may be unable to turn

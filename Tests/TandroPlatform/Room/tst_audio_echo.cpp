@@ -49,6 +49,29 @@ private:
     std::unique_ptr<GstAudioSource> m_source;
 };
 
+// What a device of the test's sound server carries, as the product's own capture records it.
+class Monitor final : private AudioSink
+{
+public:
+    explicit Monitor(const QString &device)
+    {
+        GstElement *src = gst_element_factory_make("pulsesrc", nullptr);
+        g_object_set(src, "device", device.toUtf8().constData(), nullptr);
+        m_source = std::make_unique<GstAudioSource>(src, false);
+    }
+    ~Monitor() override { m_source->stop(); }
+    bool start() { return m_source->start({}, this).has_value(); }
+    RecordedAudio &recorded() { return m_recorded; }
+
+private:
+    void onCaptureStarted(int, int) override {}
+    void onAudio(AudioBuffer &block) override { m_recorded.render(block); }
+    void onCaptureStopped() override {}
+
+    RecordedAudio m_recorded;
+    std::unique_ptr<GstAudioSource> m_source;
+};
+
 AudioCaptureOptions processing(bool echo, bool everything = false)
 {
     AudioCaptureOptions o;
@@ -70,10 +93,7 @@ class TstAudioEcho : public QObject
     std::unique_ptr<AudioDeviceManager> audio;
     GstElement *voice = nullptr;
 
-    static EchoLevels measure(RecordedAudio &capture)
-    {
-        return settledLevels(capture, kFarHz, kLocalHz);
-    }
+    static EchoLevels measure(RecordedAudio &capture) { return settledLevels(capture, kFarHz, kLocalHz); }
 
     // The far end's one stream plays on that sink; the room's own streams aside.
     bool playsOn(const QString &sink) const
@@ -170,17 +190,38 @@ private slots:
         } else {
             QVERIFY(TestEnv::waitFor([&] { return playsOn(QStringLiteral("speakers")); }, 10000));
         }
+        // What the far end played and what of it the room carried, over the same windows: the
+        // microphone can only send the echo the room had.
+        Monitor played(moveSpeaker ? QStringLiteral("desk.monitor") : QStringLiteral("speakers.monitor"));
+        Monitor room(QStringLiteral("room.monitor"));
+        QVERIFY(played.start() && room.start());
+        struct Window
+        {
+            double played, room;
+        };
+        const auto window = [&] {
+            const size_t n = size_t(kRate) * 3 / 2;
+            return Window{toneLevelDb(played.recorded().last(n), kFarHz, kRate),
+                          toneLevelDb(room.recorded().last(n), kFarHz, kRate)};
+        };
         const EchoLevels on = measure(capture);
+        const Window onHeard = window();
         QVERIFY(QCoro::waitFor(mic->setProcessingOptions(processing(false).processing)).has_value());
         QVERIFY(mic->isCapturing());
         const EchoLevels off = measure(capture);
+        const Window offHeard = window();
         mic->removeRenderer(&capture);
-        qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without (cut by %.1f dB); local tone %.1f dB "
-              "and %.1f dB",
-              on.far, off.far, off.far - on.far, on.local, off.local);
-        // Without the canceller the far end comes back at about the level it plays at.
-        QVERIFY2(off.far > -20, qPrintable(QString::number(off.far)));
-        QVERIFY2(off.far - on.far >= 30, qPrintable(QString::number(off.far - on.far)));
+        qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without; in the room %.1f dB and %.1f dB, played "
+              "at %.1f dB and %.1f dB; local tone %.1f dB and %.1f dB",
+              on.far, off.far, onHeard.room, offHeard.room, onHeard.played, offHeard.played, on.local, off.local);
+        // The far end kept playing through both windows, and the room carried it.
+        QVERIFY2(onHeard.played > -20 && offHeard.played > -20,
+                 qPrintable(QString::number(onHeard.played) + u' ' + QString::number(offHeard.played)));
+        QVERIFY2(onHeard.room > -30 && offHeard.room > -30,
+                 qPrintable(QString::number(onHeard.room) + u' ' + QString::number(offHeard.room)));
+        // The canceller takes the room's echo all but out; without it the echo is sent as it sounds.
+        QVERIFY2(on.far - onHeard.room <= -30, qPrintable(QString::number(on.far - onHeard.room)));
+        QVERIFY2(std::abs(off.far - offHeard.room) <= 3, qPrintable(QString::number(off.far - offHeard.room)));
         // The canceller holds back a little of the local voice while both speak at once.
         QVERIFY2(off.local > -26 && std::abs(on.local - off.local) <= 6,
                  qPrintable(QString::number(on.local) + u' ' + QString::number(off.local)));

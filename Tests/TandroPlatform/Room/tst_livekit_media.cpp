@@ -208,6 +208,7 @@ private Q_SLOTS:
     // The microphone in RED or plain Opus, as the publish options say.
     void unpublishedCameraLeavesTheOthers();
     void twoPublishesAtOnce();
+    void sectionWithdrawnBeforeItsMediaCame();
     void microphoneRed_data();
     void microphoneRed();
     // Meetings one after another in one process.
@@ -256,7 +257,8 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
 
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10 && got.blocks.load() >= 50; }, 15000));
     // The top layer; a lower one may come first, while the top one is not yet live at the server.
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000),
+             qPrintable(QString::number(got.width.load())));
     // The tone is sent at 0.3 of full scale (about -13.5 dBFS); Opus keeps it near that.
     QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
     const auto remote = bob.room->remoteParticipants().front();
@@ -312,7 +314,8 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
     QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
     // Before any wish the top layer comes (a lower one may come first, while the top one is not
     // yet live at the server).
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000), qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000),
+             qPrintable(QString::number(got.width.load())));
     const auto pub = bob.room->remoteParticipants().front()->firstCameraPublication();
     QVERIFY(pub);
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
@@ -539,7 +542,8 @@ void TstLiveKitMedia::unwatchedLayersPauseAndResumeOnAKeyFrame()
     const auto paused = layers();
     for (int i : {0, 1}) {
         const uint64_t grew = paused[i].framesEncoded - before[i].framesEncoded;
-        QVERIFY2(dynacast ? grew <= 1 : grew >= 5, qPrintable(QStringLiteral("%1 grew by %2").arg(paused[i].rid).arg(grew)));
+        QVERIFY2(dynacast ? grew <= 1 : grew >= 5,
+                 qPrintable(QStringLiteral("%1 grew by %2").arg(paused[i].rid).arg(grew)));
         QCOMPARE(paused[i].active, !dynacast);
     }
     QVERIFY(paused[2].active);
@@ -578,7 +582,8 @@ void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
         const auto s = track->statistics();
         return s ? s->outboundRtp : std::vector<OutboundRtpStats>{};
     };
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 15000), qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 15000),
+             qPrintable(QString::number(got.width.load())));
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
         bob.room->remoteParticipants().front()->firstCameraPublication());
     QVERIFY(remote);
@@ -600,7 +605,8 @@ void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
 
     // Wanted again: it resumes at once, on a key frame, and the subscriber gets it.
     QVERIFY(wait(remote->setPreferredDimensions({320, 240})));
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 10000), qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 10000),
+             qPrintable(QString::number(got.width.load())));
     const auto resumed = layers();
     QVERIFY(resumed[2].active);
     QVERIFY(resumed[2].keyFramesEncoded > later[2].keyFramesEncoded);
@@ -849,8 +855,10 @@ void TstLiveKitMedia::twoPublishesAtOnce()
     QVERIFY2(mic && *mic, mic ? "" : qPrintable(mic.error().message));
     QVERIFY((*cam)->sid() != (*mic)->sid());
     QVERIFY(TestEnv::waitFor(
-        [&] { return !bob.room->remoteParticipants().empty() &&
-                     bob.room->remoteParticipants().front()->trackPublications().size() == 2; },
+        [&] {
+            return !bob.room->remoteParticipants().empty() &&
+                   bob.room->remoteParticipants().front()->trackPublications().size() == 2;
+        },
         10000));
     // Taking the microphone away leaves the camera alone at the other side.
     QVERIFY(wait(local.unpublish(*mic, true)));
@@ -861,6 +869,40 @@ void TstLiveKitMedia::twoPublishesAtOnce()
             return pubs.size() == 1 && pubs.front()->sid() == camSid;
         },
         10000));
+}
+
+// A publish that renegotiates before another's media has caps offers that one's section without
+// its stream; unpublished before the next offer, the track must still leave the others.
+void TstLiveKitMedia::sectionWithdrawnBeforeItsMediaCame()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    auto &session = alice.room->session();
+    LkSender::Options options;
+    options.kind = TrackKind::Audio;
+    options.streamId = QStringLiteral("TC_quiet");
+    // Fed nothing: its section goes out with no caps, as a microphone's can under load.
+    LkSender quiet(*session.publisher(), options);
+    QVERIFY(quiet.isValid());
+    ::livekit::SignalRequest add;
+    add.mutable_add_track()->set_cid("TC_quiet");
+    add.mutable_add_track()->set_name("microphone");
+    add.mutable_add_track()->set_type(::livekit::AUDIO);
+    add.mutable_add_track()->set_source(::livekit::MICROPHONE);
+    QVERIFY(session.send(add));
+    const auto listed = [&] {
+        const auto others = bob.room->remoteParticipants();
+        return others.empty() ? -1 : int(others.front()->trackPublications().size());
+    };
+    QVERIFY(TestEnv::waitFor([&] { return listed() == 1; }, 10000));
+    session.renegotiate();
+    QVERIFY(TestEnv::waitFor(
+        [&] { return session.publisher()->remoteDescription().contains(QLatin1String("m=audio")); }, 10000));
+    quiet.detach();
+    session.renegotiate();
+    QVERIFY(TestEnv::waitFor([&] { return listed() == 0; }, 10000));
 }
 
 void TstLiveKitMedia::microphoneRed_data()
@@ -926,9 +968,16 @@ void TstLiveKitMedia::leavingWhileTheSendPadWaitsForNegotiation()
     std::fill_n(picture->mutablePlane(0), size_t(picture->stride(0)) * 180, uint8_t(120));
     std::fill_n(picture->mutablePlane(1), size_t(picture->stride(1)) * 90, uint8_t(128));
     int sent = 0;
-    auto feed = [&] { sender.onFrame(VideoFrame{picture, int64_t(++sent) * 33'333'333, VideoRotation::R0}); };
+    auto feed = [&] {
+        sender.onFrame(VideoFrame{picture, int64_t(++sent) * 33'333'333, VideoRotation::R0});
+    };
     // Caps reach webrtcbin first; the encoded frames behind them wait at its pad.
-    QVERIFY(TestEnv::waitFor([&] { feed(); return sender.isReady(); }, 10000));
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            feed();
+            return sender.isReady();
+        },
+        10000));
     for (int i = 0; i < 10; ++i) {
         feed();
         QTest::qWait(10);
@@ -980,12 +1029,12 @@ void TstLiveKitMedia::consecutiveMeetingsShowBothPicturesAndLeave()
         }
         const int a = aliceSees.frames.load();
         const int b = bobSees.frames.load();
-        QVERIFY2(TestEnv::waitFor([&] { return aliceSees.frames.load() > a + 30 && bobSees.frames.load() > b + 30; },
-                                  20000),
-                 qPrintable(QStringLiteral("meeting %1: alice saw %2 frames, bob %3")
-                                .arg(cycle)
-                                .arg(aliceSees.frames.load() - a)
-                                .arg(bobSees.frames.load() - b)));
+        QVERIFY2(
+            TestEnv::waitFor([&] { return aliceSees.frames.load() > a + 30 && bobSees.frames.load() > b + 30; }, 20000),
+            qPrintable(QStringLiteral("meeting %1: alice saw %2 frames, bob %3")
+                           .arg(cycle)
+                           .arg(aliceSees.frames.load() - a)
+                           .arg(bobSees.frames.load() - b)));
         watchdog.arm("leaving", std::chrono::seconds(20));
         wait(alice.room->disconnect());
         wait(bob.room->disconnect());
