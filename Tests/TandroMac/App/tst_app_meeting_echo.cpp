@@ -114,7 +114,7 @@ private slots:
             QVERIFY(m_pulse.load(QStringLiteral("module-null-sink"),
                                  QStringLiteral("sink_name=") + sink + QStringLiteral(" rate=48000")) >= 0);
         QVERIFY(m_pulse.load(QStringLiteral("module-loopback"),
-                             QStringLiteral("source=speakers.monitor sink=room latency_msec=30 source_dont_move=true "
+                             QStringLiteral("source=speakers.monitor sink=room latency_msec=80 source_dont_move=true "
                                             "sink_dont_move=true")) >= 0);
         QVERIFY(m_pulse.load(QStringLiteral("module-remap-source"),
                              QStringLiteral("master=room.monitor source_name=mic")) >= 0);

@@ -252,6 +252,30 @@ private slots:
         QCOMPARE(guest->chatFeature()->messages().size(), 1);
     }
 
+    // Lines sent in quick succession reach the service one after the other, so the room sees
+    // them in the order they were written even when an answer is slow.
+    void quickLinesKeepTheirOrder()
+    {
+        MeetingSession *guest = startGuest(QStringLiteral("Ada"));
+        QVERIFY(guest);
+        MeetingSession *host = startHost();
+        QVERIFY(host && sees(guest, 1));
+        const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
+        const int before = w->count(QStringLiteral("POST"), chatPath);
+        w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {0, {}, 800, 1});
+        guest->sendChat(QStringLiteral("one"));
+        guest->sendChat(QStringLiteral("two"));
+        guest->sendChat(QStringLiteral("three"));
+        QTRY_COMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
+        QTest::qWait(400);
+        QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
+        QTRY_COMPARE(texts(*host), (QStringList{QStringLiteral("Ada: one"), QStringLiteral("Ada: two"),
+                                                QStringLiteral("Ada: three")}));
+        QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 3);
+        QTRY_VERIFY(std::none_of(guest->chatFeature()->messages().begin(), guest->chatFeature()->messages().end(),
+                                 [](const MtChatMessage &m) { return m.notSent.has_value(); }));
+    }
+
     void senderChecks()
     {
         MeetingSession *ada = startGuest(QStringLiteral("Ada"));

@@ -113,11 +113,12 @@ private slots:
         const QString fixed = QStringLiteral(" rate=48000");
         for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("desk"), QStringLiteral("room")})
             QVERIFY(pulse->load(QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink + fixed) >= 0);
-        // Both speakers sound in the room, 30 ms later.
+        // Both speakers sound in the room, 80 ms later: a loopback with less in hand starves when
+        // the machine is busy, and the room then misses part of what the speakers played.
         for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("desk")})
             QVERIFY(pulse->load(QStringLiteral("module-loopback"),
                                 QStringLiteral("source=") + sink +
-                                    QStringLiteral(".monitor sink=room latency_msec=30 source_dont_move=true "
+                                    QStringLiteral(".monitor sink=room latency_msec=80 source_dont_move=true "
                                                    "sink_dont_move=true")) >= 0);
         QVERIFY(pulse->load(QStringLiteral("module-remap-source"),
                             QStringLiteral("master=room.monitor source_name=mic")) >= 0);

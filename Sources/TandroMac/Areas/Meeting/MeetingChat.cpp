@@ -151,6 +151,7 @@ void MeetingChat::onRoomEntry()
     setSavedNote(!m_session.chatToken().isEmpty());
     m_seen.clear();
     m_pending.clear();
+    m_postQueue.clear();
     m_legacy = false;
     setPanel(MtPanel::None);
 }
@@ -243,7 +244,27 @@ void MeetingChat::chatRoomPost(const QString &clientMsgId)
     if (!m_pending.count(clientMsgId))
         return;
     setChatNotSent(clientMsgId, std::nullopt);
-    runChatPost(clientMsgId);
+    // Two posts in flight may reach the service in either order, and the room would then see
+    // this sender's lines swapped.
+    if (!m_postQueue.contains(clientMsgId))
+        m_postQueue.append(clientMsgId);
+    if (!m_posting)
+        pumpChatPosts();
+}
+
+QCoro::Task<> MeetingChat::pumpChatPosts()
+{
+    QPointer<MeetingChat> self(this);
+    m_posting = true;
+    while (!m_postQueue.isEmpty()) {
+        const QString id = m_postQueue.takeFirst();
+        if (!m_pending.count(id))
+            continue;
+        co_await runChatPost(id);
+        if (!self)
+            co_return;
+    }
+    m_posting = false;
 }
 
 QCoro::Task<> MeetingChat::runChatPost(QString id)

@@ -96,6 +96,7 @@ private:
     void setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason);
     void pushPending(const QString &id, Pending entry);
     QCoro::Task<> runChatPost(QString id);
+    QCoro::Task<> pumpChatPosts();
     // The chat cue, at most once in a short while.
     void chatSound();
 
@@ -109,6 +110,9 @@ private:
     bool m_legacy = false;
     QSet<QString> m_seen;
     std::map<QString, Pending> m_pending;
+    // Posts go one at a time, in the order the lines were sent.
+    QStringList m_postQueue;
+    bool m_posting = false;
     int m_seq = 0;
     int m_msgSeq = 0;
     QString m_meUserId;
