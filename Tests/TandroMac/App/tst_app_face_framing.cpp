@@ -29,66 +29,37 @@ using namespace tandro::room;
 
 namespace {
 
-// The share of skin-coloured chroma samples in the newest frame a seat receives: it grows as
-// the picture zooms in on the face.
-class SkinProbe final : public VideoRenderer
+// The share and middle of the chroma samples of one kind in the newest frame a seat receives,
+// and the frame's width: skin grows as the picture zooms in on the face; the fox sticker's
+// orange (Cr high, Cb low: not skin) sits where the face is.
+class ChromaProbe final : public VideoRenderer
 {
 public:
+    explicit ChromaProbe(bool (*pick)(int cb, int cr))
+        : m_pick(pick)
+    {
+    }
+    static bool skin(int cb, int cr) { return cr - cb > 30; }
+    static bool orange(int cb, int cr) { return cr > 170 && cb < 95; }
+
     void renderFrame(const VideoFrame &frame) override
     {
         if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
             return;
         const VideoBuffer &b = *frame.buffer;
-        long skin = 0, n = 0;
-        for (int y = 0; y < b.planeHeight(1); ++y) {
-            const uint8_t *row = b.plane(1) + size_t(y) * size_t(b.stride(1));
-            for (int x = 0; x + 1 < b.width(); x += 2, ++n)
-                skin += row[x + 1] - row[x] > 30 ? 1 : 0;
-        }
-        std::lock_guard guard(m_lock);
-        m_share = double(skin) / double(std::max(1L, n));
-        ++m_frames;
-    }
-    double share() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_share;
-    }
-    int frames() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_frames;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    double m_share = 0;
-    int m_frames = 0;
-};
-
-// The share and middle of the fox sticker's orange (Cr high, Cb low: not skin) in the newest
-// frame a seat receives, and the frame's width.
-class OrangeProbe final : public VideoRenderer
-{
-public:
-    void renderFrame(const VideoFrame &frame) override
-    {
-        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
-            return;
-        const VideoBuffer &b = *frame.buffer;
-        long orange = 0, n = 0;
+        long picked = 0, n = 0;
         double sumX = 0;
         for (int y = 0; y < b.planeHeight(1); ++y) {
             const uint8_t *row = b.plane(1) + size_t(y) * size_t(b.stride(1));
             for (int x = 0; x + 1 < b.width(); x += 2, ++n)
-                if (row[x + 1] > 170 && row[x] < 95) {
-                    ++orange;
+                if (m_pick(row[x], row[x + 1])) {
+                    ++picked;
                     sumX += x + 1;
                 }
         }
         std::lock_guard guard(m_lock);
-        m_share = double(orange) / double(std::max(1L, n));
-        m_middle = orange ? sumX / double(orange) : -1;
+        m_share = double(picked) / double(std::max(1L, n));
+        m_middle = picked ? sumX / double(picked) : -1;
         m_width = b.width();
         ++m_frames;
     }
@@ -114,6 +85,7 @@ public:
     }
 
 private:
+    bool (*m_pick)(int cb, int cr);
     mutable std::mutex m_lock;
     double m_share = 0, m_middle = -1;
     int m_width = 0, m_frames = 0;
@@ -156,7 +128,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
-        SkinProbe probe;
+        ChromaProbe probe(ChromaProbe::skin);
         track->addRenderer(&probe);
         auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10 && probe.share() > 0.02; }, 20000));
@@ -268,7 +240,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
         std::shared_ptr<RemoteVideoTrack> track;
         QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
-        OrangeProbe probe;
+        ChromaProbe probe(ChromaProbe::orange);
         track->addRenderer(&probe);
         auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
