@@ -29,6 +29,32 @@ using namespace tandro::room;
 
 namespace {
 
+// A models folder of the test's own for the app's model store, taken back with the folder.
+class ModelsFolder
+{
+public:
+    bool add(const QString &from, const QString &name) { return QFile::copy(from, m_dir.filePath(name)); }
+    void use()
+    {
+        m_before = qgetenv("TANDRO_MODELS_DIR");
+        m_used = true;
+        qputenv("TANDRO_MODELS_DIR", m_dir.path().toUtf8());
+        FxOnnx::resetForTests();
+    }
+    ~ModelsFolder()
+    {
+        if (!m_used)
+            return;
+        qputenv("TANDRO_MODELS_DIR", m_before);
+        FxOnnx::resetForTests();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+    bool m_used = false;
+};
+
 // The share and middle of the chroma samples of one kind in the newest frame a seat receives,
 // and the frame's width: skin grows as the picture zooms in on the face; the fox sticker's
 // orange (Cr high, Cb low: not skin) sits where the face is.
@@ -155,16 +181,10 @@ private slots:
     // calls the middle third of the picture the person brings the window in on the middle.
     void framingFollowsThePersonMask()
     {
-        QTemporaryDir models;
-        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
-                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
-        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
-        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
-        FxOnnx::resetForTests();
-        auto restoreModels = qScopeGuard([&] {
-            qputenv("TANDRO_MODELS_DIR", before);
-            FxOnnx::resetForTests();
-        });
+        ModelsFolder models;
+        QVERIFY(models.add(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                           QStringLiteral("selfie_segmentation_landscape.onnx")));
+        models.use();
         AppMeeting app;
         QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
@@ -204,20 +224,16 @@ private slots:
     // the camera's sample face and the fox sticker the other seat receives sits on it.
     void faceStickerFollowsTheMeshFace()
     {
-        QTemporaryDir models;
+        ModelsFolder models;
         for (const char *file : {"face_landmark_detector.onnx", "face_landmark_detector.data"})
-            QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/face_mesh/") + QLatin1String(file),
-                                models.filePath(QLatin1String(file))));
-        QVERIFY(QFile::copy(QStringLiteral(TANDRO_FACE_DETECTOR),
-                            models.filePath(QStringLiteral("face_detection_short_range.onnx"))));
-        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
-        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
-        FxOnnx::resetForTests();
-        auto restoreModels = qScopeGuard([&] {
+            QVERIFY(models.add(QStringLiteral(TANDRO_TEST_MODELS "/face_mesh/") + QLatin1String(file),
+                               QLatin1String(file)));
+        QVERIFY(models.add(QStringLiteral(TANDRO_FACE_DETECTOR), QStringLiteral("face_detection_short_range.onnx")));
+        models.use();
+        // Before the models folder goes: the sticker off, so no frame asks for the face again.
+        auto noSticker = qScopeGuard([] {
             StVideo::chooseFilter(QStringLiteral("none"));
             MtVideoFx::shared().sync(true);
-            qputenv("TANDRO_MODELS_DIR", before);
-            FxOnnx::resetForTests();
         });
         AppMeeting app;
         QVERIFY(app.start());
