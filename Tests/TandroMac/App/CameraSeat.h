@@ -4,6 +4,7 @@
 
 #include "LiveRoomWorld.h"
 #include "MtVideoFx.h"
+#include "TestEnv.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -46,3 +47,40 @@ inline std::unique_ptr<MeetingSession> startWatcher(MeetingWorld &world)
     bea->start();
     return bea;
 }
+
+// Bea watching the teacher's camera through `probe` for the watch's life; she leaves with it.
+class CameraWatch
+{
+public:
+    CameraWatch(MeetingWorld &world, MeetingSession &teacher, tandro::room::VideoRenderer &probe)
+        : m_probe(probe), m_bea(startWatcher(world))
+    {
+        const QString teacherId = teacher.room()->localParticipant().identity();
+        if (TestEnv::waitFor([&] { return connected(*m_bea) && (m_track = cameraOf(*m_bea, teacherId)) != nullptr; },
+                             40000))
+            m_track->addRenderer(&m_probe);
+        else
+            m_track.reset();
+    }
+    CameraWatch(const CameraWatch &) = delete;
+    CameraWatch &operator=(const CameraWatch &) = delete;
+    ~CameraWatch() { leave(); }
+
+    // She is connected and the teacher's picture reaches the probe.
+    bool watching() const { return m_track != nullptr; }
+
+    void leave()
+    {
+        if (m_track)
+            m_track->removeRenderer(&m_probe);
+        m_track.reset();
+        if (m_bea)
+            m_bea->leaveMeeting();
+        m_bea.reset();
+    }
+
+private:
+    tandro::room::VideoRenderer &m_probe;
+    std::unique_ptr<MeetingSession> m_bea;
+    std::shared_ptr<tandro::room::RemoteVideoTrack> m_track;
+};

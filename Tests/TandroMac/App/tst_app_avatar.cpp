@@ -88,15 +88,10 @@ private slots:
         SettingsStore &settings = SettingsStore::shared();
         QVERIFY_STEP(seat.openRoom());
         MeetingSession *teacher = seat.teacher;
-        const QString teacherId = teacher->room()->localParticipant().identity();
 
-        auto bea = startWatcher(seat.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         BlockProbe probe;
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(seat.world, *teacher, probe);
+        QVERIFY(bea.watching());
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 5; }, 20000));
 
         // The bear, as the effects page stores it: its pale grey backdrop (Y 205, Cb 129,
@@ -123,7 +118,7 @@ private slots:
         QVERIFY2(sweater.cb - sweater.cr > 20, qPrintable(yuvText(sweater)));
 
         // Alone again, the teacher's stage shows the avatar large.
-        bea->leaveMeeting();
+        bea.leave();
         QVERIFY(TestEnv::waitFor([&] { return teacher->room()->remoteParticipants().empty(); }, 20000));
         for (const bool dark : {false, true}) {
             QVERIFY_STEP(seat.followTheme(dark));

@@ -92,16 +92,11 @@ private slots:
                 return sendsProcessedCamera(*teacher);
             },
             20000));
-        const QString teacherId = teacher->room()->localParticipant().identity();
 
         // Bea, a second seat without a camera, watches the teacher's.
-        auto bea = startWatcher(app.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         ChromaProbe probe;
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(app.world, *teacher, probe);
+        QVERIFY(bea.watching());
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
         QVERIFY2(std::abs(probe.warmth()) < 2.0, qPrintable(QString::number(probe.warmth())));
 
@@ -112,7 +107,7 @@ private slots:
         settings.set(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
         QVERIFY2(TestEnv::waitFor([&] { return std::abs(probe.warmth()) < 2.0; }, 20000),
                  qPrintable(QString::number(probe.warmth())));
-        bea->leaveMeeting();
+        bea.leave();
     }
 };
 

@@ -215,14 +215,9 @@ private slots:
         MeetingSession *teacher = app.teacherOpens(join);
         QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
-        const QString teacherId = teacher->room()->localParticipant().identity();
-        auto bea = startWatcher(app.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         BlockProbe probe;
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(app.world, *teacher, probe);
+        QVERIFY(bea.watching());
         const auto person = [&] { return probe.detail(0.42, 0.45, 0.58, 0.9); };
         const auto background = [&] { return probe.detail(0.1, 0.35, 0.28, 0.9); };
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
@@ -243,7 +238,7 @@ private slots:
                                 .arg(background())));
         if (const QString grabs = qEnvironmentVariable("TANDRO_GRAB_DIR"); !grabs.isEmpty())
             QVERIFY(QDir().mkpath(grabs) && probe.luma().save(grabs + QStringLiteral("/fx-model-blur-received.png")));
-        bea->leaveMeeting();
+        bea.leave();
     }
 
     void previewAndReceivedBackground()
@@ -334,14 +329,9 @@ private slots:
                 return sendsProcessedCamera(*teacher);
             },
             20000));
-        const QString teacherId = teacher->room()->localParticipant().identity();
-        auto bea = startWatcher(app.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         BlockProbe probe;
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(app.world, *teacher, probe);
+        QVERIFY(bea.watching());
         // Orange is Y 146, Cb 54, Cr 193 in video range.
         const auto outside = [&] {
             return probe.mean(0.03, 0.3, 0.25, 0.9);
@@ -372,7 +362,7 @@ private slots:
         const auto kept = outside();
         QVERIFY2(std::abs(kept.cb - 54) < 16 && std::abs(kept.cr - 193) < 16,
                  qPrintable(QStringLiteral("Cb %1 Cr %2").arg(kept.cb).arg(kept.cr)));
-        bea->leaveMeeting();
+        bea.leave();
     }
 
     // Effects switched on load the models before a camera frame asks for them, except on the

@@ -148,15 +148,10 @@ private slots:
                 return sendsProcessedCamera(*teacher);
             },
             20000));
-        const QString teacherId = teacher->room()->localParticipant().identity();
 
-        auto bea = startWatcher(app.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         ChromaProbe probe(ChromaProbe::skin);
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(app.world, *teacher, probe);
+        QVERIFY(bea.watching());
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10 && probe.share() > 0.02; }, 20000));
         const double whole = probe.share();
 
@@ -174,7 +169,7 @@ private slots:
         // The seat sees the face larger: more of its picture is skin.
         QVERIFY2(TestEnv::waitFor([&] { return probe.share() > 1.3 * whole; }, 20000),
                  qPrintable(QStringLiteral("%1 then %2").arg(whole).arg(probe.share())));
-        bea->leaveMeeting();
+        bea.leave();
     }
 
     // Without a face, framing follows the segmentation's own mask grid: a generated model that
@@ -251,14 +246,9 @@ private slots:
         MeetingSession *teacher = app.teacherOpens(join);
         QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
-        const QString teacherId = teacher->room()->localParticipant().identity();
-        auto bea = startWatcher(app.world);
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea); }, 20000));
-        std::shared_ptr<RemoteVideoTrack> track;
-        QVERIFY(TestEnv::waitFor([&] { return (track = cameraOf(*bea, teacherId)) != nullptr; }, 20000));
         ChromaProbe probe(ChromaProbe::orange);
-        track->addRenderer(&probe);
-        auto unhook = qScopeGuard([&] { track->removeRenderer(&probe); });
+        CameraWatch bea(app.world, *teacher, probe);
+        QVERIFY(bea.watching());
         QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 10; }, 20000));
         const double plain = probe.share();
 
@@ -287,7 +277,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(probe.middle()).arg(face.centerX)));
         // The detector's own box path stands aside while the mesh tracker runs.
         QCOMPARE(FxFaceTracker::shared().detections(), detections);
-        bea->leaveMeeting();
+        bea.leave();
     }
 };
 
