@@ -53,7 +53,8 @@ class CameraWatch
 {
 public:
     CameraWatch(MeetingWorld &world, MeetingSession &teacher, tandro::room::VideoRenderer &probe)
-        : m_probe(probe), m_bea(startWatcher(world))
+        : m_probe(probe)
+        , m_bea(startWatcher(world))
     {
         const QString teacherId = teacher.room()->localParticipant().identity();
         if (TestEnv::waitFor([&] { return connected(*m_bea) && (m_track = cameraOf(*m_bea, teacherId)) != nullptr; },
