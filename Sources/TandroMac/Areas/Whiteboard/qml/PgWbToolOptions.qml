@@ -96,7 +96,7 @@ Column {
                     Rectangle {
                         visible: sizes.letters.length === 0
                         anchors.centerIn: parent
-                        width: Math.min(sizes.values[choice.index], 28)
+                        width: sizes.values[choice.index]
                         height: width
                         radius: width / 2
                         color: root.body
@@ -195,7 +195,12 @@ Column {
         selected: root.tools.textSize
         field: "textSize"
     }
-    Rectangle { visible: root.slot === 8; width: root.width - 28; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+    Item {
+        visible: root.slot === 8
+        width: root.width - 28
+        height: 5
+        Rectangle { y: 2; width: parent.width; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+    }
     MenuRow {
         visible: root.slot === 8
         objectName: "wbOptionConnector"
