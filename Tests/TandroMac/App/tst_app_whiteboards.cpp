@@ -719,6 +719,25 @@ private slots:
         QVERIFY(shownText(me, initials));
         QCOMPARE(pixel(me, QPointF(5, me->height() / 2)), 0x6D28D9u);
 
+        // "All changes saved": a solid cloud with the tick cut out of it, not an outline.
+        QQuickItem *cloud = waitItem("wbSaveState");
+        QVERIFY(cloud);
+        QTRY_COMPARE(store.saveState, 0);
+        const QColor ink(dark ? 0xF5F5F5 : 0x16141F), cut(dark ? 0x2B2B2B : 0xFFFFFF);
+        const QImage shot = m_view->grabWindow();
+        const QPoint corner = cloud->mapToScene(QPointF(0, 0)).toPoint();
+        int inked = 0, cutOut = 0;
+        for (int y = 0; y < 38; ++y)
+            for (int x = 0; x < 38; ++x) {
+                const QRgb p = shot.pixel(corner + QPoint(x, y)) & 0xFFFFFF;
+                inked += p == (ink.rgb() & 0xFFFFFF);
+                // Pixels nearer the pill's fill than the ink, inside the cloud's middle, are the tick.
+                const int toCut = std::abs(qGray(p) - qGray(cut.rgb())), toInk = std::abs(qGray(p) - qGray(ink.rgb()));
+                cutOut += x > 14 && x < 27 && y > 16 && y < 25 && toCut < toInk;
+            }
+        QVERIFY2(inked > 120, qPrintable(QString::number(inked)));
+        QVERIFY2(cutOut >= 4, qPrintable(QString::number(cutOut)));
+
         // Three floating groups for an editable board, rounded 16, at least 48 high.
         int pills = 0;
         TestEnv::waitFor([&] {
