@@ -753,6 +753,23 @@ private slots:
         QCOMPARE(pills, 3);
         QVERIFY(waitItem("wbInsert") && waitItem("wbUndo"));
 
+        // The shape options: a kind and the fill switch, which leaves the popover open.
+        click(waitItem("wbTool:Shapes"));
+        QTRY_COMPARE(store.tool, 6);
+        click(waitItem("wbTool:Shapes"));
+        click(waitItem("wbShapeChoice:Ellipse"));
+        QTRY_COMPARE(store.shape, 1);
+        const bool filled = store.shapeFill;
+        QQuickItem *fill = waitItem("wbShapeFill");
+        click(fill);
+        QTRY_COMPARE(store.shapeFill, !filled);
+        QCOMPARE(store.tool, 6);
+        QVERIFY(fill->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-shape-options-" + look));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!fill->isVisible());
+        click(waitItem("wbTool:Select"));
+
         // The share panel: the violet Invite button, the viewer listed, Copy link offered.
         click(waitItem("wbShare"));
         QQuickItem *invite = waitItem("wbShareInvite");

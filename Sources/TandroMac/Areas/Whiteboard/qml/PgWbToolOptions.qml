@@ -168,13 +168,13 @@ Column {
         width: root.width - 28
         height: 32
         Text { x: 4; anchors.verticalCenter: parent.verticalCenter; text: "Fill"; font: TdxTheme.font(14); color: root.body }
-        Switch {
+        PgSwitch {
             objectName: "wbShapeFill"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Fill"
-            checked: root.tools.shapeFill
-            onToggled: root.editor.pick("shapeFill", checked)
+            isOn: root.tools.shapeFill
+            onFlip: on => root.editor.pick("shapeFill", on)
         }
     }
 
