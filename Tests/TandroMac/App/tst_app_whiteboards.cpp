@@ -753,6 +753,17 @@ private slots:
         QCOMPARE(pills, 3);
         QVERIFY(waitItem("wbInsert") && waitItem("wbUndo"));
 
+        // A click on the title's padding starts a rename; Escape ends it with nothing sent.
+        QQuickItem *titleFrame = waitItem("wbTitle")->parentItem();
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, titleFrame->mapToScene(QPointF(3, 19)).toPoint());
+        QQuickItem *renameField = waitItem("wbRename");
+        QVERIFY(renameField);
+        QTRY_VERIFY(renameField->hasActiveFocus());
+        QCOMPARE(renameField->property("text").toString(), QStringLiteral("Week plan"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!renameField->isVisible());
+        QCOMPARE(store.wb.title, QStringLiteral("Week plan"));
+
         // The shape options: a kind and the fill switch, which leaves the popover open.
         click(waitItem("wbTool:Shapes"));
         QTRY_COMPARE(store.tool, 6);

@@ -50,12 +50,14 @@ Rectangle {
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
                 ToolTip.visible: titleMouse.containsMouse
                 ToolTip.text: root.editor.titleTip
-                MouseArea {
-                    id: titleMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: root.editor.startRename()
-                }
+            }
+            // The title's whole frame, padding included, takes the click.
+            MouseArea {
+                id: titleMouse
+                visible: !root.editor.renaming
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: root.editor.startRename()
             }
             TextField {
                 id: rename
