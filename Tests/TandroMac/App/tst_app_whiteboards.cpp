@@ -707,6 +707,7 @@ private slots:
         QVERIFY(thumb);
         QTRY_COMPARE(pixel(thumb, QPointF(thumb->width() / 2, thumb->height() / 2)), 0xCC3333u);
         QVERIFY(thumb->property("drawn").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-carried-picture-" + look));
 
         openFromList("Week plan");
         QVERIFY(!store.readOnly);
