@@ -10,6 +10,7 @@
 #include "PgFocus.h"
 #include "PgListKeys.h"
 #include "PgWb.h"
+#include "PgWbAvatarKit.h"
 #include "PgWbList.h"
 #include "PgWbStore.h"
 #include "PgWbThumbs.h"
@@ -19,6 +20,7 @@
 #include "ShellService.h"
 #include "fake/FakePasteboard.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -106,6 +108,49 @@ class TestAppWhiteboards : public QObject
         const Api::Result r =
             QCoro::waitFor(Api::call("GET", "/whiteboards?filter=all&sort=modified_desc", std::nullopt, token));
         return QJsonDocument::fromJson(r ? *r : QByteArray()).array();
+    }
+
+    // A shown item anywhere in the window, popups and tooltips included, whose text is this.
+    QQuickItem *shownText(QQuickItem *from, const QString &text)
+    {
+        if (from->isVisible() && from->property("text").toString() == text)
+            return from;
+        for (QQuickItem *child : from->childItems())
+            if (QQuickItem *found = shownText(child, text))
+                return found;
+        return nullptr;
+    }
+
+    // Every item of that name under an item, shown or not.
+    static void itemsNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (from->objectName() == name)
+            out << from;
+        for (QQuickItem *child : from->childItems())
+            itemsNamed(child, name, out);
+    }
+
+    // Searches the list for a board, so that no sort can push its card out of view.
+    void searchList(const QString &title)
+    {
+        QQuickItem *search = waitItem("wbSearch");
+        click(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        type(title);
+        QTRY_COMPARE(PgWbStore::shared().listQuery, title);
+        QVERIFY(waitItem("wbCard:" + title));
+    }
+
+    // Opens a listed board from its card.
+    void openFromList(const QString &title)
+    {
+        searchList(title);
+        QQuickItem *card = waitItem("wbCard:" + title);
+        QVERIFY(card);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
+        QVERIFY(waitItem("wbEditor"));
+        QVERIFY(TestEnv::waitFor([] { return !PgWbStore::shared().loading && !PgWbStore::shared().wb.id.isEmpty(); }));
     }
 
 private slots:
@@ -622,6 +667,168 @@ private slots:
         QCOMPARE(reader.wb.id, id);
         QCOMPARE(reader.wb.elements, store.wb.elements);
         click(waitItem("wbBack"));
+    }
+
+    // The editor's chrome on the owner's board (violet initials disc, floating groups, the share
+    // panel's buttons) and on a board shared with a student to view only: the note with its tip,
+    // no tools, no undo, no rename, and a share panel that only lists and copies.
+    void editorChromeOwnerAndViewer_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void editorChromeOwnerAndViewer()
+    {
+        QFETCH(bool, dark);
+        const QString look = dark ? "dark" : "light";
+        PgWbStore &store = PgWbStore::shared();
+        const auto rgb = [](QObject *item, const char *name) {
+            return QQmlProperty::read(item, name).value<QColor>().rgb() & 0xFFFFFF;
+        };
+        const auto pixel = [this](QQuickItem *item, QPointF at) {
+            return m_view->grabWindow().pixel(item->mapToScene(at).toPoint()) & 0xFFFFFF;
+        };
+        QVERIFY2(showPageIn(dark), qPrintable(QmlWarnings::collected().join(u'\n')));
+
+        // A picture the list answer carries is shown on the card in place of the drawn document.
+        searchList("Week plan");
+        QImage carried(16, 10, QImage::Format_RGB32);
+        carried.fill(0xFFCC3333);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        carried.save(&buffer, "PNG");
+        for (PgWbMeta &m : store.wbList)
+            if (m.title == QLatin1String("Week plan"))
+                m.thumb = QString::fromLatin1("data:image/png;base64," + png.toBase64());
+        store.publish();
+        QQuickItem *thumb = waitItem("wbThumb:Week plan");
+        QVERIFY(thumb);
+        QTRY_COMPARE(pixel(thumb, QPointF(thumb->width() / 2, thumb->height() / 2)), 0xCC3333u);
+        QVERIFY(thumb->property("drawn").toBool());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-carried-picture-" + look));
+
+        openFromList("Week plan");
+        QVERIFY(!store.readOnly);
+
+        // The signed-in teacher's initials on the violet disc.
+        QQuickItem *me = waitItem("wbMe");
+        QVERIFY(me);
+        const QString initials = PgWbAvatarKit::initials(store.meName());
+        QVERIFY(initials != "?");
+        QVERIFY(shownText(me, initials));
+        QCOMPARE(pixel(me, QPointF(5, me->height() / 2)), 0x6D28D9u);
+
+        // "All changes saved": a solid cloud with the tick cut out of it, not an outline.
+        QQuickItem *cloud = waitItem("wbSaveState");
+        QVERIFY(cloud);
+        QTRY_COMPARE(store.saveState, 0);
+        const QColor ink(dark ? 0xF5F5F5 : 0x16141F), cut(dark ? 0x2B2B2B : 0xFFFFFF);
+        const QImage shot = m_view->grabWindow();
+        const QPoint corner = cloud->mapToScene(QPointF(0, 0)).toPoint();
+        int inked = 0, cutOut = 0;
+        for (int y = 0; y < 38; ++y)
+            for (int x = 0; x < 38; ++x) {
+                const QRgb p = shot.pixel(corner + QPoint(x, y)) & 0xFFFFFF;
+                inked += p == (ink.rgb() & 0xFFFFFF);
+                // Pixels nearer the pill's fill than the ink, inside the cloud's middle, are the tick.
+                const int toCut = std::abs(qGray(p) - qGray(cut.rgb())), toInk = std::abs(qGray(p) - qGray(ink.rgb()));
+                cutOut += x > 14 && x < 27 && y > 16 && y < 25 && toCut < toInk;
+            }
+        QVERIFY2(inked > 120, qPrintable(QString::number(inked)));
+        QVERIFY2(cutOut >= 4, qPrintable(QString::number(cutOut)));
+
+        // Three floating groups for an editable board, rounded 16, at least 48 high.
+        int pills = 0;
+        TestEnv::waitFor([&] {
+            pills = 0;
+            QList<QQuickItem *> fills;
+            itemsNamed(root(), "wbPillFill", fills);
+            for (QQuickItem *fill : fills)
+                if (fill->isVisible() && fill->height() >= 48 && fill->property("radius").toReal() == 16 &&
+                    rgb(fill, "color") == (dark ? 0x2B2B2Bu : 0xFFFFFFu))
+                    ++pills;
+            return pills == 3;
+        });
+        QCOMPARE(pills, 3);
+        QVERIFY(waitItem("wbInsert") && waitItem("wbUndo"));
+
+        // A click on the title's padding starts a rename; Escape ends it with nothing sent.
+        QQuickItem *titleFrame = waitItem("wbTitle")->parentItem();
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, titleFrame->mapToScene(QPointF(3, 19)).toPoint());
+        QQuickItem *renameField = waitItem("wbRename");
+        QVERIFY(renameField);
+        QTRY_VERIFY(renameField->hasActiveFocus());
+        QCOMPARE(renameField->property("text").toString(), QStringLiteral("Week plan"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!renameField->isVisible());
+        QCOMPARE(store.wb.title, QStringLiteral("Week plan"));
+
+        // The shape options: a kind and the fill switch, which leaves the popover open.
+        click(waitItem("wbTool:Shapes"));
+        QTRY_COMPARE(store.tool, 6);
+        click(waitItem("wbTool:Shapes"));
+        click(waitItem("wbShapeChoice:Ellipse"));
+        QTRY_COMPARE(store.shape, 1);
+        const bool filled = store.shapeFill;
+        QQuickItem *fill = waitItem("wbShapeFill");
+        click(fill);
+        QTRY_COMPARE(store.shapeFill, !filled);
+        QCOMPARE(store.tool, 6);
+        QVERIFY(fill->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-shape-options-" + look));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!fill->isVisible());
+        click(waitItem("wbTool:Select"));
+
+        // The share panel: the violet Invite button, the viewer listed, Copy link offered.
+        click(waitItem("wbShare"));
+        QQuickItem *invite = waitItem("wbShareInvite");
+        QVERIFY(invite);
+        QVERIFY(waitItem("wbSharePerson:Sam Rivera"));
+        QQuickItem *people = waitItem("wbSharePeople");
+        QVERIFY(people->height() > 0 && people->height() <= 240);
+        QVERIFY(shownText(people, "Viewer"));
+        QTRY_COMPARE(pixel(invite, QPointF(3, invite->height() / 2)), 0x6D28D9u);
+        QVERIFY(shownText(invite, "Invite"));
+        QVERIFY(waitItem("wbShareCopy")->isEnabled());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-owner-" + look));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(root(), "wbShareInvite") || !findItem(root(), "wbShareInvite")->isVisible());
+        click(waitItem("wbBack"));
+
+        // The student, who may only view the board.
+        QVERIFY(!m_service.signIn("student@northfield.test", "student-demo-2026").isEmpty());
+        store.listLoad();
+        openFromList("Week plan");
+        QTRY_VERIFY(store.readOnly);
+        QQuickItem *note = waitItem("wbViewOnly");
+        QVERIFY(note);
+        QVERIFY(shownText(note, "View only"));
+        QTest::mouseMove(m_view.get(), note->mapToScene(QPointF(note->width() / 2, note->height() / 2)).toPoint());
+        QTRY_VERIFY(shownText(root(), "You can view this whiteboard but not change it"));
+        QVERIFY(!findItem(root(), "wbInsert")->isVisible());
+        QVERIFY(!findItem(root(), "wbUndo")->isVisible());
+        click(waitItem("wbTitle"));
+        QTest::qWait(50);
+        QVERIFY(!findItem(root(), "wbRename")->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-view-only-" + look));
+
+        // Their share panel lists the people and copies the link, but invites and removes no one.
+        click(waitItem("wbShare"));
+        QQuickItem *copy = waitItem("wbShareCopy");
+        QVERIFY(copy && copy->isEnabled());
+        QVERIFY(!findItem(root(), "wbShareEmail") || !findItem(root(), "wbShareEmail")->isVisible());
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-viewer-" + look));
+        m_paste->current.clear();
+        click(copy);
+        QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + store.wb.id));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        click(waitItem("wbBack"));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+        store.listLoad();
     }
 };
 

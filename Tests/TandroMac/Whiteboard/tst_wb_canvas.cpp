@@ -258,8 +258,11 @@ private slots:
         PgWbEditor editor;
         editor.setStore(&store);
         QStringList got;
-        for (const QVariant &v : editor.menuItems())
+        for (const QVariant &v : editor.menuItems()) {
             got << v.toMap().value("title").toString();
+            // Nothing here is drawn as destructive, Move to trash included.
+            QVERIFY(!v.toMap().value("danger").toBool());
+        }
         QCOMPARE(got, titles);
     }
 

@@ -1,6 +1,7 @@
 #include "ShellService.h"
 #include "TestEnv.h"
 
+#include "PgWbAvatarKit.h"
 #include "PgWbList.h"
 #include "PgWbPage.h"
 #include "PgWbShare.h"
@@ -8,6 +9,7 @@
 #include "PgWbThumbs.h"
 #include "PgWbTemplates.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -384,6 +386,63 @@ private slots:
         QCOMPARE(store.wbList.size(), 1);
     }
 
+    static QByteArray png(QRgb colour)
+    {
+        QImage image(8, 5, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    void carriedPictures_data()
+    {
+        const QByteArray plain = png(0xFF3366CC).toBase64();
+        // A picture whose text differs between the two alphabets, so the URL-safe row means something.
+        QByteArray urlSafe;
+        for (QRgb c = 0xFF3366CC; !urlSafe.contains('-') && !urlSafe.contains('_'); ++c)
+            urlSafe = png(c).toBase64(QByteArray::Base64UrlEncoding);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("base64 data URL") << QString::fromLatin1("data:image/png;base64," + plain) << true;
+        QTest::newRow("URL-safe alphabet") << QString::fromLatin1("data:image/png;base64," + urlSafe) << true;
+        QTest::newRow("line breaks in the data")
+            << QString::fromLatin1("data:image/png;base64," + plain.left(20) + "\n" + plain.mid(20)) << true;
+        QTest::newRow("media type not looked at") << QString::fromLatin1("data:text/plain;base64," + plain) << true;
+        QTest::newRow("scheme is case-sensitive") << QString::fromLatin1("DATA:image/png;base64," + plain) << false;
+        QTest::newRow("not base64") << QString::fromLatin1("data:image/png," + plain) << false;
+        QTest::newRow("no comma") << "data:image/png;base64" << false;
+        QTest::newRow("a web address") << "https://example.test/a.png" << false;
+        QTest::newRow("no image inside") << QString::fromLatin1("data:image/png;base64," +
+                                                                QByteArray("hello").toBase64())
+                                         << false;
+    }
+    void carriedPictures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, decodes);
+        const QImage image = PgWbThumbs::decodeDataUrl(text);
+        QCOMPARE(!image.isNull(), decodes);
+        if (decodes)
+            QCOMPARE(image.size(), QSize(8, 5));
+    }
+
+    // A carried picture is decoded once per text, and anew when the service sends another.
+    void carriedPictureCache()
+    {
+        PgWbThumbs thumbs;
+        const QString blue = QString::fromLatin1("data:image/png;base64," + png(0xFF3366CC).toBase64());
+        const QString red = QString::fromLatin1("data:image/png;base64," + png(0xFFCC3333).toBase64());
+        const QImage first = thumbs.carried("b1", blue);
+        QVERIFY(!first.isNull());
+        QCOMPARE(thumbs.carried("b1", blue).cacheKey(), first.cacheKey());
+        const QImage changed = thumbs.carried("b1", red);
+        QCOMPARE(changed.pixel(0, 0) & 0xFFFFFF, 0xCC3333u);
+        QVERIFY(thumbs.carried("b1", "data:,").isNull());
+    }
+
     // Pictures come back drawn from the document; a board the service does not give keeps no
     // picture (the card shows its letter) and is not fetched again for the same stamp.
     void thumbnails()
@@ -418,6 +477,28 @@ private slots:
         QFETCH(QString, email);
         QFETCH(bool, ok);
         QCOMPARE(PgWbShare::validEmail(email), ok);
+    }
+
+    void avatarInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two words") << "blue sky" << QStringLiteral("BS");
+        QTest::newRow("dot, then an address") << "top.hat@example.test more" << QStringLiteral("TH");
+        QTest::newRow("one word") << "blue" << QStringLiteral("B");
+        QTest::newRow("hyphens, two at most") << "a-b-c" << QStringLiteral("AB");
+        QTest::newRow("underscore") << "sam_rivera" << QStringLiteral("SR");
+        QTest::newRow("empty") << "" << QStringLiteral("?");
+        QTest::newRow("starts with @") << "@northfield.test" << QStringLiteral("?");
+        QTest::newRow("separators only") << "---" << QStringLiteral("?");
+        QTest::newRow("beyond one UTF-16 unit")
+            << QString::fromUtf8("\U0001D4D0bc d") << QString::fromUtf8("\U0001D4D0D");
+    }
+    void avatarInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(PgWbAvatarKit::initials(name), initials);
     }
 
     void loadAnswerRows()

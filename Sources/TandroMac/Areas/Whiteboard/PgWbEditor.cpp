@@ -201,7 +201,7 @@ QVariantList PgWbEditor::menuItems() const
     out << item(3, QStringLiteral("Keyboard shortcuts"), QStringLiteral("keyboard"));
     if (editable && hasId && owned()) {
         out << item(4, QString(), QString(), false, true);
-        out << item(5, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
+        out << item(5, QStringLiteral("Move to trash"), QStringLiteral("trash"));
     }
     return out;
 }

@@ -47,6 +47,8 @@ QVariant PgWbBoards::data(const QModelIndex &index, int role) const
         return m.mine;
     case StampRole:
         return m.updatedAt;
+    case ThumbRole:
+        return m.thumb;
     default:
         return {};
     }
@@ -56,7 +58,8 @@ QHash<int, QByteArray> PgWbBoards::roleNames() const
 {
     return {
         {IdRole, "boardId"},      {TitleRole, "title"},     {OwnerRole, "ownerName"}, {ModifiedRole, "modifiedLine"},
-        {StarredRole, "starred"}, {TrashedRole, "trashed"}, {MineRole, "mine"},       {StampRole, "stamp"}};
+        {StarredRole, "starred"}, {TrashedRole, "trashed"}, {MineRole, "mine"},       {StampRole, "stamp"},
+        {ThumbRole, "thumb"}};
 }
 
 void PgWbBoards::set(const QList<PgWbItem> &items)

@@ -26,7 +26,8 @@ public:
         StarredRole,
         TrashedRole,
         MineRole,
-        StampRole
+        StampRole,
+        ThumbRole
     };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;

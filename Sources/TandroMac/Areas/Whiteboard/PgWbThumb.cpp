@@ -23,8 +23,10 @@ void PgWbThumb::refresh()
 {
     PgWbThumbs &thumbs = PgWbThumbs::shared();
     m_image = !m_templateKey.isEmpty() ? thumbs.templ(m_templateKey)
-              : !m_boardId.isEmpty()   ? thumbs.board(m_boardId, m_stamp)
+              : !m_thumb.isEmpty()     ? thumbs.carried(m_boardId, m_thumb)
                                        : QImage();
+    if (m_image.isNull() && m_templateKey.isEmpty() && !m_boardId.isEmpty())
+        m_image = thumbs.board(m_boardId, m_stamp);
     if (m_drawn != !m_image.isNull()) {
         m_drawn = !m_image.isNull();
         emit drawnChanged();

@@ -1,6 +1,7 @@
 #pragma once
-// The picture of one board or template on the whiteboards page: the drawn document once the
-// pool has it, until then a dot grid with the title's first letter.
+// The picture of one board or template on the whiteboards page: the picture the service carries,
+// or else the drawn document once the pool has it; until then a dot grid with the title's first
+// letter.
 
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -11,6 +12,8 @@ class PgWbThumb : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QString boardId MEMBER m_boardId NOTIFY sourceChanged)
     Q_PROPERTY(QString stamp MEMBER m_stamp NOTIFY sourceChanged)
+    // The picture the service carries for the board, a data URL; empty for none.
+    Q_PROPERTY(QString thumb MEMBER m_thumb NOTIFY sourceChanged)
     Q_PROPERTY(QString templateKey MEMBER m_templateKey NOTIFY sourceChanged)
     Q_PROPERTY(QString title MEMBER m_title NOTIFY sourceChanged)
     Q_PROPERTY(double letterSize MEMBER m_letterSize NOTIFY sourceChanged)
@@ -33,7 +36,7 @@ private:
     void refresh();
 
     QImage m_image;
-    QString m_boardId, m_stamp, m_templateKey, m_title;
+    QString m_boardId, m_stamp, m_thumb, m_templateKey, m_title;
     double m_letterSize = 44;
     double m_radius = 0;
     bool m_dark = false;

@@ -7,7 +7,9 @@
 #include "PgApi.h"
 #include "PgWbStore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
@@ -59,6 +61,41 @@ QImage PgWbThumbs::templ(const QString &key)
         render(QStringLiteral("template:") + key, QString(), PgWbTemplates::make(key));
     }
     return {};
+}
+
+QImage PgWbThumbs::carried(const QString &id, const QString &text)
+{
+    const size_t hash = qHash(text);
+    const auto it = m_carried.constFind(id);
+    if (it != m_carried.constEnd() && it->first == hash)
+        return it->second;
+    const QImage image = decodeDataUrl(text);
+    if (image.isNull())
+        return {};
+    // Emptied whole once past 300 pictures, so memory stays bounded without bookkeeping per use.
+    if (m_carried.size() > 300)
+        m_carried.clear();
+    m_carried.insert(id, {hash, image});
+    return image;
+}
+
+QImage PgWbThumbs::decodeDataUrl(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("data:")))
+        return {};
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0 || !QStringView(text).left(comma).endsWith(QLatin1String(";base64")))
+        return {};
+    // The URL-safe alphabet is taken too; anything outside the alphabet is skipped.
+    QByteArray data = text.mid(comma + 1).toLatin1();
+    data.replace('-', '+').replace('_', '/');
+    const QByteArray bytes = QByteArray::fromBase64(data);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return reader.read();
 }
 
 void PgWbThumbs::fetch(const QString &id, const QString &stamp)

@@ -1,6 +1,7 @@
 #pragma once
-// Board pictures for the whiteboards page: each board's document is fetched once per change
-// stamp and drawn on the thread pool; template previews are drawn there too. The cache is read
+// Board pictures for the whiteboards page: the picture the service carries in the list, or else
+// the board's document, fetched once per change stamp and drawn on the thread pool; template
+// previews are drawn there too. The cache is read
 // on the main thread only; workers hand their images back through queued calls.
 
 #include "PgWbDoc.h"
@@ -26,6 +27,10 @@ public:
     // a fetch is started the first time a stamp is asked for.
     QImage board(const QString &id, const QString &stamp);
     QImage templ(const QString &key);
+    // The picture the service carries for a board as a base64 data URL, decoded once per text;
+    // null when the text is no such URL or holds no image.
+    QImage carried(const QString &id, const QString &text);
+    static QImage decodeDataUrl(const QString &text);
     // Draws the documents on the pool and hands each picture back as it is done; for boards
     // whose documents the caller already has.
     void render(const QString &id, const QString &stamp, const PgWbDoc &doc);
@@ -41,6 +46,7 @@ private:
     void done(const QString &id, const QString &stamp, const QImage &image);
 
     QHash<QString, QPair<QString, QImage>> m_boards;
+    QHash<QString, QPair<size_t, QImage>> m_carried;
     QHash<QString, QString> m_asked;
     QHash<QString, QImage> m_templates;
     QSet<QString> m_templatesAsked;

@@ -21,6 +21,7 @@ Row {
         ink: PgPal.c2(0x2BE8C8, 0x2BE8C8)
         glyph: 16
         side: 32
+        radius: 6
         onClicked: root.page.act(root.boardId, "unstar")
     }
     PgWbChromeButton {
@@ -30,6 +31,7 @@ Row {
         tip: "Copy link"
         glyph: 16
         side: 32
+        radius: 6
         onClicked: root.page.copyLink(root.boardId)
     }
     PgWbChromeButton {
@@ -39,6 +41,7 @@ Row {
         tip: "More"
         glyph: 16
         side: 32
+        radius: 6
         onClicked: root.page.menuFor = root.boardId
         PgWbPopup {
             id: menu

@@ -15,6 +15,7 @@ AbstractButton {
     property string symbol: ""
     property real glyph: 14
     property string label: ""
+    property real labelSize: 15
     property string tip: ""
     property real hpad: 12
 
@@ -64,7 +65,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.label.length > 0
                 text: root.label
-                font: TdxTheme.font(15, Font.DemiBold)
+                font: TdxTheme.font(root.labelSize, Font.DemiBold)
                 color: TdxTheme.rgb(0xFFFFFF)
             }
         }

@@ -17,6 +17,7 @@ Rectangle {
     required property bool trashed
     required property bool mine
     required property string stamp
+    required property string thumb
     // the results container the keyboard model measures the cards in
     required property Item space
 
@@ -56,12 +57,13 @@ Rectangle {
         bottomPadding: 10
 
         PgWbThumb {
-            id: thumb
+            id: picture
             objectName: "wbThumb:" + card.title
             width: parent.width
             height: 150
             boardId: card.boardId
             stamp: card.stamp
+            thumb: card.thumb
             title: card.title
             letterSize: 44
             dark: PgPal.isDark

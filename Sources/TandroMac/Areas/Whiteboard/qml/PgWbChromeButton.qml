@@ -10,6 +10,7 @@ AbstractButton {
     required property string tip
     property real glyph: 18
     property real side: 38
+    property real radius: 10
     property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
 
     implicitWidth: side
@@ -21,7 +22,7 @@ AbstractButton {
     ToolTip.text: tip
     ToolTip.delay: 600
     background: Rectangle {
-        radius: 8
+        radius: root.radius
         color: root.down ? PgPal.c2(0xE6E7EB, 0x474747) : root.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
     }
     contentItem: Item {

@@ -50,12 +50,14 @@ Rectangle {
                 color: PgPal.c2(0x16141F, 0xF5F5F5)
                 ToolTip.visible: titleMouse.containsMouse
                 ToolTip.text: root.editor.titleTip
-                MouseArea {
-                    id: titleMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: root.editor.startRename()
-                }
+            }
+            // The title's whole frame, padding included, takes the click.
+            MouseArea {
+                id: titleMouse
+                visible: !root.editor.renaming
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: root.editor.startRename()
             }
             TextField {
                 id: rename
@@ -137,10 +139,16 @@ Rectangle {
         anchors.rightMargin: 16
         y: 16
         spacing: 8
-        PgAvatar {
+        Item {
             anchors.verticalCenter: parent.verticalCenter
-            name: root.editor.meName
-            size: 32
+            width: 40
+            height: 32
+            PgWbAvatar {
+                objectName: "wbMe"
+                x: 4
+                name: root.editor.meName
+                size: 32
+            }
         }
         Row {
             spacing: 1
@@ -298,14 +306,17 @@ Rectangle {
             symbol: "plus"
             glyph: 18
             tip: "Insert"
-            // A soft shadow below the round button.
-            Rectangle {
+            // A soft shadow below the round button, moved down as a whole so its rings stay whole.
+            ShCardShadow {
                 z: -2
-                y: 3
-                width: parent.width
-                height: parent.height
-                radius: width / 2
-                color: TdxTheme.alpha(TdxTheme.rgb(0x000000), 0.14)
+                x: -blur
+                y: 3 - blur
+                width: parent.width + 2 * blur
+                height: parent.height + 2 * blur
+                radius: 24
+                blur: 8
+                offsetY: 0
+                color: TdxTheme.shade(0.14)
             }
             onClicked: insertMenu.open()
             PgWbPopup {
@@ -331,15 +342,21 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 26
         width: viewOnly.implicitWidth + 24
-        height: 26
+        height: viewOnly.implicitHeight + 11
         radius: 14
         color: PgPal.c2(0xEDE9FE, 0x241E66)
+        ToolTip.visible: viewOnlyHover.hovered
+        ToolTip.text: "You can view this whiteboard but not change it"
+        ToolTip.delay: 600
+        HoverHandler { id: viewOnlyHover }
         Row {
             id: viewOnly
-            anchors.centerIn: parent
+            x: 12
+            y: 5
             spacing: 6
-            ShSymbol { name: "eye"; size: 14; color: PgPal.c2(0x6D28D9, 0xC4B5FD) }
+            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "eye"; size: 14; color: PgPal.c2(0x6D28D9, 0xC4B5FD) }
             Text {
+                anchors.verticalCenter: parent.verticalCenter
                 text: "View only"
                 font: TdxTheme.font(13, Font.DemiBold)
                 color: PgPal.c2(0x6D28D9, 0xC4B5FD)

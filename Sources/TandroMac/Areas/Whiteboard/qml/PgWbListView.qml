@@ -337,6 +337,7 @@ Item {
                             required property string ownerName
                             required property string modifiedLine
                             required property string stamp
+                            required property string thumb
                             required property bool trashed
                             required property bool starred
                             width: body.width
@@ -349,6 +350,7 @@ Item {
                                 ownerName: row.ownerName
                                 modifiedLine: row.modifiedLine
                                 stamp: row.stamp
+                                thumb: row.thumb
                                 trashed: row.trashed
                                 starred: row.starred
                             }

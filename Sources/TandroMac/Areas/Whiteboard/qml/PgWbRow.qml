@@ -16,6 +16,7 @@ Item {
     required property string ownerName
     required property string modifiedLine
     required property string stamp
+    required property string thumb
     required property bool trashed
     required property bool starred
     objectName: "wbRow:" + title
@@ -45,6 +46,7 @@ Item {
         radius: 6
         boardId: root.boardId
         stamp: root.stamp
+        thumb: root.thumb
         title: root.title
         letterSize: 18
         dark: PgPal.isDark

@@ -56,11 +56,12 @@ Column {
             currentIndex: share.roleIndex
             onActivated: index => share.roleIndex = index
         }
-        Button {
+        PgWbBlueButton {
             id: invite
             objectName: "wbShareInvite"
             height: 34
-            text: "Invite"
+            label: "Invite"
+            labelSize: 14
             enabled: !share.inviting
             onClicked: share.invite()
         }
@@ -84,78 +85,94 @@ Column {
             font: TdxTheme.font(13, Font.DemiBold)
             color: PgPal.c2(0x16141F, 0xF5F5F5)
         }
-        BusyIndicator {
-            visible: share.loading
-            running: share.loading
-            width: 20
-            height: 20
-        }
-        Text {
-            visible: !share.loading && share.failed
-            text: "Could not load the people with access."
-            font: TdxTheme.font(13)
-            color: PgPal.c2(0x4B4860, 0xA6A6A6)
-        }
-        Row {
-            visible: !share.loading && !share.failed
-            spacing: 10
-            PgAvatar { name: root.meName; size: 28 }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.meName + " (you)"
-                font: TdxTheme.font(13)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
-            }
-        }
-        Text {
-            visible: !share.loading && !share.failed && share.rows.length === 0
-            text: "Not shared with anyone yet."
-            font: TdxTheme.font(13)
-            color: PgPal.c2(0x4B4860, 0xA6A6A6)
-        }
-        Repeater {
-            model: share.loading || share.failed ? [] : share.rows
-            delegate: Item {
-                id: person
-                required property var modelData
-                readonly property string shown: modelData.name.length > 0 ? modelData.name : modelData.email
-                objectName: "wbSharePerson:" + shown
-                width: parent.width
-                height: 32
-                PgAvatar { id: face; anchors.verticalCenter: parent.verticalCenter; name: person.shown; size: 28 }
-                Column {
-                    anchors.left: face.right
-                    anchors.leftMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
+        // The people scroll once there are more than fit in 240.
+        Flickable {
+            id: people
+            objectName: "wbSharePeople"
+            width: parent.width
+            height: Math.min(list.implicitHeight, 240)
+            contentHeight: list.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator { active: people.contentHeight > people.height }
+            Column {
+                id: list
+                width: people.width
+                spacing: 6
+                BusyIndicator {
+                    visible: share.loading
+                    running: share.loading
+                    width: 20
+                    height: 20
+                }
+                Text {
+                    visible: !share.loading && share.failed
+                    text: "Could not load the people with access."
+                    font: TdxTheme.font(13)
+                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                }
+                Row {
+                    visible: !share.loading && !share.failed
+                    spacing: 10
+                    PgWbAvatar { name: root.meName; size: 28 }
                     Text {
-                        text: person.shown
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.meName + " (you)"
                         font: TdxTheme.font(13)
                         color: PgPal.c2(0x16141F, 0xF5F5F5)
                     }
-                    Text {
-                        visible: person.modelData.name.length > 0 && person.modelData.email.length > 0
-                        text: person.modelData.email
-                        font: TdxTheme.font(11.5)
-                        color: PgPal.c2(0x4B4860, 0xA6A6A6)
-                    }
                 }
-                Row {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: person.modelData.role === "editor" ? "Editor" : "Viewer"
-                        font: TdxTheme.font(12.5)
-                        color: PgPal.c2(0x4B4860, 0xA6A6A6)
-                    }
-                    PgWbChromeButton {
-                        visible: !root.readOnly && person.modelData.userId.length > 0
-                        symbol: "xmark"
-                        tip: "Remove access"
-                        glyph: 12
-                        side: 30
-                        onClicked: share.remove(person.modelData.userId)
+                Text {
+                    visible: !share.loading && !share.failed && share.rows.length === 0
+                    text: "Not shared with anyone yet."
+                    font: TdxTheme.font(13)
+                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                }
+                Repeater {
+                    model: share.loading || share.failed ? [] : share.rows
+                    delegate: Item {
+                        id: person
+                        required property var modelData
+                        readonly property string shown: modelData.name.length > 0 ? modelData.name : modelData.email
+                        objectName: "wbSharePerson:" + shown
+                        width: parent.width
+                        height: 32
+                        PgWbAvatar { id: face; anchors.verticalCenter: parent.verticalCenter; name: person.shown; size: 28 }
+                        Column {
+                            anchors.left: face.right
+                            anchors.leftMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                text: person.shown
+                                font: TdxTheme.font(13)
+                                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                            }
+                            Text {
+                                visible: person.modelData.name.length > 0 && person.modelData.email.length > 0
+                                text: person.modelData.email
+                                font: TdxTheme.font(11.5)
+                                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                            }
+                        }
+                        Row {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: person.modelData.role === "editor" ? "Editor" : "Viewer"
+                                font: TdxTheme.font(12.5)
+                                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                            }
+                            PgWbChromeButton {
+                                visible: !root.readOnly && person.modelData.userId.length > 0
+                                symbol: "xmark"
+                                tip: "Remove access"
+                                glyph: 12
+                                side: 30
+                                onClicked: share.remove(person.modelData.userId)
+                            }
+                        }
                     }
                 }
             }
@@ -178,15 +195,42 @@ Column {
             font: TdxTheme.font(12)
             color: PgPal.c2(0x4B4860, 0xA6A6A6)
         }
-        Button {
+        PgFlatStyle {
             id: link
             objectName: "wbShareCopy"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            radius: 8
+            fill: "transparent"
+            leftPadding: 12
+            rightPadding: 12
             height: 32
             text: "Copy link"
+            Accessible.name: text
             enabled: root.boardId.length > 0
             onClicked: root.copy()
+            contentItem: Row {
+                spacing: 6
+                ShSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "link"
+                    size: 14
+                    color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: link.text
+                    font: TdxTheme.font(13, Font.DemiBold)
+                    color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                }
+            }
+            ShRoundFill {
+                anchors.fill: parent
+                radius: 8
+                color: "transparent"
+                edgeWidth: 1
+                edge: PgPal.c2(0xE6E7EB, 0x3D3D3D)
+            }
         }
     }
 }

@@ -96,7 +96,7 @@ Column {
                     Rectangle {
                         visible: sizes.letters.length === 0
                         anchors.centerIn: parent
-                        width: Math.min(sizes.values[choice.index], 28)
+                        width: sizes.values[choice.index]
                         height: width
                         radius: width / 2
                         color: root.body
@@ -168,13 +168,13 @@ Column {
         width: root.width - 28
         height: 32
         Text { x: 4; anchors.verticalCenter: parent.verticalCenter; text: "Fill"; font: TdxTheme.font(14); color: root.body }
-        Switch {
+        PgSwitch {
             objectName: "wbShapeFill"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Fill"
-            checked: root.tools.shapeFill
-            onToggled: root.editor.pick("shapeFill", checked)
+            isOn: root.tools.shapeFill
+            onFlip: on => root.editor.pick("shapeFill", on)
         }
     }
 
@@ -195,7 +195,12 @@ Column {
         selected: root.tools.textSize
         field: "textSize"
     }
-    Rectangle { visible: root.slot === 8; width: root.width - 28; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+    Item {
+        visible: root.slot === 8
+        width: root.width - 28
+        height: 5
+        Rectangle { y: 2; width: parent.width; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+    }
     MenuRow {
         visible: root.slot === 8
         objectName: "wbOptionConnector"
