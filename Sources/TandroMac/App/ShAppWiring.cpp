@@ -12,6 +12,7 @@
 #include "StVideoStudio.h"
 #include "StReportHost.h"
 #include "StStatsPage.h"
+#include "StVideoDiag.h"
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
@@ -469,6 +470,9 @@ void ShAppWiring::install()
     if (!MtVideoFx::shared().hasMaskSource())
         MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
     MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
+    // The video diagnostic records the segmentation's status lines and its mask grids.
+    StVideoDiag::shared().setSegmentation({&FxOnnx::report, [] { return FxOnnxSeg::ready(); },
+                                           [] { return FxOnnxSeg::shared().maskGrid(); }});
     // Effects switched on outside the Low tier load the models ahead of the first frame.
     static OnnxModels models;
     FxEngine::shared().setModelLoader(&models);
