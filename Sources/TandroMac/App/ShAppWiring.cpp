@@ -471,8 +471,13 @@ void ShAppWiring::install()
         MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
     MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
     // The video diagnostic records the segmentation's status lines and its mask grids.
-    StVideoDiag::shared().setSegmentation({&FxOnnx::report, [] { return FxOnnxSeg::ready(); },
-                                           [] { return FxOnnxSeg::shared().maskGrid(); }});
+    StVideoDiag::Segmentation diagSegmentation;
+    diagSegmentation.report = &FxOnnx::report;
+    diagSegmentation.ready = &FxOnnxSeg::ready;
+    diagSegmentation.grid = [] {
+        return FxOnnxSeg::shared().maskGrid();
+    };
+    StVideoDiag::shared().setSegmentation(std::move(diagSegmentation));
     // Effects switched on outside the Low tier load the models ahead of the first frame.
     static OnnxModels models;
     FxEngine::shared().setModelLoader(&models);

@@ -536,8 +536,12 @@ private slots:
         int call = 0;
         const QStringList lines{QStringLiteral("person mask: ONNX models - ready"), QStringLiteral("face: off (x)")};
         StVideoDiag::Segmentation seg;
-        seg.report = [&] { return lines; };
-        seg.ready = [&] { return grids; };
+        seg.report = [&] {
+            return lines;
+        };
+        seg.ready = [&] {
+            return grids;
+        };
         seg.grid = [&]() -> std::optional<MtPersonMask> {
             const int i = call++;
             if (!grids || i < 10)

@@ -408,14 +408,14 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
     }
     j.errors.append(QStringLiteral("alpha.mp4 is black - the effects engine does not hand out its matte yet"));
     if (j.masks.records() > 0)
-        j.errors.append(
-            QStringLiteral("mask_raw.y8 not written - the effects engine does not hand out the model's raw output yet"));
+        j.errors.append(QStringLiteral(
+            "mask_raw.y8 not written - the effects engine does not hand out the model's raw output yet"));
     else
-        j.errors.append(QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written - no mask grid during the capture (") +
-                        (onnx ? QStringLiteral("the ONNX models were ready")
-                              : QStringLiteral("the person segmentation is off")) +
-                        QStringLiteral("; the grid exists only with the ONNX models and a background effect or "
-                                       "auto-framing on)"));
+        j.errors.append(
+            QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written - no mask grid during the capture (") +
+            (onnx ? QStringLiteral("the ONNX models were ready") : QStringLiteral("the person segmentation is off")) +
+            QStringLiteral("; the grid exists only with the ONNX models and a background effect or "
+                           "auto-framing on)"));
 
     qint64 total = 0;
     QStringList files;
@@ -451,23 +451,22 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
 
     QStringList frames;
     for (const Row &r : j.rows) {
-        frames.append(QStringLiteral(
-                          "{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
-                          "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":%9,\"model_ran\":%10,\"infer_ms\":null,"
-                          "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
-                          "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
-                          .arg(r.index)
-                          .arg(jsonNum(r.tMs, 3))
-                          .arg(r.camTsUs)
-                          .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
-                          .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
-                          .arg(r.dropReason)
-                          .arg(r.mp4Index)
-                          .arg(r.sampleIndex)
-                          .arg(r.maskIndex)
-                          .arg(r.maskIndex >= 0 ? QStringLiteral("true") : QStringLiteral("false")) +
-                      j.effects.json() +
-                      QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
+        frames.append(
+            QStringLiteral("{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
+                           "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":%9,\"model_ran\":%10,\"infer_ms\":null,"
+                           "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
+                           "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
+                .arg(r.index)
+                .arg(jsonNum(r.tMs, 3))
+                .arg(r.camTsUs)
+                .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
+                .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(r.dropReason)
+                .arg(r.mp4Index)
+                .arg(r.sampleIndex)
+                .arg(r.maskIndex)
+                .arg(r.maskIndex >= 0 ? QStringLiteral("true") : QStringLiteral("false")) +
+            j.effects.json() + QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
     }
     const int seen = int(j.rows.size());
     QString text;
