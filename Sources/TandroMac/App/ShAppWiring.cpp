@@ -12,6 +12,7 @@
 #include "StVideoStudio.h"
 #include "StReportHost.h"
 #include "StStatsPage.h"
+#include "StVideoDiag.h"
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
@@ -469,6 +470,14 @@ void ShAppWiring::install()
     if (!MtVideoFx::shared().hasMaskSource())
         MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
     MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
+    // The video diagnostic records the segmentation's status lines and its mask grids.
+    StVideoDiag::Segmentation diagSegmentation;
+    diagSegmentation.report = &FxOnnx::report;
+    diagSegmentation.ready = &FxOnnxSeg::ready;
+    diagSegmentation.grid = [] {
+        return FxOnnxSeg::shared().maskGrid();
+    };
+    StVideoDiag::shared().setSegmentation(std::move(diagSegmentation));
     // Effects switched on outside the Low tier load the models ahead of the first frame.
     static OnnxModels models;
     FxEngine::shared().setModelLoader(&models);

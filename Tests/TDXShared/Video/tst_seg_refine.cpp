@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 // The person mask refinement: refused arguments, the mask's soft threshold, the stabiliser and
@@ -155,6 +156,79 @@ private slots:
         auto restore = qScopeGuard([] { tdx_fx_seg_set_tier(2); });
         const int low = soft(0), high = soft(2);
         QVERIFY2(low > 0 && high >= 0 && high < low, qPrintable(QStringLiteral("%1 then %2").arg(low).arg(high)));
+    }
+
+    // A bright disc on a dark ground, the coarse mask a noisy blur of its true matte: the top
+    // tier's matte keeps to the true edge, still or moving, and a still picture does not flicker.
+    void matteFollowsTheTrueEdge_data()
+    {
+        QTest::addColumn<double>("speed"); // pixels a frame
+        QTest::newRow("still") << 0.0;
+        QTest::newRow("moving") << 1.5;
+    }
+    void matteFollowsTheTrueEdge()
+    {
+        QFETCH(double, speed);
+        constexpr int w = 256, h = 144, mw = 64, mh = 36;
+        constexpr double radius = 40;
+        auto restore = qScopeGuard([] { tdx_fx_seg_set_tier(2); });
+        struct Result
+        {
+            double edge = 0, flicker = 0;
+        };
+        auto run = [&](int tier) {
+            tdx_fx_seg_set_tier(tier);
+            tdx_fx_seg_reset();
+            std::mt19937 noise(7);
+            std::uniform_int_distribution<int> jitter(-12, 12);
+            std::vector<uint8_t> frame(size_t(tandro::video::nv12Size(w, h)), 128), truth(w * h), mask(mw * mh);
+            std::vector<uint8_t> out(w * h), prev(w * h);
+            Result r;
+            long edgeN = 0, flickerN = 0;
+            for (int f = 0; f < 30; ++f) {
+                const double cx = 128 + speed * f, cy = 72;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        int in = 0;
+                        for (int s = 0; s < 16; ++s) {
+                            const double dx = x + (s % 4 + 0.5) / 4 - cx, dy = y + (s / 4 + 0.5) / 4 - cy;
+                            in += dx * dx + dy * dy < radius * radius ? 1 : 0;
+                        }
+                        truth[size_t(y * w + x)] = uint8_t(in * 255 / 16);
+                        frame[size_t(y * w + x)] = uint8_t(40 + 160 * in / 16);
+                    }
+                for (int r0 = 0; r0 < mh; ++r0)
+                    for (int c = 0; c < mw; ++c) {
+                        int sum = 0;
+                        for (int y = r0 * 4 - 2; y < r0 * 4 + 6; ++y)
+                            for (int x = c * 4 - 2; x < c * 4 + 6; ++x)
+                                sum += truth[size_t(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))];
+                        mask[size_t(r0 * mw + c)] = uint8_t(std::clamp(sum / 64 + jitter(noise), 0, 255));
+                    }
+                if (tdx_fx_seg_refine(mask.data(), mw, mh, mw, frame.data(), w, h, out.data()) <= 0)
+                    return Result{-1, -1};
+                if (f >= 10)
+                    for (int i = 0; i < w * h; ++i) {
+                        const double dx = i % w + 0.5 - cx, dy = i / w + 0.5 - cy;
+                        if (std::abs(std::sqrt(dx * dx + dy * dy) - radius) <= 6) {
+                            r.edge += std::abs(out[size_t(i)] - truth[size_t(i)]);
+                            ++edgeN;
+                        }
+                        r.flicker += std::abs(out[size_t(i)] - prev[size_t(i)]);
+                        ++flickerN;
+                    }
+                prev = out;
+            }
+            r.edge /= double(edgeN);
+            r.flicker /= double(flickerN);
+            return r;
+        };
+        const Result low = run(0), top = run(2);
+        const QString figures =
+            QStringLiteral("edge %1 (Low tier %2), flicker %3").arg(top.edge).arg(low.edge).arg(top.flicker);
+        QVERIFY2(low.edge > 0 && top.edge >= 0 && top.edge < 8 && top.edge < 0.35 * low.edge, qPrintable(figures));
+        if (speed == 0)
+            QVERIFY2(top.flicker < 0.02, qPrintable(figures));
     }
 
     void lowTierGovernor()

@@ -7,6 +7,8 @@
 
 #include "FxCatalog.h"
 #include "FxEngine.h"
+#include "FxOnnx.h"
+#include "FxOnnxSeg.h"
 #include "LogTail.h"
 #include "MtMeetingMaker.h"
 #include "MtMeetingWindows.h"
@@ -37,6 +39,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -424,6 +429,64 @@ private slots:
         for (const char *name : {"raw.mp4", "out.mp4", "alpha.mp4", "meta.json"})
             QVERIFY2(QFileInfo(p.folder + u'/' + QString::fromLatin1(name)).size() > 0, name);
         grab(QStringLiteral("app-settings-video-diagnostic"));
+    }
+
+    // With a segmentation model in the models folder and the blur on, the diagnostic keeps the
+    // segmentation's mask grids as they change and names its status lines in meta.json.
+    void diagnosticKeepsTheMaskGrids()
+    {
+        QTemporaryDir models;
+        QVERIFY(QFile::copy(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
+                            models.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        const QByteArray before = qgetenv("TANDRO_MODELS_DIR");
+        qputenv("TANDRO_MODELS_DIR", models.path().toUtf8());
+        FxOnnx::resetForTests();
+        MtVideoFx::shared().setBudgetMs(5000);
+        auto restore = qScopeGuard([&] {
+            SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
+            MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
+            MtVideoFx::shared().waitForMaskIdle();
+            qputenv("TANDRO_MODELS_DIR", before);
+            FxOnnx::resetForTests();
+        });
+        SettingsStore::shared().setValue(QStringLiteral("bgMode"), 1);
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        QVERIFY2(TestEnv::waitFor([] { return FxOnnx::segState() == FxOnnx::On; }, 20000),
+                 qPrintable(FxOnnx::report().join(u'\n')));
+        QVERIFY(TestEnv::waitFor([] { return FxOnnxSeg::shared().maskGrid().has_value(); }, 20000));
+        QQuickItem *link = item(QStringLiteral("diagLink"));
+        QVERIFY(link);
+        QTRY_VERIFY_WITH_TIMEOUT(link->isEnabled(), 15000);
+        click(link);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item(QStringLiteral("diagSaved"))->property("text").toString().startsWith(QStringLiteral("Saved to ")),
+            30000);
+        const QString folder = StVideoDiag::shared().current().folder;
+        QFile file(folder + QStringLiteral("/meta.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject meta = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject seg = meta.value("segmentation").toObject();
+        QCOMPARE(seg.value("provider").toString(), QStringLiteral("ONNX models"));
+        QVERIFY2(seg.value("model").toString().startsWith(QStringLiteral("person mask: ONNX models - ")),
+                 qPrintable(seg.value("model").toString()));
+        QCOMPARE(seg.value("engines").toArray().size(), 2);
+        const int w = seg.value("model_w").toInt(), h = seg.value("model_h").toInt();
+        QVERIFY2(w >= 8 && h >= 8, qPrintable(QStringLiteral("%1 x %2").arg(w).arg(h)));
+        const int records = meta.value("capture").toObject().value("mask_records").toInt();
+        QVERIFY(records >= 1);
+        int brought = 0;
+        for (const QJsonValue &f : meta.value("frames").toArray())
+            brought += f.toObject().value("model_ran").toBool() ? 1 : 0;
+        QCOMPARE(brought, records);
+        // The generated model calls the middle third of the picture the person.
+        QFile masks(folder + QStringLiteral("/mask_smooth.y8"));
+        QVERIFY(masks.open(QIODevice::ReadOnly));
+        const QByteArray all = masks.readAll();
+        QCOMPARE(all.size(), qsizetype(records) * w * h);
+        const QByteArray last = all.right(qsizetype(w) * h);
+        const int row = (h / 2) * w;
+        QVERIFY2(uint8_t(last.at(row + w / 2)) >= 128 && uint8_t(last.at(row + 1)) < 128,
+                 qPrintable(QStringLiteral("%1 %2").arg(uint8_t(last.at(row + w / 2))).arg(uint8_t(last.at(row + 1)))));
     }
 
     // The chime plays and lights the speaker meter; the generated tone lights the microphone

@@ -219,10 +219,43 @@ private slots:
         FxOnnx::wantSeg();
         FxOnnx::waitIdle();
         QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        // The loader's outcome is logged once; the report carries the core's live status.
+        QVERIFY2(logLines(QStringLiteral("effects: person mask - ONNX models, ready - ")) == 1 && logLines(text) == 1,
+                 qPrintable(lastLine()));
         const QString seg = FxOnnx::report().value(0);
-        QVERIFY2(seg.contains(text), qPrintable(seg));
+        QVERIFY2(seg.contains(veto ? QStringLiteral(", veto CPU ") : QStringLiteral(", veto off, ")), qPrintable(seg));
+        QVERIFY2(seg.contains(veto && edge ? QStringLiteral(", edge CPU ") : QStringLiteral(", edge off, ")),
+                 qPrintable(seg));
         QCOMPARE(FxOnnx::has(FxOnnx::Veto), veto);
         QCOMPARE(FxOnnx::has(FxOnnx::Edge), veto && edge);
+    }
+
+    // The report's mask line is the core's live status; a core that gave up after loading is
+    // reported off, not as the models it loaded.
+    void reportFollowsTheCore()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("selfie_segmentation_landscape.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        const QString seg = FxOnnx::report().value(0);
+        QVERIFY2(seg.startsWith(QStringLiteral("person mask: ONNX models - selfie_segmentation_landscape.onnx 256x144 "
+                                               "CPU 1.0 ms, veto off, edge off, fine pass ")) &&
+                     seg.endsWith(QStringLiteral(" ms per frame (model + matte)")),
+                 qPrintable(seg));
+        // Every model run fails from now on: the fifth failed frame ends the person mask.
+        FxOnnx::remove(FxOnnx::Segmentation);
+        const int w = 640, h = 360;
+        std::vector<uint8_t> bgra(size_t(w) * h * 4, 120);
+        FxOnnxSeg source;
+        for (int i = 0; i < 5; ++i)
+            source.run(bgra.data(), w, h, w * 4);
+        QVERIFY(!FxOnnxSeg::ready());
+        QCOMPARE(FxOnnx::report().value(0), QStringLiteral("person mask: off (gave up after 5 failed runs)"));
+        QCOMPARE(logLines(QStringLiteral("failed five times in a row")), 1);
     }
 
     void slowModelsAreRefused()

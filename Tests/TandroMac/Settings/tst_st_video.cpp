@@ -509,6 +509,107 @@ private slots:
         QVERIFY2(diag.current().folder.endsWith(QStringLiteral(" (2)")), qPrintable(diag.current().folder));
     }
 
+    // The segmentation's grids go to mask_smooth.y8 each time they change; meta.json names the
+    // segmentation's status lines and the grid size, and which frame brought which record.
+    void maskGrids_data()
+    {
+        QTest::addColumn<bool>("grids");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("grids") << true << false;
+        QTest::newRow("mask file cannot be written") << true << true;
+        QTest::newRow("no grid, segmentation off") << false << false;
+    }
+    void maskGrids()
+    {
+        QFETCH(bool, grids);
+        QFETCH(bool, blocked);
+        auto gridOf = [](int w, int h, uint8_t value) {
+            MtPersonMask g;
+            g.width = w;
+            g.height = h;
+            g.bytes.assign(262144, 0);
+            std::fill_n(g.bytes.begin(), w * h, value);
+            g.bytes[0] = uint8_t(value + 1);
+            return g;
+        };
+        // Frames 0-9 none, 10-19 A, 20-29 B, 30-39 another size, then A again.
+        int call = 0;
+        const QStringList lines{QStringLiteral("person mask: ONNX models - ready"), QStringLiteral("face: off (x)")};
+        StVideoDiag::Segmentation seg;
+        seg.report = [&] {
+            return lines;
+        };
+        seg.ready = [&] {
+            return grids;
+        };
+        seg.grid = [&]() -> std::optional<MtPersonMask> {
+            const int i = call++;
+            if (!grids || i < 10)
+                return std::nullopt;
+            if (i >= 30 && i < 40)
+                return gridOf(20, 9, 50);
+            return gridOf(16, 9, i < 20 || i >= 40 ? 200 : 30);
+        };
+        double now = 70;
+        StVideoDiag diag(nullptr);
+        diag.setRoot(m_dir.filePath(QStringLiteral("masks")));
+        diag.setClock([&] { return now; });
+        diag.setSegmentation(seg);
+        QVERIFY(!diag.start());
+        const QString folder = diag.current().folder;
+        if (blocked)
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/mask_smooth.y8")));
+        record(diag, now);
+        QCOMPARE(diag.current().phase, StVideoDiag::Phase::Done);
+
+        const QJsonObject meta = readMeta(folder);
+        const QJsonObject segmentation = meta.value("segmentation").toObject();
+        QCOMPARE(segmentation.value("model").toString(), lines.join(QStringLiteral("; ")));
+        QCOMPARE(segmentation.value("engines").toVariant().toStringList(), lines);
+        QCOMPARE(segmentation.value("provider").toString(),
+                 grids ? QStringLiteral("ONNX models") : QStringLiteral("off"));
+        QCOMPARE(segmentation.value("model_w").toInt(), grids ? 16 : 0);
+        QCOMPARE(segmentation.value("model_h").toInt(), grids ? 9 : 0);
+        const QJsonObject capture = meta.value("capture").toObject();
+        QCOMPARE(capture.value("mask_records").toInt(), grids ? 3 : 0);
+        const QStringList errors = capture.value("errors").toVariant().toStringList();
+        QCOMPARE(errors.contains(QStringLiteral("could not create the .y8 mask files")), blocked);
+        QVERIFY2(errors.last().startsWith(grids ? QStringLiteral("mask_raw.y8 not written")
+                                                : QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written")),
+                 qPrintable(errors.last()));
+        if (!grids)
+            QVERIFY(errors.last().contains(QStringLiteral("the person segmentation is off")));
+
+        const QJsonArray frames = meta.value("frames").toArray();
+        QList<int> brought;
+        for (const QJsonValue &f : frames) {
+            const QJsonObject o = f.toObject();
+            QCOMPARE(o.value("model_ran").toBool(), o.value("mask_index").toInt() >= 0);
+            if (o.value("mask_index").toInt() >= 0)
+                brought.append(o.value("i").toInt());
+        }
+        QCOMPARE(brought, grids ? QList<int>({10, 20, 40}) : QList<int>());
+
+        bool listed = false;
+        for (const QJsonValue &f : meta.value("files").toArray())
+            if (f.toObject().value("name").toString() == QStringLiteral("mask_smooth.y8")) {
+                listed = true;
+                QCOMPARE(f.toObject().value("frames").toInt(), 3);
+                QCOMPARE(f.toObject().value("width").toInt(), 16);
+            }
+        QCOMPARE(listed, grids && !blocked);
+        if (grids && !blocked) {
+            QFile file(folder + QStringLiteral("/mask_smooth.y8"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray all = file.readAll();
+            QCOMPARE(all.size(), 3 * 16 * 9);
+            QCOMPARE(uint8_t(all.at(0)), uint8_t(201));
+            QCOMPARE(uint8_t(all.at(1)), uint8_t(200));
+            QCOMPARE(uint8_t(all.at(144 + 1)), uint8_t(30));
+            QCOMPARE(all.mid(288), all.left(144));
+        }
+    }
+
     // meta.json that cannot be written leaves nothing under its name, and the row says so.
     void metaWriteFails()
     {

@@ -171,7 +171,7 @@ LoadQueue &loadQueue()
 
 std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
-QString g_segWhy, g_faceWhy, g_segStatus, g_faceStatus;
+QString g_segWhy, g_faceWhy, g_faceStatus;
 
 // The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
@@ -187,9 +187,7 @@ void finishSeg(bool on, const QString &text)
     {
         std::lock_guard guard(g_stateLock);
         g_segState = on ? FxOnnx::On : FxOnnx::Off;
-        if (on)
-            g_segStatus = text;
-        else
+        if (!on)
             g_segWhy = text;
     }
     TdxLog::line(on ? QStringLiteral("effects: person mask - ONNX models, ") + text
@@ -545,9 +543,17 @@ QString FxOnnx::faceWhy()
 
 QStringList FxOnnx::report()
 {
+    // The core's live status, read before the state lock: its own lock is held around model runs.
+    char status[1024] = {};
+    const bool ready = tdx_fx_oseg_is_ready() != 0;
+    tdx_fx_oseg_status(status, int(sizeof status));
+    const QString live = QString::fromUtf8(status);
     std::lock_guard guard(g_stateLock);
-    const QString seg = g_segState == On ? QStringLiteral("person mask: ONNX models - ") + g_segStatus
-                                         : QStringLiteral("person mask: off (") + g_segWhy + QLatin1Char(')');
+    // A core that gave up after loading says so itself ("off (gave up ...)").
+    const QString seg = ready ? QStringLiteral("person mask: ONNX models - ") + live
+                        : g_segState == On && live.startsWith(QStringLiteral("off ("))
+                            ? QStringLiteral("person mask: ") + live
+                            : QStringLiteral("person mask: off (") + g_segWhy + QLatin1Char(')');
     const QString face =
         tdx_fx_oface_ready()
             ? QStringLiteral("face: ONNX models (BlazeFace + Face Mesh, 468 points) - ") +
@@ -588,6 +594,5 @@ void FxOnnx::resetForTests()
     g_segState = g_faceState = NotRequested;
     g_segWhy.clear();
     g_faceWhy.clear();
-    g_segStatus.clear();
     g_faceStatus.clear();
 }

@@ -14,6 +14,11 @@ bool FxOnnxSeg::stablePath()
     return tandro::segStableOn();
 }
 
+bool FxOnnxSeg::ready()
+{
+    return tdx_fx_oseg_is_ready() != 0;
+}
+
 bool FxOnnxSeg::sameFrame() const
 {
     if (tandro::segTier() == 0 || !tdx_fx_oseg_is_ready())

@@ -13,6 +13,8 @@ class FxOnnxSeg final : public MtMaskSource
 {
 public:
     static FxOnnxSeg &shared();
+    // The core is loaded and usable: declared ready and not given up.
+    static bool ready();
 
     // On the camera's own frame while the core is ready, not on the Low tier, and fast: above
     // 20 ms a call it moves beside the camera, below 14 ms it comes back.

@@ -1,6 +1,7 @@
 #include "StVideoDiag.h"
 
 #include "StVideoDiagCore.h"
+#include "StVideoDiagMasks.h"
 #include "StVideoDiagWriter.h"
 
 #include "MtVideoFx.h"
@@ -39,6 +40,7 @@ struct Row
     int dropReason = 0;
     int mp4Index = -1;
     int sampleIndex = -1;
+    int maskIndex = -1;
 };
 
 double steadySeconds()
@@ -108,6 +110,8 @@ struct StVideoDiag::Job
     bool diskFull = false;
     QString cameraName;
     QString cameraId;
+    StVideoDiag::Segmentation segmentation;
+    StVideoDiagMasks masks;
 };
 
 StVideoDiag::StVideoDiag(tandro::room::VideoProcessor *inner, QObject *parent)
@@ -137,6 +141,12 @@ void StVideoDiag::setRoot(const QString &root)
 void StVideoDiag::setClock(std::function<double()> now)
 {
     m_now = std::move(now);
+}
+
+void StVideoDiag::setSegmentation(Segmentation segmentation)
+{
+    std::lock_guard guard(m_lock);
+    m_segmentation = std::move(segmentation);
 }
 
 QString StVideoDiag::rootFolder() const
@@ -188,6 +198,10 @@ std::optional<QString> StVideoDiag::start()
     job->stamp = stamp;
     job->effects = StVideoDiagEffects::current();
     job->rows.reserve(256);
+    {
+        std::lock_guard guard(m_lock);
+        job->segmentation = m_segmentation;
+    }
     {
         std::lock_guard rec(m_recLock);
         m_job = std::move(job);
@@ -321,6 +335,9 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
             std::fill_n(black.begin(), luma, uint8_t(0));
             j.alpha->pushBytes(black.data(), black.size(), pts);
         }
+        // The segmentation's newest grid, kept each time it changed.
+        if (j.segmentation.grid)
+            row.maskIndex = j.masks.take(j.segmentation.grid());
     } else {
         row.dropReason = 2;
         ++j.sizeMismatch;
@@ -380,9 +397,25 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
     if (full)
         j.errors.append(
             QStringLiteral("the disk took no more: the recording stopped early and keeps what was written"));
+    const QStringList engines = j.segmentation.report ? j.segmentation.report() : QStringList();
+    const bool onnx = j.segmentation.ready && j.segmentation.ready();
+    const QString provider = onnx ? QStringLiteral("ONNX models") : QStringLiteral("off");
+    bool maskOk = false;
+    if (j.masks.records() > 0) {
+        maskOk = j.masks.write(j.folder + QStringLiteral("/mask_smooth.y8"));
+        if (!maskOk)
+            j.errors.append(QStringLiteral("could not create the .y8 mask files"));
+    }
     j.errors.append(QStringLiteral("alpha.mp4 is black - the effects engine does not hand out its matte yet"));
-    j.errors.append(QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written - no mask grid during the capture "
-                                   "(the person segmentation does not hand out its grid yet)"));
+    if (j.masks.records() > 0)
+        j.errors.append(QStringLiteral(
+            "mask_raw.y8 not written - the effects engine does not hand out the model's raw output yet"));
+    else
+        j.errors.append(
+            QStringLiteral("mask_smooth.y8 / mask_raw.y8 not written - no mask grid during the capture (") +
+            (onnx ? QStringLiteral("the ONNX models were ready") : QStringLiteral("the person segmentation is off")) +
+            QStringLiteral("; the grid exists only with the ONNX models and a background effect or "
+                           "auto-framing on)"));
 
     qint64 total = 0;
     QStringList files;
@@ -412,24 +445,28 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
     if (alphaOk)
         addFile(QStringLiteral("alpha.mp4"), "h264-mp4", j.alpha->frames(), j.width, j.height,
                 "refined matte alpha8 as Y (UV=128), black = no matte this frame, 4 Mbps");
+    if (maskOk)
+        addFile(QStringLiteral("mask_smooth.y8"), "y8", j.masks.records(), j.masks.width(), j.masks.height(),
+                "temporally smoothed mask (mask8) x255, one w*h record each time it changed");
 
     QStringList frames;
     for (const Row &r : j.rows) {
-        frames.append(QStringLiteral(
-                          "{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
-                          "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":-1,\"model_ran\":false,\"infer_ms\":null,"
-                          "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
-                          "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
-                          .arg(r.index)
-                          .arg(jsonNum(r.tMs, 3))
-                          .arg(r.camTsUs)
-                          .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
-                          .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
-                          .arg(r.dropReason)
-                          .arg(r.mp4Index)
-                          .arg(r.sampleIndex) +
-                      j.effects.json() +
-                      QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
+        frames.append(
+            QStringLiteral("{\"i\":%1,\"t_ms\":%2,\"cam_ts_us\":%3,\"cam_fps\":%4,\"stored\":%5,\"drop_reason\":%6,"
+                           "\"mp4_index\":%7,\"nv12_sample\":%8,\"mask_index\":%9,\"model_ran\":%10,\"infer_ms\":null,"
+                           "\"total_ms\":null,\"dn_sigma\":null,\"dn_active\":false,\"dn_ms\":null,\"mot_mean\":null,"
+                           "\"mot_frac\":null,\"prob_delta\":null,\"alpha\":false,")
+                .arg(r.index)
+                .arg(jsonNum(r.tMs, 3))
+                .arg(r.camTsUs)
+                .arg(r.camFps > 0 ? jsonNum(r.camFps, 2) : QStringLiteral("null"))
+                .arg(r.stored ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(r.dropReason)
+                .arg(r.mp4Index)
+                .arg(r.sampleIndex)
+                .arg(r.maskIndex)
+                .arg(r.maskIndex >= 0 ? QStringLiteral("true") : QStringLiteral("false")) +
+            j.effects.json() + QStringLiteral(",\"cam_in\":%1,\"cam_dropped\":0,\"cam_paced\":0}").arg(r.index + 1));
     }
     const int seen = int(j.rows.size());
     QString text;
@@ -447,17 +484,22 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
             .arg(jsonString(j.cameraName), jsonString(j.cameraId))
             .arg(j.width)
             .arg(j.height);
-    text += QStringLiteral(
-        "\"segmentation\":{\"model\":\"\",\"provider\":\"none\",\"model_w\":0,\"model_h\":0,\"engines\":[]},\n");
+    text += QStringLiteral("\"segmentation\":{\"model\":%1,\"provider\":%2,\"model_w\":%3,\"model_h\":%4,"
+                           "\"engines\":%5},\n")
+                .arg(jsonString(engines.join(QStringLiteral("; "))), jsonString(provider))
+                .arg(j.masks.width())
+                .arg(j.masks.height())
+                .arg(stringArray(engines));
     text += QStringLiteral("\"capture\":{\"started_local\":%1,\"folder\":%2,\"window_ms\":4000,\"wall_ms\":%3,"
                            "\"frames_seen\":%4,\"frames_stored\":%5,\"frames_dropped_queue\":%6,"
-                           "\"frames_size_mismatch\":%7,\"mask_records\":0,\"nv12_samples\":%8,\"queue_slots\":16,"
-                           "\"sample_every\":20,\"errors\":%9},\n")
+                           "\"frames_size_mismatch\":%7,\"mask_records\":%8,\"nv12_samples\":%9,\"queue_slots\":16,"
+                           "\"sample_every\":20,\"errors\":%10},\n")
                 .arg(jsonString(j.stamp), jsonString(j.folder), jsonNum((j.lastAt - j.firstAt) * 1000, 3))
                 .arg(seen)
                 .arg(j.stored)
                 .arg(seen - j.stored - j.sizeMismatch)
                 .arg(j.sizeMismatch)
+                .arg(j.masks.records())
                 .arg(j.samples)
                 .arg(stringArray(j.errors));
     text += QStringLiteral("\"files\":[");

@@ -7,9 +7,11 @@
 // main thread; a lock guards what they share. Files are finished on a thread of its own.
 
 #include "MediaHooks.h"
+#include "MtMaskSource.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -45,6 +47,16 @@ public:
     void setClock(std::function<double()> now);
     QString rootFolder() const;
 
+    // What the person segmentation tells a recording: its status lines, whether its models make
+    // the mask, and its newest mask grid. The app sets them; without them there is no grid.
+    struct Segmentation
+    {
+        std::function<QStringList()> report;
+        std::function<bool()> ready;
+        std::function<std::optional<MtPersonMask>()> grid;
+    };
+    void setSegmentation(Segmentation segmentation);
+
     std::optional<tandro::room::VideoFrame> process(const tandro::room::VideoFrame &frame) override;
     // The camera the preview opened, for meta.json.
     void attach(const QString &cameraName, const QString &cameraId);
@@ -67,6 +79,7 @@ private:
     tandro::room::VideoProcessor *m_inner;
     std::function<double()> m_now;
     QString m_root;
+    Segmentation m_segmentation;
 
     // Shared with the main thread.
     mutable std::mutex m_lock;
