@@ -171,7 +171,7 @@ LoadQueue &loadQueue()
 
 std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
-QString g_segWhy, g_faceWhy, g_faceStatus;
+QString g_segWhy, g_faceWhy;
 
 // The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
@@ -199,9 +199,7 @@ void finishFace(bool on, const QString &text)
     {
         std::lock_guard guard(g_stateLock);
         g_faceState = on ? FxOnnx::On : FxOnnx::Off;
-        if (on)
-            g_faceStatus = text;
-        else
+        if (!on)
             g_faceWhy = text;
     }
     TdxLog::line(on ? QStringLiteral("effects: face - ONNX models (BlazeFace + Face Mesh, 468 points), ") + text
@@ -594,5 +592,4 @@ void FxOnnx::resetForTests()
     g_segState = g_faceState = NotRequested;
     g_segWhy.clear();
     g_faceWhy.clear();
-    g_faceStatus.clear();
 }
