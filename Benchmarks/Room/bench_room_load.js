@@ -1,8 +1,9 @@
 'use strict';
 // tandro-room under load: 100 participants joining at once, and one participant flooding data,
-// each time with the latency of two others' data measured. The join storm runs twice: on loopback,
-// and with the server in a namespace of its own (an address of its own, reached over a veth) and
-// every participant in this one, gathering on its interfaces. Prints each figure beside its target.
+// each time with the latency of two others' data measured; and its start-up. The join storm runs
+// twice: on loopback, and with the server in a namespace of its own (an address of its own,
+// reached over a veth) and every participant in this one, gathering on its interfaces. Prints
+// each figure beside its target.
 // Run by bench_room_load (a wrapper CMake writes), inside a network namespace of its own.
 const fs = require('fs');
 const path = require('path');
@@ -134,6 +135,34 @@ function printStorms(storms) {
     row('tandro-room CPU time per joining participant', 'cpuMsEach');
 }
 
+// A fresh server, started again and again: its processor time until it listens and until its
+// first participant's data channels are open, and how long that first join took.
+async function startUp(runs = 7) {
+    const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+    const listening = [];
+    const joined = [];
+    const joinMs = [];
+    for (let i = 0; i < runs; i++) {
+        const server = await startRoom([]);
+        const forget = own(server.proc, killProc);
+        try {
+            listening.push(cpuSeconds(server.proc.pid) * 1000);
+            const t0 = performance.now();
+            const alice = await DataPeer.join(server.url, await server.token('alice'));
+            joinMs.push(performance.now() - t0);
+            joined.push(cpuSeconds(server.proc.pid) * 1000);
+            await alice.close().catch(() => undefined);
+        } finally {
+            await server.stop();
+            forget();
+        }
+    }
+    console.log(`tandro-room from a fresh start (median of ${runs}; the kernel counts processor time in 10 ms ticks)`);
+    console.log(`  processor time until it listens               ${ms(median(listening)).padStart(11)}`);
+    console.log(`  processor time until its first join is in     ${ms(median(joined)).padStart(11)}`);
+    console.log(`  the first join                                ${ms(median(joinMs)).padStart(11)}`);
+}
+
 async function dataFlood() {
     await withPair(kLoopback, async (server, probe) => {
         const quiet = await probe.measure(1500);
@@ -211,7 +240,7 @@ setTimeout(() => {
 }, kTimeoutMs).unref();
 
 (async () => {
-    // The cases named on the command line (storm, flood, media), or all of them.
+    // The cases named on the command line (storm, start, flood, media), or all of them.
     const only = process.argv.slice(2);
     const wanted = (name) => only.length === 0 || only.includes(name);
     if (wanted('storm')) {
@@ -219,6 +248,7 @@ setTimeout(() => {
         for (const where of [kLoopback, kAcross]) storms.push({ where, figures: await joinStorm(where) });
         printStorms(storms);
     }
+    if (wanted('start')) await startUp();
     if (wanted('flood')) await dataFlood();
     if (wanted('media')) await mediaCpu();
     require('@livekit/rtc-node').dispose().catch(() => undefined);

@@ -39,6 +39,11 @@ function reply(req: number, work: Promise<string | void>): void {
 }
 
 port.on('message', (m: ToWorker) => {
+    if (m.op === 'data') {
+        const bytes = Buffer.from(m.bytes.buffer, m.bytes.byteOffset, m.bytes.byteLength);
+        for (const id of m.ids) transports.get(id)?.send(m.kind, bytes, m.from);
+        return;
+    }
     const t = transports.get(m.id);
     switch (m.op) {
     case 'open':
@@ -65,9 +70,6 @@ port.on('message', (m: ToWorker) => {
         break;
     case 'candidate':
         t?.addCandidate(m.init);
-        break;
-    case 'data':
-        t?.send(m.kind, Buffer.from(m.bytes.buffer, m.bytes.byteOffset, m.bytes.byteLength), m.from);
         break;
     case 'close':
         for (const sid of m.senders) {

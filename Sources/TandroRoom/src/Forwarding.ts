@@ -18,7 +18,7 @@ export type ToWorker =
     | { op: 'offer'; id: number; req: number; iceRestart: boolean }
     | { op: 'answer'; id: number; req: number; sdp: string }
     | { op: 'candidate'; id: number; init: CandidateInit }
-    | { op: 'data'; id: number; kind: Reliability; bytes: Uint8Array; from: string }
+    | { op: 'data'; ids: number[]; kind: Reliability; bytes: Uint8Array; from: string }
     | { op: 'close'; id: number; senders: number[] };
 // To the thread's loader: its code cache, to hand to threads started later.
 type ToLoader = { op: 'code' };
@@ -81,6 +81,9 @@ class ForwardThread {
     private readonly batch: number[] = [];
     private dropped = 0;
     private droppedLogged = 0;
+    // One data packet for several connections here, collected while it is relayed to the room:
+    // one message to the thread for them all, not one per receiver.
+    private data: { kind: Reliability; bytes: Buffer; from: string; ids: number[] } | null = null;
 
     constructor(readonly index: number, private readonly pool: ForwarderPool, net: NetworkOptions) {
         const { writer, buffer } = RingWriter.create(kRingBytes);
@@ -93,16 +96,39 @@ class ForwardThread {
         this.worker.on('exit', (code) => this.exited(code));
     }
 
+    // Every message goes after the data collected so far: a thread sees them in the order sent.
     post(m: ToWorker | ToLoader): void {
+        this.flushData();
         if (!this.dead) this.worker.postMessage(m);
     }
 
     call(m: ToWorker & { req: number }): Promise<string | undefined> {
         if (this.dead) return Promise.reject(new Error('forwarding thread stopped'));
+        this.flushData();
         return new Promise((resolve, reject) => {
             this.calls.set(m.req, { resolve, reject });
             this.worker.postMessage(m);
         });
+    }
+
+    sendData(id: number, kind: Reliability, bytes: Buffer, from: string): void {
+        if (this.dead) return;
+        const d = this.data;
+        if (d && d.bytes === bytes && d.kind === kind && d.from === from) {
+            d.ids.push(id);
+            return;
+        }
+        this.flushData();
+        this.data = { kind, bytes, from, ids: [id] };
+        queueMicrotask(() => this.flushData());
+    }
+
+    private flushData(): void {
+        const d = this.data;
+        if (!d) return;
+        this.data = null;
+        // A copy of just these bytes: a pooled buffer would take its whole pool along.
+        if (!this.dead) this.worker.postMessage({ op: 'data', ids: d.ids, kind: d.kind, bytes: new Uint8Array(d.bytes), from: d.from });
     }
 
     callId(): number {
@@ -193,6 +219,7 @@ class ForwardThread {
 
     private exited(code: number): void {
         this.dead = true;
+        this.data = null;
         this.batchPayload = null;
         this.batch.length = 0;
         for (const c of this.calls.values()) c.reject(new Error('forwarding thread stopped'));
@@ -251,8 +278,7 @@ class RemoteSubscriber implements SubscriberSide {
     }
 
     send(kind: Reliability, bytes: Buffer, from = ''): void {
-        // A copy of just these bytes: a pooled buffer would take its whole pool along.
-        this.thread.post({ op: 'data', id: this.id, kind, bytes: new Uint8Array(bytes), from });
+        this.thread.sendData(this.id, kind, bytes, from);
     }
 
     close(): void {

@@ -82,7 +82,9 @@ export class Participant {
     version = 1;
     lastPing = Date.now();
     private ws: WebSocket | null = null;
-    private publisher: PeerTransport;
+    // Made on first need (the client's first offer or candidate): on /rtc most of a class never
+    // publishes, and a join storm would otherwise make a connection for each of them.
+    private publisherTransport: PeerTransport | null = null;
     private subscriber: SubscriberSide | null = null;
     private subscriberOfferId = 0;
     private channelsMade = false;
@@ -127,12 +129,18 @@ export class Participant {
         this.v1 = init.v1;
         this.clientProtocol = init.request.clientInfo?.protocol ?? 0;
         this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
-        this.publisher = this.makeTransport(SignalTarget.PUBLISHER);
         if (!this.v1) this.subscriber = this.makeSubscriber();
-        this.publisher.pc.onRemoteTransceiverAdded.subscribe((t) => {
-            this.watchIncoming(t);
-            if (this.v1) this.freshSections.push(t);
+    }
+
+    private get publisher(): PeerTransport {
+        if (this.publisherTransport) return this.publisherTransport;
+        const t = this.makeTransport(SignalTarget.PUBLISHER);
+        t.pc.onRemoteTransceiverAdded.subscribe((section) => {
+            this.watchIncoming(section);
+            if (this.v1) this.freshSections.push(section);
         });
+        this.publisherTransport = t;
+        return t;
     }
 
     // The protocol this server announces to this client; it decides the data channel style.
@@ -312,6 +320,7 @@ export class Participant {
     }
 
     async answerOffer(offer: SessionDescription): Promise<void> {
+        if (this.closed) return;
         this.answering++;
         let bound: Subscription[] = [];
         let stopped: string[] = [];
@@ -394,7 +403,8 @@ export class Participant {
     }
 
     sendData(kind: Reliability, bytes: Buffer, from = ''): void {
-        (this.subscriber ?? this.publisher).send(kind, bytes, from);
+        // On /rtc/v1 the data channels ride the one connection, there from the join's offer on.
+        (this.subscriber ?? this.publisherTransport)?.send(kind, bytes, from);
     }
 
     handle(req: SignalRequest): void {
@@ -471,7 +481,7 @@ export class Participant {
         this.subscriptions.clear();
         this.pending.length = 0;
         for (const m of this.media.values()) m.close();
-        this.publisher.close();
+        this.publisherTransport?.close();
         this.subscriber?.close();
         this.dropSocket();
     }
@@ -484,6 +494,7 @@ export class Participant {
             log(`${this.identity}: trickle with unreadable candidate`);
             return;
         }
+        if (this.closed) return;
         const pc = t.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
         pc?.addCandidate(init);
     }

@@ -1,7 +1,7 @@
 import {
     ConnectionQuality, ConnectionQualityInfo, ConnectionQualityUpdate, SpeakerInfo, SpeakersChanged, TrackType,
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, Room as RoomInfo,
-    SignalRequest, Codec,
+    SignalRequest, SignalResponse, Codec,
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
 import { Participant, type ParticipantHost } from './Participant';
@@ -9,6 +9,8 @@ import type { PublishedMedia } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
 import { updateBytes } from './SignalBytes';
+
+const signal = (message: SignalResponse['message']) => new SignalResponse({ message }).toBinary();
 
 // A speaker is active above this level (linear; -40 dBov), judged every tick on smoothed levels.
 const kActiveLevel = 0.01;
@@ -225,8 +227,8 @@ export class Room implements ParticipantHost {
             }
         }
         if (changed.length === 0) return;
-        for (const p of this.participants.values())
-            p.send({ case: 'speakersChanged', value: new SpeakersChanged({ speakers: changed }) });
+        const bytes = signal({ case: 'speakersChanged', value: new SpeakersChanged({ speakers: changed }) });
+        for (const p of this.participants.values()) p.sendBytes(bytes);
     }
 
     // On loopback a connected participant is excellent; one whose transport is down is lost.
@@ -240,15 +242,20 @@ export class Room implements ParticipantHost {
             updates.push(new ConnectionQualityInfo({ participantSid: p.sid, quality: q,
                 score: q === ConnectionQuality.EXCELLENT ? 5 : q === ConnectionQuality.GOOD ? 3.5 : 1 }));
         }
-        const all = [...this.participants.values()].map((p) => new ConnectionQualityInfo({ participantSid: p.sid,
-            quality: this.qualities.get(p.sid) ?? ConnectionQuality.GOOD }));
+        // Each form encoded once for the whole room, and only when someone is to get it.
+        let all: Uint8Array | undefined;
+        let changes: Uint8Array | undefined;
         for (const p of this.participants.values()) {
             // A newcomer hears everyone's quality once, then the changes.
             if (!this.qualityTold.has(p)) {
                 this.qualityTold.add(p);
-                p.send({ case: 'connectionQuality', value: new ConnectionQualityUpdate({ updates: all }) });
+                all ??= signal({ case: 'connectionQuality', value: new ConnectionQualityUpdate({
+                    updates: [...this.participants.values()].map((o) => new ConnectionQualityInfo({ participantSid: o.sid,
+                        quality: this.qualities.get(o.sid) ?? ConnectionQuality.GOOD })) }) });
+                p.sendBytes(all);
             } else if (updates.length) {
-                p.send({ case: 'connectionQuality', value: new ConnectionQualityUpdate({ updates }) });
+                changes ??= signal({ case: 'connectionQuality', value: new ConnectionQualityUpdate({ updates }) });
+                p.sendBytes(changes);
             }
         }
     }

@@ -209,6 +209,8 @@ private Q_SLOTS:
     void unpublishedCameraLeavesTheOthers();
     void twoPublishesAtOnce();
     void sectionWithdrawnBeforeItsMediaCame();
+    void publishThatGaveNoMediaLeavesTheOthers_data();
+    void publishThatGaveNoMediaLeavesTheOthers();
     void microphoneRed_data();
     void microphoneRed();
     // Meetings one after another in one process.
@@ -903,6 +905,53 @@ void TstLiveKitMedia::sectionWithdrawnBeforeItsMediaCame()
     quiet.detach();
     session.renegotiate();
     QVERIFY(TestEnv::waitFor([&] { return listed() == 0; }, 10000));
+}
+
+void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::newRow("one connection") << true;
+    QTest::newRow("two connections") << false;
+}
+
+// A camera that never yields a frame: its publish times out after the server listed the track,
+// and the others must not keep a track that never comes.
+void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
+{
+    QFETCH(bool, single);
+    struct DropAll : VideoProcessor
+    {
+        std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
+    } dropAll;
+    RoomHarness h(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    QVERIFY(alice.join(h, "alice", single));
+    QVERIFY(bob.join(h, "bob", single));
+    const auto listed = [&] {
+        const auto others = bob.room->remoteParticipants();
+        return others.empty() ? -1 : int(others.front()->trackPublications().size());
+    };
+    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
+    track->capturer().setProcessor(&dropAll);
+    QVERIFY(wait(track->start()));
+    auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
+    QVERIFY(TestEnv::waitFor([&] { return listed() == 1; }, 10000));
+    const auto result = wait(std::move(publishing));
+    QVERIFY(!result);
+    QCOMPARE(result.error().message, QStringLiteral("The track gave no media to send."));
+    QVERIFY2(TestEnv::waitFor([&] { return listed() == 0; }, 10000), qPrintable(QString::number(listed())));
+    QVERIFY(alice.room->localParticipant().trackPublications().empty());
+    track->capturer().setProcessor(nullptr);
+    // The connection still publishes: a camera that gives frames reaches bob.
+    const auto camera = wait(alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
+    QVERIFY2(camera && *camera, camera ? "" : qPrintable(camera.error().message));
+    const QString sid = (*camera)->sid();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
+            return pubs.size() == 1 && pubs.front()->sid() == sid && pubs.front()->track();
+        },
+        10000));
 }
 
 void TstLiveKitMedia::microphoneRed_data()

@@ -185,6 +185,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     // arrive before either publish resumes, and a signal awaiter re-armed in a loop would miss one
     // (or be called again after it was done).
     ::livekit::TrackInfo info;
+    bool accepted = false;
     {
         auto answer = std::make_shared<QPromise<::livekit::TrackInfo>>();
         answer->start();
@@ -202,16 +203,20 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
                 answer->finish();
         });
         co_await arrived;
-        if (arrived.resultCount() == 0) {
-            unhook();
-            co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The server did not accept the track in time."));
-        }
-        info = arrived.result();
+        accepted = arrived.resultCount() > 0;
+        if (accepted)
+            info = arrived.result();
+    }
+    if (!accepted) {
+        unhook();
+        co_await withdrawUnsent(std::move(sender), peer);
+        co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The server did not accept the track in time."));
     }
     if (!sender->isReady()) {
         const auto ready = co_await qCoro(raw, &LkSender::ready, 10s);
         if (!ready) {
             unhook();
+            co_await withdrawUnsent(std::move(sender), peer);
             co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The track gave no media to send."));
         }
     }
@@ -233,6 +238,41 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     const auto published = std::static_pointer_cast<LocalTrackPublication>(pub);
     announcePublished(published);
     co_return published;
+}
+
+// The server lists a track from its addTrack on, and drops it when its section stops sending. A
+// track whose media never came was never offered: its section goes out as it stands, then is
+// withdrawn, as LiveKit's own clients withdraw a failed publish; else the others keep listing it.
+QCoro::Task<void> LkLocalParticipant::withdrawUnsent(std::unique_ptr<LkSender> sender, tandro::livekit::LkPeer *peer)
+{
+    tandro::livekit::LkRoom &session = m_room.session();
+    if (session.publisher() != peer) {
+        sender->detach();
+        co_return;
+    }
+    auto answered = std::make_shared<QPromise<void>>();
+    answered->start();
+    QFuture<void> done = answered->future();
+    {
+        QObject listening;
+        const quint32 before = session.lastOfferId();
+        const auto finish = [answered] {
+            if (!answered->future().isFinished())
+                answered->finish();
+        };
+        QObject::connect(&session, &tandro::livekit::LkRoom::publisherAnswered, &listening,
+                         [finish, before](quint32 id) {
+                             if (id > before)
+                                 finish();
+                         });
+        QObject::connect(&session, &tandro::livekit::LkRoom::publisherReplaced, &listening, finish);
+        QTimer::singleShot(5s, &listening, finish);
+        session.renegotiate();
+        co_await done;
+    }
+    sender->detach();
+    if (session.publisher() == peer)
+        session.renegotiate();
 }
 
 QCoro::Task<LocalParticipant::PublicationResult>

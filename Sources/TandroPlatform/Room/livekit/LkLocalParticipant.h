@@ -50,6 +50,7 @@ private:
     RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) override;
 
     QCoro::Task<PublicationResult> publish(Request request);
+    QCoro::Task<void> withdrawUnsent(std::unique_ptr<LkSender> sender, tandro::livekit::LkPeer *peer);
 
     LiveKitRoom &m_room;
     int m_nextCid = 0;

@@ -207,6 +207,7 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
         m_publisher->setRemoteDescription(QStringLiteral("answer"), str(r.answer().sdp()));
         if (std::exchange(m_offerOut, false) && std::exchange(m_offerAgain, false))
             renegotiate();
+        Q_EMIT publisherAnswered(r.answer().id());
     } else if (r.has_offer()) {
         if (!m_subscriber) {
             m_subscriber = new LkPeer(QStringLiteral("subscriber"), this);

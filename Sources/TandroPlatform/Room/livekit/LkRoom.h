@@ -74,6 +74,8 @@ public:
     bool send(const ::livekit::SignalRequest &request);
     // Offers the publisher's changed tracks to the server.
     void renegotiate();
+    // The id of the last publisher offer sent; a later offer's answer comes with a higher one.
+    quint32 lastOfferId() const { return m_publisherOfferId; }
 
 Q_SIGNALS:
     void joined();
@@ -93,6 +95,8 @@ Q_SIGNALS:
     void trackPublished(const QString &cid, const ::livekit::TrackInfo &track);
     // The publisher peer was made again (a full rejoin): its tracks are gone.
     void publisherReplaced();
+    // The server answered the publisher offer with this id.
+    void publisherAnswered(quint32 offerId);
 
 private:
     enum class State { Idle, Connecting, Joined, Reconnecting };
