@@ -8,6 +8,10 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tandro::fx::looks {
 
 namespace {
@@ -31,6 +35,82 @@ template <typename T> bool Ensure(std::vector<T> &v, size_t n)
 float clampf(float v, float a, float b)
 {
     return std::min(std::max(v, a), b);
+}
+
+// floor and ceil to int without the library calls this build makes for them; values beyond
+// the int range are held at its ends.
+int floorInt(float v)
+{
+    v = clampf(v, -2.0e9f, 2.0e9f);
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
+}
+
+int ceilInt(float v)
+{
+    v = clampf(v, -2.0e9f, 2.0e9f);
+    const int i = int(v);
+    return float(i) < v ? i + 1 : i;
+}
+
+// One straight piece of a hair, as each row of it steps across its pixels.
+struct HairPiece
+{
+    float ds, dc;       // position and signed distance, per pixel
+    float wa, wb;       // widths at both ends
+    float k, toneValue; // strength and tone of the hair
+    float crossLo, crossHi;
+};
+
+// Paints n pixels of a row from position s and signed distance cross. A pixel left out gets
+// no paint, which keeps its value exactly, so the row runs without branches. Four pixels go
+// at a time; each lane's position is the running sum a pixel at a time would give (adding 0
+// changes nothing), and the planes have three spare cells past the grid for the last lanes.
+void hairRun(const HairPiece &p, float s, float cross, float *hair, float *tone, int n)
+{
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), half = _mm_set1_ps(0.5f);
+    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 s1 = _mm_set_ps(p.ds, p.ds, p.ds, 0.f), s2 = _mm_set_ps(p.ds, p.ds, 0.f, 0.f),
+                 s3 = _mm_set_ps(p.ds, 0.f, 0.f, 0.f);
+    const __m128 c1 = _mm_set_ps(p.dc, p.dc, p.dc, 0.f), c2 = _mm_set_ps(p.dc, p.dc, 0.f, 0.f),
+                 c3 = _mm_set_ps(p.dc, 0.f, 0.f, 0.f);
+    const __m128 wa = _mm_set1_ps(p.wa), dw = _mm_set1_ps(p.wb - p.wa);
+    const __m128 k = _mm_set1_ps(p.k), tv = _mm_set1_ps(p.toneValue);
+    const __m128 lo = _mm_set1_ps(p.crossLo), hi = _mm_set1_ps(p.crossHi);
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    for (int i = 0; i < n; i += 4) {
+        const __m128 S = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(s), s1), s2), s3);
+        const __m128 C = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(cross), c1), c2), c3);
+        const __m128 dist = _mm_and_ps(C, abs);
+        const __m128 w = _mm_add_ps(wa, _mm_mul_ps(S, dw));
+        const __m128 wide = _mm_min_ps(one, _mm_sub_ps(_mm_add_ps(_mm_mul_ps(w, half), half), dist));
+        const __m128 thin = _mm_mul_ps(w, _mm_sub_ps(one, dist));
+        const __m128 isWide = _mm_cmpge_ps(w, one);
+        const __m128 cov = _mm_or_ps(_mm_and_ps(isWide, wide), _mm_andnot_ps(isWide, thin));
+        __m128 on = _mm_and_ps(_mm_cmpge_ps(S, zero), _mm_cmplt_ps(S, one));
+        on = _mm_and_ps(on, _mm_and_ps(_mm_cmpgt_ps(C, lo), _mm_cmplt_ps(C, hi)));
+        on = _mm_and_ps(on, _mm_cmpgt_ps(cov, zero));
+        on = _mm_and_ps(on, _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(n - i), lane)));
+        const __m128 e = _mm_and_ps(on, _mm_mul_ps(k, cov));
+        const __m128 h = _mm_loadu_ps(hair + i), t = _mm_loadu_ps(tone + i);
+        _mm_storeu_ps(hair + i, _mm_add_ps(h, _mm_mul_ps(_mm_sub_ps(one, h), e)));
+        _mm_storeu_ps(tone + i, _mm_add_ps(t, _mm_mul_ps(e, _mm_sub_ps(tv, t))));
+        s = _mm_cvtss_f32(_mm_shuffle_ps(S, S, 0xFF)) + p.ds;
+        cross = _mm_cvtss_f32(_mm_shuffle_ps(C, C, 0xFF)) + p.dc;
+    }
+#else
+    for (int i = 0; i < n; ++i, s += p.ds, cross += p.dc) {
+        const float dist = std::fabs(cross);
+        const float w = p.wa + s * (p.wb - p.wa);
+        const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
+        if (s >= 0.f && s < 1.f && cross > p.crossLo && cross < p.crossHi && cov > 0.f) {
+            const float e = p.k * cov;
+            hair[i] += (1.f - hair[i]) * e;
+            tone[i] += e * (p.toneValue - tone[i]);
+        }
+    }
+#endif
 }
 
 uint8_t byteOf(float v)
@@ -86,9 +166,9 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     }
     const int step = L.stepRequest > 1 ? 2 : 1;
     auto span = [](float lo, float hi, int size, int &start, int &end) {
-        const int a = int(std::floor(clampf(lo, -8.f, float(size) + 8.f)));
+        const int a = floorInt(clampf(lo, -8.f, float(size) + 8.f));
         start = a < 2 ? 0 : (std::min(a - 2, size) & ~1);
-        const int b = int(std::ceil(clampf(hi, -8.f, float(size) + 8.f)));
+        const int b = ceilInt(clampf(hi, -8.f, float(size) + 8.f));
         end = b < -2 ? 0 : std::min(b + 2, size);
     };
     int sx, ex, sy, ey;
@@ -101,7 +181,7 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     if (cells * (step == 2 ? 4 : 1) > kMaxCells)
         return false;
     const size_t n = size_t(cells);
-    if (!Ensure(L.hair, n) || !Ensure(L.tone, n) || !Ensure(L.fill, n) || !Ensure(L.shadow, n) ||
+    if (!Ensure(L.hair, n + 3) || !Ensure(L.tone, n + 3) || !Ensure(L.fill, n) || !Ensure(L.shadow, n) ||
         !Ensure(L.scratch, step == 2 ? 4 * n : n) || !Ensure(L.mask, n) || !Ensure(L.blur, n) ||
         !Ensure(L.columnSums, size_t(cols)))
         return false;
@@ -154,8 +234,8 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
             polyLo[size_t(p)] = std::min(polyLo[size_t(p)], polys[p].outer[i].y);
             polyHi[size_t(p)] = std::max(polyHi[size_t(p)], polys[p].outer[i].y);
         }
-        for (const auto &[pts, m] : {std::pair{polys[p].outer, polys[p].outerCount},
-                                     std::pair{polys[p].hole, polys[p].holeCount}}) {
+        for (const auto &[pts, m] :
+             {std::pair{polys[p].outer, polys[p].outerCount}, std::pair{polys[p].hole, polys[p].holeCount}}) {
             if (!pts || m <= 2)
                 continue;
             for (int e = 0; e < m; ++e) {
@@ -193,7 +273,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                         continue;
                     a = std::max(a, 0.f);
                     b = std::min(b, float(cols));
-                    const int i = int(std::floor(a)), e = int(std::floor(b));
+                    const int i = floorInt(a), e = floorInt(b);
                     if (i == e) {
                         area[i] += (b - a) / 4.f;
                     } else {
@@ -274,8 +354,8 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     const float ext = std::max(rxc, ryc) + sc;
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ext))
         return;
-    const int xa = std::max(0, int(std::floor(c.x - ext))), xb = std::min(L.cols, int(std::ceil(c.x + ext)));
-    const int ya = std::max(0, int(std::floor(c.y - ext))), yb = std::min(L.rows, int(std::ceil(c.y + ext)));
+    const int xa = std::max(0, floorInt(c.x - ext)), xb = std::min(L.cols, ceilInt(c.x + ext));
+    const int ya = std::max(0, floorInt(c.y - ext)), yb = std::min(L.rows, ceilInt(c.y + ext));
     const float rmin = std::min(rxc, ryc), k = sc / (2.f * rmin);
     const float outer = (1.f + k) * (1.f + k), inner = std::max(1.f - k, 0.f) * std::max(1.f - k, 0.f);
     for (int y = ya; y < yb; ++y)
@@ -323,8 +403,14 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
         const float r = std::max(wa, wb) / 2.f + 0.5f;
         const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
         const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
-        const int ra = std::max(0, int(std::floor(std::min(P.y, Q.y) - r)));
-        const int rb = std::min(L.rows - 1, int(std::ceil(std::max(P.y, Q.y) + r)));
+        const float out = std::max(r, 1.f) + 0.01f;
+        const float ds = D.x * invDd, dc = D.y * invDl;
+        // Position and distance step the same way all along a row, so once a pixel is past the
+        // piece's end or its width every later one is too: a thin hair paints up to 1 from its
+        // middle.
+        const HairPiece piece{ds, dc, wa, wb, k, toneValue, dc < 0.f ? -out : -INFINITY, dc > 0.f ? out : INFINITY};
+        const int ra = std::max(0, floorInt(std::min(P.y, Q.y) - r));
+        const int rb = std::min(L.rows - 1, ceilInt(std::max(P.y, Q.y) + r));
         for (int y = ra; y <= rb; ++y) {
             const float yc = float(y) + 0.5f;
             float xl, xr;
@@ -341,30 +427,13 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
                 xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
                 xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
             }
-            const int xa = std::max(0, int(std::floor(xl - r))), xb = std::min(L.cols - 1, int(std::ceil(xr + r)));
+            const int xa = std::max(0, floorInt(xl - r)), xb = std::min(L.cols - 1, ceilInt(xr + r));
             // Position along the piece and signed distance from it, stepped across the row.
             const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
             float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
-            const float ds = D.x * invDd, dc = D.y * invDl;
-            float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols), *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
-            // Both step the same way all along the row: once past the piece's end or its width,
-            // no later pixel of the row is painted (a thin hair paints up to 1 from its middle).
-            const float out = std::max(r, 1.f) + 0.01f;
-            for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
-                if ((ds > 0.f && s >= 1.f) || (ds < 0.f && s < 0.f) || (dc > 0.f && cross >= out) ||
-                    (dc < 0.f && cross <= -out))
-                    break;
-                if (!(s >= 0.f && s < 1.f))
-                    continue;
-                const float dist = std::fabs(cross);
-                const float w = wa + s * (wb - wa);
-                const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
-                if (cov <= 0)
-                    continue;
-                const float e = k * cov;
-                hairRow[x] += (1.f - hairRow[x]) * e;
-                toneRow[x] += e * (toneValue - toneRow[x]);
-            }
+            float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
+                  *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
+            hairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
         }
     }
 }
