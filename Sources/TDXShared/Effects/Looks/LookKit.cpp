@@ -443,11 +443,13 @@ float StubDot(const Layer &L, float x, float y)
     const float s = std::max(L.dotSpacing, 1.2f);
     const V2 d = V2{x, y} - L.centre;
     const float u = dot(d, L.axis) / s;
-    const float iuf = std::floor(u);
-    const uint32_t h1 = uint32_t(int32_t(iuf)) * 0x9E3779B1u;
+    const int iu = floorInt(u);
+    const float iuf = float(iu);
+    const uint32_t h1 = uint32_t(iu) * 0x9E3779B1u;
     const float v = 0.55f * dot(d, L.down) / s + float(h1 >> 24) / 255.f;
-    const float ivf = std::floor(v);
-    uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(int32_t(ivf)) * 0x85EBCA77u + 0x7E76AFC3u);
+    const int iv = floorInt(v);
+    const float ivf = float(iv);
+    uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(iv) * 0x85EBCA77u + 0x7E76AFC3u);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -557,8 +559,10 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float Cbc = 128.f - 0.148f * R - 0.291f * G + 0.439f * B;
     const float Crc = 128.f + 0.439f * R - 0.368f * G - 0.071f * B;
     const int cols = L.cols, rows = L.rows;
+    // Pixels of the box lie at or past the grid's corner, so a shift divides by the step.
+    const int shift = step == 2 ? 1 : 0;
     auto cellOf = [&](int x, int y) {
-        return size_t((y - L.y0) / step) * size_t(cols) + size_t((x - L.x0) / step);
+        return size_t((y - L.y0) >> shift) * size_t(cols) + size_t((x - L.x0) >> shift);
     };
     auto corner = [&](int c, int r, int &px, int &py) {
         px = std::clamp(L.x0 + c * step, 0, W - 1);
