@@ -127,6 +127,20 @@ void divisions(int r, std::vector<uint8_t> &table)
         table[size_t(n)] = uint8_t((n + r) / w);
 }
 
+// A window of 2r + 1 bytes sums to at most 255 (2r + 1): its quotient (sum + r) / (2r + 1) is
+// an integer or at least 1 / (2r + 1) below the next one, far more than the product's
+// rounding, so the truncated product with a small bias is the same quotient.
+constexpr float kProductBias = 0.001f;
+
+bool productDivides(int r, const std::vector<uint8_t> &table)
+{
+    const float rcp = 1.f / float(2 * r + 1);
+    for (size_t n = 0; n < table.size(); ++n)
+        if (uint8_t(int(float(int(n) + r) * rcp + kProductBias)) != table[n])
+            return false;
+    return true;
+}
+
 } // namespace
 
 float dot(V2 a, V2 b)
@@ -298,23 +312,52 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         const int b = std::clamp(int(0.8f * float(r) + 0.5f), 1, 16);
         static thread_local std::vector<uint8_t> div;
         static thread_local int divFor = -1;
+        static thread_local bool byProduct = false;
         if (divFor != b) {
             divisions(b, div);
             divFor = b;
+            byProduct = productDivides(b, div);
         }
+        const float rcp = 1.f / float(2 * b + 1);
+        // Window sums of a row or of the column sums to bytes: by product where that matches
+        // the exact quotient for every sum (always, for these radii), as the product runs many
+        // cells a step.
+        auto means = [&](const int *sums, uint8_t *out) {
+            if (byProduct) {
+                for (int i = 0; i < cols; ++i)
+                    out[i] = uint8_t(int(float(sums[i] + b) * rcp + kProductBias));
+            } else {
+                for (int i = 0; i < cols; ++i)
+                    out[i] = div[size_t(sums[i])];
+            }
+        };
+        static thread_local std::vector<int> rowSums;
+        rowSums.resize(size_t(cols));
+        int *rs = rowSums.data();
+        // Where the window's right end is still inside the row, and where its left end has
+        // left the row's start: three runs without tests.
+        const int grow = std::max(0, cols - b - 1), shrink = std::min(b, cols);
         for (int j = 0; j < rows; ++j) {
             const uint8_t *in = L.mask.data() + size_t(j) * size_t(cols);
-            uint8_t *out = L.blur.data() + size_t(j) * size_t(cols);
             int sum = 0;
             for (int i = 0; i <= std::min(b, cols - 1); ++i)
                 sum += in[i];
-            for (int i = 0; i < cols; ++i) {
-                out[i] = div[size_t(sum)];
-                if (i + b + 1 < cols)
-                    sum += in[i + b + 1];
-                if (i - b >= 0)
-                    sum -= in[i - b];
+            int i = 0;
+            for (; i < std::min(grow, shrink); ++i) {
+                rs[i] = sum;
+                sum += in[i + b + 1];
             }
+            for (; i < grow; ++i) {
+                rs[i] = sum;
+                sum += in[i + b + 1] - in[i - b];
+            }
+            for (; i < shrink; ++i)
+                rs[i] = sum;
+            for (; i < cols; ++i) {
+                rs[i] = sum;
+                sum -= in[i - b];
+            }
+            means(rs, L.blur.data() + size_t(j) * size_t(cols));
         }
         int *colSum = L.columnSums.data();
         std::fill_n(colSum, cols, 0);
@@ -324,9 +367,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                 colSum[i] += in[i];
         }
         for (int j = 0; j < rows; ++j) {
-            uint8_t *out = L.mask.data() + size_t(j) * size_t(cols);
-            for (int i = 0; i < cols; ++i)
-                out[i] = div[size_t(colSum[i])];
+            means(colSum, L.mask.data() + size_t(j) * size_t(cols));
             if (j + b + 1 < rows) {
                 const uint8_t *add = L.blur.data() + size_t(j + b + 1) * size_t(cols);
                 for (int i = 0; i < cols; ++i)
