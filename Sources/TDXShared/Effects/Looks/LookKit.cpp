@@ -113,6 +113,62 @@ void hairRun(const HairPiece &p, float s, float cross, float *hair, float *tone,
 #endif
 }
 
+// The pixels rows y0 .. y0 + 3 of a hair's piece from P to Q (D = Q - P) can reach, widened by r:
+// floor and ceiling of its x extent (only bounds; the position and distance decide).
+void rowSpans(V2 P, V2 Q, V2 D, float r, float invDy, bool flat, int y0, int *xs, int *xe)
+{
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), R = _mm_set1_ps(r);
+    __m128 xl, xr;
+    if (flat) {
+        xl = _mm_set1_ps(std::min(P.x, Q.x));
+        xr = _mm_set1_ps(std::max(P.x, Q.x));
+    } else {
+        const __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y0), _mm_set_epi32(3, 2, 1, 0))),
+                                     _mm_set1_ps(0.5f));
+        const __m128 Py = _mm_set1_ps(P.y), inv = _mm_set1_ps(invDy);
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(yc, R), Py), inv);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(yc, R), Py), inv);
+        // The lesser and greater of the two, each held to 0..1, as std::min, std::max and
+        // clampf pick them.
+        const __m128 sa = _mm_min_ps(one, _mm_max_ps(zero, _mm_min_ps(b, a)));
+        const __m128 sb = _mm_min_ps(one, _mm_max_ps(zero, _mm_max_ps(a, b)));
+        const __m128 Px = _mm_set1_ps(P.x), Dx = _mm_set1_ps(D.x);
+        const __m128 xa = _mm_add_ps(Px, _mm_mul_ps(Dx, sa)), xb = _mm_add_ps(Px, _mm_mul_ps(Dx, sb));
+        xl = _mm_min_ps(xb, xa);
+        xr = _mm_max_ps(xb, xa);
+    }
+    const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+    const __m128 l = _mm_min_ps(hi, _mm_max_ps(lo, _mm_sub_ps(xl, R)));
+    const __m128 h = _mm_min_ps(hi, _mm_max_ps(lo, _mm_add_ps(xr, R)));
+    const __m128i li = _mm_cvttps_epi32(l), hiI = _mm_cvttps_epi32(h);
+    // A truncation above the value is one too many (floor); below it, one too few (ceiling).
+    const __m128i fl = _mm_add_epi32(li, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(li), l)));
+    const __m128i ce = _mm_sub_epi32(hiI, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(hiI), h)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(xs), fl);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(xe), ce);
+#else
+    for (int i = 0; i < 4; ++i) {
+        const float yc = float(y0 + i) + 0.5f;
+        float xl, xr;
+        if (flat) {
+            xl = std::min(P.x, Q.x);
+            xr = std::max(P.x, Q.x);
+        } else {
+            float sa = (yc - r - P.y) * invDy, sb = (yc + r - P.y) * invDy;
+            if (sa > sb)
+                std::swap(sa, sb);
+            sa = clampf(sa, 0.f, 1.f);
+            sb = clampf(sb, 0.f, 1.f);
+            xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
+            xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
+        }
+        xs[i] = floorInt(xl - r);
+        xe[i] = ceilInt(xr + r);
+    }
+#endif
+}
+
 uint8_t byteOf(float v)
 {
     return uint8_t(int(clampf(v, 0.f, 255.f) + 0.5f));
@@ -452,29 +508,19 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
         const HairPiece piece{ds, dc, wa, wb, k, toneValue, dc < 0.f ? -out : -INFINITY, dc > 0.f ? out : INFINITY};
         const int ra = std::max(0, floorInt(std::min(P.y, Q.y) - r));
         const int rb = std::min(L.rows - 1, ceilInt(std::max(P.y, Q.y) + r));
-        for (int y = ra; y <= rb; ++y) {
-            const float yc = float(y) + 0.5f;
-            float xl, xr;
-            if (std::fabs(D.y) <= 0.001f) {
-                xl = std::min(P.x, Q.x);
-                xr = std::max(P.x, Q.x);
-            } else {
-                // Only bounds the row's pixels, which the position and distance below decide.
-                float sa = (yc - r - P.y) * invDy, sb = (yc + r - P.y) * invDy;
-                if (sa > sb)
-                    std::swap(sa, sb);
-                sa = clampf(sa, 0.f, 1.f);
-                sb = clampf(sb, 0.f, 1.f);
-                xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
-                xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
+        const bool flat = std::fabs(D.y) <= 0.001f;
+        for (int y0 = ra; y0 <= rb; y0 += 4) {
+            int xs[4], xe[4];
+            rowSpans(P, Q, D, r, invDy, flat, y0, xs, xe);
+            for (int y = y0; y < y0 + 4 && y <= rb; ++y) {
+                const int xa = std::max(0, xs[y - y0]), xb = std::min(L.cols - 1, xe[y - y0]);
+                // Position along the piece and signed distance from it, stepped across the row.
+                const float px = float(xa) + 0.5f - P.x, py = float(y) + 0.5f - P.y;
+                const float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
+                float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
+                      *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
+                hairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
             }
-            const int xa = std::max(0, floorInt(xl - r)), xb = std::min(L.cols - 1, ceilInt(xr + r));
-            // Position along the piece and signed distance from it, stepped across the row.
-            const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
-            float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
-            float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
-                  *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
-            hairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
         }
     }
 }
