@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -167,6 +168,36 @@ void rowSpans(V2 P, V2 Q, V2 D, float r, float invDy, bool flat, int y0, int *xs
         xe[i] = ceilInt(xr + r);
     }
 #endif
+}
+
+// A mask row from its span areas and the cover steps at span ends. The running cover sum
+// stays the same over steps of 0 (it is never -0), so four cells without a step are done
+// at a time.
+void coverageRow(const float *area, const float *cover, uint8_t *mask, int cols)
+{
+    float s = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), scale = _mm_set1_ps(255.f), half = _mm_set1_ps(0.5f);
+    for (; x + 4 <= cols; x += 4) {
+        if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(cover + x), zero)) != 0) {
+            for (int i = x; i < x + 4; ++i) {
+                s += cover[i];
+                mask[i] = uint8_t(int(clampf(area[i] + s, 0.f, 1.f) * 255.f + 0.5f));
+            }
+            continue;
+        }
+        const __m128 v = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(_mm_loadu_ps(area + x), _mm_set1_ps(s))));
+        const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        const __m128i w = _mm_packs_epi32(q, q);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
+        std::memcpy(mask + x, &bytes, 4);
+    }
+#endif
+    for (; x < cols; ++x) {
+        s += cover[x];
+        mask[x] = uint8_t(int(clampf(area[x] + s, 0.f, 1.f) * 255.f + 0.5f));
+    }
 }
 
 uint8_t byteOf(float v)
@@ -356,11 +387,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                 }
             }
         }
-        float s = 0;
-        for (int x = 0; x < cols; ++x) {
-            s += cover[x];
-            mrow[x] = uint8_t(int(clampf(area[x] + s, 0.f, 1.f) * 255.f + 0.5f));
-        }
+        coverageRow(area, cover, mrow, cols);
     }
     if (r >= 1) {
         // Box blur with running sums: along each row into the blur plane, then down the
