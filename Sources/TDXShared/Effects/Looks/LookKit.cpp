@@ -482,17 +482,49 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     const int ya = std::max(0, floorInt(c.y - ext)), yb = std::min(L.rows, ceilInt(c.y + ext));
     const float rmin = std::min(rxc, ryc), k = sc / (2.f * rmin);
     const float outer = (1.f + k) * (1.f + k), inner = std::max(1.f - k, 0.f) * std::max(1.f - k, 0.f);
-    for (int y = ya; y < yb; ++y)
-        for (int x = xa; x < xb; ++x) {
+    for (int y = ya; y < yb; ++y) {
+        float *row = plane.data() + size_t(y) * size_t(L.cols);
+        int x = xa;
+#if defined(__SSE2__)
+        // Four cells a step, each with the operations of the cell loop below.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
+        const __m128 cx = _mm_set1_ps(c.x), dy = _mm_set1_ps(float(y) + 0.5f - c.y);
+        const __m128 ax = _mm_set1_ps(axis.x), ay = _mm_set1_ps(axis.y);
+        const __m128 ux = _mm_set1_ps(rxc), vy = _mm_set1_ps(ryc), V = _mm_set1_ps(value);
+        const __m128 out = _mm_set1_ps(outer), in = _mm_set1_ps(inner), rm = _mm_set1_ps(rmin), sv = _mm_set1_ps(sc);
+        for (; x + 4 <= xb; x += 4) {
+            const __m128 dx =
+                _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))),
+                                      _mm_set1_ps(0.5f)),
+                           cx);
+            const __m128 u = _mm_div_ps(_mm_add_ps(_mm_mul_ps(dx, ax), _mm_mul_ps(dy, ay)), ux);
+            const __m128 v = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ax, dy), _mm_mul_ps(ay, dx)), vy);
+            const __m128 q = _mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v));
+            const __m128 keep = _mm_cmplt_ps(q, out);
+            if (_mm_movemask_ps(keep) == 0)
+                continue;
+            const __m128 t =
+                _mm_sub_ps(_mm_set1_ps(0.5f), _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_sqrt_ps(q), one), rm), sv));
+            const __m128 e = _mm_min_ps(one, _mm_max_ps(zero, t));
+            const __m128 soft = _mm_mul_ps(
+                V, _mm_mul_ps(_mm_mul_ps(e, e), _mm_sub_ps(_mm_set1_ps(3.f), _mm_mul_ps(_mm_set1_ps(2.f), e))));
+            const __m128 full = _mm_cmple_ps(q, in);
+            const __m128 st = _mm_or_ps(_mm_and_ps(full, V), _mm_andnot_ps(full, soft));
+            const __m128 old = _mm_loadu_ps(row + x);
+            const __m128 mx = _mm_max_ps(st, old);
+            _mm_storeu_ps(row + x, _mm_or_ps(_mm_and_ps(keep, mx), _mm_andnot_ps(keep, old)));
+        }
+#endif
+        for (; x < xb; ++x) {
             const V2 d{float(x) + 0.5f - c.x, float(y) + 0.5f - c.y};
             const float u = dot(d, axis) / rxc, v = (axis.x * d.y - axis.y * d.x) / ryc;
             const float q = u * u + v * v;
             if (q >= outer)
                 continue;
             const float s = q <= inner ? value : value * sm(0.5f - (std::sqrt(q) - 1.f) * rmin / sc);
-            float &cell = plane[size_t(y) * size_t(L.cols) + size_t(x)];
-            cell = std::max(cell, s);
+            row[x] = std::max(row[x], s);
         }
+    }
 }
 
 void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue)
