@@ -1,6 +1,7 @@
 #include "LookKit.h"
 
 #include "LookPlain.h"
+#include "LookStubble.h"
 
 #include <algorithm>
 #include <cmath>
@@ -778,8 +779,17 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float F = p.fill;
 
     if (p.mode == 2 || p.mode == 1) {
-        for (int y = by; y < bottom; ++y)
-            for (int x = bx; x < right; ++x) {
+        const StubbleTone stubble{F,        p.alpha, p.shadow, Yc, Lm, invSkin, lift, std::max(L.dotSpacing, 1.2f),
+                                  L.centre, L.axis,  L.down};
+        for (int y = by; y < bottom; ++y) {
+            int x = bx;
+            if (p.mode == 1 && path != video::Path::Scalar) {
+                const size_t cell = cellOf(bx, y);
+                x += StubbleCells(stubble, bx, y, step, L.hair.data() + cell, L.fill.data() + cell,
+                                  L.shadow.data() + cell, L.tone.data() + cell,
+                                  &luma[size_t(y) * size_t(W) + size_t(bx)], &alphaRef(bx, y), right - bx);
+            }
+            for (; x < right; ++x) {
                 const size_t cell = cellOf(x, y);
                 uint8_t &py = luma[size_t(y) * size_t(W) + size_t(x)];
                 float Y = py;
@@ -821,6 +831,7 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
                 }
                 py = byteOf(Y);
             }
+        }
     } else {
         const PlainTone tone{F, p.alpha, p.shadow, Yc, Lm, invSkin, lift};
         for (int r = r0; r <= r1; ++r) {
