@@ -548,18 +548,24 @@ private slots:
                             [](float v) { return v > 0; }));
     }
 
-    // The plain paint's vector flush against the per-cell one, on the sample face: hair, fill
-    // and shadow together, a box that runs off the picture's edges, and boxes of two pixels a cell.
+    // The plain and stubble paints' vector flushes against the per-cell and per-pixel ones, on
+    // the sample face: hair, fill and shadow together, a box that runs off the picture's edges,
+    // and boxes of two pixels a cell.
     void kitFlushPaths_data()
     {
         QTest::addColumn<float>("x0");
         QTest::addColumn<float>("y0");
         QTest::addColumn<int>("step");
         QTest::addColumn<float>("shadow");
-        QTest::newRow("inside") << 250.f << 150.f << 1 << 0.6f;
-        QTest::newRow("off the top left") << -37.f << -21.f << 1 << 0.6f;
-        QTest::newRow("off the bottom right") << 583.f << 309.f << 1 << 0.f;
-        QTest::newRow("two pixels a cell") << 250.f << 150.f << 2 << 0.6f;
+        QTest::addColumn<int>("mode");
+        for (int mode : {0, 1}) {
+            const char *paint = mode == 0 ? "plain" : "stubble";
+            QTest::addRow("%s, inside", paint) << 250.f << 150.f << 1 << 0.6f << mode;
+            QTest::addRow("%s, off the top left", paint) << -37.f << -21.f << 1 << 0.6f << mode;
+            QTest::addRow("%s, off the bottom right", paint) << 583.f << 309.f << 1 << 0.f << mode;
+            QTest::addRow("%s, two pixels a cell", paint) << 250.f << 150.f << 2 << 0.6f << mode;
+            QTest::addRow("%s, two pixels a cell off the top left", paint) << -37.f << -21.f << 2 << 0.6f << mode;
+        }
     }
     void kitFlushPaths()
     {
@@ -567,6 +573,7 @@ private slots:
         QFETCH(float, y0);
         QFETCH(int, step);
         QFETCH(float, shadow);
+        QFETCH(int, mode);
         const Sample &s = sample();
         looks::Layer layer;
         layer.targetWidth = kW;
@@ -583,7 +590,12 @@ private slots:
         }
         looks::Blob(layer, layer.shadow, {x0 + 45, y0 + 30}, {1, 0}, 30, 16, 1, 4);
         std::vector<uint8_t> vector = s.picture, scalar = s.picture;
-        const looks::Paint paint{0x3A2616, 0.9f, 0.85f, 0.8f, shadow, 0};
+        // The dot pattern's lattice turned against the grid, so the lanes' cells and dots differ.
+        layer.centre = {x0 + 40.3f, y0 + 20.7f};
+        layer.axis = looks::unit({0.96f, 0.28f}, {1, 0});
+        layer.down = {-layer.axis.y, layer.axis.x};
+        layer.dotSpacing = 1.7f;
+        const looks::Paint paint{0x3A2616, 0.9f, 0.85f, 0.8f, shadow, mode};
         looks::Layer again = layer;
         looks::Flush(layer, {vector.data(), nullptr}, paint, tandro::video::Path::Vector);
         looks::Flush(again, {scalar.data(), nullptr}, paint, tandro::video::Path::Scalar);
