@@ -705,7 +705,7 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float Yc = 16.f + 0.257f * R + 0.504f * G + 0.098f * B;
     const float Cbc = 128.f - 0.148f * R - 0.291f * G + 0.439f * B;
     const float Crc = 128.f + 0.439f * R - 0.368f * G - 0.071f * B;
-    const int cols = L.cols, rows = L.rows;
+    const int cols = L.cols;
     // Pixels of the box lie at or past the grid's corner, so a shift divides by the step.
     const int shift = step == 2 ? 1 : 0;
     auto cellOf = [&](int x, int y) {
@@ -772,10 +772,12 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float N = clampf((Yc - 16.f) * invSkin, 0.3f, 1.4f);
     const int boxW = cols * step;
     float *alphaAt = L.scratch.data();
-    std::fill_n(alphaAt, size_t(boxW) * size_t(rows * step), 0.f);
     auto alphaRef = [&](int x, int y) -> float & {
         return alphaAt[size_t(y - L.y0) * size_t(boxW) + size_t(x - L.x0)];
     };
+    // Only the painted box's coverage is written and read.
+    for (int y = by; y < bottom; ++y)
+        std::fill_n(&alphaRef(bx, y), right - bx, 0.f);
     const float F = p.fill;
 
     if (p.mode == 2 || p.mode == 1) {
