@@ -1,6 +1,7 @@
 #include "LookKit.h"
 
 #include "LookPlain.h"
+#include "LookRows.h"
 #include "LookStubble.h"
 
 #include <algorithm>
@@ -37,168 +38,6 @@ template <typename T> bool Ensure(std::vector<T> &v, size_t n)
 float clampf(float v, float a, float b)
 {
     return std::min(std::max(v, a), b);
-}
-
-// floor and ceil to int without the library calls this build makes for them; values beyond
-// the int range are held at its ends.
-int floorInt(float v)
-{
-    v = clampf(v, -2.0e9f, 2.0e9f);
-    const int i = int(v);
-    return float(i) > v ? i - 1 : i;
-}
-
-int ceilInt(float v)
-{
-    v = clampf(v, -2.0e9f, 2.0e9f);
-    const int i = int(v);
-    return float(i) < v ? i + 1 : i;
-}
-
-// One straight piece of a hair, as each row of it steps across its pixels.
-struct HairPiece
-{
-    float ds, dc;       // position and signed distance, per pixel
-    float wa, wb;       // widths at both ends
-    float k, toneValue; // strength and tone of the hair
-    float crossLo, crossHi;
-};
-
-// Paints n pixels of a row from position s and signed distance cross. A pixel left out gets
-// no paint, which keeps its value exactly, so the row runs without branches. Four pixels go
-// at a time; each lane's position is the running sum a pixel at a time would give (adding 0
-// changes nothing), and the planes have three spare cells past the grid for the last lanes.
-void hairRun(const HairPiece &p, float s, float cross, float *hair, float *tone, int n)
-{
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), half = _mm_set1_ps(0.5f);
-    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 s1 = _mm_set_ps(p.ds, p.ds, p.ds, 0.f), s2 = _mm_set_ps(p.ds, p.ds, 0.f, 0.f),
-                 s3 = _mm_set_ps(p.ds, 0.f, 0.f, 0.f);
-    const __m128 c1 = _mm_set_ps(p.dc, p.dc, p.dc, 0.f), c2 = _mm_set_ps(p.dc, p.dc, 0.f, 0.f),
-                 c3 = _mm_set_ps(p.dc, 0.f, 0.f, 0.f);
-    const __m128 wa = _mm_set1_ps(p.wa), dw = _mm_set1_ps(p.wb - p.wa);
-    const __m128 k = _mm_set1_ps(p.k), tv = _mm_set1_ps(p.toneValue);
-    const __m128 lo = _mm_set1_ps(p.crossLo), hi = _mm_set1_ps(p.crossHi);
-    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-    for (int i = 0; i < n; i += 4) {
-        const __m128 S = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(s), s1), s2), s3);
-        const __m128 C = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(cross), c1), c2), c3);
-        const __m128 dist = _mm_and_ps(C, abs);
-        const __m128 w = _mm_add_ps(wa, _mm_mul_ps(S, dw));
-        const __m128 wide = _mm_min_ps(one, _mm_sub_ps(_mm_add_ps(_mm_mul_ps(w, half), half), dist));
-        const __m128 thin = _mm_mul_ps(w, _mm_sub_ps(one, dist));
-        const __m128 isWide = _mm_cmpge_ps(w, one);
-        const __m128 cov = _mm_or_ps(_mm_and_ps(isWide, wide), _mm_andnot_ps(isWide, thin));
-        __m128 on = _mm_and_ps(_mm_cmpge_ps(S, zero), _mm_cmplt_ps(S, one));
-        on = _mm_and_ps(on, _mm_and_ps(_mm_cmpgt_ps(C, lo), _mm_cmplt_ps(C, hi)));
-        on = _mm_and_ps(on, _mm_cmpgt_ps(cov, zero));
-        on = _mm_and_ps(on, _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(n - i), lane)));
-        const __m128 e = _mm_and_ps(on, _mm_mul_ps(k, cov));
-        const __m128 h = _mm_loadu_ps(hair + i), t = _mm_loadu_ps(tone + i);
-        _mm_storeu_ps(hair + i, _mm_add_ps(h, _mm_mul_ps(_mm_sub_ps(one, h), e)));
-        _mm_storeu_ps(tone + i, _mm_add_ps(t, _mm_mul_ps(e, _mm_sub_ps(tv, t))));
-        s = _mm_cvtss_f32(_mm_shuffle_ps(S, S, 0xFF)) + p.ds;
-        cross = _mm_cvtss_f32(_mm_shuffle_ps(C, C, 0xFF)) + p.dc;
-    }
-#else
-    for (int i = 0; i < n; ++i, s += p.ds, cross += p.dc) {
-        const float dist = std::fabs(cross);
-        const float w = p.wa + s * (p.wb - p.wa);
-        const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
-        if (s >= 0.f && s < 1.f && cross > p.crossLo && cross < p.crossHi && cov > 0.f) {
-            const float e = p.k * cov;
-            hair[i] += (1.f - hair[i]) * e;
-            tone[i] += e * (p.toneValue - tone[i]);
-        }
-    }
-#endif
-}
-
-// The pixels rows y0 .. y0 + 3 of a hair's piece from P to Q (D = Q - P) can reach, widened by r:
-// floor and ceiling of its x extent (only bounds; the position and distance decide).
-void rowSpans(V2 P, V2 Q, V2 D, float r, float invDy, bool flat, int y0, int *xs, int *xe)
-{
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), R = _mm_set1_ps(r);
-    __m128 xl, xr;
-    if (flat) {
-        xl = _mm_set1_ps(std::min(P.x, Q.x));
-        xr = _mm_set1_ps(std::max(P.x, Q.x));
-    } else {
-        const __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y0), _mm_set_epi32(3, 2, 1, 0))),
-                                     _mm_set1_ps(0.5f));
-        const __m128 Py = _mm_set1_ps(P.y), inv = _mm_set1_ps(invDy);
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(yc, R), Py), inv);
-        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(yc, R), Py), inv);
-        // The lesser and greater of the two, each held to 0..1, as std::min, std::max and
-        // clampf pick them.
-        const __m128 sa = _mm_min_ps(one, _mm_max_ps(zero, _mm_min_ps(b, a)));
-        const __m128 sb = _mm_min_ps(one, _mm_max_ps(zero, _mm_max_ps(a, b)));
-        const __m128 Px = _mm_set1_ps(P.x), Dx = _mm_set1_ps(D.x);
-        const __m128 xa = _mm_add_ps(Px, _mm_mul_ps(Dx, sa)), xb = _mm_add_ps(Px, _mm_mul_ps(Dx, sb));
-        xl = _mm_min_ps(xb, xa);
-        xr = _mm_max_ps(xb, xa);
-    }
-    const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
-    const __m128 l = _mm_min_ps(hi, _mm_max_ps(lo, _mm_sub_ps(xl, R)));
-    const __m128 h = _mm_min_ps(hi, _mm_max_ps(lo, _mm_add_ps(xr, R)));
-    const __m128i li = _mm_cvttps_epi32(l), hiI = _mm_cvttps_epi32(h);
-    // A truncation above the value is one too many (floor); below it, one too few (ceiling).
-    const __m128i fl = _mm_add_epi32(li, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(li), l)));
-    const __m128i ce = _mm_sub_epi32(hiI, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(hiI), h)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(xs), fl);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(xe), ce);
-#else
-    for (int i = 0; i < 4; ++i) {
-        const float yc = float(y0 + i) + 0.5f;
-        float xl, xr;
-        if (flat) {
-            xl = std::min(P.x, Q.x);
-            xr = std::max(P.x, Q.x);
-        } else {
-            float sa = (yc - r - P.y) * invDy, sb = (yc + r - P.y) * invDy;
-            if (sa > sb)
-                std::swap(sa, sb);
-            sa = clampf(sa, 0.f, 1.f);
-            sb = clampf(sb, 0.f, 1.f);
-            xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
-            xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
-        }
-        xs[i] = floorInt(xl - r);
-        xe[i] = ceilInt(xr + r);
-    }
-#endif
-}
-
-// A mask row from its span areas and the cover steps at span ends. The running cover sum
-// stays the same over steps of 0 (it is never -0), so four cells without a step are done
-// at a time.
-void coverageRow(const float *area, const float *cover, uint8_t *mask, int cols)
-{
-    float s = 0;
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), scale = _mm_set1_ps(255.f), half = _mm_set1_ps(0.5f);
-    for (; x + 4 <= cols; x += 4) {
-        if (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(cover + x), zero)) != 0) {
-            for (int i = x; i < x + 4; ++i) {
-                s += cover[i];
-                mask[i] = uint8_t(int(clampf(area[i] + s, 0.f, 1.f) * 255.f + 0.5f));
-            }
-            continue;
-        }
-        const __m128 v = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(_mm_loadu_ps(area + x), _mm_set1_ps(s))));
-        const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
-        const __m128i w = _mm_packs_epi32(q, q);
-        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
-        std::memcpy(mask + x, &bytes, 4);
-    }
-#endif
-    for (; x < cols; ++x) {
-        s += cover[x];
-        mask[x] = uint8_t(int(clampf(area[x] + s, 0.f, 1.f) * 255.f + 0.5f));
-    }
 }
 
 uint8_t byteOf(float v)
@@ -268,9 +107,9 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     }
     const int step = L.stepRequest > 1 ? 2 : 1;
     auto span = [](float lo, float hi, int size, int &start, int &end) {
-        const int a = floorInt(clampf(lo, -8.f, float(size) + 8.f));
+        const int a = FloorInt(clampf(lo, -8.f, float(size) + 8.f));
         start = a < 2 ? 0 : (std::min(a - 2, size) & ~1);
-        const int b = ceilInt(clampf(hi, -8.f, float(size) + 8.f));
+        const int b = CeilInt(clampf(hi, -8.f, float(size) + 8.f));
         end = b < -2 ? 0 : std::min(b + 2, size);
     };
     int sx, ex, sy, ey;
@@ -300,7 +139,7 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     return true;
 }
 
-void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
+void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value, video::Path path)
 {
     const int cols = L.cols, rows = L.rows;
     if (cols <= 0 || rows <= 0 || !polys || count <= 0 || L.scratch.size() < size_t(2 * cols + 2))
@@ -375,7 +214,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                         continue;
                     a = std::max(a, 0.f);
                     b = std::min(b, float(cols));
-                    const int i = floorInt(a), e = floorInt(b);
+                    const int i = FloorInt(a), e = FloorInt(b);
                     if (i == e) {
                         area[i] += (b - a) / 4.f;
                     } else {
@@ -388,7 +227,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                 }
             }
         }
-        coverageRow(area, cover, mrow, cols);
+        CoverageRow(area, cover, mrow, cols, path);
     }
     if (r >= 1) {
         // Box blur with running sums: along each row into the blur plane, then down the
@@ -407,7 +246,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         // the exact quotient for every sum (always, for these radii), as the product runs many
         // cells a step.
         auto means = [&](const int *sums, uint8_t *out) {
-            if (byProduct) {
+            if (byProduct && path != video::Path::Scalar) {
                 for (int i = 0; i < cols; ++i)
                     out[i] = uint8_t(int(float(sums[i] + b) * rcp + kProductBias));
             } else {
@@ -469,8 +308,10 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         L.fill[c] = std::max(L.fill[c], float(L.mask[c]) * value / 255.f);
 }
 
-void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft)
+void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft,
+          video::Path path)
 {
+    (void)path;
     if (!(rx > 0.05f && ry > 0.05f && value > 0) || L.cols <= 0 || plane.size() < size_t(L.cols) * size_t(L.rows))
         return;
     const float is = L.inverseStep;
@@ -479,8 +320,8 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     const float ext = std::max(rxc, ryc) + sc;
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ext))
         return;
-    const int xa = std::max(0, floorInt(c.x - ext)), xb = std::min(L.cols, ceilInt(c.x + ext));
-    const int ya = std::max(0, floorInt(c.y - ext)), yb = std::min(L.rows, ceilInt(c.y + ext));
+    const int xa = std::max(0, FloorInt(c.x - ext)), xb = std::min(L.cols, CeilInt(c.x + ext));
+    const int ya = std::max(0, FloorInt(c.y - ext)), yb = std::min(L.rows, CeilInt(c.y + ext));
     const float rmin = std::min(rxc, ryc), k = sc / (2.f * rmin);
     const float outer = (1.f + k) * (1.f + k), inner = std::max(1.f - k, 0.f) * std::max(1.f - k, 0.f);
     for (int y = ya; y < yb; ++y) {
@@ -493,7 +334,7 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
         const __m128 ax = _mm_set1_ps(axis.x), ay = _mm_set1_ps(axis.y);
         const __m128 ux = _mm_set1_ps(rxc), vy = _mm_set1_ps(ryc), V = _mm_set1_ps(value);
         const __m128 out = _mm_set1_ps(outer), in = _mm_set1_ps(inner), rm = _mm_set1_ps(rmin), sv = _mm_set1_ps(sc);
-        for (; x + 4 <= xb; x += 4) {
+        for (; path != video::Path::Scalar && x + 4 <= xb; x += 4) {
             const __m128 dx =
                 _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))),
                                       _mm_set1_ps(0.5f)),
@@ -528,7 +369,7 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     }
 }
 
-void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue)
+void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue, video::Path path)
 {
     if (alpha <= 0.004f || L.cols <= 0)
         return;
@@ -560,18 +401,19 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
         const float r = std::max(wa, wb) / 2.f + 0.5f;
         const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
         const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
-        const float out = std::max(r, 1.f) + 0.01f;
-        const float ds = D.x * invDd, dc = D.y * invDl;
-        // Position and distance step the same way all along a row, so once a pixel is past the
-        // piece's end or its width every later one is too: a thin hair paints up to 1 from its
-        // middle.
-        const HairPiece piece{ds, dc, wa, wb, k, toneValue, dc < 0.f ? -out : -INFINITY, dc > 0.f ? out : INFINITY};
-        const int ra = std::max(0, floorInt(std::min(P.y, Q.y) - r));
-        const int rb = std::min(L.rows - 1, ceilInt(std::max(P.y, Q.y) + r));
-        const bool flat = std::fabs(D.y) <= 0.001f;
+        HairPiece piece;
+        piece.ds = D.x * invDd;
+        piece.dc = D.y * invDl;
+        piece.wa = wa;
+        piece.wb = wb;
+        piece.k = k;
+        piece.toneValue = toneValue;
+        piece.out = std::max(r, 1.f) + 0.01f;
+        const int ra = std::max(0, FloorInt(std::min(P.y, Q.y) - r));
+        const int rb = std::min(L.rows - 1, CeilInt(std::max(P.y, Q.y) + r));
         for (int y0 = ra; y0 <= rb; y0 += 4) {
             int xs[4], xe[4];
-            rowSpans(P, Q, D, r, invDy, flat, y0, xs, xe);
+            RowSpans(P, Q, D, r, invDy, y0, xs, xe, path);
             for (int y = y0; y < y0 + 4 && y <= rb; ++y) {
                 const int xa = std::max(0, xs[y - y0]), xb = std::min(L.cols - 1, xe[y - y0]);
                 // Position along the piece and signed distance from it, stepped across the row.
@@ -579,7 +421,7 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
                 const float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
                 float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
                       *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
-                hairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
+                HairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1, path);
             }
         }
     }
@@ -590,11 +432,11 @@ float StubDot(const Layer &L, float x, float y)
     const float s = std::max(L.dotSpacing, 1.2f);
     const V2 d = V2{x, y} - L.centre;
     const float u = dot(d, L.axis) / s;
-    const int iu = floorInt(u);
+    const int iu = FloorInt(u);
     const float iuf = float(iu);
     const uint32_t h1 = uint32_t(iu) * 0x9E3779B1u;
     const float v = 0.55f * dot(d, L.down) / s + float(h1 >> 24) / 255.f;
-    const int iv = floorInt(v);
+    const int iv = FloorInt(v);
     const float ivf = float(iv);
     uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(iv) * 0x85EBCA77u + 0x7E76AFC3u);
     h ^= h >> 15;
