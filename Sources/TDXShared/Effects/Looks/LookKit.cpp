@@ -369,64 +369,6 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     }
 }
 
-void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue, video::Path path)
-{
-    if (alpha <= 0.004f || L.cols <= 0)
-        return;
-    const V2 o{float(L.x0), float(L.y0)};
-    const float is = L.inverseStep;
-    a = (a - o) * is;
-    b = (b - o) * is;
-    c = (c - o) * is;
-    w0 *= is;
-    w1 *= is;
-    if (L.step == 2) {
-        w0 = std::max(w0, 0.55f);
-        w1 = std::max(w1, 0.2f);
-    }
-    const float total = len(b - a) + len(c - b);
-    if (!(total > 0.05f) || !std::isfinite(total))
-        return;
-    const int n = std::min(std::max(int(0.11f * total), 0), 3) + 1;
-    auto at = [&](float t) {
-        return a * ((1 - t) * (1 - t)) + b * (2 * t * (1 - t)) + c * (t * t);
-    };
-    for (int i = 1; i <= n; ++i) {
-        const float t1 = float(i - 1) / float(n), t2 = float(i) / float(n);
-        const V2 P = at(t1), Q = at(t2), D = Q - P;
-        const float dd = dot(D, D);
-        if (dd <= 1e-6f)
-            continue;
-        const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
-        const float r = std::max(wa, wb) / 2.f + 0.5f;
-        const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
-        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
-        HairPiece piece;
-        piece.ds = D.x * invDd;
-        piece.dc = D.y * invDl;
-        piece.wa = wa;
-        piece.wb = wb;
-        piece.k = k;
-        piece.toneValue = toneValue;
-        piece.out = std::max(r, 1.f) + 0.01f;
-        const int ra = std::max(0, FloorInt(std::min(P.y, Q.y) - r));
-        const int rb = std::min(L.rows - 1, CeilInt(std::max(P.y, Q.y) + r));
-        for (int y0 = ra; y0 <= rb; y0 += 4) {
-            int xs[4], xe[4];
-            RowSpans(P, Q, D, r, invDy, y0, xs, xe, path);
-            for (int y = y0; y < y0 + 4 && y <= rb; ++y) {
-                const int xa = std::max(0, xs[y - y0]), xb = std::min(L.cols - 1, xe[y - y0]);
-                // Position along the piece and signed distance from it, stepped across the row.
-                const float px = float(xa) + 0.5f - P.x, py = float(y) + 0.5f - P.y;
-                const float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
-                float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
-                      *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
-                HairRun(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1, path);
-            }
-        }
-    }
-}
-
 float StubDot(const Layer &L, float x, float y)
 {
     const float s = std::max(L.dotSpacing, 1.2f);

@@ -1,5 +1,5 @@
-// The kit's row loops. The vector forms do each cell's operations of the scalar ones in the
-// same order and precision, so both give the same values.
+// The kit's hair painter and row loops. The vector forms do each cell's operations of the
+// one-by-one ones in the same order and precision, so both give the same values.
 #include "LookRows.h"
 
 #include <algorithm>
@@ -14,28 +14,61 @@ namespace tandro::fx::looks {
 
 namespace {
 
+// One straight piece of a hair, as each row of it steps across its pixels.
+struct HairPiece
+{
+    float ds = 0, dc = 0;       // position and signed distance, per pixel
+    float wa = 0, wb = 0;       // widths at both ends
+    float k = 0, toneValue = 1; // strength and tone of the hair
+    float out = 1;              // distance past which no pixel is painted
+};
+
 float clampf(float v, float a, float b)
 {
     return std::min(std::max(v, a), b);
 }
 
 #if defined(__SSE2__)
-// A pixel left out gets no paint, which keeps its value exactly, so the row runs without
-// branches. Each lane's position is the running sum a pixel at a time would give (adding 0
-// changes nothing). Position and distance step the same way all along the row, so the scalar
-// loop's stop past the piece's end or its width is the lane test of each pixel.
-void hairRunVector(const HairPiece &p, float s, float cross, float *hair, float *tone, int n)
+// A piece's lane constants, made once for all its rows.
+struct HairLanes
+{
+    __m128 s1, s2, s3, c1, c2, c3, wa, dw, k, tv, lo, hi;
+    float ds, dc;
+};
+
+HairLanes hairLanes(const HairPiece &p)
+{
+    HairLanes l;
+    l.s1 = _mm_set_ps(p.ds, p.ds, p.ds, 0.f);
+    l.s2 = _mm_set_ps(p.ds, p.ds, 0.f, 0.f);
+    l.s3 = _mm_set_ps(p.ds, 0.f, 0.f, 0.f);
+    l.c1 = _mm_set_ps(p.dc, p.dc, p.dc, 0.f);
+    l.c2 = _mm_set_ps(p.dc, p.dc, 0.f, 0.f);
+    l.c3 = _mm_set_ps(p.dc, 0.f, 0.f, 0.f);
+    l.wa = _mm_set1_ps(p.wa);
+    l.dw = _mm_set1_ps(p.wb - p.wa);
+    l.k = _mm_set1_ps(p.k);
+    l.tv = _mm_set1_ps(p.toneValue);
+    // Only the side the distance runs towards stops the row.
+    l.lo = _mm_set1_ps(p.dc < 0.f ? -p.out : -INFINITY);
+    l.hi = _mm_set1_ps(p.dc > 0.f ? p.out : INFINITY);
+    l.ds = p.ds;
+    l.dc = p.dc;
+    return l;
+}
+
+// The pixels of a row four at a time; it reads and writes up to three cells past the row's
+// last one (the planes have them). A pixel left out gets no paint, which keeps its value
+// exactly, so the row runs without branches. Each lane's position is the running sum a pixel
+// at a time would give (adding 0 changes nothing). Position and distance step the same way
+// all along the row, so the one-by-one loop's stop past the piece's end or its width is the
+// lane test of each pixel.
+void hairRunVector(const HairLanes &p, float s, float cross, float *hair, float *tone, int n)
 {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), half = _mm_set1_ps(0.5f);
     const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 s1 = _mm_set_ps(p.ds, p.ds, p.ds, 0.f), s2 = _mm_set_ps(p.ds, p.ds, 0.f, 0.f),
-                 s3 = _mm_set_ps(p.ds, 0.f, 0.f, 0.f);
-    const __m128 c1 = _mm_set_ps(p.dc, p.dc, p.dc, 0.f), c2 = _mm_set_ps(p.dc, p.dc, 0.f, 0.f),
-                 c3 = _mm_set_ps(p.dc, 0.f, 0.f, 0.f);
-    const __m128 wa = _mm_set1_ps(p.wa), dw = _mm_set1_ps(p.wb - p.wa);
-    const __m128 k = _mm_set1_ps(p.k), tv = _mm_set1_ps(p.toneValue);
-    // Only the side the distance runs towards stops the row.
-    const __m128 lo = _mm_set1_ps(p.dc < 0.f ? -p.out : -INFINITY), hi = _mm_set1_ps(p.dc > 0.f ? p.out : INFINITY);
+    const __m128 s1 = p.s1, s2 = p.s2, s3 = p.s3, c1 = p.c1, c2 = p.c2, c3 = p.c3;
+    const __m128 wa = p.wa, dw = p.dw, k = p.k, tv = p.tv, lo = p.lo, hi = p.hi;
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
     for (int i = 0; i < n; i += 4) {
         const __m128 S = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(s), s1), s2), s3);
@@ -132,15 +165,11 @@ int CeilInt(float v)
     return float(i) < v ? i + 1 : i;
 }
 
-void HairRun(const HairPiece &p, float s, float cross, float *hair, float *tone, int n, video::Path path)
+namespace {
+
+// Paints n pixels of a row from position s and signed distance cross, one by one.
+void hairRunScalar(const HairPiece &p, float s, float cross, float *hair, float *tone, int n)
 {
-#if defined(__SSE2__)
-    if (path != video::Path::Scalar) {
-        hairRunVector(p, s, cross, hair, tone, n);
-        return;
-    }
-#endif
-    (void)path;
     // Once past the piece's end or its width, no later pixel of the row is painted (a thin
     // hair paints up to 1 from its middle).
     for (int i = 0; i < n; ++i, s += p.ds, cross += p.dc) {
@@ -160,6 +189,8 @@ void HairRun(const HairPiece &p, float s, float cross, float *hair, float *tone,
     }
 }
 
+// The pixels rows y0 .. y0 + 3 of a hair's piece from P to Q (D = Q - P) can reach, widened
+// by r: floor and ceiling of its x extent.
 void RowSpans(V2 P, V2 Q, V2 D, float r, float invDy, int y0, int *xs, int *xe, video::Path path)
 {
 #if defined(__SSE2__)
@@ -187,6 +218,75 @@ void RowSpans(V2 P, V2 Q, V2 D, float r, float invDy, int y0, int *xs, int *xe, 
         }
         xs[i] = FloorInt(xl - r);
         xe[i] = CeilInt(xr + r);
+    }
+}
+
+} // namespace
+
+void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue, video::Path path)
+{
+    if (alpha <= 0.004f || L.cols <= 0)
+        return;
+    const V2 o{float(L.x0), float(L.y0)};
+    const float is = L.inverseStep;
+    a = (a - o) * is;
+    b = (b - o) * is;
+    c = (c - o) * is;
+    w0 *= is;
+    w1 *= is;
+    if (L.step == 2) {
+        w0 = std::max(w0, 0.55f);
+        w1 = std::max(w1, 0.2f);
+    }
+    const float total = len(b - a) + len(c - b);
+    if (!(total > 0.05f) || !std::isfinite(total))
+        return;
+    const int n = std::min(std::max(int(0.11f * total), 0), 3) + 1;
+    auto at = [&](float t) {
+        return a * ((1 - t) * (1 - t)) + b * (2 * t * (1 - t)) + c * (t * t);
+    };
+    for (int i = 1; i <= n; ++i) {
+        const float t1 = float(i - 1) / float(n), t2 = float(i) / float(n);
+        const V2 P = at(t1), Q = at(t2), D = Q - P;
+        const float dd = dot(D, D);
+        if (dd <= 1e-6f)
+            continue;
+        const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
+        const float r = std::max(wa, wb) / 2.f + 0.5f;
+        const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
+        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
+        HairPiece piece;
+        piece.ds = D.x * invDd;
+        piece.dc = D.y * invDl;
+        piece.wa = wa;
+        piece.wb = wb;
+        piece.k = k;
+        piece.toneValue = toneValue;
+        piece.out = std::max(r, 1.f) + 0.01f;
+#if defined(__SSE2__)
+        const HairLanes lanes = hairLanes(piece);
+#endif
+        const int ra = std::max(0, FloorInt(std::min(P.y, Q.y) - r));
+        const int rb = std::min(L.rows - 1, CeilInt(std::max(P.y, Q.y) + r));
+        for (int y0 = ra; y0 <= rb; y0 += 4) {
+            int xs[4], xe[4];
+            RowSpans(P, Q, D, r, invDy, y0, xs, xe, path);
+            for (int y = y0; y < y0 + 4 && y <= rb; ++y) {
+                const int xa = std::max(0, xs[y - y0]), xb = std::min(L.cols - 1, xe[y - y0]);
+                // Position along the piece and signed distance from it, stepped across the row.
+                const float px = float(xa) + 0.5f - P.x, py = float(y) + 0.5f - P.y;
+                const float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
+                float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols),
+                      *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
+#if defined(__SSE2__)
+                if (path != video::Path::Scalar) {
+                    hairRunVector(lanes, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
+                    continue;
+                }
+#endif
+                hairRunScalar(piece, s, cross, hairRow + xa, toneRow + xa, xb - xa + 1);
+            }
+        }
     }
 }
 
