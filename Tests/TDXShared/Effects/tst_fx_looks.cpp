@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -548,18 +549,89 @@ private slots:
                             [](float v) { return v > 0; }));
     }
 
-    // The plain paint's vector flush against the per-cell one, on the sample face: hair, fill
-    // and shadow together, a box that runs off the picture's edges, and boxes of two pixels a cell.
+    // The painters' vector paths against their one-by-one ones, value for value: hairs at every
+    // angle, thin and wide, flat and upright; turned ellipse stamps; a holed polygon with a
+    // narrow and a wide feather; inside the grid, off its edges, and at two pixels a cell.
+    void kitPaintPaths_data()
+    {
+        QTest::addColumn<float>("x0");
+        QTest::addColumn<float>("y0");
+        QTest::addColumn<int>("step");
+        QTest::newRow("inside") << 250.f << 150.f << 1;
+        QTest::newRow("off the top left") << -37.f << -21.f << 1;
+        QTest::newRow("off the bottom right") << 583.f << 309.f << 1;
+        QTest::newRow("two pixels a cell") << 250.f << 150.f << 2;
+        QTest::newRow("two pixels a cell off the bottom right") << 583.f << 309.f << 2;
+    }
+    void kitPaintPaths()
+    {
+        QFETCH(float, x0);
+        QFETCH(float, y0);
+        QFETCH(int, step);
+        auto paint = [&](looks::Layer &layer, tandro::video::Path path) {
+            layer.targetWidth = kW;
+            layer.targetHeight = kH;
+            layer.stepRequest = step;
+            if (!looks::Begin(layer, x0, y0, x0 + 93, y0 + 61))
+                return false;
+            const looks::V2 outer[6] = {{x0 + 6, y0 + 9},   {x0 + 80, y0 + 4}, {x0 + 88, y0 + 50},
+                                        {x0 + 40, y0 + 58}, {x0 + 3, y0 + 40}, {x0 + 20, y0 + 25}};
+            const looks::V2 hole[4] = {{x0 + 30, y0 + 20}, {x0 + 55, y0 + 22}, {x0 + 50, y0 + 40}, {x0 + 33, y0 + 38}};
+            const looks::Poly shape{outer, 6, hole, 4};
+            looks::PolyFill(layer, &shape, 1, 9, 0.7f, path);
+            looks::PolyFill(layer, &shape, 1, 2, 0.9f, path);
+            for (int i = 0; i < 12; ++i) {
+                const float a = 0.53f * float(i);
+                looks::Blob(layer, i % 2 ? layer.fill : layer.shadow, {x0 + 7.3f * float(i), y0 + 31.7f},
+                            {std::cos(a), std::sin(a)}, 3.f + float(i), 1.5f + 0.4f * float(i), 0.9f, 1.7f, path);
+            }
+            for (int i = 0; i < 160; ++i) {
+                const float a = 0.0393f * float(i), l = 4.f + float(i % 9) * 2.3f;
+                const float x = x0 + 3.f + float(i % 17) * 5.4f, y = y0 + 2.f + float(i / 17) * 6.1f;
+                const looks::V2 root{x, y}, tip{x + l * std::cos(a), y + l * std::sin(a)};
+                const looks::V2 bend{(root.x + tip.x) / 2 + 1.3f * std::sin(a), (root.y + tip.y) / 2 - 0.7f};
+                looks::Stroke(layer, root, bend, tip, i % 3 ? 1.4f : 0.6f, 0.3f, 0.75f, 0.8f + 0.003f * float(i), path);
+            }
+            // Flat and upright hairs, whose rows take the other bounds.
+            looks::Stroke(layer, {x0 + 10, y0 + 44}, {x0 + 30, y0 + 44}, {x0 + 50, y0 + 44}, 2.2f, 0.5f, 0.8f, 1.2f,
+                          path);
+            looks::Stroke(layer, {x0 + 70, y0 + 3}, {x0 + 70, y0 + 25}, {x0 + 70, y0 + 58}, 0.8f, 0.3f, 0.8f, 0.9f,
+                          path);
+            return true;
+        };
+        looks::Layer vector, scalar;
+        const bool drew = paint(vector, tandro::video::Path::Vector);
+        QCOMPARE(paint(scalar, tandro::video::Path::Scalar), drew);
+        QVERIFY(drew);
+        const size_t cells = size_t(vector.cols) * size_t(vector.rows);
+        QVERIFY(
+            std::any_of(vector.hair.begin(), vector.hair.begin() + ptrdiff_t(cells), [](float v) { return v > 0.5f; }));
+        QVERIFY(
+            std::any_of(vector.fill.begin(), vector.fill.begin() + ptrdiff_t(cells), [](float v) { return v > 0.5f; }));
+        QVERIFY(std::any_of(vector.shadow.begin(), vector.shadow.begin() + ptrdiff_t(cells),
+                            [](float v) { return v > 0.5f; }));
+        for (const auto plane : {&looks::Layer::hair, &looks::Layer::tone, &looks::Layer::fill, &looks::Layer::shadow})
+            QVERIFY(std::memcmp((vector.*plane).data(), (scalar.*plane).data(), cells * sizeof(float)) == 0);
+    }
+
+    // The plain and stubble paints' vector flushes against the per-cell and per-pixel ones, on
+    // the sample face: hair, fill and shadow together, a box that runs off the picture's edges,
+    // and boxes of two pixels a cell.
     void kitFlushPaths_data()
     {
         QTest::addColumn<float>("x0");
         QTest::addColumn<float>("y0");
         QTest::addColumn<int>("step");
         QTest::addColumn<float>("shadow");
-        QTest::newRow("inside") << 250.f << 150.f << 1 << 0.6f;
-        QTest::newRow("off the top left") << -37.f << -21.f << 1 << 0.6f;
-        QTest::newRow("off the bottom right") << 583.f << 309.f << 1 << 0.f;
-        QTest::newRow("two pixels a cell") << 250.f << 150.f << 2 << 0.6f;
+        QTest::addColumn<int>("mode");
+        for (int mode : {0, 1}) {
+            const char *paint = mode == 0 ? "plain" : "stubble";
+            QTest::addRow("%s, inside", paint) << 250.f << 150.f << 1 << 0.6f << mode;
+            QTest::addRow("%s, off the top left", paint) << -37.f << -21.f << 1 << 0.6f << mode;
+            QTest::addRow("%s, off the bottom right", paint) << 583.f << 309.f << 1 << 0.f << mode;
+            QTest::addRow("%s, two pixels a cell", paint) << 250.f << 150.f << 2 << 0.6f << mode;
+            QTest::addRow("%s, two pixels a cell off the top left", paint) << -37.f << -21.f << 2 << 0.6f << mode;
+        }
     }
     void kitFlushPaths()
     {
@@ -567,6 +639,7 @@ private slots:
         QFETCH(float, y0);
         QFETCH(int, step);
         QFETCH(float, shadow);
+        QFETCH(int, mode);
         const Sample &s = sample();
         looks::Layer layer;
         layer.targetWidth = kW;
@@ -583,7 +656,12 @@ private slots:
         }
         looks::Blob(layer, layer.shadow, {x0 + 45, y0 + 30}, {1, 0}, 30, 16, 1, 4);
         std::vector<uint8_t> vector = s.picture, scalar = s.picture;
-        const looks::Paint paint{0x3A2616, 0.9f, 0.85f, 0.8f, shadow, 0};
+        // The dot pattern's lattice turned against the grid, so the lanes' cells and dots differ.
+        layer.centre = {x0 + 40.3f, y0 + 20.7f};
+        layer.axis = looks::unit({0.96f, 0.28f}, {1, 0});
+        layer.down = {-layer.axis.y, layer.axis.x};
+        layer.dotSpacing = 1.7f;
+        const looks::Paint paint{0x3A2616, 0.9f, 0.85f, 0.8f, shadow, mode};
         looks::Layer again = layer;
         looks::Flush(layer, {vector.data(), nullptr}, paint, tandro::video::Path::Vector);
         looks::Flush(again, {scalar.data(), nullptr}, paint, tandro::video::Path::Scalar);

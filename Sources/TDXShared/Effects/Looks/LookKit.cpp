@@ -1,12 +1,19 @@
 #include "LookKit.h"
 
 #include "LookPlain.h"
+#include "LookRows.h"
+#include "LookStubble.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandro::fx::looks {
 
@@ -45,6 +52,20 @@ void divisions(int r, std::vector<uint8_t> &table)
     table.resize(size_t(255 * w + 1));
     for (int n = 0; n <= 255 * w; ++n)
         table[size_t(n)] = uint8_t((n + r) / w);
+}
+
+// A window of 2r + 1 bytes sums to at most 255 (2r + 1): its quotient (sum + r) / (2r + 1) is
+// an integer or at least 1 / (2r + 1) below the next one, far more than the product's
+// rounding, so the truncated product with a small bias is the same quotient.
+constexpr float kProductBias = 0.001f;
+
+bool productDivides(int r, const std::vector<uint8_t> &table)
+{
+    const float rcp = 1.f / float(2 * r + 1);
+    for (size_t n = 0; n < table.size(); ++n)
+        if (uint8_t(int(float(int(n) + r) * rcp + kProductBias)) != table[n])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -86,9 +107,9 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     }
     const int step = L.stepRequest > 1 ? 2 : 1;
     auto span = [](float lo, float hi, int size, int &start, int &end) {
-        const int a = int(std::floor(clampf(lo, -8.f, float(size) + 8.f)));
+        const int a = FloorInt(clampf(lo, -8.f, float(size) + 8.f));
         start = a < 2 ? 0 : (std::min(a - 2, size) & ~1);
-        const int b = int(std::ceil(clampf(hi, -8.f, float(size) + 8.f)));
+        const int b = CeilInt(clampf(hi, -8.f, float(size) + 8.f));
         end = b < -2 ? 0 : std::min(b + 2, size);
     };
     int sx, ex, sy, ey;
@@ -101,7 +122,7 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     if (cells * (step == 2 ? 4 : 1) > kMaxCells)
         return false;
     const size_t n = size_t(cells);
-    if (!Ensure(L.hair, n) || !Ensure(L.tone, n) || !Ensure(L.fill, n) || !Ensure(L.shadow, n) ||
+    if (!Ensure(L.hair, n + 3) || !Ensure(L.tone, n + 3) || !Ensure(L.fill, n) || !Ensure(L.shadow, n) ||
         !Ensure(L.scratch, step == 2 ? 4 * n : n) || !Ensure(L.mask, n) || !Ensure(L.blur, n) ||
         !Ensure(L.columnSums, size_t(cols)))
         return false;
@@ -118,7 +139,7 @@ bool Begin(Layer &L, float x0, float y0, float x1, float y1)
     return true;
 }
 
-void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
+void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value, video::Path path)
 {
     const int cols = L.cols, rows = L.rows;
     if (cols <= 0 || rows <= 0 || !polys || count <= 0 || L.scratch.size() < size_t(2 * cols + 2))
@@ -154,8 +175,8 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
             polyLo[size_t(p)] = std::min(polyLo[size_t(p)], polys[p].outer[i].y);
             polyHi[size_t(p)] = std::max(polyHi[size_t(p)], polys[p].outer[i].y);
         }
-        for (const auto &[pts, m] : {std::pair{polys[p].outer, polys[p].outerCount},
-                                     std::pair{polys[p].hole, polys[p].holeCount}}) {
+        for (const auto &[pts, m] :
+             {std::pair{polys[p].outer, polys[p].outerCount}, std::pair{polys[p].hole, polys[p].holeCount}}) {
             if (!pts || m <= 2)
                 continue;
             for (int e = 0; e < m; ++e) {
@@ -193,7 +214,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                         continue;
                     a = std::max(a, 0.f);
                     b = std::min(b, float(cols));
-                    const int i = int(std::floor(a)), e = int(std::floor(b));
+                    const int i = FloorInt(a), e = FloorInt(b);
                     if (i == e) {
                         area[i] += (b - a) / 4.f;
                     } else {
@@ -206,11 +227,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                 }
             }
         }
-        float s = 0;
-        for (int x = 0; x < cols; ++x) {
-            s += cover[x];
-            mrow[x] = uint8_t(int(clampf(area[x] + s, 0.f, 1.f) * 255.f + 0.5f));
-        }
+        CoverageRow(area, cover, mrow, cols, path);
     }
     if (r >= 1) {
         // Box blur with running sums: along each row into the blur plane, then down the
@@ -218,23 +235,52 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         const int b = std::clamp(int(0.8f * float(r) + 0.5f), 1, 16);
         static thread_local std::vector<uint8_t> div;
         static thread_local int divFor = -1;
+        static thread_local bool byProduct = false;
         if (divFor != b) {
             divisions(b, div);
             divFor = b;
+            byProduct = productDivides(b, div);
         }
+        const float rcp = 1.f / float(2 * b + 1);
+        // Window sums of a row or of the column sums to bytes: by product where that matches
+        // the exact quotient for every sum (always, for these radii), as the product runs many
+        // cells a step.
+        auto means = [&](const int *sums, uint8_t *out) {
+            if (byProduct && path != video::Path::Scalar) {
+                for (int i = 0; i < cols; ++i)
+                    out[i] = uint8_t(int(float(sums[i] + b) * rcp + kProductBias));
+            } else {
+                for (int i = 0; i < cols; ++i)
+                    out[i] = div[size_t(sums[i])];
+            }
+        };
+        static thread_local std::vector<int> rowSums;
+        rowSums.resize(size_t(cols));
+        int *rs = rowSums.data();
+        // Where the window's right end is still inside the row, and where its left end has
+        // left the row's start: three runs without tests.
+        const int grow = std::max(0, cols - b - 1), shrink = std::min(b, cols);
         for (int j = 0; j < rows; ++j) {
             const uint8_t *in = L.mask.data() + size_t(j) * size_t(cols);
-            uint8_t *out = L.blur.data() + size_t(j) * size_t(cols);
             int sum = 0;
             for (int i = 0; i <= std::min(b, cols - 1); ++i)
                 sum += in[i];
-            for (int i = 0; i < cols; ++i) {
-                out[i] = div[size_t(sum)];
-                if (i + b + 1 < cols)
-                    sum += in[i + b + 1];
-                if (i - b >= 0)
-                    sum -= in[i - b];
+            int i = 0;
+            for (; i < std::min(grow, shrink); ++i) {
+                rs[i] = sum;
+                sum += in[i + b + 1];
             }
+            for (; i < grow; ++i) {
+                rs[i] = sum;
+                sum += in[i + b + 1] - in[i - b];
+            }
+            for (; i < shrink; ++i)
+                rs[i] = sum;
+            for (; i < cols; ++i) {
+                rs[i] = sum;
+                sum -= in[i - b];
+            }
+            means(rs, L.blur.data() + size_t(j) * size_t(cols));
         }
         int *colSum = L.columnSums.data();
         std::fill_n(colSum, cols, 0);
@@ -244,9 +290,7 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
                 colSum[i] += in[i];
         }
         for (int j = 0; j < rows; ++j) {
-            uint8_t *out = L.mask.data() + size_t(j) * size_t(cols);
-            for (int i = 0; i < cols; ++i)
-                out[i] = div[size_t(colSum[i])];
+            means(colSum, L.mask.data() + size_t(j) * size_t(cols));
             if (j + b + 1 < rows) {
                 const uint8_t *add = L.blur.data() + size_t(j + b + 1) * size_t(cols);
                 for (int i = 0; i < cols; ++i)
@@ -264,8 +308,10 @@ void PolyFill(Layer &L, const Poly *polys, int count, int feather, float value)
         L.fill[c] = std::max(L.fill[c], float(L.mask[c]) * value / 255.f);
 }
 
-void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft)
+void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft,
+          video::Path path)
 {
+    (void)path;
     if (!(rx > 0.05f && ry > 0.05f && value > 0) || L.cols <= 0 || plane.size() < size_t(L.cols) * size_t(L.rows))
         return;
     const float is = L.inverseStep;
@@ -274,97 +320,51 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
     const float ext = std::max(rxc, ryc) + sc;
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ext))
         return;
-    const int xa = std::max(0, int(std::floor(c.x - ext))), xb = std::min(L.cols, int(std::ceil(c.x + ext)));
-    const int ya = std::max(0, int(std::floor(c.y - ext))), yb = std::min(L.rows, int(std::ceil(c.y + ext)));
+    const int xa = std::max(0, FloorInt(c.x - ext)), xb = std::min(L.cols, CeilInt(c.x + ext));
+    const int ya = std::max(0, FloorInt(c.y - ext)), yb = std::min(L.rows, CeilInt(c.y + ext));
     const float rmin = std::min(rxc, ryc), k = sc / (2.f * rmin);
     const float outer = (1.f + k) * (1.f + k), inner = std::max(1.f - k, 0.f) * std::max(1.f - k, 0.f);
-    for (int y = ya; y < yb; ++y)
-        for (int x = xa; x < xb; ++x) {
+    for (int y = ya; y < yb; ++y) {
+        float *row = plane.data() + size_t(y) * size_t(L.cols);
+        int x = xa;
+#if defined(__SSE2__)
+        // Four cells a step, each with the operations of the cell loop below.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
+        const __m128 cx = _mm_set1_ps(c.x), dy = _mm_set1_ps(float(y) + 0.5f - c.y);
+        const __m128 ax = _mm_set1_ps(axis.x), ay = _mm_set1_ps(axis.y);
+        const __m128 ux = _mm_set1_ps(rxc), vy = _mm_set1_ps(ryc), V = _mm_set1_ps(value);
+        const __m128 out = _mm_set1_ps(outer), in = _mm_set1_ps(inner), rm = _mm_set1_ps(rmin), sv = _mm_set1_ps(sc);
+        for (; path != video::Path::Scalar && x + 4 <= xb; x += 4) {
+            const __m128 dx =
+                _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))),
+                                      _mm_set1_ps(0.5f)),
+                           cx);
+            const __m128 u = _mm_div_ps(_mm_add_ps(_mm_mul_ps(dx, ax), _mm_mul_ps(dy, ay)), ux);
+            const __m128 v = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ax, dy), _mm_mul_ps(ay, dx)), vy);
+            const __m128 q = _mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v));
+            const __m128 keep = _mm_cmplt_ps(q, out);
+            if (_mm_movemask_ps(keep) == 0)
+                continue;
+            const __m128 t =
+                _mm_sub_ps(_mm_set1_ps(0.5f), _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_sqrt_ps(q), one), rm), sv));
+            const __m128 e = _mm_min_ps(one, _mm_max_ps(zero, t));
+            const __m128 soft = _mm_mul_ps(
+                V, _mm_mul_ps(_mm_mul_ps(e, e), _mm_sub_ps(_mm_set1_ps(3.f), _mm_mul_ps(_mm_set1_ps(2.f), e))));
+            const __m128 full = _mm_cmple_ps(q, in);
+            const __m128 st = _mm_or_ps(_mm_and_ps(full, V), _mm_andnot_ps(full, soft));
+            const __m128 old = _mm_loadu_ps(row + x);
+            const __m128 mx = _mm_max_ps(st, old);
+            _mm_storeu_ps(row + x, _mm_or_ps(_mm_and_ps(keep, mx), _mm_andnot_ps(keep, old)));
+        }
+#endif
+        for (; x < xb; ++x) {
             const V2 d{float(x) + 0.5f - c.x, float(y) + 0.5f - c.y};
             const float u = dot(d, axis) / rxc, v = (axis.x * d.y - axis.y * d.x) / ryc;
             const float q = u * u + v * v;
             if (q >= outer)
                 continue;
             const float s = q <= inner ? value : value * sm(0.5f - (std::sqrt(q) - 1.f) * rmin / sc);
-            float &cell = plane[size_t(y) * size_t(L.cols) + size_t(x)];
-            cell = std::max(cell, s);
-        }
-}
-
-void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float toneValue)
-{
-    if (alpha <= 0.004f || L.cols <= 0)
-        return;
-    const V2 o{float(L.x0), float(L.y0)};
-    const float is = L.inverseStep;
-    a = (a - o) * is;
-    b = (b - o) * is;
-    c = (c - o) * is;
-    w0 *= is;
-    w1 *= is;
-    if (L.step == 2) {
-        w0 = std::max(w0, 0.55f);
-        w1 = std::max(w1, 0.2f);
-    }
-    const float total = len(b - a) + len(c - b);
-    if (!(total > 0.05f) || !std::isfinite(total))
-        return;
-    const int n = std::min(std::max(int(0.11f * total), 0), 3) + 1;
-    auto at = [&](float t) {
-        return a * ((1 - t) * (1 - t)) + b * (2 * t * (1 - t)) + c * (t * t);
-    };
-    for (int i = 1; i <= n; ++i) {
-        const float t1 = float(i - 1) / float(n), t2 = float(i) / float(n);
-        const V2 P = at(t1), Q = at(t2), D = Q - P;
-        const float dd = dot(D, D);
-        if (dd <= 1e-6f)
-            continue;
-        const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
-        const float r = std::max(wa, wb) / 2.f + 0.5f;
-        const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
-        const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
-        const int ra = std::max(0, int(std::floor(std::min(P.y, Q.y) - r)));
-        const int rb = std::min(L.rows - 1, int(std::ceil(std::max(P.y, Q.y) + r)));
-        for (int y = ra; y <= rb; ++y) {
-            const float yc = float(y) + 0.5f;
-            float xl, xr;
-            if (std::fabs(D.y) <= 0.001f) {
-                xl = std::min(P.x, Q.x);
-                xr = std::max(P.x, Q.x);
-            } else {
-                // Only bounds the row's pixels, which the position and distance below decide.
-                float sa = (yc - r - P.y) * invDy, sb = (yc + r - P.y) * invDy;
-                if (sa > sb)
-                    std::swap(sa, sb);
-                sa = clampf(sa, 0.f, 1.f);
-                sb = clampf(sb, 0.f, 1.f);
-                xl = std::min(P.x + D.x * sa, P.x + D.x * sb);
-                xr = std::max(P.x + D.x * sa, P.x + D.x * sb);
-            }
-            const int xa = std::max(0, int(std::floor(xl - r))), xb = std::min(L.cols - 1, int(std::ceil(xr + r)));
-            // Position along the piece and signed distance from it, stepped across the row.
-            const float px = float(xa) + 0.5f - P.x, py = yc - P.y;
-            float s = (px * D.x + py * D.y) * invDd, cross = (px * D.y - py * D.x) * invDl;
-            const float ds = D.x * invDd, dc = D.y * invDl;
-            float *hairRow = L.hair.data() + size_t(y) * size_t(L.cols), *toneRow = L.tone.data() + size_t(y) * size_t(L.cols);
-            // Both step the same way all along the row: once past the piece's end or its width,
-            // no later pixel of the row is painted (a thin hair paints up to 1 from its middle).
-            const float out = std::max(r, 1.f) + 0.01f;
-            for (int x = xa; x <= xb; ++x, s += ds, cross += dc) {
-                if ((ds > 0.f && s >= 1.f) || (ds < 0.f && s < 0.f) || (dc > 0.f && cross >= out) ||
-                    (dc < 0.f && cross <= -out))
-                    break;
-                if (!(s >= 0.f && s < 1.f))
-                    continue;
-                const float dist = std::fabs(cross);
-                const float w = wa + s * (wb - wa);
-                const float cov = w >= 1.f ? std::min(w / 2.f + 0.5f - dist, 1.f) : w * (1.f - dist);
-                if (cov <= 0)
-                    continue;
-                const float e = k * cov;
-                hairRow[x] += (1.f - hairRow[x]) * e;
-                toneRow[x] += e * (toneValue - toneRow[x]);
-            }
+            row[x] = std::max(row[x], s);
         }
     }
 }
@@ -374,11 +374,13 @@ float StubDot(const Layer &L, float x, float y)
     const float s = std::max(L.dotSpacing, 1.2f);
     const V2 d = V2{x, y} - L.centre;
     const float u = dot(d, L.axis) / s;
-    const float iuf = std::floor(u);
-    const uint32_t h1 = uint32_t(int32_t(iuf)) * 0x9E3779B1u;
+    const int iu = FloorInt(u);
+    const float iuf = float(iu);
+    const uint32_t h1 = uint32_t(iu) * 0x9E3779B1u;
     const float v = 0.55f * dot(d, L.down) / s + float(h1 >> 24) / 255.f;
-    const float ivf = std::floor(v);
-    uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(int32_t(ivf)) * 0x85EBCA77u + 0x7E76AFC3u);
+    const int iv = FloorInt(v);
+    const float ivf = float(iv);
+    uint32_t h = ((h1 + 0x779B1000u) ^ 0xD7E16B86u) ^ (uint32_t(iv) * 0x85EBCA77u + 0x7E76AFC3u);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -487,9 +489,11 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float Yc = 16.f + 0.257f * R + 0.504f * G + 0.098f * B;
     const float Cbc = 128.f - 0.148f * R - 0.291f * G + 0.439f * B;
     const float Crc = 128.f + 0.439f * R - 0.368f * G - 0.071f * B;
-    const int cols = L.cols, rows = L.rows;
+    const int cols = L.cols;
+    // Pixels of the box lie at or past the grid's corner, so a shift divides by the step.
+    const int shift = step == 2 ? 1 : 0;
     auto cellOf = [&](int x, int y) {
-        return size_t((y - L.y0) / step) * size_t(cols) + size_t((x - L.x0) / step);
+        return size_t((y - L.y0) >> shift) * size_t(cols) + size_t((x - L.x0) >> shift);
     };
     auto corner = [&](int c, int r, int &px, int &py) {
         px = std::clamp(L.x0 + c * step, 0, W - 1);
@@ -552,15 +556,26 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float N = clampf((Yc - 16.f) * invSkin, 0.3f, 1.4f);
     const int boxW = cols * step;
     float *alphaAt = L.scratch.data();
-    std::fill_n(alphaAt, size_t(boxW) * size_t(rows * step), 0.f);
     auto alphaRef = [&](int x, int y) -> float & {
         return alphaAt[size_t(y - L.y0) * size_t(boxW) + size_t(x - L.x0)];
     };
+    // Only the painted box's coverage is written and read.
+    for (int y = by; y < bottom; ++y)
+        std::fill_n(&alphaRef(bx, y), right - bx, 0.f);
     const float F = p.fill;
 
     if (p.mode == 2 || p.mode == 1) {
-        for (int y = by; y < bottom; ++y)
-            for (int x = bx; x < right; ++x) {
+        const StubbleTone stubble{F,        p.alpha, p.shadow, Yc, Lm, invSkin, lift, std::max(L.dotSpacing, 1.2f),
+                                  L.centre, L.axis,  L.down};
+        for (int y = by; y < bottom; ++y) {
+            int x = bx;
+            if (p.mode == 1 && path != video::Path::Scalar) {
+                const size_t cell = cellOf(bx, y);
+                x += StubbleCells(stubble, bx, y, step, L.hair.data() + cell, L.fill.data() + cell,
+                                  L.shadow.data() + cell, L.tone.data() + cell,
+                                  &luma[size_t(y) * size_t(W) + size_t(bx)], &alphaRef(bx, y), right - bx);
+            }
+            for (; x < right; ++x) {
                 const size_t cell = cellOf(x, y);
                 uint8_t &py = luma[size_t(y) * size_t(W) + size_t(x)];
                 float Y = py;
@@ -602,6 +617,7 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
                 }
                 py = byteOf(Y);
             }
+        }
     } else {
         const PlainTone tone{F, p.alpha, p.shadow, Yc, Lm, invSkin, lift};
         for (int r = r0; r <= r1; ++r) {

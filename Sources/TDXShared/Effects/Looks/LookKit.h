@@ -75,9 +75,13 @@ struct Layer
 };
 
 bool Begin(Layer &layer, float x0, float y0, float x1, float y1);
-void PolyFill(Layer &layer, const Poly *polys, int count, int feather, float value);
-void Blob(Layer &layer, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft);
-void Stroke(Layer &layer, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float tone);
+// The painters' vector and one-by-one paths give the same values.
+void PolyFill(Layer &layer, const Poly *polys, int count, int feather, float value,
+              video::Path path = video::Path::Vector);
+void Blob(Layer &layer, std::vector<float> &plane, V2 centre, V2 axis, float rx, float ry, float value, float soft,
+          video::Path path = video::Path::Vector);
+void Stroke(Layer &layer, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float tone,
+            video::Path path = video::Path::Vector);
 float StubDot(const Layer &layer, float x, float y);
 // The vector and per-cell paths give the same bytes.
 void Flush(Layer &layer, const Target &target, const Paint &paint, video::Path path = video::Path::Vector);
