@@ -103,6 +103,13 @@ function(tandro_pch_apply)
         if(qt)
             set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tandro_pch)
             set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+            # A test or benchmark includes its own .moc, which leaves its moc collection empty:
+            # loading the header for it cost most of a second per program.
+            if(type STREQUAL "EXECUTABLE" AND dir MATCHES "^${CMAKE_SOURCE_DIR}/(Tests|Benchmarks)/")
+                get_target_property(bin ${t} BINARY_DIR)
+                set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
         endif()
     endforeach()
 endfunction()
