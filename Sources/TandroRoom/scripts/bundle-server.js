@@ -6,25 +6,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const esbuild = require('esbuild');
+const { bundle } = require('./bundle-options');
 
 const dir = path.resolve(process.argv[2] ?? '');
 const { runBundled, kServerBundle, kServerCache } = require(path.join(dir, 'ServerLoader.js'));
 
-esbuild.buildSync({
-    entryPoints: [path.join(dir, 'main.js')],
-    outfile: path.join(dir, kServerBundle),
-    bundle: true,
-    platform: 'node',
-    target: 'node20',
-    format: 'cjs',
-    // The packages' module builds: smaller bundles, as the code is the same.
-    mainFields: ['module', 'main'],
-    minifyWhitespace: true,
-    minifySyntax: true,
-    sourcemap: 'linked',
-    logLevel: 'warning',
-});
+bundle(path.join(dir, 'main.js'), path.join(dir, kServerBundle));
 
 process.argv = [process.argv[0], path.join(dir, kServerBundle), '--help'];
 const print = console.log;

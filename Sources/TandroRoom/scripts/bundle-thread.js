@@ -6,26 +6,13 @@
 const fs = require('fs');
 const path = require('path');
 const { Worker } = require('worker_threads');
-const esbuild = require('esbuild');
+const { bundle } = require('./bundle-options');
 
 const dir = path.resolve(process.argv[2] ?? '');
-const bundle = path.join(dir, 'forward-thread.js');
+const bundleFile = path.join(dir, 'forward-thread.js');
 const cache = path.join(dir, 'forward-thread.cache');
 
-esbuild.buildSync({
-    entryPoints: [path.join(dir, 'ForwardWorker.js')],
-    outfile: bundle,
-    bundle: true,
-    platform: 'node',
-    target: 'node20',
-    format: 'cjs',
-    // The packages' module builds: smaller bundles, as the code is the same.
-    mainFields: ['module', 'main'],
-    minifyWhitespace: true,
-    minifySyntax: true,
-    sourcemap: 'linked',
-    logLevel: 'warning',
-});
+bundle(path.join(dir, 'ForwardWorker.js'), bundleFile);
 
 // A stale cache would be read by the thread below and reported rejected: make it afresh.
 fs.rmSync(cache, { force: true });

@@ -1,6 +1,7 @@
 // The plain paint's luma step, four cells a step. Every operation is the one the per-cell
 // loop does, in the same order and precision, so both give the same bytes.
 #include "LookPlain.h"
+#include "LookLanes.h"
 
 #include <cstring>
 
@@ -11,20 +12,8 @@
 namespace tandro::fx::looks {
 
 #if defined(__SSE2__)
-namespace {
-
-// std::min(std::max(v, lo), hi) for values that are never NaN.
-inline __m128 clamp4(__m128 v, float lo, float hi)
-{
-    return _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(lo)), _mm_set1_ps(hi));
-}
-
-inline __m128 pick(__m128 mask, __m128 yes, __m128 no)
-{
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-
-} // namespace
+using lanes::clamp4;
+using lanes::pick;
 
 int PlainCells(const PlainTone &t, const float *hair, const float *fill, const float *shadow, const float *tone,
                uint8_t *luma, float *alpha, int n)

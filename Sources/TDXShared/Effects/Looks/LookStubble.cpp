@@ -1,6 +1,7 @@
 // The stubble paint's luma step, four pixels a step. Every operation is the one the per-pixel
 // loop and the dot pattern do, in the same order and precision, so both give the same bytes.
 #include "LookStubble.h"
+#include "LookLanes.h"
 
 #include <cstring>
 
@@ -13,15 +14,8 @@ namespace tandro::fx::looks {
 #if defined(__SSE2__)
 namespace {
 
-inline __m128 clamp4(__m128 v, float lo, float hi)
-{
-    return _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(lo)), _mm_set1_ps(hi));
-}
-
-inline __m128 pick(__m128 mask, __m128 yes, __m128 no)
-{
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
+using lanes::clamp4;
+using lanes::pick;
 
 // 32-bit products, as the scalar code's unsigned arithmetic wraps them.
 inline __m128i mul32(__m128i a, __m128i b)
