@@ -35,9 +35,16 @@ QString nameOf(const QString &id)
     return PgShot::person(id).value(QStringLiteral("name")).toString();
 }
 
+QString isoText(const QDateTime &at)
+{
+    return QLocale::c().toString(at, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'.000Z'"));
+}
+
 QJsonObject message(int n, qint64 minutesAgo, const QString &author, const QString &text)
 {
-    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-minutesAgo * kMinute);
+    // One reading of the clock for both forms, so they agree across a second's turn.
+    QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-minutesAgo * kMinute);
+    at = at.addMSecs(-at.time().msec());
     return {{QStringLiteral("id"), QStringLiteral("sample-msg-%1").arg(n)},
             {QStringLiteral("authorId"), author},
             {QStringLiteral("authorName"), nameOf(author)},
@@ -50,7 +57,7 @@ QJsonObject message(int n, qint64 minutesAgo, const QString &author, const QStri
             {QStringLiteral("deleted"), false},
             {QStringLiteral("guest"), false},
             {QStringLiteral("text"), text},
-            {QStringLiteral("at"), PgShot::iso(-minutesAgo * kMinute)},
+            {QStringLiteral("at"), isoText(at)},
             {QStringLiteral("ticks"), QString::number(PgDate::ticks(at))}};
 }
 
@@ -94,7 +101,7 @@ bool PgShot::on()
 QString PgShot::iso(qint64 seconds)
 {
     const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(seconds);
-    return QLocale::c().toString(at, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'.000Z'"));
+    return isoText(at);
 }
 
 QString PgShot::day(qint64 days)
