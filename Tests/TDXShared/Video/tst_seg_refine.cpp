@@ -178,6 +178,11 @@ private slots:
         };
         auto run = [&](int tier) {
             tdx_fx_seg_set_tier(tier);
+            // A frame of another size first, so that the state is made afresh: the fine pass's cost
+            // judge outlives a reset, and on a slow build it would have switched the pass off by now.
+            std::vector<uint8_t> small(size_t(tandro::video::nv12Size(64, 64)), 128), smallMask(64, 0),
+                smallOut(64 * 64);
+            tdx_fx_seg_refine(smallMask.data(), 8, 8, 8, small.data(), 64, 64, smallOut.data());
             tdx_fx_seg_reset();
             std::mt19937 noise(7);
             std::uniform_int_distribution<int> jitter(-12, 12);
