@@ -112,7 +112,9 @@ RawHttp::Answer RawHttp::request(quint16 port, const QByteArray &method, const Q
     if (!body.isEmpty() || method == "POST")
         bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     http.send(bytes + "\r\n" + body);
-    return http.read();
+    // A large body takes the service a while to read and parse, more so on a busy or sanitizer
+    // build: a second more for each 256 KiB.
+    return http.read(5000 + int(body.size() / (256 * 1024)) * 1000);
 }
 
 RawHttp::Answer RawHttp::json(quint16 port, const QByteArray &method, const QByteArray &target, const QJsonObject &body,

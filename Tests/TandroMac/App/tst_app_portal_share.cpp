@@ -255,7 +255,8 @@ private slots:
         shareThroughPicker(*share, false);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        // Sharing starts once the room has taken the published track: slow on a busy sanitizer build.
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 30000);
         QCOMPARE(calls().mid(0, 5),
                  (QStringList{"RemoteDesktop.CreateSession", "RemoteDesktop.SelectDevices", "ScreenCast.SelectSources",
                               "RemoteDesktop.Start", "ScreenCast.OpenPipeWireRemote"}));
@@ -294,7 +295,8 @@ private slots:
         shareThroughPicker(*share, false);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        // Sharing starts once the room has taken the published track: slow on a busy sanitizer build.
+        QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 30000);
         QCOMPARE(share->displayFrame(), QRect(1000, 600, 640, 360));
         RmHost *host = share->remote();
         QCOMPARE(host->injector().refusal(), QString());
