@@ -74,10 +74,16 @@ for (const [path, connectOpts] of [['/rtc/v1', (sid) => ({ request: { participan
         assert.notEqual(again.join.participant.sid, sid);
         assert.equal((await alice.c.next('leave')).reason, lk.DisconnectReason.DUPLICATE_IDENTITY);
         await alice.c.closed;
-        // The others see one alice, the new one.
-        const update = await watcher.c.next('update');
-        const gone = update.participants.find((p) => p.sid === sid);
-        if (gone) assert.equal(gone.state, lk.ParticipantInfo_State.DISCONNECTED);
+        // The others see one alice, the new one: the old seat, if it was announced before the
+        // rejoin (updates go out in batches), is announced gone.
+        const seen = new Map();
+        const settled = () => seen.has(again.join.participant.sid) &&
+            (!seen.has(sid) || seen.get(sid) === lk.ParticipantInfo_State.DISCONNECTED);
+        while (!settled()) {
+            const update = await watcher.c.next('update');
+            for (const p of update.participants) seen.set(p.sid, p.state);
+        }
+        assert.notEqual(seen.get(again.join.participant.sid), lk.ParticipantInfo_State.DISCONNECTED);
         await Promise.all([again.c.close(), watcher.c.close()]);
     });
 }
