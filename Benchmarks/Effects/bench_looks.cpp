@@ -137,10 +137,11 @@ bool backgrounds()
     for (int i = 0; i < tandro::fxbg::builtinCount(); ++i) {
         const QString key = QStringLiteral("builtin:%1").arg(i);
         SettingsStore::shared().set(QStringLiteral("bgImage"), key);
-        fx.sync(true);
-        // The picture is drawn off this thread: measure once it is there.
+        // The settings sync runs on the interface thread: the picture is drawn off it.
         QElapsedTimer wait;
         wait.start();
+        fx.sync(true);
+        const double syncMs = double(wait.nsecsElapsed()) / 1e6;
         while (FxEngine::shared().pictureKey() != key && wait.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QThread::msleep(2);
@@ -150,6 +151,10 @@ bool backgrounds()
             ok = false;
             continue;
         }
+        std::printf("looks: choosing the built-in background %ls: the sync returns after %.2f ms (target <= 10), "
+                    "the picture is there after %lld ms\n",
+                    tandro::fxbg::builtinName(i), syncMs, qint64(wait.elapsed()));
+        ok = ok && syncMs <= 10;
         for (int k = 0; k < 10; ++k)
             fx.process(frame);
         const int frames = 60;
