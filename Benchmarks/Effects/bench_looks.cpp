@@ -3,6 +3,7 @@
 // background outside a test person mask; plus the one-off drawing of each background picture.
 #include "FaceState.h"
 #include "FxArt.h"
+#include "FxEngine.h"
 #include "FxLib.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gst/gst.h>
 
@@ -133,8 +135,26 @@ bool backgrounds()
     VideoFrame frame;
     frame.buffer = buffer;
     for (int i = 0; i < tandro::fxbg::builtinCount(); ++i) {
-        SettingsStore::shared().set(QStringLiteral("bgImage"), QStringLiteral("builtin:%1").arg(i));
+        const QString key = QStringLiteral("builtin:%1").arg(i);
+        SettingsStore::shared().set(QStringLiteral("bgImage"), key);
+        // The settings sync runs on the interface thread: the picture is drawn off it.
+        QElapsedTimer wait;
+        wait.start();
         fx.sync(true);
+        const double syncMs = double(wait.nsecsElapsed()) / 1e6;
+        while (FxEngine::shared().pictureKey() != key && wait.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        if (FxEngine::shared().pictureKey() != key) {
+            std::printf("looks: the built-in background %ls did not arrive\n", tandro::fxbg::builtinName(i));
+            ok = false;
+            continue;
+        }
+        std::printf("looks: choosing the built-in background %ls: the sync returns after %.2f ms (target <= 10), "
+                    "the picture is there after %lld ms\n",
+                    tandro::fxbg::builtinName(i), syncMs, qint64(wait.elapsed()));
+        ok = ok && syncMs <= 10;
         for (int k = 0; k < 10; ++k)
             fx.process(frame);
         const int frames = 60;

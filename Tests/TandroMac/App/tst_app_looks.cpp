@@ -108,6 +108,20 @@ private slots:
                                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
             }
         }
+
+        // Two quick choices: the picture of the last one shows, and stays.
+        const auto showsPicture = [&](int index) {
+            const QColor c = shown(outside);
+            return near(c, drawn(index, outside, false), 24) || near(c, drawn(index, outside, true), 24);
+        };
+        QVERIFY(!near(drawn(1, outside, false), drawn(2, outside, false), 48));
+        StVideo::chooseBackground(2, QStringLiteral("builtin:1"));
+        MtVideoFx::shared().sync(true);
+        StVideo::chooseBackground(2, QStringLiteral("builtin:2"));
+        MtVideoFx::shared().sync(true);
+        QVERIFY2(TestEnv::waitFor([&] { return showsPicture(2); }, 20000), qPrintable(shown(outside).name()));
+        QTest::qWait(600);
+        QVERIFY2(showsPicture(2), qPrintable(shown(outside).name()));
     }
 
     // The app's effects self-test draws every look and every built-in background.

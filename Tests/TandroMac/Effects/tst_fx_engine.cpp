@@ -209,10 +209,11 @@ private slots:
         FxEngine engine;
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, good);
-        QCOMPARE(centre(engine, 128, 72), qRgb(0, 0, 255));
+        QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) == qRgb(0, 0, 255); }));
         const qint64 before = peakKb();
         engine.sync(true, 2, bad);
         // The file is named and the previous background stays.
+        QVERIFY(TestEnv::waitFor([&] { return !notices.isEmpty(); }));
         QCOMPARE(notices.size(), 1);
         const QString text = notices.first().first().toString();
         QVERIFY2(text.contains(QFileInfo(bad).fileName()) && text.contains(reason), qPrintable(text));
@@ -221,7 +222,85 @@ private slots:
         QVERIFY2(peakKb() - before < 64 * 1024, qPrintable(QString::number(peakKb() - before)));
         // Once refused, the same key is not tried again on every sync.
         engine.sync(true, 2, bad);
+        QTest::qWait(300);
         QCOMPARE(notices.size(), 1);
+    }
+
+    // A new picture is prepared off the caller's thread: the previous one shows until it is
+    // ready, and of quick changes only the last choice ends up shown.
+    void pictureArrivesAfterSync_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file, then another") << "red"
+                                            << "green"
+                                            << "green";
+        QTest::newRow("file, then back") << "red"
+                                         << "blue"
+                                         << "blue";
+        QTest::newRow("built-in, then a file") << "builtin:1"
+                                               << "green"
+                                               << "green";
+        QTest::newRow("built-in, then back") << "builtin:1"
+                                             << "blue"
+                                             << "blue";
+        QTest::newRow("unknown, then a file") << "builtin:99"
+                                              << "red"
+                                              << "red";
+        // The last choice is refused: what showed before both stays.
+        QTest::newRow("file, then a bad one") << "red"
+                                              << "bad"
+                                              << "blue";
+    }
+    void pictureArrivesAfterSync()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QMap<QString, QColor> colours{{QStringLiteral("blue"), QColor(0, 0, 255)},
+                                            {QStringLiteral("red"), QColor(255, 0, 0)},
+                                            {QStringLiteral("green"), QColor(0, 255, 0)}};
+        QMap<QString, QString> keys;
+        for (auto it = colours.begin(); it != colours.end(); ++it)
+            keys[it.key()] = solidPng(dir, it.key() + QStringLiteral(".png"), it.value());
+        keys[QStringLiteral("bad")] = dir.filePath(QStringLiteral("missing.png"));
+        const auto key = [&](const QString &name) {
+            return keys.value(name, name);
+        };
+
+        FxEngine engine;
+        QSignalSpy notices(&engine, &FxEngine::noticeRaised);
+        engine.sync(true, 2, key(QStringLiteral("blue")));
+        QCOMPARE(centre(engine, 128, 72), QRgb(0));
+        QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) == qRgb(0, 0, 255); }));
+
+        engine.sync(true, 2, key(first));
+        QCOMPARE(centre(engine, 128, 72), qRgb(0, 0, 255));
+        engine.sync(true, 2, key(second));
+        QCOMPARE(centre(engine, 128, 72), qRgb(0, 0, 255));
+        const QRgb want = colours.value(shown).rgb();
+        QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) == want; }));
+        if (second == QLatin1String("bad"))
+            QVERIFY(TestEnv::waitFor([&] { return notices.size() == 1; }));
+        // A result for an earlier choice that comes late is dropped.
+        QTest::qWait(400);
+        QCOMPARE(centre(engine, 128, 72), want);
+        QCOMPARE(notices.size(), second == QLatin1String("bad") ? 1 : 0);
+    }
+
+    // An engine that goes while its picture is being prepared takes the work with it.
+    void engineGoesWhileAPictureLoads()
+    {
+        {
+            FxEngine engine;
+            engine.sync(true, 2, QStringLiteral("builtin:1"));
+        }
+        QTest::qWait(300);
+        FxEngine engine;
+        engine.sync(true, 2, QStringLiteral("builtin:1"));
+        QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) != 0; }));
     }
 
     void pictureCoversTheFrame()
@@ -239,14 +318,15 @@ private slots:
         engine.sync(true, 2, path);
         std::vector<uint8_t> out;
         bool clip = true;
-        QVERIFY(engine.background(64, 64, out, &clip));
+        QVERIFY(TestEnv::waitFor([&] { return engine.background(64, 64, out, &clip); }));
         QVERIFY(!clip);
         QCOMPARE(out.size(), size_t(64 * 64 * 4));
         QVERIFY(out[(32 * 64 + 4) * 4 + 2] > 200);  // red, left
         QVERIFY(out[(32 * 64 + 60) * 4 + 1] > 200); // green, right
         // A built-in picture replaces it.
+        const std::vector<uint8_t> wide = out;
         engine.sync(true, 2, QStringLiteral("builtin:1"));
-        QVERIFY(engine.background(64, 64, out));
+        QVERIFY(TestEnv::waitFor([&] { return engine.background(64, 64, out) && out != wide; }));
     }
 
     void videoKeys_data()

@@ -294,6 +294,8 @@ private slots:
         settings({{"bgMode", 2}, {"bgImage", path}});
         MtVideoFx fx;
         fx.sync(true);
+        // The picture is prepared off this thread; frames show the blur until it is ready.
+        QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));
         const VideoFrame in = checkerFrame(128, 72);
         const auto unmasked = fx.process(in);
         QVERIFY(unmasked);
@@ -343,6 +345,7 @@ private slots:
         settings({{"bgMode", 2}, {"bgImage", path}, {"video.zoomFilter", look}});
         MtVideoFx fx;
         fx.sync(true);
+        QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));
         TestMasks masks;
         masks.left = 0.25;
         masks.top = 0.0;

@@ -36,10 +36,16 @@ FxEngine &FxEngine::shared()
     return *engine;
 }
 
-FxEngine::FxEngine() = default;
+FxEngine::FxEngine()
+{
+    m_loader.setMaxThreadCount(1);
+}
 
 FxEngine::~FxEngine()
 {
+    // A picture still being prepared posts back to this engine.
+    m_loader.clear();
+    m_loader.waitForDone();
     if (m_clip)
         m_clip->stop();
 }
@@ -119,84 +125,6 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
     drainLog();
 }
 
-void FxEngine::usePicture(const QString &key)
-{
-    if (key == m_pictureKey || key == m_refusedKey)
-        return;
-    QImage picture;
-    if (key.startsWith(QLatin1String("builtin:"))) {
-        const int index = tdx_fx_find(7, key.toUtf8().constData());
-        picture = index >= 0 ? FxCatalog::thumb(FxKind::builtinBg, index, 0, 1280, 720) : QImage();
-        if (picture.isNull()) {
-            m_refusedKey = key;
-            TdxLog::line(QStringLiteral("effects: unknown effect ") + key + QStringLiteral(" - ignored"));
-            return;
-        }
-    } else if (key.startsWith(QLatin1String("lib:"))) {
-        const auto entry = MtBgLibrary::find(key);
-        if (!entry) {
-            m_refusedKey = key;
-            TdxLog::line(QStringLiteral("effects: unknown effect ") + key + QStringLiteral(" - ignored"));
-            return;
-        }
-        if (!MtBgLibrary::picturePresent(*entry)) {
-            // The blur shows until the picture has arrived.
-            if (m_fetchingKey != key)
-                fetchLibraryPicture(*entry, key);
-            return;
-        }
-        auto loaded = FxPicture::load(MtBgLibrary::fileFor(key, false));
-        if (!loaded) {
-            m_refusedKey = key;
-            TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" - ") + loaded.error());
-            libraryPictureFailed(key);
-            return;
-        }
-        picture = std::move(*loaded);
-    } else {
-        auto loaded = FxPicture::load(key);
-        if (!loaded) {
-            m_refusedKey = key;
-            TdxLog::line(QStringLiteral("effects: ") + loaded.error() +
-                         QStringLiteral(" The previous background stays."));
-            raise(loaded.error());
-            return;
-        }
-        picture = std::move(*loaded);
-    }
-    m_refusedKey.clear();
-    m_pictureKey = key;
-    std::lock_guard guard(m_lock);
-    m_picture = picture.convertToFormat(QImage::Format_RGB32);
-    ++m_pictureSeq;
-}
-
-QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
-{
-    m_fetchingKey = key;
-    const bool ok = co_await MtBgLibrary::fetchOne(entry);
-    m_fetchingKey.clear();
-    SettingsStore &s = SettingsStore::shared();
-    const bool stillWanted =
-        s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key;
-    if (!stillWanted)
-        co_return;
-    if (ok) {
-        usePicture(key);
-        co_return;
-    }
-    m_refusedKey = key;
-    TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" could not be fetched"));
-    libraryPictureFailed(key);
-}
-
-void FxEngine::libraryPictureFailed(const QString &key)
-{
-    SettingsStore &s = SettingsStore::shared();
-    if (s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key)
-        MtBgLibrary::chooseBackground(0, QString());
-}
-
 void FxEngine::raise(const QString &text)
 {
     {
@@ -228,6 +156,12 @@ QString FxEngine::notice() const
 {
     std::lock_guard guard(m_lock);
     return m_notice;
+}
+
+QString FxEngine::pictureKey() const
+{
+    std::lock_guard guard(m_lock);
+    return m_pictureKey;
 }
 
 std::shared_ptr<FxVideoBg> FxEngine::clip() const

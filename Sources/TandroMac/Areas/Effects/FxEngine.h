@@ -1,7 +1,8 @@
 #pragma once
 // The effect state of the camera path: the effect choice, the picture or video that replaces
 // the background outside the person mask, and the effects library's log. sync() runs on the main thread; the frame
-// calls on the camera thread.
+// calls on the camera thread. Still pictures are drawn or decoded on a worker of the engine's
+// own, so a new background choice never stalls the caller; the previous picture shows meanwhile.
 
 #include "FxCatalog.h"
 #include "MtBgLibrary.h"
@@ -11,8 +12,10 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,6 +94,8 @@ public:
 
     // The last sentence for the user about a background that could not be used; empty when none.
     QString notice() const;
+    // The key of the still picture shown now; empty before the first one is ready.
+    QString pictureKey() const;
     // The running video background, or none.
     std::shared_ptr<FxVideoBg> clip() const;
 
@@ -101,6 +106,9 @@ signals:
 private:
     void drainLog();
     void usePicture(const QString &key);
+    // Prepares the picture for `key` on the worker; the result comes back to the engine's thread.
+    void loadPicture(const QString &key, const QString &path);
+    void pictureLoaded(quint64 ticket, const QString &key, const std::expected<QImage, QString> &result);
     void fallBack(const QString &failedPath);
     void raise(const QString &text);
     QCoro::Task<void> fetchLibraryPicture(MtBgEntry entry, QString key);
@@ -115,10 +123,14 @@ private:
     QStringList m_unknownLogged;
     QString m_notice;
 
-    // The picture background: the key it came from and its source picture.
-    QString m_pictureKey, m_refusedKey, m_fetchingKey;
+    // The picture background, under m_lock: the key it came from and its source picture, the
+    // key being prepared and its ticket (a result with an older ticket is dropped).
+    QString m_pictureKey, m_refusedKey, m_fetchingKey, m_loadingKey;
     QImage m_picture;
     quint64 m_pictureSeq = 0;
+    quint64 m_pictureTicket = 0;
+    // One worker: a newer choice drops the queued ones.
+    QThreadPool m_loader;
 
     // The shared matte and the governor's switches, under m_lock.
     std::vector<uint8_t> m_alphaShared;
