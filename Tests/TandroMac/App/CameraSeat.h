@@ -2,6 +2,7 @@
 // The second seat of the camera tests: a guest without a camera that watches the teacher's
 // picture, and the steps to find that picture.
 
+#include "AppMeeting.h"
 #include "LiveRoomWorld.h"
 #include "MtVideoFx.h"
 #include "TestEnv.h"
@@ -30,6 +31,18 @@ inline bool sendsProcessedCamera(MeetingSession &teacher)
 {
     return teacher.inRoom() && connected(teacher) && teacher.camOn() && !teacher.busyAv() &&
            teacher.room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
+}
+
+// The teacher opens the meeting in the app's window with the test camera on; the session once
+// the camera goes out through the app's frame processor, else null.
+inline MeetingSession *teacherSendsCamera(AppMeeting &app)
+{
+    MeetingJoin join = AppMeeting::hostJoin();
+    join.camOn = true;
+    MeetingSession *teacher = app.teacherOpens(join);
+    if (!teacher || !TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000))
+        return nullptr;
+    return teacher;
 }
 
 // Bea joins the open meeting as a guest without a camera; the caller waits for her connection.

@@ -98,15 +98,8 @@ private slots:
         app.openWindows();
 
         // The teacher opens the meeting in the app's window with the test camera on.
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
+        MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                return sendsProcessedCamera(*teacher);
-            },
-            20000));
         // The frames as they leave the processor for the encoder (which would smooth grain away
         // by itself at a meeting's bitrate).
         std::shared_ptr<LocalVideoTrack> track = teacher->room()->localParticipant().firstCameraVideoTrack();

@@ -83,15 +83,8 @@ private slots:
         app.openWindows();
 
         // The teacher opens the meeting in the app's window with the test camera on.
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
+        MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                return sendsProcessedCamera(*teacher);
-            },
-            20000));
 
         // Bea, a second seat without a camera, watches the teacher's.
         ChromaProbe probe;

@@ -210,11 +210,8 @@ private slots:
         app.openWindows();
         QVERIFY(MtVideoFx::shared().hasMaskSource());
 
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
+        MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
-        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
         BlockProbe probe;
         CameraWatch bea(app.world, *teacher, probe);
         QVERIFY(bea.watching());

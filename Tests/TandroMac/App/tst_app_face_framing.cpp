@@ -136,18 +136,11 @@ private slots:
 
         app.openWindows();
 
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
-        QVERIFY(teacher);
         auto reset = qScopeGuard([&] {
             settings.set(QStringLiteral("video.autoFraming"), false);
         });
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                return sendsProcessedCamera(*teacher);
-            },
-            20000));
+        MeetingSession *teacher = teacherSendsCamera(app);
+        QVERIFY(teacher);
 
         ChromaProbe probe(ChromaProbe::skin);
         CameraWatch bea(app.world, *teacher, probe);
@@ -191,14 +184,11 @@ private slots:
 
         app.openWindows();
 
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
-        QVERIFY(teacher);
         auto reset = qScopeGuard([&] {
             settings.set(QStringLiteral("video.autoFraming"), false);
         });
-        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
+        MeetingSession *teacher = teacherSendsCamera(app);
+        QVERIFY(teacher);
         const int faces = FxFaceTracker::shared().detections();
 
         settings.set(QStringLiteral("video.autoFraming"), true);
@@ -241,11 +231,8 @@ private slots:
         auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
         app.openWindows();
-        MeetingJoin join = AppMeeting::hostJoin();
-        join.camOn = true;
-        MeetingSession *teacher = app.teacherOpens(join);
+        MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
-        QVERIFY(TestEnv::waitFor([&] { return sendsProcessedCamera(*teacher); }, 20000));
         ChromaProbe probe(ChromaProbe::orange);
         CameraWatch bea(app.world, *teacher, probe);
         QVERIFY(bea.watching());
