@@ -166,12 +166,7 @@ void FaceState::output(double now)
         yp[j] = pose[j] + poseVel[j] * m * clampf((std::fabs(poseVel[j]) - 0.15f) / 0.6f, 0, 1);
     p.yaw = clampf(yp[0], -1.4f, 1.4f);
     p.pitch = clampf(yp[1], -1.2f, 1.2f);
-    const float Ax = (p.x[263] + p.x[362]) / 2, Ay = (p.y[263] + p.y[362]) / 2;
-    const float Bx = (p.x[33] + p.x[133]) / 2, By = (p.y[33] + p.y[133]) / 2;
-    p.eyeDistance = std::hypot(Ax - Bx, Ay - By);
-    p.roll = std::atan2(Ay - By, Ax - Bx);
-    p.centerX = ((Ax + Bx) / 2 + (p.x[13] + p.x[14]) / 2) / 2;
-    p.centerY = ((Ay + By) / 2 + (p.y[13] + p.y[14]) / 2) / 2;
+    measureEyeLine(p);
     const float cw = std::cos(p.yaw), sw = std::sin(p.yaw), cp = std::cos(p.pitch), sp = std::sin(p.pitch);
     const float s = p.eyeDistance / (std::max(std::sqrt(cw * cw + sw * sw * sp * sp), 0.25f) * 6.3023f);
     for (int i : usedPoints())

@@ -267,12 +267,7 @@ float Smoother::earOf(const float *x, const float *y, const float *z, bool eye26
 void Smoother::describe()
 {
     fx::Face &p = m_out;
-    const float elx = (p.x[263] + p.x[362]) / 2, ely = (p.y[263] + p.y[362]) / 2;
-    const float erx = (p.x[33] + p.x[133]) / 2, ery = (p.y[33] + p.y[133]) / 2;
-    p.eyeDistance = std::hypot(elx - erx, ely - ery);
-    p.roll = std::atan2(ely - ery, elx - erx);
-    p.centerX = ((elx + erx) / 2 + (p.x[13] + p.x[14]) / 2) / 2;
-    p.centerY = ((ely + ery) / 2 + (p.y[13] + p.y[14]) / 2) / 2;
+    fx::measureEyeLine(p);
 
     // Pose: the rotation that takes the canonical face onto the mesh seen as (x, -y, -z).
     double ca[3] = {}, cb[3] = {};
