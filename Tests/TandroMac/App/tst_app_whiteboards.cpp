@@ -187,11 +187,27 @@ private slots:
         QVERIFY(templ > 0);
         QCOMPARE(store.wb.title, QStringLiteral("Kanban board"));
 
+        // The board opens framed: none of it lies under the editor's floating chrome.
+        QQuickItem *canvas = waitItem("wbCanvas");
+        QVERIFY(canvas);
+        QList<QQuickItem *> chrome;
+        itemsNamed(root(), "wbPillFill", chrome);
+        for (const char *name : {"wbInsert", "wbTool:Select", "wbTool:More"})
+            chrome.append(waitItem(name));
+        QTRY_VERIFY(store.zoom < 1);
+        const PgWbBox b = PgWb::docBounds(store.wb);
+        const QRectF board(
+            canvas->mapToScene(QPointF((b.x - store.panX) * store.zoom, (b.y - store.panY) * store.zoom)),
+            QSizeF(b.w * store.zoom, b.h * store.zoom));
+        for (QQuickItem *item : chrome) {
+            QVERIFY(item);
+            if (item->isVisible())
+                QVERIFY2(!board.intersects(item->mapRectToScene(item->boundingRect())), qPrintable(item->objectName()));
+        }
+
         // The pen draws across an empty part of the canvas.
         click(waitItem("wbTool:Pen"));
         QTRY_COMPARE(store.tool, 3);
-        QQuickItem *canvas = waitItem("wbCanvas");
-        QVERIFY(canvas);
         const QPoint from = canvas->mapToScene(QPointF(canvas->width() * 0.3, canvas->height() - 140)).toPoint();
         QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
         for (int i = 1; i <= 10; ++i)

@@ -236,6 +236,8 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
         dirty = true;
         arm(true, 1500);
     }
+    // A board opens framed clear of the editor's chrome, not at the last board's zoom and pan.
+    zoomFit();
     canvasRedraw();
     setTool(tool);
     publish();
@@ -276,6 +278,7 @@ void PgWbStore::create(const QString &templ)
     saveState = 0;
     readOnly = false;
     if (open) {
+        zoomFit();
         canvasRedraw();
         publish();
     }
