@@ -323,6 +323,16 @@ cmd_run() {
 # cmake/sanitizers.supp, nothing of ours.
 LEAK_CHECKED='^(tst_e2ee_.*|e2ee_.*|tst_settings_store|tst_log|tst_app_state|tst_sh_api|tst_list_model|tst_framecrypt_.*|tst_room_token|tst_loopback_room|tst_stage_layout|tst_send_plan)$'
 
+# A fresh clone has no CTest history, so CTest would start its longest tests last and end with idle
+# cores: seed the history with the tests' measured times (CTest keeps it up to date afterwards).
+seed_test_costs() {
+    local history="$1/Testing/Temporary/CTestCostData.txt"
+    if [ ! -s "$history" ] && [ -f "$2" ]; then
+        mkdir -p "$(dirname "$history")"
+        cp "$2" "$history"
+    fi
+}
+
 cmd_test() {
     setup_test
     cmd_build
@@ -330,6 +340,7 @@ cmd_test() {
     python3 "$ROOT/cmake/check_layers.py" "$BUILD"
     # The views take their colours from the theme.
     python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
+    seed_test_costs "$BUILD" "$ROOT/cmake/test-costs.txt"
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         local asan="$BUILD-sanitize"
@@ -338,6 +349,7 @@ cmd_test() {
                 -DTANDRO_NODE="$NODE_BIN" >/dev/null
         fi
         cmake --build "$asan" -j "$JOBS"
+        seed_test_costs "$asan" "$ROOT/cmake/test-costs-sanitize.txt"
         local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
         UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
             ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -E "$LEAK_CHECKED" "$@"
