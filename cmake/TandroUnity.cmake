@@ -12,19 +12,21 @@ set(TANDRO_UNITY_BATCH 32 CACHE STRING "Generated sources per translation unit")
 set(TANDRO_UNITY_OWN_BATCH 12 CACHE STRING "Own sources per translation unit")
 option(TANDRO_UNITY_OWN "Compile the own sources of the listed libraries together" ON)
 
-# Left out: TDXEffects, TDXSegment, TandroPlatform and TandroRecordWriter repeat file-local helpers
-# (clampf, sigmoid, ensureGst, a Watch class) and anonymous types in members; TDXVideo's sources
-# do not compile after one another; TandroEffects is being reworked.
+# Left out, each repeating a file-local helper or constant in another of its files (clampf,
+# sigmoid, ensureGst, network, ticksOf, isSpace, kCoordLimit, sessionToken, steadySeconds, onOff,
+# kNoMediaToken, kJoinMuted, g_later, g_started, a Watch class): TDXEffects, TDXSegment,
+# TandroPlatform, TandroRecordWriter, TandroAuth, TandroChat, TandroTasks, TandroWhiteboard,
+# TandroWatch, TandroSettings, TandroMeeting, TandroHome, TandroUtility, TandroShell. TDXVideo and
+# TandroInput pull in system macros ahead of other headers. TandroEffects is being reworked.
 set(TANDRO_UNITY_OWN_LIBS
     TDXAnnotation TDXCaptions TDXE2ee TDXE2eeTestBus TDXFrameCrypt TDXNoise TDXRecord TDXRemote
-    TDXShareBar TDXWhisper TandroActivity TandroAuth TandroCaptions TandroChat TandroChrome
-    TandroContacts TandroCore TandroDesktop TandroHelp TandroHome TandroHotkeys TandroInput
-    TandroLinks TandroLiveKit TandroLiveKitRoom TandroMeeting TandroMeetingJoin TandroMeetingStage
-    TandroMeetingStageView TandroMeetingViews TandroMeetings TandroNotify TandroPages TandroPlayback
-    TandroPortalTestSupport TandroPulse TandroRecord TandroRecordings TandroRoomClient
-    TandroRoomHarness TandroScheduler TandroScreenCapture TandroSearch TandroSegment
-    TandroServiceLib TandroServices TandroSettings TandroShareSound TandroShell TandroShellAuth
-    TandroShellKit TandroTasks TandroUtility TandroWatch TandroWhiteboard)
+    TDXShareBar TDXWhisper TandroActivity TandroCaptions TandroChrome TandroContacts TandroCore
+    TandroDesktop TandroHelp TandroHotkeys TandroLinks TandroLiveKit TandroLiveKitRoom
+    TandroMeetingJoin TandroMeetingStage TandroMeetingStageView TandroMeetingViews TandroMeetings
+    TandroNotify TandroPages TandroPlayback TandroPortalTestSupport TandroPulse TandroRecord
+    TandroRecordings TandroRoomClient TandroRoomHarness TandroScheduler TandroScreenCapture
+    TandroSearch TandroSegment TandroServiceLib TandroServices TandroShareSound TandroShellAuth
+    TandroShellKit)
 
 # True when a source would change the files after it in a batch: a namespace pulled in at file
 # scope (other than literals), or a macro it defines and does not undefine.
@@ -119,6 +121,9 @@ function(tandro_unity_apply)
             _tandro_unity_group(${t} "${generated}" ${TANDRO_UNITY_BATCH} gen)
             _tandro_unity_group(${t} "${own}" ${TANDRO_UNITY_OWN_BATCH} own)
             set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+            # Inside a batch GCC takes each .cpp for a header and flags types without linkage
+            # (a coroutine's lambdas) as if other units could see them; none can.
+            target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
         elseif(n_generated GREATER 1)
             foreach(s IN LISTS own)
                 set_source_files_properties(${s} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
