@@ -95,7 +95,8 @@ function(tandro_unity_apply)
             # A file built with flags of its own (an AVX2 kernel, say) stays alone: its defines
             # would reach the files after it.
             set(_tandro_unity_own_flags OFF)
-            foreach(p IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_PRECOMPILE_HEADERS)
+            foreach(p IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                               SKIP_PRECOMPILE_HEADERS)
                 get_source_file_property(v ${s} TARGET_DIRECTORY ${t} ${p})
                 if(v)
                     set(_tandro_unity_own_flags ON)
