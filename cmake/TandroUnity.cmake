@@ -12,30 +12,31 @@ set(TANDRO_UNITY_BATCH 32 CACHE STRING "Generated sources per translation unit")
 set(TANDRO_UNITY_OWN_BATCH 12 CACHE STRING "Own sources per translation unit")
 option(TANDRO_UNITY_OWN "Compile the own sources of the listed libraries together" ON)
 
-# Left out, each repeating a file-local helper or constant in another of its files (clampf,
-# sigmoid, ensureGst, network, ticksOf, isSpace, kCoordLimit, sessionToken, steadySeconds, onOff,
-# kNoMediaToken, kJoinMuted, g_later, g_started, a Watch class): TDXEffects, TDXSegment,
-# TandroPlatform, TandroRecordWriter, TandroAuth, TandroChat, TandroTasks, TandroWhiteboard,
-# TandroWatch, TandroSettings, TandroMeeting, TandroHome, TandroUtility, TandroShell. TDXVideo and
-# TandroInput pull in system macros ahead of other headers. TandroEffects is being reworked.
+# TDXEffects is left out for now.
 set(TANDRO_UNITY_OWN_LIBS
     TDXAnnotation TDXCaptions TDXE2ee TDXE2eeTestBus TDXFrameCrypt TDXNoise TDXRecord TDXRemote
-    TDXShareBar TDXWhisper TandroActivity TandroCaptions TandroChrome TandroContacts TandroCore
-    TandroDesktop TandroHelp TandroHotkeys TandroLinks TandroLiveKit TandroLiveKitRoom
+    TDXSegment TDXShareBar TDXVideo TDXWhisper TandroActivity TandroAuth TandroCaptions TandroChat
+    TandroChrome TandroContacts TandroCore TandroDesktop TandroEffects TandroHelp TandroHome
+    TandroHotkeys TandroInput TandroLinks TandroLiveKit TandroLiveKitRoom TandroMeeting
     TandroMeetingJoin TandroMeetingStage TandroMeetingStageView TandroMeetingViews TandroMeetings
-    TandroNotify TandroPages TandroPlayback TandroPortalTestSupport TandroPulse TandroRecord
-    TandroRecordings TandroRoomClient TandroRoomHarness TandroScheduler TandroScreenCapture
-    TandroSearch TandroSegment TandroServiceLib TandroServices TandroShareSound TandroShellAuth
-    TandroShellKit)
+    TandroNotify TandroPages TandroPlatform TandroPlayback TandroPortalTestSupport TandroPulse
+    TandroRecord TandroRecordWriter TandroRecordings TandroRoomClient TandroRoomHarness
+    TandroScheduler TandroScreenCapture TandroSearch TandroSegment TandroServiceLib TandroServices
+    TandroSettings TandroShareSound TandroShell TandroShellAuth TandroShellKit TandroTasks
+    TandroUtility TandroWatch TandroWhiteboard)
 
 # True when a source would change the files after it in a batch: a namespace pulled in at file
-# scope (other than literals), or a macro it defines and does not undefine.
+# scope (other than literals), a macro it defines and does not undefine, or X11's headers (whose
+# macros, KeyPress or None, break Qt's and our names).
 function(_tandro_unity_leaks s out)
     set(${out} OFF PARENT_SCOPE)
-    file(STRINGS ${s} lines REGEX "^(using namespace|#[ \t]*(define|undef))[ \t]")
+    file(STRINGS ${s} lines REGEX "^(using namespace|#[ \t]*(define|undef|include))[ \t]")
     set(defined)
     foreach(l IN LISTS lines)
         if(l MATCHES "^using namespace" AND NOT l MATCHES "[Ll]iterals")
+            set(${out} ON PARENT_SCOPE)
+            return()
+        elseif(l MATCHES "^#[ \t]*include[ \t]*<X11/")
             set(${out} ON PARENT_SCOPE)
             return()
         elseif(l MATCHES "^#[ \t]*define[ \t]+([A-Za-z_0-9]+)")
