@@ -105,7 +105,10 @@ function(tandro_unity_apply)
             endforeach()
             if(gen)
                 list(APPEND generated ${s})
-            elseif(batch_own AND s MATCHES "\\.cpp$" AND NOT _tandro_unity_own_flags)
+            # A source written into the build folder (configure_file, a custom command defined in
+            # another folder) may not exist yet and is not ours to read: it stays alone.
+            elseif(batch_own AND s MATCHES "\\.cpp$" AND NOT _tandro_unity_own_flags
+                   AND NOT s MATCHES "^${CMAKE_BINARY_DIR}/")
                 _tandro_unity_leaks(${s} leaks)
                 if(leaks)
                     set_source_files_properties(${s} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
