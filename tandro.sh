@@ -175,9 +175,13 @@ configured_node() {
     sed -n 's/^TANDRO_NODE:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null
 }
 
+# run, test and build share one folder and configure it alike, so switching between them rebuilds
+# nothing. Line tables (-g1) are enough for backtraces and profiles, and cost a third less to
+# compile than full debug information.
 cmd_build() {
     if [ ! -f "$BUILD/build.ninja" ] || [ "$INSTALLED" -eq 1 ] || [ "$(configured_node "$BUILD")" != "$NODE_BIN" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${TANDRO_BUILD_TYPE:-RelWithDebInfo}" \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
             -DTANDRO_NODE="$NODE_BIN" "$@"
     fi
     cmake --build "$BUILD" -j "$JOBS"

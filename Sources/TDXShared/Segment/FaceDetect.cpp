@@ -1,4 +1,5 @@
 #include "FaceDetect.h"
+#include "FaceShared.h"
 
 #include "OnnxRunner.h"
 
@@ -11,10 +12,7 @@ namespace {
 
 constexpr int kDetectorModel = 4;
 
-float sigmoid(float r)
-{
-    return 1.0f / (1.0f + std::exp(-std::clamp(r, -60.0f, 60.0f)));
-}
+using shared::sigmoid;
 
 float clamp255(float v)
 {

@@ -1,4 +1,5 @@
 #include "FaceMeshRun.h"
+#include "FaceShared.h"
 
 #include "OnnxRunner.h"
 
@@ -47,10 +48,7 @@ void chromaAt(const Nv12View &f, float x, float y, float &cb, float &cr)
     }
 }
 
-float sigmoid(float r)
-{
-    return 1.f / (1.f + std::exp(-std::clamp(r, -60.f, 60.f)));
-}
+using shared::sigmoid;
 
 } // namespace
 

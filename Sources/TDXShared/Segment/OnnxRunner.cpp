@@ -10,12 +10,12 @@ struct Runner
     tdx_fx_onnx_runner fn = nullptr;
     void *context = nullptr;
 };
-std::mutex g_lock;
+std::mutex g_runnerLock;
 Runner g_runner;
 
 Runner current()
 {
-    std::lock_guard guard(g_lock);
+    std::lock_guard guard(g_runnerLock);
     return g_runner;
 }
 
@@ -23,7 +23,7 @@ Runner current()
 
 extern "C" void tdx_fx_onnx_set_runner(tdx_fx_onnx_runner runner, void *context)
 {
-    std::lock_guard guard(g_lock);
+    std::lock_guard guard(g_runnerLock);
     g_runner = Runner{runner, context};
 }
 

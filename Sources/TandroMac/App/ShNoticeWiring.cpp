@@ -11,7 +11,7 @@
 
 namespace {
 
-bool g_started = false;
+bool g_noticesStarted = false;
 
 QList<int> &tokenList()
 {
@@ -23,7 +23,7 @@ QList<int> &tokenList()
 
 bool ShNoticeWiring::started()
 {
-    return g_started;
+    return g_noticesStarted;
 }
 
 const QList<int> &ShNoticeWiring::tokens()
@@ -33,9 +33,9 @@ const QList<int> &ShNoticeWiring::tokens()
 
 void ShNoticeWiring::start()
 {
-    if (g_started)
+    if (g_noticesStarted)
         return;
-    g_started = true;
+    g_noticesStarted = true;
     ShLive::shared().start();
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->installEffects();

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool g_started = false;
+bool g_recordingStarted = false;
 
 QString textOf(const QVariant &v)
 {
@@ -24,14 +24,14 @@ QString textOf(const QVariant &v)
 
 bool ShRecordingWiring::started()
 {
-    return g_started;
+    return g_recordingStarted;
 }
 
 void ShRecordingWiring::start()
 {
-    if (g_started)
+    if (g_recordingStarted)
         return;
-    g_started = true;
+    g_recordingStarted = true;
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->startNoiseStatus();
     TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"), [](const TdxNotification &note) {

@@ -1,4 +1,5 @@
 #include "RcRemux.h"
+#include "RcShared.h"
 
 #include <QFile>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-void ensureGst()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
+using RcShared::ensureGst;
 
 QString quoted(const QString &path)
 {

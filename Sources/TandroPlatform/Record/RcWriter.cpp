@@ -1,4 +1,5 @@
 #include "RcWriter.h"
+#include "RcShared.h"
 
 #include <QFile>
 
@@ -7,11 +8,7 @@
 
 namespace {
 
-void ensureGst()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
+using RcShared::ensureGst;
 
 QString describe(GstMessage *msg)
 {

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
@@ -62,7 +62,7 @@ void LinuxAppearance::readPortal() const
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface, QStringLiteral("Read"));
     call << kGroup << kKey;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
@@ -82,7 +82,7 @@ void LinuxAppearance::watch(std::function<void()> handler)
     if (m_handlers.empty()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected())
-            bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+            bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("SettingChanged"), this,
                         SLOT(onSettingChanged(QString, QString, QDBusVariant)));
         if (qGuiApp && !m_filtering) {
             qGuiApp->installEventFilter(this);

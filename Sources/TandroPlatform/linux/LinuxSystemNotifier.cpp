@@ -8,10 +8,10 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
 
-std::unique_ptr<SystemNotifier> &slot()
+std::unique_ptr<SystemNotifier> &notifierSlot()
 {
     static std::unique_ptr<SystemNotifier> backend;
     return backend;
@@ -21,7 +21,7 @@ std::unique_ptr<SystemNotifier> &slot()
 
 SystemNotifier &SystemNotifier::shared()
 {
-    auto &s = slot();
+    auto &s = notifierSlot();
     if (!s)
         s = std::make_unique<LinuxSystemNotifier>();
     return *s;
@@ -29,19 +29,22 @@ SystemNotifier &SystemNotifier::shared()
 
 void SystemNotifier::install(std::unique_ptr<SystemNotifier> backend)
 {
-    slot() = std::move(backend);
+    notifierSlot() = std::move(backend);
 }
 
 LinuxSystemNotifier::LinuxSystemNotifier()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(onAction(uint, QString)));
-    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    bus.connect(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("ActionInvoked"), this,
+                SLOT(onAction(uint, QString)));
+    bus.connect(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosed(uint, uint)));
 }
 
 void LinuxSystemNotifier::show(const QString &tag, const QString &title, const QString &body)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
     // The body is plain text: servers that read markup would otherwise draw a sender's tags.
     call << QStringLiteral("Tandro") << m_ids.value(tag, 0u) << QString() << title << body.toHtmlEscaped()
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << QVariantMap() << -1;
@@ -59,7 +62,8 @@ void LinuxSystemNotifier::withdraw(const QString &tag)
     const uint id = m_ids.take(tag);
     if (id == 0)
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
+                                                       QStringLiteral("CloseNotification"));
     call << id;
     QDBusConnection::sessionBus().asyncCall(call);
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-class Watch final : public QObject, public WindowWatch
+class WindowStateWatch final : public QObject, public WindowWatch
 {
 public:
-    Watch(QWindow *window, WindowStates::Notices notices)
+    WindowStateWatch(QWindow *window, WindowStates::Notices notices)
         : m_window(window)
         , m_notices(std::move(notices))
     {
@@ -20,7 +20,7 @@ public:
                 m_notices.changed();
         });
     }
-    ~Watch() override
+    ~WindowStateWatch() override
     {
         if (m_window)
             m_window->removeEventFilter(this);
@@ -47,7 +47,7 @@ std::unique_ptr<WindowWatch> LinuxWindowStates::watch(QWindow *window, Notices n
 {
     if (!window)
         return nullptr;
-    return std::make_unique<Watch>(window, std::move(notices));
+    return std::make_unique<WindowStateWatch>(window, std::move(notices));
 }
 
 bool LinuxWindowStates::minimized(QWindow *window) const

@@ -45,7 +45,7 @@ int severityOf(ShAuthHost::Notice notice)
     return notice == ShAuthHost::Notice::warning ? ShSeverity::Warning : ShSeverity::Success;
 }
 
-QNetworkAccessManager &network()
+QNetworkAccessManager &authNetwork()
 {
     static QNetworkAccessManager *manager = new QNetworkAccessManager;
     return *manager;
@@ -511,7 +511,7 @@ void ShAuthModel::probeTerms()
     m_termsProbed = true;
     QNetworkRequest request{QUrl(ShAuthLinks::termsProbeUrl())};
     request.setTransferTimeout(kTermsTimeoutMs);
-    QNetworkReply *reply = network().get(request);
+    QNetworkReply *reply = authNetwork().get(request);
     QPointer<ShAuthModel> self(this);
     connect(reply, &QNetworkReply::finished, reply, [reply, self] {
         reply->deleteLater();

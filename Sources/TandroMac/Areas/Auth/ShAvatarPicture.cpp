@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-QNetworkAccessManager &network()
+QNetworkAccessManager &pictureNetwork()
 {
     static QNetworkAccessManager *manager = new QNetworkAccessManager;
     return *manager;
@@ -64,7 +64,7 @@ void ShAvatarPicture::load()
         return;
     QNetworkRequest request(m_source);
     request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply *reply = network().get(request);
+    QNetworkReply *reply = pictureNetwork().get(request);
     m_reply = reply;
     QPointer<ShAvatarPicture> self(this);
     connect(reply, &QNetworkReply::finished, reply, [self, reply] {

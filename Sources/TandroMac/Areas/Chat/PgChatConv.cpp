@@ -1,6 +1,7 @@
 // The open conversation: loading and paging, rows, sending, stars, archiving, people, channels,
 // resources and link previews.
 #include "PgChatModel.h"
+#include "PgChatShared.h"
 
 #include "PgApi.h"
 #include "PgChatK.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-quint64 ticksOf(const QString &iso)
-{
-    const auto d = PgDate::parseIso(iso);
-    return d ? PgDate::ticks(*d) : 0;
-}
+using PgChatShared::ticksOf;
 
 int dayOf(quint64 ticks)
 {

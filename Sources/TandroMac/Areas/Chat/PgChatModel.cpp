@@ -1,4 +1,5 @@
 #include "PgChatModel.h"
+#include "PgChatShared.h"
 
 #include "AppState.h"
 #include "PgApi.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-quint64 ticksOf(const QString &iso)
-{
-    const auto d = PgDate::parseIso(iso);
-    return d ? PgDate::ticks(*d) : 0;
-}
+using PgChatShared::ticksOf;
 
 bool badgeOn(int kind)
 {

@@ -1,4 +1,5 @@
 #include "PgChatToasts.h"
+#include "PgChatShared.h"
 
 #include "AppState.h"
 #include "PgA11y.h"
@@ -21,11 +22,7 @@ namespace {
 
 PgChatToasts *g_shared = nullptr;
 
-quint64 ticksOf(const QString &iso)
-{
-    const auto d = PgDate::parseIso(iso);
-    return d ? PgDate::ticks(*d) : 0;
-}
+using PgChatShared::ticksOf;
 
 } // namespace
 

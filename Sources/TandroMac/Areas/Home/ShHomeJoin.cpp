@@ -1,4 +1,5 @@
 #include "ShHomeJoin.h"
+#include "ShHomeShared.h"
 
 #include "AppState.h"
 #include "MeetingId.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
+using ShHomeShared::kJoinMuted;
 const QString kGuestName = QStringLiteral("join.guestName");
 const QString kShowPreview = QStringLiteral("showPreview");
 

@@ -1,4 +1,5 @@
 #include "ShHomeRooms.h"
+#include "ShHomeShared.h"
 
 #include "AppState.h"
 #include "MeetingId.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
-const QString kJoinMuted = QStringLiteral("meetings.joinMuted");
+using ShHomeShared::kJoinMuted;
 
 // A JSON object with at least one key, or none.
 std::optional<QJsonObject> filledObject(const QByteArray &body)

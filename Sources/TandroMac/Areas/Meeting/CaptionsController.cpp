@@ -1,4 +1,5 @@
 #include "CaptionsController.h"
+#include "MtShared.h"
 
 #include "CaptionsOnDevice.h"
 #include "CcLocalCaptions.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-const QString kSelf = QStringLiteral("__self__");
+using MtShared::kSelf;
 
-double uptime()
+double captionsUptime()
 {
     static QElapsedTimer since = [] {
         QElapsedTimer t;
@@ -43,17 +44,14 @@ bool always()
     return SettingsStore::shared().boolValue(QStringLiteral("accessibility.captionsAlways"), false);
 }
 
-MeetingSession *sessionOf(MeetingBridge *bridge)
-{
-    return bridge ? qobject_cast<MeetingSession *>(bridge->bridgeObject()) : nullptr;
-}
+using MtShared::sessionOf;
 
 } // namespace
 
 CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
-    , m_now(uptime)
+    , m_now(captionsUptime)
     , m_blocks(this)
     , m_panel(this)
 {

@@ -1,5 +1,6 @@
 // The captions controller's on-device part, held by the controller: see CaptionsOnDevice.h.
 #include "CaptionsOnDevice.h"
+#include "MtShared.h"
 
 #include "CaptionsController.h"
 
@@ -17,17 +18,11 @@
 
 namespace {
 
-const QString kSelf = QStringLiteral("__self__");
+using MtShared::kSelf;
 
-MeetingSession *sessionOf(MeetingBridge *bridge)
-{
-    return bridge ? qobject_cast<MeetingSession *>(bridge->bridgeObject()) : nullptr;
-}
+using MtShared::sessionOf;
 
-bool setting(const char *key, bool fallback)
-{
-    return SettingsStore::shared().boolValue(QString::fromLatin1(key), fallback);
-}
+using MtShared::setting;
 
 QString text(const char *key)
 {

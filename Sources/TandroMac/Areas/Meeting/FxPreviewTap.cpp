@@ -1,4 +1,5 @@
 #include "FxPreviewTap.h"
+#include "MtShared.h"
 
 #include "MtVideoFx.h"
 
@@ -8,11 +9,7 @@
 
 namespace {
 
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using MtShared::steadyMs;
 
 } // namespace
 

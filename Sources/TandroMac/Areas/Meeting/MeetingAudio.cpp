@@ -1,6 +1,7 @@
 // The microphone's processing during a meeting (the noise hook and the room client's options)
 // and the following of devices that come and go.
 #include "MeetingSession.h"
+#include "MtShared.h"
 
 #include "MtNoiseProcessor.h"
 #include "MtSend.h"
@@ -44,10 +45,7 @@ std::shared_ptr<tandro::room::LocalTrackPublication> micPublication(tandro::room
     return found;
 }
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
+using MtShared::onOff;
 
 } // namespace
 
@@ -186,9 +184,10 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
     }
     m_roomInfo->reopenVolBanner();
     if (!gone.isEmpty()) {
-        const QString text = QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +
-                             (gone.size() > 1 ? QStringLiteral(" are not connected any more - the system's are used now.")
-                                              : QStringLiteral(" is not connected any more - the system's is used now."));
+        const QString text =
+            QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +
+            (gone.size() > 1 ? QStringLiteral(" are not connected any more - the system's are used now.")
+                             : QStringLiteral(" is not connected any more - the system's is used now."));
         showNotice(text, 4000, noticeKind(text));
     }
     followCamera();

@@ -1,6 +1,7 @@
 // The host's tools: the participants list, the waiting list with admit and deny, the security
 // switches, mute all, removing, renaming, co-hosts and suspending.
 #include "MeetingHostTools.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
@@ -33,10 +34,7 @@ QString hostPath(const QString &meetingId, const QString &action)
     return QStringLiteral("/meetings/") + seg(meetingId) + QStringLiteral("/host/") + action;
 }
 
-bool hostSeat(const QString &identity)
-{
-    return identity.startsWith(QLatin1String("host-")) && identity.endsWith(QLatin1String("-native"));
-}
+using MtShared::hostSeat;
 
 } // namespace
 
@@ -536,9 +534,12 @@ void MeetingHostTools::setSecurity(const MtSecurity &security)
 
 QVariantMap MeetingHostTools::switches() const
 {
-    return {{QStringLiteral("locked"), m_security.locked},           {QStringLiteral("waitingRoom"), m_security.waitingRoom},
-            {QStringLiteral("allowShare"), m_security.allowShare},   {QStringLiteral("allowChat"), m_security.allowChat},
-            {QStringLiteral("allowRename"), m_security.allowRename}, {QStringLiteral("allowUnmute"), m_security.allowUnmute},
+    return {{QStringLiteral("locked"), m_security.locked},
+            {QStringLiteral("waitingRoom"), m_security.waitingRoom},
+            {QStringLiteral("allowShare"), m_security.allowShare},
+            {QStringLiteral("allowChat"), m_security.allowChat},
+            {QStringLiteral("allowRename"), m_security.allowRename},
+            {QStringLiteral("allowUnmute"), m_security.allowUnmute},
             {QStringLiteral("allowVideo"), m_security.allowVideo},
             {QStringLiteral("multiShare"), m_security.multiShare},
             {QStringLiteral("allowShareTakeover"), m_security.shareTakeover}};

@@ -1,5 +1,6 @@
 // The join: the host's seat, a participant's join with passcode and waiting room.
 #include "MeetingSession.h"
+#include "MtShared.h"
 
 #include "MtApi.h"
 #include "MtDeviceId.h"
@@ -14,7 +15,7 @@
 namespace {
 
 const QString kDefaultWait = QStringLiteral("Please wait, the meeting host will let you in soon.");
-const QString kNoMediaToken = QStringLiteral("The server's join answer carried no media token — please try again.");
+using MtShared::kNoMediaToken;
 const QString kCouldNotJoin = QStringLiteral("Could not join — check the ID and passcode.");
 
 bool e2eeWanted()
@@ -22,11 +23,7 @@ bool e2eeWanted()
     return SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false);
 }
 
-bool signedIn()
-{
-    const auto &token = AppState::shared().token();
-    return token && !token->isEmpty();
-}
+using MtShared::signedIn;
 
 QString answered(const QString &what, const MtApiResult &r)
 {

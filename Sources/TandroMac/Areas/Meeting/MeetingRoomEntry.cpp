@@ -1,5 +1,6 @@
 // Room entry and the media connection with its watchdog.
 #include "MeetingSession.h"
+#include "MtShared.h"
 
 #include "MtSend.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kNoMediaToken = QStringLiteral("The server's join answer carried no media token — please try again.");
+using MtShared::kNoMediaToken;
 
 bool mediaScheme(const QString &url)
 {
@@ -198,9 +199,10 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     co_await refreshDevices();
     if (!self)
         co_return;
-    MtRun::step(QStringLiteral("devices: ") + QString::number(m_devices->mics().size()) + QStringLiteral(" microphone(s), ") +
-                QString::number(m_devices->speakers().size()) + QStringLiteral(" speaker(s), ") +
-                QString::number(m_devices->cameras().size()) + QStringLiteral(" camera(s)"));
+    MtRun::step(QStringLiteral("devices: ") + QString::number(m_devices->mics().size()) +
+                QStringLiteral(" microphone(s), ") + QString::number(m_devices->speakers().size()) +
+                QStringLiteral(" speaker(s), ") + QString::number(m_devices->cameras().size()) +
+                QStringLiteral(" camera(s)"));
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;

@@ -1,6 +1,7 @@
 // The room's own information, the one-second room clock, the join and leave cues and the
 // health lines of the run log.
 #include "MeetingRoomInfo.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MtAudioHardware.h"
@@ -36,10 +37,7 @@ QString stateName(tandro::room::ConnectionState state)
     return QStringLiteral(".disconnected");
 }
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
+using MtShared::onOff;
 
 } // namespace
 

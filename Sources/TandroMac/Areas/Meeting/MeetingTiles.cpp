@@ -3,6 +3,7 @@
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
 #include "MtPerf.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MeetingWindowPort.h"
@@ -46,10 +47,7 @@ double aspectOf(const std::shared_ptr<tandro::room::VideoTrack> &track, const st
     return MtTiles::aspect(size);
 }
 
-bool hostSeat(const QString &identity)
-{
-    return identity.startsWith(QLatin1String("host-")) && identity.endsWith(QLatin1String("-native"));
-}
+using MtShared::hostSeat;
 
 bool isShare(const MtTileModel &t)
 {

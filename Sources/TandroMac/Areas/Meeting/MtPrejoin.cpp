@@ -1,4 +1,5 @@
 #include "MtPrejoin.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MeetingDevices.h"
@@ -23,18 +24,14 @@
 
 namespace {
 
-bool signedIn()
-{
-    const auto &token = AppState::shared().token();
-    return token && !token->isEmpty();
-}
+using MtShared::signedIn;
 
 QString userName()
 {
     return AppState::shared().userName();
 }
 
-const MtDevice *findDevice(const QList<MtDevice> &list, const QString &id)
+const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 {
     if (id.isEmpty())
         return nullptr;
@@ -88,9 +85,9 @@ void MtPrejoin::openPrejoin()
     set(m_pjAlways, SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true));
     set(m_pjBusy, false);
     set(m_pjAskName, !join.asHost && !signedIn() && join.displayName.isEmpty());
-    set(m_pjName, m_pjAskName ? firstChars(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}),
-                                           kNameLimit)
-                              : QString());
+    set(m_pjName,
+        m_pjAskName ? firstChars(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}), kNameLimit)
+                    : QString());
     set(m_previewNameBack, false);
     m_session.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     syncVideoFx();
@@ -226,7 +223,7 @@ QString MtPrejoin::pjMicLabel() const
 {
     if (!devices()->speakerId().isEmpty())
         return QStringLiteral("Custom combination");
-    if (const MtDevice *mic = findDevice(devices()->mics(), devices()->micId()))
+    if (const MtDevice *mic = findListed(devices()->mics(), devices()->micId()))
         return mic->name;
     return QStringLiteral("Same as system");
 }
@@ -235,7 +232,7 @@ QString MtPrejoin::pjCamLabel() const
 {
     if (devices()->cameras().isEmpty())
         return QStringLiteral("No camera found");
-    if (const MtDevice *cam = findDevice(devices()->cameras(), devices()->camId()))
+    if (const MtDevice *cam = findListed(devices()->cameras(), devices()->camId()))
         return cam->name;
     return devices()->cameras().front().name;
 }
@@ -418,8 +415,8 @@ void MtPrejoin::onDevicesChanged()
     if (!m_previewTrack)
         return;
     const auto cameras = mediaDevices().cameras();
-    const bool present = std::any_of(cameras.begin(), cameras.end(),
-                                     [&](const auto &c) { return c.uniqueId == m_previewDevice; });
+    const bool present =
+        std::any_of(cameras.begin(), cameras.end(), [&](const auto &c) { return c.uniqueId == m_previewDevice; });
     if (present)
         return;
     TdxLog::line(QStringLiteral("preview: the camera was disconnected"));
@@ -474,14 +471,14 @@ void MtPrejoin::waitDisappeared()
 
 QString MtPrejoin::waitMicLabel() const
 {
-    if (const MtDevice *mic = findDevice(devices()->mics(), devices()->micId()))
+    if (const MtDevice *mic = findListed(devices()->mics(), devices()->micId()))
         return mic->name;
     return QStringLiteral("Same as system");
 }
 
 QString MtPrejoin::waitCamLabel() const
 {
-    if (const MtDevice *cam = findDevice(devices()->cameras(), devices()->camId()))
+    if (const MtDevice *cam = findListed(devices()->cameras(), devices()->camId()))
         return cam->name;
     if (!devices()->cameras().isEmpty())
         return devices()->cameras().front().name;
@@ -563,9 +560,5 @@ void MtPrejoin::openSettings(const QString &page, const QString &anchor)
 {
     // After the menu has closed.
     QMetaObject::invokeMethod(
-        this,
-        [page, anchor] {
-            ShTray::shared().openSettings(page, anchor);
-        },
-        Qt::QueuedConnection);
+        this, [page, anchor] { ShTray::shared().openSettings(page, anchor); }, Qt::QueuedConnection);
 }

@@ -1,4 +1,5 @@
 #include "MtVideoFx.h"
+#include "MtShared.h"
 
 #include "FxEngine.h"
 #include "FxTier.h"
@@ -35,11 +36,7 @@ VideoFrame withRotation(const VideoFrame &frame, VideoRotation r)
     return out;
 }
 
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using MtShared::steadyMs;
 
 video::Bgra packed(std::vector<uint8_t> &pic, int w, int h)
 {

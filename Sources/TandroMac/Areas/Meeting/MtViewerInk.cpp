@@ -1,4 +1,5 @@
 #include "MtViewerInk.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MtClock.h"
@@ -18,8 +19,8 @@ using tandro::annotation::InkTool;
 namespace {
 
 const QString kNotSent = QStringLiteral("Your drawing could not be sent - please try again.");
-constexpr double kPx[4] = {2, 3, 5, 9};
-constexpr double kSt[4] = {22, 26, 34, 44};
+using MtShared::kPx;
+using MtShared::kSt;
 
 bool freehand(InkTool t)
 {

@@ -1,4 +1,5 @@
 #include "MtViewerTools.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
@@ -20,9 +21,9 @@ using tandro::annotation::InkTool;
 
 namespace {
 
-constexpr double kPx[4] = {2, 3, 5, 9};
-constexpr double kFs[4] = {13, 16, 22, 32};
-constexpr double kSt[4] = {22, 26, 34, 44};
+using MtShared::kFs;
+using MtShared::kPx;
+using MtShared::kSt;
 
 } // namespace
 

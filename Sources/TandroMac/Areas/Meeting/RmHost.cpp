@@ -37,7 +37,7 @@ QString named(const QString &name)
     return name.isEmpty() ? QStringLiteral("A participant") : name;
 }
 
-double uptime()
+double hostUptime()
 {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -84,7 +84,7 @@ InputInjector::Button buttonOf(int b)
 
 RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInjector> injector)
     : QObject(parent)
-    , now(uptime)
+    , now(hostUptime)
     , ownWindowAt(ownWindowTakesMouse)
     , m_wire(bridge)
     , m_injector(injector ? std::move(injector) : InputInjector::createDefault())

@@ -30,7 +30,7 @@ QHash<QObject *, Entry> &entries()
     return e;
 }
 
-quint64 uptimeMs()
+quint64 viewerUptimeMs()
 {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -54,7 +54,7 @@ int bitOf(int button)
 
 RmViewer::RmViewer(MeetingBridge *bridge, QObject *parent)
     : QObject(parent)
-    , nowMs(uptimeMs)
+    , nowMs(viewerUptimeMs)
     , m_bridge(bridge)
     , m_wire(bridge)
     , m_machine(tdx_rm_machine_new())

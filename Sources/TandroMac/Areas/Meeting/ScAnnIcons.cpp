@@ -48,7 +48,7 @@ const QString kCheck = QStringLiteral("M5,12.4 L10,17.1 L19.7,7.2");
 const QString kPen = QStringLiteral("M16.59,4.59 A2,2 0 0 1 19.41,7.41 L8.21,18.61 A2,2 0 0 1 5.39,15.79 Z M14.26,6.92 "
                                     "L17.08,9.74");
 
-QHash<QString, QList<ScIconLayer>> build()
+QHash<QString, QList<ScIconLayer>> annIcons()
 {
     QHash<QString, QList<ScIconLayer>> m;
     m[QStringLiteral("mouse")] = {line(QStringLiteral("M8.4,4.6 V19.2 L12.9,14 L19.4,14.6 Z"), 1.35)};
@@ -107,7 +107,7 @@ QHash<QString, QList<ScIconLayer>> build()
 
 QList<ScIconLayer> ScAnnIcons::icon(const QString &name)
 {
-    static const QHash<QString, QList<ScIconLayer>> icons = build();
+    static const QHash<QString, QList<ScIconLayer>> icons = annIcons();
     return icons.value(name);
 }
 

@@ -1,4 +1,5 @@
 #include "ScAnnotator.h"
+#include "MtShared.h"
 
 #include "AnnoPacket.h"
 #include "MeetingHostTools.h"
@@ -31,7 +32,7 @@ using namespace tandro::annotation;
 
 namespace {
 
-qint64 uptimeMs()
+qint64 inkUptimeMs()
 {
     static QElapsedTimer started = [] {
         QElapsedTimer t;
@@ -51,10 +52,7 @@ std::shared_ptr<tandro::room::RemoteParticipant> participant(MeetingBridge *brid
     return nullptr;
 }
 
-bool hostType(const std::optional<QString> &sender)
-{
-    return !sender || sender->isEmpty() || sender->startsWith(QLatin1String("host-"));
-}
+using MtShared::hostType;
 
 } // namespace
 
@@ -62,7 +60,7 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     : QObject(parent)
     , m_bridge(bridge)
     , m_share(share)
-    , m_layer(uptimeMs, ScInkPainter::measure)
+    , m_layer(inkUptimeMs, ScInkPainter::measure)
     , m_textBox(new ScInkTextBox(this))
     , m_pencil(new ScPencil(this))
 {
@@ -160,7 +158,7 @@ bool ScAnnotator::openLayer()
     m_layer.myId = name.isEmpty() ? "me" : name.toStdString();
     m_layer.myName = name.toStdString();
     if (!m_window) {
-        m_window = std::make_unique<ScAnnotationOverlay>(m_layer, uptimeMs);
+        m_window = std::make_unique<ScAnnotationOverlay>(m_layer, inkUptimeMs);
         m_window->onEdited = [this] {
             watchExpiry();
             sync();
@@ -304,7 +302,7 @@ QString ScAnnotator::save(bool pdf)
     // X11 cannot picture the screen without this app's own layer on it, so the picture holds
     // the ink alone, over white.
     m_savedPath =
-        m_layer.isOpen() ? ScInkExport::save(m_layer, pdf, m_window && m_window->showNames, uptimeMs()) : QString();
+        m_layer.isOpen() ? ScInkExport::save(m_layer, pdf, m_window && m_window->showNames, inkUptimeMs()) : QString();
     if (m_savedPath.isEmpty()) {
         m_savedNote = QStringLiteral("The picture could not be saved.");
         TdxLog::line(QStringLiteral("annotate: the picture could not be saved"));

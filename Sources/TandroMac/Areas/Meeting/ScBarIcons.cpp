@@ -6,7 +6,7 @@
 
 namespace {
 
-QHash<QString, QList<ScIconLayer>> build()
+QHash<QString, QList<ScIconLayer>> barIcons()
 {
     auto stroke = [](const char *d, double w = 2, quint32 c = 0xFFFFFF) {
         ScIconLayer l;
@@ -71,7 +71,7 @@ QHash<QString, QList<ScIconLayer>> build()
 
 QList<ScIconLayer> ScBarIcons::icon(const QString &name)
 {
-    static const QHash<QString, QList<ScIconLayer>> icons = build();
+    static const QHash<QString, QList<ScIconLayer>> icons = barIcons();
     return icons.value(name);
 }
 

@@ -1,4 +1,5 @@
 #include "ScViewerAnnotate.h"
+#include "MtShared.h"
 
 #include "MeetingSession.h"
 #include "RmViewer.h"
@@ -27,14 +28,11 @@ using tandro::annotation::ViewerMark;
 
 namespace {
 
-constexpr double kPx[4] = {2, 3, 5, 9};
-constexpr double kFs[4] = {13, 16, 22, 32};
-constexpr double kSt[4] = {22, 26, 34, 44};
+using MtShared::kFs;
+using MtShared::kPx;
+using MtShared::kSt;
 
-bool hostType(const std::optional<QString> &sender)
-{
-    return !sender || sender->isEmpty() || sender->startsWith(QLatin1String("host-"));
-}
+using MtShared::hostType;
 
 ViewerMark mark(const char *id, InkTool tool, uint32_t color, int level, std::vector<InkPoint> pts)
 {

@@ -1,4 +1,5 @@
 #include "ShareController.h"
+#include "MtShared.h"
 
 #include "ScLayoutNames.h"
 
@@ -40,10 +41,7 @@ const QString kWindowClosedNote = QStringLiteral("Screen sharing could not start
 const QString kScreenGoneNote = QStringLiteral("Screen sharing could not start: that screen is no longer connected.");
 const QString kStartFailedNote = QStringLiteral("Screen sharing could not start.");
 
-bool setting(const char *key, bool fallback)
-{
-    return SettingsStore::shared().boolValue(QString::fromLatin1(key), fallback);
-}
+using MtShared::setting;
 
 int settingInt(const char *key, int fallback)
 {

@@ -31,7 +31,7 @@ constexpr double kPlayAfter = 4.1;
 // How far ahead of the clock the speaker is fed.
 constexpr double kLead = 0.2;
 
-double steadySeconds()
+double audioSeconds()
 {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -143,7 +143,7 @@ struct StAudioModel::Playback
 
 StAudioModel::StAudioModel(QObject *parent)
     : QObject(parent)
-    , m_now(steadySeconds)
+    , m_now(audioSeconds)
 {
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, &StAudioModel::tick);

@@ -107,7 +107,7 @@ public:
     }
 };
 
-std::unique_ptr<StAudioVolumes> &slot()
+std::unique_ptr<StAudioVolumes> &volumesSlot()
 {
     static std::unique_ptr<StAudioVolumes> volumes;
     return volumes;
@@ -117,7 +117,7 @@ std::unique_ptr<StAudioVolumes> &slot()
 
 StAudioVolumes &StAudioVolumes::shared()
 {
-    auto &s = slot();
+    auto &s = volumesSlot();
     if (!s)
         s = std::make_unique<PulseVolumes>();
     return *s;
@@ -125,5 +125,5 @@ StAudioVolumes &StAudioVolumes::shared()
 
 void StAudioVolumes::install(std::unique_ptr<StAudioVolumes> volumes)
 {
-    slot() = std::move(volumes);
+    volumesSlot() = std::move(volumes);
 }

@@ -4,12 +4,12 @@
 
 namespace {
 
-QQuickItem *find(QQuickItem *item, const QString &name)
+QQuickItem *findNamed(QQuickItem *item, const QString &name)
 {
     if (item->objectName() == name)
         return item;
     for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *hit = find(child, name))
+        if (QQuickItem *hit = findNamed(child, name))
             return hit;
     }
     return nullptr;
@@ -21,7 +21,7 @@ qreal StPageScroll::anchorY(QQuickItem *page, const QString &anchor)
 {
     if (!page || anchor.isEmpty())
         return -1;
-    QQuickItem *hit = find(page, anchor);
+    QQuickItem *hit = findNamed(page, anchor);
     return hit ? hit->mapToItem(page, QPointF(0, 0)).y() : -1;
 }
 

@@ -1,4 +1,5 @@
 #include "StStatsFeed.h"
+#include "StShared.h"
 
 #include "StNetPath.h"
 #include "StStats.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kNone = QStringLiteral("--");
+using StShared::kNone;
 
 QString orNone(const QString &s)
 {

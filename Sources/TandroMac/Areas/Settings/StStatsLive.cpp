@@ -1,7 +1,8 @@
 #include "StStatsLive.h"
+#include "StShared.h"
 
 namespace {
-const QString kNone = QStringLiteral("--");
+using StShared::kNone;
 }
 
 StStatsLive::StStatsLive(QObject *parent)

@@ -10,7 +10,7 @@
 
 namespace {
 
-double steadySeconds()
+double statsSeconds()
 {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -24,7 +24,7 @@ double steadySeconds()
 
 StStatsModel::StStatsModel(QObject *parent)
     : QObject(parent)
-    , m_now(steadySeconds)
+    , m_now(statsSeconds)
 {
     m_prevAt = m_now();
     m_timer.setInterval(2000);

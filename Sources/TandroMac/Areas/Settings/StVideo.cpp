@@ -1,4 +1,5 @@
 #include "StVideo.h"
+#include "StShared.h"
 
 #include "FxVideoBg.h"
 #include "SettingsStore.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-SettingsStore &store()
-{
-    return SettingsStore::shared();
-}
+using StShared::store;
 
 const QString kImages = QStringLiteral("bgImages");
 

@@ -43,7 +43,7 @@ struct Row
     int maskIndex = -1;
 };
 
-double steadySeconds()
+double diagSeconds()
 {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -117,7 +117,7 @@ struct StVideoDiag::Job
 StVideoDiag::StVideoDiag(tandro::room::VideoProcessor *inner, QObject *parent)
     : QObject(parent)
     , m_inner(inner)
-    , m_now(steadySeconds)
+    , m_now(diagSeconds)
     , m_root(TdxPaths::appSupport() + QStringLiteral("/diag"))
 {
 }

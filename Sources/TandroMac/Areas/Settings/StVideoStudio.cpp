@@ -1,4 +1,5 @@
 #include "StVideoStudio.h"
+#include "StShared.h"
 
 #include "SettingsStore.h"
 #include "StFxThumbs.h"
@@ -20,16 +21,13 @@ public:
     QList<StFxItem> items(Kind) const override { return {}; }
 };
 
-std::unique_ptr<StFxCatalog> &slot()
+std::unique_ptr<StFxCatalog> &catalogSlot()
 {
     static std::unique_ptr<StFxCatalog> catalog = std::make_unique<NoEngine>();
     return catalog;
 }
 
-SettingsStore &store()
-{
-    return SettingsStore::shared();
-}
+using StShared::store;
 
 constexpr int kHairRgb[8] = {0x2B1D14, 0x0F0D0C, 0x5A3A22, 0x8B5A2B, 0xB07A45, 0xD9B26F, 0x9E9E9E, 0x9C3B1E};
 constexpr int kLipRgb[8] = {0xB0303C, 0xC0392B, 0xD64561, 0xE8798F, 0xD9735B, 0x9C4F5E, 0x8E1F2F, 0x6B2238};
@@ -77,12 +75,12 @@ StVideoStudio &StVideoStudio::shared()
 void StVideoStudio::install(std::unique_ptr<StFxCatalog> catalog)
 {
     if (catalog)
-        slot() = std::move(catalog);
+        catalogSlot() = std::move(catalog);
 }
 
 const StFxCatalog &StVideoStudio::catalog()
 {
-    return *slot();
+    return *catalogSlot();
 }
 
 QVariantList StVideoStudio::items(int kind)

@@ -1,4 +1,5 @@
 #include "PgTaskQuickAdd.h"
+#include "PgTaskShared.h"
 
 #include "PgTaskDates.h"
 #include "PgTaskRules.h"
@@ -27,10 +28,7 @@ struct Match
     qint64 day = 0;
 };
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
-}
+using PgTaskShared::isSpace;
 
 bool allDigits(const QString &w)
 {

@@ -1,4 +1,5 @@
 #include "PgTaskRules.h"
+#include "PgTaskShared.h"
 
 #include "PgTaskDates.h"
 
@@ -11,10 +12,7 @@ namespace PgTaskK {
 
 namespace {
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
-}
+using PgTaskShared::isSpace;
 
 bool hasAssignee(const PgTask &t, const QString &me)
 {

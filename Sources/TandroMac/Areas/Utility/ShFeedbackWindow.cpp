@@ -17,7 +17,7 @@ namespace {
 QPointer<ShFeedbackModel> g_model;
 // The open window, left out of what a screen share captures.
 quint32 g_shareHidden = 0;
-std::function<void(double, std::function<void()>)> g_later;
+std::function<void(double, std::function<void()>)> g_feedbackLater;
 
 } // namespace
 
@@ -48,8 +48,8 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
             if (model && g_model == model)
                 ShFeedbackWindow::close();
         };
-        if (g_later)
-            g_later(1.5, done);
+        if (g_feedbackLater)
+            g_feedbackLater(1.5, done);
         else
             ShMain::later(1.5, done);
     });
@@ -80,7 +80,7 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
 
 void ShFeedbackWindow::setLater(std::function<void(double, std::function<void()>)> later)
 {
-    g_later = std::move(later);
+    g_feedbackLater = std::move(later);
 }
 
 void ShFeedbackWindow::close()

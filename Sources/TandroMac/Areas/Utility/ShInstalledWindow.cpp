@@ -12,7 +12,7 @@
 
 namespace {
 
-std::function<void(double, std::function<void()>)> g_later;
+std::function<void(double, std::function<void()>)> g_installedLater;
 
 QString buildNumber()
 {
@@ -27,7 +27,7 @@ QString buildNumber()
 
 void ShInstalledWindow::setLater(std::function<void(double, std::function<void()>)> later)
 {
-    g_later = std::move(later);
+    g_installedLater = std::move(later);
 }
 
 ShPopupHost &ShInstalledWindow::host()
@@ -49,8 +49,8 @@ void ShInstalledWindow::wait(int n)
         auto next = [n] {
             wait(n + 1);
         };
-        if (g_later)
-            g_later(0.5, next);
+        if (g_installedLater)
+            g_installedLater(0.5, next);
         else
             ShMain::later(0.5, next);
         return;

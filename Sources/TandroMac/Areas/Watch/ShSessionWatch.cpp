@@ -1,4 +1,5 @@
 #include "ShSessionWatch.h"
+#include "ShWatchShared.h"
 
 #include "Api.h"
 #include "AppState.h"
@@ -18,10 +19,7 @@ const QString kGet = QStringLiteral("GET");
 const QString kMePath = QStringLiteral("/auth/me");
 const QString kEndedLine = QStringLiteral("account: the session ended elsewhere (401) - back to sign-in");
 
-QString sessionToken()
-{
-    return AppState::shared().token().value_or(QString());
-}
+using ShWatchShared::sessionToken;
 
 } // namespace
 

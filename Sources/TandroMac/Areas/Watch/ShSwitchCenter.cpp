@@ -1,4 +1,5 @@
 #include "ShSwitchCenter.h"
+#include "ShWatchShared.h"
 
 #include "AppState.h"
 #include "ShApi.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-QString sessionToken()
-{
-    return AppState::shared().token().value_or(QString());
-}
+using ShWatchShared::sessionToken;
 
 // The answer is not examined: the host join that follows reports its own errors.
 // (No string literals in coroutine bodies: GCC 12 cannot place them in the frame.)

@@ -1,4 +1,5 @@
 #include "PgWbBoardReader.h"
+#include "PgWbShared.h"
 
 #include "PgWb.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int kMaxDepth = 1024;
-constexpr double kCoordLimit = 1e9;
+using PgWbShared::kCoordLimit;
 
 // One scalar as the element rules read it; composite values only say what they were.
 struct Val

@@ -1,6 +1,7 @@
 // The board JSON: a fixed-order compact writer and a lenient reader, element ids and the two
 // element orders.
 #include "PgWb.h"
+#include "PgWbShared.h"
 
 #include "PgWbBoardReader.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr double kCoordLimit = 1e9;
+using PgWbShared::kCoordLimit;
 
 double numOr(const QJsonValue &v, double def, double lo, double hi)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMaxDepth = 8;
+constexpr int kMaxOpDepth = 8;
 
 QList<PgWbElement> opElements(const QJsonObject &o)
 {
@@ -55,7 +55,7 @@ qsizetype indexOf(const PgWbDoc &doc, const QString &id)
 // The operation's name, or empty when the value is not an operation at this depth.
 QString opName(const QJsonValue &val, int depth, QJsonObject &o)
 {
-    if (depth > kMaxDepth || !val.isObject())
+    if (depth > kMaxOpDepth || !val.isObject())
         return {};
     o = val.toObject();
     if (o.isEmpty())
