@@ -15,6 +15,7 @@
 #include "RoomHarness.h"
 #include "TestEnv.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -923,6 +924,9 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
     {
         std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
     } dropAll;
+    // The publish's wait for first media, cut short: the same timeout fires, only sooner.
+    qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000");
+    const auto restore = qScopeGuard([] { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); });
     RoomHarness h(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice", single));
