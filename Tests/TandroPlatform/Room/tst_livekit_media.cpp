@@ -14,6 +14,7 @@
 #include "RemoteVideoTrack.h"
 #include "RoomHarness.h"
 #include "TestEnv.h"
+#include "TestParts.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -1105,6 +1106,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     TstLiveKitMedia tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return QTest::qExec(&tc,
+                        TestParts::arguments(argc, argv, tc.staticMetaObject, "lateSubscriberGetsAKeyFrameOnRequest"));
 }
 #include "tst_livekit_media.moc"
