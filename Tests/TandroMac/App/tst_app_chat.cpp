@@ -434,7 +434,10 @@ private slots:
                 const QQuickItem *text = itemNamed(page->rootObject(), QStringLiteral("chatMessageText"));
                 return text ? text->property("size").toReal() : 0.0;
             };
-            QTRY_COMPARE(shownSize(), 14.5 * after / 100);
+            // Fuzzy, as QCOMPARE compares reals: QTRY_COMPARE's loop tests them with ==, so a
+            // size one rounding off would wait out its whole timeout before passing.
+            const qreal expected = 14.5 * after / 100;
+            QTRY_VERIFY2(qFuzzyCompare(shownSize(), expected), qPrintable(QString::number(shownSize())));
             page.reset();
         }
         QVERIFY(!m.visible());

@@ -330,7 +330,9 @@ private slots:
         QFETCH(double, moved);
         PgRecRow r = row(QStringLiteral("rec-staff-0412"));
         auto st = open(r);
-        QVERIFY(until(*st, [&] { return st->playing(); }));
+        // Under way, not still waiting to play: the pause then takes at once instead of the
+        // recording playing out to its end.
+        QVERIFY(until(*st, [&] { return st->playing() && st->pos() > 0.3 && !st->frame().isNull(); }));
         st->togglePlay();
         QVERIFY(until(*st, [&] { return !st->playing(); }));
         st->seek(2.0);

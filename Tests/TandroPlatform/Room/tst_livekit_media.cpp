@@ -14,7 +14,9 @@
 #include "RemoteVideoTrack.h"
 #include "RoomHarness.h"
 #include "TestEnv.h"
+#include "TestParts.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -923,6 +925,9 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
     {
         std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
     } dropAll;
+    // The publish's wait for first media, cut short: the same timeout fires, only sooner.
+    qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000");
+    const auto restore = qScopeGuard([] { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); });
     RoomHarness h(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice", single));
@@ -1101,6 +1106,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     TstLiveKitMedia tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return QTest::qExec(&tc,
+                        TestParts::arguments(argc, argv, tc.staticMetaObject, "lateSubscriberGetsAKeyFrameOnRequest"));
 }
 #include "tst_livekit_media.moc"

@@ -22,6 +22,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a published track may take to yield its first media. Tests that wait it out on
+// purpose shorten it; users always get the full wait.
+std::chrono::milliseconds firstMediaWait()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TANDRO_FIRST_MEDIA_WAIT_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(10s);
+}
+
 ::livekit::TrackSource wireSource(TrackSource s)
 {
     switch (s) {
@@ -213,7 +222,7 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The server did not accept the track in time."));
     }
     if (!sender->isReady()) {
-        const auto ready = co_await qCoro(raw, &LkSender::ready, 10s);
+        const auto ready = co_await qCoro(raw, &LkSender::ready, firstMediaWait());
         if (!ready) {
             unhook();
             co_await withdrawUnsent(std::move(sender), peer);
