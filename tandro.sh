@@ -344,22 +344,34 @@ cmd_test() {
     python3 "$ROOT/cmake/check_layers.py" "$BUILD"
     # The views take their colours from the theme.
     python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
-    seed_test_costs "$BUILD" "$ROOT/cmake/test-costs.txt"
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
+    local asan="$BUILD-sanitize" asan_build=""
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
-        local asan="$BUILD-sanitize"
         if [ ! -f "$asan/build.ninja" ] || [ "$(configured_node "$asan")" != "$NODE_BIN" ]; then
             cmake -S "$ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDRO_SANITIZE=ON \
                 -DTANDRO_NODE="$NODE_BIN" >/dev/null
         fi
-        cmake --build "$asan" -j "$JOBS"
-        seed_test_costs "$asan" "$ROOT/cmake/test-costs-sanitize.txt"
-        local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
-        UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
-            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -E "$LEAK_CHECKED" "$@"
-        UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
-            ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$LEAK_CHECKED" "$@"
+        # The sanitizer build runs beside the tests below, in the idle scheduling class: it takes
+        # only the cores they leave idle, never one a test wants, and is mostly done when they end.
+        say "sanitizer build under way beside the tests (log: $asan/build.log)"
+        chrt --idle 0 ninja -C "$asan" -j "$JOBS" >"$asan/build.log" 2>&1 &
+        asan_build=$!
+        trap "kill $asan_build 2>/dev/null || true" EXIT
     fi
+    seed_test_costs "$BUILD" "$ROOT/cmake/test-costs.txt"
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
+    [ -n "$asan_build" ] || return 0
+    if ! wait "$asan_build"; then
+        tail -n 60 "$asan/build.log" >&2
+        say "the sanitizer build failed (all of it in $asan/build.log)"
+        exit 1
+    fi
+    trap - EXIT
+    seed_test_costs "$asan" "$ROOT/cmake/test-costs-sanitize.txt"
+    local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
+    UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
+        ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -E "$LEAK_CHECKED" "$@"
+    UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
+        ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$LEAK_CHECKED" "$@"
 }
 
 cmd_bench() {
