@@ -31,6 +31,22 @@ ShRootState *ShRootState::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
+void ShRootState::holdMenus()
+{
+    if (m_menusHeld)
+        return;
+    m_menusHeld = true;
+    emit menusWantedChanged();
+}
+
+void ShRootState::releaseMenus()
+{
+    if (!m_menusHeld)
+        return;
+    m_menusHeld = false;
+    emit menusWantedChanged();
+}
+
 bool ShRootState::shellSignedIn() const
 {
     const AppState &app = AppState::shared();

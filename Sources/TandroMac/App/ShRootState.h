@@ -22,6 +22,7 @@ class ShRootState : public QObject
     Q_PROPERTY(QString userName READ userName NOTIFY userChanged)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
     Q_PROPERTY(qreal menuBarHeight READ menuBarHeight CONSTANT)
+    Q_PROPERTY(bool menusWanted READ menusWanted NOTIFY menusWantedChanged)
 
 public:
     // No default argument: QML must take the shared instance through create().
@@ -44,6 +45,12 @@ public:
     QString userEmail() const;
     // The room kept for the menu bar until it has loaded, so the shell does not jump.
     static qreal menuBarHeight() { return 40; }
+    // Whether the menu bar may be built. The app holds it back until its first usable frame
+    // is on screen (building it costs that frame about a sixth of its time); every other
+    // root view builds it at once.
+    bool menusWanted() const { return !m_menusHeld; }
+    void holdMenus();
+    void releaseMenus();
 
     // The root view appeared: start the services and the session restore (each acts once).
     Q_INVOKABLE void appeared();
@@ -53,4 +60,8 @@ signals:
     void splashVisibleChanged();
     void themeChanged();
     void userChanged();
+    void menusWantedChanged();
+
+private:
+    bool m_menusHeld = false;
 };

@@ -5,6 +5,7 @@
 #include "ShAppIcon.h"
 #include "ShAppWiring.h"
 #include "ShLaunchTargets.h"
+#include "ShRootState.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
 #include "TdxLog.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -77,6 +79,9 @@ int main(int argc, char *argv[])
     imports.removeAll(QStringLiteral("qrc:/qt-project.org/imports"));
     engine.setImportPathList(imports);
     ShAppWiring::useEngine(&engine);
+    // The menu bar waits for the first usable frame; a picture run shows it at once.
+    if (!TdxShot::active())
+        ShRootState::shared().holdMenus();
     QQmlComponent rootView(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
     std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
     if (root) {
@@ -88,6 +93,11 @@ int main(int argc, char *argv[])
                 // waits for the first frame, and the windows then shown take it at once.
                 QGuiApplication::setWindowIcon(ShAppIcon::icon());
                 ShAppWiring::afterFirstFrame();
+            },
+            [window = qobject_cast<QQuickWindow *>(root.get())] {
+                ShRootState::shared().releaseMenus();
+                const bool built = window && window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
+                return built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing");
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());

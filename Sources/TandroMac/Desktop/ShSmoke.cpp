@@ -35,7 +35,8 @@ long ShSmoke::residentKb()
     return fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable, std::function<void()> afterwards)
+void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable, std::function<void()> afterwards,
+                              std::function<QString()> settle)
 {
     if (!window)
         return;
@@ -45,10 +46,12 @@ void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable
         std::atomic_bool done{false};
         std::function<bool()> usable;
         std::function<void()> afterwards;
+        std::function<QString()> settle;
     };
     auto watch = std::make_shared<Watch>();
     watch->usable = std::move(usable);
     watch->afterwards = std::move(afterwards);
+    watch->settle = std::move(settle);
     // Both signals may come from the render thread; synchronising holds the main thread, so
     // the state read there is the state the frame shows.
     QObject::connect(
@@ -70,6 +73,13 @@ void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [watch] {
+                    if (watch->settle) {
+                        const QString settled = watch->settle();
+                        if (smoke() && !settled.isEmpty()) {
+                            std::printf("tandro-smoke: %s\n", qPrintable(settled));
+                            std::fflush(stdout);
+                        }
+                    }
                     if (exitAfterFirstFrame()) {
                         QCoreApplication::exit(0);
                         return;

@@ -4,6 +4,8 @@
 // window, not the splash) is reported on standard output with the resident memory at that
 // moment, for the start-up benchmark; TDX_SMOKE=exit then quits.
 
+#include <QString>
+
 #include <functional>
 
 class QQuickWindow;
@@ -18,9 +20,10 @@ public:
     static bool noHandOff();
     // Watches the window's frames: once one is shown whose content was usable when it was
     // prepared, reports it in smoke mode and runs afterwards on the main thread (once).
-    // usable is read while the frame is prepared, with the main thread held.
+    // usable is read while the frame is prepared, with the main thread held. settle runs
+    // before afterwards, in smoke runs that quit too; its answer is reported in smoke mode.
     static void watchFirstFrame(QQuickWindow *window, std::function<bool()> usable,
-                                std::function<void()> afterwards);
+                                std::function<void()> afterwards, std::function<QString()> settle = {});
     // Resident memory of this process in KiB; 0 when unknown.
     static long residentKb();
 };

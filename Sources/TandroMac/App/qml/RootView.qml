@@ -12,7 +12,7 @@ import Tandro.Shell
 // The one main window: the shell for the sign-in state, the join dialogs, the reminder banner
 // and, until the session is known, the splash. The theme's stamp is every layer's identity, so a change of
 // colour mode or theme rebuilds them. Only what the first frame shows is built before it:
-// the menus and the dialogs load on their own.
+// the menus (once that frame is up) and the dialogs load on their own.
 Window {
     id: root
     width: 1280
@@ -33,7 +33,7 @@ Window {
         z: 1
         width: parent.width
         height: item ? item.implicitHeight : ShRootState.menuBarHeight
-        asynchronous: true
+        active: ShRootState.menusWanted
         source: "ShMenuBar.qml"
     }
 

@@ -17,7 +17,17 @@ QByteArray readSmall(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return f.read(1 << 20);
+    // In small steps: read(max) would reserve the whole 1 MiB bound for a few bytes, and a
+    // trimmed copy keeps that reservation.
+    QByteArray text;
+    char chunk[4096];
+    while (text.size() < (1 << 20)) {
+        const qint64 n = f.read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        text.append(chunk, n);
+    }
+    return text;
 }
 
 // "0-3,8-11" → 8; 0 when the text is not a CPU list.
