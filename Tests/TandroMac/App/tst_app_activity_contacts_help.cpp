@@ -42,8 +42,9 @@ class TestAppActivityContactsHelp : public QObject
     QQuickItem *waitItem(const QString &name, int ms = 10000)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, ms);
-        return found;
+        // Null unless it is shown in time: an item that exists but stays hidden is not found.
+        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, ms);
+        return shown ? found : nullptr;
     }
 
     void click(QQuickItem *item)

@@ -32,8 +32,9 @@ class TestAppChatGifs : public QObject
     static QQuickItem *waitItem(QQuickItem *under, const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
-        return found;
+        // Null unless it is shown in time: an item that exists but stays hidden is not found.
+        const bool shown = TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
+        return shown ? found : nullptr;
     }
 
     // A popover may move once its size is known; a click goes where the item came to rest.

@@ -128,8 +128,9 @@ class TestAppMeetingPanels : public QObject
     QQuickItem *waitItem(QQuickItem *under, const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
-        return found;
+        // Null unless it is shown in time: an item that exists but stays hidden is not found.
+        const bool shown = TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
+        return shown ? found : nullptr;
     }
 
     // A popover may move once its size is known; a click goes where the item came to rest.
@@ -430,7 +431,8 @@ private slots:
         };
         QQuickItem *end = waitItem(root(), QStringLiteral("toolEnd"));
         QVERIFY(end);
-        QQuickItem *room = waitItem(root(), QStringLiteral("menuCatcher"));
+        // The menu layer's catcher spans the room; it is hidden until a menu opens.
+        QQuickItem *room = findItem(root(), QStringLiteral("menuCatcher"));
         QVERIFY(room);
 
         click(end);

@@ -29,8 +29,9 @@ class TestAppTaskPanel : public QObject
     static QQuickItem *waitItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return found;
+        // Null unless it is shown in time: an item that exists but stays hidden is not found.
+        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return shown ? found : nullptr;
     }
 
     static void click(QQuickItem *item)

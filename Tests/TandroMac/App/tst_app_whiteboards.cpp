@@ -42,8 +42,9 @@ class TestAppWhiteboards : public QObject
     QQuickItem *waitItem(const QString &name)
     {
         QQuickItem *found = nullptr;
-        TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return found;
+        // Null unless it is shown in time: an item that exists but stays hidden is not found.
+        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        return shown ? found : nullptr;
     }
 
     // Clicks an item's centre once a frame has been drawn with it in place: a popup places itself
