@@ -22,8 +22,8 @@ public:
     // prepared, reports it in smoke mode and runs afterwards on the main thread (once).
     // usable is read while the frame is prepared, with the main thread held. settle runs
     // before afterwards, in smoke runs that quit too; its answer is reported in smoke mode.
-    static void watchFirstFrame(QQuickWindow *window, std::function<bool()> usable,
-                                std::function<void()> afterwards, std::function<QString()> settle = {});
+    static void watchFirstFrame(QQuickWindow *window, std::function<bool()> usable, std::function<void()> afterwards,
+                                std::function<QString()> settle = {});
     // Resident memory of this process in KiB; 0 when unknown.
     static long residentKb();
 };

@@ -58,6 +58,33 @@ QObject *menuAction(QQuickWindow *main, const QString &text)
     return nullptr;
 }
 
+// The first text at or under an item.
+QString textIn(QQuickItem *item)
+{
+    const QVariant text = item->property("text");
+    if (text.isValid())
+        return text.toString();
+    for (QQuickItem *child : item->childItems()) {
+        const QString found = textIn(child);
+        if (!found.isNull())
+            return found;
+    }
+    return QString();
+}
+
+// The texts of the shown items of that name, depth first.
+QStringList shownTexts(QQuickItem *item, const QString &name)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (item->objectName() == name)
+        texts.append(textIn(item));
+    for (QQuickItem *child : item->childItems())
+        texts += shownTexts(child, name);
+    return texts;
+}
+
 struct Entry
 {
     ShPopupHost *host;
@@ -546,6 +573,23 @@ private slots:
             QTRY_VERIFY(findItem(view.contentItem(), QStringLiteral("shotMeetingScreen"))->property("session").value<QObject *>());
             // The sample meeting carries no live whiteboard layer.
             QVERIFY(!findItem(view.contentItem(), QStringLiteral("wbOverlay")));
+        }
+        // The sample room: six people on the stage by their initials, in the participants panel
+        // and in the chat's four lines.
+        if (id == u"meeting" || id == u"participants" || id == u"meetingchat") {
+            QTRY_COMPARE(shownTexts(view.contentItem(), QStringLiteral("nameChip")),
+                         QStringList({QStringLiteral("Helena Marsh"), QStringLiteral("Tomas Reyes"),
+                                      QStringLiteral("Priya Natarajan"), QStringLiteral("Jonas Becker"),
+                                      QStringLiteral("Amara Osei"), QStringLiteral("Lucia Ferrer")}));
+            QCOMPARE(shownTexts(view.contentItem(), QStringLiteral("partLabel")).size(), id == u"participants" ? 6 : 0);
+            const QStringList chat = shownTexts(view.contentItem(), QStringLiteral("chatText"));
+            if (id == u"meetingchat")
+                QCOMPARE(chat, QStringList({QStringLiteral("Good morning everyone. Can you all hear me?"),
+                                            QStringLiteral("Yes, loud and clear."),
+                                            QStringLiteral("I will share the notes after the meeting."),
+                                            QStringLiteral("Thank you. See you all next week.")}));
+            else
+                QVERIFY(chat.isEmpty());
         }
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("shot-") + id));
         const QImage picture = view.grabWindow();

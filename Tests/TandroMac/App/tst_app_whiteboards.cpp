@@ -43,7 +43,8 @@ class TestAppWhiteboards : public QObject
     {
         QQuickItem *found = nullptr;
         // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
+        const bool shown =
+            TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
         return shown ? found : nullptr;
     }
 

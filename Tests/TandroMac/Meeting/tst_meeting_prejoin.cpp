@@ -6,6 +6,7 @@
 #include "MeetingTiles.h"
 #include "MtPrejoin.h"
 #include "MtSample.h"
+#include "MtText.h"
 #include "MtVideoFx.h"
 
 #include "ServiceMeetingJoin.h"
@@ -566,6 +567,87 @@ private slots:
         settle();
         QVERIFY(!p->previewLive());
         QVERIFY(!w->devices.camera);
+    }
+
+    void sampleRoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("meeting") << "meeting" << int(MtPanel::None);
+        QTest::newRow("participants") << "participants" << int(MtPanel::Participants);
+        QTest::newRow("meetingchat") << "meetingchat" << int(MtPanel::Chat);
+        QTest::newRow("unknown kind") << "whatever" << int(MtPanel::None);
+    }
+
+    // The sample room's people, speaker, participants, chat and timer, fixed whatever the
+    // views then do to the panels.
+    void sampleRoom()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, panel);
+        const QDateTime before = QDateTime::currentDateTime();
+        auto s = MeetingSession::sample(kind);
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(int(s->panel()), panel);
+        QCOMPARE(s->clock(), 754);
+        QVERIFY(s->showTimer());
+        const auto &guests = MtSample::guests();
+        const QList<MtTileModel> &tiles = s->tileList();
+        QCOMPARE(tiles.size(), 6);
+        QCOMPARE(tiles[0].id, MtTileModel::kSelfId);
+        QCOMPARE(tiles[0].identity, QStringLiteral("host-sample"));
+        QCOMPARE(tiles[0].name, MtSample::kHostName);
+        QVERIFY(tiles[0].isSelf && tiles[0].micOn && !tiles[0].speaking);
+        QStringList muted;
+        for (int i = 1; i < 6; ++i) {
+            const MtTileModel &t = tiles[i];
+            QCOMPARE(t.id, guests[size_t(i - 1)].identity());
+            QVERIFY(t.identity.startsWith(QLatin1String("guest-")));
+            QCOMPARE(t.speaking, i == 1);
+            if (!t.micOn)
+                muted.append(t.id);
+        }
+        for (const MtTileModel &t : tiles) {
+            QVERIFY(!t.hasVideo && !t.track && !t.isScreen);
+            QCOMPARE(t.quality, 3);
+        }
+        QCOMPARE(muted.size(), 2);
+        QCOMPARE(s->activeSpeaker(), guests[0].identity());
+        QCOMPARE(s->activeSpeakers(), QSet<QString>{guests[0].identity()});
+        QCOMPARE(s->tilesFeature()->peopleCount(), 6);
+
+        // Opening the participants panel leaves the rows as they are: the sample has no
+        // meeting at the service to ask.
+        if (s->panel() != MtPanel::Participants)
+            s->hostToolsFeature()->toggleParticipantsPanel();
+        settle();
+        const QList<MtPartRow> &rows = s->partRows();
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[0].identity, QStringLiteral("host-sample"));
+        QVERIFY(rows[0].isHost && rows[0].isMe && rows[0].micOn && !rows[0].camOn);
+        for (int i = 1; i < 6; ++i) {
+            QCOMPARE(rows[i].identity, tiles[i].identity);
+            QCOMPARE(rows[i].name, tiles[i].name);
+            QCOMPARE(rows[i].micOn, tiles[i].micOn);
+            QVERIFY(rows[i].known && !rows[i].isHost && !rows[i].isMe && !rows[i].cohost && !rows[i].camOn);
+        }
+
+        // Four lines 45 s apart, the last 45 s before the sample was made; all read.
+        const QList<MtChatMessage> &chat = s->chat();
+        QCOMPARE(chat.size(), 4);
+        const QStringList who{guests[0].fullName(), QStringLiteral("You"), guests[1].fullName(), guests[4].fullName()};
+        for (int n = 1; n <= 4; ++n) {
+            const MtChatMessage &m = chat[n - 1];
+            QCOMPARE(m.id, n);
+            QCOMPARE(m.who, who[n - 1]);
+            QCOMPARE(m.mine, n == 2);
+            QVERIFY(!m.direct && m.clientMsgId.isEmpty() && !m.notSent);
+            const qint64 back = -qint64(5 - n) * 45;
+            QVERIFY2(m.clock == MtText::chatClock(before.addSecs(back)) ||
+                         m.clock == MtText::chatClock(after.addSecs(back)),
+                     qPrintable(m.clock));
+        }
+        QCOMPARE(s->chatUnread(), 0);
     }
 
 private:

@@ -107,6 +107,14 @@ void MeetingChat::setPanel(MtPanel panel)
     emit panelChanged();
 }
 
+void MeetingChat::showSample(const QList<MtChatMessage> &messages)
+{
+    m_chat = messages;
+    m_msgSeq = int(messages.size());
+    setUnread(0);
+    publishChat();
+}
+
 void MeetingChat::setUnread(int n)
 {
     if (m_unread == n)

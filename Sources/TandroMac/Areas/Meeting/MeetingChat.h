@@ -57,6 +57,8 @@ public:
 
     QAbstractListModel *model() const;
     const QList<MtChatMessage> &messages() const { return m_chat; }
+    // The sample meeting's fixed messages, all read.
+    void showSample(const QList<MtChatMessage> &messages);
     int unread() const { return m_unread; }
     QString toId() const { return m_toId; }
     QString toName() const { return m_toName; }

@@ -136,9 +136,16 @@ void MeetingHostTools::publishParts()
     emit partsChanged();
 }
 
+void MeetingHostTools::showSampleRows(const QList<MtPartRow> &rows)
+{
+    m_partRows = rows;
+    publishParts();
+}
+
 void MeetingHostTools::refreshParticipants()
 {
-    if (!m_session.inRoom())
+    // The sample's rows are fixed, and it has no meeting at the service to ask.
+    if (!m_session.inRoom() || m_session.isSample())
         return;
     m_partRows = rowsFromTiles();
     publishParts();

@@ -40,6 +40,8 @@ public:
     // Participants.
     void hostPost(const QString &action, const QJsonObject &body);
     void refreshParticipants();
+    // The sample meeting's fixed rows; nothing is asked of the service.
+    void showSampleRows(const QList<MtPartRow> &rows);
     Q_INVOKABLE void toggleParticipantsPanel();
     QString partLabel(const MtPartRow &row) const;
     const QList<MtPartRow> &partRows() const { return m_partRows; }

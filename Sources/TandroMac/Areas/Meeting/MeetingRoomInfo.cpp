@@ -140,6 +140,16 @@ void MeetingRoomInfo::reloadPrefs()
     emit prefsChanged();
 }
 
+void MeetingRoomInfo::showSamplePrefs(bool timer)
+{
+    const bool showTimer = m_showTimer || timer;
+    if (m_mirror && m_showTimer == showTimer)
+        return;
+    m_mirror = true;
+    m_showTimer = showTimer;
+    emit prefsChanged();
+}
+
 // ---- The room's information ----
 
 void MeetingRoomInfo::setRecording(bool recording, bool paused)

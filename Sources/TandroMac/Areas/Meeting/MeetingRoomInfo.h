@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE void closeVolBanner();
 
     void reloadPrefs();
+    // The sample meeting's self view is mirrored and its room shows the timer, whatever the
+    // settings say.
+    void showSamplePrefs(bool timer);
     bool mirror() const { return m_mirror; }
     bool showTimer() const { return m_showTimer; }
 

@@ -4,6 +4,7 @@
 #include "MeetingTiles.h"
 
 #include "MtSample.h"
+#include "MtText.h"
 
 std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObject *parent)
 {
@@ -23,6 +24,7 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     s->m_meetingId = MtSample::kCode;
     s->setMicOn(true);
     s->setCamOn(false);
+    s->m_roomInfo->showSamplePrefs(false);
     s->m_joinName = waiting ? MtSample::kHostName : QString();
     if (kind == QLatin1String("prejoin")) {
         s->m_prejoin->setSampleState(true, false, true);
@@ -50,8 +52,62 @@ void MeetingSession::sampleRoom()
 {
     // The room timer does nothing for a sample, so the clock stays where it is set.
     m_isHost = true;
-    m_roomStart = m_deps.clock->now().addSecs(-MtSample::kClockSeconds);
+    const QDateTime now = m_deps.clock->now();
+    m_roomStart = now.addSecs(-MtSample::kClockSeconds);
     m_roomInfo->setClock(MtSample::kClockSeconds);
+    m_roomInfo->showSamplePrefs(true);
     m_tileFeature->setViewSpeaker(false);
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
+
+    // Six people without video, each shown by initials; the first guest speaks.
+    const auto &guests = MtSample::guests();
+    QList<MtTileModel> tiles;
+    MtTileModel host;
+    host.id = MtTileModel::kSelfId;
+    host.identity = MtSample::kHostIdentity;
+    host.name = join().displayName;
+    host.isSelf = true;
+    host.micOn = true;
+    host.quality = 3;
+    tiles.append(host);
+    QList<MtPartRow> rows;
+    MtPartRow me;
+    me.identity = MtSample::kHostIdentity;
+    me.name = join().displayName;
+    me.micOn = true;
+    me.isHost = true;
+    me.isMe = true;
+    rows.append(me);
+    for (const MtSample::Guest &g : guests) {
+        MtTileModel t;
+        t.id = g.identity();
+        t.identity = g.identity();
+        t.name = g.fullName();
+        t.micOn = g.micOn;
+        t.speaking = g.speaking;
+        t.quality = 3;
+        tiles.append(t);
+        MtPartRow row;
+        row.identity = g.identity();
+        row.name = g.fullName();
+        row.micOn = g.micOn;
+        rows.append(row);
+    }
+    m_tileFeature->showSample(tiles, guests[0].identity());
+    m_hostTools->showSampleRows(rows);
+
+    // Four messages 45 seconds apart, the last 45 seconds ago.
+    QList<MtChatMessage> chat;
+    int n = 0;
+    for (const MtSample::ChatLine &line : MtSample::chat()) {
+        ++n;
+        MtChatMessage m;
+        m.id = n;
+        m.mine = line.guest < 0;
+        m.who = m.mine ? QStringLiteral("You") : guests[size_t(line.guest)].fullName();
+        m.text = line.text;
+        m.clock = MtText::chatClock(now.addSecs(-qint64(5 - n) * 45));
+        chat.append(m);
+    }
+    m_chatFeature->showSample(chat);
 }

@@ -239,6 +239,13 @@ void MeetingTiles::onRoomEntry()
     }
 }
 
+void MeetingTiles::showSample(const QList<MtTileModel> &tiles, const QString &speaker)
+{
+    m_activeSpeakers = {speaker};
+    setActiveSpeaker(speaker);
+    publishTiles(tiles);
+}
+
 void MeetingTiles::setViewSpeaker(bool on)
 {
     if (m_viewSpeaker == on)

@@ -88,6 +88,8 @@ public:
     // A new room: no tiles, no speakers, speaker view with the own tile shown. A closed room: no tiles.
     void onRoomEntry();
     void onRoomClosed() { publishTiles({}); }
+    // The sample meeting's fixed tiles, with one speaker leading.
+    void showSample(const QList<MtTileModel> &tiles, const QString &speaker);
 
     // The layer requests and the camera send plan.
     MtTileLayers &layers() const { return *m_layers; }
