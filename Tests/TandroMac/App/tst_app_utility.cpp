@@ -578,7 +578,7 @@ private slots:
         // and in the chat's four lines.
         if (id == u"meeting" || id == u"participants" || id == u"meetingchat") {
             QTRY_COMPARE(shownTexts(view.contentItem(), QStringLiteral("nameChip")),
-                         QStringList({QStringLiteral("Helena Marsh"), QStringLiteral("Tomas Reyes"),
+                         QStringList({QStringLiteral("Maya Lindqvist"), QStringLiteral("Tomas Reyes"),
                                       QStringLiteral("Priya Natarajan"), QStringLiteral("Jonas Becker"),
                                       QStringLiteral("Amara Osei"), QStringLiteral("Lucia Ferrer")}));
             QCOMPARE(shownTexts(view.contentItem(), QStringLiteral("partLabel")).size(), id == u"participants" ? 6 : 0);

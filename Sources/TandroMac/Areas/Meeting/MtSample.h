@@ -11,7 +11,9 @@ namespace MtSample {
 inline const QString kCode = QStringLiteral("3729900572");
 inline const QString kTitle = QStringLiteral("Weekly team meeting");
 inline const QString kMeta = QStringLiteral("Meeting ID 372 990 0572");
-inline const QString kHostName = QStringLiteral("Helena Marsh");
+// The same person as screenshot mode's signed-in sample user, so the own tile and the chat's
+// own lines name one person.
+inline const QString kHostName = QStringLiteral("Maya Lindqvist");
 inline const QString kHostIdentity = QStringLiteral("host-sample");
 // The room's clock stands at 12:34.
 inline constexpr int kClockSeconds = 754;
