@@ -197,6 +197,8 @@ struct Scene
     ScreenSolid screenSolids[kMaxSolids];
     ScreenMark screenMarks[kMaxMarks];
     SolidGroup groups[kMaxSolids];
+    // Per screen solid: its shadow falls on points more than 0.5 below this depth.
+    float shadowTop[kMaxSolids] = {};
 
     // Bins: per bin one list of solids, one of shadow casters, one of marks.
     int32_t binWidth = 0, binHeight = 0;

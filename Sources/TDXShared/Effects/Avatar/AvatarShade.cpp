@@ -300,9 +300,9 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
             if (ci == L.primary || ci >= sc.screenSolidCount)
                 continue;
             const ScreenSolid &cs = ss[ci];
-            const float h = cs.center.z + 0.55f * cs.extent.z - L.depth;
+            const float h = sc.shadowTop[ci] - L.depth;
             if (h <= 0.5f)
-                continue;
+                break; // the list runs from the highest top down
             const float hz = std::min(h, 1.6f * sc.S);
             const float px = x - 0.42f * hz, py = y - 0.55f * hz;
             const float soft = 0.3f * hz + 1.5f;
