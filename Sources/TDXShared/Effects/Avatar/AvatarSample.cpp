@@ -349,8 +349,9 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
         na = 0;
     };
 
+    size_t bin = 0; // layers exist only when the bins do
     if (sc.binWidth > 0 && sc.binHeight > 0 && !sc.binSolidCount.empty()) {
-        const size_t bin = size_t(sc.binAt(x, y));
+        bin = size_t(sc.binAt(x, y));
         const int n = sc.binSolidCount[bin];
         const uint8_t *list = &sc.binSolids[bin * kBinSolids];
         int group = -1;
@@ -403,7 +404,7 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
         }
         if (a > 0.f) {
             Shaded sh;
-            ShadeLayer(sc, x, y, L, sh, smooth);
+            ShadeLayer(sc, x, y, bin, L, sh, smooth);
             for (int ch = 0; ch < 3; ++ch) {
                 float c = sh.color[ch];
                 if (c > 0.86f)

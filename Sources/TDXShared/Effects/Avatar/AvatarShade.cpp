@@ -35,7 +35,7 @@ float silhouette(const ScreenSolid &s, float x, float y)
 
 } // namespace
 
-void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, bool &smooth)
+void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, Shaded &out, bool &smooth)
 {
     const ScreenSolid *ss = sc.screenSolids;
     const ScreenSolid &prim = ss[L.primary];
@@ -49,7 +49,6 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     float overlay[3] = {}, cavity = 0.f, openV = 0.f;
     float glint = 0.f, glintColor[3] = {1.f, 1.f, 1.f};
     float lid = 0.f, A0 = 1.f, ox = 0.f, oy = 0.f;
-    const size_t bin = size_t(sc.binAt(x, y));
     const bool body = L.group >= 0 && L.group < sc.groupCount && sc.groups[L.group].hasBody;
     const float sx = -n.x / std::max(n.z, 0.22f), sy = -n.y / std::max(n.z, 0.22f);
 
