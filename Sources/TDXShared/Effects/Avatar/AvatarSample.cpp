@@ -242,8 +242,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     }
 
     // Attributes of the union at the chosen depth.
-    float w[kMaxActs] = {};
-    V3 local[kMaxActs];
+    // Every entry below count is written before it is read.
+    float w[kMaxActs];
+    Vec local[kMaxActs];
     float dist = 0.f, kmx = 0.f, seam = 0.f, gloss = 0.f, fabric = 0.f, col[3] = {};
     V3 normal;
     int primary = 0;
