@@ -301,9 +301,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
 
 } // namespace
 
+// Writes every field of out.
 void Sample(const Scene &sc, float x, float y, SampleOut &out)
 {
-    out = SampleOut{};
     bool smooth = true;
     Layer layers[kMaxLayers];
     int nl = 0;
