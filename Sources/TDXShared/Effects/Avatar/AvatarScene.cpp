@@ -767,7 +767,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             int kept = 0;
             for (int e = 0; e < sc.binShadowCount[k]; ++e) {
                 const uint8_t ci = list[e];
-                if (inside) {
+                if (inside && sc.cullCasters) {
                     if (!haveReach[ci]) {
                         reach[ci] = ReachOf(sc.screenSolids[ci]);
                         haveReach[ci] = true;

@@ -206,6 +206,9 @@ struct Scene
     std::vector<uint8_t> binSolidCount, binShadowCount, binMarkCount;
 
     Vignette vignette;
+    // Drop shadow casters out of reach of a bin's points from its list (off in tests, to
+    // compare against the full lists).
+    bool cullCasters = true;
 
     bool ensureBins(int width, int height);
     int binAt(float x, float y) const;
