@@ -8,11 +8,11 @@ namespace tandro::fx::avatar {
 
 namespace {
 
-// The shading loop passes caster c at sample (x, y) when |p0| > 1 + 1.01 soft slope, p0
+// The shading loop skips caster c at sample (x, y) when |p0| > 1 + 1.01 soft slope, p0
 // taken at the point moved toward the light by the shadow length hz in [0, 1.6 S]. Over a
-// box of points |p0| >= |a + b hz| - slope rad (slope bounds the map's norm), so the caster
-// passes everywhere there when |a + b hz| > r0 + r1 hz on the whole range. Worked in double
-// with margins far above the float rounding of the loop's own test.
+// box of points |p0| >= |a + b hz| - slope rad (slope bounds the map's norm), so the loop
+// skips it everywhere there when |a + b hz| > r0 + r1 hz on the whole range. Worked in
+// double with margins far above the float rounding of the loop's own test.
 struct CasterReach
 {
     double c[3], gx[3], gy[3], b[3];
@@ -41,8 +41,8 @@ CasterReach ReachOf(const ScreenSolid &cs)
     return r;
 }
 
-// True when caster r passes every point of the box (xc, yc) +- (hx, hy) for every shadow
-// length up to H; extent bounds |x| + |y| + H there.
+// True when the loop skips caster r at every point of the box (xc, yc) +- (hx, hy) for
+// every shadow length up to H; extent bounds |x| + |y| + H there.
 bool OutOfReach(const CasterReach &r, double xc, double yc, double hx, double hy, double H, double extent)
 {
     double a[3], scale = 0.0;
@@ -749,10 +749,10 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             if (sc.binMarkCount[k] < kBinMarks)
                 sc.binMarks[k * kBinMarks + sc.binMarkCount[k]++] = uint8_t(i);
         });
-    // Drop from each bin's list the casters that pass every point of the bin at every
-    // shadow length, and order the rest from the highest top down: the shading loop keeps
-    // only the strongest shadow, so it may stop at the first caster too low for the point.
-    // Sample points lie inside the frame.
+    // Drop from each bin's list the casters the shading loop would skip at every point of
+    // the bin and every shadow length, and order the rest from the highest top down: the
+    // loop keeps only the strongest shadow, so it may stop at the first caster too low for
+    // the point. Sample points lie inside the frame.
     CasterReach reach[256];
     bool haveReach[256] = {};
     const double H = double(1.6f * sc.S) * (1.0 + 1e-6);
