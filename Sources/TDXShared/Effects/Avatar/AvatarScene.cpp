@@ -16,7 +16,7 @@ namespace {
 struct CasterReach
 {
     double c[3], gx[3], gy[3], b[3];
-    double qa, r1, slope, spread;
+    double qa, halfOverQa, r1, slope, spread;
 };
 
 CasterReach ReachOf(const ScreenSolid &cs)
@@ -38,12 +38,13 @@ CasterReach ReachOf(const ScreenSolid &cs)
         r.qa += r.b[i] * r.b[i];
         r.spread += std::fabs(r.gx[i]) + std::fabs(r.gy[i]);
     }
+    r.halfOverQa = r.qa > 0.0 ? 0.5 / r.qa : 0.0;
     return r;
 }
 
-// True when the loop skips caster r at every point of the box (xc, yc) +- (hx, hy) for
-// every shadow length up to H; extent bounds |x| + |y| + H there.
-bool OutOfReach(const CasterReach &r, double xc, double yc, double hx, double hy, double H, double extent)
+// True when the loop skips caster r at every point within rad of (xc, yc) for every shadow
+// length up to H; extent bounds |x| + |y| + H there.
+bool OutOfReach(const CasterReach &r, double xc, double yc, double rad, double H, double extent)
 {
     double a[3], scale = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -51,7 +52,6 @@ bool OutOfReach(const CasterReach &r, double xc, double yc, double hx, double hy
         scale += std::fabs(r.c[i]);
     }
     scale += r.spread * extent;
-    const double rad = std::sqrt(hx * hx + hy * hy) + 0.01;
     const double r0 = (1.0 + 1.01 * 1.5 * r.slope) * (1.0 + 1e-4) + r.slope * rad + 1e-3 + 1e-5 * scale;
     // Q(hz) = |a + b hz|^2 - (r0 + r1 hz)^2 must stay positive on [0, H].
     const double qb = 2.0 * (a[0] * r.b[0] + a[1] * r.b[1] + a[2] * r.b[2] - r0 * r.r1);
@@ -61,7 +61,7 @@ bool OutOfReach(const CasterReach &r, double xc, double yc, double hx, double hy
     };
     double low = std::min(q(0.0), q(H));
     if (r.qa > 0.0) {
-        const double t = -qb / (2.0 * r.qa);
+        const double t = -qb * r.halfOverQa;
         if (t > 0.0 && t < H)
             low = std::min(low, q(t));
     }
@@ -763,6 +763,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             const double x0 = bx * kBinSize, x1 = std::min(bx * kBinSize + kBinSize, width);
             const double y0 = by * kBinSize, y1 = std::min(by * kBinSize + kBinSize, height);
             const bool inside = x1 > x0 && y1 > y0;
+            const double rad = 0.5 * std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)) + 0.01;
             uint8_t *list = &sc.binShadows[k * kBinShadows];
             int kept = 0;
             for (int e = 0; e < sc.binShadowCount[k]; ++e) {
@@ -772,8 +773,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
                         reach[ci] = ReachOf(sc.screenSolids[ci]);
                         haveReach[ci] = true;
                     }
-                    if (OutOfReach(reach[ci], 0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (x1 - x0), 0.5 * (y1 - y0), H,
-                                   extent))
+                    if (OutOfReach(reach[ci], 0.5 * (x0 + x1), 0.5 * (y0 + y1), rad, H, extent))
                         continue;
                 }
                 const float top = sc.shadowTop[ci];
