@@ -505,6 +505,41 @@ private slots:
         }
     }
 
+    // Each bin lists only the shadow casters that can reach one of its points: the picture
+    // is the one the full lists give, and some casters were dropped.
+    void culledCastersRenderTheSamePicture_data()
+    {
+        QTest::addColumn<int>("avatar");
+        for (int i = 0; i < AvatarCount(); ++i)
+            QTest::addRow("%ls", AvatarAt(i).id) << i;
+    }
+    void culledCastersRenderTheSamePicture()
+    {
+        QFETCH(int, avatar);
+        const int w = 320, h = 240;
+        auto listed = [](const Scene &sc) {
+            long n = 0;
+            for (uint8_t c : sc.binShadowCount)
+                n += c;
+            return n;
+        };
+        Pose turned = poseAt(170.f, 110.f, 70.f, -0.45f, 0.6f);
+        turned.pitch = -0.15f;
+        turned.roll = -0.2f;
+        for (const Pose &pose : {poseAt(160.f, 96.f, 56.f), turned}) {
+            const Rendered culled = renderFrame(avatar, pose, w, h);
+            QVERIFY(!culled.nv12.empty());
+            Rendered full;
+            CopySpec(AvatarAt(avatar), *full.copy);
+            QVERIFY(full.frame->ensure(w, h));
+            full.frame->scene->cullCasters = false;
+            full.nv12.assign(nv12Size(w, h), 0);
+            RenderFrame(*full.frame, *full.copy, pose, full.nv12.data(), nullptr);
+            QVERIFY(listed(*culled.frame->scene) < listed(*full.frame->scene));
+            QVERIFY(culled.nv12 == full.nv12);
+        }
+    }
+
     void emptySceneIsTheBackgroundPlane()
     {
         const int w = 128, h = 96;

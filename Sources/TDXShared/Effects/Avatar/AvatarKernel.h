@@ -16,13 +16,14 @@ SampleKernel CurrentKernel();
 
 namespace baseline {
 void Sample(const Scene &scene, float x, float y, SampleOut &out);
-// Lights one layer; clears `smooth` when the result has detail the block sampler must resolve.
-void ShadeLayer(const Scene &scene, float x, float y, const Layer &layer, Shaded &out, bool &smooth);
+// Lights one layer at a point of bin `bin`; clears `smooth` when the result has detail the
+// block sampler must resolve.
+void ShadeLayer(const Scene &scene, float x, float y, size_t bin, const Layer &layer, Shaded &out, bool &smooth);
 } // namespace baseline
 
 namespace avx2 {
 void Sample(const Scene &scene, float x, float y, SampleOut &out);
-void ShadeLayer(const Scene &scene, float x, float y, const Layer &layer, Shaded &out, bool &smooth);
+void ShadeLayer(const Scene &scene, float x, float y, size_t bin, const Layer &layer, Shaded &out, bool &smooth);
 } // namespace avx2
 
 } // namespace tandro::fx::avatar

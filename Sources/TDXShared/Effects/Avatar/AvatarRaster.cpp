@@ -331,6 +331,8 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
         return c;
     };
     const size_t columns = size_t(frame.pointColumns);
+    // Points lie from the box's left edge to 8 past its right one.
+    const size_t used = std::min(columns, size_t(right - left + 9));
     for (int b = fromRow; b < toRow; ++b) {
         const uint32_t last = stamp;
         if (++stamp == 0) {
@@ -340,7 +342,7 @@ void FrameJob::bands(int fromRow, int toRow, float *rows)
             // The last band's bottom row of points is this band's top row.
             Corner *bottom = points + 8 * columns;
             const uint32_t *bottomStamps = stamps + 8 * columns;
-            for (size_t k = 0; k < columns; ++k)
+            for (size_t k = 0; k < used; ++k)
                 if (bottomStamps[k] == last) {
                     points[k] = bottom[k];
                     stamps[k] = stamp;

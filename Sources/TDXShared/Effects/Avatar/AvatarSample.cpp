@@ -242,8 +242,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
     }
 
     // Attributes of the union at the chosen depth.
-    float w[kMaxActs] = {};
-    V3 local[kMaxActs];
+    // Every entry below count is written before it is read.
+    float w[kMaxActs];
+    Vec local[kMaxActs];
     float dist = 0.f, kmx = 0.f, seam = 0.f, gloss = 0.f, fabric = 0.f, col[3] = {};
     V3 normal;
     int primary = 0;
@@ -300,9 +301,9 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
 
 } // namespace
 
+// Writes every field of out.
 void Sample(const Scene &sc, float x, float y, SampleOut &out)
 {
-    out = SampleOut{};
     bool smooth = true;
     Layer layers[kMaxLayers];
     int nl = 0;
@@ -349,8 +350,9 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
         na = 0;
     };
 
+    size_t bin = 0; // layers exist only when the bins do
     if (sc.binWidth > 0 && sc.binHeight > 0 && !sc.binSolidCount.empty()) {
-        const size_t bin = size_t(sc.binAt(x, y));
+        bin = size_t(sc.binAt(x, y));
         const int n = sc.binSolidCount[bin];
         const uint8_t *list = &sc.binSolids[bin * kBinSolids];
         int group = -1;
@@ -403,7 +405,7 @@ void Sample(const Scene &sc, float x, float y, SampleOut &out)
         }
         if (a > 0.f) {
             Shaded sh;
-            ShadeLayer(sc, x, y, L, sh, smooth);
+            ShadeLayer(sc, x, y, bin, L, sh, smooth);
             for (int ch = 0; ch < 3; ++ch) {
                 float c = sh.color[ch];
                 if (c > 0.86f)

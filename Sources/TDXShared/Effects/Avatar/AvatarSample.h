@@ -36,12 +36,13 @@ struct Layer
     float pairWeight[6];
 };
 
+// Plain data like Layer: ShadeLayer writes every field.
 struct Shaded
 {
-    float color[3] = {};
-    uint32_t markHash = 0;
-    uint32_t patternBits = 0;
-    bool lidOverHalf = false;
+    float color[3];
+    uint32_t markHash;
+    uint32_t patternBits;
+    bool lidOverHalf;
 };
 
 // Runs the sampler kernel chosen for this processor (see AvatarKernel.h).

@@ -6,6 +6,70 @@
 
 namespace tandro::fx::avatar {
 
+namespace {
+
+// The shading loop skips caster c at sample (x, y) when |p0| > 1 + 1.01 soft slope, p0
+// taken at the point moved toward the light by the shadow length hz in [0, 1.6 S]. Over a
+// box of points |p0| >= |a + b hz| - slope rad (slope bounds the map's norm), so the loop
+// skips it everywhere there when |a + b hz| > r0 + r1 hz on the whole range. Worked in
+// double with margins far above the float rounding of the loop's own test.
+struct CasterReach
+{
+    double c[3], gx[3], gy[3], b[3];
+    double qa, halfOverQa, r1, slope, spread;
+};
+
+CasterReach ReachOf(const ScreenSolid &cs)
+{
+    CasterReach r;
+    const V3 *rows[3] = {&cs.p0c, &cs.p0x, &cs.p0y};
+    double *out[3] = {r.c, r.gx, r.gy};
+    for (int k = 0; k < 3; ++k) {
+        out[k][0] = rows[k]->x;
+        out[k][1] = rows[k]->y;
+        out[k][2] = rows[k]->z;
+    }
+    r.slope = cs.slope;
+    r.r1 = 1.01 * 0.3 * r.slope * (1.0 + 1e-4);
+    r.qa = -r.r1 * r.r1;
+    r.spread = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        r.b[i] = -(0.42 * r.gx[i] + 0.55 * r.gy[i]);
+        r.qa += r.b[i] * r.b[i];
+        r.spread += std::fabs(r.gx[i]) + std::fabs(r.gy[i]);
+    }
+    r.halfOverQa = r.qa > 0.0 ? 0.5 / r.qa : 0.0;
+    return r;
+}
+
+// True when the loop skips caster r at every point within rad of (xc, yc) for every shadow
+// length up to H; extent bounds |x| + |y| + H there.
+bool OutOfReach(const CasterReach &r, double xc, double yc, double rad, double H, double extent)
+{
+    double a[3], scale = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        a[i] = r.c[i] + r.gx[i] * xc + r.gy[i] * yc;
+        scale += std::fabs(r.c[i]);
+    }
+    scale += r.spread * extent;
+    const double r0 = (1.0 + 1.01 * 1.5 * r.slope) * (1.0 + 1e-4) + r.slope * rad + 1e-3 + 1e-5 * scale;
+    // Q(hz) = |a + b hz|^2 - (r0 + r1 hz)^2 must stay positive on [0, H].
+    const double qb = 2.0 * (a[0] * r.b[0] + a[1] * r.b[1] + a[2] * r.b[2] - r0 * r.r1);
+    const double qc = a[0] * a[0] + a[1] * a[1] + a[2] * a[2] - r0 * r0;
+    auto q = [&](double t) {
+        return (r.qa * t + qb) * t + qc;
+    };
+    double low = std::min(q(0.0), q(H));
+    if (r.qa > 0.0) {
+        const double t = -qb * r.halfOverQa;
+        if (t > 0.0 && t < H)
+            low = std::min(low, q(t));
+    }
+    return std::isfinite(low) && low > 0.0;
+}
+
+} // namespace
+
 void CopySpec(const AvatarSpec &spec, SpecCopy &copy)
 {
     copy.count = int32_t(std::min<size_t>(spec.parts.size(), kMaxParts));
@@ -573,6 +637,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
                 e[2] += c[2] * c[2];
             }
             o.extent = {std::sqrt(e[0]), std::sqrt(e[1]), std::sqrt(e[2])};
+            sc.shadowTop[sc.screenSolidCount - 1] = o.center.z + 0.55f * o.extent.z;
             const float minExt = std::min(o.extent.x, o.extent.y);
             const float blendPx = s.blend * S;
             o.reach2 = (blendPx + 2.5f) / std::max(minExt, 1.f) + 1.f;
@@ -684,6 +749,41 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             if (sc.binMarkCount[k] < kBinMarks)
                 sc.binMarks[k * kBinMarks + sc.binMarkCount[k]++] = uint8_t(i);
         });
+    // Drop from each bin's list the casters the shading loop would skip at every point of
+    // the bin and every shadow length, and order the rest from the highest top down: the
+    // loop keeps only the strongest shadow, so it may stop at the first caster too low for
+    // the point. Sample points lie inside the frame.
+    CasterReach reach[256];
+    bool haveReach[256] = {};
+    const double H = double(1.6f * sc.S) * (1.0 + 1e-6);
+    const double extent = double(width) + double(height) + H;
+    for (int by = by0; by <= by1; ++by)
+        for (int bx = bx0; bx <= bx1; ++bx) {
+            const size_t k = size_t(by) * size_t(sc.binWidth) + size_t(bx);
+            const double x0 = bx * kBinSize, x1 = std::min(bx * kBinSize + kBinSize, width);
+            const double y0 = by * kBinSize, y1 = std::min(by * kBinSize + kBinSize, height);
+            const bool inside = x1 > x0 && y1 > y0;
+            const double rad = 0.5 * std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)) + 0.01;
+            uint8_t *list = &sc.binShadows[k * kBinShadows];
+            int kept = 0;
+            for (int e = 0; e < sc.binShadowCount[k]; ++e) {
+                const uint8_t ci = list[e];
+                if (inside && sc.cullCasters) {
+                    if (!haveReach[ci]) {
+                        reach[ci] = ReachOf(sc.screenSolids[ci]);
+                        haveReach[ci] = true;
+                    }
+                    if (OutOfReach(reach[ci], 0.5 * (x0 + x1), 0.5 * (y0 + y1), rad, H, extent))
+                        continue;
+                }
+                const float top = sc.shadowTop[ci];
+                int at = kept++;
+                for (; at > 0 && sc.shadowTop[list[at - 1]] < top; --at)
+                    list[at] = list[at - 1];
+                list[at] = ci;
+            }
+            sc.binShadowCount[k] = uint8_t(kept);
+        }
 }
 
 } // namespace tandro::fx::avatar

@@ -197,6 +197,8 @@ struct Scene
     ScreenSolid screenSolids[kMaxSolids];
     ScreenMark screenMarks[kMaxMarks];
     SolidGroup groups[kMaxSolids];
+    // Per screen solid: its shadow falls on points more than 0.5 below this depth.
+    float shadowTop[kMaxSolids] = {};
 
     // Bins: per bin one list of solids, one of shadow casters, one of marks.
     int32_t binWidth = 0, binHeight = 0;
@@ -204,6 +206,9 @@ struct Scene
     std::vector<uint8_t> binSolidCount, binShadowCount, binMarkCount;
 
     Vignette vignette;
+    // Drop shadow casters out of reach of a bin's points from its list (off in tests, to
+    // compare against the full lists).
+    bool cullCasters = true;
 
     bool ensureBins(int width, int height);
     int binAt(float x, float y) const;

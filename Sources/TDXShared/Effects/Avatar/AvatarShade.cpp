@@ -35,7 +35,7 @@ float silhouette(const ScreenSolid &s, float x, float y)
 
 } // namespace
 
-void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, bool &smooth)
+void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, Shaded &out, bool &smooth)
 {
     const ScreenSolid *ss = sc.screenSolids;
     const ScreenSolid &prim = ss[L.primary];
@@ -49,7 +49,6 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
     float overlay[3] = {}, cavity = 0.f, openV = 0.f;
     float glint = 0.f, glintColor[3] = {1.f, 1.f, 1.f};
     float lid = 0.f, A0 = 1.f, ox = 0.f, oy = 0.f;
-    const size_t bin = size_t(sc.binAt(x, y));
     const bool body = L.group >= 0 && L.group < sc.groupCount && sc.groups[L.group].hasBody;
     const float sx = -n.x / std::max(n.z, 0.22f), sy = -n.y / std::max(n.z, 0.22f);
 
@@ -300,9 +299,9 @@ void ShadeLayer(const Scene &sc, float x, float y, const Layer &L, Shaded &out, 
             if (ci == L.primary || ci >= sc.screenSolidCount)
                 continue;
             const ScreenSolid &cs = ss[ci];
-            const float h = cs.center.z + 0.55f * cs.extent.z - L.depth;
+            const float h = sc.shadowTop[ci] - L.depth;
             if (h <= 0.5f)
-                continue;
+                break; // the list runs from the highest top down
             const float hz = std::min(h, 1.6f * sc.S);
             const float px = x - 0.42f * hz, py = y - 0.55f * hz;
             const float soft = 0.3f * hz + 1.5f;
