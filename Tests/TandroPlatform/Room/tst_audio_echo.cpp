@@ -205,7 +205,7 @@ private slots:
             return Window{toneLevelDb(played.recorded().last(n), kFarHz, kRate),
                           toneLevelDb(room.recorded().last(n), kFarHz, kRate)};
         };
-        const EchoLevels on = measure(capture);
+        const EchoLevels on = convergedLevels(capture, kFarHz, kLocalHz);
         const Window onHeard = window();
         QVERIFY(QCoro::waitFor(mic->setProcessingOptions(processing(false).processing)).has_value());
         QVERIFY(mic->isCapturing());

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -51,4 +52,20 @@ inline EchoLevels settledLevels(RecordedAudio &recorded, double farHz, double lo
         return {};
     const std::vector<float> tail = recorded.last(size_t(rate) * 3 / 2);
     return {toneLevelDb(tail, farHz, rate), toneLevelDb(tail, localHz, rate)};
+}
+
+// As settledLevels, window after window until the local voice's level holds within 1 dB from
+// one to the next (at most four): a canceller opened while the far end already speaks keeps
+// adapting for some seconds, the longer the busier the machine.
+inline EchoLevels convergedLevels(RecordedAudio &recorded, double farHz, double localHz)
+{
+    EchoLevels levels = settledLevels(recorded, farHz, localHz);
+    for (int i = 1; i < 4; ++i) {
+        const EchoLevels next = settledLevels(recorded, farHz, localHz);
+        const bool held = std::abs(next.local - levels.local) <= 1.0;
+        levels = next;
+        if (held)
+            break;
+    }
+    return levels;
 }
