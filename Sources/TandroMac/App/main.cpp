@@ -8,6 +8,7 @@
 #include "ShRootState.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
+#include "ShUiProbe.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
 #include "ShShot.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
             &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     }
 
+    ShUiProbe::startIfAsked(&app);
     delegate.didFinishLaunching(args);
 
     const int code = QGuiApplication::exec();

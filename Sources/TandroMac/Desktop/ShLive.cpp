@@ -158,7 +158,10 @@ void ShLive::open(const MeetingJoin &join)
             TdxLog::line(QStringLiteral("home: this build has no meeting window"));
         return;
     }
-    window->resize(frame.size());
+    // The frame holds the title bar and borders too: the window's own size is what is left of it,
+    // taking the main window's decorations for this one's (the window manager draws both alike).
+    const QMargins decorations = mainFrame ? main->frameMargins() : QMargins();
+    window->resize(frame.size().shrunkBy(decorations));
     if (visible)
         window->setFramePosition(frame.topLeft());
     window->installEventFilter(this);

@@ -90,6 +90,7 @@ Item {
             press: root.m.press
             disabledOpacity: root.m.disabledOpacity
             Accessible.role: Accessible.Button
+            objectName: "landingSignIn"
             Accessible.name: qsTr("Sign in")
             onClicked: ShAuthModel.showSignIn()
 
@@ -119,6 +120,7 @@ Item {
             press: root.m.press
             disabledOpacity: root.m.disabledOpacity
             Accessible.role: Accessible.Button
+            objectName: "landingJoin"
             Accessible.name: qsTr("Join a meeting")
             onClicked: ShHomeModel.openJoin("", "")
 

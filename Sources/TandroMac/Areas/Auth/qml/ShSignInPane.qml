@@ -177,6 +177,7 @@ Item {
                 }
                 SignInField {
                     id: emailField
+                    objectName: "signInEmail"
                     Layout.topMargin: root.m.emailGap
                     placeholderText: qsTr("Email address")
                     text: ShAuthModel.email
@@ -184,6 +185,7 @@ Item {
                     onAccepted: ShAuthModel.emailGo()
                 }
                 GoButton {
+                    objectName: "signInNext"
                     Layout.topMargin: root.m.nextGap
                     title: qsTr("Next")
                     ready: ShAuthModel.emailReady
@@ -259,6 +261,7 @@ Item {
                 }
                 SignInField {
                     id: passwordField
+                    objectName: "signInPassword"
                     Layout.topMargin: root.m.passwordGap
                     placeholderText: qsTr("Password")
                     echoMode: TextInput.Password
@@ -276,6 +279,7 @@ Item {
                     onClicked: ShAuthModel.forgotPassword()
                 }
                 GoButton {
+                    objectName: "signInGo"
                     Layout.topMargin: root.m.signInGap
                     title: qsTr("Sign in")
                     ready: ShAuthModel.passwordReady

@@ -31,6 +31,7 @@ Item {
 
     ShRoundFill {
         id: back
+        objectName: "mtgOpen:" + root.row.meetingId
         width: parent.width
         height: parent.height - 9
         radius: 8
@@ -248,6 +249,7 @@ Item {
                     hover: 0.07
                     press: 0.14
                     disabledOpacity: 0.4
+                    objectName: "mtgStart:" + root.row.meetingId
                     Accessible.name: root.startWord
                     onClicked: {
                         root.showDetails = false

@@ -33,6 +33,7 @@ Item {
     data: [
         MtBarButton {
             id: main
+            objectName: "tool:" + cell.anchorName
             implicitWidth: Math.max(cell.minWidth, column.implicitWidth + 12)
             implicitHeight: 64
             tip: cell.tip

@@ -1,0 +1,193 @@
+#include "ShUiProbe.h"
+
+#include "ShItemReach.h"
+#include "TdxNotify.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// The meeting's last statistics, as the statistics page reads them.
+QVariantMap &lastStats()
+{
+    static QVariantMap stats;
+    return stats;
+}
+
+QList<QQuickWindow *> quickWindows()
+{
+    QList<QQuickWindow *> out;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(w); quick && quick->isVisible())
+            out.append(quick);
+    }
+    return out;
+}
+
+void collect(QQuickItem *item, const QString &name, bool prefix, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (prefix ? child->objectName().startsWith(name) : child->objectName() == name)
+            out.append(child);
+        collect(child, name, prefix, out);
+    }
+}
+
+QList<QQuickItem *> named(const QString &name, bool prefix = false, QQuickItem *under = nullptr)
+{
+    QList<QQuickItem *> out;
+    if (under) {
+        collect(under, name, prefix, out);
+        return out;
+    }
+    for (QQuickWindow *w : quickWindows())
+        collect(w->contentItem(), name, prefix, out);
+    return out;
+}
+
+// The reachable one of that name, else a shown one, else any; `under` scopes it to a shown item.
+QQuickItem *best(const QJsonObject &q)
+{
+    QQuickItem *scope = nullptr;
+    if (const QString under = q.value(QStringLiteral("under")).toString(); !under.isEmpty()) {
+        for (QQuickItem *item : named(under)) {
+            if (item->isVisible()) {
+                scope = item;
+                break;
+            }
+        }
+        if (!scope)
+            return nullptr;
+    }
+    const QList<QQuickItem *> items = named(q.value(QStringLiteral("name")).toString(), false, scope);
+    QQuickItem *shown = nullptr;
+    for (QQuickItem *item : items) {
+        const ShItemReach r = ShItemReach::of(item);
+        if (r.reachable())
+            return item;
+        if (r.shown && !shown)
+            shown = item;
+    }
+    return shown ? shown : items.value(0);
+}
+
+QJsonValue valueOf(const QVariant &v)
+{
+    if (v.canConvert<QObject *>() && v.value<QObject *>())
+        return QString::fromLatin1(v.value<QObject *>()->metaObject()->className());
+    const QJsonValue json = QJsonValue::fromVariant(v);
+    if (json.isNull() && v.isValid() && v.canConvert<QString>())
+        return v.toString();
+    return json;
+}
+
+} // namespace
+
+void ShUiProbe::startIfAsked(QObject *parent)
+{
+    const QString path = qEnvironmentVariable("TANDRO_PROBE");
+    if (path.isEmpty())
+        return;
+    auto *probe = new ShUiProbe(parent);
+    if (!probe->listen(path)) {
+        delete probe;
+        return;
+    }
+    TdxNotify::observe(QStringLiteral("TdxStats.snapshot"), probe,
+                       [](const TdxNotification &n) { lastStats() = n.userInfo; });
+}
+
+ShUiProbe::ShUiProbe(QObject *parent)
+    : QObject(parent)
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            serve(socket);
+    });
+}
+
+bool ShUiProbe::listen(const QString &path)
+{
+    QLocalServer::removeServer(path);
+    if (m_server->listen(path))
+        return true;
+    qWarning("probe: cannot listen on %s: %s", qPrintable(path), qPrintable(m_server->errorString()));
+    return false;
+}
+
+void ShUiProbe::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+        while (socket->canReadLine()) {
+            const QJsonObject question = QJsonDocument::fromJson(socket->readLine()).object();
+            socket->write(QJsonDocument(answer(question)).toJson(QJsonDocument::Compact) + '\n');
+        }
+    });
+}
+
+QJsonObject ShUiProbe::answer(const QJsonObject &q)
+{
+    const QString op = q.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("reach")) {
+        QQuickItem *item = best(q);
+        if (!item)
+            return {{QStringLiteral("found"), false}};
+        const ShItemReach r = ShItemReach::of(item);
+        QJsonObject out = r.toJson();
+        out.insert(QStringLiteral("found"), true);
+        out.insert(QStringLiteral("describe"), r.describe(q.value(QStringLiteral("name")).toString()));
+        return out;
+    }
+    if (op == QLatin1String("read")) {
+        QQuickItem *item = best(q);
+        if (!item)
+            return {{QStringLiteral("found"), false}};
+        const QByteArray prop = q.value(QStringLiteral("prop")).toString().toUtf8();
+        return {{QStringLiteral("found"), true},
+                {QStringLiteral("shown"), ShItemReach::of(item).shown},
+                {QStringLiteral("value"), valueOf(item->property(prop.constData()))}};
+    }
+    if (op == QLatin1String("names")) {
+        // The shown items whose names start so, for lists whose rows are named by an id.
+        QJsonArray names;
+        for (QQuickItem *item : named(q.value(QStringLiteral("prefix")).toString(), true)) {
+            if (ShItemReach::of(item).shown)
+                names.append(item->objectName());
+        }
+        return {{QStringLiteral("names"), names}};
+    }
+    if (op == QLatin1String("windows")) {
+        QJsonArray windows;
+        for (QQuickWindow *w : quickWindows()) {
+            const QRect g = w->geometry();
+            windows.append(QJsonObject{{QStringLiteral("title"), w->title()},
+                                       {QStringLiteral("active"), w->isActive()},
+                                       {QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}}});
+        }
+        return {{QStringLiteral("windows"), windows}};
+    }
+    if (op == QLatin1String("stats"))
+        return QJsonObject::fromVariantMap(lastStats());
+    if (op == QLatin1String("grab")) {
+        // Pictures of the shown windows, for a test's failure report.
+        QJsonArray files;
+        int n = 0;
+        const QString stem = q.value(QStringLiteral("path")).toString();
+        for (QQuickWindow *w : quickWindows()) {
+            const QString file = QStringLiteral("%1-%2.png").arg(stem).arg(n++);
+            if (!stem.isEmpty() && w->grabWindow().save(file))
+                files.append(file);
+        }
+        return {{QStringLiteral("files"), files}};
+    }
+    return {{QStringLiteral("error"), QStringLiteral("unknown question")}};
+}

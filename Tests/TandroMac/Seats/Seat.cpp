@@ -1,0 +1,505 @@
+#include "Seat.h"
+
+#include "SeatWorld.h"
+#include "TestEnv.h"
+#include "XvfbDisplay.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+// Xlib last: its macros (None, Bool, Status…) clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+void stopGroup(QProcess &proc, int graceMs)
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    const pid_t pid = static_cast<pid_t>(proc.processId());
+    ::kill(-pid, SIGTERM);
+    if (!proc.waitForFinished(graceMs)) {
+        ::kill(-pid, SIGKILL);
+        proc.waitForFinished(3000);
+    }
+    // Whatever of the group outlived its leader.
+    ::kill(-pid, SIGKILL);
+}
+
+} // namespace
+
+// Xvfb with openbox on it, and this test's own connection for input and for reading the stack.
+class SeatDisplay
+{
+public:
+    SeatDisplay()
+        : m_xvfb(QStringLiteral("1280x800x24"))
+    {
+    }
+    ~SeatDisplay()
+    {
+        if (m_x)
+            XCloseDisplay(m_x);
+        stopGroup(m_wm, 2000);
+    }
+
+    bool start(QString &error)
+    {
+        if (m_xvfb.display().isEmpty()) {
+            error = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        m_x = XOpenDisplay(m_xvfb.display().toLatin1().constData());
+        if (!m_x) {
+            error = QStringLiteral("cannot open display %1").arg(m_xvfb.display());
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
+        m_wm.setProcessEnvironment(env);
+        m_wm.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        });
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.setStandardOutputFile(QProcess::nullDevice());
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        // Ready once it has claimed the screen: the root names its check window.
+        const Atom check = XInternAtom(m_x, "_NET_SUPPORTING_WM_CHECK", False);
+        const bool ready = TestEnv::waitFor(
+            [&] {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long after = 0;
+                unsigned char *data = nullptr;
+                const bool has = XGetWindowProperty(m_x, DefaultRootWindow(m_x), check, 0, 1, False, AnyPropertyType,
+                                                    &type, &format, &count, &after, &data) == Success &&
+                                 count > 0;
+                if (data)
+                    XFree(data);
+                return has || m_wm.state() == QProcess::NotRunning;
+            },
+            10000);
+        if (!ready || m_wm.state() == QProcess::NotRunning) {
+            error = QStringLiteral("the window manager did not start on %1").arg(m_xvfb.display());
+            return false;
+        }
+        return true;
+    }
+
+    QString display() const { return m_xvfb.display(); }
+
+    // The deepest window under the point, and the title of the top-level one holding it.
+    unsigned long windowAt(int x, int y, QString *title)
+    {
+        Window root = DefaultRootWindow(m_x);
+        Window from = root;
+        Window child = 0;
+        Window found = 0;
+        int tx = 0;
+        int ty = 0;
+        while (XTranslateCoordinates(m_x, root, from, x, y, &tx, &ty, &child) && child) {
+            found = child;
+            from = child;
+            if (title) {
+                char *name = nullptr;
+                if (XFetchName(m_x, child, &name) && name) {
+                    *title = QString::fromUtf8(name);
+                    XFree(name);
+                }
+            }
+        }
+        return found;
+    }
+
+    void move(int x, int y)
+    {
+        XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+        XSync(m_x, False);
+    }
+
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
+        XSync(m_x, False);
+    }
+
+    // Presses the keys of a chord in order and lets them go in reverse.
+    bool chord(const QList<KeySym> &keys)
+    {
+        QList<KeyCode> codes;
+        for (KeySym sym : keys) {
+            const KeyCode code = XKeysymToKeycode(m_x, sym);
+            if (!code)
+                return false;
+            codes.append(code);
+        }
+        for (KeyCode code : codes)
+            XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+            XTestFakeKeyEvent(m_x, *it, False, CurrentTime);
+        XSync(m_x, False);
+        return true;
+    }
+
+    // One character, with Shift where the key's second level holds it.
+    bool typeChar(QChar ch)
+    {
+        const KeySym sym = ch.unicode() < 0x100 ? ch.unicode() : (0x01000000 | ch.unicode());
+        const KeyCode code = XKeysymToKeycode(m_x, sym);
+        if (!code)
+            return false;
+        const bool shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != sym && XkbKeycodeToKeysym(m_x, code, 0, 1) == sym;
+        return shifted ? chord({XK_Shift_L, sym}) : chord({sym});
+    }
+
+private:
+    XvfbDisplay m_xvfb;
+    QProcess m_wm;
+    Display *m_x = nullptr;
+};
+
+Seat::Seat(const QString &name)
+    : m_name(name)
+{
+    // TANDRO_SEATS_KEEP=1 keeps each seat's home (its settings and log) for a look afterwards.
+    if (qEnvironmentVariableIntValue("TANDRO_SEATS_KEEP") == 1) {
+        m_home.setAutoRemove(false);
+        qInfo("seat %s: home %s", qPrintable(name), qPrintable(m_home.path()));
+    }
+}
+
+Seat::~Seat()
+{
+    stop();
+}
+
+QString Seat::display() const
+{
+    return m_display ? m_display->display() : QString();
+}
+
+bool Seat::start(const SeatWorld &world, const QStringList &args)
+{
+    m_display = std::make_unique<SeatDisplay>();
+    if (!m_display->start(m_error))
+        return false;
+    const QString home = m_home.path();
+    QDir(home).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *gone : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY",
+                             "DBUS_SESSION_BUS_ADDRESS", "TANDRO_PROBE", "SESSION_MANAGER"})
+        env.remove(QString::fromLatin1(gone));
+    // A user of their own: home, runtime folder, display, and the servers of the world.
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("DISPLAY"), m_display->display());
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("TANDRO_API_BASE"), world.apiBase());
+    env.insert(QStringLiteral("TANDRO_WEB_BASE"), world.webBase());
+    env.insert(QStringLiteral("TANDRO_ICE_LOOPBACK"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TANDRO_FAKE_MEDIA"), QStringLiteral("1"));
+    env.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
+    // A second copy on one machine starts on its own, with no first-run greeting.
+    env.insert(QStringLiteral("TDX_MULTI"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TDX_SMOKE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TANDRO_PROBE"), home + QStringLiteral("/run/probe"));
+    // GStreamer's plugin list is scanned once for the build, not once per seat.
+    env.insert(QStringLiteral("GST_REGISTRY"), QStringLiteral(TANDRO_BIN_DIR "/../seats-gst-registry.bin"));
+    m_app.setProcessEnvironment(env);
+    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    m_app.setStandardOutputFile(home + QStringLiteral("/app.log"));
+    m_app.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    // Its own session bus, as a desktop session has, that starts no service of this machine's
+    // (its keyring would ask for a new password in a window of its own).
+    const QString busConfig = home + QStringLiteral("/session-bus.conf");
+    QFile conf(busConfig);
+    if (!conf.open(QIODevice::WriteOnly) ||
+        conf.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                   "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n") < 0) {
+        m_error = QStringLiteral("cannot write %1").arg(busConfig);
+        return false;
+    }
+    conf.close();
+    m_app.start(QStringLiteral("dbus-run-session"),
+                QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--"),
+                            QStringLiteral(TANDRO_BIN_DIR "/tandro")} +
+                    args);
+    return connectProbe(30000);
+}
+
+bool Seat::connectProbe(int timeoutMs)
+{
+    const QString path = m_home.path() + QStringLiteral("/run/probe");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (m_app.state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("the app ended at start:\n") + logTail();
+            return false;
+        }
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(path);
+        if (socket->waitForConnected(500)) {
+            m_probe = std::move(socket);
+            return true;
+        }
+        TestEnv::waitFor([] { return false; }, 100);
+    }
+    m_error = QStringLiteral("the app's probe did not answer:\n") + logTail();
+    return false;
+}
+
+bool Seat::running() const
+{
+    return m_app.state() != QProcess::NotRunning;
+}
+
+bool Seat::waitExit(int timeoutMs)
+{
+    if (TestEnv::waitFor([this] { return m_app.state() == QProcess::NotRunning; }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("the app is still running after %1 ms").arg(timeoutMs);
+    return false;
+}
+
+void Seat::stop()
+{
+    m_probe.reset();
+    stopGroup(m_app, 5000);
+    m_display.reset();
+}
+
+QString Seat::grab(const QString &what)
+{
+    // Pictures of the seat's windows beside the test's other output, named after the step.
+    QString stem = QStringLiteral("%1/seat-%2-%3").arg(QDir::tempPath(), m_name, what);
+    stem.replace(QLatin1Char(':'), QLatin1Char('_'));
+    const QJsonArray files = ask({{QStringLiteral("op"), QStringLiteral("grab")}, {QStringLiteral("path"), stem}})
+                                 .value(QStringLiteral("files"))
+                                 .toArray();
+    QStringList list;
+    for (const QJsonValue &f : files)
+        list << f.toString();
+    return list.isEmpty() ? QString() : QStringLiteral("\n--- pictures: ") + list.join(QStringLiteral(", "));
+}
+
+QString Seat::logTail(int lines) const
+{
+    QFile file(m_home.path() + QStringLiteral("/app.log"));
+    QStringList all;
+    if (file.open(QIODevice::ReadOnly))
+        all = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QFile log(m_home.path() + QStringLiteral("/.local/state/Tandro/tandro.log"));
+    if (log.open(QIODevice::ReadOnly))
+        all += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    return all.mid(std::max<qsizetype>(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+QJsonObject Seat::ask(const QJsonObject &question, int timeoutMs)
+{
+    if (!m_probe || m_probe->state() != QLocalSocket::ConnectedState) {
+        m_error = QStringLiteral("the app's probe is gone");
+        return {};
+    }
+    m_probe->write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
+    m_probe->flush();
+    const bool answered = TestEnv::waitFor(
+        [this] { return m_probe->canReadLine() || m_probe->state() != QLocalSocket::ConnectedState; }, timeoutMs);
+    if (!answered || !m_probe->canReadLine()) {
+        m_error = QStringLiteral("the app's probe did not answer");
+        return {};
+    }
+    return QJsonDocument::fromJson(m_probe->readLine()).object();
+}
+
+namespace {
+
+QJsonObject question(const QString &op, const QString &name, const QString &under)
+{
+    QJsonObject q{{QStringLiteral("op"), op}, {QStringLiteral("name"), name}};
+    if (!under.isEmpty())
+        q.insert(QStringLiteral("under"), under);
+    return q;
+}
+
+} // namespace
+
+bool Seat::waitReachable(const QString &name, int timeoutMs, const QString &under)
+{
+    QJsonObject last;
+    QJsonObject previous;
+    int still = 0;
+    const bool ok = TestEnv::waitFor(
+        [&] {
+            last = ask(question(QStringLiteral("reach"), name, under));
+            if (!last.value(QStringLiteral("reachable")).toBool()) {
+                still = 0;
+                return false;
+            }
+            // Come to rest: the same place twice running.
+            still = (last.value(QStringLiteral("x")) == previous.value(QStringLiteral("x")) &&
+                     last.value(QStringLiteral("y")) == previous.value(QStringLiteral("y")))
+                        ? still + 1
+                        : 0;
+            previous = last;
+            if (still < 1)
+                return false;
+            // Nothing of another window lies over that point.
+            QString title;
+            const unsigned long at =
+                m_display->windowAt(last.value(QStringLiteral("x")).toInt(), last.value(QStringLiteral("y")).toInt(), &title);
+            if (QString::number(at) != last.value(QStringLiteral("windowId")).toString()) {
+                last.insert(QStringLiteral("describe"),
+                            QStringLiteral("item \"%1\" is under the window \"%2\" (0x%3) at %4,%5; its own window is \"%6\"")
+                                .arg(name, title, QString::number(at, 16))
+                                .arg(last.value(QStringLiteral("x")).toInt())
+                                .arg(last.value(QStringLiteral("y")).toInt())
+                                .arg(last.value(QStringLiteral("title")).toString()));
+                return false;
+            }
+            return true;
+        },
+        timeoutMs);
+    if (!ok) {
+        m_error = last.value(QStringLiteral("found")).toBool()
+                      ? last.value(QStringLiteral("describe")).toString()
+                      : QStringLiteral("no item \"%1\" in any window%2").arg(name, m_error.isEmpty() ? QString() : QStringLiteral(" (") + m_error + QStringLiteral(")"));
+        m_error += QStringLiteral("\n--- app log\n") + logTail(25) + grab(name);
+    }
+    return ok;
+}
+
+bool Seat::click(const QString &name, int timeoutMs, const QString &under)
+{
+    if (!waitReachable(name, timeoutMs, under))
+        return false;
+    const QJsonObject at = ask(question(QStringLiteral("reach"), name, under));
+    const int x = at.value(QStringLiteral("x")).toInt();
+    const int y = at.value(QStringLiteral("y")).toInt();
+    m_display->move(x, y);
+    // The pointer's arrival is seen before the press, as a hand's would be.
+    TestEnv::waitFor([] { return false; }, 30);
+    m_display->button(true);
+    m_display->button(false);
+    TestEnv::waitFor([] { return false; }, 50);
+    return true;
+}
+
+bool Seat::typeText(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (!m_display->typeChar(ch)) {
+            m_error = QStringLiteral("no key types '%1'").arg(ch);
+            return false;
+        }
+    }
+    TestEnv::waitFor([] { return false; }, 50);
+    return true;
+}
+
+bool Seat::key(const QString &chord)
+{
+    QList<KeySym> keys;
+    for (const QString &part : chord.split(QLatin1Char('+'))) {
+        const QString lower = part.toLower();
+        KeySym sym = NoSymbol;
+        if (lower == QLatin1String("ctrl"))
+            sym = XK_Control_L;
+        else if (lower == QLatin1String("alt"))
+            sym = XK_Alt_L;
+        else if (lower == QLatin1String("shift"))
+            sym = XK_Shift_L;
+        else
+            sym = XStringToKeysym(part.toLatin1().constData());
+        if (sym == NoSymbol) {
+            m_error = QStringLiteral("no key named %1").arg(part);
+            return false;
+        }
+        keys.append(sym);
+    }
+    if (!m_display->chord(keys)) {
+        m_error = QStringLiteral("no key code for %1").arg(chord);
+        return false;
+    }
+    TestEnv::waitFor([] { return false; }, 50);
+    return true;
+}
+
+QJsonValue Seat::read(const QString &name, const QString &prop, const QString &under)
+{
+    QJsonObject q = question(QStringLiteral("read"), name, under);
+    q.insert(QStringLiteral("prop"), prop);
+    const QJsonObject a = ask(q);
+    return a.value(QStringLiteral("found")).toBool() ? a.value(QStringLiteral("value")) : QJsonValue();
+}
+
+bool Seat::shown(const QString &name, const QString &under)
+{
+    QJsonObject q = question(QStringLiteral("read"), name, under);
+    q.insert(QStringLiteral("prop"), QStringLiteral("visible"));
+    return ask(q).value(QStringLiteral("shown")).toBool();
+}
+
+bool Seat::waitValue(const QString &name, const QString &prop, const std::function<bool(const QJsonValue &)> &ok,
+                     int timeoutMs, const QString &under)
+{
+    QJsonValue last;
+    if (TestEnv::waitFor([&] { return ok(last = read(name, prop, under)); }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("\"%1\".%2 is %3").arg(name, prop, QString::fromUtf8(QJsonDocument(QJsonArray{last}).toJson(QJsonDocument::Compact)));
+    m_error += QStringLiteral("\n--- app log\n") + logTail(25);
+    return false;
+}
+
+bool Seat::waitShown(const QString &name, int timeoutMs, const QString &under)
+{
+    if (TestEnv::waitFor([&] { return shown(name, under); }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("\"%1\" is not shown\n--- app log\n").arg(name) + logTail(25);
+    return false;
+}
+
+bool Seat::waitHidden(const QString &name, int timeoutMs, const QString &under)
+{
+    if (TestEnv::waitFor([&] { return !shown(name, under); }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("\"%1\" is still shown").arg(name);
+    return false;
+}
+
+QStringList Seat::names(const QString &prefix)
+{
+    QStringList out;
+    const QJsonArray names =
+        ask({{QStringLiteral("op"), QStringLiteral("names")}, {QStringLiteral("prefix"), prefix}})
+            .value(QStringLiteral("names"))
+            .toArray();
+    for (const QJsonValue &v : names)
+        out << v.toString();
+    return out;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One seat of a meeting: a private X display (Xvfb with a window manager, as a desktop has) and a
+// `tandro` process on it, started as a user starts it against the world's servers. The test
+// drives it as a person does, with real pointer and key events on that display (XTest), and
+// reads what it shows through the app's probe, which only reports.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class SeatWorld;
+class SeatDisplay;
+
+class Seat
+{
+public:
+    explicit Seat(const QString &name);
+    ~Seat();
+    Seat(const Seat &) = delete;
+    Seat &operator=(const Seat &) = delete;
+
+    // The display, then the app on it with these arguments (a `tandro:` link, say); true once its
+    // probe answers.
+    bool start(const SeatWorld &world, const QStringList &args = {});
+    bool running() const;
+    // True once the app has ended by itself within the time.
+    bool waitExit(int timeoutMs = 15000);
+
+    // Waits until a click could reach the named item (shown, enabled, inside its window, not
+    // covered, and its window on top at that point) and it has come to rest.
+    bool waitReachable(const QString &name, int timeoutMs = 15000, const QString &under = {});
+    // A real click at the item's centre once it is reachable.
+    bool click(const QString &name, int timeoutMs = 15000, const QString &under = {});
+    // Keys into whatever has the keyboard on this display. `key` takes X key names:
+    // "Return", "Escape", "ctrl+q", "ctrl+a".
+    bool typeText(const QString &text);
+    bool key(const QString &chord);
+
+    // A property of the shown item of that name (Null when there is none).
+    QJsonValue read(const QString &name, const QString &prop, const QString &under = {});
+    bool shown(const QString &name, const QString &under = {});
+    bool waitValue(const QString &name, const QString &prop, const std::function<bool(const QJsonValue &)> &ok,
+                   int timeoutMs = 15000, const QString &under = {});
+    bool waitText(const QString &name, const QString &text, int timeoutMs = 15000)
+    {
+        return waitValue(name, QStringLiteral("text"), [text](const QJsonValue &v) { return v.toString() == text; },
+                         timeoutMs);
+    }
+    bool waitShown(const QString &name, int timeoutMs = 15000, const QString &under = {});
+    bool waitHidden(const QString &name, int timeoutMs = 15000, const QString &under = {});
+    // The meeting's last statistics (audioRecv.bitrateBps and the like), as the statistics page shows them.
+    QJsonObject stats() { return ask({{QStringLiteral("op"), QStringLiteral("stats")}}); }
+    // The shown items whose objectName starts so.
+    QStringList names(const QString &prefix);
+
+    // One question to the probe; an empty object when it did not answer.
+    QJsonObject ask(const QJsonObject &question, int timeoutMs = 5000);
+
+    QString name() const { return m_name; }
+    QString display() const;
+    // Why the last step failed, with the app's log's end.
+    QString error() const { return m_error; }
+    QString logTail(int lines = 40) const;
+    // Saves pictures of the seat's windows; says where, for a failure message.
+    QString grab(const QString &what);
+
+private:
+    bool connectProbe(int timeoutMs);
+    void stop();
+
+    QString m_name;
+    QTemporaryDir m_home;
+    std::unique_ptr<SeatDisplay> m_display;
+    QProcess m_app;
+    std::unique_ptr<class QLocalSocket> m_probe;
+    QString m_error;
+};
+
+// Fails the test with the seat's reason.
+#define SEAT_DO(seat, call) QVERIFY2((seat).call, qPrintable(QStringLiteral("%1: %2").arg((seat).name(), (seat).error())))

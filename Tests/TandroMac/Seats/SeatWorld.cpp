@@ -1,0 +1,122 @@
+#include "SeatWorld.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+// A loopback port free now, so the service can hand out the room's address before it starts.
+int freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+void endWithTest(QProcess &proc)
+{
+    proc.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+void stopProcess(QProcess &proc)
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    proc.terminate();
+    if (!proc.waitForFinished(5000))
+        proc.kill();
+    proc.waitForFinished(2000);
+}
+
+} // namespace
+
+SeatWorld::SeatWorld()
+{
+    // TANDRO_SEATS_KEEP=1 keeps the servers' database and logs for a look afterwards.
+    if (qEnvironmentVariableIntValue("TANDRO_SEATS_KEEP") == 1) {
+        m_dir.setAutoRemove(false);
+        qInfo("seat servers: %s", qPrintable(m_dir.path()));
+    }
+}
+
+SeatWorld::~SeatWorld()
+{
+    stopProcess(m_room);
+    stopProcess(m_service);
+}
+
+bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStringList &args,
+                             const QByteArray &readyLine, QString &value)
+{
+    // Output goes to a file the test reads, never into a buffer that grows with the run.
+    const QString log = m_dir.filePath(QFileInfo(program).fileName() + QStringLiteral(".log"));
+    endWithTest(proc);
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.setStandardOutputFile(log);
+    proc.start(program, args);
+    QByteArray out;
+    const bool ready = TestEnv::waitFor(
+        [&] {
+            QFile file(log);
+            out = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const qsizetype at = out.indexOf(readyLine);
+            if (at < 0 || out.indexOf('\n', at) < 0)
+                return false;
+            const qsizetype from = at + readyLine.size();
+            value = QString::fromUtf8(out.mid(from, out.indexOf('\n', at) - from)).trimmed();
+            return true;
+        },
+        20000);
+    if (!ready)
+        m_error = QStringLiteral("%1 did not start: %2").arg(QFileInfo(program).fileName(), QString::fromUtf8(out));
+    return ready;
+}
+
+bool SeatWorld::start()
+{
+    const QString bin = QStringLiteral(TANDRO_BIN_DIR);
+    const QString keys = m_dir.filePath(QStringLiteral("room-keys.json"));
+    const int servicePort = freePort();
+    const int roomPort = freePort();
+    if (!servicePort || !roomPort) {
+        m_error = QStringLiteral("no free loopback port");
+        return false;
+    }
+    // The stand-in's join links go to itself, as the app's web links do.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TANDRO_WEB_BASE"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort));
+    m_service.setProcessEnvironment(env);
+    if (!startProcess(m_service, bin + QStringLiteral("/tandro-service"),
+                      {QStringLiteral("--port"), QString::number(servicePort), QStringLiteral("--db"),
+                       m_dir.filePath(QStringLiteral("demo.sqlite")), QStringLiteral("--seed"), QStringLiteral("demo"),
+                       QStringLiteral("--room-keys-file"), keys, QStringLiteral("--room-url"),
+                       QStringLiteral("ws://127.0.0.1:%1").arg(roomPort)},
+                      "tandro-service: listening on ", m_apiBase))
+        return false;
+    m_webBase = m_apiBase.endsWith(QLatin1String("/v1")) ? m_apiBase.chopped(3) : m_apiBase;
+    // The room server signs with the keys the service wrote.
+    if (!TestEnv::waitFor([&] { return QFileInfo(keys).size() > 0; }, 10000)) {
+        m_error = QStringLiteral("the service wrote no room keys");
+        return false;
+    }
+    return startProcess(m_room, bin + QStringLiteral("/tandro-room"),
+                        {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort)},
+                        "tandro-room: listening on ", m_roomUrl);
+}
+
+QString SeatWorld::logs() const
+{
+    QString out;
+    for (const QString &name : {QStringLiteral("tandro-service.log"), QStringLiteral("tandro-room.log")}) {
+        QFile file(m_dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            out += QStringLiteral("--- %1\n").arg(name) + QString::fromUtf8(file.readAll().right(4000));
+    }
+    return out;
+}

@@ -1,0 +1,187 @@
+// A class as a teacher and a student hold it: two copies of the app on two displays, each used
+// with the pointer and the keyboard, meeting through the stand-in service and tandro-room.
+
+#include "Seat.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", scheduled for today
+
+} // namespace
+
+class TestSeatsClassroom : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+    std::unique_ptr<Seat> m_student;
+
+    // Signs in from the landing page as a person does.
+    static bool signIn(Seat &seat, const QString &email, const QString &password)
+    {
+        return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
+               seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
+               seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
+               seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
+    }
+
+    // The student's row in the teacher's participants list.
+    QString studentRow()
+    {
+        for (const QString &row : m_teacher->names(QStringLiteral("part:"))) {
+            if (!m_teacher->read(row, QStringLiteral("isMe")).toBool())
+                return row;
+        }
+        return {};
+    }
+
+    // The student's audio packets that reach the teacher in two seconds, from the meeting's
+    // statistics (a voice sends fifty a second).
+    double teacherHears()
+    {
+        const auto packets = [this] {
+            return m_teacher->stats().value(QStringLiteral("audioRecv")).toObject().value(QStringLiteral("packetsExpected")).toDouble();
+        };
+        const double before = packets();
+        TestEnv::waitFor([] { return false; }, 2000);
+        return packets() - before;
+    }
+
+    // The audio packets the student sends in two seconds.
+    double studentSends()
+    {
+        const auto packets = [this] {
+            return m_student->stats().value(QStringLiteral("audioSend")).toObject().value(QStringLiteral("packetsExpected")).toDouble();
+        };
+        const double before = packets();
+        TestEnv::waitFor([] { return false; }, 2000);
+        return packets() - before;
+    }
+
+    // The student's own Audio button, the notice and the teacher's list say the student is
+    // muted, and the teacher receives no audio of theirs; the student's own click brings it back.
+    void checkStudentMuted()
+    {
+        SEAT_DO(*m_student, waitValue(QStringLiteral("tool:audio"), QStringLiteral("tip"),
+                                      [](const QJsonValue &v) { return v.toString() == QLatin1String("Unmute my audio"); }));
+        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("The host muted your audio")));
+        const QString row = studentRow();
+        QVERIFY(!row.isEmpty());
+        SEAT_DO(*m_teacher, waitValue(row, QStringLiteral("micOn"), [](const QJsonValue &v) { return v == QJsonValue(false); }));
+        // The statistics are sampled once a second: wait for a window that has seen none.
+        QVERIFY2(TestEnv::waitFor([&] { return teacherHears() <= 2; }, 12000),
+                 qPrintable(QStringLiteral("the teacher still receives %1 packets in 2 s of the student's audio").arg(teacherHears())));
+
+        SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
+        SEAT_DO(*m_student, waitValue(QStringLiteral("tool:audio"), QStringLiteral("tip"),
+                                      [](const QJsonValue &v) { return v.toString() == QLatin1String("Mute my audio"); }));
+        SEAT_DO(*m_teacher, waitValue(row, QStringLiteral("micOn"), [](const QJsonValue &v) { return v == QJsonValue(true); }));
+        QVERIFY2(TestEnv::waitFor([&] { return teacherHears() > 40; }, 12000),
+                 qPrintable(QStringLiteral("the teacher receives %1 packets in 2 s after the unmute (the student sent %2)")
+                                .arg(teacherHears())
+                                .arg(studentSends())));
+    }
+
+    bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
+
+    // Past the pre-join card, when one is shown.
+    static bool passPrejoin(Seat &seat)
+    {
+        return !seat.waitShown(QStringLiteral("prejoinCard"), 8000) ||
+               seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("prejoinCard"));
+    }
+
+    // Past the pre-join card into the meeting window.
+    static bool enterRoom(Seat &seat)
+    {
+        return passPrejoin(seat) && seat.waitReachable(QStringLiteral("tool:audio"), 30000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_student.reset();
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    // The teacher signs in and opens the class by its ID from Home; the student follows its link.
+    // Each sees the other in the participants list.
+    void teacherStartsAndStudentJoins()
+    {
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("landingSignIn"), 30000));
+        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
+                 qPrintable(m_teacher->error()));
+        const QString id = QString::fromLatin1(kClassId);
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
+        QVERIFY2(enterRoom(*m_teacher), qPrintable(m_teacher->error()));
+
+        m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(QLatin1String(kClassId))}));
+        // Signed out, the link fills in the Join window; the student joins from there.
+        SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
+        QVERIFY2(passPrejoin(*m_student), qPrintable(m_student->error()));
+
+        // The class has a waiting room: the teacher lets the student in from the participants list.
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
+        QStringList waiting;
+        QVERIFY2(TestEnv::waitFor([&] { return !(waiting = m_teacher->names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
+                 qPrintable(QStringLiteral("the teacher's list shows nobody waiting (panel: host %1, waiting %2)")
+                               .arg(m_teacher->read(QStringLiteral("participantsPanel"), QStringLiteral("host")).toVariant().toString(),
+                                    m_teacher->read(QStringLiteral("participantsPanel"), QStringLiteral("waiting")).toVariant().toString()) + m_teacher->grab(QStringLiteral("waiting")) + m_teacher->logTail(60)));
+        QCOMPARE(waiting.size(), 1);
+        SEAT_DO(*m_teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+
+        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+        SEAT_DO(*m_student, click(QStringLiteral("tool:participants")));
+        SEAT_DO(*m_student, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+    }
+
+    // The teacher mutes the student from the student's row in the participants list.
+    void teacherMutesOneStudent()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        // Heard before the mute, so that silence after it means something.
+        QVERIFY2(TestEnv::waitFor([&] { return teacherHears() > 40; }, 15000),
+                 qPrintable(QStringLiteral("the teacher receives %1 packets in 2 s from the student").arg(teacherHears())));
+        const QString row = studentRow();
+        QVERIFY(!row.isEmpty());
+        SEAT_DO(*m_teacher, click(QStringLiteral("partMore"), 15000, row));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Mute")));
+        checkStudentMuted();
+    }
+
+    // Mute all, confirmed in its dialog, mutes the student too.
+    void teacherMutesEveryone()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("muteAll")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("dialogPrimary")));
+        checkStudentMuted();
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsClassroom)
+#include "tst_seats_classroom.moc"
