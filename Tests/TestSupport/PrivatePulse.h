@@ -6,6 +6,11 @@
 // test's stretch without sound (video checks under the sanitizers take half a minute): a server
 // that left in such a stretch was gone when the next audio check asked for it.
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,11 +38,12 @@ public:
         if (!m_dir.isValid())
             return false;
         const QString socket = m_dir.path() + QStringLiteral("/native");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        QProcessEnvironment env = ownEnvironment();
         env.remove(QStringLiteral("PULSE_SERVER"));
+        // No session bus and no display: the server claims a name on the bus, and a second test's
+        // server finding the name taken exits; without a display libdbus cannot autolaunch one.
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start(QStringLiteral("pulseaudio"),
@@ -68,7 +74,7 @@ public:
     std::pair<bool, QString> pactl(const QStringList &args) const
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ownEnvironment();
         env.insert(QStringLiteral("PULSE_SERVER"), m_address);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("pactl"), args);
@@ -96,26 +102,48 @@ public:
     bool unload(int index) { return pactl({QStringLiteral("unload-module"), QString::number(index)}).first; }
 
     // The names of the sinks (or sources) that this server's playback (or recording) streams use.
+    // GStreamer's pulsesink connects a short-lived "pulsesink probe" stream to test a format before
+    // its own: not counted, or a check could see the probe, then nothing, then the real stream.
     QStringList streamDevices(bool playback) const
     {
         const QString kind = playback ? QStringLiteral("sinks") : QStringLiteral("sources");
         const QString streams = playback ? QStringLiteral("sink-inputs") : QStringLiteral("source-outputs");
-        QHash<QString, QString> names;
-        for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), kind}).second.split(u'\n')) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() > 1)
-                names.insert(f[0], f[1]);
-        }
+        const QString deviceKey = playback ? QStringLiteral("sink") : QStringLiteral("source");
+        QHash<qint64, QString> names;
+        const QJsonArray devices = jsonList({QStringLiteral("short"), kind});
+        for (const QJsonValue &d : devices)
+            names.insert(d[QStringLiteral("index")].toInteger(), d[QStringLiteral("name")].toString());
         QStringList out;
-        for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), streams}).second.split(u'\n')) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() > 1)
-                out.append(names.value(f[1], f[1]));
+        for (const QJsonValue &s : jsonList({streams})) {
+            if (s[QStringLiteral("properties")][QStringLiteral("media.name")].toString() ==
+                QLatin1String("pulsesink probe"))
+                continue;
+            const qint64 device = s[deviceKey].toInteger(-1);
+            out.append(names.value(device, QString::number(device)));
         }
         return out;
     }
 
 private:
+    // `pactl -f json list <args>`; empty when it failed.
+    QJsonArray jsonList(QStringList args) const
+    {
+        args.prepend(QStringLiteral("list"));
+        args.prepend(QStringLiteral("--format=json"));
+        return QJsonDocument::fromJson(pactl(args).second.toUtf8()).array();
+    }
+
+    // The caller's environment with HOME and the XDG folders in this server's folder: the server's
+    // cookie and runtime files, and pactl's client settings, are nobody else's.
+    QProcessEnvironment ownEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        return env;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_server;
     QString m_address;

@@ -174,8 +174,9 @@ private slots:
         QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
         // The computer's sound: another program's 1 kHz tone on the left, 1.5 kHz on the right.
+        // Started once its stream is on the server, so it plays on the speakers from here on.
         QVERIFY(m_tone.start(1000, 1500));
-        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.streamDevices(true).size(), qsizetype(1), 10000);
+        QCOMPARE(m_pulse.streamDevices(true), QStringList{QStringLiteral("speakers")});
 
         m_app = std::make_unique<AppMeeting>();
         QVERIFY(m_app->start());

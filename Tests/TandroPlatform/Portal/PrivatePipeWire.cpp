@@ -1,7 +1,6 @@
 #include "PrivatePipeWire.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,14 +57,16 @@ bool PrivatePipeWire::start(const QString &bus, QString *why)
     m_bus = bus;
     if (!startOne(m_pipewire, QStringLiteral("pipewire"), why))
         return false;
-    const QString socket = m_dir.path() + QStringLiteral("/pipewire-0");
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(socket) && !deadline.hasExpired() && m_pipewire.state() == QProcess::Running)
+    // Ready once its socket takes a connection: the file exists a moment before the daemon listens.
+    const QDeadlineTimer deadline(20000);
+    int probe = -1;
+    while ((probe = connect()) < 0 && !deadline.hasExpired() && m_pipewire.state() == QProcess::Running)
         m_pipewire.waitForFinished(50);
-    if (!QFile::exists(socket)) {
-        *why = QStringLiteral("pipewire made no socket");
+    if (probe < 0) {
+        *why = QStringLiteral("pipewire does not answer on its socket");
         return false;
     }
+    ::close(probe);
     // The session manager links the capture's stream to the picture's node.
     return startOne(m_manager, QStringLiteral("wireplumber"), why);
 }

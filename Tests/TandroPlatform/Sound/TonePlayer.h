@@ -4,17 +4,21 @@
 // the left and right channels play different tones.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <sys/prctl.h>
 
-// In the child: plays until killed. Returns false when the arguments do not ask for a tone.
+// In the child: plays until killed, and prints "playing" once its stream is on the server.
+// Returns false when the arguments do not ask for a tone.
 inline bool playToneIfAsked(int argc, char *argv[])
 {
     if (argc < 3 || std::strcmp(argv[1], "--play-tone") != 0)
@@ -32,6 +36,14 @@ inline bool playToneIfAsked(int argc, char *argv[])
     if (!pipeline)
         std::exit(1);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    // The sink prerolls only once its stream is connected; before that the server may list
+    // pulsesink's short-lived format probe instead, which would read as the tone's stream.
+    GstState state = GST_STATE_NULL;
+    if (gst_element_get_state(pipeline, &state, nullptr, 30 * GST_SECOND) == GST_STATE_CHANGE_FAILURE ||
+        state != GST_STATE_PLAYING)
+        std::exit(1);
+    std::fputs("playing\n", stdout);
+    std::fflush(stdout);
     GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
     g_main_loop_run(loop);
     std::exit(0);
@@ -41,14 +53,22 @@ class TonePlayer
 {
 public:
     ~TonePlayer() { stop(); }
+    // Starts the tone; true once it plays on the server.
     bool start(int hz, int rightHz = 0)
     {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QStringList args{QStringLiteral("--play-tone"), QString::number(hz)};
         if (rightHz > 0)
             args << QString::number(rightHz);
         m_process.start(QCoreApplication::applicationFilePath(), args);
-        return m_process.waitForStarted(5000);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        // A sanitizer build's child takes seconds to reach the line.
+        QDeadlineTimer deadline(30000);
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        return m_process.canReadLine() && m_process.readLine().trimmed() == "playing";
     }
     void stop()
     {

@@ -239,6 +239,7 @@ private slots:
 
         TonePlayer other;
         QVERIFY(other.start(1000));
+        QCOMPARE(pulse.streamDevices(true), QStringList{QStringLiteral("speakers")});
 
         gst_init(nullptr, nullptr);
         GstElement *own = gst_parse_launch("audiotestsrc freq=440 is-live=true volume=0.5 ! pulsesink", nullptr);
