@@ -16,7 +16,9 @@ RUN_PACKAGES=(
     qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev libqt6sql6-sqlite libgl-dev libxkbcommon-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
-    qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+    qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qtqml-models
+    # The file and folder dialogs' own views list the folder through it.
+    qml6-module-qt-labs-folderlistmodel
     libxss-dev
     # Global hot keys grab chords through xcb's key symbols.
     libxcb-keysyms1-dev
@@ -344,6 +346,8 @@ cmd_test() {
     cmd_build
     # The layers: no link cycle, no include of a library not linked, the README's table in step.
     python3 "$ROOT/cmake/check_layers.py" "$BUILD"
+    # Every Qt view module the views import loads, as a fresh engine finds it.
+    "$BUILD/bin/tandro-qml-check" "$ROOT/Sources"
     # The views take their colours from the theme.
     python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
     local asan="$BUILD-sanitize" asan_build=""

@@ -114,14 +114,13 @@ double barePipeline(Inputs &in, const QString &path)
             "! video/x-h264,profile=high ! h264parse ! queue ! mux. "
             "appsrc name=a format=time caps=audio/x-raw,format=F32LE,rate=48000,channels=1,layout=interleaved "
             "! queue ! audioconvert ! audioresample ! avenc_aac bitrate=%5 ! aacparse ! queue ! mux. "
-            "mp4mux name=mux reserved-max-duration=%6 reserved-moov-update-period=%7 ! filesink location=%8")
+            "mp4mux name=mux fragment-duration=%6 ! filesink location=%7")
             .arg(kW)
             .arg(kH)
             .arg(kFps)
             .arg(s.videoKbps)
             .arg(s.audioKbps * 1000)
-            .arg(quint64(s.maxMinutes) * 60 * GST_SECOND)
-            .arg(quint64(s.fragmentMs) * GST_MSECOND)
+            .arg(s.fragmentMs)
             .arg(path);
     GstElement *p = gst_parse_launch(desc.toUtf8().constData(), nullptr);
     if (!p)

@@ -5,6 +5,7 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceSchedule.h"
 #include "ServiceTeamChatMeeting.h"
 #include "ServiceWebSettings.h"
 #include "TandroService.h"
@@ -68,14 +69,19 @@ std::optional<Meeting> meetingById(TandroService &s, const QString &id)
     QSqlQuery q = s.db().query(QStringLiteral("SELECT id, hostId, topic, passcode FROM meetings WHERE id = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return Meeting{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    const QString id0 = q.value(0).toString();
+    return Meeting{id0, q.value(1).toString(), ServiceSchedule::topicNow(s, id0, q.value(2).toString()),
+                   q.value(3).toString()};
 }
 
 // The meeting's options: what the host set in the meeting, else what the host's (and the
-// academy's) web settings store; options stored nowhere keep the room open.
+// academy's) web settings store; options stored nowhere take the web settings' own defaults,
+// the ones the app shows the host: a waiting room, and nobody in before the host.
 Settings settingsOf(TandroService &s, const QString &meetingId)
 {
     Settings out;
+    out.waitingRoom = true;
+    out.joinBeforeHost = false;
     QSqlQuery owner = s.db().query(QStringLiteral("SELECT hostId, COALESCE(orgId, (SELECT activeOrg FROM users WHERE "
                                                   "id = meetings.hostId)) FROM meetings WHERE id = ?"),
                                    {meetingId});
@@ -386,8 +392,13 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     QString status = q.value(0).toString();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
+    const Settings settings = settingsOf(s, m->id);
+    const bool started = hostStarted(s, m->id);
+    // Nobody enters before the host unless the meeting lets them, not even a place admitted early.
+    if (status == QLatin1String("admitted") && !settings.joinBeforeHost && !started && !hasEnded(s, m->id))
+        return ServiceReply::json(waitingAnswer(s, *m, {}));
     // Without a waiting room a place only holds the participant until the host starts.
-    if (status == QLatin1String("waiting") && !settingsOf(s, m->id).waitingRoom && hostStarted(s, m->id)) {
+    if (status == QLatin1String("waiting") && !settings.waitingRoom && started) {
         if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ?"),
                          {req.params.value(QStringLiteral("waitId"))}))
             return s.storageFailure();
@@ -470,6 +481,47 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
+// The host left without ending. A meeting that lets nobody in before the host waits for it
+// again: whoever is still in its room goes back to a place that reopens the room once the host
+// is back.
+ServiceReply hostLeft(TandroService &s, const ServiceRequest &req)
+{
+    auto checked = hostOnly(s, req);
+    if (auto *refusal = std::get_if<ServiceReply>(&checked))
+        return *refusal;
+    const Meeting &m = std::get<Meeting>(checked);
+    if (hasEnded(s, m.id) || settingsOf(s, m.id).joinBeforeHost)
+        return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    if (!s.db().exec(QStringLiteral("UPDATE meeting_live SET hostStarted = 0 WHERE meetingId = ? AND endedAt IS NULL"),
+                     {m.id}))
+        return s.storageFailure();
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT identity, name, userId FROM meeting_room_seats WHERE "
+                                              "meetingId = ? AND removed = 0 AND role != 'host' ORDER BY rowid"),
+                               {m.id});
+    struct Moved
+    {
+        QString identity;
+        QString waitId;
+    };
+    QList<Moved> moved;
+    while (q.next()) {
+        const QString waitId = QStringLiteral("w-") + randomHex(8);
+        if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
+                                        "status, createdAt, peer) VALUES (?, ?, ?, ?, ?, 'admitted', ?, '')"),
+                         {waitId, m.id, q.value(1).toString(), q.value(2).toString(), q.value(0).toString(),
+                          s.now().toMSecsSinceEpoch()}))
+            return s.storageFailure();
+        moved.append({q.value(0).toString(), waitId});
+    }
+    for (const Moved &seat : moved)
+        sendToSeats(s, m.id,
+                    QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("moved_to_waiting")},
+                                              {QStringLiteral("waitId"), seat.waitId}})
+                        .toJson(QJsonDocument::Compact),
+                    {seat.identity});
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("moved"), int(moved.size())}});
+}
+
 } // namespace
 
 void install(TandroService &service)
@@ -498,6 +550,8 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return decide(*s, r, QStringLiteral("denied")); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/end"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return end(*s, r); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/leave"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return hostLeft(*s, r); });
 }
 
 bool ensureSchema(TandroService &service)

@@ -1,7 +1,8 @@
 #pragma once
 // Joining a meeting's room: the host's seat (POST /v1/meetings/:id/host-token), a participant's
 // join with passcode and waiting room (POST /v1/meetings/:id/join, GET /v1/meetings/:id/wait/:waitId),
-// the host admitting or refusing a waiting participant and ending the meeting for everyone.
+// the host admitting or refusing a waiting participant, leaving (POST .../host/leave: a meeting
+// nobody may be in before the host sends whoever is in it back to wait) and ending it for everyone.
 // Grants carry a room token whose identity the service mints: "host-" only for the meeting's host.
 
 #include <QByteArray>

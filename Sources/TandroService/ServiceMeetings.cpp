@@ -155,7 +155,8 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
 ServiceReply mine(TandroService &s, const ServiceRequest &req)
 {
     QJsonArray list;
-    for (const Listed &m : listed(s, QStringLiteral("m.hostId = ?"), req.userId)) {
+    for (Listed m : listed(s, QStringLiteral("m.hostId = ?"), req.userId)) {
+        m.topic = ServiceSchedule::topicNow(s, m.id, m.topic);
         QJsonObject item = common(s.webBase(), m, req.userId);
         item.insert(QStringLiteral("type"), m.type);
         if (m.start)
@@ -184,7 +185,7 @@ ServiceReply activeSeat(TandroService &s, const QString &userId, const QString &
         return ServiceReply::json(
             QJsonObject{{QStringLiteral("etag"), etagFor(false, {}, {}, {})}, {QStringLiteral("active"), false}});
     const QString meetingId = q.value(0).toString();
-    const QString topic = q.value(1).toString();
+    const QString topic = ServiceSchedule::topicNow(s, meetingId, q.value(1).toString());
     const QString device = q.value(2).toString();
     return ServiceReply::json(QJsonObject{{QStringLiteral("etag"), etagFor(true, meetingId, topic, device)},
                                           {QStringLiteral("active"), true},

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
 #include <variant>
 
 namespace ServiceSchedule {
@@ -437,6 +438,30 @@ QList<Occurrence> occurrences(TandroService &s, const QString &meetingId, const 
             out.append(o);
     }
     return out;
+}
+
+QString topicNow(TandroService &s, const QString &meetingId, const QString &topic)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT startUtcSec, COALESCE(durationMin, 0) FROM meeting_times WHERE "
+                                              "meetingId = ? AND startUtcSec IS NOT NULL"),
+                               {meetingId});
+    if (!q.next() || !seriesOf(s, meetingId))
+        return topic;
+    const QDateTime first = ServiceTimes::fromStored(q.value(0).toLongLong());
+    QList<Occurrence> all = occurrences(s, meetingId, first, q.value(1).toInt(), topic,
+                                              QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()),
+                                              first.addYears(2).addDays(7 * kMaxWeeks));
+    if (all.isEmpty())
+        return topic;
+    // A moved week may start before an earlier one.
+    std::ranges::sort(all, {}, &Occurrence::start);
+    const QDateTime now = s.now();
+    // The first week not yet over; after the last one, the last.
+    for (const Occurrence &o : all) {
+        if (o.start.addSecs(qint64(o.durationMin) * 60) >= now)
+            return o.topic;
+    }
+    return all.constLast().topic;
 }
 
 bool ensureSchema(TandroService &service)

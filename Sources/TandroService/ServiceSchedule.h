@@ -36,6 +36,9 @@ struct Occurrence
 // The occurrences of a stored meeting starting in [from, to] (both inclusive, as the agenda reads).
 QList<Occurrence> occurrences(TandroService &service, const QString &meetingId, const QDateTime &firstStart,
                               int durationMin, const QString &topic, const QDateTime &from, const QDateTime &to);
+// The topic of the meeting under way or next (a week of a series may be renamed on its own);
+// `topic` when nothing else is stored.
+QString topicNow(TandroService &service, const QString &meetingId, const QString &topic);
 // The viewer hosts the meeting, or is an owner or admin of the meeting's own academy.
 bool mayManage(TandroService &service, const QString &viewerId, const QString &meetingId, const QString &hostId);
 // The viewer's role in their active academy ("" without one).

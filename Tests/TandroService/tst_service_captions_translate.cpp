@@ -1,5 +1,6 @@
 // The stand-in's caption translation: only a member of the meeting with its chat token may ask,
 // the check lists the read languages, and a line comes back in the language asked for.
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -35,7 +36,7 @@ private slots:
         QString error;
         s = std::make_unique<TandroService>();
         QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
                  qPrintable(error));
         const QString teacher = RawHttp::json(s->port(), "POST", "/v1/auth/login",
                                               {{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},

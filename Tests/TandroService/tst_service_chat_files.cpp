@@ -1,6 +1,7 @@
 // The stand-in service's chat files: only a member of the meeting may send one, bad names and
 // sizes are refused with a sentence, nothing lands outside the files folder, and the address
 // it answers serves the same bytes back.
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceChatFiles.h"
 #include "TandroService.h"
@@ -53,7 +54,7 @@ private slots:
         QString error;
         s = std::make_unique<TandroService>();
         QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
                  qPrintable(error));
         QDir(filesDir()).removeRecursively();
         ServiceChatFiles::setFolder(*s, filesDir());

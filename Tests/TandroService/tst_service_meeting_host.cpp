@@ -1,6 +1,7 @@
 // The stand-in service's in-meeting calls: who may use the host tools, what they keep and
 // announce into the room, the chat with its sender taken from the credentials, and the web
 // portal's meeting settings.
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetingJoin.h"
@@ -89,7 +90,7 @@ private slots:
         s = std::make_unique<TandroService>();
         QString error;
         QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
                  qPrintable(error));
         sent.clear();
         removed.clear();

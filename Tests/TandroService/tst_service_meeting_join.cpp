@@ -1,6 +1,7 @@
 // Joining a meeting against hostile use: what a grant may do and when it was issued, passcode
 // guesses, who may manage a meeting, what removing, locking, ending and deleting take back, and
 // one seat per device of the host.
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceMeetings.h"
@@ -87,7 +88,7 @@ private slots:
         s->setClock([this] { return m_now; });
         QString error;
         QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
                  qPrintable(error));
         removed.clear();
         closed.clear();
@@ -334,9 +335,18 @@ private slots:
         QTest::addColumn<bool>("joinBeforeHost");
         const QJsonObject lockedOn{{QStringLiteral("meeting.waitingRoom"),
                                     QJsonObject{{QStringLiteral("v"), true}, {QStringLiteral("locked"), true}}}};
-        QTest::newRow("nothing stored: straight in") << QJsonObject() << QJsonObject() << "in" << "in" << false << true;
+        QTest::newRow("nothing stored: the host, then the waiting room")
+            << QJsonObject() << QJsonObject() << "waiting" << "waiting" << true << false;
+        QTest::newRow("open, before the host too")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), false},
+                           {QStringLiteral("meeting.joinBeforeHost"), true}}
+            << QJsonObject() << "in" << "in" << false << true;
         QTest::newRow("no join before the host")
-            << QJsonObject{{QStringLiteral("meeting.joinBeforeHost"), false}} << QJsonObject() << "waiting" << "in"
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), false},
+                           {QStringLiteral("meeting.joinBeforeHost"), false}}
+            << QJsonObject() << "waiting" << "in" << false << false;
+        QTest::newRow("no waiting room, join before the host left unset")
+            << QJsonObject{{QStringLiteral("meeting.waitingRoom"), false}} << QJsonObject() << "waiting" << "in"
             << false << false;
         QTest::newRow("waiting room on")
             << QJsonObject{{QStringLiteral("meeting.waitingRoom"), true},
@@ -384,6 +394,113 @@ private slots:
         const QJsonObject applied = a.json().value(QStringLiteral("meetingSettings")).toObject();
         QCOMPARE(applied.value(QStringLiteral("waitingRoom")).toBool(), waitingRoom);
         QCOMPARE(applied.value(QStringLiteral("joinBeforeHost")).toBool(), joinBeforeHost);
+    }
+
+    void nobodyIsInBeforeTheHost_data()
+    {
+        QTest::addColumn<QJsonObject>("mine");
+        QTest::addColumn<bool>("admitEarly"); // the host admits the place before starting
+        QTest::addColumn<QString>("onceHostIsIn"); // the poll's answer then: "in", or the wait's reason
+        const QJsonObject waitingRoom{{QStringLiteral("meeting.waitingRoom"), true}};
+        const QJsonObject noEarlyEntry{{QStringLiteral("meeting.waitingRoom"), false},
+                                       {QStringLiteral("meeting.joinBeforeHost"), false}};
+        QTest::newRow("waiting room") << waitingRoom << false << "host_admission";
+        QTest::newRow("waiting room, admitted early") << waitingRoom << true << "in";
+        QTest::newRow("no waiting room") << noEarlyEntry << false << "in";
+        QTest::newRow("no waiting room, admitted early") << noEarlyEntry << true << "in";
+    }
+
+    // Before the host starts, neither the join nor the place's poll hands out a room token, and
+    // the answer says why; an admission given early waits for the host as well.
+    void nobodyIsInBeforeTheHost()
+    {
+        QFETCH(QJsonObject, mine);
+        QFETCH(bool, admitEarly);
+        QFETCH(QString, onceHostIsIn);
+        QVERIFY(ServiceWebSettings::setUserSettings(*s, QStringLiteral("u-teacher1"), mine));
+        QVERIFY(ServiceWebSettings::setOrgSettings(*s, QStringLiteral("org-northfield"), {}));
+        auto state = [](const RawHttp::Answer &a) {
+            const QJsonObject o = a.json();
+            if (o.contains(QStringLiteral("token")))
+                return QStringLiteral("in");
+            return o.value(QStringLiteral("status")) == QLatin1String("waiting")
+                       ? o.value(QStringLiteral("waitReason")).toString()
+                       : QString::fromUtf8(a.body);
+        };
+        const RawHttp::Answer first = join(kScheduled, {{QStringLiteral("name"), "Ada"}}, student);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(state(first), QStringLiteral("host_not_started"));
+        const QString waitId = first.json().value(QStringLiteral("waitId")).toString();
+        QVERIFY(!waitId.isEmpty());
+        const QByteArray poll = QStringLiteral("/v1/meetings/%1/wait/%2").arg(kScheduled, waitId).toUtf8();
+        if (admitEarly)
+            QCOMPARE(call("POST", QStringLiteral("/v1/meetings/%1/host/waiting/%2/admit").arg(kScheduled, waitId), {},
+                          teacher)
+                         .status,
+                     200);
+        QCOMPARE(state(RawHttp::request(port(), "GET", poll)), QStringLiteral("host_not_started"));
+        // A second join is no way around the wait.
+        QCOMPARE(state(join(kScheduled, {{QStringLiteral("name"), "Ada"}}, student)),
+                 QStringLiteral("host_not_started"));
+
+        QCOMPARE(hostToken(kScheduled).status, 200);
+        QCOMPARE(state(RawHttp::request(port(), "GET", poll)), onceHostIsIn);
+    }
+
+    void theHostLeavingSendsTheClassBackToWait_data()
+    {
+        QTest::addColumn<bool>("joinBeforeHost");
+        QTest::newRow("nobody in before the host") << false;
+        QTest::newRow("join before the host") << true;
+    }
+
+    // The host leaves without ending. Where nobody may be in before the host, each seat in the
+    // room is told to wait with a place of its own, which reopens the room to that same seat
+    // once the host is back, and newcomers wait for the host too; else nothing changes.
+    void theHostLeavingSendsTheClassBackToWait()
+    {
+        QFETCH(bool, joinBeforeHost);
+        QVERIFY(ServiceWebSettings::setUserSettings(
+            *s, QStringLiteral("u-teacher1"),
+            {{QStringLiteral("meeting.waitingRoom"), false}, {QStringLiteral("meeting.joinBeforeHost"), joinBeforeHost}}));
+        QList<QPair<QString, QJsonObject>> told; // seat, packet
+        ServiceMeetingJoin::RoomLink link;
+        link.sendDataTo = [&](const QString &, const QString &, const QByteArray &payload, const QString &,
+                              const QStringList &to) {
+            for (const QString &seat : to)
+                told.append({seat, QJsonDocument::fromJson(payload).object()});
+        };
+        ServiceMeetingJoin::setRoomLink(*s, link);
+        const QString leavePath = QStringLiteral("/v1/meetings/%1/host/leave").arg(kMeeting);
+        const RawHttp::Answer ada = join(kMeeting, {{QStringLiteral("name"), "Ada"}});
+        const QString adaSeat = claimsOf(ada.json().value(QStringLiteral("token")).toString()).value("sub").toString();
+        QVERIFY(!adaSeat.isEmpty());
+        // Only the host says the host left.
+        QCOMPARE(call("POST", leavePath, {}, student).status, 403);
+        QCOMPARE(call("POST", leavePath, {}, teacher).status, 200);
+        QCoreApplication::processEvents();
+        const RawHttp::Answer newcomer = join(kMeeting, {{QStringLiteral("name"), "Bo"}});
+        if (joinBeforeHost) {
+            QVERIFY(told.isEmpty());
+            QVERIFY(newcomer.json().contains(QStringLiteral("token")));
+            return;
+        }
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).first, adaSeat);
+        QCOMPARE(told.at(0).second.value(QStringLiteral("type")).toString(), QStringLiteral("moved_to_waiting"));
+        const QString waitId = told.at(0).second.value(QStringLiteral("waitId")).toString();
+        QVERIFY(!waitId.isEmpty());
+        QVERIFY(!newcomer.json().contains(QStringLiteral("token")));
+        QCOMPARE(newcomer.json().value(QStringLiteral("waitReason")).toString(), QStringLiteral("host_not_started"));
+        const QByteArray poll = QStringLiteral("/v1/meetings/%1/wait/%2").arg(kMeeting, waitId).toUtf8();
+        RawHttp::Answer a = RawHttp::request(port(), "GET", poll);
+        QVERIFY(!a.json().contains(QStringLiteral("token")));
+        QCOMPARE(a.json().value(QStringLiteral("waitReason")).toString(), QStringLiteral("host_not_started"));
+
+        QCOMPARE(hostToken(kMeeting).status, 200);
+        a = RawHttp::request(port(), "GET", poll);
+        QCOMPARE(a.json().value(QStringLiteral("status")).toString(), QStringLiteral("admitted"));
+        QCOMPARE(claimsOf(a.json().value(QStringLiteral("token")).toString()).value("sub").toString(), adaSeat);
     }
 
     void theActiveSeatPollIsHeldUntilTheSeatChanges()

@@ -2,6 +2,7 @@
 // and removing participants, sending as the service, and the refusals it must report as such.
 
 #include "LkRoom.h"
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomLink.h"
@@ -108,7 +109,8 @@ private Q_SLOTS:
         TandroService service;
         QString error;
         QVERIFY2(service.open(QStringLiteral(":memory:"), &error) &&
-                     service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && service.listen() != 0,
+                     service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(service) &&
+                     service.listen() != 0,
                  qPrintable(error));
         ServiceMeetingJoin::setRoomLink(service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
         const QString meeting = QStringLiteral("4817302956");

@@ -1,3 +1,4 @@
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -31,7 +32,7 @@ class TestServiceStorage : public QObject
         service->setClock([clock] { return clock; });
         QString error;
         if (!service->open(db, &error) || !service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) ||
-            service->listen() == 0) {
+            !openRooms(*service) || service->listen() == 0) {
             qWarning() << "service:" << error;
             return nullptr;
         }

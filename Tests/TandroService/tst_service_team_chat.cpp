@@ -1,6 +1,7 @@
 // The stand-in's team chat: who reaches which conversation, older pages while messages arrive,
 // cursors a client made up, the sender, long texts, retried sends, read positions, previews and
 // a meeting's own chat kept in its team chat.
+#include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceTeamChat.h"
 #include "TandroService.h"
@@ -135,7 +136,7 @@ private slots:
         s->setClock([this] { return clock; });
         tokens.clear();
         QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
+                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
                  qPrintable(error));
     }
     void cleanup() { s.reset(); }

@@ -3,6 +3,7 @@
 
 #include "Api.h"
 #include "AppState.h"
+#include "OpenRooms.h"
 #include "TandroService.h"
 
 #include <QCoroTask>
@@ -17,7 +18,8 @@ public:
     {
         QString error;
         if (!m_service.open(QStringLiteral(":memory:"), &error) ||
-            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || m_service.listen() == 0) {
+            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || !openRooms(m_service) ||
+            m_service.listen() == 0) {
             qWarning() << "service:" << error;
             return false;
         }

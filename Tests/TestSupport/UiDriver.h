@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 class UiDriver
@@ -58,10 +59,15 @@ public:
                 return still >= 2;
             },
             timeoutMs);
-        if (ok) {
+        // Positions are only final once the scene has been polished and drawn: one more frame,
+        // and the item must still be where it was.
+        if (ok && drawnAgain(found->window()) && ShItemReach::of(found).reachable() &&
+            found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) == lastRect) {
             m_error.clear();
             return found;
         }
+        if (ok)
+            return reachable(name, timeoutMs / 2, under);
         QQuickItem *item = find(name, under);
         m_error = item ? ShItemReach::of(item).describe(name)
                        : QStringLiteral("no item \"%1\" in any window%2").arg(name, windowList());
@@ -154,6 +160,16 @@ private:
         }
         return titles.isEmpty() ? QStringLiteral(" (no window shown)")
                                 : QStringLiteral(" (windows: %1)").arg(titles.join(QStringLiteral(", ")));
+    }
+
+    // Asks the window for a frame and waits until it is drawn.
+    static bool drawnAgain(QQuickWindow *window)
+    {
+        if (!window)
+            return false;
+        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+        window->update();
+        return drawn.wait(2000) || drawn.count() > 0;
     }
 
     static void settle()

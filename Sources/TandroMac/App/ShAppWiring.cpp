@@ -74,9 +74,11 @@
 // The task store and its page.
 #include "PgSchedModel.h"
 #include "PgTasks.h"
+#include "PgWbStore.h"
 #include "ShServicesHost.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
+#include "TdxViewEngine.h"
 #include "ShSearchHost.h"
 
 namespace {
@@ -347,6 +349,23 @@ void searchTasks()
     pages.openTask = [](const QString &id) { PgTasks::shared().open(id); };
 }
 
+// The title bar's search lists the whiteboard store's boards.
+void searchBoards()
+{
+    ShLib::Pages &pages = ShLib::shared().pages();
+    pages.boards = [] {
+        QList<ShLib::Board> out;
+        for (const PgWbMeta &b : PgWbStore::shared().wbList)
+            out << ShLib::Board{b.id, b.title, b.trashed};
+        return out;
+    };
+    pages.boardsLoaded = [] { return PgWbStore::shared().listLoaded; };
+    pages.loadBoards = [] { PgWbStore::shared().listLoad(); };
+    pages.openBoard = [](const QString &id, const QString &templateKey) {
+        PgWbStore::shared().openEditor(id, templateKey);
+    };
+}
+
 } // namespace
 
 ShHomeHost &ShAppWiring::homeHost()
@@ -371,6 +390,7 @@ void ShAppWiring::afterFirstFrame()
 
 void ShAppWiring::useEngine(QQmlEngine *engine)
 {
+    TdxViewEngine::use(engine);
     meetingWindows().setEngine(engine);
     ShPopupHost::useEngine(engine);
 }
@@ -439,6 +459,7 @@ void ShAppWiring::install()
     areas.services = &services;
     areas.search = &recordingsHost();
     searchTasks();
+    searchBoards();
     areas.menu = &ShUtilityWiring::shared();
     ShHelp::setTargets(&ShUtilityWiring::shared());
     // F1 in the meeting window: the assistant's own window while the meeting runs.
@@ -467,9 +488,12 @@ void ShAppWiring::install()
     PgRecHub::setVisits(&visits);
     // The camera processor's person masks and auto-framing's faces come from the ONNX models,
     // unless a mask source was installed already (a test's own).
-    if (!MtVideoFx::shared().hasMaskSource())
-        MtVideoFx::shared().setMaskSource(&FxOnnxSeg::shared());
-    MtVideoFx::shared().setFaceSource(&FxFaceTracker::shared());
+    // The settings preview's own processor takes them from the same models.
+    for (MtVideoFx *fx : {&MtVideoFx::shared(), &MtVideoFx::preview()}) {
+        if (!fx->hasMaskSource())
+            fx->setMaskSource(&FxOnnxSeg::shared());
+        fx->setFaceSource(&FxFaceTracker::shared());
+    }
     // The video diagnostic records the segmentation's status lines and its mask grids.
     StVideoDiag::Segmentation diagSegmentation;
     diagSegmentation.report = &FxOnnx::report;

@@ -137,10 +137,19 @@ public:
         connect(meeting, &ShLiveMeeting::endMenuOpenChanged, this, [this, meeting] {
             if (meeting->endMenuOpen())
                 return;
-            // The end choice closed without a way out taken: the user stays, and so does Tandro.
-            const auto *session = qobject_cast<MeetingSession *>(meeting);
-            if (meeting->inRoom() && !(session && session->leaving()))
-                m_armed = false;
+            // A leave button closes the choice before it leaves: whether a way out was taken is
+            // known once its click has been handled.
+            QMetaObject::invokeMethod(
+                this,
+                [this, meeting = QPointer<ShLiveMeeting>(meeting)] {
+                    if (!meeting || meeting != m_meeting || meeting->endMenuOpen())
+                        return;
+                    // The end choice closed without a way out taken: the user stays, and so does Tandro.
+                    const auto *session = qobject_cast<MeetingSession *>(meeting.data());
+                    if (meeting->inRoom() && !(session && session->leaving()))
+                        m_armed = false;
+                },
+                Qt::QueuedConnection);
         });
     }
 

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ShLive.h"
 #include "ShAppWiring.h"
+#include "MtRecord.h"
 #include "ShFeatures.h"
 #include "ShShortcutCommands.h"
 #include "StShortcutCenter.h"
@@ -68,7 +69,7 @@ Gate shortcutGate(TdxShortcuts::Id id)
         return {Area::Share, Needs::Meeting};
     case recordLocal:
     case recordPause:
-        return {Area::MeetingLater, Needs::Meeting};
+        return {Area::LocalRecording, Needs::Meeting};
     default:
         return {Area::MeetingViews, Needs::Meeting};
     }
@@ -130,8 +131,8 @@ bool ShMenuGate::built(Area area)
     // The assistant opens through the menu targets, which dock its panel.
     case Area::Assistant:
         return ShAppWiring::features().can(ShFeatures::Feature::MenuTargets);
-    case Area::MeetingLater:
-        return false;
+    case Area::LocalRecording:
+        return MtRecord::hook() != nullptr;
     }
     return false;
 }

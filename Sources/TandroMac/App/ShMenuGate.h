@@ -33,9 +33,8 @@ public:
         Chat,
         TitleBar,
         Share,
-        // The meeting window's parts not drawn yet: the participants and chat panels, the
-        // reactions menu, the speaker and gallery choice and local recording.
-        MeetingLater,
+        // Recording on this computer: built once the local recorder's hook is installed.
+        LocalRecording,
         // The help assistant.
         Assistant
     };

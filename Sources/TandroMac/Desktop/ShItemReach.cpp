@@ -1,5 +1,6 @@
 #include "ShItemReach.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -123,8 +124,9 @@ ShItemReach ShItemReach::of(QQuickItem *item)
                          .adjusted(-slack, -slack, slack, slack)
                          .contains(r.inWindow);
     }
-    // The part of the window that holds the item is on its screen.
-    if (inside && !r.screen.isEmpty())
+    // The part of the window that holds the item is on its screen (the off-screen platform's
+    // stand-in screen is no display a person looks at).
+    if (inside && !r.screen.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen"))
         inside = QRectF(r.screen).adjusted(-slack, -slack, slack, slack)
                      .contains(r.inWindow.translated(window->mapToGlobal(QPoint(0, 0))));
     r.inside = inside;

@@ -4,6 +4,7 @@
 #include "TdxNotify.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -18,6 +19,19 @@ QVariantMap &lastStats()
 {
     static QVariantMap stats;
     return stats;
+}
+
+// Frames each window has drawn since the probe first looked at it: an answer given before the
+// scene was polished and drawn may hold positions about to change.
+quint64 framesOf(QQuickWindow *window)
+{
+    static QHash<QQuickWindow *, quint64> frames;
+    if (!frames.contains(window)) {
+        frames.insert(window, 0);
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] { ++frames[window]; });
+        QObject::connect(window, &QObject::destroyed, [window] { frames.remove(window); });
+    }
+    return frames.value(window);
 }
 
 QList<QQuickWindow *> quickWindows()
@@ -144,6 +158,11 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
         const ShItemReach r = ShItemReach::of(item);
         QJsonObject out = r.toJson();
         out.insert(QStringLiteral("found"), true);
+        if (QQuickWindow *window = item->window()) {
+            out.insert(QStringLiteral("frames"), QString::number(framesOf(window)));
+            // The next answer comes after a frame drawn from now.
+            window->update();
+        }
         out.insert(QStringLiteral("describe"), r.describe(q.value(QStringLiteral("name")).toString()));
         return out;
     }
@@ -155,6 +174,20 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
         return {{QStringLiteral("found"), true},
                 {QStringLiteral("shown"), ShItemReach::of(item).shown},
                 {QStringLiteral("value"), valueOf(item->property(prop.constData()))}};
+    }
+    if (op == QLatin1String("list")) {
+        // Every shown item of that name, with the properties asked for: rows, chips, tiles.
+        QJsonArray rows;
+        const QJsonArray props = q.value(QStringLiteral("props")).toArray();
+        for (QQuickItem *item : named(q.value(QStringLiteral("name")).toString())) {
+            if (!ShItemReach::of(item).shown)
+                continue;
+            QJsonObject row;
+            for (const QJsonValue &p : props)
+                row.insert(p.toString(), valueOf(item->property(p.toString().toUtf8().constData())));
+            rows.append(row);
+        }
+        return {{QStringLiteral("items"), rows}};
     }
     if (op == QLatin1String("names")) {
         // The shown items whose names start so, for lists whose rows are named by an id.

@@ -34,8 +34,9 @@ std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s
     ensureGst();
     std::unique_ptr<RcWriter> w(new RcWriter(path, s));
     // Pushes never block the caller (the tap feeds both streams in real time, and a blocked
-    // stream would hold the lock the other needs). The first moov goes out with the first fragment and every later
-    // fragment is appended whole; a normal stop rewrites the file as a plain MP4.
+    // stream would hold the lock the other needs). The moov goes out first and every fragment
+    // is appended whole with its own index: nothing is reserved, and a cut-off file keeps every
+    // fragment written before the cut. A normal stop adds the fragments' random-access index.
     const QString desc =
         QStringLiteral("appsrc name=v format=time is-live=false block=false max-bytes=%1 "
                        "caps=video/x-raw,format=RGBA,width=%2,height=%3,framerate=%4/1 "
@@ -45,7 +46,7 @@ std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s
                        "appsrc name=a format=time is-live=false block=false max-bytes=%6 "
                        "caps=audio/x-raw,format=F32LE,rate=%7,channels=1,layout=interleaved "
                        "! queue ! audioconvert ! audioresample ! avenc_aac bitrate=%8 ! aacparse ! queue ! mux. "
-                       "mp4mux name=mux reserved-max-duration=%10 reserved-moov-update-period=%9 "
+                       "mp4mux name=mux fragment-duration=%9 "
                        "! filesink name=sink sync=false")
             .arg(s.width * s.height * 4 * 4)
             .arg(s.width)
@@ -55,8 +56,7 @@ std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s
             .arg(s.sampleRate * 4)
             .arg(s.sampleRate)
             .arg(s.audioKbps * 1000)
-            .arg(quint64(s.fragmentMs) * GST_MSECOND)
-            .arg(quint64(s.maxMinutes) * 60 * GST_SECOND);
+            .arg(s.fragmentMs);
     GError *err = nullptr;
     GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
     if (!pipeline || err) {
@@ -111,16 +111,22 @@ bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
     const size_t need = size_t(m_settings.width) * size_t(m_settings.height) * 4;
     if (m_paused || !rgba || bytes < need)
         return m_paused;
+    // Frames take the sound's clock, so skipped frames leave no drift between the two, on the
+    // frame grid: each frame its own slot after the one before. Frames that come in a burst
+    // (the sound held up) run at most two slots ahead of the sound; later ones are dropped.
+    const uint64_t fps = uint64_t(m_settings.fps);
+    const uint64_t due = m_samples ? (m_samples * fps + uint64_t(m_settings.sampleRate) / 2) /
+                                         uint64_t(m_settings.sampleRate)
+                                   : m_frames;
+    uint64_t slot = due;
+    if (m_frames && slot <= m_lastSlot)
+        slot = m_lastSlot + 1;
+    if (m_frames && slot > due + 2)
+        return true;
+    m_lastSlot = slot;
     GstBuffer *buf = gst_buffer_new_memdup(rgba, need);
-    const GstClockTime dur = gst_util_uint64_scale(GST_SECOND, 1, uint64_t(m_settings.fps));
-    // Frames take the sound's clock, so skipped frames leave no drift between the two.
-    uint64_t pts = m_samples ? gst_util_uint64_scale(m_samples, GST_SECOND, uint64_t(m_settings.sampleRate))
-                             : gst_util_uint64_scale(m_frames, GST_SECOND, uint64_t(m_settings.fps));
-    if (m_frames && pts <= m_lastVideoPts)
-        pts = m_lastVideoPts + GST_MSECOND;
-    m_lastVideoPts = pts;
-    GST_BUFFER_PTS(buf) = pts;
-    GST_BUFFER_DURATION(buf) = dur;
+    GST_BUFFER_PTS(buf) = gst_util_uint64_scale(slot, GST_SECOND, fps);
+    GST_BUFFER_DURATION(buf) = gst_util_uint64_scale(slot + 1, GST_SECOND, fps) - GST_BUFFER_PTS(buf);
     ++m_frames;
     return gst_app_src_push_buffer(GST_APP_SRC(m_video), buf) == GST_FLOW_OK;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Writes one local recording: RGBA frames and mono float sound encoded to H.264 and AAC into an
-// MP4 whose index is brought up to date on disk every fragment period, so a cut-off file plays
-// up to its last update. Appends may come from any thread; one lock serialises them with pause,
+// MP4 written in fragments, each with its own index, so a cut-off file plays up to its last
+// whole fragment and the index takes only the room the media needs. Appends may come from any thread; one lock serialises them with pause,
 // resume and stop.
 
 #include <QString>
@@ -24,8 +24,6 @@ public:
         int fragmentMs = 1000;
         int videoKbps = 2000;
         int audioKbps = 128;
-        // The index space reserved at the start: the longest recording that stays crash-safe.
-        int maxMinutes = 240;
     };
 
     // A writer that is running, or null with the reason in error.
@@ -61,7 +59,8 @@ private:
     GstElement *m_audio = nullptr;
     uint64_t m_frames = 0;
     uint64_t m_samples = 0;
-    uint64_t m_lastVideoPts = 0;
+    // The frame-grid slot (1/fps s) of the last frame.
+    uint64_t m_lastSlot = 0;
     bool m_paused = false;
     bool m_stopped = false;
     QString m_error;

@@ -31,6 +31,7 @@ function open(id: number, name: string): void {
         candidate: (init: CandidateInit | null) => post({ ev: 'candidate', id, init }),
         data: (kind: Reliability, bytes: Buffer) => post({ ev: 'data', id, kind, bytes: new Uint8Array(bytes) }),
         state: (state: string) => post({ ev: 'state', id, state }),
+        overflow: (kind: Reliability) => post({ ev: 'overflow', id, kind }),
     }));
 }
 

@@ -28,6 +28,7 @@ type FromWorker =
     | { ev: 'data'; id: number; kind: Reliability; bytes: Uint8Array }
     | { ev: 'state'; id: number; state: string }
     | { ev: 'pli'; id: number; sender: number }
+    | { ev: 'overflow'; id: number; kind: Reliability }
     | { ev: 'result'; req: number; value?: string; error?: string }
     | { ev: 'ready' }
     | { ev: 'code'; bytes: Uint8Array }
@@ -293,6 +294,7 @@ class RemoteSubscriber implements SubscriberSide {
         case 'data': this.events.data(m.kind, Buffer.from(m.bytes.buffer, m.bytes.byteOffset, m.bytes.byteLength)); break;
         case 'state': this.events.state(m.state); break;
         case 'pli': for (const fn of [...this.senders.get(m.sender) ?? []]) fn(); break;
+        case 'overflow': this.events.overflow?.(m.kind); break;
         default: break;
         }
     }

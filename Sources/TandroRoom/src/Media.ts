@@ -75,6 +75,8 @@ export class PublishedMedia {
     qualityListener?: (qualities: SubscribedQuality[]) => void;
     private toldEnabled: boolean[] | null = null;
     private cancelRelease: (() => void) | null = null;
+    // Packets came while the track was muted and were held back.
+    private heldMuted = false;
 
     constructor(readonly info: TrackInfo, readonly transceiver: RTCRtpTransceiver, first: MediaStreamTrack,
         readonly now: () => number = () => performance.now(), private readonly later: Later = realLater) {
@@ -110,6 +112,16 @@ export class PublishedMedia {
             if (typeof level === 'number') {
                 this.levelSum += Math.pow(10, -level / 20);
                 this.levelCount++;
+            }
+            // A muted track goes to nobody, whatever its publisher still sends (silence, a
+            // client that keeps its sender running, or one that ignores a server mute).
+            if (this.info.muted) {
+                this.heldMuted = true;
+                return;
+            }
+            if (this.heldMuted) {
+                this.heldMuted = false;
+                for (const s of this.subscribers) s.resume();
             }
             for (const s of this.subscribers) s.forward(rid, rtp);
         });
@@ -234,6 +246,8 @@ export class Subscription {
     private lastTs = 0;
     private lastSentAt = 0;
     private started = false;
+    // The layer that was forwarded when the track was muted.
+    private mutedLayer: string | null = null;
     private pliTimers: NodeJS.Timeout[] = [];
     private readonly unsubscribePli: () => void;
     private closed = false;
@@ -299,8 +313,16 @@ export class Subscription {
         if (on === this.enabled) return;
         this.enabled = on;
         this.current = null;
+        this.mutedLayer = null;
         this.media.subscribersChanged();
         if (on && this.media.kind === 'video') this.media.requestKeyFrame(this.target());
+    }
+
+    // The track was unmuted: it starts again as a switch does, on a key frame for video, with
+    // sequence numbers going on from the last one sent.
+    resume(): void {
+        if (this.current !== null) this.mutedLayer = this.current;
+        this.current = null;
     }
 
     // The best live layer at or below the wish; above it when nothing there is live, since a
@@ -328,11 +350,17 @@ export class Subscription {
                 return;
             }
             if (this.lastSeq >= 0) {
-                // The new layer's timestamps continue from the old ones by the time that passed.
-                const gap = Math.max(1, Math.round((this.media.now() - this.lastSentAt) * this.media.clockRate / 1000));
                 this.seqDelta = (this.lastSeq + 1 - rtp.header.sequenceNumber) & 0xffff;
-                this.tsDelta = (this.lastTs + gap - rtp.header.timestamp) >>> 0;
+                // The layer forwarded before a mute keeps its publisher's own clock: the first
+                // packets after an unmute may still carry the time before it, the next ones the
+                // time after, and a gap added here would come on top of that one.
+                if (rid !== this.mutedLayer) {
+                    // A new layer's timestamps continue from the old ones by the time that passed.
+                    const gap = Math.max(1, Math.round((this.media.now() - this.lastSentAt) * this.media.clockRate / 1000));
+                    this.tsDelta = (this.lastTs + gap - rtp.header.timestamp) >>> 0;
+                }
             }
+            this.mutedLayer = null;
             if (kDebug) log(`${this.media.info.sid}: forwarding layer '${rid}'`);
             this.current = rid;
         }

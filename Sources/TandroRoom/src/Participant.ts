@@ -27,6 +27,22 @@ export interface ParticipantHost {
     audience(p: Participant): number;
     // Whether another participant of the room announced a track with this sid.
     hasTrack(p: Participant, trackSid: string): boolean;
+    // The data budget of an identity, kept across its rejoins (a rejoin must not refill it).
+    dataBudget?(identity: string): DataBudget;
+}
+
+export interface DataBudget {
+    packets: TokenBucket;
+    bytes: TokenBucket;
+    deliveries: TokenBucket;
+}
+
+export function freshDataBudget(): DataBudget {
+    return {
+        packets: new TokenBucket(kDataPacketsPerS, 4 * kDataPacketsPerS),
+        bytes: new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS),
+        deliveries: new TokenBucket(kDataDeliveriesPerS, 2 * kDataDeliveriesPerS),
+    };
 }
 
 export interface ParticipantInit {
@@ -53,7 +69,8 @@ export const kMaxUnknownTracks = 4;
 const kDataPacketsPerS = 50;
 const kDataBytesPerS = 1 << 20;
 const kDataDeliveriesPerS = 4000;
-// Reliable packets held back, at most: a board's catch-up or a history resend fits.
+// Reliable packets held back, at most: a board's catch-up or a history resend fits. Past that the
+// sender's connection closes (it comes back and sends again): a reliable packet is never dropped alone.
 const kReliableWaiting = 2000;
 const kReliableWaitingBytes = 8 << 20;
 // Signal requests a participant may send; a joining client sends a few dozen at once.
@@ -109,10 +126,10 @@ export class Participant {
     // Sections that ever carried a track: their track leaves with them, or was replaced already.
     private readonly boundSections = new WeakSet<RTCRtpTransceiver>();
     private answering = 0;
-    private readonly dataPackets = new TokenBucket(kDataPacketsPerS, 4 * kDataPacketsPerS);
-    private readonly dataBytes = new TokenBucket(kDataBytesPerS, 2 * kDataBytesPerS);
-    private readonly dataDeliveries = new TokenBucket(kDataDeliveriesPerS, 2 * kDataDeliveriesPerS);
+    private readonly budget: DataBudget;
     private dataDropped = 0;
+    // Its reliable data overflowed what may wait: nothing more is taken until it comes back.
+    private reliableOverflowed = false;
     // Reliable packets waiting for the data budget, in order; past its bounds they are dropped.
     private readonly reliableIn = new PacedQueue<Buffer>(
         (b) => this.admitData(b), (b) => this.relayReceived('reliable', b), (b) => b.length,
@@ -121,6 +138,7 @@ export class Participant {
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
         this.identity = init.identity;
+        this.budget = host.dataBudget?.(init.identity) ?? freshDataBudget();
         this.issuedAt = init.issuedAt;
         this.name = init.name;
         this.metadata = init.metadata;
@@ -577,6 +595,11 @@ export class Participant {
                     this.changed();
                 }
             },
+            // It fell too far behind on reliable data: the connection is closed, the client comes back in full.
+            overflow: () => {
+                if (this.closed) return;
+                this.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.MEDIA_FAILURE);
+            },
             // Its subscriber connection went with its forwarding thread: the client comes back in full.
             lost: (why) => {
                 if (this.closed) return;
@@ -595,7 +618,14 @@ export class Participant {
             return;
         }
         if (kind === 'reliable') {
-            if (!this.reliableIn.push(bytes)) this.droppedData();
+            if (this.reliableOverflowed) return;
+            if (!this.reliableIn.push(bytes)) {
+                this.reliableOverflowed = true;
+                log(`${this.identity}: sending data too fast, reliable data past ${kReliableWaiting} waiting packets: asked to rejoin`);
+                this.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.MEDIA_FAILURE);
+                // A client that misses the leave sees its connection fail.
+                this.publisherTransport?.close();
+            }
             return;
         }
         if (this.admitData(bytes) > 0) {
@@ -607,7 +637,7 @@ export class Participant {
 
     private admitData(bytes: Buffer): number {
         const audience = Math.min(Math.max(1, this.host.audience(this)), 2 * kDataDeliveriesPerS);
-        return takeAll([[this.dataPackets, 1], [this.dataBytes, bytes.length], [this.dataDeliveries, audience]]);
+        return takeAll([[this.budget.packets, 1], [this.budget.bytes, bytes.length], [this.budget.deliveries, audience]]);
     }
 
     private droppedData(): void {

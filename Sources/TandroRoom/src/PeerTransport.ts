@@ -22,9 +22,16 @@ const kLabels: Record<string, Reliability> = { _reliable: 'reliable', _lossy: 'l
 // served in turn, so one sender's burst delays another's packets by about one packet per sender.
 const kBacklogChunks = 8;
 // Lossy data is worth most when fresh: a short queue. Reliable data was promised: it waits for a
-// slow receiver up to a bound the sender's own paced budget takes tens of seconds to reach.
+// slow receiver up to a bound the sender's own paced budget takes tens of seconds to reach; a
+// receiver that falls further behind loses its connection (and comes back), never a packet alone.
 const kQueuedPerSender: Record<Reliability, number> = { lossy: 64, reliable: 2048 };
+// Packets for a channel that is not open yet.
+const kQueuedBeforeOpen = 256;
 const kDrainPollMs = 5;
+// werift starts an association with 3 packets' worth in flight, and grows the window by one packet
+// an acknowledgement: a burst of reliable messages waited a round trip (and the receiver's delayed
+// acknowledgement) after every few kilobytes. A burst of small messages goes out in one flight.
+const kInitialCwndBytes = 64 * 1024;
 // Candidates of an ICE generation whose description has not come yet, held until it does.
 const kHeldCandidates = 32;
 
@@ -44,12 +51,19 @@ function backlog(dc: RTCDataChannel): number {
     return sctp?.outboundQueue?.length ?? 0;
 }
 
+function widenInitialWindow(dc: RTCDataChannel): void {
+    const sctp = (dc as unknown as { sctp?: { sctp?: { cwnd?: number } } }).sctp?.sctp;
+    if (sctp && typeof sctp.cwnd === 'number' && sctp.cwnd < kInitialCwndBytes) sctp.cwnd = kInitialCwndBytes;
+}
+
 export interface PeerEvents {
     candidate(init: CandidateInit | null): void;
     data(kind: Reliability, bytes: Buffer): void;
     state(state: string): void;
     // The connection is gone for good (its forwarding thread stopped).
     lost?(why: string): void;
+    // A reliable packet found no room: the connection is closed, the client must come back.
+    overflow?(kind: Reliability): void;
 }
 
 // One server-side peer connection with LiveKit's two data channels. ICE stays on loopback unless
@@ -66,6 +80,8 @@ export class PeerTransport {
     // The one address this side's candidates name: loopback, or the advertised one.
     private readonly candidateHost: string;
     private readonly loopbackOnly: boolean;
+    // Reliable data overflowed: nothing more goes out, or the receiver would see a gap.
+    private broken = false;
 
     // `acceptRed`: publishers may send Opus in RED (RFC 2198); werift unpacks it on arrival, so
     // subscribers get plain Opus whatever they negotiated.
@@ -198,6 +214,7 @@ export class PeerTransport {
 
     // `from` names the sender whose turn the packet takes when the channel is backed up.
     send(kind: Reliability, bytes: Buffer, from = ''): void {
+        if (this.broken) return;
         const dc = this.channels.get(kind);
         if (dc && dc.readyState === 'open') {
             const waiting = this.fair.get(kind);
@@ -210,16 +227,36 @@ export class PeerTransport {
             const q = senders.get(from) ?? [];
             senders.set(from, q);
             if (q.length >= kQueuedPerSender[kind]) {
-                if (kind === 'lossy') q.shift();
-                else return;
+                if (kind === 'reliable') {
+                    this.overflow(kind);
+                    return;
+                }
+                q.shift();
             }
             q.push(bytes);
             this.scheduleDrain(kind, dc);
             return;
         }
         const q = this.queued.get(kind) ?? [];
-        if (q.length < 256) q.push(bytes);
+        if (q.length >= kQueuedBeforeOpen) {
+            if (kind === 'reliable') {
+                this.overflow(kind);
+                return;
+            }
+            q.shift();
+        }
+        q.push(bytes);
         this.queued.set(kind, q);
+    }
+
+    // Reliable data delivers in order or not at all: the lagging receiver's connection closes,
+    // and its client joins again for a fresh state rather than miss a packet in silence.
+    private overflow(kind: Reliability): void {
+        if (this.broken) return;
+        this.broken = true;
+        log(`${this.name}: ${kind} data backed up past ${kQueuedPerSender[kind]} packets a sender, closing the connection`);
+        this.events.overflow?.(kind);
+        this.close();
     }
 
     // The association says nothing when its queue empties: look again shortly while data waits.
@@ -260,6 +297,7 @@ export class PeerTransport {
     private adopt(dc: RTCDataChannel): void {
         const kind = kLabels[dc.label];
         if (!kind) return;
+        widenInitialWindow(dc);
         this.channels.set(kind, dc);
         dc.onMessage.subscribe((data) => {
             if (typeof data !== 'string') this.events.data(kind, data);

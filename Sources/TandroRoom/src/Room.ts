@@ -4,7 +4,7 @@ import {
     SignalRequest, SignalResponse, Codec,
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
-import { Participant, type ParticipantHost } from './Participant';
+import { type DataBudget, freshDataBudget, Participant, type ParticipantHost } from './Participant';
 import type { PublishedMedia } from './Media';
 import { log } from './log';
 import { makeSid } from './wire';
@@ -29,6 +29,8 @@ export class Room implements ParticipantHost {
     readonly sid = makeSid('RM_');
     readonly createdAt = Date.now();
     private readonly participants = new Map<string, Participant>();
+    // Per identity, for the room's life: a participant asked back after a flood keeps what it spent.
+    private readonly budgets = new Map<string, DataBudget>();
     private readonly departures = new Map<string, NodeJS.Timeout>();
     private readonly levels = new Map<string, number>();
     private readonly speaking = new Map<string, boolean>();
@@ -92,6 +94,15 @@ export class Room implements ParticipantHost {
     participantChanged(p: Participant): void {
         if (this.participants.get(p.sid) !== p) return;
         this.broadcast(p.info());
+    }
+
+    dataBudget(identity: string): DataBudget {
+        let b = this.budgets.get(identity);
+        if (!b) {
+            b = freshDataBudget();
+            this.budgets.set(identity, b);
+        }
+        return b;
     }
 
     audience(p: Participant): number {

@@ -124,9 +124,13 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
         const p = participant(r.room, r.identity);
         const track = p.tracks.find((t) => t.sid === r.trackSid);
         if (!track) throw new TwirpError(404, 'not_found', 'track not found');
-        track.muted = r.muted;
+        // A mute holds at once: the track stops being forwarded even if its publisher ignores
+        // the request. An unmute is only asked of the publisher, whose own signal unmutes it.
+        if (r.muted && !track.muted) {
+            track.muted = true;
+            p.changed();
+        }
         p.send({ case: 'mute', value: new MuteTrackRequest({ sid: track.sid, muted: r.muted }) });
-        p.changed();
         return new MuteRoomTrackResponse({ track });
     }
     case 'UpdateParticipant': {

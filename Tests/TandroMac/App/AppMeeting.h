@@ -11,6 +11,7 @@
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
+#include "TdxViewEngine.h"
 
 #include <QQmlEngine>
 
@@ -47,10 +48,9 @@ public:
     void openWindows(tandro::room::AudioDeviceManager *audio = nullptr)
     {
         ShAppWiring::install();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The app's one view engine, as main hands its own to the wiring.
         m_maker = std::make_unique<MtMeetingMaker>(live, audio);
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, m_engine.get());
+        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, TdxViewEngine::engine());
         ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();
     }
@@ -108,11 +108,9 @@ public:
         ShLive::shared().setWindows(nullptr);
         m_windows.reset();
         m_maker.reset();
-        m_engine.reset();
     }
 
 private:
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<MtMeetingMaker> m_maker;
     std::unique_ptr<MtMeetingWindows> m_windows;
 };

@@ -4,14 +4,18 @@
 // streams and is listed by the Recordings page's local pane.
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
+#include "UiDriver.h"
 
 #include "LocalParticipant.h"
 #include "LogTail.h"
 #include "MtRecord.h"
 #include "RcDiscover.h"
 #include "PgRecLocal.h"
+#include "PgWbMeeting.h"
 #include "RcAdminLock.h"
 #include "RcConvertWindow.h"
+#include "RcFolders.h"
+#include "RcLibrary.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcPillHost.h"
@@ -21,6 +25,10 @@
 #include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "MeetingDialogs.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ShLive.h"
+#include "StRecording.h"
 #include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
@@ -29,6 +37,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSet>
 #include <QTest>
 
@@ -121,6 +132,187 @@ class TstAppLocalRecord : public QObject
 private slots:
     void initTestCase() { Workspace::install(std::make_unique<OpenedUrls>()); }
 
+    // The host records from the meeting window's More menu, as a person does; the other seats
+    // are told through the room and show the notice and the recording mark, also one that
+    // comes in later; the file goes to the folder the Recording settings show, and once the
+    // meeting is over the local recordings list holds it.
+    void recordFromTheMoreMenu()
+    {
+        LogTail log;
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        NoLoopback loopback;
+        ShAppRooms rooms(loopback);
+        world.rooms = &rooms;
+        QVERIFY(!world.signInTeacher().isEmpty());
+        ShAppWiring::install();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MtMeetingMaker maker(rooms, nullptr, &world.clock);
+        MtMeetingWindows windows(maker, &engine);
+        ShLive::shared().setWindows(&windows);
+        ShLive::shared().start();
+        auto unwire = qScopeGuard([] {
+            AppState::shared().setRoute(AppRoute::home());
+            TestEnv::waitFor([] { return !ShLive::shared().live(); }, 10000);
+            ShLive::shared().setWindows(nullptr);
+        });
+
+        MeetingJoin join;
+        join.code = kOpenMeeting;
+        join.title = QStringLiteral("Year 9 Physics");
+        join.displayName = QStringLiteral("Teacher");
+        join.asHost = true;
+        AppState::shared().setRoute(AppRoute::meeting(join));
+        MeetingSession *host = nullptr;
+        QVERIFY(TestEnv::waitFor([&] { return (host = MeetingSession::current()) && host->inRoom() && connected(*host); },
+                                 20000));
+        // A guest in the room before the recording starts, on its own seat with its own top bar.
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        MeetingWorld::signOut();
+        auto guest = seat(world, false);
+        guest->start();
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest) && host->room()->remoteParticipants().size() == 1; },
+                                  20000),
+                 qPrintable(lastLines(log)));
+        // The guest's top bar in a room of its own that takes the bar's anchors.
+        const QString barQml = QDir::homePath() + "/guest-bar.qml";
+        {
+            QFile f(barQml);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("import QtQuick\nimport Tandro.Meeting.Views\n"
+                    "Item { id: room; required property var session; function setAnchor(name, rect) {}\n"
+                    "  MtTopBar { width: room.width; session: room.session; room: room } }\n");
+        }
+        QQuickView guestBar;
+        guestBar.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        guestBar.setInitialProperties({{"session", QVariant::fromValue(guest.get())}});
+        guestBar.setResizeMode(QQuickView::SizeRootObjectToView);
+        guestBar.setSource(QUrl::fromLocalFile(barQml));
+        QVERIFY2(guestBar.rootObject(), qPrintable(guestBar.errors().isEmpty() ? QString() : guestBar.errors()[0].toString()));
+        // Beside the meeting window, never taking the keyboard from it.
+        guestBar.setFlags(guestBar.flags() | Qt::WindowDoesNotAcceptFocus);
+        guestBar.setGeometry(0, 660, 1000, 52);
+        guestBar.show();
+        UiDriver ui;
+        QQuickItem *mark = ui.find(QStringLiteral("recordingMark"), guestBar.rootObject());
+        QVERIFY(mark);
+        QVERIFY(!mark->isVisible());
+
+        // More ▸ Record ▸ Record on this computer.
+        QWindow *meetingWindow = ShLive::shared().window();
+        QVERIFY(meetingWindow);
+        meetingWindow->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(meetingWindow));
+        UI_CLICK(ui, QStringLiteral("tool:more"));
+        UI_CLICK(ui, QStringLiteral("moreTile:Record"));
+        QQuickItem *startRow = ui.reachable(QStringLiteral("menuRow:Record on this computer"));
+        const QString before = startRow ? ShItemReach::of(startRow).describe("start row") : QString();
+        UI_CLICK(ui, QStringLiteral("menuRow:Record on this computer"));
+        QTRY_VERIFY2(host->recorder()->localRecording(),
+                     qPrintable(host->dialogs()->property("menu").toString() + u'\n' + before + u'\n' +
+                                (ui.find(QStringLiteral("menuRow:Record on this computer"))
+                                     ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
+                                     : QString("gone")) +
+                                u'\n' + host->noticeText() + u'\n' + lastLines(log)));
+        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        QVERIFY(rec && rec->isRecording());
+        const QString dir = rec->dir();
+        // Where Settings > Recording says recordings go.
+        QCOMPARE(QFileInfo(dir).absolutePath(), QFileInfo(StRecording::folder()).absoluteFilePath());
+        QVERIFY(StRecording::folder().startsWith(QDir::homePath() + "/Documents/"));
+
+        // The guest is told, and its top bar shows the mark.
+        QTRY_VERIFY(guest->recorder()->othersRecording());
+        const QString teacher = host->room()->localParticipant().name();
+        QCOMPARE(guest->noticeText(), MeetingRecording::peerNotice(teacher, true));
+        QVERIFY(guest->noticeText().startsWith(teacher + " is recording"));
+        QTRY_VERIFY(mark->isVisible());
+        QVERIFY(mark->property("tip").toString().startsWith(teacher + " is recording this meeting"));
+
+        // The host shares a new whiteboard: the recorded picture shows it, with the speaker.
+        UI_CLICK(ui, QStringLiteral("caret:share"));
+        QVERIFY(ui.reachable(QStringLiteral("menuRow:Share whiteboard")));
+        UI_CLICK(ui, QStringLiteral("menuRow:Share whiteboard"));
+        QVERIFY(ui.reachable(QStringLiteral("wbPick:New whiteboard")));
+        UI_CLICK(ui, QStringLiteral("wbPick:New whiteboard"));
+        QVERIFY(TestEnv::waitFor([&] { return PgWbMeeting::shared().active(); }, 10000));
+        QSet<QString> sharing;
+        watchScenes(*rec, 1500, sharing);
+        QVERIFY2(std::any_of(sharing.begin(), sharing.end(), [](const QString &s) { return s.startsWith("board "); }),
+                 qPrintable(QStringList(sharing.values()).join(", ")));
+
+        // A seat that comes in while it records is told too.
+        MeetingWorld::signOut();
+        MeetingJoin lateJoin;
+        lateJoin.code = kOpenMeeting;
+        lateJoin.displayName = QStringLiteral("Ravi");
+        lateJoin.camOn = true;
+        lateJoin.micOn = true;
+        MeetingSession::Deps lateDeps;
+        lateDeps.clock = &world.clock;
+        lateDeps.rooms = world.rooms;
+        auto late = std::make_unique<MeetingSession>(lateJoin, lateDeps);
+        late->start();
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(late->recorder()->othersRecording(), 10000);
+        QCOMPARE(late->noticeText(), MeetingRecording::peerNotice(teacher, true));
+        // It talks with its camera on while the host is silent: the picture turns to it.
+        const QString lateName = late->room()->localParticipant().name();
+        QSet<QString> talking;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                watchScenes(*rec, 200, talking);
+                return std::any_of(talking.begin(), talking.end(),
+                                   [&](const QString &t) { return t.endsWith(u' ' + lateName); });
+            },
+            15000));
+
+        // More ▸ Recording ▸ Stop recording: the guests' marks go.
+        UI_CLICK(ui, QStringLiteral("tool:more"));
+        UI_CLICK(ui, QStringLiteral("moreTile:Recording"));
+        QQuickItem *stopRow = ui.reachable(QStringLiteral("menuRow:Stop recording"));
+        const QString atStop = stopRow ? ShItemReach::of(stopRow).describe("stop row") : QString();
+        UI_CLICK(ui, QStringLiteral("menuRow:Stop recording"));
+        QTRY_VERIFY2(!host->recorder()->localRecording(),
+                     qPrintable("menu=" + host->dialogs()->property("menu").toString() + u'\n' + atStop + u'\n' +
+                                host->dialogs()->dialogView().value("title").toString() + u'\n' + lastLines(log)));
+        QTRY_VERIFY(!guest->recorder()->othersRecording());
+        QTRY_VERIFY(!mark->isVisible());
+        QCOMPARE(guest->noticeText(), MeetingRecording::peerNotice(teacher, false));
+        QTRY_VERIFY(!late->recorder()->othersRecording());
+
+        // The Recordings page's local list, open while the meeting ends, shows the converted file.
+        QQuickView pane;
+        pane.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        pane.setResizeMode(QQuickView::SizeRootObjectToView);
+        pane.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Record/qml/PgRecLocalPane.qml")));
+        QVERIFY(pane.rootObject());
+        pane.setFlags(pane.flags() | Qt::WindowDoesNotAcceptFocus);
+        pane.resize(900, 500);
+        pane.show();
+        QQuickItem *where = ui.find(QStringLiteral("localRecFolder"), pane.rootObject());
+        QVERIFY(where);
+        QVERIFY(where->property("text").toString().endsWith(StRecording::folder()));
+        const QString rowName = QStringLiteral("localRec:") + RcLibrary::meetingName(dir);
+        QVERIFY2(ui.reachable(rowName, 10000, pane.rootObject()), qPrintable(ui.error()));
+        // The meeting ends for everyone; the guest's bar goes with its seat.
+        guestBar.setSource(QUrl());
+        guest.reset();
+        late.reset();
+        AppState::shared().setRoute(AppRoute::home());
+        QVERIFY(TestEnv::waitFor([&] { return QFile::exists(dir + "/video1.mp4"); }, 30000));
+        QTRY_VERIFY(ui.find(rowName, pane.rootObject()) &&
+                    ui.find(rowName, pane.rootObject())->property("playable").toBool());
+    }
+
     // Too little room to start: a notice and no folder; a drive that fills while recording:
     // the recording stops with a notice and what was written plays.
     void fullDrive()
@@ -132,10 +324,11 @@ private slots:
             return std::optional<qint64>(free);
         };
         auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
+        const QStringList before = QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m.host->recorder()->recToggleLocal();
         QVERIFY(!m.host->recorder()->localRecording());
         QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
-        QVERIFY(QDir(QDir::homePath() + "/Videos/Tandro").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
         m.host->dialogs()->dialogCloseIfNote();
 
         free = 600ll << 20;

@@ -1,5 +1,6 @@
 #include "DataWorld.h"
 #include "QuickFind.h"
+#include "UiDriver.h"
 
 #include "Api.h"
 #include "MeetingWindowBehaviour.h"
@@ -10,7 +11,6 @@
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
-#include "ShShortcutCommands.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -18,6 +18,9 @@
 
 #include "SettingsStore.h"
 
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QUrlQuery>
 #include <QImage>
@@ -33,8 +36,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
+
+// A click through the driver once the windows have drawn what changed.
+#define CLICK(...)                                                                                                     \
+    do {                                                                                                               \
+        QVERIFY2(drawn(), "a window did not draw");                                                                    \
+        UI_CLICK(ui, __VA_ARGS__);                                                                                     \
+    } while (false)
 
 namespace {
 
@@ -67,6 +78,7 @@ class TestAppMeetingPanels : public QObject
     std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
     std::vector<std::unique_ptr<MeetingSession>> m_guests;
+    UiDriver ui;
 
     MeetingSession *openMeeting()
     {
@@ -109,18 +121,17 @@ class TestAppMeetingPanels : public QObject
         return TestEnv::waitFor([guest] { return connected(*guest) && guest->inRoom(); }, 10000) ? guest : nullptr;
     }
 
-    // The chat panel opened from its shortcut, with the text typed into its box.
-    QQuickItem *chatWith(const QByteArray &typed)
+    // The chat panel opened from the toolbar's Chat button, with the text typed into its box;
+    // null (and ui.error()) when a click did not reach.
+    QQuickItem *chatWith(const QString &typed)
     {
-        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        if (!drawn() || !ui.click(QStringLiteral("tool:chat")))
+            return nullptr;
         QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
         QQuickItem *box = panel ? waitItem(panel, QStringLiteral("chatBox")) : nullptr;
-        if (!box)
+        if (!box || !ui.click(box))
             return nullptr;
-        box->forceActiveFocus();
-        for (const char c : typed)
-            QTest::keyClick(ShLive::shared().window(), c);
-        return panel;
+        return ui.typeText(typed) ? panel : nullptr;
     }
 
     QQuickItem *root() const { return ShLive::shared().window()->contentItem(); }
@@ -134,31 +145,95 @@ class TestAppMeetingPanels : public QObject
         return shown ? found : nullptr;
     }
 
-    // A popover may move once its size is known; a click goes where the item came to rest.
-    void click(QQuickItem *item)
-    {
-        QPointF at = item->mapToScene(QPointF());
-        for (int i = 0; i < 20; ++i) {
-            settle();
-            const QPointF now = item->mapToScene(QPointF());
-            if (now == at && i > 1)
-                break;
-            at = now;
-        }
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // Opens the row's "More" menu and chooses the item.
-    bool chooseInRow(QQuickItem *row, const QString &title)
+    // Opens the row's "More" menu and clicks the item, as a person does, once every row of the
+    // menu lies whole in the window; what went wrong, else empty.
+    QString chooseInRow(QQuickItem *row, const QString &title)
     {
         QQuickItem *more = findItem(row, QStringLiteral("partMore"));
-        if (!more)
-            return false;
-        click(more);
-        QQuickItem *item = waitItem(root(), QStringLiteral("menuRow:") + title);
-        // The row's own click handler, not a point that a moving popover may have left.
-        return item && QMetaObject::invokeMethod(item, "triggered");
+        if (!more || !drawn() || !ui.click(more) || !drawn() || !ui.reachable(QStringLiteral("menuRow:") + title))
+            return more ? ui.error() : QStringLiteral("no More button on the row");
+        QString lost;
+        TestEnv::waitFor([&] { return (lost = unreachableOf(QStringLiteral("menuRow:"))).isEmpty(); }, 5000);
+        if (!lost.isEmpty())
+            return lost;
+        return ui.click(QStringLiteral("menuRow:") + title) ? QString() : ui.error();
+    }
+
+    // The first shown item named `prefix`… that a click could not reach, or that is narrower
+    // than its content, described; empty when there is none. `count` says how many there were.
+    static QString unreachableOf(const QString &prefix, int *count = nullptr)
+    {
+        QList<QQuickItem *> items;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(w); quick && quick->isVisible())
+                collectPrefix(quick->contentItem(), prefix, items);
+        int shown = 0;
+        for (QQuickItem *item : std::as_const(items)) {
+            const ShItemReach r = ShItemReach::of(item);
+            if (!r.shown)
+                continue;
+            ++shown;
+            if (!r.reachable())
+                return r.describe(item->objectName());
+            // A popover squeezed to fit leaves a sliver of each row: the row must keep its width.
+            if (item->width() + 0.5 < item->implicitWidth())
+                return QStringLiteral("item \"%1\" squeezed to %2 of its %3 points")
+                    .arg(item->objectName())
+                    .arg(item->width())
+                    .arg(item->implicitWidth());
+        }
+        if (count)
+            *count = shown;
+        return shown ? QString() : QStringLiteral("no shown item named ") + prefix + QStringLiteral("…");
+    }
+
+    static void collectPrefix(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &out)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName().startsWith(prefix))
+                out.append(child);
+            collectPrefix(child, prefix, out);
+        }
+    }
+
+    // The menu opened from its control, after Escape has closed whatever menu was open (a click
+    // beside an open menu only closes it).
+    bool openFrom(MeetingSession *s, const QString &control)
+    {
+        if (!s->menuText().isEmpty()) {
+            ui.key(Qt::Key_Escape);
+            if (!TestEnv::waitFor([s] { return s->menuText().isEmpty(); }, 5000))
+                return false;
+        }
+        return drawn() && ui.click(control);
+    }
+
+    // A row of the open bar menu clicked once it has come to rest.
+    bool clickRow(const QString &title)
+    {
+        QQuickItem *menu = findItem(root(), QStringLiteral("rowMenu"));
+        return menu && drawn() && ui.click(QStringLiteral("menuRow:") + title, 10000, menu);
+    }
+
+    // Once every shown window has drawn a frame: what changed is laid out only then (a new
+    // menu's rows all stand at its top, a toolbar keeps its old order), so a click before it
+    // may land on what was there.
+    static bool drawn()
+    {
+        QList<QQuickWindow *> windows;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(w); quick && quick->isVisible() && quick->isExposed())
+                windows << quick;
+        QSet<QQuickWindow *> swapped;
+        QList<QMetaObject::Connection> links;
+        for (QQuickWindow *w : std::as_const(windows)) {
+            links << QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped, w] { swapped.insert(w); });
+            w->update();
+        }
+        const bool ok = TestEnv::waitFor([&] { return swapped.size() == windows.size(); }, 5000);
+        for (const QMetaObject::Connection &c : std::as_const(links))
+            QObject::disconnect(c);
+        return ok;
     }
 
     QString labelOf(QQuickItem *row) const
@@ -224,7 +299,9 @@ private slots:
         QFETCH(QString, panel);
         QFETCH(QString, control);
         QVERIFY(openMeeting());
-        ShShortcutCommands::run(panel);
+        // The panel opened from its toolbar button.
+        CLICK(panel == QLatin1String("participants") ? QStringLiteral("tool:participants")
+                                                            : QStringLiteral("tool:chat"));
         QVERIFY(waitItem(root(), panel == QLatin1String("participants") ? QStringLiteral("participantsPanel") : panel));
         QQuickWindow *window = ShLive::shared().window();
         window->requestActivate();
@@ -255,9 +332,10 @@ private slots:
         QCOMPARE(std::count_if(rings.begin(), rings.end(), [](QQuickItem *r) { return r->isVisible(); }), 1);
     }
 
-    // The host opens the participants list from the toolbar's shortcut, mutes, renames and
-    // removes a guest from its row, and admits a third seat from the waiting room; each change
-    // shows in the panel and reaches the guests' own meetings.
+    // The host opens the participants list from the toolbar, mutes, renames and removes a guest
+    // from its row's menu, and admits a third seat from the waiting room, all with the mouse;
+    // each change shows in the panel and reaches the guests' own meetings. The row's menu opens
+    // beside its button inside the window, though the panel lies along the window's right edge.
     void hostActsFromTheParticipantsPanel()
     {
         MeetingSession *host = openMeeting();
@@ -266,7 +344,7 @@ private slots:
         QVERIFY(bea);
         QVERIFY(QCoro::waitFor(bea->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
 
-        ShShortcutCommands::run(QStringLiteral("participants"));
+        CLICK(QStringLiteral("tool:participants"));
         QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
         QVERIFY(panel);
         QQuickItem *row = waitItem(panel, QStringLiteral("part:") + identity(bea));
@@ -275,21 +353,23 @@ private slots:
         QTRY_COMPARE(findItem(panel, QStringLiteral("partTitle"))->property("text").toString(),
                      QStringLiteral("Participants (2)"));
 
+        QString chosen;
         // Mute: the guest's own microphone goes off.
         QTRY_VERIFY(row->property("micOn").toBool());
-        QVERIFY(chooseInRow(row, QStringLiteral("Mute")));
+        chosen = chooseInRow(row, QStringLiteral("Mute"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
         QTRY_VERIFY(!bea->room()->localParticipant().isMicrophoneEnabled());
 
         // Rename through the dialog the row posts; the panel shows the new name.
-        QVERIFY(chooseInRow(row, QStringLiteral("Rename")));
+        chosen = chooseInRow(row, QStringLiteral("Rename"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
         QQuickItem *field = waitItem(root(), QStringLiteral("dialogField"));
         QVERIFY(field);
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Bea"));
-        field->forceActiveFocus();
-        QTest::keySequence(ShLive::shared().window(), QKeySequence::SelectAll);
-        for (const char c : QByteArray("  Beatrice "))
-            QTest::keyClick(ShLive::shared().window(), c);
-        click(waitItem(root(), QStringLiteral("dialogPrimary")));
+        CLICK(field);
+        QVERIFY(ui.key(Qt::Key_A, Qt::ControlModifier));
+        QVERIFY(ui.typeText(QStringLiteral("  Beatrice ")));
+        CLICK(QStringLiteral("dialogPrimary"));
         QTRY_COMPARE(labelOf(row), QStringLiteral("Beatrice"));
 
         // A third seat waits; the host admits it from the panel's waiting section.
@@ -299,17 +379,17 @@ private slots:
         const auto waitingOn = [&] {
             return ServiceMeetingJoin::settingsFor(m_world->shell.service(), kOpenMeeting).waitingRoom;
         };
-        click(more);
-        QQuickItem *waitingRow = waitItem(root(), QStringLiteral("menuRow:Enable waiting room"));
-        QVERIFY(waitingRow);
+        CLICK(more);
+        QQuickItem *waitingRow = ui.reachable(QStringLiteral("menuRow:Enable waiting room"));
+        QVERIFY2(waitingRow, qPrintable(ui.error()));
         for (int i = 0; i < 2 && !waitingOn(); ++i) {
             const bool before = waitingRow->property("checked").toBool();
-            QVERIFY(QMetaObject::invokeMethod(waitingRow, "triggered"));
+            CLICK(waitingRow);
             QTRY_COMPARE(waitingRow->property("checked").toBool(), !before);
             QTRY_COMPARE(waitingOn(), !before);
         }
         QVERIFY(waitingOn());
-        click(more);
+        CLICK(more);
         MeetingSession *cleo = startGuest(QStringLiteral("Cleo"));
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*cleo, MtPhase::Kind::Waiting); }, 10000));
         QQuickItem *waiter = nullptr;
@@ -323,7 +403,7 @@ private slots:
             10000));
         QCOMPARE(findItem(panel, QStringLiteral("waitingCaption"))->property("text").toString(),
                  QStringLiteral("Waiting room (1)"));
-        click(findItem(waiter, QStringLiteral("admit")));
+        CLICK(findItem(waiter, QStringLiteral("admit")));
         QTRY_VERIFY(!findItem(panel, QStringLiteral("waitingCaption")) ||
                     !findItem(panel, QStringLiteral("waitingCaption"))->isVisible());
         // The guest's own poll of the waiting room runs on the test's clock.
@@ -339,7 +419,7 @@ private slots:
         // "Mute all" asks the one mute-all question, its box ticked while participants may
         // unmute themselves; "No" sends nothing.
         const QString muteAllPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
-        click(findItem(panel, QStringLiteral("muteAll")));
+        CLICK(findItem(panel, QStringLiteral("muteAll")));
         QQuickItem *question = waitItem(root(), QStringLiteral("dialogTitle"));
         QVERIFY(question);
         QCOMPARE(question->property("text").toString(), QStringLiteral("Mute all current and new participants"));
@@ -348,18 +428,19 @@ private slots:
         QCOMPARE(host->dialog()->close, QStringLiteral("No"));
         QCOMPARE(host->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
         QCOMPARE(host->dialog()->checkOn, host->security().allowUnmute);
-        click(waitItem(root(), QStringLiteral("dialogClose")));
+        CLICK(QStringLiteral("dialogClose"));
         QTRY_VERIFY(!host->dialog());
         settle();
         QCOMPARE(m_world->count(QStringLiteral("POST"), muteAllPath), 0);
 
         // Removal, confirmed in its dialog: the guest's meeting ends and the row goes.
-        QVERIFY(chooseInRow(row, QStringLiteral("Remove")));
+        chosen = chooseInRow(row, QStringLiteral("Remove"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
         QQuickItem *title = waitItem(root(), QStringLiteral("dialogTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Remove Beatrice?"));
         const QString beaId = identity(bea);
-        click(waitItem(root(), QStringLiteral("dialogPrimary")));
+        CLICK(QStringLiteral("dialogPrimary"));
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
         QCOMPARE(bea->mtPhase().card, MtStatusCard::Removed);
         QTRY_VERIFY(!findItem(panel, QStringLiteral("part:") + beaId));
@@ -367,15 +448,16 @@ private slots:
     }
 
     // The panel's pop-out control moves the list into a window of its own: the side panel
-    // closes, the window lists the guest, a second opening only brings it forward, closing
-    // only hides it, and leaving the meeting ends it.
+    // closes, the window lists the guest, whose row menu opens inside that window and acts, a
+    // second opening only brings it forward, closing only hides it, and leaving the meeting
+    // ends it.
     void participantsWindow()
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
         MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
         QVERIFY(bea);
-        ShShortcutCommands::run(QStringLiteral("participants"));
+        CLICK(QStringLiteral("tool:participants"));
         QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
         QVERIFY(panel);
         const QString listPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/participants");
@@ -383,7 +465,7 @@ private slots:
         settle();
         const int listedBefore = m_world->count(QStringLiteral("GET"), listPath);
 
-        click(waitItem(panel, QStringLiteral("popOut")));
+        CLICK(waitItem(panel, QStringLiteral("popOut")));
         QTRY_COMPARE(host->panel(), MtPanel::None);
         const auto partWindows = [] {
             QList<QQuickView *> out;
@@ -399,9 +481,22 @@ private slots:
         QQuickItem *standalone = findItem(window->rootObject(), QStringLiteral("participantsPanel"));
         QVERIFY(standalone);
         QVERIFY(standalone->property("standalone").toBool());
-        QVERIFY(waitItem(standalone, QStringLiteral("part:") + identity(bea)));
+        QQuickItem *row = waitItem(standalone, QStringLiteral("part:") + identity(bea));
+        QVERIFY(row);
         // The window asks for the list; room events may ask again meanwhile, so only "at least".
         QTRY_VERIFY(m_world->count(QStringLiteral("GET"), listPath) > listedBefore);
+
+        // The row's menu, every row of it in the window; "Chat" opens the chat to the guest.
+        CLICK(findItem(row, QStringLiteral("partMore")));
+        QVERIFY2(ui.reachable(QStringLiteral("menuRow:Chat")), qPrintable(ui.error()));
+        int rows = 0;
+        QString lost;
+        TestEnv::waitFor([&] { return (lost = unreachableOf(QStringLiteral("menuRow:"), &rows)).isEmpty(); }, 5000);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
+        QVERIFY(rows >= 4);
+        CLICK(QStringLiteral("menuRow:Chat"));
+        QTRY_COMPARE(host->panel(), MtPanel::Chat);
+        QCOMPARE(host->chatFeature()->toId(), identity(bea));
 
         // Again: the same window.
         host->partWindowOpen();
@@ -436,7 +531,7 @@ private slots:
         QQuickItem *room = findItem(root(), QStringLiteral("menuCatcher"));
         QVERIFY(room);
 
-        click(end);
+        CLICK(end);
         QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
         QQuickItem *popup = waitItem(root(), QStringLiteral("endPopup"));
         QVERIFY(popup);
@@ -447,7 +542,7 @@ private slots:
         QVERIFY(!leave->property("red").toBool());
         QTRY_COMPARE(sceneRect(popup).right(), sceneRect(end).right());
         QCOMPARE(sceneRect(popup).bottom(), sceneRect(room).bottom());
-        click(waitItem(popup, QStringLiteral("endCancel")));
+        CLICK(waitItem(popup, QStringLiteral("endCancel")));
         QTRY_VERIFY(host->menuText().isEmpty());
 
         host->endFromClose();
@@ -462,7 +557,7 @@ private slots:
         host->endClicked();
         QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
 
-        click(waitItem(root(), QStringLiteral("endButton:End meeting for all")));
+        CLICK(QStringLiteral("endButton:End meeting for all"));
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
         QTRY_VERIFY(!ShLive::shared().live());
     }
@@ -493,7 +588,7 @@ private slots:
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share")) &&
                     findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
-        click(waitItem(root(), QStringLiteral("caret:share")));
+        CLICK(QStringLiteral("caret:share"));
         QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
         QQuickItem *one = rowIn(QStringLiteral("One participant can share at a time"));
         QVERIFY(one);
@@ -501,42 +596,41 @@ private slots:
         QQuickItem *board = rowIn(QStringLiteral("Share whiteboard"));
         // The whiteboard row opens the whiteboard menu in the share menu's place.
         QVERIFY(board && board->property("reason").toString().isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(board, "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Share whiteboard")), qPrintable(ui.error()));
         QTRY_COMPARE(host->menuText(), QStringLiteral("whiteboard"));
         QVERIFY(waitItem(root(), QStringLiteral("wbPick:New whiteboard")));
-        host->openMenu(QStringLiteral("share"));
+        QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
         QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Multiple participants can share simultaneously")),
-                                          "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Multiple participants can share simultaneously")), qPrintable(ui.error()));
         QTRY_VERIFY(host->menuText().isEmpty());
         QVERIFY(host->security().multiShare);
         QTRY_COMPARE(stored(QStringLiteral("multiShare")), QJsonValue(true));
         QTRY_VERIFY(bea->security().multiShare);
-        host->openMenu(QStringLiteral("share"));
+        QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
         QTRY_VERIFY(
             rowIn(QStringLiteral("Multiple participants can share simultaneously"))->property("checked").toBool());
 
         // The card: "Who can share?" is the security row's flag; the third rule's own key.
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Advanced sharing options…")), "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Advanced sharing options…")), qPrintable(ui.error()));
         QQuickItem *card = waitItem(root(), QStringLiteral("advancedShare"));
         QVERIFY(card);
         QVERIFY(host->menuText().isEmpty());
         const int posts = m_world->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
                                                                      QStringLiteral("/host/security"));
-        click(waitItem(card, QStringLiteral("shareChoice:who:All participants")));
+        CLICK(waitItem(card, QStringLiteral("shareChoice:who:All participants")));
         settle();
         QCOMPARE(m_world->count(QStringLiteral("POST"),
                                 QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
                  posts);
-        click(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
+        CLICK(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
         QTRY_VERIFY(!host->security().allowShare);
         QVERIFY(!host->hostToolsFeature()->switches().value(QStringLiteral("allowShare")).toBool());
         QTRY_COMPARE(stored(QStringLiteral("allowShare")), QJsonValue(false));
-        click(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
+        CLICK(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
         QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));
         QTRY_VERIFY(bea->security().shareTakeover);
         QVERIFY(host->x().advancedShare);
-        click(waitItem(card, QStringLiteral("advancedShareClose")));
+        CLICK(waitItem(card, QStringLiteral("advancedShareClose")));
         QTRY_VERIFY(!host->x().advancedShare);
         // Only the host opens the card; the guest's share menu has no host rows and no check column.
         bea->openAdvancedShare();
@@ -552,24 +646,24 @@ private slots:
         QCOMPARE(guestRows, (QStringList{QStringLiteral("Share whiteboard"), QStringLiteral("Share settings"),
                                          QStringLiteral("Remove from toolbar")}));
 
-        click(waitItem(root(), QStringLiteral("viewButton")));
+        CLICK(QStringLiteral("viewButton"));
         QTRY_COMPARE(host->menuText(), QStringLiteral("view"));
         QVERIFY(rowIn(QStringLiteral("Speaker"))->property("checked").toBool());
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Gallery")), "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Gallery")), qPrintable(ui.error()));
         QTRY_VERIFY(!host->tilesFeature()->viewSpeaker());
-        host->openMenu(QStringLiteral("view"));
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Hide self view")), "triggered"));
+        QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
+        QVERIFY2(clickRow(QStringLiteral("Hide self view")), qPrintable(ui.error()));
         QTRY_VERIFY(host->tilesFeature()->hideSelf());
         QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("meetings.hideSelf"), false), true);
-        host->openMenu(QStringLiteral("view"));
+        QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY(rowIn(QStringLiteral("Hide self view"))->property("checked").toBool());
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Hide self view")), "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Hide self view")), qPrintable(ui.error()));
         QTRY_VERIFY(!host->tilesFeature()->hideSelf());
         const bool timer = host->showTimer();
-        host->openMenu(QStringLiteral("view"));
-        QVERIFY(QMetaObject::invokeMethod(rowIn(QStringLiteral("Show meeting timers")), "triggered"));
+        QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
+        QVERIFY2(clickRow(QStringLiteral("Show meeting timers")), qPrintable(ui.error()));
         QTRY_COMPARE(host->showTimer(), !timer);
-        host->openMenu(QStringLiteral("view"));
+        QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY(rowIn(QStringLiteral("Fullscreen")));
         host->leaveMeeting();
     }
@@ -581,7 +675,7 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
         MeetingSession *host = openMeeting();
         QVERIFY(host);
-        click(waitItem(root(), QStringLiteral("caret:video")));
+        CLICK(QStringLiteral("caret:video"));
         QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
         const auto rowIn = [&](const QString &title) {
             return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
@@ -592,7 +686,7 @@ private slots:
             QQuickItem *row = rowIn(on);
             QVERIFY2(row && row->property("reason").toString().isEmpty(), qPrintable(on));
             QVERIFY(!row->property("checked").toBool());
-            QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
+            QVERIFY2(clickRow(on), qPrintable(ui.error()));
             settle();
             QCOMPARE(host->menuText(), QStringLiteral("video"));
             QTRY_VERIFY2(rowIn(on)->property("checked").toBool(), qPrintable(on));
@@ -606,7 +700,7 @@ private slots:
         QVERIFY(self);
         QVERIFY(self->property("checked").toBool());
         QVERIFY(!host->tilesFeature()->hideSelf());
-        QVERIFY(QMetaObject::invokeMethod(self, "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Show self view")), qPrintable(ui.error()));
         QTRY_VERIFY(host->tilesFeature()->hideSelf());
         QCOMPARE(host->menuText(), QStringLiteral("video"));
         QTRY_VERIFY(!rowIn(QStringLiteral("Show self view"))->property("checked").toBool());
@@ -628,15 +722,15 @@ private slots:
         ShLive::shared().window()->resize(1400, 800);
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share")) &&
                     findItem(root(), QStringLiteral("caret:share"))->isVisible());
-        host->openMenu(QStringLiteral("share"));
+        QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
         QQuickItem *remove =
             waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Remove from toolbar"));
         QVERIFY(remove);
-        QVERIFY(QMetaObject::invokeMethod(remove, "triggered"));
+        QVERIFY2(clickRow(QStringLiteral("Remove from toolbar")), qPrintable(ui.error()));
         QTRY_COMPARE(host->x().toolbarRemoved, 8);
         QTRY_VERIFY(!findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
-        host->openMenu(QStringLiteral("more"));
+        QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
         QQuickItem *grid = waitItem(root(), QStringLiteral("moreGrid"));
         QVERIFY(grid);
         QQuickItem *shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
@@ -653,11 +747,11 @@ private slots:
             QVERIFY(tile->property("unavailableTip").toString().isEmpty());
         }
         // "Show captions" switches them on and closes the grid.
-        click(findItem(grid, QStringLiteral("moreTile:Show captions")));
+        CLICK(findItem(grid, QStringLiteral("moreTile:Show captions")));
         QTRY_VERIFY(host->captionsController()->isOn());
         QTRY_VERIFY(host->menuText().isEmpty());
         host->captionsController()->setOn(false);
-        host->openMenu(QStringLiteral("more"));
+        QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
         grid = waitItem(root(), QStringLiteral("moreGrid"));
         QVERIFY(grid);
         shareTile = waitItem(grid, QStringLiteral("moreTile:Share"));
@@ -666,21 +760,23 @@ private slots:
         QVERIFY(footer);
         QVERIFY(findItem(footer, QStringLiteral("moreReset"))->isVisible());
 
+        // The right button on the tile, where a click could reach it.
+        QVERIFY2(ui.reachable(QStringLiteral("moreTile:Share"), 10000, grid), qPrintable(ui.error()));
         const QPointF at = shareTile->mapToScene(QPointF(shareTile->width() / 2, shareTile->height() / 2));
         QTest::mouseClick(ShLive::shared().window(), Qt::RightButton, {}, at.toPoint());
-        QQuickItem *add = waitItem(root(), QStringLiteral("addToToolbar"));
-        QVERIFY(add);
-        click(add);
+        QQuickItem *add = ui.reachable(QStringLiteral("addToToolbar"));
+        QVERIFY2(add, qPrintable(ui.error()));
+        CLICK(add);
         QTRY_COMPARE(host->x().toolbarRemoved, 0);
         QTRY_VERIFY(host->menuText().isEmpty());
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         // Reset closes the grid and puts the captions button back off the toolbar.
         qobject_cast<MeetingWindowBehaviour *>(host->windowPort())->captionsPin(true);
-        host->openMenu(QStringLiteral("more"));
+        QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
         QVERIFY(!findItem(waitItem(root(), QStringLiteral("moreGrid")), QStringLiteral("moreTile:Show captions")) ||
                 !findItem(root(), QStringLiteral("moreTile:Show captions"))->isVisible());
-        click(waitItem(root(), QStringLiteral("moreReset")));
+        CLICK(waitItem(root(), QStringLiteral("moreReset")));
         QTRY_VERIFY(host->menuText().isEmpty());
         QVERIFY(!host->x().captionsPinned);
         host->leaveMeeting();
@@ -696,10 +792,10 @@ private slots:
         MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
         QVERIFY(bea);
 
-        QQuickItem *panel = chatWith("Page 12, please");
-        QVERIFY(panel);
+        QQuickItem *panel = chatWith(QStringLiteral("Page 12, please"));
+        QVERIFY2(panel, qPrintable(ui.error()));
         QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
-        QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
+        QVERIFY(ui.key(Qt::Key_Return));
         QTRY_COMPARE(box->property("text").toString(), QString());
         const auto lastText = [](MeetingSession *s) {
             const auto &lines = s->chatFeature()->messages();
@@ -770,17 +866,17 @@ private slots:
         QVERIFY(host);
         MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
         QVERIFY(bea);
-        QQuickItem *panel = chatWith("Great work");
-        QVERIFY(panel);
+        QQuickItem *panel = chatWith(QStringLiteral("Great work"));
+        QVERIFY2(panel, qPrintable(ui.error()));
         QQuickItem *box = findItem(panel, QStringLiteral("chatBox"));
-        box->setProperty("cursorPosition", 6);
-        click(waitItem(panel, QStringLiteral("emojiButton")));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(ui.key(Qt::Key_Left));
+        QTRY_COMPARE(box->property("cursorPosition").toInt(), 6);
+        CLICK(waitItem(panel, QStringLiteral("emojiButton")));
         const QString thumbs = QString::fromUcs4(U"\U0001F44D");
-        QQuickItem *pick = waitItem(root(), QStringLiteral("emoji:") + thumbs);
-        QVERIFY(pick);
-        click(pick);
+        CLICK(QStringLiteral("emoji:") + thumbs);
         QTRY_COMPARE(box->property("text").toString(), QStringLiteral("Great ") + thumbs + QStringLiteral("work"));
-        QTest::keyClick(ShLive::shared().window(), Qt::Key_Return);
+        QVERIFY(ui.key(Qt::Key_Return));
         const auto lastText = [](MeetingSession *s) {
             const auto &lines = s->chatFeature()->messages();
             return lines.isEmpty() ? QString() : lines.constLast().text;
@@ -788,7 +884,7 @@ private slots:
         QVERIFY(TestEnv::waitFor(
             [&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); }, 10000));
 
-        click(waitItem(panel, QStringLiteral("screenshotButton")));
+        CLICK(waitItem(panel, QStringLiteral("screenshotButton")));
         QVERIFY(TestEnv::waitFor([&] { return lastText(bea).contains(QStringLiteral("/chat-files/")); }, 15000));
         const QUrl address(lastText(bea));
         QVERIFY(QUrlQuery(address)
@@ -804,6 +900,217 @@ private slots:
         host->leaveMeeting();
     }
 
+    // A reaction chosen with the mouse from the React button's panel shows on this stage and
+    // reaches the other seat; the other seat's reaction shows here under its name; the panel's
+    // hand button raises the hand for the other seat too.
+    void reactionsShowOnBothSeats()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.reactionsAboveToolbar"), std::nullopt);
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        ShLive::shared().window()->resize(1400, 800);
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        const QString clap = QString::fromUcs4(U"\U0001F44F");
+        // The reaction chips on this window's stage, as "emoji who".
+        const auto chips = [&] {
+            QStringList out;
+            QList<QQuickItem *> items;
+            collect(root(), QStringLiteral("chip"), items);
+            for (QQuickItem *c : std::as_const(items))
+                if (c->isVisible())
+                    out << c->property("emoji").toString() + QLatin1Char(' ') + c->property("text").toString();
+            return out;
+        };
+        const auto received = [](MeetingSession *s, const QString &emoji) {
+            const QList<MtFloatReaction> &floats = s->reactionsFeature()->floats();
+            return std::any_of(floats.begin(), floats.end(),
+                               [&](const MtFloatReaction &f) { return f.emoji == emoji; });
+        };
+
+        CLICK(QStringLiteral("tool:react"));
+        CLICK(QStringLiteral("reaction:") + thumbs);
+        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY2(chips().contains(MeetingSession::toned(thumbs) + QStringLiteral(" You")),
+                     qPrintable(chips().join(QStringLiteral(", "))));
+        QVERIFY(TestEnv::waitFor([&] { return received(bea, MeetingSession::toned(thumbs)); }, 10000));
+
+        bea->reactionsFeature()->sendReaction(clap);
+        QTRY_VERIFY2(chips().contains(MeetingSession::toned(clap) + QStringLiteral(" Bea")),
+                     qPrintable(chips().join(QStringLiteral(", "))));
+
+        CLICK(QStringLiteral("tool:react"));
+        CLICK(QStringLiteral("handButton"));
+        QTRY_VERIFY(host->menuText().isEmpty());
+        QVERIFY(host->reactionsFeature()->myHand());
+        QVERIFY(TestEnv::waitFor([&] { return bea->reactionsFeature()->hands().contains(identity(host)); }, 10000));
+        host->leaveMeeting();
+    }
+
+    // With the chat panel closed, lines from the other seat put the unread count on the Chat
+    // button and a preview of the line over the stage; opening the panel from the button
+    // clears the count, and lines read in the open panel add nothing.
+    void chatUnreadBadgeAndPreview()
+    {
+        SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        ShLive::shared().window()->resize(1400, 800);
+        QVERIFY2(ui.reachable(QStringLiteral("tool:chat")), qPrintable(ui.error()));
+        QQuickItem *badge = findItem(root(), QStringLiteral("chatBadge"));
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+        const auto badgeText = [&] {
+            return findItem(badge, QStringLiteral("chatBadgeText"))->property("text").toString();
+        };
+
+        bea->sendChat(QStringLiteral("Page 12 is done"));
+        QVERIFY2(ui.reachable(QStringLiteral("chatBadge")), qPrintable(ui.error()));
+        QCOMPARE(badgeText(), QStringLiteral("1"));
+        QQuickItem *preview = waitItem(root(), QStringLiteral("noticeText"));
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->property("text").toString(), QStringLiteral("Bea: Page 12 is done"));
+        const ShItemReach seen = ShItemReach::of(preview);
+        QVERIFY2(seen.shown && seen.inside, qPrintable(seen.describe(QStringLiteral("noticeText"))));
+
+        bea->sendChat(QStringLiteral("And page 13"));
+        bea->sendChat(QStringLiteral("Shall I start 14?"));
+        QTRY_COMPARE(badgeText(), QStringLiteral("3"));
+        QTRY_COMPARE(preview->property("text").toString(), QStringLiteral("Bea: Shall I start 14?"));
+
+        CLICK(QStringLiteral("tool:chat"));
+        QVERIFY(waitItem(root(), QStringLiteral("chatPanel")));
+        QTRY_VERIFY(!badge->isVisible());
+        QCOMPARE(host->chatUnread(), 0);
+        bea->sendChat(QStringLiteral("Read while open"));
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                const auto &lines = host->chatFeature()->messages();
+                return !lines.isEmpty() && lines.constLast().text == QStringLiteral("Read while open");
+            },
+            10000));
+        settle();
+        QVERIFY(!badge->isVisible());
+        QCOMPARE(host->chatUnread(), 0);
+        host->leaveMeeting();
+    }
+
+    // Every popover of the meeting window in its smallest size, opened with the mouse from the
+    // controls along the window's bottom and right edges: each row of it lies wholly inside
+    // the window where a click reaches it (or, for cards of values, is wholly in view).
+    void popupsStayInsideTheWindow()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        QQuickWindow *window = ShLive::shared().window();
+        window->resize(window->minimumSize().expandedTo(QSize(1, 1)));
+        QTRY_COMPARE(window->size(), window->minimumSize());
+        struct Popover
+        {
+            const char *name;
+            // The side panel it belongs to: 0 none, 1 participants, 2 chat.
+            int panel;
+            QStringList clicks;
+            // The names its rows start with.
+            QString rows;
+            bool clickable;
+            // What closes it: Escape, else a click on this control.
+            QString closeBy = {};
+        };
+        const QString beaMore = QStringLiteral("part:") + identity(bea);
+        const QList<Popover> popovers{
+            {"More grid", 0, {"tool:more"}, "moreTile:", true},
+            {"audio options", 0, {"caret:audio"}, "menuRow:", true},
+            {"video options", 0, {"caret:video"}, "menuRow:", true},
+            {"participant options", 0, {"caret:participants"}, "menuRow:", true},
+            {"chat options", 0, {"caret:chat"}, "menuRow:", true},
+            {"reactions", 0, {"tool:react"}, "reaction:", true},
+            {"reaction options", 0, {"caret:react"}, "menuRow:", true},
+            {"share options", 0, {"caret:share"}, "menuRow:", true},
+            {"whiteboard", 0, {"caret:share", "menuRow:Share whiteboard"}, "wbPick:", true},
+            {"host tools, from More", 0, {"tool:more", "moreTile:Host tools"}, "menuRow:", true},
+            {"meeting information, from More", 0, {"tool:more", "moreTile:Meeting info"}, "copyLink", true},
+            {"tasks, from More", 0, {"tool:more", "moreTile:Tasks"}, "tasksPanel", false},
+            {"view", 0, {"viewButton"}, "menuRow:", true},
+            {"security", 0, {"securityButton"}, "value:", false},
+            {"end", 0, {"toolEnd"}, "endButton:", true},
+            {"a participant's row", 1, {"partMore"}, "menuRow:", true},
+            {"own row", 1, {"ownMore"}, "menuRow:", true},
+            {"participants panel's More", 1, {"partMoreMenu"}, "menuRow:", true},
+            {"chat panel's More", 2, {"chatMore"}, "menuRow:", true},
+            {"chat recipient", 2, {"recipientName"}, "menuRow:", true},
+            {"emoji", 2, {"emojiButton"}, "emoji:", true, "emojiButton"},
+        };
+        int panel = 0;
+        for (const Popover &p : popovers) {
+            const QString name = QString::fromLatin1(p.name);
+            if (panel != p.panel) {
+                if (panel != 0)
+                    CLICK(panel == 1 ? QStringLiteral("closePanel") : QStringLiteral("chatClose"));
+                QTRY_COMPARE(host->panel(), MtPanel::None);
+                CLICK(p.panel == 1 ? QStringLiteral("tool:participants") : QStringLiteral("tool:chat"));
+                QVERIFY(waitItem(root(), p.panel == 1 ? QStringLiteral("participantsPanel")
+                                                      : QStringLiteral("chatPanel")));
+                panel = p.panel;
+            }
+            for (const QString &control : p.clicks) {
+                bool ok = false;
+                if (control == QLatin1String("partMore") || control == QLatin1String("ownMore")) {
+                    // The More button of the guest's row, or of the own one.
+                    const QString row = control == QLatin1String("partMore")
+                                            ? beaMore
+                                            : QStringLiteral("part:__self__");
+                    QQuickItem *item = waitItem(root(), row);
+                    ok = item && ui.click(findItem(item, QStringLiteral("partMore")));
+                } else {
+                    ok = drawn() && ui.click(control);
+                }
+                QVERIFY2(ok, qPrintable(name + QStringLiteral(": ") + ui.error()));
+            }
+            QQuickItem *first = nullptr;
+            QVERIFY(TestEnv::waitFor(
+                [&] {
+                    QList<QQuickItem *> items;
+                    collectPrefix(root(), p.rows, items);
+                    for (QQuickItem *item : std::as_const(items))
+                        if (ShItemReach::of(item).shown)
+                            return (first = item) != nullptr;
+                    return false;
+                },
+                10000));
+            QVERIFY(drawn());
+            if (p.clickable) {
+                QVERIFY2(ui.reachable(first->objectName()), qPrintable(name + QStringLiteral(": ") + ui.error()));
+                // Once it has its size and place, every row.
+                QString lost;
+                TestEnv::waitFor([&] { return (lost = unreachableOf(p.rows)).isEmpty(); }, 5000);
+                QVERIFY2(lost.isEmpty(), qPrintable(name + QStringLiteral(": ") + lost));
+            } else {
+                settle();
+                QList<QQuickItem *> items;
+                collectPrefix(root(), p.rows, items);
+                for (QQuickItem *item : std::as_const(items)) {
+                    const ShItemReach r = ShItemReach::of(item);
+                    QVERIFY2(!r.shown || r.inside,
+                             qPrintable(name + QStringLiteral(": ") + r.describe(item->objectName())));
+                }
+            }
+            // Closed again as a person would.
+            if (p.closeBy.isEmpty())
+                QVERIFY(ui.key(Qt::Key_Escape));
+            else
+                CLICK(p.closeBy);
+            QTRY_VERIFY2(host->menuText().isEmpty(), qPrintable(name));
+            QTRY_VERIFY2(unreachableOf(p.rows).startsWith(QStringLiteral("no shown item")), qPrintable(name));
+        }
+        host->leaveMeeting();
+    }
+
     // "Give feedback" ticked in the end card is kept, and leaving the room opens the feedback
     // window for that meeting; what is sent there reaches the service.
     void feedbackAfterLeaving()
@@ -816,7 +1123,7 @@ private slots:
         host->endFromClose();
         QQuickItem *box = waitItem(root(), QStringLiteral("giveFeedback"));
         QVERIFY(box);
-        click(box);
+        CLICK(box);
         QTRY_VERIFY(host->giveFeedback());
         QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false), true);
         const QString meetingId = host->meetingId();
@@ -824,12 +1131,10 @@ private slots:
         host->leaveMeeting();
         QVERIFY(TestEnv::waitFor([&] { return feedback.window() && feedback.model(); }, 10000));
         QQuickItem *form = feedback.window()->rootObject();
-        QQuickItem *text = findItem(form, QStringLiteral("feedbackText"));
-        QVERIFY(text);
-        text->setProperty("text", QStringLiteral("The breakout went well"));
+        CLICK(QStringLiteral("feedbackText"), 10000, form);
+        QVERIFY(ui.typeText(QStringLiteral("The breakout went well")));
         QTRY_VERIFY(feedback.model()->hasText());
-        QTest::mouseClick(feedback.window(), Qt::LeftButton, {},
-                          findItem(form, QStringLiteral("feedbackSubmit"))->mapToScene(QPointF(64, 23)).toPoint());
+        CLICK(QStringLiteral("feedbackSubmit"), 10000, form);
         QTRY_VERIFY(feedback.model() && feedback.model()->done());
         QSqlQuery q = m_world->shell.service().db().query(QStringLiteral("SELECT text, meetingId FROM feedback"));
         QVERIFY(q.next());
@@ -839,5 +1144,24 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN(TestAppMeetingPanels)
+// As TANDRO_TEST_MAIN, on an off-screen display as large as a desktop's: the clicks go only to
+// what lies on the screen, and the meeting window's full toolbar is wider than the default one.
+int main(int argc, char *argv[])
+{
+    TestEnv::isolateHome();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString path = QDir::home().filePath(QStringLiteral("offscreen-screen.json"));
+        QFile config(path);
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
+    }
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppMeetingPanels tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_app_meeting_panels.moc"

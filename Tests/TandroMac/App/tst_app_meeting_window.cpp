@@ -51,7 +51,7 @@ void settle()
 } // namespace
 
 // The meeting window as the app wires it, against the stand-in service and a loopback room:
-// the menu bar's meeting entries, quitting during a meeting, and what a leaver is told.
+// the menu bar's meeting entries, chords, the passcode of a join and what the stage shows.
 class TestAppMeetingWindow : public QObject
 {
     Q_OBJECT
@@ -129,11 +129,9 @@ private slots:
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        // The entries whose part the meeting window does not draw yet say so.
-        const QList<TdxShortcuts::Id> later{recordLocal, recordPause};
+        // In the room every meeting entry acts, recording on this computer among them.
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
-            QVERIFY2(ShMenuGate::whyNot(id) == (later.contains(id) ? ShMenuGate::kNotBuilt : QString()),
-                     qPrintable(TdxShortcuts::rawValue(id)));
+            QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
         ShShortcutCommands::run(QStringLiteral("hand"));
         QTRY_VERIFY(session->myHand());
 
@@ -207,61 +205,6 @@ private slots:
         else
             session->cancelJoin();
         QVERIFY(windowGone());
-    }
-
-    void quitDuringAMeeting_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::addColumn<bool>("stay");
-        QTest::newRow("menu, then leave") << false << false;
-        QTest::newRow("Ctrl+Q in the meeting window, then leave") << true << false;
-        QTest::newRow("menu, then stay") << false << true;
-    }
-
-    // Quitting shows the meeting's end choice; leaving then quits Tandro, staying keeps both.
-    void quitDuringAMeeting()
-    {
-        QFETCH(bool, byKey);
-        QFETCH(bool, stay);
-        MeetingSession *session = openMeeting(true);
-        QVERIFY(session);
-        if (byKey) {
-            QQuickWindow *window = ShLive::shared().window();
-            QVERIFY(window);
-            window->requestActivate();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-        } else {
-            ShCommands::shared().quit();
-        }
-        QTRY_VERIFY(session->endMenuOpen());
-        QVERIFY(ShCommands::quitPending());
-        QCOMPARE(m_quits, 0);
-        if (stay) {
-            session->closeEndMenu();
-            QVERIFY(!ShCommands::quitPending());
-        }
-        session->leaveMeeting();
-        QVERIFY(windowGone());
-        QTRY_COMPARE(m_quits, stay ? 0 : 1);
-        settle();
-        QCOMPARE(m_quits, stay ? 0 : 1);
-    }
-
-    // A participant who leaves is told that they left, not that the meeting ended.
-    void leaverSeesThatTheyLeft()
-    {
-        MeetingWorld::signOut();
-        MeetingSession *session = openMeeting(false);
-        QVERIFY(session);
-        session->leaveMeeting();
-        QTRY_COMPARE(session->endCard(), int(MtStatusCard::YouLeft));
-        QQuickItem *title = nullptr;
-        QTRY_VERIFY((title = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("endTitle"))) &&
-                    title->isVisible());
-        QCOMPARE(title->property("text").toString(), QStringLiteral("You have left the meeting"));
-        QVERIFY(windowGone());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
     }
 
     // With "accessibility.autoDim" on, a participant's flashing video is dimmed on the stage of

@@ -446,6 +446,7 @@ private slots:
             SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
             MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
             MtVideoFx::shared().waitForMaskIdle();
+            MtVideoFx::preview().waitForMaskIdle();
             qputenv("TANDRO_MODELS_DIR", before);
             FxOnnx::resetForTests();
         });

@@ -9,6 +9,7 @@
 #include "ShDeepLink.h"
 #include "ShFeatures.h"
 #include "ShToastLook.h"
+#include "ShToasts.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHomeModel.h"
 #include "ShHistory.h"
@@ -46,8 +47,8 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("why");
-        QTest::newRow("short id") << "tandro://join?id=12345" << "the id is not a 10-digit Meeting ID";
-        QTest::newRow("no id") << "tandro://join?pwd=x" << "no id";
+        QTest::newRow("short id") << "tandro://join?id=12345" << "its meeting ID does not have 10 digits";
+        QTest::newRow("no id") << "tandro://join?pwd=x" << "it holds no meeting ID";
         QTest::newRow("another scheme") << "https://example.test/j/1234567890" << "not an tandro: link";
     }
 
@@ -57,8 +58,13 @@ private slots:
         QFETCH(QString, why);
         ShHomeModel::shared().clearHint();
         ShDeepLinkCenter::shared().handle(link);
-        QCOMPARE(ShHomeModel::shared().hintText(), ShDeepLinkCenter::refusedText(why));
-        QVERIFY(ShHomeModel::shared().hintText().contains(why));
+        const QString hint = ShHomeModel::shared().hintText();
+        QVERIFY2(hint.startsWith(QStringLiteral("Tandro could not open that meeting link: ") + why + u'.'),
+                 qPrintable(hint));
+        // It says what a link must hold, in both forms a link takes.
+        for (const QString &part : {QStringLiteral("10-digit meeting ID"), QStringLiteral("tandro://join?id="),
+                                    QStringLiteral("tandro://j/"), QStringLiteral("pwd=")})
+            QVERIFY2(hint.contains(part), qPrintable(hint));
         QCOMPARE(ShHomeModel::shared().hintSeverity(), int(ShSeverity::Warning));
         QVERIFY(!AppState::shared().route().isMeeting());
     }
@@ -122,30 +128,6 @@ private slots:
         QmlWarnings::uninstall();
     }
 
-    // A query that matches nothing says so under the search field.
-    void searchWithoutMatches()
-    {
-        QmlWarnings::install();
-        ShHomeModel &home = ShHomeModel::shared();
-        home.setSearchText(QStringLiteral("qqxyzzy"));
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShSearchPop.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        auto *none = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchNone"));
-        QVERIFY(none);
-        QCOMPARE(home.searchResultsModel()->rowCount(), 0);
-        QVERIFY(none->isVisible());
-        QCOMPARE(none->property("text").toString(), QStringLiteral("No results for \u201Cqqxyzzy\u201D"));
-        QVERIFY(view.rootObject()->height() >= none->height());
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-search-none")));
-        home.setSearchText(QString());
-        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
-        QmlWarnings::uninstall();
-    }
-
     // The tile says what the menu entry says and starts nothing.
     void controlsFollowTheFeatureQuery_data()
     {
@@ -178,7 +160,9 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), QString());
-        QCOMPARE(ShToastLook::canOpenRecordings(), connected);
+        QCOMPARE(ShToastLook::canOpenRecordings(ShToasts::kRecordingReady), connected);
+        // A local recording opens its own file whatever is connected.
+        QVERIFY(ShToastLook::canOpenRecordings(ShToasts::kLocalRecordingReady));
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());

@@ -283,12 +283,12 @@ private slots:
         key(Qt::Key_Up);
         QCOMPARE(ShSearchKeys::shared().sel(), 0);
 
-        // A query that matches nothing says so, and the arrows reach the field.
+        // A query that matches nothing shows no popover at all; the field keeps the keyboard.
         type(QStringLiteral("zzz"));
-        auto *none = named<QQuickItem>(root, QStringLiteral("searchNone"));
-        QVERIFY(none);
-        QTRY_VERIFY(none->isVisible());
-        QVERIFY(pop->isVisible());
+        QTRY_COMPARE(ShHomeModel::shared().searchText(), QStringLiteral("physicszzz"));
+        QVERIFY(ShHomeModel::shared().searchHits().isEmpty());
+        QTRY_VERIFY(!pop->isVisible());
+        QVERIFY(ShSearchKeys::shared().monitoring());
 
         // Escape clears the text and gives up the focus.
         key(Qt::Key_Escape);
@@ -555,43 +555,36 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
-    // A notice over the page (the hint bar on a page other than Home, the reminder card the root
-    // view hangs from above) moves the page below it, so it hides none of the page's controls.
-    void noticesLeaveThePageUncovered_data()
+    // The hint bar on a page other than Home moves the page below it, so it hides none of the
+    // page's controls; without it the page starts at the top of its card.
+    void hintBarLeavesThePageUncovered_data()
     {
         QTest::addColumn<bool>("hint");
-        QTest::addColumn<qreal>("noticeBottom");
-        QTest::newRow("nothing over the page") << false << 0.0;
-        QTest::newRow("hint bar") << true << 0.0;
-        QTest::newRow("reminder card") << false << 58.0 + 118;
-        QTest::newRow("both") << true << 58.0 + 118;
+        QTest::newRow("nothing over the page") << false;
+        QTest::newRow("hint bar") << true;
     }
 
-    void noticesLeaveThePageUncovered()
+    void hintBarLeavesThePageUncovered()
     {
         QFETCH(bool, hint);
-        QFETCH(qreal, noticeBottom);
         QQuickItem *root = show(true);
         QVERIFY(root);
         ShHomeModel::shared().navTo(ShHomeModel::kMeetings);
         if (hint)
             ShHomeModel::shared().setHint(QStringLiteral("The meeting was deleted."), ShSeverity::Informational);
-        root->setProperty("noticeBottom", noticeBottom);
         auto *pageCard = named<QQuickItem>(root, QStringLiteral("pageCard"));
         auto *pageArea = named<QQuickItem>(root, QStringLiteral("pageArea"));
         auto *bar = named<QQuickItem>(root, QStringLiteral("hintBar"));
         QVERIFY(pageCard && pageArea && bar);
         QTRY_COMPARE(bar->isVisible(), hint);
         const qreal top = pageArea->mapToItem(root, QPointF(0, 0)).y();
-        qreal lowest = pageCard->mapToItem(root, QPointF(0, 0)).y();
+        const qreal cardTop = pageCard->mapToItem(root, QPointF(0, 0)).y();
         if (hint)
-            lowest = std::max(lowest, bar->mapToItem(root, QPointF(0, bar->height())).y());
-        lowest = std::max(lowest, noticeBottom);
-        QVERIFY2(top >= lowest, qPrintable(QStringLiteral("%1 < %2").arg(top).arg(lowest)));
+            QVERIFY2(top >= bar->mapToItem(root, QPointF(0, bar->height())).y(), qPrintable(QString::number(top)));
+        else
+            QCOMPARE(top, cardTop);
         // The page keeps the rest of the card.
         QCOMPARE(top + pageArea->height(), pageCard->mapToItem(root, QPointF(0, pageCard->height())).y());
-        if (!hint && noticeBottom == 0)
-            QCOMPARE(top, pageCard->mapToItem(root, QPointF(0, 0)).y());
         grab(QStringLiteral("chrome-notices-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         ShHomeModel::shared().clearHint();
         ShHomeModel::shared().navTo(ShHomeModel::kHome);

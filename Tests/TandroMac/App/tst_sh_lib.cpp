@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
 

@@ -1,3 +1,4 @@
+#include "Api.h"
 #include "AppState.h"
 #include "PgDate.h"
 #include "fake/FakeAnnouncer.h"
@@ -18,12 +19,15 @@
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
+#include "UiDriver.h"
 
+#include <QCoroTask>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -662,6 +666,44 @@ private slots:
         QVERIFY(m_rem->banner()->when.startsWith(QLatin1String("Starts in ")));
     }
 
+    // A meeting renamed while its reminder is on show: the next agenda load renames the card,
+    // the floating one too, without a restart.
+    void aShownReminderFollowsARename()
+    {
+        signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        m_now = QDateTime::currentDateTimeUtc();
+        m_mainUp = false;
+        m_rem->tick();
+        QVERIFY(waitAgenda());
+        advance(15);
+        m_rem->tick();
+        QCOMPARE(bannerId(), QStringLiteral("5128403617"));
+        QCOMPARE(m_rem->banner()->topic, QStringLiteral("Parent evening planning"));
+        QCOMPARE(cardsOf(ShToasts::kUpcomingMeeting).size(), 1);
+        const ShReminders::Item item = m_rem->items().constFirst();
+
+        const auto rename = [&](const QString &topic) {
+            return QCoro::waitFor(Api::call(QStringLiteral("PATCH"), QStringLiteral("/meetings/5128403617"),
+                                            QJsonObject{{QStringLiteral("topic"), topic},
+                                                        {QStringLiteral("scheduledAt"), ShDates::isoUtc(item.start)},
+                                                        {QStringLiteral("durationMin"), 45}},
+                                            *AppState::shared().token()));
+        };
+        const Api::Result renamed = rename(QStringLiteral("Parent evening: planning"));
+        // The service is shared by the cases: the seeded name comes back whatever this one finds.
+        const auto restore = qScopeGuard([&] { rename(QStringLiteral("Parent evening planning")); });
+        QVERIFY2(renamed, qPrintable(renamed ? QString() : renamed.error().failure.body));
+        m_rem->meetingsChanged();
+        m_rem->tick();
+        QVERIFY(waitAgenda());
+        QVERIFY(m_rem->banner());
+        QCOMPARE(m_rem->banner()->topic, QStringLiteral("Parent evening: planning"));
+        const QList<ShToasts::Card> cards = cardsOf(ShToasts::kUpcomingMeeting);
+        QCOMPARE(cards.size(), 1);
+        QVERIFY(cards.constFirst().panel);
+        QCOMPARE(cards.constFirst().panel->property("sender").toString(), QStringLiteral("Parent evening: planning"));
+    }
+
     void agendaFallsBackOn404()
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
@@ -898,6 +940,57 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
         QCOMPARE(m_rem->recSeen(), QSet<QString>{QStringLiteral("r-lena")});
         QVERIFY(m_rem->recPrimed());
+    }
+
+    // The card floats over the page as the main window lays it over the shell: the page starts
+    // at the same height with and without it, and the card covers part of the page rather than a
+    // band kept free for it.
+    void theCardReservesNoBandOfThePage()
+    {
+        QmlWarnings::install();
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Tandro.Chrome\n"
+                          "Item { id: root; required property var reminders; required property var live\n"
+                          "  ShShellView { anchors.fill: parent; signedIn: true }\n"
+                          "  Loader { anchors.fill: parent; active: root.reminders.cardShown\n"
+                          "    Component.onCompleted: setSource(\"qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml\",\n"
+                          "                                     {model: root.reminders, live: root.live}) } }",
+                          QUrl(QStringLiteral("qrc:/test/main-window.qml")));
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{"reminders", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
+        auto *root = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(1280, 800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShHomeModel::shared().navTo(ShHomeModel::kMeetings);
+        UiDriver ui;
+        QQuickItem *page = ui.find(QStringLiteral("pageArea"), root);
+        QVERIFY(page);
+        const auto pageTop = [&] { return page->mapToScene(QPointF(0, 0)).y(); };
+        QTest::qWait(50);
+        const qreal without = pageTop();
+
+        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Year 9 Physics"), 120)});
+        m_rem->tick();
+        QVERIFY(m_rem->cardShown());
+        QQuickItem *card = ui.reachable(QStringLiteral("reminderCard"), 5000, root);
+        QVERIFY2(card, qPrintable(ui.error()));
+        QCOMPARE(pageTop(), without);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(cardRect.top() < pageTop() + 100 && cardRect.bottom() > pageTop(),
+                 qPrintable(QStringLiteral("card %1..%2, page from %3").arg(cardRect.top()).arg(cardRect.bottom()).arg(pageTop())));
+        QVERIFY(QmlWarnings::grabIfAsked(&window, QStringLiteral("reminder-over-meetings")));
+
+        UI_CLICK(ui, QStringLiteral("reminderDismiss"), 5000, root);
+        QTRY_VERIFY(!m_rem->shown());
+        QCOMPARE(pageTop(), without);
+        ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
+        QmlWarnings::uninstall();
     }
 
     void reminderLayerShowsTheCard()

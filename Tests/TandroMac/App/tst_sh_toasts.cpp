@@ -408,27 +408,33 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
-    // The recording card's button leads to the recordings area: disabled while none is there.
+    // The cloud recording card's button leads to the recordings area: disabled while none is
+    // there. A local recording's card opens its file, so its button acts either way.
     void openRecordingNeedsTheRecordingsArea_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("areaBuilt");
-        QTest::newRow("recordings area present") << true;
-        QTest::newRow("no recordings area") << false;
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("cloud, recordings area present") << 90 << true << true;
+        QTest::newRow("cloud, no recordings area") << 90 << false << false;
+        QTest::newRow("local, no recordings area") << 92 << false << true;
     }
 
     void openRecordingNeedsTheRecordingsArea()
     {
+        QFETCH(int, kind);
         QFETCH(bool, areaBuilt);
+        QFETCH(bool, enabled);
         if (!areaBuilt)
             ShToasts::shared().setHost(nullptr);
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
         std::unique_ptr<QObject> card(component.createWithInitialProperties(
-            {{"kind", 90}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
+            {{"kind", kind}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
         m_host.install();
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
         QVERIFY(button);
-        QCOMPARE(button->isEnabled(), areaBuilt);
+        QCOMPARE(button->isEnabled(), enabled);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

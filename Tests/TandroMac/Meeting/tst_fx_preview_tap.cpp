@@ -102,6 +102,41 @@ private slots:
         QCOMPARE(shown.last.buffer, in.buffer);
     }
 
+    // The re-read settings keep a running meeting's rule on backgrounds, and the diagnostic's
+    // watch sees the camera frame beside the picture shown.
+    void backgroundFollowsTheRuleGiven_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("not in this meeting") << false;
+    }
+
+    void backgroundFollowsTheRuleGiven()
+    {
+        QFETCH(bool, allowed);
+        effects(QStringLiteral("none"), 0);
+        SettingsStore::shared().set(QStringLiteral("bgMode"), 1);
+        MtVideoFx fx;
+        auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
+        FxPreviewTap tap(fx);
+        tap.setBackgroundAllowed([allowed] { return allowed; });
+        tap.attach(*track);
+        Shown shown;
+        tap.setSink([&](const VideoFrame &f, int) { shown.last = f; });
+        VideoFrame watchedCamera, watchedShown;
+        tap.setWatch([&](const VideoFrame &camera, const VideoFrame &picture) {
+            watchedCamera = camera;
+            watchedShown = picture;
+        });
+        const VideoFrame in = frame(64, 36);
+        track->bufferCapturer()->capture(in);
+        SettingsStore::shared().set(QStringLiteral("bgMode"), 0);
+        QCOMPARE(fx.prefs().bgMode, allowed ? 1 : 0);
+        QCOMPARE(shown.last.buffer != in.buffer, allowed);
+        QCOMPARE(watchedCamera.buffer, in.buffer);
+        QCOMPARE(watchedShown.buffer, shown.last.buffer);
+    }
+
     void placement_data()
     {
         QTest::addColumn<int>("baked");

@@ -217,6 +217,16 @@ private slots:
         } else {
             QCOMPARE(w->hostCall(base + u'/' + decision), 200);
         }
+        if (decision == QLatin1String("admit")) {
+            // Admitted before the host started: the place still waits for the host.
+            for (int i = 0; i < 3; ++i) {
+                w->clock.advance(MeetingSession::kWaitPollMs);
+                QTest::qWait(25);
+            }
+            QVERIFY(inPhase(*guest, Kind::Waiting));
+            QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
+            QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host-token")), 200);
+        }
         // The next tick that finds no request in flight brings the answer.
         auto settled = [&] {
             return connected(*guest) || guest->waitStatusBad();

@@ -4,10 +4,14 @@
 #include "MtAudioFx.h"
 #include "MtNoiseProcessor.h"
 #include "AuNoiseStatus.h"
+#include "LogTail.h"
 #include "TdxNotify.h"
+#include "TestEnv.h"
 #include "tdxnoise.h"
 
 #include <QtTest>
+
+#include <atomic>
 
 #include <cmath>
 #include <numbers>
@@ -24,6 +28,23 @@ void fillNoisy(AudioBuffer &b, uint64_t &phase, std::mt19937 &rng)
     std::normal_distribution<double> white(0.0, 0.01 * 32768);
     for (int i = 0; i < b.frames; ++i, ++phase)
         b.channel(0)[i] = float(0.1 * 32768 * std::sin(2 * std::numbers::pi * 1000 * double(phase) / 48000) + white(rng));
+}
+
+// The engines' clock: each reading a step later, so each block costs one step.
+std::atomic<int64_t> g_stepNs{0};
+std::atomic<int64_t> g_nowNs{0};
+int64_t steppingClock()
+{
+    return g_nowNs += g_stepNs.load();
+}
+
+QStringList micLines(const LogTail &tail)
+{
+    QStringList out;
+    for (const QString &line : tail.lines())
+        if (line.startsWith(QLatin1String("mic: ")))
+            out.append(line);
+    return out;
 }
 
 MtAudioPrefs prefsAt(int level)
@@ -44,7 +65,7 @@ class TstMtNoise : public QObject
 
 private slots:
     // The engines' cost is not what is tested here: a clock that stands still.
-    void initTestCase() { tdxnoise_set_clock([]() -> int64_t { return 0; }); }
+    void initTestCase() { tdxnoise_set_clock(steppingClock); }
     void init() { audio = std::make_unique<AudioDeviceManager>(devices); }
     void cleanup()
     {
@@ -233,6 +254,129 @@ private slots:
         QCOMPARE(AuNoiseStatus::last(), QStringLiteral("Starts when the microphone is in use."));
     }
 
+    // Blocks of 3.5 ms: within the budget of Mid and High, over the Low tier's 2.5 ms, where the
+    // engine steps down to nothing after its grace window and says why.
+    void lowTierStepsDownSooner_data()
+    {
+        QTest::addColumn<int>("tier");
+        QTest::addColumn<bool>("steppedDown");
+        QTest::newRow("Low") << 0 << true;
+        QTest::newRow("Mid") << 1 << false;
+    }
+
+    void lowTierStepsDownSooner()
+    {
+        QFETCH(int, tier);
+        QFETCH(bool, steppedDown);
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.setTier(tier);
+        g_stepNs = 3'500'000;
+        auto restore = qScopeGuard([&] {
+            g_stepNs = 0;
+            hook.setTier(-1);
+        });
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(48000, 1);
+        LogTail tail;
+        AudioBlock block;
+        uint64_t phase = 0;
+        std::mt19937 rng(7);
+        for (int i = 0; i < 450; ++i) {
+            fillNoisy(block.buffer(), phase, rng);
+            hook.process(block.buffer());
+        }
+        hook.drainNotes();
+        QCOMPARE(hook.steppedDown(), steppedDown);
+        const QString fallBack = QStringLiteral("mic: Tandro noise suppression stepped down (average 3.5 ms a frame) - "
+                                                "the system's suppressor takes over for this meeting");
+        QCOMPARE(micLines(tail).contains(fallBack), steppedDown);
+        if (steppedDown)
+            QCOMPARE(AuNoiseStatus::last(),
+                     QStringLiteral("Using standard processing: the noise engine needed too much CPU (average 3.5 ms a "
+                                    "frame)"));
+        hook.release();
+    }
+
+    // The engine's line is written when the engine, a level or the rounded limit changes, not
+    // for a change of cost alone.
+    void engineLineOnEachChange()
+    {
+        // A hook of its own: the line written last is kept for the whole run.
+        MtNoiseProcessor hook;
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(48000, 1);
+        LogTail tail;
+        AudioBlock block;
+        uint64_t phase = 0;
+        std::mt19937 rng(9);
+        const auto run = [&](int blocks) {
+            for (int i = 0; i < blocks; ++i) {
+                fillNoisy(block.buffer(), phase, rng);
+                hook.process(block.buffer());
+            }
+            hook.drainNotes();
+        };
+        const auto engineLines = [&] {
+            QStringList out;
+            for (const QString &line : micLines(tail))
+                if (line.startsWith(QLatin1String("mic: noise engine ")))
+                    out.append(line);
+            return out;
+        };
+        run(50);
+        QStringList lines = engineLines();
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpression form(
+            QStringLiteral(R"(^mic: noise engine rnnoise, level high -> high, limit -?\d+ dB, \d+\.\d\d ms/frame, )"
+                           R"(latency 20 ms, background -?\d+ dBFS$)"));
+        QVERIFY2(form.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+        run(50);
+        QCOMPARE(engineLines().size(), 1);
+        hook.apply(prefsAt(1), *audio);
+        run(50);
+        lines = engineLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith(QLatin1String("mic: noise engine rnnoise, level low -> low, limit ")),
+                 qPrintable(lines[1]));
+        hook.release();
+        hook.apply(prefsAt(0), *audio);
+    }
+
+    void engineLine_data()
+    {
+        QTest::addColumn<int>("voiceMode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("ownNoise");
+        QTest::addColumn<bool>("hiFi");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("own engine") << 0 << 3 << true << false
+                                    << "noise suppression high (Tandro RNNoise, Apple echo cancellation), automatic gain on";
+        QTest::newRow("after a step-down, low") << 0 << 1 << false << false
+                                                << "noise suppression low (WebRTC software), automatic gain on";
+        QTest::newRow("after a step-down, auto") << 0 << 4 << false << false
+                                                 << "noise suppression auto (Apple voice processing), automatic gain on";
+        QTest::newRow("off") << 0 << 0 << true << false << "noise suppression off (none), automatic gain on";
+        QTest::newRow("original sound, hi-fi") << 1 << 3 << true << true
+                                               << "original sound (no noise suppression, no automatic gain, echo "
+                                                  "cancellation off)";
+    }
+
+    void engineLine()
+    {
+        QFETCH(int, voiceMode);
+        QFETCH(int, level);
+        QFETCH(bool, ownNoise);
+        QFETCH(bool, hiFi);
+        QFETCH(QString, line);
+        MtAudioPrefs p = prefsAt(level);
+        p.voiceMode = voiceMode;
+        p.ownNoise = ownNoise;
+        p.hiFi = hiFi;
+        QCOMPARE(p.engineLine(), line);
+    }
+
     // The report the app's self-test prints: both RNNoise levels, and the second engine's absence.
     void selfTestReport()
     {
@@ -245,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMtNoise)
+TANDRO_TEST_MAIN_CORE(TstMtNoise)
 #include "tst_mt_noise.moc"

@@ -224,30 +224,35 @@ private slots:
         }
     }
 
-    // A clock that jumps past the budget inside the frame: the input goes out as it came.
-    void lateFrameGoesOutUnprocessed_data()
+    // A clock that jumps past the budget inside the frame: the frame is counted late and still
+    // goes out processed, never as the camera gave it.
+    void lateFrameStillGoesOutProcessed_data()
     {
         QTest::addColumn<double>("stepMs");
-        QTest::addColumn<bool>("processed");
-        QTest::newRow("in time") << 1.0 << true;
-        QTest::newRow("late") << 40.0 << false;
+        QTest::addColumn<int>("late");
+        QTest::newRow("in time") << 1.0 << 0;
+        QTest::newRow("late") << 40.0 << 1;
     }
 
-    void lateFrameGoesOutUnprocessed()
+    void lateFrameStillGoesOutProcessed()
     {
         QFETCH(double, stepMs);
-        QFETCH(bool, processed);
-        settings({{"video.zoomFilter", QStringLiteral("color:3")}});
+        QFETCH(int, late);
+        settings({{"video.zoomFilter", QStringLiteral("color:1")}});
         MtVideoFx fx;
         fx.sync(true);
         auto now = std::make_shared<double>(0);
         fx.setClock([now, stepMs] { return *now += stepMs; });
-        const VideoFrame in = nv12Frame(64, 36, 0x406080, 555);
+        const VideoFrame in = nv12Frame(64, 36, 0xD02020, 555);
         const auto out = fx.process(in);
         QVERIFY(out);
-        QCOMPARE(out->buffer.get() != in.buffer.get(), processed);
+        QVERIFY(out->buffer.get() != in.buffer.get());
+        // The grey filter's picture, not the red camera's.
+        const uint8_t *p = pixel(*out, 32, 18);
+        QVERIFY2(std::abs(p[0] - p[2]) <= 2 && std::abs(p[1] - p[2]) <= 2,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(p[0]).arg(p[1]).arg(p[2])));
         QCOMPARE(out->timestampNs, int64_t(555));
-        QCOMPARE(fx.lateFrames(), processed ? 0 : 1);
+        QCOMPARE(fx.lateFrames(), late);
     }
 
     // Blur before any mask covers the whole picture; with a mask the person stays sharp.

@@ -24,14 +24,14 @@ void touch(const QString &path, const QByteArray &bytes = "x")
     f.write(bytes);
 }
 
-void writeUserDirs(const QString &videos)
+void writeUserDirs(const QString &documents)
 {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", home() + "/.config");
     QDir().mkpath(config);
     QFile f(config + "/user-dirs.dirs");
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    if (!videos.isEmpty())
-        f.write("XDG_VIDEOS_DIR=\"" + videos.toUtf8() + "\"\n");
+    if (!documents.isEmpty())
+        f.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
 }
 
 } // namespace
@@ -51,14 +51,14 @@ private slots:
     void folder_data()
     {
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("videos");
+        QTest::addColumn<QString>("documents");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("default videos") << ""
-                                        << ""
-                                        << "/Videos/Tandro";
-        QTest::newRow("xdg videos") << ""
-                                    << "$HOME/Filme"
-                                    << "/Filme/Tandro";
+        QTest::newRow("default documents") << ""
+                                           << ""
+                                           << "/Documents/Tandro";
+        QTest::newRow("xdg documents") << ""
+                                       << "$HOME/Dokumente"
+                                       << "/Dokumente/Tandro";
         QTest::newRow("tilde and slashes") << "~/Rec//"
                                            << ""
                                            << "/Rec";
@@ -70,18 +70,18 @@ private slots:
                                   << "/abs/rec";
         QTest::newRow("below a file") << "$HOME/plain/sub"
                                       << ""
-                                      << "/Videos/Tandro";
+                                      << "/Documents/Tandro";
         QTest::newRow("relative") << "rel/dir"
                                   << ""
-                                  << "/Videos/Tandro";
+                                  << "/Documents/Tandro";
     }
     void folder()
     {
         QFETCH(QString, setting);
-        QFETCH(QString, videos);
+        QFETCH(QString, documents);
         QFETCH(QString, expected);
         touch(home() + "/plain");
-        writeUserDirs(videos);
+        writeUserDirs(documents);
         SettingsStore::shared().setValue("lrec.folder", QString(setting).replace("$HOME", home()));
         const QString got = RcFolders::folder();
         QCOMPARE(got, home() + expected);
@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(lines[2], "Recording started: " + started + " (this computer's time)");
         else
             QVERIFY(lines[2].contains(QDate::currentDate().toString("yyyy-MM-dd")) || QTime::currentTime().hour() == 0);
-        QCOMPARE(lines[3], QStringLiteral("Recorded with: Tandro for Mac - Record on this computer"));
+        QCOMPARE(lines[3], QStringLiteral("Recorded with: Tandro for Linux - Record on this computer"));
         QVERIFY(!RcFolders::writeMeetingInfo(home() + "/no/such/dir", topic, id));
     }
 

@@ -361,11 +361,16 @@ bool Seat::waitReachable(const QString &name, int timeoutMs, const QString &unde
                 still = 0;
                 return false;
             }
-            // Come to rest: the same place twice running.
+            // Come to rest: the same place on both sides of a drawn frame.
             still = (last.value(QStringLiteral("x")) == previous.value(QStringLiteral("x")) &&
-                     last.value(QStringLiteral("y")) == previous.value(QStringLiteral("y")))
+                     last.value(QStringLiteral("y")) == previous.value(QStringLiteral("y")) &&
+                     last.value(QStringLiteral("frames")).toString().toULongLong() >
+                         previous.value(QStringLiteral("frames")).toString().toULongLong())
                         ? still + 1
-                        : 0;
+                        : (last.value(QStringLiteral("x")) == previous.value(QStringLiteral("x")) &&
+                           last.value(QStringLiteral("y")) == previous.value(QStringLiteral("y")))
+                              ? still
+                              : 0;
             previous = last;
             if (still < 1)
                 return false;
@@ -501,5 +506,18 @@ QStringList Seat::names(const QString &prefix)
             .toArray();
     for (const QJsonValue &v : names)
         out << v.toString();
+    return out;
+}
+
+QList<QJsonObject> Seat::list(const QString &name, const QStringList &props)
+{
+    QList<QJsonObject> out;
+    const QJsonArray items = ask({{QStringLiteral("op"), QStringLiteral("list")},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("props"), QJsonArray::fromStringList(props)}})
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
+    for (const QJsonValue &v : items)
+        out << v.toObject();
     return out;
 }

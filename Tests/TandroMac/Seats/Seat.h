@@ -56,6 +56,8 @@ public:
     bool waitHidden(const QString &name, int timeoutMs = 15000, const QString &under = {});
     // The meeting's last statistics (audioRecv.bitrateBps and the like), as the statistics page shows them.
     QJsonObject stats() { return ask({{QStringLiteral("op"), QStringLiteral("stats")}}); }
+    // Each shown item of that name, with those properties.
+    QList<QJsonObject> list(const QString &name, const QStringList &props);
     // The shown items whose objectName starts so.
     QStringList names(const QString &prefix);
 

@@ -9,11 +9,13 @@
 #include <QJsonValue>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", scheduled for today
+constexpr auto kWaitForHost = "Waiting for the host to start this meeting.";
 
 } // namespace
 
@@ -106,6 +108,14 @@ class TestSeatsClassroom : public QObject
         return passPrejoin(seat) && seat.waitReachable(QStringLiteral("tool:audio"), 30000);
     }
 
+    // Starts the class from the teacher's Meetings page.
+    bool teacherStartsClass()
+    {
+        const QString id = QString::fromLatin1(kClassId);
+        return m_teacher->click(QStringLiteral("railItem-1")) && m_teacher->click(QStringLiteral("mtgOpen:") + id) &&
+               m_teacher->click(QStringLiteral("mtgStart:") + id) && enterRoom(*m_teacher);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -120,34 +130,33 @@ private slots:
         m_world.reset();
     }
 
-    // The teacher signs in and opens the class by its ID from Home; the student follows its link.
-    // Each sees the other in the participants list.
-    void teacherStartsAndStudentJoins()
+    // The student follows the class's link before the teacher is there and waits for them; the
+    // teacher signs in, starts the class from the Meetings page and lets the student in from the
+    // participants list. Each then sees the other in the list.
+    void studentWaitsForTheTeacher()
     {
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("landingSignIn"), 30000));
-        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
-                 qPrintable(m_teacher->error()));
-        const QString id = QString::fromLatin1(kClassId);
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
-        QVERIFY2(enterRoom(*m_teacher), qPrintable(m_teacher->error()));
-
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(QLatin1String(kClassId))}));
         // Signed out, the link fills in the Join window; the student joins from there.
         SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
         QVERIFY2(passPrejoin(*m_student), qPrintable(m_student->error()));
+        SEAT_DO(*m_student, waitText(QStringLiteral("waitHeadline"), QString::fromLatin1(kWaitForHost)));
+        QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
 
-        // The class has a waiting room: the teacher lets the student in from the participants list.
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
+                 qPrintable(m_teacher->error()));
+        QVERIFY2(teacherStartsClass(), qPrintable(m_teacher->error()));
+
+        // Now the class's waiting room holds the student until the teacher lets them in.
+        SEAT_DO(*m_student, waitValue(QStringLiteral("waitHeadline"), QStringLiteral("text"),
+                                      [](const QJsonValue &v) { return v.toString() != QLatin1String(kWaitForHost); }));
+        QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
         QStringList waiting;
         QVERIFY2(TestEnv::waitFor([&] { return !(waiting = m_teacher->names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
-                 qPrintable(QStringLiteral("the teacher's list shows nobody waiting (panel: host %1, waiting %2)")
-                               .arg(m_teacher->read(QStringLiteral("participantsPanel"), QStringLiteral("host")).toVariant().toString(),
-                                    m_teacher->read(QStringLiteral("participantsPanel"), QStringLiteral("waiting")).toVariant().toString()) + m_teacher->grab(QStringLiteral("waiting")) + m_teacher->logTail(60)));
+                 qPrintable(QStringLiteral("the teacher's list shows nobody waiting") + m_teacher->grab(QStringLiteral("waiting"))));
         QCOMPARE(waiting.size(), 1);
         SEAT_DO(*m_teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
         SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
@@ -180,6 +189,77 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("muteAll")));
         SEAT_DO(*m_teacher, click(QStringLiteral("dialogPrimary")));
         checkStudentMuted();
+    }
+
+    // A reaction chosen from the React menu shows on the sender's stage and on the teacher's.
+    void reactionShowsOnBothSeats()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+        SEAT_DO(*m_student, click(QStringLiteral("reaction:") + thumbs));
+        // A chip is the emoji (in the sender's skin tone) and who sent it.
+        const auto chipFrom = [&](Seat &seat, const QString &who) {
+            return TestEnv::waitFor(
+                [&] {
+                    const QList<QJsonObject> chips = seat.list(QStringLiteral("chip"), {QStringLiteral("emoji"), QStringLiteral("text")});
+                    return std::any_of(chips.begin(), chips.end(), [&](const QJsonObject &c) {
+                        return c.value(QStringLiteral("emoji")).toString().startsWith(thumbs) &&
+                               c.value(QStringLiteral("text")).toString() == who;
+                    });
+                },
+                10000);
+        };
+        QVERIFY2(chipFrom(*m_student, QStringLiteral("You")), "the student's own stage shows no reaction");
+        QVERIFY2(chipFrom(*m_teacher, QStringLiteral("Sam Student")), "the teacher's stage shows no reaction from the student");
+    }
+
+    // The teacher records from More; the student is told and sees the mark until it stops.
+    void teacherRecordsAndTheStudentIsTold()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        QVERIFY(!m_student->shown(QStringLiteral("recordingMark")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
+        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("Daniel Okafor is recording this meeting.")));
+        SEAT_DO(*m_student, waitShown(QStringLiteral("recordingMark")));
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Recording")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Stop recording")));
+        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("Daniel Okafor stopped recording.")));
+        SEAT_DO(*m_student, waitHidden(QStringLiteral("recordingMark")));
+    }
+
+    // The teacher leaves without ending: the class waits for the host again, and goes on once the
+    // teacher starts it anew.
+    void teacherLeavesAndComesBack()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("toolEnd")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("endButton:Leave meeting")));
+        SEAT_DO(*m_student, waitText(QStringLiteral("waitHeadline"), QString::fromLatin1(kWaitForHost)));
+        QVERIFY2(teacherStartsClass(), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+    }
+
+    // Quit during the meeting asks how to end it; leaving there quits Tandro, and the teacher sees
+    // the student go.
+    void quitAndLeaveQuits()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
+        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+        SEAT_DO(*m_student, click(QStringLiteral("tool:participants")));
+        SEAT_DO(*m_student, key(QStringLiteral("ctrl+q")));
+        SEAT_DO(*m_student, click(QStringLiteral("endButton:Leave meeting"), 15000, QStringLiteral("endCard")));
+        SEAT_DO(*m_student, waitExit(15000));
+        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (1)")));
     }
 };
 

@@ -23,7 +23,6 @@ int main(int argc, char **argv)
     RcWriter::Settings s;
     s.width = 640;
     s.height = 360;
-    s.maxMinutes = 10;
     QString error;
     auto w = RcWriter::start(QString::fromLocal8Bit(argv[1]), s, &error);
     if (!w) {

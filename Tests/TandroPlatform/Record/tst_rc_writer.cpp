@@ -1,4 +1,6 @@
 #include "RcDiscover.h"
+#include "RcRemux.h"
+#include "RcSampleTable.h"
 #include "RcWriter.h"
 #include "TestEnv.h"
 
@@ -7,7 +9,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <thread>
 #include <vector>
 
 // The recording file as GStreamer reads it back: after a normal stop, after the writing
@@ -16,6 +21,44 @@
 namespace {
 
 constexpr double kFragment = 1.0;
+// What a file may hold besides its samples: the boxes of its index, never a reservation.
+constexpr uint64_t kIndexBytesPerSecond = 4096;
+constexpr uint64_t kHeaderBytes = 16384;
+
+// Every time at least `gap` after the one before it; the first offender otherwise.
+QString firstRepeat(const std::vector<int64_t> &times, bool sorted, int64_t gap = 1)
+{
+    std::vector<int64_t> t = times;
+    if (sorted)
+        std::sort(t.begin(), t.end());
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i] - t[i - 1] < gap)
+            return QStringLiteral("sample %1 at %2 after %3 (%4 samples)").arg(i).arg(t[i]).arg(t[i - 1]).arg(t.size());
+    return {};
+}
+
+// `cut`: the writer was killed, and the fragment it was writing has no index yet.
+QString tableFaults(const RcFileTables &tables, double seconds, bool cut = false, int fps = 15)
+{
+    if (!tables.ok)
+        return QStringLiteral("no sample tables");
+    const RcTrackTable *video = tables.track("vide");
+    const RcTrackTable *audio = tables.track("soun");
+    if (!video || !audio || video->dts.empty() || audio->dts.empty())
+        return QStringLiteral("a track is missing");
+    if (QString e = firstRepeat(video->dts, false); !e.isEmpty())
+        return QStringLiteral("video decode times: ") + e;
+    // No two pictures closer than a frame apart: a player would take them for one.
+    if (QString e = firstRepeat(video->pts, true, int64_t(video->timescale) * 9 / (10 * fps)); !e.isEmpty())
+        return QStringLiteral("video presentation times: ") + e;
+    if (QString e = firstRepeat(audio->dts, false); !e.isEmpty())
+        return QStringLiteral("audio decode times: ") + e;
+    const uint64_t allowed = kHeaderBytes + uint64_t(std::ceil(seconds)) * kIndexBytesPerSecond;
+    const uint64_t held = cut ? tables.indexEnd : tables.fileBytes;
+    if (held > tables.mediaBytes() + allowed)
+        return QStringLiteral("%1 bytes on disk for %2 bytes of samples").arg(held).arg(tables.mediaBytes());
+    return {};
+}
 
 // Runs the child writer until it has written at least `seconds` (then kills it) or ends.
 struct Child
@@ -90,6 +133,62 @@ private slots:
         QVERIFY2(std::abs(d.seconds - 2.0) < 0.3, qPrintable(QString::number(d.seconds)));
     }
 
+    // The tap's rhythm: sound in 10 ms blocks on its own thread, frames from a timer that
+    // wanders. Every video frame gets its own time, the sound's times only grow, and the file
+    // takes the room its samples need, before and after the converter's copy.
+    void realTimeStreamsKeepTheirTimes()
+    {
+        const QString path = QDir::homePath() + "/live.mp4";
+        RcWriter::Settings s;
+        s.width = 320;
+        s.height = 180;
+        QString error;
+        auto w = RcWriter::start(path, s, &error);
+        QVERIFY2(w, qPrintable(error));
+        std::atomic<bool> run{true};
+        std::thread sound([&] {
+            std::vector<float> block;
+            const auto t0 = std::chrono::steady_clock::now();
+            int64_t written = 0;
+            for (int tick = 1; run; ++tick) {
+                // Now and then the sound thread is held up and then writes what is due at once.
+                const int held = tick % 150 == 0 ? 180 : 0;
+                std::this_thread::sleep_until(t0 + std::chrono::milliseconds(10 * tick + held));
+                const auto elapsed = std::chrono::steady_clock::now() - t0;
+                const int64_t due = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * 48 / 1000;
+                block.assign(size_t(std::max<int64_t>(due - written, 0)), 0.0f);
+                for (size_t i = 0; i < block.size(); ++i)
+                    block[i] = 0.2f * float(std::sin(double(written + int64_t(i)) * 0.05));
+                if (!block.empty())
+                    w->appendAudio(block.data(), int(block.size()));
+                written += int64_t(block.size());
+            }
+        });
+        std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 60);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> late(0, 40);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int n = 0; std::chrono::steady_clock::now() - t0 < std::chrono::seconds(6); ++n) {
+            // Due every 1/15 s, each one up to 40 ms late: two may come within one sound block.
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(n * 1000 / 15 + late(random)));
+            frame[size_t(n) % frame.size()] = uint8_t(n);
+            w->appendVideo(frame.data(), frame.size());
+        }
+        run = false;
+        sound.join();
+        QVERIFY(w->stop());
+        const RcFileTables raw = rcSampleTables(path);
+        QVERIFY2(tableFaults(raw, 6).isEmpty(), qPrintable(tableFaults(raw, 6)));
+        QVERIFY(raw.track("vide")->dts.size() > 60);
+
+        const QString converted = QDir::homePath() + "/live-converted.mp4";
+        RcRemux::Control control;
+        QCOMPARE(RcRemux::copy(path, converted, true, true, control), RcRemux::Outcome::Done);
+        const RcFileTables copy = rcSampleTables(converted);
+        QVERIFY2(tableFaults(copy, 6).isEmpty(), qPrintable(tableFaults(copy, 6)));
+        QCOMPARE(copy.track("vide")->dts.size(), raw.track("vide")->dts.size());
+    }
+
     void killedKeepsFragments()
     {
         const QString path = QDir::homePath() + "/killed.mp4";
@@ -98,7 +197,14 @@ private slots:
         QVERIFY2(child.proc.state() == QProcess::Running, child.lastLine.constData());
         child.proc.kill();
         QVERIFY(child.proc.waitForFinished());
-        const RcDiscovered d = rcDiscover(path);
+        // What is on disk is the fragments written so far, their indexes with them.
+        const RcFileTables cut = rcSampleTables(path);
+        QVERIFY2(tableFaults(cut, child.written, true).isEmpty(), qPrintable(tableFaults(cut, child.written, true)));
+        // The converter's copy of it holds all but the fragment that was being written.
+        const QString converted = QDir::homePath() + "/killed-converted.mp4";
+        RcRemux::Control control;
+        QCOMPARE(RcRemux::copy(path, converted, true, true, control), RcRemux::Outcome::Done);
+        const RcDiscovered d = rcDiscover(converted);
         QVERIFY(d.ok);
         QVERIFY(d.h264 && d.aac);
         QVERIFY2(d.seconds <= child.written + 0.1 && d.seconds >= child.written - kFragment - 0.2,

@@ -199,6 +199,7 @@ private Q_SLOTS:
     void layerFollowsTrackSetting();
     void hooksSpeakersAndQuality();
     void statisticsFromTheTransport();
+    void receivedPacketsCountOnAfterALongMute();
     void unwatchedLayersPauseAndResumeOnAKeyFrame_data();
     void unwatchedLayersPauseAndResumeOnAKeyFrame();
     void subscriberWishPausesTheLayersAboveIt();
@@ -479,6 +480,44 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     const auto reported = *sent->statistics();
     for (const auto &r : reported.remoteInboundRtp)
         QVERIFY(ssrcs.contains(r.ssrc));
+    bob.room->removeDelegate(&hook);
+}
+
+// A microphone muted for longer than the receiver's RTP session waits before it takes a sender
+// for gone (five seconds): once unmuted, its packets are counted again.
+void TstLiveKitMedia::receivedPacketsCountOnAfterALongMute()
+{
+    RoomHarness h({QStringLiteral("--no-v1")});
+    Received got;
+    Subscriber hook(&got);
+    RoomMember alice, bob;
+    bob.room->addDelegate(&hook);
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    const auto mic = wait(alice.room->localParticipant().setMicrophoneEnabled(true));
+    QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
+    QVERIFY(TestEnv::waitFor([&] { return got.blocks.load() >= 50; }, 15000));
+    const auto pub = bob.room->remoteParticipants().front()->firstPublication(TrackSource::Microphone);
+    QVERIFY(pub && pub->track());
+    const auto received = pub->track();
+    QVERIFY(wait(received->setStatisticsEnabled(true)));
+    const auto packets = [&]() -> uint64_t {
+        const auto s = received->statistics();
+        return s && !s->inboundRtp.empty() ? s->inboundRtp.front().packetsReceived : 0;
+    };
+    QVERIFY(TestEnv::waitFor([&] { return packets() > 20; }, 8000));
+
+    QVERIFY(wait((*mic)->mute()));
+    QCOMPARE(growth([&] { return got.blocks.load(); }, 500), 0);
+    QTest::qWait(7000);
+    const uint64_t muted = packets();
+    QVERIFY(wait((*mic)->unmute()));
+    // Twenty milliseconds a packet: fifty a second once it flows again.
+    QVERIFY2(TestEnv::waitFor([&] { return packets() > muted + 50; }, 10000),
+             qPrintable(QStringLiteral("%1 packets counted after the unmute, %2 before it; %3 audio blocks played")
+                            .arg(packets())
+                            .arg(muted)
+                            .arg(got.blocks.load())));
     bob.room->removeDelegate(&hook);
 }
 

@@ -87,6 +87,8 @@ class LightParticipant {
         this.trackSids = {};
         // Signal messages this class does not handle itself, for whoever drives it.
         this.onOther = () => undefined;
+        // Each received RTP packet (kind, packet), for whoever drives it.
+        this.onRtp = () => undefined;
         // Candidates that came before their connection's remote description.
         this.held = { pub: [], sub: [] };
     }
@@ -111,6 +113,7 @@ class LightParticipant {
             track.onReceiveRtp.subscribe((rtp) => {
                 const { ssrc, sequenceNumber, marker, timestamp } = rtp.header;
                 this.counted(ssrc, track.kind, sequenceNumber, marker, timestamp);
+                this.onRtp(track.kind, rtp);
             });
         });
         // From here on every message is handled as it comes, the ones already in first.

@@ -90,13 +90,6 @@ Window {
                 Component.onCompleted: setSource("qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml",
                                                  {"model": ShReminders, "live": ShLive})
             }
-            // The page gives way to the reminder card, which would hide its controls.
-            Binding {
-                target: signedInShell.item
-                when: signedInShell.item !== null
-                property: "noticeBottom"
-                value: reminderLayer.item ? reminderLayer.item.cardBottom : 0
-            }
             Loader {
                 anchors.fill: parent
                 active: !ShRootState.shotMode && ShRootState.splashVisible

@@ -166,10 +166,3 @@ QColor ShChromeLook::selectedRow()
     return ShThemeState::dark() ? TdxTheme::argb(0x24FFFFFF) : TdxTheme::mode(0xEEEDF0);
 }
 
-QString ShChromeLook::searchNote(const QString &query, int count)
-{
-    const QString q = query.trimmed();
-    if (count > 0 || q.isEmpty())
-        return QString();
-    return QStringLiteral("No results for \u201C") + q + QStringLiteral("\u201D");
-}

@@ -65,8 +65,6 @@ public:
 
     // Menus and panels: the popover fill, the group line, the account list rule.
     Q_INVOKABLE static QColor menuFill();
-    // The search results' line when nothing matches a query; empty while there are results or no query.
-    Q_INVOKABLE static QString searchNote(const QString &query, int count);
     Q_INVOKABLE static QColor groupLine();
     Q_INVOKABLE static QColor listRule();
     Q_INVOKABLE static QColor nameInk();

@@ -61,7 +61,15 @@ ShDeepLinkCenter &ShDeepLinkCenter::shared()
 
 QString ShDeepLinkCenter::refusedText(const QString &why)
 {
-    return QStringLiteral("Tandro could not open that meeting link: ") + why + u'.';
+    // The parser's reasons are for the log; the two a person meets most read plainly here.
+    QString reason = why;
+    if (why == u"no id")
+        reason = QStringLiteral("it holds no meeting ID");
+    else if (why == u"the id is not a 10-digit Meeting ID")
+        reason = QStringLiteral("its meeting ID does not have 10 digits");
+    return QStringLiteral("Tandro could not open that meeting link: ") + reason +
+           QStringLiteral(". A meeting link holds the 10-digit meeting ID, as in tandro://join?id=1234567890 or "
+                          "tandro://j/1234567890, and adds pwd= with the passcode when the meeting has one.");
 }
 
 void ShDeepLinkCenter::handle(const QString &raw)

@@ -61,6 +61,18 @@ void FxPreviewTap::setMirrored(bool mirrored)
     m_mirrored = mirrored;
 }
 
+void FxPreviewTap::setWatch(Watch watch)
+{
+    std::lock_guard guard(m_lock);
+    m_watch = std::move(watch);
+}
+
+void FxPreviewTap::setBackgroundAllowed(std::function<bool()> allowed)
+{
+    std::lock_guard guard(m_lock);
+    m_allowBackground = std::move(allowed);
+}
+
 int FxPreviewTap::bakedShown() const
 {
     std::lock_guard guard(m_lock);
@@ -70,12 +82,16 @@ int FxPreviewTap::bakedShown() const
 void FxPreviewTap::renderFrame(const tandro::room::VideoFrame &frame)
 {
     Sink sink;
+    Watch watch;
+    std::function<bool()> allowed;
     bool sync = false;
     {
         std::lock_guard guard(m_lock);
         if (!m_sink || frame.isNull())
             return;
         sink = m_sink;
+        watch = m_watch;
+        allowed = m_allowBackground;
         const double now = m_clock();
         if (now - m_lastSync > 300) {
             m_lastSync = now;
@@ -83,7 +99,7 @@ void FxPreviewTap::renderFrame(const tandro::room::VideoFrame &frame)
         }
     }
     if (sync)
-        m_fx.sync(true);
+        m_fx.sync(allowed ? allowed() : true);
     tandro::room::VideoFrame input = frame;
     input.rotation = tandro::room::VideoRotation::R0;
     const auto processed = m_fx.process(input);
@@ -93,7 +109,10 @@ void FxPreviewTap::renderFrame(const tandro::room::VideoFrame &frame)
         std::lock_guard guard(m_lock);
         m_baked = baked;
     }
-    sink(ok ? *processed : input, baked);
+    const tandro::room::VideoFrame &shown = ok ? *processed : input;
+    sink(shown, baked);
+    if (watch)
+        watch(frame, shown);
 }
 
 FxPreviewTap::Placement FxPreviewTap::place(const QRectF &host) const

@@ -58,6 +58,8 @@ void MeetingSession::syncAudioPrefs(bool force)
         return;
     m_audioPrefs = prefs;
     hook.apply(prefs, audioManager());
+    TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine() +
+                 (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
     // The running microphone takes the new switches at once; a later one gets them from the room.
     const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
     if (m_room) {

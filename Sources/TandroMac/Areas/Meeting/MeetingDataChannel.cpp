@@ -6,6 +6,7 @@
 
 #include "MeetingChat.h"
 #include "MeetingReactions.h"
+#include "MeetingRecording.h"
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
 #include "MtE2eeGate.h"
@@ -232,6 +233,10 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         if (!service)
             return;
         s.recApplyMeta(MtJson::object(packet, QStringLiteral("recording")).value_or(packet));
+    } else if (type == MeetingRecording::kLocalPacket) {
+        if (service)
+            return;
+        s.recorder()->onPeerLocal(fromId, name, packet);
     } else if (type == QLatin1String("layout")) {
         if (service)
             return;

@@ -229,6 +229,8 @@ void MeetingSession::waitingText(const QJsonObject &answer)
     set(m_waitHeadline, headline);
     set(m_waitStatus, reason);
     set(m_waitStatusBad, false);
+    // The spinner's "Waiting for the host…" would contradict a host who has joined.
+    set(m_waitSpin, hostState != QLatin1String("here"));
 }
 
 void MeetingSession::waitPoll()

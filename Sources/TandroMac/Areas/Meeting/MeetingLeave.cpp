@@ -73,6 +73,11 @@ void MeetingSession::leaveMeeting()
     const bool wasHost = m_isHost;
     const bool inRoomNow = inRoom();
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
+    // The service hears that the host went: a meeting nobody may be in without its host sends
+    // the others back to wait for it. The answer changes nothing here.
+    if (wasHost && inRoomNow && !m_meetingId.isEmpty())
+        MtApi::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/host/leave"),
+                    QJsonObject());
     afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
         self.m_leaving = false;
         if (inRoomNow && self.m_giveFeedback)

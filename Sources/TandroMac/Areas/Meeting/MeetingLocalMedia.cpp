@@ -465,9 +465,12 @@ void MeetingLocalMedia::syncLocalAv()
         const bool live = me.isMicrophoneEnabled() && !ScSoundMic::shared().softMuted() &&
                           !ScSoundMic::shared().guarding();
         if (live != m_micOn) {
-            if (m_micOn && !live && !m_session.isHost() && !m_session.x().pttActive)
-                m_session.a11yAnnounce(QStringLiteral("mutedByHost"), QStringLiteral("The host muted your audio"),
-                                       false);
+            if (m_micOn && !live && !m_session.isHost() && !m_session.x().pttActive) {
+                const QString text = QStringLiteral("The host muted your audio");
+                m_session.a11yAnnounce(QStringLiteral("mutedByHost"), text, false);
+                // Seen as well as heard: the Audio button alone does not say who turned it off.
+                m_session.showNotice(text, 4000, MeetingSession::noticeKind(text));
+            }
             setMicOn(live);
         }
     }

@@ -41,9 +41,87 @@ void MeetingRecording::setLocal(bool recording, bool paused)
 {
     if (m_localRecording == recording && m_localRecPaused == paused)
         return;
+    const bool turned = m_localRecording != recording;
     m_localRecording = recording;
     m_localRecPaused = paused;
     emit localChanged();
+    if (turned)
+        announceLocal({}, false);
+}
+
+void MeetingRecording::announceLocal(const QStringList &to, bool toNewcomer)
+{
+    if (!m_session.inRoom())
+        return;
+    QVariantMap fields{{QStringLiteral("on"), m_localRecording}};
+    if (toNewcomer)
+        fields.insert(QStringLiteral("joined"), true);
+    m_session.sendRoomData(kLocalPacket, fields, to);
+}
+
+void MeetingRecording::peerJoined(const QString &identity)
+{
+    // A newcomer learns at once that this meeting is being recorded here.
+    if (m_localRecording && !identity.isEmpty())
+        announceLocal({identity}, true);
+}
+
+void MeetingRecording::peerLeft(const QString &identity)
+{
+    if (m_peerRecording.remove(identity) > 0)
+        emit othersChanged();
+}
+
+QString MeetingRecording::peerNotice(const QString &name, bool on)
+{
+    const QString who = name.isEmpty() ? QStringLiteral("A participant") : name;
+    return on ? who + QStringLiteral(" is recording this meeting.") : who + QStringLiteral(" stopped recording.");
+}
+
+QString MeetingRecording::othersRecordingText() const
+{
+    if (m_peerRecording.isEmpty())
+        return {};
+    const QStringList names = m_peerRecording.values();
+    if (names.size() == 1)
+        return names.front() + QStringLiteral(" is recording this meeting on their computer");
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" are recording this meeting on their computers");
+}
+
+void MeetingRecording::onPeerLocal(const QString &identity, const QString &name, const QJsonObject &packet)
+{
+    if (identity.isEmpty())
+        return;
+    const bool on = MtJson::flag(packet, QStringLiteral("on")).value_or(false);
+    const bool was = m_peerRecording.contains(identity);
+    if (on == was) {
+        if (on && m_peerRecording.value(identity) != name) {
+            m_peerRecording.insert(identity, name);
+            emit othersChanged();
+        }
+        return;
+    }
+    if (on)
+        m_peerRecording.insert(identity, name);
+    else
+        m_peerRecording.remove(identity);
+    emit othersChanged();
+    const QString text = peerNotice(name, on);
+    TdxLog::line(QStringLiteral("recording: ") + (on ? QStringLiteral("a participant records this meeting on their "
+                                                                      "computer")
+                                                     : QStringLiteral("a participant stopped recording on their "
+                                                                      "computer")));
+    m_session.showNotice(text, 4000, MeetingSession::noticeKind(text));
+    // The same spoken cues as a cloud recording's.
+    const bool prompt =
+        SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    if (prompt && !m_session.audioLeft()) {
+        const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
+        m_session.sounds().play(!on      ? MtSounds::RecordingStopped
+                                : joined ? MtSounds::RecordingOnJoin
+                                         : MtSounds::RecordingStarted,
+                                m_session.speakerId());
+    }
 }
 
 void MeetingRecording::setStopLocked(bool on)
@@ -189,6 +267,12 @@ bool MeetingRecording::recPromptAllowed() const
 void MeetingRecording::recToggleLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
+    if (m_session.inRoom() && !m_session.isHost() && hook) {
+        // The shortcut reaches every seat; only the host records.
+        const QString text = QStringLiteral("Only the host can record this meeting on this computer.");
+        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        return;
+    }
     if (!m_session.inRoom() || !m_session.isHost() || !hook)
         return;
     MtLocalRecorder *active = hook->active();
@@ -231,12 +315,20 @@ void MeetingRecording::recTearDown()
         active->finish(true);
     setLocal(false, false);
     m_recConfirmOpen = false;
+    if (!m_peerRecording.isEmpty()) {
+        m_peerRecording.clear();
+        emit othersChanged();
+    }
 }
 
 void MeetingRecording::onRoomEntry()
 {
     m_recConfirmOpen = false;
     m_recEarlyAt.reset();
+    if (!m_peerRecording.isEmpty()) {
+        m_peerRecording.clear();
+        emit othersChanged();
+    }
 }
 
 void MeetingRecording::onConnected()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
@@ -21,6 +22,9 @@ class MeetingRecording : public QObject
     Q_PROPERTY(bool localRecording READ localRecording NOTIFY localChanged)
     Q_PROPERTY(bool localRecPaused READ localRecPaused NOTIFY localChanged)
     Q_PROPERTY(bool recStopLocked READ recStopLocked NOTIFY stopLockChanged)
+    // Another participant records this meeting on their computer.
+    Q_PROPERTY(bool othersRecording READ othersRecording NOTIFY othersChanged)
+    Q_PROPERTY(QString othersRecordingText READ othersRecordingText NOTIFY othersChanged)
 
 public:
     explicit MeetingRecording(MeetingSession &session);
@@ -53,13 +57,27 @@ public:
     Q_INVOKABLE QVariantList recordMenuRows() const;
     Q_INVOKABLE QString recordMenuChoose(int action);
 
+    // Recording on someone's computer, told through the room: this seat announces its own
+    // recording to everyone (and again to each newcomer), and hears the others'. A packet only
+    // ever speaks for its sender.
+    static inline const QString kLocalPacket = QStringLiteral("local_rec");
+    void onPeerLocal(const QString &identity, const QString &name, const QJsonObject &packet);
+    void peerJoined(const QString &identity);
+    void peerLeft(const QString &identity);
+    bool othersRecording() const { return !m_peerRecording.isEmpty(); }
+    QString othersRecordingText() const;
+    // The notice a recording on someone's computer gives: started or stopped, by whom.
+    static QString peerNotice(const QString &name, bool on);
+
 signals:
     void localChanged();
     void stopLockChanged();
+    void othersChanged();
 
 private:
     void setLocal(bool recording, bool paused);
     void setStopLocked(bool on);
+    void announceLocal(const QStringList &to, bool toNewcomer);
 
     MeetingSession &m_session;
     bool m_recStopLocked = false;
@@ -70,4 +88,6 @@ private:
     bool m_recConfirmOpen = false;
     int m_recLiveTries = 0;
     std::optional<QDateTime> m_recEarlyAt;
+    // Who records on their computer now: identity to name, in the order heard.
+    QMap<QString, QString> m_peerRecording;
 };

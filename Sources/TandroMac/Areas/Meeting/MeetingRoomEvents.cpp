@@ -39,10 +39,12 @@ void MeetingSession::handle(const MtRoomEvent &event)
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
         joinLeaveSound(event.identity, true);
+        m_recorder->peerJoined(event.identity);
         break;
     case K::Left:
         e2eeParticipantLeft(event.identity);
         dataPeerLeft(event.identity);
+        m_recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
             joinLeaveSound(event.identity, false);
         break;

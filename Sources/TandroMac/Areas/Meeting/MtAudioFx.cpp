@@ -1,7 +1,9 @@
 #include "MtAudioFx.h"
 
+#include "AuNoiseStatus.h"
 #include "MtNoiseProcessor.h"
 #include "SettingsStore.h"
+#include "TdxLog.h"
 
 namespace {
 
@@ -26,6 +28,26 @@ MtAudioPrefs MtAudioPrefs::load()
     p.appleEcho = s.stringValue(QStringLiteral("audio.macEcho"), QStringLiteral("apple")) != QLatin1String("software");
     p.ownNoise = p.pipeline && ownEngineFree(MtNoiseProcessor::shared());
     return p;
+}
+
+QString MtAudioPrefs::engineLine() const
+{
+    const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    if (voiceMode == 1)
+        return QStringLiteral("original sound (no noise suppression, no automatic gain, echo cancellation ") +
+               onOff(echoCancel && !hiFi) + u')';
+    QString engine;
+    if (nsLevel == 0)
+        engine = QStringLiteral("none");
+    else if (ownNoise)
+        engine = QStringLiteral("Tandro ") +
+                 (MtNoiseProcessor::shared().lastEngine() == 2 ? QStringLiteral("DeepFilterNet") : QStringLiteral("RNNoise")) +
+                 QStringLiteral(", ") +
+                 (appleEcho ? QStringLiteral("Apple echo cancellation") : QStringLiteral("WebRTC echo cancellation"));
+    else
+        engine = nsLevel == 1 ? QStringLiteral("WebRTC software") : QStringLiteral("Apple voice processing");
+    return QStringLiteral("noise suppression ") + AuNoiseStatus::levelName(nsLevel) + QStringLiteral(" (") + engine +
+           QStringLiteral("), automatic gain ") + onOff(autoGain);
 }
 
 namespace MtAudioFx {
@@ -60,6 +82,7 @@ tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::roo
     hook.newSession();
     prefs.ownNoise = prefs.pipeline && ownEngineFree(hook);
     hook.apply(prefs, audio);
+    TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine());
     tandro::room::AudioCaptureOptions options;
     options.processing = processingOptions(prefs);
     return options;

@@ -3,6 +3,8 @@
 
 #include "RoomTypes.h"
 
+#include <QString>
+
 namespace tandro::room {
 class AudioDeviceManager;
 }
@@ -19,6 +21,8 @@ struct MtAudioPrefs
     bool appleEcho = true;
 
     static MtAudioPrefs load();
+    // What processes the microphone, for the log: "noise suppression high (Tandro RNNoise, ...)".
+    QString engineLine() const;
     bool operator==(const MtAudioPrefs &) const = default;
 };
 

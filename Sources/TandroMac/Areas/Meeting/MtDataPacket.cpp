@@ -43,7 +43,8 @@ bool isMeetingType(const QString &type)
         QStringLiteral("layout"),        QStringLiteral("e2ee_mode"),  QStringLiteral("moved_to_waiting"),
         QStringLiteral("reaction"),      QStringLiteral("hand"),       QStringLiteral("share_paused"),
         QStringLiteral("meeting_ended"), QStringLiteral("ask_unmute"), QStringLiteral("lower_hand"),
-        QStringLiteral("suspended"),     QStringLiteral("anno_allow"), QStringLiteral("anno")};
+        QStringLiteral("suspended"),     QStringLiteral("anno_allow"), QStringLiteral("anno"),
+        QStringLiteral("local_rec")};
     return kTypes.contains(type);
 }
 

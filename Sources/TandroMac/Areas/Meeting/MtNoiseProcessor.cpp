@@ -2,16 +2,23 @@
 
 #include "AuNoiseStatus.h"
 #include "AudioDeviceManager.h"
+#include "FxTier.h"
 #include "MtAudioFx.h"
 #include "TdxLog.h"
 #include "tdxnoise.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kEngineRate = 48000;
 constexpr int kEngineFrames = 480;
+
+QString engineName(int engine)
+{
+    return engine == 2 ? QStringLiteral("deepfilternet") : engine == 1 ? QStringLiteral("rnnoise") : QStringLiteral("pass");
+}
 
 } // namespace
 
@@ -49,6 +56,7 @@ void MtNoiseProcessor::newSession()
 {
     std::lock_guard guard(m_lock);
     m_steppedDown = m_failed = m_wrongRate = false;
+    m_lastFallbacks = 0;
     m_whyStandard.clear();
     m_frames = 0;
     for (tdxnoise_state *s : m_states) {
@@ -59,11 +67,21 @@ void MtNoiseProcessor::newSession()
 
 void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDeviceManager &audio)
 {
+    int tier = 0;
+    {
+        std::lock_guard guard(m_lock);
+        tier = m_tier;
+    }
+    if (tier < 0)
+        tier = FxTier::value();
     std::unique_lock guard(m_lock);
     m_level = prefs.nsLevel;
+    m_lowTier = tier == 0;
     m_wantOn = prefs.voiceMode == 0 && prefs.nsLevel != 0 && prefs.ownNoise;
-    for (tdxnoise_state *s : m_states)
+    for (tdxnoise_state *s : m_states) {
         tdxnoise_set_level(s, m_level);
+        tdxnoise_set_low_tier(s, m_lowTier ? 1 : 0);
+    }
     const bool was = m_installed;
     m_installed = m_wantOn;
     guard.unlock();
@@ -83,15 +101,35 @@ void MtNoiseProcessor::drainNotes()
         if (m_wantOn && !m_states.empty()) {
             tdxnoise_status st;
             tdxnoise_get_status(m_states.front(), &st);
+            const QString reason = st.stepReason == 3   ? QStringLiteral("results late")
+                                   : st.stepReason == 1 ? QString::asprintf("average %.1f ms a frame", st.stepMs)
+                                                        : QStringLiteral("frames over 9 ms");
+            // A cheaper engine of the app's own takes over.
+            if (st.best != 0 && st.stepCount > m_lastFallbacks) {
+                m_lastFallbacks = st.stepCount;
+                m_notes << QStringLiteral("mic: ") + engineName(st.stepFrom) + QStringLiteral(" stepped down (") + reason +
+                               QStringLiteral(") - ") + engineName(st.best) +
+                               QStringLiteral(" takes over for this meeting");
+            }
             // The end of the engine's ladder: the room client's own suppressor takes over.
             if (st.best == 0 && !m_steppedDown) {
                 m_steppedDown = true;
-                const QString reason = st.stepReason == 3   ? QStringLiteral("results late")
-                                       : st.stepReason == 1 ? QString::asprintf("average %.1f ms a frame", st.stepMs)
-                                                            : QStringLiteral("frames over 9 ms");
+                m_lastFallbacks = st.stepCount;
                 m_whyStandard = QStringLiteral("the noise engine needed too much CPU (") + reason + u')';
-                m_notes << QStringLiteral("mic: Tandro noise suppression stepped down - the system's suppressor "
-                                          "takes over for this meeting");
+                m_notes << QStringLiteral("mic: Tandro noise suppression stepped down (") + reason +
+                               QStringLiteral(") - the system's suppressor takes over for this meeting");
+            }
+            if (st.engine == 1 || st.engine == 2)
+                m_lastEngine = st.engine;
+            // A line for each change of engine, level or rounded limit; the cost alone writes none.
+            const QString line = QStringLiteral("mic: noise engine ") + engineName(st.engine) + QStringLiteral(", level ") +
+                                 AuNoiseStatus::levelName(st.level) + QStringLiteral(" -> ") +
+                                 AuNoiseStatus::levelName(st.effective) + QStringLiteral(", limit ") +
+                                 QString::number(std::lround(st.attenDb)) + QStringLiteral(" dB");
+            if (line != m_lastNoted && m_frames >= 1) {
+                m_lastNoted = line;
+                m_notes << line + QString::asprintf(", %.2f ms/frame, latency %d ms, background %ld dBFS", st.msPerFrame,
+                                                    int(st.latencyMs), std::lround(st.noiseFloorDb));
             }
             if (m_frames >= 1 && st.engine != 0)
                 status = AuNoiseStatus::activeText(st.engine, st.level, st.effective, st.msPerFrame);
@@ -131,6 +169,18 @@ bool MtNoiseProcessor::installed() const
     return m_installed;
 }
 
+void MtNoiseProcessor::setTier(int tier)
+{
+    std::lock_guard guard(m_lock);
+    m_tier = tier;
+}
+
+int MtNoiseProcessor::lastEngine() const
+{
+    std::lock_guard guard(m_lock);
+    return m_lastEngine;
+}
+
 qint64 MtNoiseProcessor::frames() const
 {
     std::lock_guard guard(m_lock);
@@ -161,6 +211,7 @@ void MtNoiseProcessor::initialize(int sampleRate, int channels)
             return;
         }
         tdxnoise_set_level(s, m_level);
+        tdxnoise_set_low_tier(s, m_lowTier ? 1 : 0);
         m_states.push_back(s);
     }
     m_notes << QStringLiteral("mic: Tandro noise suppression ready (%1, %2 channel%3, 48000 Hz, 10 ms frames, latency 20 ms)")

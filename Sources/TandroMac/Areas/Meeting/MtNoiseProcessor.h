@@ -42,6 +42,10 @@ public:
     bool wrongRate() const;
     bool steppedDown() const;
     bool installed() const;
+    // The effects tier the engines follow (0 Low); the machine's own unless set.
+    void setTier(int tier);
+    // The last engine seen running: 1 RNNoise, 2 DeepFilterNet.
+    int lastEngine() const;
     // Blocks processed by the engines since the meeting or the capture started.
     qint64 frames() const;
     // Holds the lock as the main thread does, for as long as the caller keeps the guard.
@@ -61,11 +65,18 @@ private:
     bool m_installed = false;
     bool m_wantOn = false;
     int m_level = 4;
+    bool m_lowTier = false;
+    int m_tier = -1;
     bool m_failed = false;
     bool m_wrongRate = false;
     bool m_steppedDown = false;
     qint64 m_frames = 0;
     QStringList m_notes;
+    // The engine line written last (without its cost), kept across meetings.
+    QString m_lastNoted;
+    int m_lastEngine = 1;
+    // The engine's step-down count already reported in this meeting.
+    int m_lastFallbacks = 0;
     // Why the system's processing is used instead, for the status line.
     QString m_whyStandard;
 };

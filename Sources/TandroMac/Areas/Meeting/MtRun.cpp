@@ -92,9 +92,17 @@ QString connectFailureText(const tandro::room::RoomError &error)
     using K = tandro::room::RoomErrorKind;
     switch (error.kind) {
     case K::TimedOut:
-    case K::Network:
-        return QStringLiteral("Joining the class failed: the media server could not be reached. Check your internet "
-                              "connection and try again.");
+    case K::Network: {
+        // The room client's own reason (no answer, no network path) says what to check.
+        QString why = error.message.trimmed();
+        if (why.isEmpty())
+            return QStringLiteral("Joining the class failed: the media server could not be reached. Check your "
+                                  "internet connection and try again.");
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        return QStringLiteral("Joining the class failed: ") + why +
+               QStringLiteral(" Check your internet connection and try again.");
+    }
     case K::Validation:
     case K::JoinFailure:
     case K::InsufficientPermissions:

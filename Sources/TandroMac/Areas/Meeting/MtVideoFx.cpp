@@ -38,6 +38,12 @@ VideoFrame withRotation(const VideoFrame &frame, VideoRotation r)
 
 using MtShared::steadyMs;
 
+std::mutex &engineLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 video::Bgra packed(std::vector<uint8_t> &pic, int w, int h)
 {
     pic.resize(size_t(w) * size_t(h) * 4);
@@ -66,6 +72,12 @@ bool toBgra(const tandro::room::VideoBuffer &in, std::vector<uint8_t> &pic)
 MtVideoFx &MtVideoFx::shared()
 {
     // Never destroyed: camera threads may still hand frames over while the program exits.
+    static MtVideoFx *fx = new MtVideoFx;
+    return *fx;
+}
+
+MtVideoFx &MtVideoFx::preview()
+{
     static MtVideoFx *fx = new MtVideoFx;
     return *fx;
 }
@@ -193,14 +205,11 @@ MtVideoFx::Window MtVideoFx::framingApplied() const
     return m_af;
 }
 
-bool MtVideoFx::late(double t0) const
-{
-    std::lock_guard guard(m_lock);
-    return m_clock() - t0 > m_budgetMs;
-}
 
 std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
 {
+    // The effects engine and the segmentation cores behind every processor are one per process.
+    std::lock_guard engine(engineLock());
     std::lock_guard proc(m_procLock);
     MtFxPrefs p;
     double t0 = 0;
@@ -225,10 +234,10 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
         return frame;
     if (auto done = effects(frame, p, outRotation, t0))
         return done;
+    // A picture it cannot read is dropped rather than sent without the effects.
     std::lock_guard guard(m_lock);
     m_turnedNow = 0;
-    ++m_late;
-    return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
+    return std::nullopt;
 }
 
 std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFxPrefs &p, VideoRotation outRotation,
@@ -328,9 +337,6 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             if (const auto *cube = lowCube(key))
                 cube->apply(pic.data, pic.stride, w, h);
     }
-    if (late(t0))
-        return std::nullopt;
-
     // The outgoing buffer: a blend that nothing moves afterwards is written straight into it.
     auto out = pooled(w, h);
     const video::Bgra outPic{out->mutablePlane(0), w, h, out->stride(0)};
@@ -386,9 +392,6 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             video::blendMatte(lit, dim, m_matte.data(), w, pic);
         }
     }
-    if (late(t0))
-        return std::nullopt;
-
     if (p.touchUp > 0)
         touchUp(p.touchUp, pic.data, w, h, pic.stride);
     if (p.filter > 0)
@@ -405,13 +408,14 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     } else {
         m_afWasOn = false;
     }
-    if (late(t0))
-        return std::nullopt;
-
+    // A frame over the budget is still finished: the raw picture would show what the effects
+    // hide (the room behind a background). It only costs the frame rate.
     double now = 0;
     {
         std::lock_guard guard(m_lock);
         now = m_clock();
+        if (now - t0 > m_budgetMs)
+            ++m_late;
     }
     FxEngine::shared().noteFrameCost(now - t0);
     for (int y = 0; y < h && !written; ++y)

@@ -2,8 +2,8 @@
 // The camera frame processor that every local camera track runs its frames through, on the
 // capture thread: user rotation, low light, background blur behind the person mask, portrait
 // lighting, touch-up, colour filter and auto-framing, composed on the CPU into BGRA frames.
-// process() may be called from any thread; calls are serialised. A frame that cannot be
-// finished within the budget goes out unprocessed.
+// process() may be called from any thread; calls are serialised, across all processors too. A
+// frame over the budget is counted late but still finished: none leaves without its effects.
 
 #include "MediaHooks.h"
 #include "MtFaceSource.h"
@@ -24,7 +24,11 @@
 class MtVideoFx final : public tandro::room::VideoProcessor
 {
 public:
+    // The meeting's processor: every camera track a meeting sends runs through it.
     static MtVideoFx &shared();
+    // The settings page's own processor for its camera preview: the meeting's mask, framing and
+    // picture state never see the preview's frames.
+    static MtVideoFx &preview();
     MtVideoFx();
     ~MtVideoFx() override;
 
@@ -47,6 +51,7 @@ public:
     void setFaceSource(MtFaceSource *source);
     // Milliseconds on a steady clock; tests drive their own.
     void setClock(std::function<double()> clock);
+    // The time one frame should take; a frame over it counts as late.
     void setBudgetMs(double ms);
     // The effects tier the mask cadence follows (0 Low); the machine's own unless set.
     void setTier(int tier);
@@ -63,14 +68,13 @@ public:
     void measureFace(const MtFaceBox &face, int w, int h);
     Window framingGoal() const;
     Window framingApplied() const;
-    // Frames that went out unprocessed because the budget ran out.
+    // Frames that took longer than the budget; they still went out processed.
     int lateFrames() const;
 
 private:
     struct Work;
     std::optional<tandro::room::VideoFrame> effects(const tandro::room::VideoFrame &frame, const MtFxPrefs &p,
                                                     tandro::room::VideoRotation outRotation, double t0);
-    bool late(double t0) const;
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want);
     // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.

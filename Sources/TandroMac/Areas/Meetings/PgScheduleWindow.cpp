@@ -2,6 +2,7 @@
 
 #include "PgWebSettings.h"
 #include "ShMain.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -95,13 +96,12 @@ void PgScheduleWindow::open(const std::optional<PgScheduleEdit> &edit, const std
         return;
     }
     PgWebSettings::shared().reload();
-    auto *view = new ScheduleView;
+    auto *view = new ScheduleView(TdxViewEngine::engine(), nullptr);
     auto *model = new PgScheduleModel(edit, date);
     view->model = model;
     model->onClose = [] { closeWindow(); };
     g_window = view;
     g_model = model;
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     view->setTitle(edit ? QStringLiteral("Edit meeting") : QStringLiteral("Schedule meeting"));
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

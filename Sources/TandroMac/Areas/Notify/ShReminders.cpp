@@ -463,8 +463,35 @@ void ShReminders::applyAgenda(int gen, int status, bool ok, const QByteArray &bo
         m_items = *list;
         m_itemsOk = true;
         m_nextAt = m_stale ? distantPast() : now.addSecs(kAgendaEverySec);
+        followRename();
     }
     emit agendaAnswered();
+}
+
+void ShReminders::followRename()
+{
+    if (!m_banner)
+        return;
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.id != m_banner->id || item.start != m_banner->start)
+            continue;
+        const QString topic = item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic;
+        if (topic == m_banner->topic && item.meta == m_banner->meta)
+            return;
+        Banner renamed = *m_banner;
+        renamed.topic = topic;
+        renamed.meta = item.meta;
+        setBanner(renamed);
+        // A floating card of the same reminder shows the new topic too.
+        const QList<ShToasts::Card> cards = ShToasts::shared().cards();
+        const bool floating = std::ranges::any_of(cards, [&](const ShToasts::Card &card) {
+            return card.kind == ShToasts::kUpcomingMeeting && card.id == renamed.id;
+        });
+        if (floating)
+            ShToasts::shared().show(ShToasts::kUpcomingMeeting, renamed.id, QStringLiteral("Upcoming meeting"), topic,
+                                    renamed.when);
+        return;
+    }
 }
 
 void ShReminders::recTick(const QDateTime &now)

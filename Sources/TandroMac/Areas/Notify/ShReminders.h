@@ -150,6 +150,8 @@ private:
     void updateCardShown();
     // Rewrites the banner's time text for now and waits for its next change.
     void followClock(int generation);
+    // A shown reminder takes the topic its meeting has now (a renamed meeting, or one week of a series).
+    void followRename();
     bool signedIn() const;
     void recTick(const QDateTime &now);
     void refresh();

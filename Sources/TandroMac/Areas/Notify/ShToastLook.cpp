@@ -10,9 +10,9 @@ ShToastLook::ShToastLook(QObject *parent)
 {
 }
 
-bool ShToastLook::canOpenRecordings()
+bool ShToastLook::canOpenRecordings(int kind)
 {
-    return ShToasts::shared().host() != nullptr;
+    return kind == ShToasts::kLocalRecordingReady || ShToasts::shared().host() != nullptr;
 }
 
 QString ShToastLook::notBuiltTip()

@@ -34,7 +34,8 @@ public:
     Q_INVOKABLE static QFont captionFont();
     // The buttons' veil: white in the dark look, black in the light one.
     Q_INVOKABLE static QColor veil();
-    // Whether the recordings area is there to open a ready recording in; its button's tooltip when not.
-    Q_INVOKABLE static bool canOpenRecordings();
+    // Whether the card's "Open recording" can act: a local recording opens its file with the
+    // system, a cloud one needs the recordings area. Its button's tooltip when not.
+    Q_INVOKABLE static bool canOpenRecordings(int kind);
     Q_INVOKABLE static QString notBuiltTip();
 };

@@ -1,6 +1,7 @@
 #include "RcConvertWindow.h"
 
 #include "RcConvertModel.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -21,6 +22,10 @@ QList<Open> g_open;
 class ConvertView : public QQuickView
 {
 public:
+    explicit ConvertView(QQmlEngine *engine)
+        : QQuickView(engine, nullptr)
+    {
+    }
     RcConvertModel *model = nullptr;
 
 protected:
@@ -71,14 +76,13 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     if (kept.isEmpty())
         return;
     auto *model = new RcConvertModel(kept, std::move(onDone));
-    auto *view = new ConvertView;
+    auto *view = new ConvertView(TdxViewEngine::engine());
     view->model = model;
     model->onClose = [v = QPointer<QQuickView>(view)] {
         if (v)
             v->close();
     };
     g_open.append({view, model});
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     view->setTitle(QStringLiteral("Convert Meeting Recording"));
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);

@@ -33,7 +33,7 @@ QString join(const QString &dir, const QString &name)
 
 QString RcFolders::defaultFolder()
 {
-    return join(TdxPaths::videosDir(), QStringLiteral("Tandro"));
+    return join(TdxPaths::documentsDir(), QStringLiteral("Tandro"));
 }
 
 QString RcFolders::folder()
@@ -129,7 +129,7 @@ bool RcFolders::writeMeetingInfo(const QString &dir, const QString &topic, const
     });
     if (text.isEmpty())
         return false;
-    text.replace(QStringLiteral("Tandro for Windows"), QStringLiteral("Tandro for Mac"));
+    text.replace(QStringLiteral("Tandro for Windows"), kRecordedWith);
     QSaveFile file(join(dir, kInfo));
     if (!file.open(QIODevice::WriteOnly))
         return false;

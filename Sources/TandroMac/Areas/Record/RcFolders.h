@@ -11,6 +11,8 @@
 class RcFolders
 {
 public:
+    // The recording folder: the one chosen in Settings > Recording, else Documents/Tandro;
+    // created when missing. The recorder, the settings page and the Recordings page all use it.
     static QString folder();
     static QString defaultFolder();
     static QStringList roots();
@@ -27,6 +29,8 @@ public:
     static inline const QString kTdxrec = QStringLiteral("tandro_0.tdxrec");
     static inline const QString kWriting = QStringLiteral("tandro_0.mp4");
     static inline const QString kInfo = QStringLiteral("recording.txt");
+    // The app named on the description file's "Recorded with" line.
+    static inline const QString kRecordedWith = QStringLiteral("Tandro for Linux");
 
 private:
     static bool ensure(const QString &dir);

@@ -2,6 +2,7 @@
 
 #include "RcLocalRecorder.h"
 #include "ScShareState.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -17,8 +18,7 @@ void RcPillPanel::show(RcLocalRecorder *recorder)
 {
     if (m_view || !recorder)
         return;
-    auto *view = new QQuickView;
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    auto *view = new QQuickView(TdxViewEngine::engine(), nullptr);
     view->setInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(recorder)}});
     view->setTitle(QStringLiteral("Tandro - recording"));
     view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);

@@ -3,6 +3,9 @@
 #include "AudioDeviceManager.h"
 #include "LocalParticipant.h"
 #include "MeetingJoin.h"
+#include "PgWbMeeting.h"
+#include "PgWbRender.h"
+#include "PgWbStore.h"
 #include "RcFolders.h"
 #include "RcWriter.h"
 #include "RemoteParticipant.h"
@@ -182,6 +185,8 @@ public:
     struct Job
     {
         RcFrameTap *share = nullptr;
+        // The shared whiteboard when no screen is shared.
+        QImage board;
         RcFrameTap *camera = nullptr;
         QString name;
     };
@@ -276,7 +281,7 @@ private:
 
     void compose(const Job &job)
     {
-        const QImage share = job.share ? job.share->image() : QImage();
+        const QImage share = job.share ? job.share->image() : job.board;
         const QImage camera = job.camera ? job.camera->image() : QImage();
         tdx_rc_scene scene{};
         scene.share = view(share);
@@ -438,6 +443,8 @@ void RcTap::videoTick()
             break;
     if (!share)
         share = videoOf(local, TrackSource::ScreenShareVideo);
+    // Without a screen share, the meeting's shared whiteboard takes the share's place.
+    const QImage board = share ? QImage() : boardPicture();
 
     Participant *speaker = nullptr;
     if (m_gate && tdx_rc_gate_update(m_gate, uptimeMs(), m_mic->lastVoiceMs(), m_far->lastVoiceMs()))
@@ -476,9 +483,31 @@ void RcTap::videoTick()
         m_tapTracks.erase(it->first);
         it = m_taps.erase(it);
     }
-    if (m_compose->offer({share, camera, name}))
-        m_lastScene = (share    ? QStringLiteral("share ")
-                       : camera ? QStringLiteral("camera ")
-                                : QStringLiteral("card ")) +
+    if (m_compose->offer({share, board, camera, name}))
+        m_lastScene = (share            ? QStringLiteral("share ")
+                       : !board.isNull() ? QStringLiteral("board ")
+                       : camera          ? QStringLiteral("camera ")
+                                         : QStringLiteral("card ")) +
                       name;
+}
+
+QImage RcTap::boardPicture()
+{
+    PgWbMeeting &live = PgWbMeeting::shared();
+    if (!live.active() || live.store().wb.id != live.boardId()) {
+        m_board = {};
+        return {};
+    }
+    // Drawn again twice a second at most: the board changes at the pace of a hand.
+    const int64_t now = uptimeMs();
+    if (!m_board.isNull() && now - m_boardAt < 500)
+        return m_board;
+    QImage picture(kW, kH, QImage::Format_RGBA8888);
+    picture.fill(Qt::black);
+    QPainter p(&picture);
+    p.drawImage(0, 0, PgWbRender::preview(live.store().wb, QSize(kW, kH)));
+    p.end();
+    m_board = picture;
+    m_boardAt = now;
+    return m_board;
 }

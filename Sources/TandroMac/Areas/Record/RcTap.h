@@ -40,7 +40,8 @@ public:
     void start();
     void stop();
 
-    // Who the last frame showed, for tests and the log: "share", "camera" or "card", then the name.
+    // Who the last frame showed, for tests and the log: "share", "board" (the shared whiteboard),
+    // "camera" or "card", then the speaker's name.
     QString lastScene() const { return m_lastScene; }
 
     // A received picture turned upright by the rotation (degrees, clockwise) its sender gave.
@@ -51,6 +52,8 @@ private:
     void soundLoop();
     RcFrameTap *tapFor(const std::shared_ptr<tandro::room::TrackPublication> &pub);
     RcFrameTap *videoOf(tandro::room::Participant &p, tandro::room::TrackSource source);
+    // The meeting's shared whiteboard as a frame-sized picture; null when none is shared.
+    QImage boardPicture();
 
     MeetingBridgeRef m_bridge;
     RcWriter &m_writer;
@@ -62,6 +65,8 @@ private:
     tdx_rc_gate *m_gate = nullptr;
     QString m_lastSpeaker;
     QString m_lastScene;
+    QImage m_board;
+    int64_t m_boardAt = 0;
     QTimer m_videoTimer;
     std::thread m_sound;
     std::atomic<bool> m_soundRun{false};

@@ -4,6 +4,7 @@
 #include "PgRecHub.h"
 #include "PgRecPlayerState.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -23,11 +24,7 @@ PgRecPlayer &PgRecPlayer::shared()
 
 QQmlEngine *PgRecPlayer::engine()
 {
-    if (!m_engine) {
-        m_engine = new QQmlEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
-    return m_engine;
+    return m_engine ? m_engine.data() : TdxViewEngine::engine();
 }
 
 PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QObject *parent)

@@ -57,7 +57,8 @@ public:
         bool trashed = false;
     };
 
-    // The whiteboard store and the task store, installed by their areas; absent, they hold nothing.
+    // The whiteboard store and the task store, installed by the app's wiring; absent, they hold
+    // nothing.
     struct Pages
     {
         std::function<QList<Board>()> boards;

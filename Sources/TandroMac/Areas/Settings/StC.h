@@ -15,6 +15,8 @@ class StC : public QObject
     Q_PROPERTY(QColor switchOn READ switchOn CONSTANT)
     Q_PROPERTY(QColor switchOff READ switchOff CONSTANT)
     Q_PROPERTY(QColor danger READ switchOff CONSTANT)
+    Q_PROPERTY(QColor chipFill READ chipFill NOTIFY changed)
+    Q_PROPERTY(QColor chipInk READ chipInk NOTIFY changed)
     Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
     Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
     Q_PROPERTY(int navWidth READ navWidth CONSTANT)
@@ -45,6 +47,12 @@ public:
     // Art that pictures one mode whatever the current one is (the mode pictures, the photo's
     // gradient): the same colour in light and dark.
     Q_INVOKABLE QColor fixed(quint32 rgb) const { return QColor(QRgb(rgb & 0xFFFFFF)); }
+
+    // A small lavender chip with its text ("This device").
+    static QColor chipFillFor(bool dark) { return QColor(dark ? 0x392C59 : 0xEDE9FE); }
+    static QColor chipInkFor(bool dark) { return QColor(dark ? 0xC2B8FF : 0x4A35FF); }
+    QColor chipFill() const { return chipFillFor(m_dark); }
+    QColor chipInk() const { return chipInkFor(m_dark); }
 
     QColor switchOn() const { return QColor(0x2E9A57); }
     QColor switchOff() const { return QColor(0xC22826); }

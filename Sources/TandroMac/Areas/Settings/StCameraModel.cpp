@@ -3,6 +3,8 @@
 #include "StLive.h"
 #include "StVideoDiag.h"
 
+#include "BufferCapturer.h"
+#include "FxPreviewTap.h"
 #include "LocalVideoTrack.h"
 #include "MeetingSession.h"
 #include "MtVideoFx.h"
@@ -27,15 +29,33 @@ StCameraModel::StCameraModel(QObject *parent)
     });
 }
 
+namespace {
+
+// A running meeting keeps its own rule on backgrounds for the preview too.
+bool backgroundAllowed()
+{
+    return MeetingSession::current() ? MtVideoFx::shared().backgroundAllowed() : true;
+}
+
+} // namespace
+
 void StCameraModel::syncEffects()
 {
-    MtVideoFx &fx = MtVideoFx::shared();
-    fx.sync(MeetingSession::current() ? fx.backgroundAllowed() : true);
+    // The page's choices reach the camera path of meetings at once too; only settings pass
+    // between the two processors, never frames.
+    const bool allowed = backgroundAllowed();
+    MtVideoFx::preview().sync(allowed);
+    MtVideoFx::shared().sync(allowed);
 }
 
 StCameraModel::~StCameraModel()
 {
     stop();
+}
+
+tandro::room::LocalVideoTrack *StCameraModel::shownTrack() const
+{
+    return m_processor ? m_track.get() : (m_track ? m_shown.get() : nullptr);
 }
 
 tandro::room::MediaDevices &StCameraModel::devices() const
@@ -137,8 +157,8 @@ void StCameraModel::open()
     const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
-    auto track = tandro::room::LocalVideoTrack::createCameraTrack(
-        options, m_processor ? m_processor : &StVideoDiag::shared(), &devices());
+    // The camera's own frames reach the tap unprocessed; only a test's processor sits in the track.
+    auto track = tandro::room::LocalVideoTrack::createCameraTrack(options, m_processor, &devices());
     const int serial = ++m_openSerial;
     m_opening = true;
     [](QPointer<StCameraModel> self, std::shared_ptr<tandro::room::LocalVideoTrack> track, int serial, QString name,
@@ -156,9 +176,13 @@ void StCameraModel::open()
             co_return;
         }
         self->m_track = track;
-        if (!self->m_processor)
+        if (!self->m_processor) {
             self->syncEffects();
-        self->m_source->setTrack(track);
+            self->attachTap(*track);
+            self->m_source->setTrack(self->m_shown);
+        } else {
+            self->m_source->setTrack(track);
+        }
         self->m_lost.clear();
         self->m_live = true;
         ++self->m_generation;
@@ -167,6 +191,26 @@ void StCameraModel::open()
             StVideoDiag::shared().attach(name, id);
         emit self->trackStarted(name, id);
     }(QPointer<StCameraModel>(this), std::move(track), serial, name, id);
+}
+
+void StCameraModel::attachTap(tandro::room::LocalVideoTrack &track)
+{
+    if (!m_tap) {
+        m_tap = std::make_unique<FxPreviewTap>(MtVideoFx::preview());
+        m_tap->setBackgroundAllowed(backgroundAllowed);
+        m_tap->setWatch([](const tandro::room::VideoFrame &camera, const tandro::room::VideoFrame &shown) {
+            StVideoDiag::shared().observe(camera, shown);
+        });
+    }
+    if (!m_shown)
+        m_shown = tandro::room::LocalVideoTrack::createBufferTrack(
+            QStringLiteral("preview"), tandro::room::TrackSource::Camera, tandro::room::VideoDimensions{1280, 720}, 30);
+    // The picture leaves the tap turned as its pixels are: the view turns nothing more.
+    m_tap->setSink([shown = m_shown](const tandro::room::VideoFrame &frame, int) {
+        if (auto *capturer = shown->bufferCapturer())
+            capturer->capture(frame);
+    });
+    m_tap->attach(track);
 }
 
 void StCameraModel::pick(int index)
@@ -186,6 +230,11 @@ void StCameraModel::closeTrack()
         return;
     emit trackStopping();
     m_source->setTrack(nullptr);
+    // Once detached no frame reaches the tap; the camera stops after.
+    if (m_tap) {
+        m_tap->detach();
+        m_tap->setSink({});
+    }
     auto track = std::exchange(m_track, nullptr);
     [](std::shared_ptr<tandro::room::LocalVideoTrack> track) -> QCoro::Task<> {
         co_await track->stop();

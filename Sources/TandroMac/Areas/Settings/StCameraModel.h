@@ -1,7 +1,8 @@
 #pragma once
 // The camera preview of the Video page and the device test sheet: the cameras, the choice
 // kept under "camera" (shared with meetings), and a camera track of the model's own whose
-// frames run through the meeting's effects. Main thread.
+// frames the preview tap runs through the preview's own effects processor, never the one a
+// meeting sends through; the view shows the tap's pictures. Main thread.
 
 #include "MtVideoSource.h"
 
@@ -11,6 +12,8 @@
 #include <QUuid>
 
 #include <memory>
+
+class FxPreviewTap;
 
 namespace tandro::room {
 class LocalVideoTrack;
@@ -56,6 +59,8 @@ public:
     QString lost() const { return m_lost; }
     MtVideoSource *source() const { return m_source; }
     tandro::room::LocalVideoTrack *track() const { return m_track.get(); }
+    // The pictures the view shows: the tap's, or the camera's own with a test's processor.
+    tandro::room::LocalVideoTrack *shownTrack() const;
 
 signals:
     void listChanged();
@@ -70,6 +75,7 @@ private:
     void closeTrack();
     void devicesChanged();
     void syncEffects();
+    void attachTap(tandro::room::LocalVideoTrack &track);
 
     tandro::room::MediaDevices *m_devices = nullptr;
     tandro::room::VideoProcessor *m_processor = nullptr;
@@ -84,5 +90,7 @@ private:
     QUuid m_stopToken;
     MtVideoSource *m_source;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
+    std::unique_ptr<FxPreviewTap> m_tap;
+    std::shared_ptr<tandro::room::LocalVideoTrack> m_shown;
     QMetaObject::Connection m_watch;
 };

@@ -2,13 +2,13 @@
 
 #include "PgOpen.h"
 #include "PgWeb.h"
+#include "RcFolders.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTextToSpeech>
 #include <QUrl>
@@ -35,17 +35,12 @@ StRecording *StRecording::create(QQmlEngine *, QJSEngine *)
 
 QString StRecording::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tandro");
+    return RcFolders::defaultFolder();
 }
 
 QString StRecording::folder()
 {
-    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), QString());
-    if (!stored.isEmpty() && QDir::isAbsolutePath(stored) && QDir().mkpath(stored))
-        return stored;
-    const QString fallback = defaultFolder();
-    QDir().mkpath(fallback);
-    return fallback;
+    return RcFolders::folder();
 }
 
 QString StRecording::spaceText(double bytes)

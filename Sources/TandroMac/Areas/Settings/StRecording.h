@@ -21,7 +21,8 @@ public:
     static StRecording &shared();
     static StRecording *create(QQmlEngine *, QJSEngine *);
 
-    // The stored folder when it exists or can be made, else Documents/Tandro.
+    // The recorder's folder (RcFolders::folder): the stored one when it can be made, else
+    // Documents/Tandro.
     Q_INVOKABLE static QString folder();
     static QString defaultFolder();
     Q_INVOKABLE static QString spaceLine(const QString &path);

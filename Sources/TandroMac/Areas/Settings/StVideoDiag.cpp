@@ -129,7 +129,7 @@ StVideoDiag::~StVideoDiag()
 
 StVideoDiag &StVideoDiag::shared()
 {
-    static StVideoDiag *diag = new StVideoDiag(&MtVideoFx::shared());
+    static StVideoDiag *diag = new StVideoDiag(&MtVideoFx::preview());
     return *diag;
 }
 
@@ -250,6 +250,18 @@ std::optional<VideoFrame> StVideoDiag::process(const VideoFrame &frame)
     if ((phase == Phase::Waiting || phase == Phase::Recording) && frame.buffer)
         handle(frame, processed);
     return processed;
+}
+
+void StVideoDiag::observe(const VideoFrame &camera, const VideoFrame &shown)
+{
+    Phase phase;
+    {
+        std::lock_guard guard(m_lock);
+        ++m_seen;
+        phase = m_progress.phase;
+    }
+    if ((phase == Phase::Waiting || phase == Phase::Recording) && camera.buffer)
+        handle(camera, shown);
 }
 
 void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFrame> &processed)

@@ -58,6 +58,8 @@ public:
     void setSegmentation(Segmentation segmentation);
 
     std::optional<tandro::room::VideoFrame> process(const tandro::room::VideoFrame &frame) override;
+    // A camera frame and the picture the preview made of it, from the preview tap.
+    void observe(const tandro::room::VideoFrame &camera, const tandro::room::VideoFrame &shown);
     // The camera the preview opened, for meta.json.
     void attach(const QString &cameraName, const QString &cameraId);
 

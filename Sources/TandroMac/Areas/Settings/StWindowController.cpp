@@ -7,6 +7,7 @@
 #include "StNavModel.h"
 #include "StPages.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -31,6 +32,7 @@ QWindow *mainWindow(const QWindow *except)
 class SettingsView : public QQuickView
 {
 public:
+    using QQuickView::QQuickView;
     std::function<void()> onClose;
 
 protected:
@@ -91,12 +93,11 @@ void StWindowController::open(const QString &page, const QString &anchor)
     nav.setSearch(QString());
     nav.show(qMax(index, 0), anchor);
     nav.setWindowOpen(true);
-    auto *view = new SettingsView;
+    auto *view = new SettingsView(TdxViewEngine::engine(), nullptr);
     m_window = view;
     view->onClose = [this] {
         closed();
     };
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setTitle(QStringLiteral("Settings"));
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const QSize size(StC::kWindowWidth, StC::kWindowHeight);

@@ -4,6 +4,7 @@
 #include "ShThemeState.h"
 #include "ShWindowGuard.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -47,9 +48,7 @@ bool ShPopupHost::open(const Spec &spec)
         return false;
     }
     m_spec = spec;
-    m_window = g_engine ? std::make_unique<QQuickView>(g_engine.data(), nullptr) : std::make_unique<QQuickView>();
-    if (!g_engine)
-        m_window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_window = std::make_unique<QQuickView>(g_engine ? g_engine.data() : TdxViewEngine::engine(), nullptr);
     m_window->setTitle(spec.title);
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     m_window->setFlags(flags);

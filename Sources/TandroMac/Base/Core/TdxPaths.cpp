@@ -51,6 +51,12 @@ QString TdxPaths::videosDir()
     return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/Videos") : dir;
 }
 
+QString TdxPaths::documentsDir()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return dir.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : dir;
+}
+
 QString TdxPaths::picturesDir()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

@@ -19,6 +19,8 @@ public:
     static QString cacheDir();
     // The user's videos folder (XDG_VIDEOS_DIR, else ~/Videos).
     static QString videosDir();
+    // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents).
+    static QString documentsDir();
     // The user's pictures folder (XDG_PICTURES_DIR, else ~/Pictures).
     static QString picturesDir();
     // Creates the folder with its parents; false when that failed.

@@ -46,3 +46,13 @@ QColor PgPal::c2In(quint32 light, quint32 dark, bool isDark)
 {
     return TdxTheme::rgb(isDark ? dark : light);
 }
+
+QColor PgPal::avatarFillIn(bool dark)
+{
+    return cIn(0x4A35FF, dark);
+}
+
+QColor PgPal::avatarInkIn(bool dark)
+{
+    return TdxTheme::rgb(dark ? 0x16141F : 0xFFFFFF);
+}

@@ -26,6 +26,9 @@ public:
     // The same for a given mode, for callers that track the mode themselves.
     Q_INVOKABLE static QColor cIn(quint32 rgb, bool dark);
     Q_INVOKABLE static QColor c2In(quint32 light, quint32 dark, bool isDark);
+    // A person's initials badge: the brand fill (lavender while dark) and an ink that reads on it.
+    Q_INVOKABLE static QColor avatarFillIn(bool dark);
+    Q_INVOKABLE static QColor avatarInkIn(bool dark);
 
 signals:
     // The setting or the system appearance changed.

@@ -296,7 +296,23 @@ void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
         applyQuality(news);
     } else if (news.has_subscribed_quality_update() && m_options.dynacast) {
         m_local->applySubscribedQualities(news.subscribed_quality_update());
+    } else if (news.has_mute()) {
+        applyServerMute(news.mute());
     }
+}
+
+// The server (the host, through it) muted one of this client's tracks: it goes muted here as a
+// mute of the user's own would, sending the mute back and telling the delegates. An unmute is
+// never taken from the server: only the user turns a microphone or camera on.
+void LiveKitRoom::applyServerMute(const ::livekit::MuteTrackRequest &request)
+{
+    if (!request.muted())
+        return;
+    const auto pub = std::dynamic_pointer_cast<LocalTrackPublication>(m_local->publication(str(request.sid())));
+    if (!pub || pub->isMuted())
+        return;
+    // Completes at once: the flag, the track and the signal change before it returns.
+    static_cast<void>(pub->mute());
 }
 
 void LiveKitRoom::applyRoom(const ::livekit::Room &room, bool announce)

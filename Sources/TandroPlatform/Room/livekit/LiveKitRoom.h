@@ -16,6 +16,7 @@
 
 namespace livekit {
 class JoinResponse;
+class MuteTrackRequest;
 class ParticipantInfo;
 class Room;
 class SignalResponse;
@@ -76,6 +77,7 @@ private:
     void onParticipantLeft(const QString &sid);
     void onJoinResponse(const ::livekit::JoinResponse &join);
     void onNews(const ::livekit::SignalResponse &news);
+    void applyServerMute(const ::livekit::MuteTrackRequest &request);
     void applyRoom(const ::livekit::Room &room, bool announce);
     void applyLocal(const ::livekit::ParticipantInfo &info, bool announce);
     void applyRemote(RemoteParticipant &remote, const ::livekit::ParticipantInfo &info, bool announce);

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QThreadPool>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #define GST_USE_UNSTABLE_API
@@ -245,6 +247,79 @@ void watchSession(GstElement *element, const KeyFrameHub &hub)
     g_signal_connect_data(session, "on-feedback-rtcp", G_CALLBACK(&feedbackRtcp), new KeyFrameHub(hub), &dropHub,
                           GConnectFlags(0));
     g_object_unref(session);
+}
+
+// webrtcbin forgets a remote SSRC when its sender falls silent past the RTP session's sender
+// timeout (five seconds: a muted microphone), and learns it again only of a new source, which a
+// sender that resumes is not: its inbound-rtp entry would be gone for good. The RTP session goes
+// on counting the source; its figures stand in for the entry webrtcbin leaves out.
+GstStructure *withForgottenSources(const GstStructure *reply, GstElement *webrtc)
+{
+    GstStructure *out = gst_structure_copy(reply);
+    std::set<guint> listed;
+    const int n = gst_structure_n_fields(out);
+    for (int i = 0; i < n; ++i) {
+        const GValue *v = gst_structure_get_value(out, gst_structure_nth_field_name(out, i));
+        if (!v || !GST_VALUE_HOLDS_STRUCTURE(v))
+            continue;
+        const GstStructure *st = gst_value_get_structure(v);
+        GstWebRTCStatsType type;
+        guint ssrc = 0;
+        if (gst_structure_get(st, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr) &&
+            type == GST_WEBRTC_STATS_INBOUND_RTP && gst_structure_get_uint(st, "ssrc", &ssrc))
+            listed.insert(ssrc);
+    }
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(webrtc));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GObject *session = nullptr;
+        if (madeBy(element, "rtpsession"))
+            g_object_get(element, "internal-session", &session, nullptr);
+        GstStructure *stats = nullptr;
+        if (session)
+            g_object_get(session, "stats", &stats, nullptr);
+        const GValue *held = stats ? gst_structure_get_value(stats, "source-stats") : nullptr;
+        // The session lists its sources in a GValueArray.
+        const auto *sources =
+            held && G_VALUE_HOLDS_BOXED(held) ? static_cast<const GValueArray *>(g_value_get_boxed(held)) : nullptr;
+        for (guint i = 0; sources && i < sources->n_values; ++i) {
+            const GValue *v = &sources->values[i];
+            const GstStructure *src = GST_VALUE_HOLDS_STRUCTURE(v) ? gst_value_get_structure(v) : nullptr;
+            guint ssrc = 0;
+            gboolean internal = TRUE;
+            guint64 packets = 0;
+            if (!src || !gst_structure_get_uint(src, "ssrc", &ssrc) ||
+                !gst_structure_get_boolean(src, "internal", &internal) || internal ||
+                !gst_structure_get_uint64(src, "packets-received", &packets) || packets == 0 || listed.count(ssrc))
+                continue;
+            guint64 bytes = 0;
+            gst_structure_get_uint64(src, "bytes-received", &bytes);
+            gint lost = 0;
+            gst_structure_get_int(src, "packets-lost", &lost);
+            guint jitter = 0;
+            gint clockRate = 0;
+            gst_structure_get_uint(src, "jitter", &jitter);
+            gst_structure_get_int(src, "clock-rate", &clockRate);
+            GstStructure *entry = gst_structure_new(
+                "inbound-rtp", "type", GST_TYPE_WEBRTC_STATS_TYPE, GST_WEBRTC_STATS_INBOUND_RTP, "ssrc", G_TYPE_UINT,
+                ssrc, "packets-received", G_TYPE_UINT64, packets, "bytes-received", G_TYPE_UINT64, bytes,
+                "packets-lost", G_TYPE_INT64, gint64(lost), "jitter", G_TYPE_DOUBLE,
+                clockRate > 0 ? double(jitter) / clockRate : 0.0, nullptr);
+            const std::string name = "rtp-source-inbound_" + std::to_string(ssrc);
+            gst_structure_set(out, name.c_str(), GST_TYPE_STRUCTURE, entry, nullptr);
+            gst_structure_free(entry);
+            listed.insert(ssrc);
+        }
+        if (stats)
+            gst_structure_free(stats);
+        if (session)
+            g_object_unref(session);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return out;
 }
 
 void sessionAdded(GstBin *, GstElement *element, gpointer user)
@@ -860,16 +935,27 @@ void LkPeer::requestStats(StatsReply done)
 {
     if (!m_webrtc)
         return;
-    auto *hold = new StatsReply(std::move(done));
+    struct Hold {
+        StatsReply done;
+        GstElement *webrtc;
+    };
+    auto *hold = new Hold{std::move(done), GST_ELEMENT(gst_object_ref(m_webrtc))};
     GstPromise *promise = gst_promise_new_with_change_func(
         [](GstPromise *p, gpointer user) {
-            auto *fn = static_cast<StatsReply *>(user);
+            auto *h = static_cast<Hold *>(user);
             const GstStructure *reply =
                 gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(p) : nullptr;
-            (*fn)(reply);
+            GstStructure *full = reply ? withForgottenSources(reply, h->webrtc) : nullptr;
+            h->done(full);
+            if (full)
+                gst_structure_free(full);
             gst_promise_unref(p);
         },
-        hold, [](gpointer user) { delete static_cast<StatsReply *>(user); });
+        hold, [](gpointer user) {
+            auto *h = static_cast<Hold *>(user);
+            gst_object_unref(h->webrtc);
+            delete h;
+        });
     g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
 }
 

@@ -11,6 +11,8 @@ namespace tandro::livekit {
 namespace {
 // livekit-client gives a peer connection this long to come up after the join.
 constexpr int kPeerTimeoutMs = 15000;
+// A first join that is not up by then fails, from connectTo() on: the user is told why within 15 s.
+constexpr int kFirstJoinTimeoutMs = 14000;
 constexpr int kClientProtocol = 16;
 // How often the local addresses are compared with those the session came up on.
 constexpr int kAddressWatchMs = 1000;
@@ -41,13 +43,15 @@ LkRoom::LkRoom(QObject *parent)
     m_addressWatch.callOnTimeout(this, &LkRoom::checkAddresses);
     m_joinDeadline.setSingleShot(true);
     m_joinDeadline.callOnTimeout(this, [this] {
-        if (m_state == State::Connecting && m_attempt == 0) {
-            teardown();
-            m_state = State::Idle;
-            Q_EMIT failed(ErrorCode::Timeout, tr("The meeting's connection did not come up in time."));
-        } else {
+        if (m_state != State::Connecting) {
             scheduleRejoin();
+            return;
         }
+        // Without a join answer the server (or the way to it) is silent; with one, media found no way.
+        if (m_signalJoined)
+            failFirstJoin(ErrorCode::Network, noPathText());
+        else
+            failFirstJoin(ErrorCode::Timeout, noAnswerText());
     });
 }
 
@@ -67,6 +71,8 @@ void LkRoom::connectTo(const QUrl &url, const QString &token)
     m_remotes.clear();
     m_localSid.clear();
     m_clock.start();
+    // One deadline for the whole first join, whatever its attempts do meanwhile.
+    m_joinDeadline.start(kFirstJoinTimeoutMs);
     startAttempt(false);
 }
 
@@ -81,13 +87,34 @@ void LkRoom::disconnectFrom()
 void LkRoom::startAttempt(bool resume)
 {
     m_resuming = resume;
-    m_joinDeadline.start(kPeerTimeoutMs);
     if (resume) {
+        m_joinDeadline.start(kPeerTimeoutMs);
         openSignal(QString(), true);
         return;
     }
+    // teardown() stops the deadline: a rejoin's own starts after it. The first join's runs on.
+    const int firstJoinLeft = m_state == State::Connecting && m_joinDeadline.isActive()
+        ? m_joinDeadline.remainingTime() : -1;
     teardown();
+    m_joinDeadline.start(firstJoinLeft >= 0 ? firstJoinLeft : kPeerTimeoutMs);
     makePublisher();
+}
+
+QString LkRoom::noAnswerText()
+{
+    return tr("The meeting server did not answer.");
+}
+
+QString LkRoom::noPathText()
+{
+    return tr("No network path to the meeting.");
+}
+
+void LkRoom::failFirstJoin(ErrorCode code, const QString &text)
+{
+    teardown();
+    m_state = State::Idle;
+    Q_EMIT failed(code, text);
 }
 
 // The publisher peer opens the data channels; its first offer rides in the join request.
@@ -122,7 +149,13 @@ void LkRoom::makePublisher()
     });
     connect(m_publisher, &LkPeer::dataReceived, this, &LkRoom::onData);
     connect(m_publisher, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
-    connect(m_publisher, &LkPeer::connectionFailed, this, [this] { scheduleRejoin(); });
+    connect(m_publisher, &LkPeer::connectionFailed, this, [this] {
+        // A first join whose media cannot connect fails: only a joined room tries again.
+        if (m_state == State::Connecting)
+            failFirstJoin(ErrorCode::Network, noPathText());
+        else
+            scheduleRejoin();
+    });
     if (m_incoming)
         m_publisher->setIncoming(m_incoming);
     m_publisher->createDataChannels(false);
@@ -288,11 +321,9 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
 
 void LkRoom::onSignalFailed(int code, const QString &text)
 {
-    if (m_state == State::Connecting && m_attempt == 0) {
-        teardown();
-        m_state = State::Idle;
+    if (m_state == State::Connecting) {
         const auto e = LkSignalClient::Error(code);
-        Q_EMIT failed(e == LkSignalClient::Error::Unauthorized ? ErrorCode::Unauthorized
+        failFirstJoin(e == LkSignalClient::Error::Unauthorized ? ErrorCode::Unauthorized
                       : e == LkSignalClient::Error::Refused    ? ErrorCode::Refused
                       : e == LkSignalClient::Error::Timeout    ? ErrorCode::Timeout
                                                                : ErrorCode::Network,
@@ -304,6 +335,10 @@ void LkRoom::onSignalFailed(int code, const QString &text)
 
 void LkRoom::onSignalClosed()
 {
+    if (m_state == State::Connecting) {
+        failFirstJoin(ErrorCode::Network, tr("The meeting server closed the connection while joining."));
+        return;
+    }
     if (m_state != State::Joined) {
         scheduleRejoin();
         return;

@@ -102,6 +102,10 @@ private:
     enum class State { Idle, Connecting, Joined, Reconnecting };
 
     void startAttempt(bool resume);
+    // A first join that cannot come up ends with the reason; only a joined room tries again.
+    void failFirstJoin(ErrorCode code, const QString &text);
+    static QString noAnswerText();
+    static QString noPathText();
     void makePublisher();
     void openSignal(const QString &offerSdp, bool resume);
     void onJoined(const ::livekit::JoinResponse &join);

@@ -29,7 +29,7 @@ LkSignalClient::LkSignalClient(QObject *parent)
     m_pongDeadline.callOnTimeout(this, [this] { fail(Error::Timeout, tr("The room server stopped answering.")); });
     m_firstMessage.setSingleShot(true);
     m_firstMessage.callOnTimeout(this,
-                                 [this] { fail(Error::Timeout, tr("The room server did not answer the join.")); });
+                                 [this] { fail(Error::Timeout, tr("The meeting server did not answer.")); });
 }
 
 LkSignalClient::~LkSignalClient()

@@ -17,6 +17,7 @@
 #include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
+#include "MtPopupFit.h"
 #include "MtPartActions.h"
 #include "MtPartWindow.h"
 #include "MeetingWindowBehaviour.h"
@@ -469,22 +470,35 @@ Item {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QVariantMap>("anchors");
         QTest::addColumn<int>("folded");
+        QTest::addColumn<QSizeF>("size");
         QTest::addColumn<QPointF>("at");
         const QSizeF menu(200, 100);
         const QVariantMap bar{{"share", QRectF(600, 700, 77, 64)}, {"more", QRectF(700, 700, 77, 64)},
                               {"react", QRectF(3, 700, 77, 64)},   {"view", QRectF(740, 10, 40, 30)},
                               {"hostTools", QRectF(400, 2, 77, 64)}};
-        QTest::newRow("no anchors: above the toolbar's middle") << "chat" << QVariantMap() << 0 << QPointF(400, 800 - 68 - 6 - 100);
-        QTest::newRow("kept 8 points from the right edge") << "share" << bar << 0 << QPointF(800 - 330 - 8, 594);
-        QTest::newRow("kept 8 points from the left edge") << "reactOptions" << bar << 0 << QPointF(8, 594);
-        QTest::newRow("a missing control falls back to More") << "audio" << bar << 0 << QPointF(532, 594);
-        QTest::newRow("folded reactions open above More") << "react" << bar << 1 << QPointF(492, 594);
-        QTest::newRow("reaction options still look for the button") << "reactOptions" << bar << 1 << QPointF(8, 594);
-        QTest::newRow("a control at the top: no room above") << "hostTools" << bar << 0 << QPointF(400, -100);
-        QTest::newRow("below, right edges lined up") << "view" << bar << 0 << QPointF(780 - 200, 42);
-        QTest::newRow("below without its control: the View button") << "security" << bar << 0 << QPointF(580, 42);
-        QTest::newRow("below at the left edge is not clamped")
-            << "view" << QVariantMap{{"view", QRectF(0, 10, 40, 30)}} << 0 << QPointF(-160, 42);
+        QTest::newRow("no anchors: above the toolbar's middle")
+            << "chat" << QVariantMap() << 0 << menu << QPointF(400, 800 - 68 - 6 - 100);
+        QTest::newRow("kept 8 points from the right edge")
+            << "share" << bar << 0 << menu << QPointF(800 - 330 - 8, 594);
+        QTest::newRow("kept 8 points from the left edge") << "reactOptions" << bar << 0 << menu << QPointF(8, 594);
+        QTest::newRow("a missing control falls back to More") << "audio" << bar << 0 << menu << QPointF(532, 594);
+        QTest::newRow("folded reactions open above More") << "react" << bar << 1 << menu << QPointF(492, 594);
+        QTest::newRow("reaction options still look for the button")
+            << "reactOptions" << bar << 1 << menu << QPointF(8, 594);
+        QTest::newRow("below, right edges lined up") << "view" << bar << 0 << menu << QPointF(780 - 200, 42);
+        QTest::newRow("below without its control: the View button")
+            << "security" << bar << 0 << menu << QPointF(580, 42);
+        QTest::newRow("the info card stands above More") << "info" << bar << 0 << menu << QPointF(800 - 330 - 8, 594);
+        // Never outside the room.
+        QTest::newRow("a control at the top: below it instead") << "hostTools" << bar << 0 << menu << QPointF(400, 72);
+        QTest::newRow("below at the left edge: pushed in")
+            << "view" << QVariantMap{{"view", QRectF(0, 10, 40, 30)}} << 0 << menu << QPointF(8, 42);
+        QTest::newRow("wider than its estimate: its right edge in")
+            << "more" << bar << 0 << QSizeF(300, 100) << QPointF(800 - 8 - 300, 594);
+        QTest::newRow("below at the bottom: above it instead")
+            << "security" << QVariantMap{{"security", QRectF(700, 760, 40, 30)}} << 0 << menu << QPointF(540, 658);
+        QTest::newRow("taller than the room above the bar: top in")
+            << "audio" << bar << 0 << QSizeF(200, 750) << QPointF(532, 8);
     }
 
     // Where an open menu stands in a room 800 x 800 points.
@@ -493,8 +507,83 @@ Item {
         QFETCH(QString, menu);
         QFETCH(QVariantMap, anchors);
         QFETCH(int, folded);
+        QFETCH(QSizeF, size);
         QFETCH(QPointF, at);
-        QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, QSizeF(200, 100)), at);
+        QCOMPARE(MtMenuPlace::place(menu, anchors, QSizeF(800, 800), folded, size), at);
+    }
+
+    void popupFit_data()
+    {
+        QTest::addColumn<QRectF>("control");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QPointF>("at");
+        const QSizeF menu(200, 100);
+        const QSizeF rowMenu(208, 150);
+        QTest::newRow("below, with room") << QRectF(100, 100, 40, 30) << menu << int(MtPopupFit::Below)
+                                          << int(MtPopupFit::Start) << QPointF(100, 134);
+        QTest::newRow("below at the bottom edge: above") << QRectF(100, 540, 40, 30) << menu << int(MtPopupFit::Below)
+                                                         << int(MtPopupFit::Start) << QPointF(100, 436);
+        QTest::newRow("above at the top edge: below") << QRectF(100, 20, 40, 30) << menu << int(MtPopupFit::Above)
+                                                      << int(MtPopupFit::Start) << QPointF(100, 54);
+        QTest::newRow("beside, with room") << QRectF(100, 200, 28, 28) << rowMenu << int(MtPopupFit::After)
+                                           << int(MtPopupFit::Start) << QPointF(132, 200);
+        QTest::newRow("beside at the right edge: on the left") << QRectF(760, 200, 28, 28) << rowMenu
+                                                               << int(MtPopupFit::After) << int(MtPopupFit::Start)
+                                                               << QPointF(548, 200);
+        QTest::newRow("on the left at the left edge: on the right") << QRectF(10, 200, 28, 28) << rowMenu
+                                                                    << int(MtPopupFit::Before)
+                                                                    << int(MtPopupFit::Start) << QPointF(42, 200);
+        QTest::newRow("beside in the bottom corner: flipped and pushed up")
+            << QRectF(760, 560, 28, 28) << rowMenu << int(MtPopupFit::After) << int(MtPopupFit::Start)
+            << QPointF(548, 600 - 8 - 150);
+        QTest::newRow("right edges lined up") << QRectF(500, 100, 60, 30) << menu << int(MtPopupFit::Below)
+                                              << int(MtPopupFit::End) << QPointF(360, 134);
+        QTest::newRow("centred on the control") << QRectF(300, 100, 100, 30) << menu << int(MtPopupFit::Below)
+                                                << int(MtPopupFit::Centre) << QPointF(250, 134);
+        QTest::newRow("pushed in from the right edge") << QRectF(700, 100, 40, 30) << menu << int(MtPopupFit::Below)
+                                                       << int(MtPopupFit::Start) << QPointF(592, 134);
+        QTest::newRow("no room either side: kept on its side, pushed in")
+            << QRectF(100, 250, 40, 100) << QSizeF(200, 300) << int(MtPopupFit::Below) << int(MtPopupFit::Start)
+            << QPointF(100, 292);
+        QTest::newRow("larger than the window: its top-left corner in view")
+            << QRectF(400, 300, 40, 30) << QSizeF(900, 700) << int(MtPopupFit::Below) << int(MtPopupFit::Start)
+            << QPointF(8, 8);
+    }
+
+    void popupInView_data()
+    {
+        QTest::addColumn<QRectF>("clip");
+        QTest::addColumn<QRectF>("seen");
+        QTest::newRow("a stage inside the window") << QRectF(18, 52, 700, 480) << QRectF(18, 52, 700, 480);
+        QTest::newRow("a stage past the right and bottom edges")
+            << QRectF(100, 50, 800, 600) << QRectF(100, 50, 700, 550);
+        QTest::newRow("scrolled above the top") << QRectF(0, -40, 300, 200) << QRectF(0, 0, 300, 160);
+    }
+
+    // The part of a clipping item a popover inside it may use, in a window 800 x 600 points.
+    void popupInView()
+    {
+        QFETCH(QRectF, clip);
+        QFETCH(QRectF, seen);
+        QCOMPARE(MtPopupFit::inView(clip, QSizeF(800, 600)), seen);
+    }
+
+    // Where a popover hung on a control stands in a window 800 x 600 points: wholly inside, 8
+    // points from the edges, on the side asked for when it fits there.
+    void popupFit()
+    {
+        QFETCH(QRectF, control);
+        QFETCH(QSizeF, size);
+        QFETCH(int, side);
+        QFETCH(int, align);
+        QFETCH(QPointF, at);
+        const QRectF window(0, 0, 800, 600);
+        const QPointF got = MtPopupFit::fit(control, size, window, side, align, 4);
+        QCOMPARE(got, at);
+        if (size.width() <= window.width() - 16 && size.height() <= window.height() - 16)
+            QVERIFY(window.adjusted(8, 8, -8, -8).contains(QRectF(got, size)));
     }
 
     void endPlace_data()
@@ -638,13 +727,22 @@ Item {
         QTest::newRow("cloud recording, host") << with([](State &m) {
             m.host = true;
             m.recording = true;
-        }) << QStringList{"Recording~", "Meeting info", "Settings"};
+        }) << QStringList{"Recording", "Meeting info", "Settings"};
         QTest::newRow("cloud recording, not the host")
             << with([](State &m) { m.recording = true; }) << QStringList{"Meeting info", "Settings"};
         QTest::newRow("a local recorder, host") << with([](State &m) {
             m.host = true;
             m.recordHook = true;
-        }) << QStringList{"Record~", "Meeting info", "Settings"};
+        }) << QStringList{"Record", "Meeting info", "Settings"};
+        QTest::newRow("recording on this computer, host") << with([](State &m) {
+            m.host = true;
+            m.recordHook = true;
+            m.localRecording = true;
+        }) << QStringList{"Recording", "Meeting info", "Settings"};
+        QTest::newRow("no local recorder, not the host") << with([](State &m) {
+            m.recordHook = true;
+            m.localRecording = true;
+        }) << QStringList{"Meeting info", "Settings"};
     }
 
     // Which tiles the More grid holds.

@@ -6,8 +6,8 @@ import Tandro.Search
 import Tandro.Chrome
 
 // The search results under the title bar's pill: pages and meetings, then recordings, notes,
-// whiteboards and tasks under their headings. The arrow keys move the highlight (ShSearchKeys),
-// Return or a click opens a result.
+// whiteboards, tasks and people under their headings. The arrow keys move the highlight
+// (ShSearchKeys), Return or a click opens a result. Nothing matching shows no popover at all.
 Item {
     id: pop
 
@@ -15,10 +15,8 @@ Item {
 
     readonly property var hits: ShHomeModel.searchResults
 
-    readonly property string note: ShChromeLook.searchNote(ShHomeModel.searchText, pop.hits.count)
-
     width: 460
-    height: pop.note.length > 0 ? noneText.implicitHeight + 10 : Math.min(440, list.contentHeight + 10)
+    height: Math.min(440, list.contentHeight + 10)
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Search results")
 
@@ -35,21 +33,6 @@ Item {
         color: ShChromeLook.menuFill()
         edge: ShChromeLook.popEdge()
         edgeWidth: 1
-    }
-
-    Text {
-        id: noneText
-        objectName: "searchNone"
-        visible: pop.note.length > 0
-        x: 16
-        y: 5
-        width: pop.width - 32
-        topPadding: 10
-        bottomPadding: 10
-        text: pop.note
-        elide: Text.ElideRight
-        font: TdxTheme.font(13)
-        color: TdxTheme.mode(0x6E7680)
     }
 
     ListView {

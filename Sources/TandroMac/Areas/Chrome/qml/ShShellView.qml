@@ -11,8 +11,6 @@ Item {
     id: shell
 
     required property bool signedIn
-    // The lower edge of a notice hanging over the page from above (the reminder card), 0 for none.
-    property real noticeBottom: 0
 
     // The app's Search command (Ctrl+E): the title bar's field takes the keyboard.
     function focusSearch() {
@@ -32,12 +30,11 @@ Item {
     }
     readonly property real helpWidth: pageWidth > 0 && pageWidth - 16 - 328 < 380 ? Math.max(pageWidth - 16 - 380, 280)
                                                                                  : 328
-    // A query that matches nothing still shows the results card, saying so.
-    // The page starts below the notices over it, so they hide none of its controls.
-    readonly property real pageTop: Math.max(hintBar.visible ? hintBar.y + hintBar.height + 8 : 0,
-                                             noticeBottom > TdxTheme.titleBarHeight ? noticeBottom - TdxTheme.titleBarHeight + 8 : 0)
+    // The page starts below the hint bar. The reminder card floats over the page and reserves
+    // no band of it.
+    readonly property real pageTop: hintBar.visible ? hintBar.y + hintBar.height + 8 : 0
     readonly property bool searchShown: signedIn && titleBar.searchFocused
-                                        && (ShHomeModel.searchResults.count > 0 || ShHomeModel.searchText.trim().length > 0)
+                                        && ShHomeModel.searchResults.count > 0
 
     Rectangle {
         anchors.fill: parent

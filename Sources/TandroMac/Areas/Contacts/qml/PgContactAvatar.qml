@@ -10,12 +10,12 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: PgPal.c(0x4A35FF)
+    color: PgPal.avatarFill()
     Accessible.ignored: true
     Text {
         anchors.centerIn: parent
         text: PgContactsModel.initials(parent.name)
         font: PgLook.font(parent.size * 0.4, 600)
-        color: "white"
+        color: PgPal.avatarInk()
     }
 }

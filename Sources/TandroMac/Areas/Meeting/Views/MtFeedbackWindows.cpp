@@ -3,6 +3,7 @@
 #include "MtFeedbackModel.h"
 #include "ShThemeState.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -38,10 +39,8 @@ void MtFeedbackWindows::open(const QString &meetingId, const QString &guestName)
         if (self)
             self->close();
     });
-    m_window = m_engine ? std::make_unique<QQuickView>(m_engine, nullptr) : std::make_unique<QQuickView>();
+    m_window = std::make_unique<QQuickView>(m_engine ? m_engine : TdxViewEngine::engine(), nullptr);
     model->setParent(m_window.get());
-    if (!m_engine)
-        m_window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_window->setTitle(QStringLiteral("Tandro"));
     m_window->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);

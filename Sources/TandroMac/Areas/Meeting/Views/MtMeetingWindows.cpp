@@ -2,6 +2,7 @@
 
 #include "MtRootModel.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -25,11 +26,8 @@ MtMeetingWindows::~MtMeetingWindows() = default;
 
 QQuickWindow *MtMeetingWindows::makeWindow(const MeetingJoin &join)
 {
-    if (!m_engine) {
-        m_ownEngine = std::make_unique<QQmlEngine>();
-        m_ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine = m_ownEngine.get();
-    }
+    if (!m_engine)
+        m_engine = TdxViewEngine::engine();
     auto root = std::make_unique<MtRootModel>(join, m_sessions);
     QQmlComponent component(m_engine, kWindowQml);
     QObject *made = component.createWithInitialProperties({{QStringLiteral("root"), QVariant::fromValue(root.get())}});

@@ -27,6 +27,5 @@ public:
 private:
     MtMeetingMaker &m_sessions;
     QPointer<QQmlEngine> m_engine;
-    std::unique_ptr<QQmlEngine> m_ownEngine;
     MtFeedbackWindows m_feedback;
 };

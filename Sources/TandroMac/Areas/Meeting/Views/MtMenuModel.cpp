@@ -189,6 +189,13 @@ QVariantList MtMenuModel::rows(const QString &menu) const
     } else if (menu == QLatin1String("chat")) {
         out << row(QStringLiteral("Chat settings"), QStringLiteral("chatSettings"), false)
             << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), false, false, QStringLiteral("4"));
+    } else if (menu == QLatin1String("recordMenu")) {
+        // No row is checked and none keeps a check column.
+        for (const QVariant &v : s.recorder()->recordMenuRows()) {
+            const QVariantMap r = v.toMap();
+            out << row(r.value(QStringLiteral("title")).toString(), QStringLiteral("record"), false, false,
+                       QString::number(r.value(QStringLiteral("action")).toInt()));
+        }
     } else if (menu == QLatin1String("reactOptions")) {
         out << row(QStringLiteral("Reaction settings"), QStringLiteral("settings"), false, false,
                    QStringLiteral("Meetings & webinars"))
@@ -221,6 +228,8 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
             s.setMenu(MtMenu::Info);
+        else if (action == QLatin1String("record") && s.isHost())
+            s.setMenu(MtMenu::RecordMenu);
         else if (action == QLatin1String("captions") || action == QLatin1String("captionLanguage")) {
             s.closeMenu();
             if (CaptionsController *captions = s.captionsController()) {
@@ -262,6 +271,15 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     }
     if (action == QLatin1String("advancedShare")) {
         s.openAdvancedShare();
+        return;
+    }
+    if (action == QLatin1String("record")) {
+        // The cloud card takes the menu's place; the local rows close it first.
+        if (MtRecordMenu::Action(arg.toInt()) != MtRecordMenu::Action::CloudCard)
+            s.closeMenu();
+        const QString next = s.recorder()->recordMenuChoose(arg.toInt());
+        if (next == QLatin1String("recordCardFromMore"))
+            s.setMenu(MtMenu::RecordCardFromMore);
         return;
     }
     // Switches the menu stays open for.
@@ -377,8 +395,8 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
                     reason);
     }
     if (m.host && (m.recordHook || m.recording))
-        out << tile(m.recording ? QStringLiteral("Recording") : QStringLiteral("Record"), QStringLiteral("record"),
-                    QStringLiteral("record"), 0, MtBars::notYet(QStringLiteral("The recording menu")));
+        out << tile(m.recording || m.localRecording ? QStringLiteral("Recording") : QStringLiteral("Record"),
+                    QStringLiteral("record"), QStringLiteral("record"));
     if (m.tasksShown)
         out << tile(QStringLiteral("Tasks"), QStringLiteral("checklist"), QStringLiteral("tasks"));
     out << tile(QStringLiteral("Meeting info"), QStringLiteral("info"), QStringLiteral("info"))
@@ -419,6 +437,7 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
     m.sharing = share && share->property("isSharing").toBool();
     m.shareBuilt = share && share->property("available").toBool();
     m.recording = s.recording();
+    m.localRecording = s.recorder()->localRecording();
     m.recordHook = MtRecord::hook() != nullptr;
     m.tasksShown = s.tasksTileShown();
     return moreTilesFor(m);

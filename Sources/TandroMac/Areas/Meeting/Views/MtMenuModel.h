@@ -44,6 +44,8 @@ public:
         bool sharing = false;
         bool shareBuilt = false;
         bool recording = false;
+        // Recording on this computer.
+        bool localRecording = false;
         bool recordHook = false;
         bool tasksShown = false;
     };

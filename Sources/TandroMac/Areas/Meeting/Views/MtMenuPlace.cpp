@@ -1,4 +1,5 @@
 #include "MtMenuPlace.h"
+#include "MtPopupFit.h"
 
 #include <QHash>
 
@@ -57,14 +58,25 @@ QPointF MtMenuPlace::place(const QString &menu, const QVariantMap &anchors, cons
 {
     const Rule r = rule(menu, folded);
     const QRectF at = anchor(anchors, r.key, r.above, room);
-    return r.above ? above(at, r.width, room, menuSize.height()) : below(at, menuSize.width());
+    QPointF p = r.above ? above(at, r.width, room, menuSize.height()) : below(at, menuSize.width());
+    // No room on its own side (a control near the top, or a short window): the other side, when
+    // that has more.
+    const qreal gap = r.above ? 6 : 2;
+    const qreal up = at.top() - gap - MtPopupFit::kMargin;
+    const qreal down = room.height() - MtPopupFit::kMargin - at.bottom() - gap;
+    if (r.above && menuSize.height() > up && down > up)
+        p.setY(at.bottom() + gap);
+    else if (!r.above && menuSize.height() > down && up > down)
+        p.setY(at.top() - gap - menuSize.height());
+    return MtPopupFit::clamp(p, menuSize, QRectF(QPointF(), room));
 }
 
 QPointF MtMenuPlace::endPlace(bool fromClose, const QVariantMap &anchors, const QSizeF &room, const QSizeF &size)
 {
     if (fromClose)
-        return QPointF(room.width() - 8 - size.width(), 50);
+        return MtPopupFit::clamp(QPointF(room.width() - 8 - size.width(), 50), size, QRectF(QPointF(), room), 0);
     const qreal right = anchors.contains(QStringLiteral("end")) ? anchors.value(QStringLiteral("end")).toRectF().right()
                                                                 : room.width() - 10;
-    return QPointF(std::max(right, size.width()) - size.width(), room.height() - size.height());
+    return MtPopupFit::clamp(QPointF(std::max(right, size.width()) - size.width(), room.height() - size.height()), size,
+                             QRectF(QPointF(), room), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "TdxLog.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -48,11 +49,8 @@ bool MtPartWindow::open(MeetingSession &session, QWindow *meetingWindow, std::fu
         return false;
     }
     QQmlEngine *engine = engineOf(meetingWindow);
-    if (!engine) {
-        m_ownEngine = std::make_unique<QQmlEngine>();
-        m_ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine = m_ownEngine.get();
-    }
+    if (!engine)
+        engine = TdxViewEngine::engine();
     m_window = std::make_unique<QQuickView>(engine, nullptr);
     m_window->setTitle(QStringLiteral("Participants"));
     m_window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -85,8 +83,5 @@ void MtPartWindow::close()
         old->disconnect(this);
         old->hide();
         old->deleteLater();
-        // After the window, in the order posted.
-        if (QQmlEngine *engine = m_ownEngine.release())
-            engine->deleteLater();
     }
 }

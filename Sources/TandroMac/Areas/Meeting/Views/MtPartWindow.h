@@ -38,6 +38,5 @@ public:
 
 private:
     // The engine outlives the window that runs on it.
-    std::unique_ptr<QQmlEngine> m_ownEngine;
     std::unique_ptr<QQuickView> m_window;
 };

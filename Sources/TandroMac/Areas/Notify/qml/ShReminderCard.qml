@@ -9,6 +9,7 @@ import Tandro.Notify
 // live), Dismiss and close.
 Item {
     id: card
+    objectName: "reminderCard"
 
     // {id, topic, meta, when}: the topic and the time text are shown
     required property var banner
@@ -106,6 +107,7 @@ Item {
                         }
                     }
                     ShVeilButtonStyle {
+                        objectName: "reminderDismiss"
                         anchors.verticalCenter: parent.verticalCenter
                         radius: 4
                         veil: ShToastLook.veil()

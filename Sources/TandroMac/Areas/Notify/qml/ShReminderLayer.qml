@@ -11,8 +11,6 @@ Item {
 
     required property ShReminders model
     required property ShLive live
-    // The card's lower edge in the layer, 0 without a card: the shell moves its page below it.
-    readonly property real cardBottom: card.item ? card.y + card.item.height : 0
 
     Loader {
         id: card

@@ -185,7 +185,7 @@ Item {
                 ShVeilButtonStyle {
                     id: openButton
                     objectName: "openRecording"
-                    enabled: ShToastLook.canOpenRecordings()
+                    enabled: ShToastLook.canOpenRecordings(card.kind)
                     y: 10
                     radius: 18
                     veil: ShToastLook.veil()

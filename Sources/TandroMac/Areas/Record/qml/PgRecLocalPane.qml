@@ -30,6 +30,7 @@ Item {
             height: 14 + where.implicitHeight + 4
             Text {
                 id: where
+                objectName: "localRecFolder"
                 x: 31
                 y: 14
                 width: parent.width - x - openRoot.width - 18
@@ -73,6 +74,7 @@ Item {
             Keys.onSpacePressed: rows.activate(currentIndex)
             delegate: PgRecLocalRow {
                 id: localRow
+                objectName: "localRec:" + title
                 required property string recId
                 required property int index
                 width: ListView.view.width

@@ -69,13 +69,13 @@ Column {
                             width: badge.implicitWidth + 12
                             height: badge.implicitHeight + 2
                             radius: 4
-                            color: StC.pal(0xEDE9FE)
+                            color: StC.chipFill
                             Text {
                                 id: badge
                                 anchors.centerIn: parent
                                 text: "This device"
                                 font.pixelSize: 11
-                                color: StC.fixed(StC.isDark ? 0xC2B8FF : 0x4A35FF)
+                                color: StC.chipInk
                             }
                         }
                     }

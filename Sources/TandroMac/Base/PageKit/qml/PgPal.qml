@@ -9,4 +9,6 @@ QtObject {
 
     function c(rgb: double): color { return PgPalCore.cIn(rgb, isDark) }
     function c2(light: double, dark: double): color { return PgPalCore.c2In(light, dark, isDark) }
+    function avatarFill(): color { return PgPalCore.avatarFillIn(isDark) }
+    function avatarInk(): color { return PgPalCore.avatarInkIn(isDark) }
 }

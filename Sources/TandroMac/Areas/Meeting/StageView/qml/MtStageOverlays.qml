@@ -301,6 +301,7 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "noticeText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 460)
                     text: overlays.noticeText

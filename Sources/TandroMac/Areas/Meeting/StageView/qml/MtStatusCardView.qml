@@ -143,6 +143,7 @@ FocusScope {
             }
             Item { width: 1; height: 10 }
             Text {
+                objectName: "statusBody"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.ShellKit
+import Tandro.MeetingStage
 
 // The "View Options" pill over a remote share and its menu: zoom, annotate, pop out.
 Item {
@@ -45,11 +46,32 @@ Item {
         Accessible.name: "View Options"
     }
 
+    // Below the pill, moved so that it stays wholly in view: inside the window and the stage
+    // that cuts off the tiles.
     Rectangle {
+        id: menu
         objectName: "viewOptionsMenu"
         visible: root.menuOpen
-        anchors.horizontalCenter: pill.horizontalCenter
-        y: pill.height + 6
+        readonly property point placed: {
+            const win = root.Window.window;
+            void (root.menuOpen);
+            void (root.Window.width);
+            void (root.Window.height);
+            if (!win || !root.menuOpen)
+                return Qt.point((pill.width - width) / 2, pill.height + 6);
+            let clipper = root.parent;
+            while (clipper && !clipper.clip)
+                clipper = clipper.parent;
+            const bounds = MtPopupFit.inView(clipper ? clipper.mapToItem(null, 0, 0, clipper.width, clipper.height)
+                                                     : Qt.rect(0, 0, win.width, win.height),
+                                             Qt.size(win.width, win.height));
+            const p = MtPopupFit.fit(pill.mapToItem(null, 0, 0, pill.width, pill.height), Qt.size(width, height),
+                                     bounds, MtPopupFit.Below, MtPopupFit.Centre, 6);
+            return root.mapFromItem(null, p.x, p.y);
+        }
+        x: placed.x
+        y: placed.y
+        z: 1
         width: 220
         height: rows.implicitHeight + 8
         radius: 8

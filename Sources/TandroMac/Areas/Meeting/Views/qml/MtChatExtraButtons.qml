@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Tandro.ShellKit
 import Tandro.Meeting.Views
+import Tandro.MeetingStage
 
 // The composer's GIF, file and screenshot buttons; the screenshot is of the meeting window.
 Row {
@@ -47,10 +48,10 @@ Row {
             color: MtMenuLook.soft
         }
         // A new picker each time it opens, so it starts with what is trending.
-        Popup {
+        MtFitPopup {
             id: gifPopup
             objectName: "gifPopup"
-            y: -height - 4
+            side: MtPopupFit.Above
             padding: 12
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             background: Rectangle {

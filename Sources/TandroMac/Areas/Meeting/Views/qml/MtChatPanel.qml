@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.MeetingStage
 
 // The meeting's chat beside the stage: the lines as bubbles, whom the next line goes to, the
 // text box and its buttons; or the chat's settings page. The lines and the recipient are the
@@ -86,10 +87,10 @@ Rectangle {
             tip: "More"
             onActivated: panel.moreMenu = !panel.moreMenu
             contentItem: MtLineIcon { data: MtIcons.ellipsis; color: MtMenuLook.hint; lineWidth: 2.4 }
-            Popup {
+            MtFitPopup {
+                objectName: "chatMoreMenu"
                 visible: panel.moreMenu
-                y: moreButton.height + 4
-                x: moreButton.width - width
+                align: MtPopupFit.End
                 padding: 0
                 background: null
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
@@ -256,9 +257,11 @@ Rectangle {
                     color: "white"
                 }
                 TapHandler { onTapped: panel.toMenu = !panel.toMenu }
-                Popup {
+                MtFitPopup {
+                    objectName: "chatToMenu"
                     visible: panel.toMenu
-                    y: -height - 6
+                    side: MtPopupFit.Above
+                    gap: 6
                     padding: 0
                     background: null
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
@@ -374,10 +377,12 @@ Rectangle {
                 }
                 contentItem: MtLineIcon { data: MtIcons.smile; box: 28; color: MtMenuLook.soft; lineWidth: 1.4 }
                 // The picked emoji goes in at the text box's insertion point.
-                Popup {
+                MtFitPopup {
                     id: emojiPicker
                     objectName: "emojiPicker"
-                    y: -height - 4
+                    side: MtPopupFit.Above
+                    // The text box keeps the keyboard while the picker is open.
+                    focus: false
                     padding: 6
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                     background: Rectangle {

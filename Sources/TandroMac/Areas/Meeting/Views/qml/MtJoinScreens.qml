@@ -53,37 +53,18 @@ Item {
             done: function () { join.session.goHome() }
         }
     }
-    Column {
-        anchors.centerIn: parent
-        spacing: 16
-        visible: join.phase === 6
-
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, join.width - 48)
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            objectName: "endTitle"
-            text: MtStageText.statusTitle(join.session && join.session.endCard !== undefined ? join.session.endCard : 1)
-            font: TdxTheme.font(18, Font.DemiBold)
-            color: TdxTheme.rgb(0xF5F5F5)
-        }
-        MtBarButton {
-            anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: way.implicitWidth + 32
-            implicitHeight: 36
-            corner: 8
-            plate: TdxTheme.rgb(0x2D2D2D)
-            tip: way.text
-            onActivated: join.session.cancelJoin()
-            contentItem: Text {
-                id: way
-                text: "Back to Home"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font: TdxTheme.font(14, Font.DemiBold)
-                color: "white"
-            }
+    // Why the meeting stopped; the session counts an ended meeting's and a leave's card down.
+    Loader {
+        anchors.fill: parent
+        active: join.session !== null && join.phase === 6
+        sourceComponent: MtStatusCardView {
+            objectName: "statusCard"
+            card: join.session.endCard
+            signedIn: join.session.signedIn
+            secondsLeft: join.session.statusLeft
+            hasSecondary: MtStageText.statusSecondary(card, signedIn)
+            onPrimary: join.session.goHome()
+            onSecondary: join.session.goHome()
         }
     }
 }

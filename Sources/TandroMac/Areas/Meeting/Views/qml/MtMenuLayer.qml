@@ -21,7 +21,7 @@ Item {
 
     readonly property string menu: session ? session.dialogs.menu : ""
     readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions", "share",
-                                     "view"]
+                                     "view", "recordMenu"]
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
     readonly property bool endMenu: menu === "end" || menu === "endFromClose"
     readonly property bool shown: menu === "security" || menu === "info" || rowMenu || menu === "react" || menu === "more"
@@ -33,17 +33,6 @@ Item {
     }
 
     visible: shown
-
-    // The item's frame, else the fallback's when other items are known, else a place above
-    // the middle of the toolbar.
-    function anchorOf(key, fallback) {
-        const rects = anchorRects || {};
-        if (rects[key])
-            return rects[key];
-        if (Object.keys(rects).length > 0 && rects[fallback])
-            return rects[fallback];
-        return Qt.rect(width * 0.5, height - 68, 80, 64);
-    }
 
     MouseArea {
         objectName: "menuCatcher"
@@ -78,10 +67,12 @@ Item {
     // Below its item, the right edges lined up.
     Item {
         id: securityPlace
-        readonly property rect at: menuLayer.anchorOf("security", "view")
+        readonly property point at: MtMenuPlace.place("security", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
         visible: menuLayer.menu === "security"
-        x: at.x + at.width - width
-        y: at.y + at.height + 2
+        x: at.x
+        y: at.y
         width: securityCard.width
         height: securityCard.height
 
@@ -105,9 +96,11 @@ Item {
                 e2eeRunning: menuLayer.session?.encryption?.running ?? false
                 e2eeLock: menuLayer.session?.encryption?.lock ?? 0
                 e2eeCode: menuLayer.session?.encryption?.code ?? ""
+                // Closing takes the card away: what comes after it must not need the card.
                 onE2eeRequested: wantOn => {
-                    menuLayer.session.closeMenu();
-                    menuLayer.session.encryption.modeRequest(wantOn);
+                    const session = menuLayer.session;
+                    session.closeMenu();
+                    session.encryption.modeRequest(wantOn);
                 }
             }
         }
@@ -116,11 +109,12 @@ Item {
     // Above the More button, kept 8 points inside the room.
     Item {
         id: infoPlace
-        readonly property rect at: menuLayer.anchorOf("more", "more")
-        readonly property real estimate: 330
+        readonly property point at: MtMenuPlace.place("info", menuLayer.anchorRects,
+                                                      Qt.size(menuLayer.width, menuLayer.height), menuLayer.folded,
+                                                      Qt.size(width, height))
         visible: menuLayer.menu === "info"
-        x: Math.max(Math.min(at.x, menuLayer.width - estimate - 8), 8)
-        y: Math.max(at.y - 6, 0) - height
+        x: at.x
+        y: at.y
         width: infoCard.width
         height: infoCard.height
 
@@ -138,8 +132,9 @@ Item {
                 inviteLink: menuLayer.session?.inviteLink ?? ""
                 verified: menuLayer.session?.encryption?.verified ?? false
                 onCopyLink: {
-                    menuLayer.session.closeMenu();
-                    menuLayer.session.copyInvite();
+                    const session = menuLayer.session;
+                    session.closeMenu();
+                    session.copyInvite();
                 }
             }
         }
@@ -180,6 +175,9 @@ Item {
                     void (menuLayer.session?.tiles.hideSelf);
                     void (menuLayer.session?.tiles.currentShareKey);
                     void (menuLayer.session?.roomInfo.showTimer);
+                    void (menuLayer.session?.recorder.localRecording);
+                    void (menuLayer.session?.recorder.localRecPaused);
+                    void (menuLayer.session?.recorder.recStopLocked);
                     void (menuLayer.session?.x);
                     return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
                 }
@@ -277,9 +275,11 @@ Item {
                         height: 44
                         corner: 8
                         tip: modelData
+                        // Sent before the menu closes: closing takes this button away.
                         onActivated: {
-                            menuLayer.session.closeMenu();
-                            menuLayer.session.reactions.sendReaction(modelData);
+                            const session = menuLayer.session;
+                            session.reactions.sendReaction(modelData);
+                            session.closeMenu();
                         }
                         contentItem: Text {
                             text: parent.modelData
@@ -300,8 +300,9 @@ Item {
                 plate: MtMenuLook.menuHover
                 tip: up ? "Lower hand" : "Raise hand"
                 onActivated: {
-                    menuLayer.session.closeMenu();
-                    menuLayer.session.reactions.toggleHand();
+                    const session = menuLayer.session;
+                    session.reactions.toggleHand();
+                    session.closeMenu();
                 }
                 contentItem: Text {
                     id: handText
@@ -346,6 +347,7 @@ Item {
                 void (menuLayer.session?.isHost);
                 void (menuLayer.session?.x);
                 void (menuLayer.session?.roomInfo.recording);
+                void (menuLayer.session?.recorder.localRecording);
                 void (menuLayer.share?.isSharing);
                 void (menuLayer.captions?.isOn);
                 return morePlace.visible ? menus.moreTiles(menuLayer.folded, menuLayer.share, menuLayer.captions) : [];

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.MeetingStage
 
 // One person in the participants panel: avatar, label, the recording, sharing, microphone and
 // camera marks, and the "More" button whose popover holds the row's menu.
@@ -157,11 +158,11 @@ Item {
                 }
             }
 
-            Popup {
+            // Beside the button, on its left when the window has no room on its right.
+            MtFitPopup {
                 objectName: "partMenu"
                 visible: row.menu
-                x: more.width + 4
-                y: -8
+                side: MtPopupFit.After
                 padding: 0
                 background: null
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

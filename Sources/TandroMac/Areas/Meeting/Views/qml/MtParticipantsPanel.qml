@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.MeetingStage
 
 // The people in the meeting: for hosts first the waiting room, then everyone in it, with
 // "Invite" and the host's "Mute all" and security switches below. It only draws the session's
@@ -224,11 +225,12 @@ Rectangle {
                 tip: "More"
                 onActivated: panel.moreMenu = !panel.moreMenu
 
-                Popup {
+                MtFitPopup {
                     objectName: "securityPopover"
                     visible: panel.moreMenu
-                    y: -height - 6
-                    x: morePill.width - width
+                    side: MtPopupFit.Above
+                    align: MtPopupFit.End
+                    gap: 6
                     padding: 0
                     background: null
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent

@@ -96,6 +96,27 @@ Rectangle {
             onActivated: bar.session.chat.toggleChatPanel()
             onCaretActivated: bar.session.openMenu("chat")
             MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
+            // Lines that came while the chat panel was closed.
+            Rectangle {
+                objectName: "chatBadge"
+                visible: bar.session.chat.unread > 0
+                x: 14
+                y: -6
+                width: Math.max(14, badgeText.implicitWidth + 6)
+                height: 14
+                radius: 7
+                color: MtPalette.recRed
+                Accessible.role: Accessible.StaticText
+                Accessible.name: badgeText.text + " unread"
+                Text {
+                    id: badgeText
+                    objectName: "chatBadgeText"
+                    anchors.centerIn: parent
+                    text: MtBars.badgeText(bar.session.chat.unread)
+                    font: TdxTheme.font(9, Font.DemiBold)
+                    color: "white"
+                }
+            }
         }
         MtToolCell {
             visible: !(bar.hidden & MtBars.React)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
@@ -121,6 +122,43 @@ Rectangle {
                 }
             }
             MtAnchor { name: "security"; room: bar.room }
+        }
+
+        // The meeting is being recorded: in the cloud, or on another participant's computer.
+        Item {
+            id: recMark
+            objectName: "recordingMark"
+            readonly property bool cloud: bar.session.roomInfo.recording
+            readonly property string tip: cloud ? "Cloud recording is on" : bar.session.recorder.othersRecordingText
+            visible: cloud || bar.session.recorder.othersRecording
+            width: recRow.implicitWidth + 12
+            height: 30
+            Accessible.role: Accessible.StaticText
+            Accessible.name: tip
+            ToolTip.text: tip
+            ToolTip.visible: recHover.hovered
+            ToolTip.delay: 600
+            HoverHandler { id: recHover }
+            Row {
+                id: recRow
+                anchors.centerIn: parent
+                spacing: 5
+                ShPathShape {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 17
+                    height: 17
+                    canvas: Qt.size(24, 24)
+                    data: MtIcons.cloud
+                    color: MtPalette.recRed
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "REC"
+                    font: TdxTheme.font(13.5)
+                    color: "white"
+                }
+            }
+            MtAnchor { name: "rec"; room: bar.room }
         }
 
         Row {

@@ -1,0 +1,38 @@
+#include "TdxViewEngine.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace {
+
+QPointer<QQmlEngine> g_used;
+
+} // namespace
+
+QQmlEngine *TdxViewEngine::engine()
+{
+    if (g_used)
+        return g_used;
+    // Never destroyed: windows made on it may outlive any owner here.
+    static QQmlEngine *kept = [] {
+        auto *e = new QQmlEngine;
+        prepare(*e);
+        return e;
+    }();
+    return kept;
+}
+
+void TdxViewEngine::use(QQmlEngine *engine)
+{
+    g_used = engine;
+}
+
+void TdxViewEngine::prepare(QQmlEngine &engine)
+{
+    const QString app = QStringLiteral("qrc:/qt/qml");
+    if (!engine.importPathList().contains(app))
+        engine.addImportPath(app);
+    QStringList imports = engine.importPathList();
+    imports.removeAll(QStringLiteral("qrc:/qt-project.org/imports"));
+    engine.setImportPathList(imports);
+}

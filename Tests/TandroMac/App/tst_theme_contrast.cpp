@@ -1,0 +1,139 @@
+// Every text role of the theme over the background role it is drawn on reads at WCAG AA in
+// light and in dark: 4.5:1, or 3:1 for large text (18 pt, or 14 pt bold).
+#include "PgPal.h"
+#include "ShThemeState.h"
+#include "StC.h"
+#include "TdxTheme.h"
+#include "TestEnv.h"
+
+#include <QColor>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+double channel(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+using Role = std::function<QColor(bool dark)>;
+
+// A role of the shared theme, read in the given mode.
+Role theme(QColor (*role)())
+{
+    return [role](bool dark) {
+        ShThemeState::set(dark, 0);
+        return role();
+    };
+}
+
+// A 0xRRGGBB value as the views draw it through TdxTheme.mode().
+Role mode(quint32 rgb)
+{
+    return [rgb](bool dark) {
+        ShThemeState::set(dark, 0);
+        return TdxTheme::mode(rgb);
+    };
+}
+
+struct Pair
+{
+    const char *name;
+    Role ink;
+    Role fill;
+    bool large = false;
+};
+
+const QList<Pair> &pairs()
+{
+    static const QList<Pair> all = {
+        {"page text on the card", theme(&TdxTheme::primaryInk), theme(&TdxTheme::card)},
+        {"muted text on the card", theme(&TdxTheme::mutedInk), theme(&TdxTheme::card)},
+        {"error text on the card", theme(&TdxTheme::errorInk), theme(&TdxTheme::card)},
+        {"violet text on the card", theme(&TdxTheme::violetInk), theme(&TdxTheme::card)},
+        {"button text on the brand fill", theme(&TdxTheme::brandInk), theme(&TdxTheme::brand)},
+        {"row title on a raised panel", mode(0x16141F), theme(&TdxTheme::raised)},
+        {"second text on a raised panel", mode(0x6E7680), theme(&TdxTheme::raised)},
+        {"reminder label on the reminder card", mode(0x6E7680), mode(0xFFFFFE)},
+        {"reminder topic on the reminder card", mode(0x16141F), mode(0xFFFFFE)},
+        {"contact initials on their badge", &PgPal::avatarInkIn, &PgPal::avatarFillIn},
+        {"device chip text on the chip", &StC::chipInkFor, &StC::chipFillFor},
+        {"settings second text on the window", [](bool d) { return StC::palFor(0x6E7680, d); },
+         [](bool d) { return StC::palFor(0xFFFFFE, d); }},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestThemeContrast : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() { ShThemeState::set(false, 0); }
+
+    void textReadsOnItsBackground_data()
+    {
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<bool>("dark");
+        for (int i = 0; i < pairs().size(); ++i) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s, %s", pairs()[i].name, dark ? "dark" : "light") << i << dark;
+        }
+    }
+
+    void textReadsOnItsBackground()
+    {
+        QFETCH(int, pair);
+        QFETCH(bool, dark);
+        const Pair &p = pairs()[pair];
+        const QColor ink = p.ink(dark);
+        const QColor fill = p.fill(dark);
+        const double ratio = contrast(ink, fill);
+        const double needed = p.large ? 3.0 : 4.5;
+        QVERIFY2(ratio >= needed, qPrintable(QStringLiteral("%1 on %2: %3:1, needs %4:1")
+                                                 .arg(ink.name(), fill.name())
+                                                 .arg(ratio, 0, 'f', 2)
+                                                 .arg(needed)));
+    }
+
+    // The measure itself, on pairs whose ratios are known.
+    void contrastOfKnownPairs_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same colour") << QColor(0x6E7680) << QColor(0x6E7680) << 1.0;
+        QTest::newRow("white on light lavender") << QColor(Qt::white) << QColor(0xC2B8FF) << 1.81;
+        QTest::newRow("white on the brand") << QColor(Qt::white) << QColor(0x4A35FF) << 6.47;
+    }
+
+    void contrastOfKnownPairs()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(contrast(a, b) - ratio) < 0.01, qPrintable(QString::number(contrast(a, b))));
+        QCOMPARE(contrast(a, b), contrast(b, a));
+    }
+};
+
+TANDRO_TEST_MAIN(TestThemeContrast)
+#include "tst_theme_contrast.moc"

@@ -1,0 +1,188 @@
+// The host mutes a student, one or all at once, on the LiveKit room client and tandro-room joined
+// through the stand-in service: the student's own microphone goes off (its publication muted, its
+// Audio state off, the notice shown), the host's view of the student agrees, and the host hears
+// nothing of the student until the student unmutes.
+#include "LiveRoomWorld.h"
+#include "SettingsStore.h"
+
+#include "LocalTrackPublication.h"
+#include "MediaHooks.h"
+#include "RemoteAudioTrack.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
+#include "TestEnv.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <atomic>
+
+using namespace tandro::room;
+
+namespace {
+
+// Audio blocks the host decoded of the student's microphone.
+struct Blocks : AudioRenderer
+{
+    void render(const AudioBuffer &) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = QStringLiteral("Test class");
+    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Student");
+    join.asHost = host;
+    join.micOn = true;
+    join.camOn = false;
+    MeetingSession::Deps deps;
+    deps.clock = &world.clock;
+    deps.rooms = world.rooms;
+    return std::make_unique<MeetingSession>(join, deps);
+}
+
+std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)
+{
+    return s.room()->localParticipant().firstPublication(TrackSource::Microphone);
+}
+
+std::shared_ptr<RemoteTrackPublication> microphoneOf(MeetingSession &s, const QString &identity)
+{
+    for (const auto &p : s.room()->remoteParticipants())
+        if (p->identity() == identity)
+            return std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstPublication(TrackSource::Microphone));
+    return nullptr;
+}
+
+std::optional<MtPartRow> rowOf(const MeetingSession &s, const QString &identity)
+{
+    for (const MtPartRow &r : s.partRows())
+        if (r.identity == identity)
+            return r;
+    return std::nullopt;
+}
+
+std::optional<MtPartRow> ownRow(const MeetingSession &s)
+{
+    for (const MtPartRow &r : s.partRows())
+        if (r.isMe)
+            return r;
+    return std::nullopt;
+}
+
+const QString kNotice = QStringLiteral("The host muted your audio");
+
+} // namespace
+
+class TstMeetingHostMute : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostMuteTurnsTheStudentsMicrophoneOff_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one student, from the row") << false;
+        QTest::newRow("mute all, self-unmute allowed") << true;
+    }
+
+    void hostMuteTurnsTheStudentsMicrophoneOff()
+    {
+        QFETCH(bool, all);
+        MeetingWorld world;
+        QVERIFY(world.start());
+        LiveRoomServer roomServer;
+        QVERIFY(roomServer.link(world));
+        LiveKitRooms live;
+        world.rooms = &live;
+
+        QVERIFY(!world.signInTeacher().isEmpty());
+        auto host = seat(world, true);
+        host->start();
+        QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->micOn() && !host->busyAv(); }, 20000));
+        // The student comes straight in: the host turns the waiting room off if it is on.
+        if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
+            host->toggleWaitingRoom();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000));
+        MeetingWorld::signOut();
+        auto student = seat(world, false);
+        student->start();
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*student) && student->micOn() && !student->busyAv(); }, 20000),
+                 qPrintable(QStringLiteral("connected %1, microphone %2, busy %3, phase %4")
+                                .arg(connected(*student))
+                                .arg(student->micOn())
+                                .arg(student->busyAv())
+                                .arg(int(student->mtPhase().kind))));
+        const QString id = student->room()->localParticipant().identity();
+
+        // The host hears the student.
+        Blocks heard;
+        std::shared_ptr<RemoteTrackPublication> pub;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                pub = microphoneOf(*host, id);
+                return pub && pub->isSubscribed() && pub->audioTrack() && !pub->isMuted();
+            },
+            20000));
+        pub->audioTrack()->addRenderer(&heard);
+        QVERIFY(TestEnv::waitFor([&] { return heard.count > 50; }, 20000));
+
+        // Signed in again as the teacher: the host's calls go out with the teacher's session.
+        QVERIFY(!world.signInTeacher().isEmpty());
+        if (all) {
+            host->askMuteAll();
+            QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::MuteAll));
+            host->dialogPrimaryShown(true, QString());
+        } else {
+            host->hostToolsFeature()->hostPost(QStringLiteral("participants/") + id + QStringLiteral("/mute"),
+                                               {{QStringLiteral("audio"), true}});
+        }
+
+        // The student's side: its own publication muted, its Audio state off, the notice shown.
+        QVERIFY2(TestEnv::waitFor([&] { return !student->micOn(); }, 15000), "the student's microphone stayed on");
+        QVERIFY(ownMicrophone(*student) && ownMicrophone(*student)->isMuted());
+        QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
+        QCOMPARE(student->noticeText(), kNotice);
+        // Its own row in the participants list agrees with its button.
+        QVERIFY(TestEnv::waitFor([&] { return ownRow(*student) && !ownRow(*student)->micOn; }, 5000));
+        // The host's side: the room says the student is muted, and the host's list (from the
+        // service, with the panel open) agrees.
+        QVERIFY(TestEnv::waitFor([&] { return pub->isMuted(); }, 10000));
+        host->hostToolsFeature()->toggleParticipantsPanel();
+        QVERIFY(TestEnv::waitFor([&] { return rowOf(*host, id) && !rowOf(*host, id)->micOn; }, 10000));
+        // And hears nothing of the student (blocks already on their way may still land).
+        QTest::qWait(500);
+        const int held = heard.count;
+        QTest::qWait(1500);
+        QCOMPARE(heard.count.load(), held);
+        // The host itself is not muted by either.
+        QVERIFY(host->micOn());
+
+        // The student may unmute: the microphone comes back at the host.
+        student->toggleMic();
+        QVERIFY(TestEnv::waitFor([&] { return student->micOn() && !student->busyAv(); }, 15000));
+        QVERIFY(!ownMicrophone(*student)->isMuted());
+        QVERIFY(TestEnv::waitFor([&] { return !pub->isMuted(); }, 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return heard.count > held + 50; }, 15000),
+                 "the student's microphone did not come back at the host");
+
+        pub->audioTrack()->removeRenderer(&heard);
+        student.reset();
+        host.reset();
+        MeetingWorld::signOut();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    TstMeetingHostMute tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_meeting_host_mute.moc"

@@ -1,0 +1,213 @@
+// A first join that cannot come up ends within 15 s with a reason the user can act on, and
+// never tries again: a room address whose TCP connect nobody answers, a server that takes the
+// connection and never answers the WebSocket upgrade, and a room whose media (UDP) cannot pass.
+// Runs in a network namespace of its own (netns-run.sh), where it may block UDP on loopback.
+
+#include "RoomHarness.h"
+#include "TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+using namespace tandro::room;
+
+namespace {
+
+constexpr qint64 kFailWithinMs = 15000;
+
+enum class Fault { BlackHole, SilentServer, NoMediaPath };
+
+// A loopback port whose accept queue is full and never read: the kernel drops every further SYN,
+// so a connect to it hangs as one to a black-holed address does.
+class BlackHole
+{
+public:
+    BlackHole()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        // With a backlog of 0 one finished handshake fills the queue.
+        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
+        if (!m_filler.waitForConnected(3000))
+            m_port = 0;
+    }
+    ~BlackHole()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    QTcpSocket m_filler;
+};
+
+// Takes every connection and never writes a byte.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                ++accepted;
+                s->setParent(this);
+            }
+        });
+    }
+    int accepted = 0;
+};
+
+// Drops every UDP packet in this namespace while it lives: signalling (TCP) passes, media cannot.
+class UdpBlocked
+{
+public:
+    bool start()
+    {
+        m_on = nft("add table ip tdx_no_media\n"
+                   "add chain ip tdx_no_media out { type filter hook output priority 0; }\n"
+                   "add rule ip tdx_no_media out meta l4proto udp drop\n");
+        return m_on;
+    }
+    ~UdpBlocked()
+    {
+        if (m_on)
+            nft("delete table ip tdx_no_media\n");
+    }
+
+private:
+    static bool nft(const QByteArray &script)
+    {
+        QProcess p;
+        p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
+        if (!p.waitForStarted(3000))
+            return false;
+        p.write(script);
+        p.closeWriteChannel();
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool m_on = false;
+};
+
+} // namespace
+
+class TstLiveKitFirstJoin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void failsWithItsReason_data();
+    void failsWithItsReason();
+};
+
+void TstLiveKitFirstJoin::failsWithItsReason_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString noAnswer = QStringLiteral("The meeting server did not answer.");
+    const QString noPath = QStringLiteral("No network path to the meeting.");
+    QTest::newRow("black hole") << Fault::BlackHole << true << int(RoomErrorKind::TimedOut) << noAnswer;
+    QTest::newRow("silent WebSocket server") << Fault::SilentServer << true << int(RoomErrorKind::TimedOut)
+                                             << noAnswer;
+    QTest::newRow("no media path, /rtc/v1") << Fault::NoMediaPath << true << int(RoomErrorKind::Network) << noPath;
+    QTest::newRow("no media path, /rtc") << Fault::NoMediaPath << false << int(RoomErrorKind::Network) << noPath;
+}
+
+void TstLiveKitFirstJoin::failsWithItsReason()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, single);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+
+    RoomHarness h;
+    std::unique_ptr<BlackHole> hole;
+    std::unique_ptr<SilentServer> silent;
+    UdpBlocked blocked;
+    // Someone already in the room sees each seat the failing client takes.
+    RoomMember host;
+    QString url;
+    switch (fault) {
+    case Fault::BlackHole:
+        hole = std::make_unique<BlackHole>();
+        QVERIFY(hole->port());
+        url = QStringLiteral("ws://127.0.0.1:%1").arg(hole->port());
+        break;
+    case Fault::SilentServer:
+        silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        url = QStringLiteral("ws://127.0.0.1:%1").arg(silent->serverPort());
+        break;
+    case Fault::NoMediaPath:
+        QVERIFY(host.join(h, QStringLiteral("host"), single));
+        QVERIFY2(blocked.start(), "nft could not block UDP");
+        url = h.server().url().toString();
+        break;
+    }
+
+    RoomMember alice;
+    RoomOptions options;
+    options.singlePeerConnection = single;
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = QCoro::waitFor(alice.room->connect(url, h.token(QStringLiteral("alice")), options));
+    const qint64 took = clock.elapsed();
+    QVERIFY(!result);
+    qInfo("failed after %lld ms: %s", static_cast<long long>(took), qUtf8Printable(result.error().message));
+    QCOMPARE(int(result.error().kind), kind);
+    QCOMPARE(result.error().message, reason);
+    QVERIFY2(took <= kFailWithinMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    QCOMPARE(alice.room->connectionState(), ConnectionState::Disconnected);
+
+    // It gave up for good: no reconnecting, no second seat, no further connection.
+    const int acceptedThen = silent ? silent->accepted : 0;
+    QTest::qWait(3000);
+    QCOMPARE(alice.log.only(QStringLiteral("reconnect")), QStringList());
+    if (silent) {
+        QCOMPARE(silent->accepted, acceptedThen);
+        // The upgrade, and at most the validate request after it.
+        QVERIFY2(acceptedThen >= 1 && acceptedThen <= 2, qPrintable(QString::number(acceptedThen)));
+    }
+    if (fault == Fault::NoMediaPath)
+        QVERIFY2(host.log.only(QStringLiteral("joined:alice")).size() <= 1, qPrintable(host.log.lines.join(u' ')));
+}
+
+int main(int argc, char *argv[])
+{
+    // Into a namespace of its own first (the script comes back here with TANDRO_IN_NETNS=1).
+    if (qgetenv("TANDRO_IN_NETNS") != "1") {
+        std::vector<char *> args{const_cast<char *>(TANDRO_NETNS_RUN), argv[0]};
+        args.insert(args.end(), argv + 1, argv + argc);
+        args.push_back(nullptr);
+        ::execv(TANDRO_NETNS_RUN, args.data());
+        qFatal("could not run %s", TANDRO_NETNS_RUN);
+    }
+    TestEnv::isolateHome();
+    QCoreApplication app(argc, argv);
+    TstLiveKitFirstJoin tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_livekit_first_join.moc"
