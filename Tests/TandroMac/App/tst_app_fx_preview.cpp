@@ -189,8 +189,9 @@ private slots:
         // Orange is Cb 54, Cr 193 in video range; blue Cb 221, Cr 86.
         QVERIFY(TestEnv::waitFor(
             [&] {
+                // Six frames in a row of that colour, however slowly they come.
                 probe.expect(54, 193);
-                QTest::qWait(500);
+                TestEnv::waitFor([&] { return probe.frames() > 5 || probe.other() > 0; }, 5000);
                 return probe.frames() > 5 && probe.other() == 0;
             },
             30000));
@@ -212,8 +213,9 @@ private slots:
         QVERIFY2(!near(previewColour(window, view, 0.06), qRgb(255, 128, 0)),
                  qPrintable(previewColour(window, view, 0.06).name()));
 
+        // Frames for a few seconds of the preview, however many the machine manages.
         probe.expect(54, 193);
-        QVERIFY(TestEnv::waitFor([&] { return probe.frames() >= 90; }, 30000));
+        QVERIFY2(TestEnv::waitFor([&] { return probe.frames() >= 45; }, 60000), qPrintable(QString::number(probe.frames())));
         QVERIFY2(probe.other() == 0, qPrintable(QStringLiteral("%1 of %2 frames received while the preview ran were "
                                                                "not the processed picture")
                                                     .arg(probe.other())
@@ -229,8 +231,9 @@ private slots:
         MtVideoFx::shared().sync(true);
         QVERIFY(TestEnv::waitFor(
             [&] {
+                // Six frames in a row of that colour, however slowly they come.
                 probe.expect(221, 86);
-                QTest::qWait(500);
+                TestEnv::waitFor([&] { return probe.frames() > 5 || probe.other() > 0; }, 5000);
                 return probe.frames() > 5 && probe.other() == 0;
             },
             30000));

@@ -14,7 +14,6 @@
 #include "ScShareState.h"
 #include "ShGetStarted.h"
 #include "ShHomeModel.h"
-#include "UiDriver.h"
 #include "ShMeetingsModel.h"
 #include "ShInstalledWindow.h"
 #include "ShMenuGate.h"
@@ -42,7 +41,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
-#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -509,51 +507,6 @@ private slots:
         }
         setDark(false);
         QVERIFY(!gs.hidden());
-    }
-
-    void getStartedStepsFollowTheRole_data()
-    {
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<bool>("classStep");
-        QTest::newRow("a teacher schedules classes") << "TEACHER" << true;
-        QTest::newRow("an owner too") << "OWNER" << true;
-        QTest::newRow("a student does not") << "STUDENT" << false;
-    }
-
-    // "Schedule your first class" is offered only to those who may schedule; the progress counts
-    // the steps that are shown.
-    void getStartedStepsFollowTheRole()
-    {
-        QFETCH(QString, role);
-        QFETCH(bool, classStep);
-        QFile::remove(TdxPaths::appFile(QStringLiteral("home.json")));
-        ShGetStarted &gs = ShGetStarted::shared();
-        gs.reload();
-        ShHomeModel::shared().onSignedIn(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("u-1")},
-            {QStringLiteral("name"), QStringLiteral("Sam Rivera")},
-            {QStringLiteral("activeOrg"), QJsonObject{{QStringLiteral("id"), QStringLiteral("org-1")},
-                                                      {QStringLiteral("name"), QStringLiteral("Northfield")},
-                                                      {QStringLiteral("role"), role}}}});
-        QmlWarnings::install();
-        QQuickView view(&m_engine, nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(900, 600);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Home/qml/ShGetStartedCard.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        UiDriver ui;
-        QVERIFY2(ui.reachable(QStringLiteral("getStartedStep2"), 5000, view.contentItem()), qPrintable(ui.error()));
-        QQuickItem *schedule = ui.find(QStringLiteral("getStartedStep1"), view.contentItem());
-        QVERIFY(schedule);
-        QCOMPARE(schedule->isVisible(), classStep);
-        const int shownDone = classStep ? gs.count() : gs.count() - ((gs.done() & ShGetStarted::ClassStep) ? 1 : 0);
-        QCOMPARE(ui.find(QStringLiteral("getStartedCount"), view.contentItem())->property("text").toString(),
-                 QStringLiteral("%1/%2").arg(shownDone).arg(classStep ? 3 : 2));
-        QmlWarnings::uninstall();
-        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
-        ShHomeModel::shared().onSignedIn(QJsonObject());
     }
 
     // With nothing on the home agenda, a class the Meetings page loaded completes the first step.

@@ -132,7 +132,8 @@ inline RcFileTables rcSampleTables(const QString &path)
             continue;
         t.timescale = u32(b, mdhd->body + (b.at(mdhd->body) == 1 ? 20 : 12));
         t.handler = b.mid(hdlr->body + 8, 4);
-        if (const Box *stbl = child(children(b, minf->body, minf->end), "stbl")) {
+        const auto inMinf = children(b, minf->body, minf->end);
+        if (const Box *stbl = child(inMinf, "stbl")) {
             const auto inStbl = children(b, stbl->body, stbl->end);
             int64_t time = 0;
             if (const Box *stts = child(inStbl, "stts")) {
@@ -169,7 +170,8 @@ inline RcFileTables rcSampleTables(const QString &path)
     }
     // Movie fragments add their samples after those of the moov.
     std::map<uint32_t, uint32_t> defaultDuration, defaultSize;
-    if (const Box *mvex = child(children(b, moov->body, moov->end), "mvex")) {
+    const auto inMoov = children(b, moov->body, moov->end);
+    if (const Box *mvex = child(inMoov, "mvex")) {
         for (const Box &trex : children(b, mvex->body, mvex->end)) {
             if (trex.type != "trex")
                 continue;

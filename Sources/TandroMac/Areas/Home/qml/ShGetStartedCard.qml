@@ -12,10 +12,6 @@ Item {
 
     readonly property var gs: ShGetStarted
     readonly property bool dark: ShThemeState.dark
-    // A student of an academy schedules no classes: the first step is not theirs.
-    readonly property bool mayPlan: ShHomeModel.meOrgRole.length === 0 || ShHomeModel.isTeacherPlus
-    readonly property int steps: mayPlan ? 3 : 2
-    readonly property int stepsDone: mayPlan ? gs.count : ((gs.done & 2) ? 1 : 0) + ((gs.done & 4) ? 1 : 0)
     readonly property bool cardShown: {
         void AppState.signedIn
         void gs.hidden
@@ -38,7 +34,6 @@ Item {
         required property int bit
         required property string title
         readonly property bool isDone: (ShGetStarted.done & bit) !== 0
-        objectName: "getStartedStep" + bit
         width: 256
         radius: 6
         veil: ShThemeState.dark ? "white" : "black"
@@ -146,7 +141,7 @@ Item {
                     anchors.right: parent.right
                     ShHeaderIconButton {
                         objectName: "getStartedDismiss"
-                        visible: !layer.gs.collapsed || layer.stepsDone === layer.steps
+                        visible: !layer.gs.collapsed || layer.gs.count === 3
                         glyph: 0xE711
                         glyphSize: 10
                         width: TdxTheme.headerIcon
@@ -177,13 +172,13 @@ Item {
                 visible: !layer.gs.collapsed
                 width: card.width - 24
                 wrapMode: Text.Wrap
-                text: layer.stepsDone === layer.steps ? qsTr("You're all set. Enjoy your classes!")
+                text: layer.gs.count === 3 ? qsTr("You're all set. Enjoy your classes!")
                                            : qsTr("Kickstart your Tandro experience by completing your profile setup.")
                 font: TdxTheme.font(12.5)
                 color: TdxTheme.mode(0x6E7680)
             }
             Step {
-                visible: !layer.gs.collapsed && layer.mayPlan
+                visible: !layer.gs.collapsed
                 bit: 1
                 title: qsTr("Schedule your first class")
             }
@@ -207,7 +202,7 @@ Item {
                     radius: 2
                     color: layer.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xE8EBEF)
                     Rectangle {
-                        width: (layer.stepsDone + 0.04) * track.width / (layer.steps + 0.04)
+                        width: (layer.gs.count + 0.04) * track.width / 3.04
                         height: 4
                         radius: 2
                         color: TdxTheme.mode(0x6D28D9)
@@ -218,7 +213,7 @@ Item {
                     objectName: "getStartedCount"
                     leftPadding: 12
                     rightPadding: 2
-                    text: layer.stepsDone + "/" + layer.steps
+                    text: layer.gs.count + "/3"
                     font: TdxTheme.font(12)
                     color: TdxTheme.mode(0x6E7680)
                 }
