@@ -60,11 +60,12 @@ public:
             },
             timeoutMs);
         // Positions are only final once the scene has been polished and drawn: one more frame,
-        // and the item must still be where it was.
-        if (ok && drawnAgain(found->window()) && ShItemReach::of(found).reachable() &&
-            found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) == lastRect) {
+        // and the item must still be there, where it was (a menu rebuilt meanwhile deletes it).
+        const QPointer<QQuickItem> held(found);
+        if (ok && drawnAgain(found->window()) && held && ShItemReach::of(held).reachable() &&
+            held->mapRectToScene(QRectF(0, 0, held->width(), held->height())) == lastRect) {
             m_error.clear();
-            return found;
+            return held;
         }
         if (ok)
             return reachable(name, timeoutMs / 2, under);
