@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServiceContacts)
+TANDRO_QTEST_MAIN(TestServiceContacts)
 #include "tst_service_contacts.moc"

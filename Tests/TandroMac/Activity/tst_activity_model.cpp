@@ -313,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActivityModel)
+TANDRO_QTEST_MAIN(TestActivityModel)
 #include "tst_activity_model.moc"

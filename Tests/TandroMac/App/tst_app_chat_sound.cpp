@@ -162,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppChatSound)
+TANDRO_QTEST_MAIN(TestAppChatSound)
 #include "tst_app_chat_sound.moc"

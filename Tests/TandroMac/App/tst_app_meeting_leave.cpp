@@ -2,6 +2,7 @@
 // a student waits for the teacher of a meeting nobody may enter first, the teacher's leave sends
 // the class back to wait, the end cards say why the meeting stopped, and Quit during a meeting
 // quits once a way out is chosen. Every choice is a click on the meeting window.
+#include "TestEnv.h"
 #include "AppMeeting.h"
 #include "OpenRooms.h"
 #include "UiDriver.h"
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppMeetingLeave)
+TANDRO_QTEST_MAIN(TestAppMeetingLeave)
 #include "tst_app_meeting_leave.moc"

@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestContactsModel)
+TANDRO_QTEST_MAIN(TestContactsModel)
 #include "tst_contacts_model.moc"

@@ -233,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpBot)
+TANDRO_QTEST_MAIN(TestHelpBot)
 #include "tst_help_bot.moc"

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "StA11y.h"
 #include "StCaptionLanguages.h"
 #include "StCaptionModels.h"
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStA11y)
+TANDRO_QTEST_MAIN(TestStA11y)
 #include "tst_st_a11y.moc"

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "StAcctModel.h"
 #include "StAcctText.h"
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStAccount)
+TANDRO_QTEST_MAIN(TestStAccount)
 #include "tst_st_account.moc"

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "StFxThumbs.h"
 #include "StPageScroll.h"
 #include "StVideoStudio.h"
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStVideoFx)
+TANDRO_QTEST_MAIN(TestStVideoFx)
 #include "tst_st_video_fx.moc"

@@ -2,6 +2,7 @@
 // bus of the test's own: each answer the portal can give, the calls and their options, input on
 // the share's own session, the desktop closing the session, and pictures through a private
 // PipeWire daemon.
+#include "TestEnv.h"
 #include "linux/PortalDesktop.h"
 #include "linux/PortalInputInjector.h"
 #include "linux/PortalScreenCapture.h"
@@ -381,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPortalCapture)
+TANDRO_QTEST_MAIN(TestPortalCapture)
 #include "tst_portal_capture.moc"
