@@ -33,6 +33,7 @@
 #include <QQuickView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -220,7 +221,7 @@ class TestAppMeetingPanels : public QObject
     // may land on what was there.
     static bool drawn()
     {
-        QList<QQuickWindow *> windows;
+        QList<QPointer<QQuickWindow>> windows;
         for (QWindow *w : QGuiApplication::topLevelWindows())
             if (auto *quick = qobject_cast<QQuickWindow *>(w); quick && quick->isVisible() && quick->isExposed())
                 windows << quick;
@@ -230,7 +231,14 @@ class TestAppMeetingPanels : public QObject
             links << QObject::connect(w, &QQuickWindow::frameSwapped, [&swapped, w] { swapped.insert(w); });
             w->update();
         }
-        const bool ok = TestEnv::waitFor([&] { return swapped.size() == windows.size(); }, 5000);
+        // A window closed or hidden meanwhile (the meeting's, after leaving) draws nothing more.
+        const bool ok = TestEnv::waitFor(
+            [&] {
+                return std::all_of(windows.begin(), windows.end(), [&](const QPointer<QQuickWindow> &w) {
+                    return !w || !w->isVisible() || !w->isExposed() || swapped.contains(w.data());
+                });
+            },
+            5000);
         for (const QMetaObject::Connection &c : std::as_const(links))
             QObject::disconnect(c);
         return ok;
