@@ -262,7 +262,7 @@ private slots:
         AppState::shared().setToken(token);
         AppState::shared().setUser(user);
         QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
-        QTRY_VERIFY_WITH_TIMEOUT(late->recorder()->othersRecording(), 10000);
+        QVERIFY2(TestEnv::waitFor([&] { return late->recorder()->othersRecording(); }, 10000), qPrintable(lastLines(log)));
         QCOMPARE(late->noticeText(), MeetingRecording::peerNotice(teacher, true));
         // It talks with its camera on while the host is silent: the picture turns to it.
         const QString lateName = late->room()->localParticipant().name();

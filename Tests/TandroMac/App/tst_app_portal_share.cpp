@@ -201,14 +201,6 @@ private slots:
         }));
         QString why;
         QVERIFY2(m_pipewire.start(g_bus->address(), &why), qPrintable(why));
-        QVERIFY2(m_pipewire.offerSource(QSize(640, 360), &why), qPrintable(why));
-        uint node = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((node = m_pipewire.sourceNode()) != 0, 15000);
-        script([this, node](FakeScreenCastPortal &p) {
-            p.node = node;
-            p.size = QSize(640, 360);
-            p.pipewireFd = [this] { return m_pipewire.connect(); };
-        });
         QCOMPARE(ScreenCapture::shared().backendName(), QStringLiteral("portal"));
 
         m_world = std::make_unique<MeetingWorld>();
@@ -224,7 +216,15 @@ private slots:
     void init()
     {
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        script([](FakeScreenCastPortal &p) {
+        // Each screen-cast session gets a stream node of its own, as a desktop gives it.
+        QString why;
+        QVERIFY2(m_pipewire.offerSource(QSize(640, 360), &why), qPrintable(why));
+        uint node = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((node = m_pipewire.sourceNode()) != 0, 15000);
+        script([this, node](FakeScreenCastPortal &p) {
+            p.node = node;
+            p.size = QSize(640, 360);
+            p.pipewireFd = [this] { return m_pipewire.connect(); };
             p.calls.clear();
             p.position = QPoint();
             p.answerAt.clear();
@@ -237,6 +237,8 @@ private slots:
         m_viewer.reset();
         AppState::shared().setRoute(AppRoute::home());
         QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
+        m_pipewire.stopSource();
+        QTRY_VERIFY_WITH_TIMEOUT(m_pipewire.sourceNode() == 0, 15000);
     }
 
     void cleanupTestCase()

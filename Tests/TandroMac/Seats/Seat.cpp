@@ -434,9 +434,22 @@ bool Seat::click(const QString &name, int timeoutMs, const QString &under)
 {
     if (!waitReachable(name, timeoutMs, under))
         return false;
-    const QJsonObject at = ask(question(QStringLiteral("reach"), name, under));
-    const int x = at.value(QStringLiteral("x")).toInt();
-    const int y = at.value(QStringLiteral("y")).toInt();
+    // A menu that is still opening or laying out moves its rows: press where the item stays put
+    // across two looks, as a hand waits for the menu to settle.
+    QJsonObject at = ask(question(QStringLiteral("reach"), name, under));
+    int x = at.value(QStringLiteral("x")).toInt();
+    int y = at.value(QStringLiteral("y")).toInt();
+    TestEnv::waitFor(
+        [&] {
+            TestEnv::waitFor([] { return false; }, 40);
+            const QJsonObject again = ask(question(QStringLiteral("reach"), name, under));
+            const int ax = again.value(QStringLiteral("x")).toInt(), ay = again.value(QStringLiteral("y")).toInt();
+            const bool still = ax == x && ay == y;
+            x = ax;
+            y = ay;
+            return still;
+        },
+        3000);
     m_display->move(x, y);
     // The pointer's arrival is seen before the press, as a hand's would be.
     TestEnv::waitFor([] { return false; }, 30);

@@ -61,8 +61,12 @@ bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStri
     proc.setStandardOutputFile(log);
     proc.start(program, args);
     QByteArray out;
-    const bool ready = TestEnv::waitFor(
+    bool ready = false;
+    TestEnv::waitFor(
         [&] {
+            // A server that ended says so at once.
+            if (proc.state() == QProcess::NotRunning)
+                return true;
             QFile file(log);
             out = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             const qsizetype at = out.indexOf(readyLine);
@@ -70,11 +74,20 @@ bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStri
                 return false;
             const qsizetype from = at + readyLine.size();
             value = QString::fromUtf8(out.mid(from, out.indexOf('\n', at) - from)).trimmed();
+            ready = true;
             return true;
         },
-        20000);
-    if (!ready)
-        m_error = QStringLiteral("%1 did not start: %2").arg(QFileInfo(program).fileName(), QString::fromUtf8(out));
+        // A slow start on a loaded machine gets its time.
+        60000);
+    if (!ready) {
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            out = file.readAll();
+        m_error = QStringLiteral("%1 did not start (%2): %3")
+                      .arg(QFileInfo(program).fileName(),
+                           proc.state() == QProcess::NotRunning ? proc.errorString() : QStringLiteral("no ready line in 60 s"),
+                           QString::fromUtf8(out));
+    }
     return ready;
 }
 

@@ -3,6 +3,7 @@
 // teacher and in the picture the student receives) and never cover the toolbars that end it.
 
 #include "Seat.h"
+#include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -83,19 +84,7 @@ class TestSeatsAnnotate : public QObject
     }();
     const QRect m_strokeBox = QRect(400, 340, 480, 100);
 
-    static bool signIn(Seat &seat, const QString &email, const QString &password)
-    {
-        return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
-               seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
-               seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
-               seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
-    }
 
-    static bool passPrejoin(Seat &seat)
-    {
-        return !seat.waitShown(QStringLiteral("prejoinCard"), 8000) ||
-               seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("prejoinCard"));
-    }
 
     bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
 
@@ -176,19 +165,19 @@ private slots:
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));
         const QString id = QString::fromLatin1(kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
-        QVERIFY2(passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("tool:audio"), 30000));
 
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(id)}));
         SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
-        QVERIFY2(passPrejoin(*m_student), qPrintable(m_student->error()));
+        QVERIFY2(SeatClass::passPrejoin(*m_student), qPrintable(m_student->error()));
         // The class's waiting room holds the student until the teacher lets them in.
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
         QStringList waiting;

@@ -3,6 +3,7 @@
 // student's tile of the teacher keeps the face sharp while the room behind goes soft.
 
 #include "Seat.h"
+#include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -61,19 +62,7 @@ class TestSeatsCameraBlur : public QObject
     std::unique_ptr<Seat> m_student;
     QTemporaryDir m_dir;
 
-    static bool signIn(Seat &seat, const QString &email, const QString &password)
-    {
-        return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
-               seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
-               seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
-               seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
-    }
 
-    static bool passPrejoin(Seat &seat)
-    {
-        return !seat.waitShown(QStringLiteral("prejoinCard"), 8000) ||
-               seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("prejoinCard"));
-    }
 
     // The student's picture of the teacher's video, cut from a grab of the student's meeting
     // window: the part of the tile the 16:9 picture fills.
@@ -148,18 +137,18 @@ private slots:
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(QLatin1String(kClassId))}));
         SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
-        QVERIFY2(passPrejoin(*m_student), qPrintable(m_student->error()));
+        QVERIFY2(SeatClass::passPrejoin(*m_student), qPrintable(m_student->error()));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("picture:") + camera);
         SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));
         const QString id = QString::fromLatin1(kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
-        QVERIFY2(passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("tool:audio"), 30000));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
         QStringList waiting;
@@ -192,8 +181,11 @@ private slots:
 
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:video")));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Blur my background"), 15000, QStringLiteral("rowMenu")));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("menuRow:Blur my background"), QStringLiteral("checked"),
-                                      [](const QJsonValue &v) { return v.toBool(); }, 15000, QStringLiteral("rowMenu")));
+        // Ticked once a mask can be made; the row's tip says why not.
+        QVERIFY2(m_teacher->waitValue(QStringLiteral("menuRow:Blur my background"), QStringLiteral("checked"),
+                                      [](const QJsonValue &v) { return v.toBool(); }, 45000, QStringLiteral("rowMenu")),
+                 qPrintable(m_teacher->error() + u' ' +
+                            m_teacher->read(QStringLiteral("menuRow:Blur my background"), QStringLiteral("tip"), QStringLiteral("rowMenu")).toString()));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         // The room behind loses its detail; the face keeps it.
         Detail blurred;

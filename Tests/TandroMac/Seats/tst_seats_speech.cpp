@@ -5,6 +5,7 @@
 // real ones' inputs and outputs: no package ships the real ones).
 
 #include "Seat.h"
+#include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -26,13 +27,6 @@ class TestSeatsSpeech : public QObject
     std::unique_ptr<SeatWorld> m_world;
     std::unique_ptr<Seat> m_teacher;
 
-    static bool signIn(Seat &seat, const QString &email, const QString &password)
-    {
-        return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
-               seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
-               seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
-               seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
-    }
 
     static bool enterRoom(Seat &seat)
     {
@@ -59,7 +53,7 @@ private slots:
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_MODELS_DIR"), QStringLiteral(TANDRO_DF_MODELS));
         SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(signIn(*m_teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")),
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));
         const QString id = QString::fromLatin1(kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));

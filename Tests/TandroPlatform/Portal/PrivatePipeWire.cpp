@@ -142,7 +142,7 @@ uint PrivatePipeWire::sourceNode() const
     return 0;
 }
 
-void PrivatePipeWire::stop()
+void PrivatePipeWire::stopSource()
 {
     if (m_source) {
         gst_element_set_state(m_source, GST_STATE_NULL);
@@ -152,6 +152,11 @@ void PrivatePipeWire::stop()
     if (m_sourceFd >= 0)
         ::close(m_sourceFd);
     m_sourceFd = -1;
+}
+
+void PrivatePipeWire::stop()
+{
+    stopSource();
     for (QProcess *p : {&m_manager, &m_pipewire}) {
         if (p->state() == QProcess::NotRunning)
             continue;

@@ -24,6 +24,8 @@ public:
     int connect() const;
     // Offers videotestsrc at that size; false with the reason.
     bool offerSource(QSize size, QString *why);
+    // Takes the source away again; its node leaves the daemon's list.
+    void stopSource();
     // The source's node id once the daemon lists it; 0 before.
     uint sourceNode() const;
 
