@@ -35,6 +35,12 @@ Sections sectionsOf(LkPeer &peer)
         g_array_unref(all);
     return s;
 }
+bool channelOpen(GstWebRTCDataChannel *channel)
+{
+    GstWebRTCDataChannelState state{};
+    g_object_get(channel, "ready-state", &state, nullptr);
+    return state == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+}
 } // namespace
 
 class TstLiveKitPeer : public QObject
@@ -48,6 +54,7 @@ private Q_SLOTS:
     void iceUrlsForWebrtcbin_data();
     void iceUrlsForWebrtcbin();
     void heldOfferGathersOnlyOnRelease();
+    void channelTheFarEndOpensKeepsItsFirstMessages();
 };
 
 // A publish can come while receive sections the server asked for wait for the next offer.
@@ -187,6 +194,59 @@ void TstLiveKitPeer::heldOfferGathersOnlyOnRelease()
     g_object_get(peer.webrtc(), "local-description", &local, nullptr);
     QVERIFY(local);
     gst_webrtc_session_description_free(local);
+}
+
+// A server sends what it held for a newcomer as soon as its channel opens; the newcomer's main
+// thread may be busy right then, and what arrives before the channel is heard must not be lost.
+void TstLiveKitPeer::channelTheFarEndOpensKeepsItsFirstMessages()
+{
+    LkPeer near(QStringLiteral("subscriber"), true);
+    QVERIFY2(near.isValid(), qPrintable(near.errorString()));
+    LkPeer far(QStringLiteral("server"), true);
+    QVERIFY2(far.isValid(), qPrintable(far.errorString()));
+    connect(&far, &LkPeer::localDescription, &near,
+            [&](const QString &type, const QString &sdp) { near.setRemoteDescription(type, sdp); });
+    connect(&near, &LkPeer::localDescription, &far,
+            [&](const QString &type, const QString &sdp) { far.setRemoteDescription(type, sdp); });
+    connect(&far, &LkPeer::localCandidate, &near,
+            [&](int line, const QString &, const QString &c) { near.addRemoteCandidate(line, c); });
+    connect(&near, &LkPeer::localCandidate, &far,
+            [&](int line, const QString &, const QString &c) { far.addRemoteCandidate(line, c); });
+    QStringList heard;
+    connect(&near, &LkPeer::dataReceived, this, [&](LkPeer::Channel channel, const QByteArray &bytes) {
+        if (channel == LkPeer::Channel::Reliable)
+            heard << QString::fromLatin1(bytes);
+    });
+
+    // The connection comes up with a channel of the far end's first.
+    GstWebRTCDataChannel *lossy = nullptr;
+    GstStructure *unordered = gst_structure_new("opts", "ordered", G_TYPE_BOOLEAN, FALSE, nullptr);
+    g_signal_emit_by_name(far.webrtc(), "create-data-channel", "_lossy", unordered, &lossy);
+    gst_structure_free(unordered);
+    QVERIFY(lossy);
+    far.createOffer();
+    QTRY_VERIFY_WITH_TIMEOUT(channelOpen(lossy), 20000);
+
+    // The reliable channel opens and its first messages arrive while this side's main thread is
+    // busy (the far end's webrtcbin tells this side about the channel first, on its own thread).
+    GstWebRTCDataChannel *reliable = nullptr;
+    g_signal_emit_by_name(far.webrtc(), "create-data-channel", "_reliable", nullptr, &reliable);
+    QVERIFY(reliable);
+    QElapsedTimer busy;
+    busy.start();
+    while (!channelOpen(reliable) && busy.elapsed() < 10000)
+        QThread::msleep(5);
+    QVERIFY(channelOpen(reliable));
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray text = QByteArray::number(i);
+        GBytes *bytes = g_bytes_new(text.constData(), gsize(text.size()));
+        gst_webrtc_data_channel_send_data(reliable, bytes);
+        g_bytes_unref(bytes);
+    }
+    QThread::msleep(300);
+    QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"0", "1", "2", "3", "4"}), 10000);
+    g_object_unref(reliable);
+    g_object_unref(lossy);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitPeer)

@@ -5,6 +5,8 @@
 #include "RcRegistry.h"
 #include "TdxNotify.h"
 
+#include <QCoreApplication>
+
 RcMeetingHook &RcMeetingHook::shared()
 {
     static RcMeetingHook hook;
@@ -14,8 +16,15 @@ RcMeetingHook &RcMeetingHook::shared()
 void RcMeetingHook::install()
 {
     RcAdminLock::meetingOpened();
-    if (!MtRecord::hook())
+    if (!MtRecord::hook()) {
         MtRecord::setHook(&shared());
+        // Recorders finish while the application and the sound devices they feed from still
+        // exist; the hook itself outlives both.
+        qAddPostRoutine([] {
+            shared().m_active.clear();
+            shared().m_owned.clear();
+        });
+    }
     if (!RcLocalRecorder::onStateChanged)
         RcLocalRecorder::onStateChanged = [] {
             TdxNotify::post(QString::fromLatin1(MtRecord::localChanged));

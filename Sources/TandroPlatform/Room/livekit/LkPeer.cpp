@@ -520,9 +520,22 @@ struct LkPeer::Callbacks
 
     static void dataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer self)
     {
+        // Listened to before this returns: the far end may send at once (a server flushes what it
+        // held for a newcomer when the channel opens), and webrtcbin drops what nobody hears.
+        auto *peer = static_cast<LkPeer *>(self);
         g_object_ref(channel);
-        later(static_cast<LkPeer *>(self), [channel](LkPeer *p) {
-            p->adopt(channel);
+        {
+            std::lock_guard guard(peer->m_earlyLock);
+            peer->m_early.push_back(channel);
+        }
+        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), self);
+        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), self);
+        later(peer, [channel](LkPeer *p) {
+            {
+                std::lock_guard guard(p->m_earlyLock);
+                std::erase(p->m_early, channel);
+            }
+            p->adopt(channel, true);
             g_object_unref(channel);
         });
     }
@@ -765,6 +778,14 @@ LkPeer::~LkPeer()
             g_object_unref(c);
         }
     }
+    {
+        std::lock_guard guard(m_earlyLock);
+        for (GstWebRTCDataChannel *c : m_early) {
+            g_signal_handlers_disconnect_by_data(c, this);
+            g_object_unref(c);
+        }
+        m_early.clear();
+    }
     if (m_pipeline) {
         g_signal_handlers_disconnect_by_data(m_webrtc, this);
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
@@ -1006,22 +1027,29 @@ bool LkPeer::send(Channel channel, const QByteArray &bytes)
     return ok;
 }
 
-void LkPeer::adopt(GstWebRTCDataChannel *channel)
+void LkPeer::adopt(GstWebRTCDataChannel *channel, bool listening)
 {
     gchar *label = nullptr;
     g_object_get(channel, "label", &label, nullptr);
     const QByteArray name(label);
     g_free(label);
     GstWebRTCDataChannel **slot = name == "_reliable" ? &m_reliable : name == "_lossy" ? &m_lossy : nullptr;
-    if (!slot)
+    if (!slot) {
+        if (listening)
+            g_signal_handlers_disconnect_by_data(channel, this);
+        return;
+    }
+    if (*slot == channel)
         return;
     if (*slot) {
         g_signal_handlers_disconnect_by_data(*slot, this);
         g_object_unref(*slot);
     }
     *slot = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
-    g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), this);
-    g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), this);
+    if (!listening) {
+        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), this);
+        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), this);
+    }
     if (channelsOpen())
         later(this, [](LkPeer *p) { Q_EMIT p->channelsOpened(); });
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
@@ -139,7 +140,8 @@ Q_SIGNALS:
 private:
     struct Callbacks;
     friend struct Callbacks;
-    void adopt(GstWebRTCDataChannel *channel);
+    // `listening`: the channel's handlers were connected already, on webrtcbin's thread.
+    void adopt(GstWebRTCDataChannel *channel, bool listening = false);
     void fail(const QString &reason);
     void watchSessions();
 
@@ -156,6 +158,9 @@ private:
     GstElement *m_webrtc = nullptr;
     GstWebRTCDataChannel *m_reliable = nullptr;
     GstWebRTCDataChannel *m_lossy = nullptr;
+    // Channels the far end opened, listened to from their first message but not adopted yet.
+    std::mutex m_earlyLock;
+    std::vector<GstWebRTCDataChannel *> m_early;
     QStringList m_mids;
     std::mutex m_mediaLock;
     Incoming m_incoming;
