@@ -81,11 +81,9 @@ test('a receiver on a lossy link gets reliable data in order with no hole, up to
             return Promise.all([slow.close(), fine.close()]);
         });
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+        // One request after the other: requests under way together may reach the server in any order.
         const count = 3000;
-        for (let i = 0; i < count; i += 50) {
-            await Promise.all(Array.from({ length: 50 }, (_, k) =>
-                api.sendData('lesson', numbered(i + k, 64), lk.DataPacket_Kind.RELIABLE, {})));
-        }
+        for (let i = 0; i < count; i++) await api.sendData('lesson', numbered(i, 64), lk.DataPacket_Kind.RELIABLE, {});
         const got = (peer) => peer.received.filter((r) => r.kind === 'reliable' && r.packet.value.case === 'user')
             .map((r) => index(r.packet.value.value.payload));
         const asked = () => slow.signal.messages.some((m) => m.case === 'leave');
