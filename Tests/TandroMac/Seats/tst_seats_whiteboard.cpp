@@ -25,10 +25,25 @@ constexpr auto kBoardTitle = "Ten thousand marks";
 QJsonObject mark(const QString &id, int i)
 {
     const double x = (i % 100) * 12.0, y = (i / 100) * 9.0;
-    return {{"id", id},       {"k", "pen"},     {"x", 0},         {"y", 0},   {"w", 0},   {"h", 0},
-            {"pts", QJsonArray{x, y, x + 6, y + 4}}, {"s", "#1E66F5"}, {"f", "#FFFFFF"}, {"hf", false}, {"sw", 2},
-            {"o", 1},         {"r", 0},         {"t", ""},        {"fs", 16}, {"from", ""}, {"to", ""},
-            {"z", i + 1},     {"a", "someone"}};
+    return {{"id", id},
+            {"k", "pen"},
+            {"x", 0},
+            {"y", 0},
+            {"w", 0},
+            {"h", 0},
+            {"pts", QJsonArray{x, y, x + 6, y + 4}},
+            {"s", "#1E66F5"},
+            {"f", "#FFFFFF"},
+            {"hf", false},
+            {"sw", 2},
+            {"o", 1},
+            {"r", 0},
+            {"t", ""},
+            {"fs", 16},
+            {"from", ""},
+            {"to", ""},
+            {"z", i + 1},
+            {"a", "someone"}};
 }
 
 QJsonObject board(const QJsonArray &els)
@@ -98,7 +113,10 @@ class TestSeatsWhiteboard : public QObject
                      int(item[2].toDouble()), int(item[3].toDouble()));
     }
 
-    static int count(Seat &seat) { return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("elementCount")).toInt(-1); }
+    static int count(Seat &seat)
+    {
+        return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("elementCount")).toInt(-1);
+    }
     static QString digest(Seat &seat)
     {
         return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("boardDigest")).toString();

@@ -313,9 +313,8 @@ private slots:
             << QStringList{"apply", "apply", "apply", "apply", "apply", "complete"};
         QTest::newRow("started again and its first one lost")
             << QStringList{"take a r1 5", "take a r2 2"} << QStringList{"apply", "gap"};
-        QTest::newRow("seats counted apart")
-            << QStringList{"take a r1 1", "take b r9 1", "take a r1 2", "take b r9 3"}
-            << QStringList{"apply", "apply", "apply", "gap"};
+        QTest::newRow("seats counted apart") << QStringList{"take a r1 1", "take b r9 1", "take a r1 2", "take b r9 3"}
+                                             << QStringList{"apply", "apply", "apply", "gap"};
         QTest::newRow("after this seat resumed, counting starts again")
             << QStringList{"take a r1 1", "resume", "take a r1 7", "take a r1 8", "hb a r1 8"}
             << QStringList{"apply", "", "apply", "apply", "complete"};
@@ -375,7 +374,9 @@ private slots:
         const int asked = kindCount(viewer.bridge, "sync?");
         for (int i = 0; i < 5; ++i)
             host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
-        host.bridge.lose = [](const QByteArray &) { return true; };
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
         for (int i = 0; i < 3; ++i)
             host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost%1").arg(i), i)));
         host.bridge.lose = nullptr;
@@ -409,8 +410,12 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
         viewer.clock += PgWbMeeting::kAskGapMs;
         const int asked = kindCount(viewer.bridge, "sync?");
-        viewer.bridge.lose = [](const QByteArray &m) { return m.contains("sync?"); };
-        host.bridge.lose = [](const QByteArray &) { return true; };
+        viewer.bridge.lose = [](const QByteArray &m) {
+            return m.contains("sync?");
+        };
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
         host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost"), 1)));
         host.bridge.lose = nullptr;
         host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("next"), 2)));
@@ -486,7 +491,9 @@ private slots:
         host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
                              QStringLiteral("owner"));
         QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
-        host.bridge.lose = [](const QByteArray &) { return true; };
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
         host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("while away"), 1)));
         host.bridge.lose = nullptr;
         viewer.live.onResumed();

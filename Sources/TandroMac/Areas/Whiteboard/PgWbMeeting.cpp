@@ -478,8 +478,9 @@ void PgWbMeeting::onTick()
     watchRoom();
     if (m_iAmHost) {
         if (++m_tickCount % 3 == 0)
-            send(head("hb", m_id) + (m_allowEdit ? QStringLiteral(",\"edit\":true") : QStringLiteral(",\"edit\":false")) +
-                 numbered() + QLatin1Char('}'));
+            send(head("hb", m_id) +
+                 (m_allowEdit ? QStringLiteral(",\"edit\":true") : QStringLiteral(",\"edit\":false")) + numbered() +
+                 QLatin1Char('}'));
         return;
     }
     if (nowMs() - m_hostSeen > kSilenceMs) {
