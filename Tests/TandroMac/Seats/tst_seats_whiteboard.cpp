@@ -184,8 +184,9 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
         SEAT_DO(*m_teacher, click(QStringLiteral("wbPick:") + QString::fromLatin1(kBoardTitle), 30000));
         QString seen;
-        QVERIFY2(sameBoard(kElements, 90000, &seen),
-                 qPrintable(QStringLiteral("the shared board: ") + seen + m_student->grab(QStringLiteral("shared"))));
+        // Pictures only for a failure: the message is made whatever the outcome.
+        if (!sameBoard(kElements, 90000, &seen))
+            QFAIL(qPrintable(QStringLiteral("the shared board: ") + seen + m_student->grab(QStringLiteral("shared"))));
 
         // Someone else saves the board: one mark of theirs more.
         const auto [got, current] = api.call("GET", QStringLiteral("/whiteboards/") + id);
@@ -204,9 +205,9 @@ private slots:
         for (int i = 0; i <= 12; ++i)
             path.append(canvas.center() + QPoint(i * 10 - 60, (i % 3) * 8));
         SEAT_DO(*m_teacher, drag(path));
-        QVERIFY2(sameBoard(kElements + 2, 120000, &seen),
-                 qPrintable(QStringLiteral("after the conflict: ") + seen + m_student->grab(QStringLiteral("resent")) +
-                            QStringLiteral("\n") + m_teacher->logTail(20)));
+        if (!sameBoard(kElements + 2, 120000, &seen))
+            QFAIL(qPrintable(QStringLiteral("after the conflict: ") + seen + m_student->grab(QStringLiteral("resent")) +
+                             QStringLiteral("\n") + m_teacher->logTail(20)));
     }
 };
 
