@@ -24,6 +24,16 @@ function stall(peer) {
     return () => { sctp.handleData = handle; };
 }
 
+// A client on a link that loses most packets: its SCTP gets one in `every` and retransmissions
+// bring the rest, slowly.
+function lossy(peer, every) {
+    const sctp = peer.pc.sctpTransport.sctp;
+    const handle = sctp.handleData.bind(sctp);
+    let n = 0;
+    sctp.handleData = async (data) => (++n % every === 0 ? handle(data) : undefined);
+    return () => { sctp.handleData = handle; };
+}
+
 test('a receiver that falls too far behind on reliable data is asked to come back; the others get every packet',
     { timeout: 120000 }, async (t) => {
         const server = await startRoom();
@@ -50,4 +60,42 @@ test('a receiver that falls too far behind on reliable data is asked to come bac
         await until(() => user().length >= count, 'every packet at the receiver that keeps up', 30000).catch(() => {});
         assert.deepEqual(user().map((r) => index(r.packet.value.value.payload)), Array.from({ length: count }, (_, i) => i));
         assert.ok(!fine.signal.messages.some((m) => m.case === 'leave'));
+    });
+
+test('a receiver on a lossy link gets reliable data in order with no hole, up to where it is asked to come back',
+    { timeout: 120000 }, async (t) => {
+        const server = await startRoom();
+        t.after(() => server.stop());
+        const slow = await DataPeer.join(server.url, await server.token('slow'));
+        const fine = await DataPeer.join(server.url, await server.token('fine'));
+        const heal = lossy(slow, 3);
+        // Retransmissions may take longer than the server waits for a silent client.
+        const pinging = setInterval(() => {
+            for (const p of [slow, fine]) {
+                try { p.signal.send({ case: 'ping', value: BigInt(Date.now()) }); } catch { /* closed */ }
+            }
+        }, 2000);
+        t.after(() => {
+            clearInterval(pinging);
+            heal();
+            return Promise.all([slow.close(), fine.close()]);
+        });
+        const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+        // One request after the other: requests under way together may reach the server in any order.
+        const count = 3000;
+        for (let i = 0; i < count; i++) await api.sendData('lesson', numbered(i, 64), lk.DataPacket_Kind.RELIABLE, {});
+        const got = (peer) => peer.received.filter((r) => r.kind === 'reliable' && r.packet.value.case === 'user')
+            .map((r) => index(r.packet.value.value.payload));
+        const asked = () => slow.signal.messages.some((m) => m.case === 'leave');
+        await until(() => got(slow).length >= count || asked(), 'all packets or a leave at the lossy receiver', 60000);
+        if (asked()) {
+            const leave = slow.signal.messages.find((m) => m.case === 'leave').value;
+            assert.equal(leave.action, lk.LeaveRequest_Action.RECONNECT);
+        }
+        // Whatever it got, it got from the start, in order, and nothing after a missing one.
+        const seen = got(slow);
+        assert.ok(seen.length > 0);
+        assert.deepEqual(seen, Array.from({ length: seen.length }, (_, i) => i));
+        await until(() => got(fine).length >= count, 'every packet at the receiver that keeps up', 30000).catch(() => {});
+        assert.deepEqual(got(fine), Array.from({ length: count }, (_, i) => i));
     });

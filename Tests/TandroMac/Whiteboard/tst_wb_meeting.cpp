@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "PgWb.h"
+#include "PgWbLiveSeq.h"
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
 
@@ -23,6 +24,8 @@ public:
     QList<FakeBridge *> peers;
     QList<QByteArray> sent;
     bool sealed = false;
+    // The room losing what this seat sends, as a closed lagging connection does.
+    std::function<bool(const QByteArray &)> lose;
 
     tandro::room::RoomClient *room() const override { return nullptr; }
     MeetingJoin join() const override { return {}; }
@@ -31,8 +34,21 @@ public:
     void send(const QString &topic, const QByteArray &payload, bool) override
     {
         sent.append(payload);
+        if (lose && lose(payload))
+            return;
         for (FakeBridge *peer : std::as_const(peers))
             peer->deliver(topic, payload, identity);
+    }
+    bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool) override
+    {
+        sent.append(payload);
+        if (lose && lose(payload))
+            return true;
+        for (FakeBridge *peer : std::as_const(peers)) {
+            if (to.contains(peer->identity))
+                peer->deliver(topic, payload, identity);
+        }
+        return true;
     }
     QObject *bridgeObject() override { return this; }
     void deliver(const QString &topic, const QByteArray &payload, const QString &from)
@@ -90,6 +106,21 @@ QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
                           "\"name\":\"Ada\",\"edit\":") +
            (edit ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\"doc\":") + PgWb::toJson(doc) +
            QLatin1Char('}');
+}
+
+// The elements' ids in drawing order.
+QStringList ids(const PgWbStore &store)
+{
+    QStringList out;
+    for (const PgWbElement &e : store.wb.elements)
+        out << e.id;
+    return out;
+}
+
+int kindCount(const FakeBridge &b, const char *kind)
+{
+    const QByteArray k = QByteArray("\"k\":\"") + kind + '"';
+    return int(std::count_if(b.sent.begin(), b.sent.end(), [&](const QByteArray &m) { return m.contains(k); }));
 }
 
 QString opMsg(const QString &id, const QString &op)
@@ -259,6 +290,218 @@ private slots:
         host.live.stop();
         QVERIFY(TestEnv::waitFor([&] { return !late.live.active(); }));
         QVERIFY(late.store.wb.elements.isEmpty());
+    }
+
+    // What a receiver makes of each seat's numbered operations. Steps: "take <sender> <run> <seq>"
+    // (answers apply, gap or repeat), "hb <sender> <run> <seq>" (answers missing or complete),
+    // "whole <sender> <run> <seq>" and "resume" (answer nothing).
+    void gapDetection_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("in order") << QStringList{"take a r1 1", "take a r1 2", "take a r1 3", "hb a r1 3"}
+                                  << QStringList{"apply", "apply", "apply", "complete"};
+        QTest::newRow("a gap") << QStringList{"take a r1 1", "take a r1 4", "take a r1 5"}
+                               << QStringList{"apply", "gap", "apply"};
+        QTest::newRow("the last ones lost, told by the heartbeat")
+            << QStringList{"take a r1 1", "take a r1 2", "hb a r1 4"} << QStringList{"apply", "apply", "missing"};
+        QTest::newRow("a duplicate") << QStringList{"take a r1 1", "take a r1 2", "take a r1 2", "take a r1 1",
+                                                    "take a r1 3"}
+                                     << QStringList{"apply", "apply", "repeat", "repeat", "apply"};
+        QTest::newRow("the sender's app started again")
+            << QStringList{"take a r1 1", "take a r1 2", "take a r1 3", "take a r2 1", "take a r2 2", "hb a r2 2"}
+            << QStringList{"apply", "apply", "apply", "apply", "apply", "complete"};
+        QTest::newRow("started again and its first one lost")
+            << QStringList{"take a r1 5", "take a r2 2"} << QStringList{"apply", "gap"};
+        QTest::newRow("seats counted apart") << QStringList{"take a r1 1", "take b r9 1", "take a r1 2", "take b r9 3"}
+                                             << QStringList{"apply", "apply", "apply", "gap"};
+        QTest::newRow("after this seat resumed, counting starts again")
+            << QStringList{"take a r1 1", "resume", "take a r1 7", "take a r1 8", "hb a r1 8"}
+            << QStringList{"apply", "", "apply", "apply", "complete"};
+        QTest::newRow("a whole board covers what came before it")
+            << QStringList{"take a r1 1", "whole a r1 10", "take a r1 9", "take a r1 11", "hb a r1 11"}
+            << QStringList{"apply", "", "repeat", "apply", "complete"};
+        QTest::newRow("an old peer numbers nothing")
+            << QStringList{"take a - 0", "take a - 0", "hb a - 0"} << QStringList{"apply", "apply", "complete"};
+        QTest::newRow("an old host's board, then a numbered heartbeat")
+            << QStringList{"whole a - -1", "hb a r1 3"} << QStringList{"", "missing"};
+    }
+
+    void gapDetection()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, answers);
+        PgWbLiveSeq seq;
+        QStringList got;
+        for (const QString &step : steps) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            const QString run = w.value(2) == QLatin1String("-") ? QString() : w.value(2);
+            const qint64 n = w.value(3).toLongLong();
+            if (w[0] == QLatin1String("take")) {
+                const PgWbLiveSeq::Take t = seq.take(w[1], run, n);
+                got << (t == PgWbLiveSeq::Take::Apply ? "apply" : t == PgWbLiveSeq::Take::Gap ? "gap" : "repeat");
+            } else if (w[0] == QLatin1String("hb")) {
+                got << (seq.missing(w[1], run, n) ? "missing" : "complete");
+            } else if (w[0] == QLatin1String("whole")) {
+                seq.covered(w[1], run, n);
+                got << QString();
+            } else {
+                seq.forget();
+                got << QString();
+            }
+        }
+        QCOMPARE(got, answers);
+    }
+
+    // Operations the room lost between two seats: the viewer notices at the next one (or at the
+    // host's heartbeat when the last ones went), asks, and ends with the host's board.
+    void lostOperationsBringTheWholeBoard_data()
+    {
+        QTest::addColumn<bool>("moreAfter");
+        QTest::newRow("found by the next operation") << true;
+        QTest::newRow("found by the heartbeat") << false;
+    }
+
+    void lostOperationsBringTheWholeBoard()
+    {
+        QFETCH(bool, moreAfter);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        link(host, viewer);
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        viewer.clock += PgWbMeeting::kAskGapMs;
+        const int asked = kindCount(viewer.bridge, "sync?");
+        for (int i = 0; i < 5; ++i)
+            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
+        for (int i = 0; i < 3; ++i)
+            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost%1").arg(i), i)));
+        host.bridge.lose = nullptr;
+        if (moreAfter)
+            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("after"), 9)));
+        if (!moreAfter) {
+            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 5; }));
+            QCOMPARE(kindCount(viewer.bridge, "sync?"), asked);
+            for (int i = 0; i < 3; ++i)
+                host.live.onTick();
+        }
+        QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == ids(host.store); }));
+        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
+        // Once whole again, the next heartbeat asks for nothing more.
+        for (int i = 0; i < 3; ++i)
+            host.live.onTick();
+        viewer.clock += PgWbMeeting::kAskGapMs;
+        viewer.live.onTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
+    }
+
+    // A viewer whose own request was lost too asks again on its timer until the board comes.
+    void lostRequestIsAskedAgain()
+    {
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        link(host, viewer);
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        viewer.clock += PgWbMeeting::kAskGapMs;
+        const int asked = kindCount(viewer.bridge, "sync?");
+        viewer.bridge.lose = [](const QByteArray &m) {
+            return m.contains("sync?");
+        };
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
+        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost"), 1)));
+        host.bridge.lose = nullptr;
+        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("next"), 2)));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
+        viewer.bridge.lose = nullptr;
+        // Within the pause between requests the timer waits; after it, it asks again.
+        viewer.live.onTick();
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
+        viewer.clock += PgWbMeeting::kAskGapMs;
+        viewer.live.onTick();
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 2; }));
+        QCOMPARE(ids(viewer.store), ids(host.store));
+    }
+
+    // An operation of another viewer that the host missed: the host sends its board to everyone,
+    // so that no two seats keep different boards.
+    void hostMissingAViewersOperationResendsItsBoard()
+    {
+        Seat host(QStringLiteral("host")), a(QStringLiteral("a")), b(QStringLiteral("b"));
+        link(host, a);
+        link(host, b);
+        link(a, b);
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return a.live.active() && b.live.active(); }));
+        QCoreApplication::processEvents();
+        const int opens = kindCount(host.bridge, "open");
+        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a0"), 1)));
+        // Only the host loses a's second operation.
+        a.bridge.peers.removeAll(&host.bridge);
+        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a1"), 2)));
+        a.bridge.peers.append(&host.bridge);
+        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a2"), 3)));
+        QVERIFY(TestEnv::waitFor([&] {
+            return kindCount(host.bridge, "open") > opens && ids(a.store) == ids(host.store) &&
+                   ids(b.store) == ids(host.store);
+        }));
+        QCOMPARE(ids(host.store), (QStringList{QStringLiteral("a0"), QStringLiteral("a2")}));
+    }
+
+    // A board replaced as a whole (a resolved save conflict) goes out in as few messages as the
+    // data packets allow, not one an element, and the viewer ends with it.
+    void wholeBoardGoesInFewMessages()
+    {
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        link(host, viewer);
+        PgWbDoc board{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3};
+        for (int i = 0; i < 10000; ++i)
+            board.elements.append(stroke(QStringLiteral("e%1").arg(i), i));
+        host.live.shareBoard(board, QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 10000; }));
+        QVERIFY(host.store.broadcastBoard);
+        host.bridge.sent.clear();
+        host.store.wb.elements.removeFirst();
+        host.store.wb.elements.append(stroke(QStringLiteral("theirs"), 1));
+        host.store.broadcastBoard();
+        host.store.broadcastBoard();
+        QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == ids(host.store); }));
+        const qsizetype bytes = PgWb::toJson(host.store.wb).toUtf8().size();
+        QVERIFY2(host.bridge.sent.size() <= bytes / PgWbMeeting::kChunk + 2,
+                 qPrintable(QStringLiteral("%1 messages for %2 bytes").arg(host.bridge.sent.size()).arg(bytes)));
+        for (const QByteArray &m : std::as_const(host.bridge.sent))
+            QVERIFY(m.size() <= PgWbMeeting::kWholeMax);
+        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+    }
+
+    // A seat whose connection came back asks for the board at once; a host sends it.
+    void resumedSeatGetsTheBoard()
+    {
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        link(host, viewer);
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        host.bridge.lose = [](const QByteArray &) {
+            return true;
+        };
+        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("while away"), 1)));
+        host.bridge.lose = nullptr;
+        viewer.live.onResumed();
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));
+
+        const int opens = kindCount(host.bridge, "open");
+        host.live.onResumed();
+        QVERIFY(TestEnv::waitFor([&] { return kindCount(host.bridge, "open") == opens + 1; }));
     }
 
     void silentHostEndsTheBoard()

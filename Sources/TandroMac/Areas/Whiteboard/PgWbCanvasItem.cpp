@@ -1,10 +1,12 @@
 #include "PgWbCanvasItem.h"
+#include "PgWb.h"
 
 #include "PgWbEditor.h"
 #include "PgWbMeeting.h"
 #include "PgWbRender.h"
 #include "PgWbStore.h"
 
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -109,6 +111,17 @@ int PgWbCanvasItem::elementCount() const
 {
     const PgWbStore *s = store();
     return s ? int(s->wb.elements.size()) : 0;
+}
+
+QString PgWbCanvasItem::boardDigest() const
+{
+    const PgWbStore *s = store();
+    if (!s)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const PgWbElement &e : s->wb.elements)
+        hash.addData(PgWb::opAdd(e).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 QPointF PgWbCanvasItem::toBoard(QPointF view) const

@@ -23,6 +23,9 @@ class PgWbCanvasItem : public QQuickPaintedItem, public PgWbSurface
     Q_PROPERTY(PgWbEditor *editor READ editor WRITE setEditor NOTIFY liveChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(int elementCount READ elementCount NOTIFY painted)
+    // A short fingerprint of the elements drawn, in drawing order: two seats showing the same
+    // board show the same one.
+    Q_PROPERTY(QString boardDigest READ boardDigest NOTIFY painted)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
     Q_PROPERTY(bool editorSticky READ editorSticky NOTIFY editorChanged)
     Q_PROPERTY(QRectF editorRect READ editorRect NOTIFY editorChanged)
@@ -47,6 +50,7 @@ public:
     bool dark() const { return m_dark; }
     void setDark(bool dark);
     int elementCount() const;
+    QString boardDigest() const;
     PgWbCanvasInput &input() { return m_input; }
 
     bool editorOpen() const { return m_editorOpen; }

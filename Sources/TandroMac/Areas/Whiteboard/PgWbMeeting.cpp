@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QVariantMap>
@@ -65,6 +66,20 @@ PgWbMeeting::PgWbMeeting(PgWbStore &store, QObject *parent)
             m_store.saveNow();
     });
     connect(&m_store, &PgWbStore::changed, this, &PgWbMeeting::changed);
+    m_wholeWork.setSingleShot(true);
+    m_wholeWork.setInterval(kWholeMs);
+    connect(&m_wholeWork, &QTimer::timeout, this, [this] {
+        if (m_active && m_iAmHost)
+            send(openMessage());
+    });
+    // Another run of the app (or another seat's board object) counts its operations apart.
+    m_run = QString::number(QRandomGenerator::global()->generate64() & ((quint64(1) << 52) - 1), 36);
+}
+
+PgWbMeeting::~PgWbMeeting()
+{
+    if (m_roomAlive && m_room)
+        m_room->removeDelegate(&m_roomWatch);
 }
 
 PgWbMeeting &PgWbMeeting::shared()
@@ -113,6 +128,7 @@ void PgWbMeeting::attach(MeetingBridge *bridge, const QString &meetingId)
         return;
     m_bridge = MeetingBridgeRef(bridge);
     m_meetingId = meetingId;
+    watchRoom();
     QObject *key = bridge->bridgeObject();
     m_hooked.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
     if (std::any_of(m_hooked.begin(), m_hooked.end(), [key](const QPointer<QObject> &p) { return p == key; }))
@@ -132,6 +148,22 @@ void PgWbMeeting::attach(MeetingBridge *bridge, const QString &meetingId)
             return;
         self->onData(sender.value_or(QString()), text);
     });
+}
+
+void PgWbMeeting::watchRoom()
+{
+    MeetingBridge *bridge = m_bridge.get();
+    tandro::room::RoomClient *room = bridge ? bridge->room() : nullptr;
+    if (!m_roomAlive)
+        m_room = nullptr;
+    if (room == m_room)
+        return;
+    if (m_room)
+        m_room->removeDelegate(&m_roomWatch);
+    m_room = room;
+    m_roomAlive = room;
+    if (room)
+        room->addDelegate(&m_roomWatch);
 }
 
 void PgWbMeeting::reset()
@@ -188,6 +220,13 @@ void PgWbMeeting::send(const QString &text, const QStringList &to)
         bridge->sendTo(QString(), t.toUtf8(), to, true);
 }
 
+QString PgWbMeeting::numbered() const
+{
+    QString out = QStringLiteral(",\"run\":");
+    PgWb::putStr(out, m_run);
+    return out + QStringLiteral(",\"seq\":") + QString::number(m_sent);
+}
+
 QString PgWbMeeting::openMessage() const
 {
     QString out = head("open", m_id) + QStringLiteral(",\"title\":");
@@ -198,12 +237,15 @@ QString PgWbMeeting::openMessage() const
     PgWb::putStr(out, m_hostName);
     out += m_allowEdit ? QStringLiteral(",\"edit\":true,\"doc\":") : QStringLiteral(",\"edit\":false,\"doc\":");
     out += PgWb::toJson(m_store.wb);
+    // The board holds every operation this seat sent before it.
+    out += numbered();
     out += QLatin1Char('}');
     return out;
 }
 
 bool PgWbMeeting::onData(const QString &sender, const QString &text)
 {
+    watchRoom();
     if (m_bridge && !askedThisClass) {
         askedThisClass = true;
         m_lastAsk = nowMs();
@@ -226,6 +268,34 @@ void PgWbMeeting::askSync(const QString &sender, const QString &id)
     m_lastAsk = now;
     const QString text = head("sync?", id) + QLatin1Char('}');
     send(text, sender.isEmpty() ? QStringList{} : QStringList{sender});
+}
+
+void PgWbMeeting::boardMissing()
+{
+    if (!m_active)
+        return;
+    if (m_iAmHost) {
+        sendWholeSoon();
+        return;
+    }
+    m_wantBoard = true;
+    askSync(m_hostIdentity, m_id);
+}
+
+void PgWbMeeting::sendWholeSoon()
+{
+    if (m_active && m_iAmHost && !m_wholeWork.isActive())
+        m_wholeWork.start();
+}
+
+void PgWbMeeting::onResumed()
+{
+    m_heard.forget();
+    if (!m_active)
+        return;
+    if (!m_iAmHost)
+        m_lastAsk = kLongAgo;
+    boardMissing();
 }
 
 void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
@@ -290,6 +360,8 @@ void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
         m_hostIdentity = sender;
         m_hostName = strOf(m, "name");
         m_hostSeen = now;
+        m_heard.covered(sender, strOf(m, "run"), truncNum(m, "seq", -1));
+        m_wantBoard = false;
         showOverlay();
         startTick();
         return;
@@ -302,6 +374,10 @@ void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
     if (k == QLatin1String("op")) {
         const QJsonValue op = m.value(QLatin1String("op"));
         if (!op.isObject())
+            return;
+        // Counted for whatever board: the sender's numbers run across boards.
+        const PgWbLiveSeq::Take took = m_heard.take(sender, strOf(m, "run"), truncNum(m, "seq", 0));
+        if (took == PgWbLiveSeq::Take::Repeat)
             return;
         if (!m_active || id != m_id) {
             if (!id.isEmpty() && !(m_active && m_iAmHost))
@@ -319,6 +395,8 @@ void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
             m_store.dirty = true;
             m_saveWork.start(kHostSaveMs);
         }
+        if (took == PgWbLiveSeq::Take::Gap)
+            boardMissing();
         return;
     }
     if (k == QLatin1String("perm")) {
@@ -336,6 +414,9 @@ void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
     if (k == QLatin1String("hb")) {
         if (m_active && !m_iAmHost && id == m_id && sender == m_hostIdentity) {
             m_hostSeen = now;
+            // The host's last operations never came: no later one would show it.
+            if (m_heard.missing(sender, strOf(m, "run"), truncNum(m, "seq", 0)))
+                boardMissing();
             return;
         }
         if (!id.isEmpty() && !(m_active && m_iAmHost))
@@ -355,13 +436,23 @@ void PgWbMeeting::showOverlay()
         m_store.broadcast = [self](const QString &op) {
             if (!self || !self->m_active)
                 return;
-            self->send(head("op", self->m_id) + QStringLiteral(",\"op\":") + op + QLatin1Char('}'));
+            ++self->m_sent;
+            self->send(head("op", self->m_id) + QStringLiteral(",\"op\":") + op + self->numbered() + QLatin1Char('}'));
             emit self->changed();
         };
     } else {
         m_store.broadcast = nullptr;
         if (m_store.tool > 1)
             m_store.setTool(0);
+    }
+    if (m_iAmHost) {
+        QPointer<PgWbMeeting> self(this);
+        m_store.broadcastBoard = [self] {
+            if (self)
+                self->sendWholeSoon();
+        };
+    } else {
+        m_store.broadcastBoard = nullptr;
     }
     m_store.fitPending = true;
     m_store.canvasRedraw();
@@ -384,14 +475,20 @@ void PgWbMeeting::onTick()
         stop();
         return;
     }
+    watchRoom();
     if (m_iAmHost) {
         if (++m_tickCount % 3 == 0)
             send(head("hb", m_id) +
-                 (m_allowEdit ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
+                 (m_allowEdit ? QStringLiteral(",\"edit\":true") : QStringLiteral(",\"edit\":false")) + numbered() +
+                 QLatin1Char('}'));
         return;
     }
-    if (nowMs() - m_hostSeen > kSilenceMs)
+    if (nowMs() - m_hostSeen > kSilenceMs) {
         stop();
+        return;
+    }
+    if (m_wantBoard)
+        askSync(m_hostIdentity, m_id);
 }
 
 void PgWbMeeting::setAllowEdit(bool on)
@@ -412,9 +509,12 @@ void PgWbMeeting::stop()
     m_active = false;
     m_iAmHost = false;
     m_loading = false;
+    m_wantBoard = false;
     m_store.broadcast = nullptr;
+    m_store.broadcastBoard = nullptr;
     m_tick.stop();
     m_saveWork.stop();
+    m_wholeWork.stop();
     if (wasHost) {
         send(head("close", id) + QLatin1Char('}'));
         if (m_store.dirty && !m_store.readOnly)

@@ -5,9 +5,12 @@
 
 #include "MeetingBridge.h"
 #include "PgWbDoc.h"
+#include "PgWbLiveSeq.h"
+#include "RoomDelegate.h"
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
@@ -45,9 +48,12 @@ public:
     static constexpr qint64 kSilenceMs = 45000;
     static constexpr qint64 kAskGapMs = 5000;
     static constexpr int kHostSaveMs = 2000;
+    // Reasons to send the whole board that come together (gaps in a burst) send it once.
+    static constexpr int kWholeMs = 250;
     static constexpr qint64 kLongAgo = -(qint64(1) << 60);
 
     explicit PgWbMeeting(PgWbStore &store, QObject *parent = nullptr);
+    ~PgWbMeeting() override;
     static PgWbMeeting &shared();
 
     bool active() const { return m_active; }
@@ -85,6 +91,8 @@ public:
     // Takes the pending sentence for the meeting's notice.
     Q_INVOKABLE QString takeNote();
     void onTick();
+    // This seat's connection to the room came back: what was sent meanwhile may be lost.
+    void onResumed();
 
     // Splits a message text into the texts that go out (itself when small enough).
     QStringList packets(const QString &text, const QString &id, qsizetype wholeMax = kWholeMax);
@@ -110,6 +118,11 @@ private:
     void showOverlay();
     void startTick();
     void askSync(const QString &sender, const QString &id);
+    // Some operation of `sender` never came: the viewer asks the host, the host sends its board.
+    void boardMissing();
+    void sendWholeSoon();
+    QString numbered() const;
+    void watchRoom();
     QCoro::Task<> runShare(QString id);
     QCoro::Task<> runCreate();
     void setNote(const QString &text);
@@ -129,11 +142,31 @@ private:
     bool m_loading = false;
     quint64 m_seq = 0;
     QHash<QString, Parts> m_parts;
+    // This run's name and the live operations sent in it; what came from the others.
+    QString m_run;
+    qint64 m_sent = 0;
+    PgWbLiveSeq m_heard;
+    // A viewer that missed something asks until the host's board comes.
+    bool m_wantBoard = false;
+    QTimer m_wholeWork;
     QTimer m_tick;
     QTimer m_saveWork;
     MeetingBridgeRef m_bridge;
     QList<QPointer<QObject>> m_hooked;
     QString m_meetingId;
+    struct RoomWatch : tandro::room::RoomDelegate
+    {
+        explicit RoomWatch(PgWbMeeting &live)
+            : live(live)
+        {
+        }
+        void roomDidReconnect(tandro::room::RoomClient &) override { live.onResumed(); }
+        PgWbMeeting &live;
+    };
+    RoomWatch m_roomWatch{*this};
+    // The room told of reconnects; the pointer counts only while its object lives.
+    tandro::room::RoomClient *m_room = nullptr;
+    QPointer<QObject> m_roomAlive;
 };
 
 // The app's live board, for the meeting's views.

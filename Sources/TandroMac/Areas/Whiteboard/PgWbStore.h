@@ -118,6 +118,9 @@ public:
     QString listToast;
     // ---- hooks
     std::function<void(const QString &)> broadcast;
+    // The live meeting's hook for a board replaced as a whole (a resolved conflict): it goes out
+    // in as few messages as it fits, not one an element.
+    std::function<void()> broadcastBoard;
     bool meetingGuest = false;
     PgWbSurface *surface = nullptr;
     QSizeF viewSize;

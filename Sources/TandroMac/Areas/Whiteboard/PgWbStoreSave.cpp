@@ -172,12 +172,8 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
         saveState = 0;
         canvasRedraw();
         publish();
-        if (broadcast) {
-            broadcast(QStringLiteral("{\"op\":\"clear\"}"));
-            for (const PgWbElement &e : std::as_const(wb.elements))
-                broadcast(PgWb::opAdd(e));
-            broadcast(PgWb::opTitle(wb.title));
-        }
+        if (broadcastBoard)
+            broadcastBoard();
         if (dirty)
             saveNow();
         return;

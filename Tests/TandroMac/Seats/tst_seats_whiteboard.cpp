@@ -1,0 +1,215 @@
+// A large live whiteboard in a class: the teacher shares a board of ten thousand elements, someone
+// else saves the board meanwhile, and the teacher's next stroke meets that conflict, which sends
+// the teacher's board again. The student's canvas must end with the very board the teacher's shows.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kElements = 10000;
+constexpr auto kBoardTitle = "Ten thousand marks";
+
+// One pen mark of the board's stored form.
+QJsonObject mark(const QString &id, int i)
+{
+    const double x = (i % 100) * 12.0, y = (i / 100) * 9.0;
+    return {{"id", id},
+            {"k", "pen"},
+            {"x", 0},
+            {"y", 0},
+            {"w", 0},
+            {"h", 0},
+            {"pts", QJsonArray{x, y, x + 6, y + 4}},
+            {"s", "#1E66F5"},
+            {"f", "#FFFFFF"},
+            {"hf", false},
+            {"sw", 2},
+            {"o", 1},
+            {"r", 0},
+            {"t", ""},
+            {"fs", 16},
+            {"from", ""},
+            {"to", ""},
+            {"z", i + 1},
+            {"a", "someone"}};
+}
+
+QJsonObject board(const QJsonArray &els)
+{
+    return {{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", els}};
+}
+
+// The stand-in service's API, as another app of the teacher's would use it.
+class Api
+{
+public:
+    explicit Api(QString base)
+        : m_base(std::move(base))
+    {
+    }
+
+    // Status and the answer's JSON object; 0 when nothing answered.
+    std::pair<int, QJsonObject> call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest req(QUrl(m_base + path));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!m_token.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+        req.setTransferTimeout(60000);
+        const QByteArray data = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        QNetworkReply *reply = m_net.sendCustomRequest(req, method, data);
+        TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject obj = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return {status, obj};
+    }
+
+    bool signIn(const QString &email, const QString &password)
+    {
+        const auto [status, obj] =
+            call("POST", QStringLiteral("/auth/login"), {{"email", email}, {"password", password}});
+        m_token = obj.value(QStringLiteral("accessToken")).toString();
+        return status == 200 && !m_token.isEmpty();
+    }
+
+private:
+    QString m_base;
+    QString m_token;
+    QNetworkAccessManager m_net;
+};
+
+} // namespace
+
+class TestSeatsWhiteboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+    std::unique_ptr<Seat> m_student;
+
+    // The canvas's screen rectangle on a seat; empty until it is shown.
+    static QRect canvasRect(Seat &seat)
+    {
+        const QJsonObject at = seat.ask({{"op", "reach"}, {"name", "wbCanvas"}});
+        const QJsonArray item = at.value(QStringLiteral("item")).toArray();
+        const QJsonArray window = at.value(QStringLiteral("window")).toArray();
+        if (item.size() != 4 || window.size() != 4)
+            return {};
+        return QRect(int(window[0].toDouble() + item[0].toDouble()), int(window[1].toDouble() + item[1].toDouble()),
+                     int(item[2].toDouble()), int(item[3].toDouble()));
+    }
+
+    static int count(Seat &seat)
+    {
+        return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("elementCount")).toInt(-1);
+    }
+    static QString digest(Seat &seat)
+    {
+        return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("boardDigest")).toString();
+    }
+
+    // Both canvases show `n` elements, the same ones in the same order.
+    bool sameBoard(int n, int timeoutMs, QString *seen)
+    {
+        const bool ok = TestEnv::waitFor(
+            [&] {
+                const QString d = digest(*m_teacher);
+                return count(*m_teacher) == n && count(*m_student) == n && !d.isEmpty() && d == digest(*m_student);
+            },
+            timeoutMs);
+        *seen = QStringLiteral("teacher %1 elements (%2), student %3 elements (%4)")
+                    .arg(count(*m_teacher))
+                    .arg(digest(*m_teacher))
+                    .arg(count(*m_student))
+                    .arg(digest(*m_student));
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_student.reset();
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    void largeBoardConvergesAfterAConflict()
+    {
+        Api api(m_world->apiBase());
+        QVERIFY(api.signIn(QString::fromLatin1(SeatClass::kTeacherEmail),
+                           QString::fromLatin1(SeatClass::kTeacherPassword)));
+        QJsonArray els;
+        for (int i = 0; i < kElements; ++i)
+            els.append(mark(QStringLiteral("m%1").arg(i), i));
+        const auto [made, created] =
+            api.call("POST", QStringLiteral("/whiteboards"), {{"title", kBoardTitle}, {"data", board(els)}});
+        QCOMPARE(made / 100, 2);
+        const QString id = created.value(QStringLiteral("id")).toString();
+        QVERIFY(!id.isEmpty());
+
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")),
+                 qPrintable(m_student->error()));
+        QString why;
+        QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));
+
+        // The teacher shares the board from the share menu.
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbPick:") + QString::fromLatin1(kBoardTitle), 30000));
+        QString seen;
+        // Pictures only for a failure: the message is made whatever the outcome.
+        if (!sameBoard(kElements, 90000, &seen))
+            QFAIL(qPrintable(QStringLiteral("the shared board: ") + seen + m_student->grab(QStringLiteral("shared"))));
+
+        // Someone else saves the board: one mark of theirs more.
+        const auto [got, current] = api.call("GET", QStringLiteral("/whiteboards/") + id);
+        QCOMPARE(got, 200);
+        els.append(mark(QStringLiteral("theirs"), kElements));
+        const auto [put, saved] = api.call(
+            "PUT", QStringLiteral("/whiteboards/") + id,
+            {{"title", kBoardTitle}, {"version", current.value(QStringLiteral("version"))}, {"data", board(els)}});
+        QCOMPARE(put, 200);
+
+        // The teacher draws a stroke with the pen; its save meets the newer board.
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbTool:Pen")));
+        const QRect canvas = canvasRect(*m_teacher);
+        QVERIFY(!canvas.isEmpty());
+        QList<QPoint> path;
+        for (int i = 0; i <= 12; ++i)
+            path.append(canvas.center() + QPoint(i * 10 - 60, (i % 3) * 8));
+        SEAT_DO(*m_teacher, drag(path));
+        if (!sameBoard(kElements + 2, 120000, &seen))
+            QFAIL(qPrintable(QStringLiteral("after the conflict: ") + seen + m_student->grab(QStringLiteral("resent")) +
+                             QStringLiteral("\n") + m_teacher->logTail(20)));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsWhiteboard)
+#include "tst_seats_whiteboard.moc"
