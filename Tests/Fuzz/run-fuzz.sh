@@ -52,50 +52,58 @@ for a in $built_archives; do
     archives="$archives $build/$a"
 done
 
-stale=1
-if [ -x "$binary" ]; then
-    stale=0
-    for dir in $includes Tests/Fuzz/support; do
-        for f in "$root/$dir"/*.h; do
-            [ -e "$f" ] && [ "$f" -nt "$binary" ] && stale=1
-        done
+# An object is built again when it is missing or older than its source, one of our headers or
+# the target file; the binary when an object or a library is newer.
+headers="$here/target"
+for dir in $includes Tests/Fuzz/support; do
+    for h in "$root/$dir"/*.h; do
+        [ -e "$h" ] && headers="$headers $h"
     done
-    for f in $all $plains $archives "$here/target"; do
-        [ "$f" -nt "$binary" ] && stale=1
+done
+fresh() {
+    [ -f "$1" ] && [ ! "$2" -nt "$1" ] || return 1
+    for h in $headers; do
+        [ "$h" -nt "$1" ] && return 1
     done
-fi
-if [ "$stale" -eq 1 ]; then
-    mocs=""
-    for h in $moc; do
-        out="$work/moc/moc_$(basename "$h" .h).cpp"
-        /usr/lib/qt6/libexec/moc "$root/$h" -o "$out"
-        mocs="$mocs $out"
-    done
-    # Each file compiles on its own, six at a time; then one link.
-    cflags="-std=c++2b -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-    cflags="$cflags -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt)"
-    objects="" pids="" running=0
-    for f in $all $mocs; do
-        o="$work/obj/$(basename "$f" .cpp).o"
-        objects="$objects $o"
-        mkdir -p "$work/obj"
+    return 0
+}
+mocs=""
+for h in $moc; do
+    out="$work/moc/moc_$(basename "$h" .h).cpp"
+    [ -f "$out" ] && [ ! "$root/$h" -nt "$out" ] || /usr/lib/qt6/libexec/moc "$root/$h" -o "$out"
+    mocs="$mocs $out"
+done
+# Each file compiles on its own, six at a time; then one link.
+cflags="-std=c++2b -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+cflags="$cflags -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt)"
+objects="" pids="" running=0 relink=0
+mkdir -p "$work/obj"
+for f in $all $mocs $plains; do
+    o="$work/obj/$(basename "$f" .cpp).o"
+    objects="$objects $o"
+    fresh "$o" "$f" && continue
+    relink=1
+    case " $plains " in
+    *" $f "*)
         # shellcheck disable=SC2086
-        "$cxx" $cflags -c "$f" -o "$o" &
-        pids="$pids $!"
-        running=$((running + 1))
-        if [ "$running" -ge 6 ]; then
-            for p in $pids; do wait "$p"; done
-            pids="" running=0
-        fi
-    done
-    for f in $plains; do
-        o="$work/obj/$(basename "$f" .cpp).o"
-        objects="$objects $o"
+        c++ -std=c++23 -g -O1 -fPIC -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt) -c "$f" -o "$o" & ;;
+    *)
         # shellcheck disable=SC2086
-        c++ -std=c++23 -g -O1 -fPIC -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt) -c "$f" -o "$o" &
-        pids="$pids $!"
-    done
-    for p in $pids; do wait "$p"; done
+        "$cxx" $cflags -c "$f" -o "$o" & ;;
+    esac
+    pids="$pids $!"
+    running=$((running + 1))
+    if [ "$running" -ge 6 ]; then
+        for p in $pids; do wait "$p"; done
+        pids="" running=0
+    fi
+done
+for p in $pids; do wait "$p"; done
+[ -x "$binary" ] || relink=1
+for a in $archives; do
+    [ "$a" -nt "$binary" ] && relink=1
+done
+if [ "$relink" -eq 1 ]; then
     # shellcheck disable=SC2086
     "$cxx" -fsanitize=fuzzer,address,undefined $objects $archives $(pkg-config --libs $qt) -o "$binary.new"
     mv "$binary.new" "$binary"
