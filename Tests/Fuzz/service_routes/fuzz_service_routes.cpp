@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -61,14 +62,14 @@ void collectIds(const QJsonValue &v, QStringList &out)
 
 ServiceReply call(World &w, ServiceRequest request)
 {
-    std::optional<ServiceReply> reply;
-    w.service.dispatch(std::move(request), [&reply](ServiceReply r) { reply = std::move(r); });
+    // A held answer (a poll, the room server) is left to come later, into a reply of its own.
+    auto reply = std::make_shared<std::optional<ServiceReply>>();
+    w.service.dispatch(std::move(request), [reply](ServiceReply r) { *reply = std::move(r); });
     QElapsedTimer clock;
     clock.start();
-    // A held answer (a poll, the room server) is left to come later.
-    while (!reply && clock.elapsed() < 250)
+    while (!*reply && clock.elapsed() < 250)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return reply.value_or(ServiceReply{0, {}, {}, {}});
+    return reply->value_or(ServiceReply{0, {}, {}, {}});
 }
 
 World &world()
