@@ -87,8 +87,11 @@ ServiceReply file(const ServiceRequest &req)
 {
     const QString name = req.params.value(QStringLiteral("name"));
     const bool thumb = name.endsWith(QLatin1String(".thumb.jpg"));
+    // Only a name with its suffix has an id to cut out; a shorter one has none.
+    if (!thumb && !name.endsWith(QLatin1String(".jpg")))
+        return ServiceReply::error(404, QStringLiteral("No such background"));
     const QString id = name.chopped(thumb ? 10 : 4);
-    const Look *look = (thumb || name.endsWith(QLatin1String(".jpg"))) ? lookOf(id) : nullptr;
+    const Look *look = lookOf(id);
     if (!look)
         return ServiceReply::error(404, QStringLiteral("No such background"));
     QByteArray bytes;

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimeZone>
 #include <QSqlQuery>
 
 namespace ServiceTeamChat {

@@ -120,6 +120,14 @@ void TandroService::addRoute(Route route)
     m_routes.push_back(std::move(route));
 }
 
+QStringList TandroService::routeList() const
+{
+    QStringList out;
+    for (const Route &r : m_routes)
+        out << r.method + QLatin1Char(' ') + r.segments.join(QLatin1Char('/'));
+    return out;
+}
+
 void TandroService::setLimits(const ServiceLimits &limits)
 {
     m_http->setLimits(limits);

@@ -58,6 +58,8 @@ public:
                     const ServiceRouteRules &rules = {});
 
     ServiceDb &db() { return m_db; }
+    // Every route as its method and pattern ("GET /v1/recordings/:id/media"), in the order added.
+    QStringList routeList() const;
 
     using Lane = ServiceWorkers::Lane;
     // Runs `work` on a worker with that thread's own connection (a Changes one as one transaction)

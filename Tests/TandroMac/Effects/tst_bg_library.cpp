@@ -169,6 +169,8 @@ private slots:
         QTest::newRow("other type") << "ad-beach.png";
         QTest::newRow("bare id") << "ad-beach";
         QTest::newRow("traversal") << "..%2Fdemo.json";
+        QTest::newRow("shorter than a suffix") << "0";
+        QTest::newRow("suffix cut short") << "jpg";
     }
     void serviceRefusesNamesOutsideTheTable()
     {

@@ -1,8 +1,7 @@
 #include "LkPeer.h"
+#include "LkPeerText.h"
 
 #include <QPointer>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QThreadPool>
 
 #include <set>
@@ -17,6 +16,8 @@
 #include <gst/webrtc/webrtc.h>
 
 namespace tandro::livekit {
+
+using namespace LkPeerText;
 
 namespace {
 
@@ -41,21 +42,6 @@ QString sdpText(GstWebRTCSessionDescription *d)
     QString s = QString::fromUtf8(text);
     g_free(text);
     return s;
-}
-
-QStringList midsOf(const QString &sdp)
-{
-    QStringList mids;
-    static const QRegularExpression re(QStringLiteral("^a=mid:(\\S+)"), QRegularExpression::MultilineOption);
-    for (auto it = re.globalMatch(sdp); it.hasNext();)
-        mids << it.next().captured(1);
-    return mids;
-}
-
-bool loopbackCandidate(const QString &candidate)
-{
-    const QStringList f = candidate.split(QLatin1Char(' '));
-    return f.size() > 5 && f.at(4).startsWith(QLatin1String("127."));
 }
 
 // Offered as browsers do: every bundled section after the first at port 9 with the shared
@@ -115,40 +101,6 @@ void answerPassive(GstSDPMessage *sdp)
             }
         }
     }
-}
-
-// mid → msid ("stream track") of each m-section.
-std::map<QString, QString> msidsOf(const QString &sdp)
-{
-    std::map<QString, QString> out;
-    QString mid;
-    QString msid;
-    const auto flush = [&] {
-        if (!mid.isEmpty())
-            out[mid] = msid;
-        mid.clear();
-        msid.clear();
-    };
-    for (const QString &raw : sdp.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("m=")))
-            flush();
-        else if (line.startsWith(QLatin1String("a=mid:")))
-            mid = line.mid(6);
-        else if (line.startsWith(QLatin1String("a=msid:")) && msid.isEmpty())
-            msid = line.mid(7);
-    }
-    flush();
-    return out;
-}
-
-std::set<uint32_t> ssrcsOf(const QString &sdp)
-{
-    std::set<uint32_t> out;
-    static const QRegularExpression re(QStringLiteral("^a=ssrc:(\\d+)"), QRegularExpression::MultilineOption);
-    for (auto it = re.globalMatch(sdp); it.hasNext();)
-        out.insert(it.next().captured(1).toUInt());
-    return out;
 }
 
 using Gate = std::shared_ptr<LkPeer::StreamGate>;
@@ -418,54 +370,6 @@ void redEncoderAdded(GstBin *, GstBin *, GstElement *element, gpointer)
 
 } // namespace
 
-int LkPeer::KeyFrameRequests::add(Listener listener)
-{
-    std::lock_guard guard(m_lock);
-    m_listeners.emplace(++m_next, std::move(listener));
-    return m_next;
-}
-
-void LkPeer::KeyFrameRequests::remove(int id)
-{
-    std::lock_guard guard(m_lock);
-    m_listeners.erase(id);
-}
-
-void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
-{
-    std::lock_guard guard(m_lock);
-    for (const auto &[id, listener] : m_listeners)
-        listener(ssrc);
-}
-
-void LkPeer::StreamGate::offerApplied()
-{
-    std::lock_guard guard(m_lock);
-    m_awaitingAnswer = true;
-}
-
-void LkPeer::StreamGate::describing(const QString &sdp, bool answer)
-{
-    std::set<uint32_t> next = ssrcsOf(sdp);
-    std::lock_guard guard(m_lock);
-    m_next = std::move(next);
-    m_nextIsAnswer = answer;
-}
-
-void LkPeer::StreamGate::described()
-{
-    std::lock_guard guard(m_lock);
-    m_known = m_next;
-    if (m_nextIsAnswer)
-        m_awaitingAnswer = false;
-}
-
-bool LkPeer::StreamGate::admits(uint32_t ssrc)
-{
-    std::lock_guard guard(m_lock);
-    return !m_awaitingAnswer || m_known.contains(ssrc);
-}
-
 struct LkPeer::Callbacks
 {
     // Linked here and now: a pad left unlinked stops the whole bundle.
@@ -630,51 +534,6 @@ void LkPeer::warmUp()
                 gst_object_unref(dtls);
         });
     });
-}
-
-bool LkPeer::loopbackOnlyByDefault()
-{
-    return qEnvironmentVariable("TANDRO_ICE_LOOPBACK") == QLatin1String("1");
-}
-
-QStringList LkPeer::gstIceUrls(const IceServer &server)
-{
-    static const QRegularExpression re(QStringLiteral("^(stun|stuns|turn|turns):(?://)?([^?]+?)(?:\\?(.*))?$"));
-    QStringList out;
-    for (const QString &url : server.urls) {
-        const auto m = re.match(url.trimmed());
-        if (!m.hasMatch())
-            continue;
-        const QString scheme = m.captured(1);
-        QString hostPort = m.captured(2);
-        // Credentials belong to the server entry, never inside the URL.
-        if (hostPort.contains(QLatin1Char('@')) || hostPort.contains(QLatin1Char('/')))
-            continue;
-        const bool v6 = hostPort.startsWith(QLatin1Char('['));
-        const qsizetype colon = hostPort.lastIndexOf(QLatin1Char(':'));
-        if (colon < 0 || (v6 && colon < hostPort.indexOf(QLatin1Char(']'))))
-            hostPort += scheme.endsWith(QLatin1Char('s')) ? QStringLiteral(":5349") : QStringLiteral(":3478");
-        if (scheme == QLatin1String("stun")) {
-            out << QStringLiteral("stun://") + hostPort;
-            continue;
-        }
-        if (scheme == QLatin1String("stuns") || server.username.isEmpty())
-            continue;
-        QString transport;
-        for (const QString &kv : m.captured(3).split(QLatin1Char('&'), Qt::SkipEmptyParts))
-            if (kv.startsWith(QLatin1String("transport=")))
-                transport = kv.mid(10).toLower();
-        if (!transport.isEmpty() && transport != QLatin1String("udp") && transport != QLatin1String("tcp"))
-            continue;
-        const QString user = QString::fromLatin1(QUrl::toPercentEncoding(server.username));
-        const QString pass = QString::fromLatin1(QUrl::toPercentEncoding(server.credential));
-        QString gst = scheme + QStringLiteral("://") + user + QLatin1Char(':') + pass + QLatin1Char('@') + hostPort;
-        // TURN over TLS runs on TCP whatever the URL says.
-        if (scheme == QLatin1String("turn"))
-            gst += QStringLiteral("?transport=") + (transport.isEmpty() ? QStringLiteral("udp") : transport);
-        out << gst;
-    }
-    return out;
 }
 
 LkPeer::LkPeer(const QString &name, QObject *parent)
