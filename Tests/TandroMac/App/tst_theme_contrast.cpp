@@ -3,6 +3,7 @@
 #include "PgPal.h"
 #include "ShThemeState.h"
 #include "StC.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 #include "TestEnv.h"
 
@@ -74,6 +75,32 @@ const QList<Pair> &pairs()
         {"contact initials on their badge", &PgPal::avatarInkIn, &PgPal::avatarFillIn},
         {"device chip text on the chip", &StC::chipInkFor, &StC::chipFillFor},
         {"selected settings page on its fill", &StC::navSelectedInkFor, &StC::navSelectedFillFor},
+        {"page text on a card", theme(&TdxRoles::pageInk), theme(&TdxRoles::panelFill)},
+        {"strong page text on a card", theme(&TdxRoles::pageStrongInk), theme(&TdxRoles::panelFill)},
+        {"muted page text on a card", theme(&TdxRoles::pageMutedInk), theme(&TdxRoles::panelFill)},
+        {"second page text on a card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::panelFill)},
+        {"second page text on a hovered card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::panelHoverFill)},
+        {"a link on a card", theme(&TdxRoles::pageLinkInk), theme(&TdxRoles::panelFill)},
+        {"a chip's text on its chip", theme(&TdxRoles::pageInk), theme(&TdxRoles::panelChip)},
+        {"a notification's body on its card", theme(&TdxRoles::toastBodyInk), theme(&TdxRoles::panelFill)},
+        {"another month's day in the day picker", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::homeCard)},
+        {"a home tile's label on its glass", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeGlass)},
+        {"agenda text on the agenda card", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeGlass)},
+        {"agenda second text on the agenda card", theme(&TdxRoles::homeMutedInk), theme(&TdxRoles::homeGlass)},
+        {"agenda text on the docked agenda", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeDocked)},
+        {"a meeting's title in the agenda", theme(&TdxRoles::agendaItemInk), theme(&TdxRoles::agendaItemFill)},
+        {"an ended meeting's title in the agenda", theme(&TdxRoles::agendaEndedInk), theme(&TdxRoles::agendaItemFill)},
+        {"a meeting's details in the agenda", theme(&TdxRoles::agendaLineInk), theme(&TdxRoles::agendaItemFill)},
+        {"a Get started step on its card", theme(&TdxRoles::pageInk), theme(&TdxRoles::homeCard)},
+        {"Get started's second text on its card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::homeCard)},
+        {"a utility card's body text", theme(&TdxRoles::pageBodyInk), theme(&TdxRoles::panelFill)},
+        {"a failed check's line", theme(&TdxRoles::checkFailedInk), theme(&TdxRoles::panelFill)},
+        {"a copied report's line", theme(&TdxRoles::doneInk), theme(&TdxRoles::panelFill)},
+        {"a recordings button's text", theme(&TdxRoles::pageInk), theme(&TdxRoles::quietButton)},
+        {"a picked recordings button's text", theme(&TdxRoles::pageInk), theme(&TdxRoles::toggledButton)},
+        {"a combo box's text on its field", theme(&TdxRoles::pageInk), theme(&TdxRoles::fieldFill)},
+        {"a meeting panel's text", theme(&TdxRoles::mtInk), theme(&TdxTheme::mtMenu)},
+        {"a meeting panel's warning", theme(&TdxRoles::mtWarnInk), theme(&TdxTheme::mtMenu)},
         {"settings second text on the window", [](bool d) { return StC::palFor(0x6E7680, d); },
          [](bool d) { return StC::palFor(0xFFFFFE, d); }},
     };

@@ -160,8 +160,8 @@ Item {
                                 ShRoundFill {
                                     anchors.fill: parent
                                     radius: 22
-                                    color: root.dark ? TdxTheme.argb(0xFF262626) : TdxTheme.argb(0xF2FFFFFF)
-                                    edge: root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF)
+                                    color: TdxRoles.homeGlass
+                                    edge: TdxRoles.homeGlassEdge
                                     edgeWidth: 1
                                 }
                                 Column {
@@ -224,7 +224,7 @@ Item {
                                             Rectangle {
                                                 anchors.fill: parent
                                                 radius: 11
-                                                color: root.showNewOptions ? TdxTheme.mode(0xE6E8EB) : "transparent"
+                                                color: root.showNewOptions ? TdxRoles.toggledFill : "transparent"
                                             }
                                             ShHeaderIconButton {
                                                 id: chevron
