@@ -350,6 +350,7 @@ Item {
 
         // The recordings.
         ShVeilButtonStyle {
+            objectName: "agendaRecordings"
             width: parent.width
             radius: 0
             veil: root.veil

@@ -17,6 +17,9 @@ Item {
         void gs.hidden
         return gs.shown(width)
     }
+    // The strip of the page's bottom-right corner the card takes, for the page to keep clear.
+    readonly property real cardLeft: cardShown ? card.x : width
+    readonly property real cardTop: cardShown ? card.y : height
 
     Component.onCompleted: gs.tick()
     Connections {
