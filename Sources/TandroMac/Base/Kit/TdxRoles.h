@@ -74,6 +74,25 @@ class TdxRoles : public QObject
     // The banner of a meeting on another device, on its violet card.
     TDX_ROLE(switchStripFill, 0x2EFFFFFF, 0x2EFFFFFF)
 
+    // The feedback and problem-report form.
+    TDX_ROLE(formFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(formEdge, 0xC4C8CE, 0x4A4A4A)
+    TDX_ROLE(formCheckEdge, 0x6E7681, 0x8C8C8C)
+    TDX_ROLE(formErrorInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(formButtonOff, 0xE7EAEE, 0x3A3A3A)
+    // A button that cannot be used yet (disabled text, exempt from contrast).
+    TDX_ROLE(formButtonOffInk, 0xA9B0B8, 0x6B6B6B)
+
+    // Whiteboards: the meeting's board bar and picker, the violet buttons, saving and hints.
+    TDX_ROLE(wbBarRow, 0x333437, 0x333437)
+    TDX_ROLE(wbPickerOff, 0x6E6E6E, 0x6E6E6E)
+    TDX_ROLE(wbStopPressed, 0xA11F1D, 0xA11F1D)
+    TDX_ROLE(wbStop, 0xC22826, 0xC22826)
+    TDX_ROLE(wbButton, 0x6D28D9, 0x6D28D9)
+    TDX_ROLE(wbButtonHover, 0x7C3AED, 0x7C3AED)
+    TDX_ROLE(wbSaveWarning, 0xE8A317, 0xE8A317)
+    TDX_ROLE(wbHintInk, 0x8F959E, 0x8F959E)
+
     // Notifications: the toast card over the desktop.
     TDX_ROLE(toastEdge, 0xC4C7CE, 0x4A4A4A)
     TDX_ROLE(toastBodyInk, 0x3C4043, 0xD0D0D0)
@@ -114,6 +133,7 @@ class TdxRoles : public QObject
 
     // Panels and pills over the meeting window, which is dark in both modes.
     TDX_ROLE(mtInk, 0xF5F5F5, 0xF5F5F5)
+    TDX_ROLE(mtPanel, 0x262626, 0x262626)
     TDX_ROLE(mtSoftInk, 0xD0D0D0, 0xD0D0D0)
     TDX_ROLE(mtWarnInk, 0xF5B94A, 0xF5B94A)
     TDX_ROLE(mtField, 0x1F1F1F, 0x1F1F1F)
@@ -123,6 +143,61 @@ class TdxRoles : public QObject
     TDX_ROLE(mtDoneMark, 0xC4B5FD, 0xC4B5FD)
     TDX_ROLE(mtOpenMark, 0xD0D0D0, 0xD0D0D0)
     TDX_ROLE(mtPictureBack, 0x1F2033, 0x1F2033)
+    // The stage's popovers, toolbars and rings.
+    TDX_ROLE(mtBright, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(mtLabel, 0xF6F9F9, 0xF6F9F9)
+    TDX_ROLE(mtPopover, 0xE6262626, 0xE6262626)
+    TDX_ROLE(mtSheet, 0x262628, 0x262628)
+    TDX_ROLE(mtSheetEdge, 0x4A4B4E, 0x4A4B4E)
+    TDX_ROLE(mtToolbar, 0x141416, 0x141416)
+    TDX_ROLE(mtToolbarLine, 0x606060, 0x606060)
+    TDX_ROLE(mtAlert, 0xC22826, 0xC22826)
+    TDX_ROLE(mtRing, 0xB3FFFFFF, 0xB3FFFFFF)
+    TDX_ROLE(mtRingSoft, 0x99FFFFFF, 0x99FFFFFF)
+    TDX_ROLE(mtRingFaint, 0x40FFFFFF, 0x40FFFFFF)
+    TDX_ROLE(mtPointerShadow, 0x40000000, 0x40000000)
+    // The meeting's menus, cards and mini window.
+    TDX_ROLE(mtMenuInk, 0xF7F7FA, 0xF7F7FA)
+    TDX_ROLE(mtMenuLine, 0x3D3D3D, 0x3D3D3D)
+    TDX_ROLE(mtCheckOffEdge, 0x8E9194, 0x8E9194)
+    TDX_ROLE(mtChoiceOffEdge, 0x8C8C8C, 0x8C8C8C)
+    TDX_ROLE(mtNoteInk, 0xDCDDDE, 0xDCDDDE)
+    TDX_ROLE(mtGreyInk, 0x9CA1A8, 0x9CA1A8)
+    TDX_ROLE(mtDimInk, 0x9C9C9C, 0x9C9C9C)
+    TDX_ROLE(mtEndCard, 0x1C1C1F, 0x1C1C1F)
+    TDX_ROLE(mtEndEdge, 0x34343A, 0x34343A)
+    TDX_ROLE(mtSharePanel, 0x2B2B2F, 0x2B2B2F)
+    TDX_ROLE(mtPlate, 0x3A3A40, 0x3A3A40)
+    TDX_ROLE(mtPlateQuiet, 0x2A2A2E, 0x2A2A2E)
+    TDX_ROLE(mtPicturePending, 0x2C2E33, 0x2C2E33)
+    TDX_ROLE(mtGifPanel, 0x1E1F22, 0x1E1F22)
+    TDX_ROLE(mtAnnPanel, 0x1E1E20, 0x1E1E20)
+    TDX_ROLE(miniStrip, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(miniPictureBack, 0x16141F, 0x16141F)
+    TDX_ROLE(miniInk, 0xE8EAEE, 0xE8EAEE)
+    TDX_ROLE(miniMark, 0xC4C4C4, 0xC4C4C4)
+    TDX_ROLE(miniGlyph, 0xE8E8E8, 0xE8E8E8)
+    TDX_ROLE(miniButton, 0x28292A, 0x28292A)
+    TDX_ROLE(miniBar, 0x292A2A, 0x292A2A)
+    // The pencil of annotation: its live green, its faces and its edge.
+    TDX_ROLE(pencilLive, 0x14FF95, 0x14FF95)
+    TDX_ROLE(pencilFace, 0x25272C, 0x25272C)
+    TDX_ROLE(pencilInk, 0x1F2023, 0x1F2023)
+    TDX_ROLE(pencilEdge, 0xDFE3E7, 0xDFE3E7)
+    TDX_ROLE(pencilHotPart, 0xC82E3036, 0xC82E3036)
+    TDX_ROLE(pencilPart, 0x73000000, 0x73000000)
+    TDX_ROLE(pencilGlyph, 0xF6F8F9, 0xF6F8F9)
+    // The tab of a screen under remote control.
+    TDX_ROLE(rmTab, 0xFDC357, 0xFDC357)
+    TDX_ROLE(rmTabInk, 0x2B1A00, 0x2B1A00)
+    TDX_ROLE(rmTabStop, 0xE02828, 0xE02828)
+    // Remote control over the stage: its banner, and the request card, light on the dark stage.
+    TDX_ROLE(rmScrim, 0xF21A1A1A, 0xF21A1A1A)
+    TDX_ROLE(rmBanner, 0xF2262626, 0xF2262626)
+    TDX_ROLE(rmPanel, 0xE6262626, 0xE6262626)
+    TDX_ROLE(rmCardInk, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(rmCardBody, 0x4A5058, 0x4A5058)
+    TDX_ROLE(rmCardEdge, 0xC8CCD2, 0xC8CCD2)
     // The recording pill: its face, its hovered button, and the red of a running recording.
     TDX_ROLE(recPill, 0xE61A1A1A, 0xE61A1A1A)
     TDX_ROLE(recPillHover, 0x3D3D3D, 0x3D3D3D)
