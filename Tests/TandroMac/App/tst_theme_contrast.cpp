@@ -1,6 +1,8 @@
 // Every text role of the theme over the background role it is drawn on reads at WCAG AA in
 // light and in dark: 4.5:1, or 3:1 for large text (18 pt, or 14 pt bold).
+#include "MtJoinLook.h"
 #include "PgPal.h"
+#include "SettingsStore.h"
 #include "ShThemeState.h"
 #include "StC.h"
 #include "TdxRoles.h"
@@ -42,6 +44,18 @@ Role theme(QColor (*role)())
         return role();
     };
 }
+
+// A role of the join screens, which follow the colour-mode setting themselves.
+Role join(QColor (*role)())
+{
+    return [role](bool dark) {
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        return role();
+    };
+}
+
+// The white of the passcode and remote-control cards, the same in both modes.
+const Role white = [](bool) { return QColor(Qt::white); };
 
 // A 0xRRGGBB value as the views draw it through TdxTheme.mode().
 Role mode(quint32 rgb)
@@ -101,6 +115,22 @@ const QList<Pair> &pairs()
         {"a combo box's text on its field", theme(&TdxRoles::pageInk), theme(&TdxRoles::fieldFill)},
         {"a meeting panel's text", theme(&TdxRoles::mtInk), theme(&TdxTheme::mtMenu)},
         {"a meeting panel's warning", theme(&TdxRoles::mtWarnInk), theme(&TdxTheme::mtMenu)},
+        {"the pre-join card's title", join(&MtJoinLook::titleInk), join(&MtJoinLook::card)},
+        {"the pre-join card's text", join(&MtJoinLook::ink), join(&MtJoinLook::card)},
+        {"the pre-join card's muted text", join(&MtJoinLook::mutedInk), join(&MtJoinLook::card)},
+        {"the pre-join card's second text", join(&MtJoinLook::secondInk), join(&MtJoinLook::card)},
+        {"a device menu's header", join(&MtJoinLook::menuHeader), join(&MtJoinLook::menu)},
+        {"a device menu's row", join(&MtJoinLook::ink), join(&MtJoinLook::menuHover)},
+        {"a dropdown's text", join(&MtJoinLook::dropInk), join(&MtJoinLook::card)},
+        {"the waiting room's text", join(&MtJoinLook::waitInk), join(&MtJoinLook::card)},
+        {"the waiting room's title", join(&MtJoinLook::waitTitleInk), join(&MtJoinLook::card)},
+        {"the passcode card's text", join(&MtJoinLook::passInk), white},
+        {"the passcode card's second text", join(&MtJoinLook::passSecondInk), white},
+        {"the passcode card's error", join(&MtJoinLook::passErrorInk), white},
+        {"the feedback form's error", theme(&TdxRoles::formErrorInk), theme(&TdxRoles::formFill)},
+        {"a meeting menu's text", theme(&TdxRoles::mtMenuInk), theme(&TdxTheme::mtMenu)},
+        {"a meeting menu's quiet text", theme(&TdxTheme::mtQuietInk), theme(&TdxTheme::mtMenu)},
+        {"the remote-control request's text", theme(&TdxRoles::rmCardBody), white},
         {"settings second text on the window", [](bool d) { return StC::palFor(0x6E7680, d); },
          [](bool d) { return StC::palFor(0xFFFFFE, d); }},
     };
@@ -114,7 +144,11 @@ class TestThemeContrast : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { ShThemeState::set(false, 0); }
+    void cleanupTestCase()
+    {
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
+    }
 
     void textReadsOnItsBackground_data()
     {
