@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Fails when a QML file of the app carries a colour literal.
 
-Colours come from the theme (TdxTheme and its roles): a hex colour string or a Qt.rgba / hsla /
-hsva call in a view is a colour the theme cannot switch for dark mode or change in one place.
+Colours come from the theme (TdxTheme and its roles in TdxRoles and MtJoinLook): a hex colour
+string, a Qt.rgba / hsla / hsva call, or a colour number given to the theme's colour functions
+(TdxTheme.rgb / argb / mode, any pick(light, dark)) in a view is a colour the theme cannot switch
+for dark mode or change in one place.
 
 usage: check_qml_colours.py [SOURCE_DIR]   (default: Sources/TandroMac beside this script)
 """
@@ -10,7 +12,9 @@ import os
 import re
 import sys
 
-LITERAL = re.compile(r"""["']#[0-9a-fA-F]{3,8}["']|\bQt\.(?:rgba|hsla|hsva)\s*\(""")
+LITERAL = re.compile(r"""["']#[0-9a-fA-F]{3,8}["']|\bQt\.(?:rgba|hsla|hsva)\s*\("""
+                     r"""|\bTdxTheme\.(?:rgb|argb|mode|pick)\s*\(\s*(?:0[xX]|\d)"""
+                     r"""|\bpick\s*\(\s*(?:0[xX]|\d)""")
 
 
 def main(argv):

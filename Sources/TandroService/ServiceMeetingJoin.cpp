@@ -250,6 +250,43 @@ ServiceReply unsupported(int status, const QString &pollStatus = {})
     return ServiceReply::json(body, status);
 }
 
+// The meeting's host and co-hosts hear that a joiner was kept out because their app will not
+// encrypt end-to-end; only the name the joiner gave goes with it.
+void tellHostsRefused(TandroService &s, const QString &meetingId, const QString &name)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE meetingId = ? AND "
+                                              "removed = 0 AND role IN ('host', 'cohost')"),
+                               {meetingId});
+    QStringList hosts;
+    while (q.next())
+        hosts << q.value(0).toString();
+    sendToSeats(s, meetingId,
+                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("e2ee_refused")},
+                                          {QStringLiteral("name"), name}})
+                    .toJson(QJsonDocument::Compact),
+                hosts);
+}
+
+// The meeting's title for the pre-join card of a join by ID alone. An ID can be guessed, so
+// the title goes only to the host and to signed-in members of the host's academy, and never
+// for a meeting kept behind a passcode; anyone else hears what an unknown ID hears.
+ServiceReply topicFor(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    // The meeting's own academy, not any other one its host also belongs to.
+    const auto member = [&] {
+        return s.db()
+            .scalar(QStringLiteral("SELECT 1 FROM memberships WHERE userId = ? AND orgId = (SELECT COALESCE(m.orgId, "
+                                   "u.activeOrg) FROM meetings m LEFT JOIN users u ON u.id = m.hostId WHERE m.id = ?)"),
+                    {req.userId, m->id})
+            .has_value();
+    };
+    const bool shown = m && (m->hostId == req.userId || (m->passcode.isEmpty() && member()));
+    if (!shown)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    return ServiceReply::json(QJsonObject{{QStringLiteral("meetingId"), m->id}, {QStringLiteral("topic"), m->topic}});
+}
+
 ServiceReply removedReply()
 {
     return ServiceReply::error(403, QStringLiteral("You were removed from this meeting"));
@@ -369,8 +406,10 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     const bool waitingRoom = settings.waitingRoom || (!settings.joinBeforeHost && !hostStarted(s, m->id));
     // An end-to-end meeting never takes in an app that would see or send its media in clear; a
     // waiter hears it from the poll.
-    if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id))
+    if (!capable && !waitingRoom && ServiceMeetingE2ee::isEndToEnd(s, m->id)) {
+        tellHostsRefused(s, m->id, shown);
         return unsupported(403);
+    }
     // Members of the host's academy are never kept out by a flood of guests.
     const bool member = sameAcademy(s, userId, m->hostId);
     if (waitingRoom && !member) {
@@ -428,8 +467,10 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
         status = QStringLiteral("admitted");
     }
     if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
-        ServiceMeetingE2ee::isEndToEnd(s, m->id) && !ServiceMeetingE2ee::isCapable(s, m->id, q.value(2).toString()))
+        ServiceMeetingE2ee::isEndToEnd(s, m->id) && !ServiceMeetingE2ee::isCapable(s, m->id, q.value(2).toString())) {
+        tellHostsRefused(s, m->id, q.value(1).toString());
         return unsupported(200, QStringLiteral("denied"));
+    }
     if (status == QLatin1String("admitted")) {
         // Admission opens a seat only while the meeting still takes people in: after the end the
         // place has expired, a removed participant is refused, and a lock holds the seat back.
@@ -563,6 +604,8 @@ void install(TandroService &service)
     service.route(
         QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/join"), TandroService::Access::Public,
         [s](const ServiceRequest &r) { return join(*s, r); }, joinRules);
+    service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/:id/topic"), TandroService::Access::Session,
+                  [s](const ServiceRequest &r) { return topicFor(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/meetings/:id/wait/:waitId"), TandroService::Access::Public,
                   [s](const ServiceRequest &r) { return waitPoll(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/waiting/:waitId/admit"),

@@ -40,6 +40,13 @@ class TestServiceMeetingJoin : public QObject
     QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
     QStringList removed; // "room identity"
     QStringList closed;  // rooms
+    struct Told
+    {
+        QString room;
+        QByteArray payload;
+        QStringList to;
+    };
+    QList<Told> told; // data sent to some seats
     QString teacher;
     QString student;
 
@@ -97,6 +104,9 @@ private slots:
             removed.append(room + u' ' + id);
         };
         link.closeRoom = [this](const QString &, const QString &room) { closed.append(room); };
+        told.clear();
+        link.sendDataTo = [this](const QString &, const QString &room, const QByteArray &payload, const QString &,
+                                 const QStringList &to) { told.append({room, payload, to}); };
         ServiceMeetingJoin::setRoomLink(*s, link);
         teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         student = login(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
@@ -351,6 +361,48 @@ private slots:
         QCOMPARE(closed, roomCall == QLatin1String("close") ? QStringList{kMeeting} : QStringList());
     }
 
+    // The pre-join card of a join by ID alone asks for the meeting's title. IDs can be guessed,
+    // so only the host and members of the meeting's own academy hear it, never for a meeting
+    // behind a passcode, and a refusal reads as an unknown ID does.
+    void aMeetingsTitleGoesOnlyToItsAcademy_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("meetingId");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the host") << "teacher" << kMeeting << 200;
+        QTest::newRow("a student of the academy") << "student" << kMeeting << 200;
+        QTest::newRow("another academy's owner, the host a member there too") << "other" << kMeeting << 404;
+        QTest::newRow("an unknown ID") << "student" << QStringLiteral("1234567890") << 404;
+        QTest::newRow("a meeting behind a passcode") << "student" << kWithPasscode << 404;
+        QTest::newRow("signed out") << "" << kMeeting << 401;
+    }
+    void aMeetingsTitleGoesOnlyToItsAcademy()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, meetingId);
+        QFETCH(int, status);
+        ServiceDb &db = s->db();
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-second', 'Second')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-owner2', "
+                                       "'owner@second.test', 'Other Owner', 'org-second')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-owner2', "
+                                       "'org-second', 'OWNER'), ('u-teacher1', 'org-second', 'TEACHER')")));
+        const QString token = who == "teacher"   ? teacher
+                              : who == "student" ? student
+                              : who == "other"   ? s->createSession(QStringLiteral("u-owner2"))
+                                                 : QString();
+        const auto topic = [&](const QString &id) {
+            return RawHttp::request(port(), "GET", QStringLiteral("/v1/meetings/%1/topic").arg(id).toUtf8(),
+                                    token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token.toUtf8() + "\r\n");
+        };
+        const RawHttp::Answer a = topic(meetingId);
+        QCOMPARE(a.status, status);
+        if (status == 200)
+            QCOMPARE(a.json().value(QStringLiteral("topic")).toString(), QStringLiteral("Year 9 Physics: Forces and Motion"));
+        if (status == 404)
+            QCOMPARE(a.body, topic(QStringLiteral("1234567890")).body);
+    }
+
     void anEndToEndMeetingKeepsOutAppsThatCannotEncrypt_data()
     {
         QTest::addColumn<bool>("waitingRoom");
@@ -386,6 +438,29 @@ private slots:
         QCOMPARE(a.json().contains(QStringLiteral("token")), canEncrypt);
         QCOMPARE(a.json().value(QStringLiteral("code")).toString(),
                  canEncrypt ? QString() : QStringLiteral("E2EE_UNSUPPORTED_CLIENT"));
+        // The host hears of a refusal, with the name the joiner gave, and nobody else does.
+        const auto refusals = [&] {
+            QList<Told> out;
+            for (const Told &t : std::as_const(told))
+                if (QJsonDocument::fromJson(t.payload).object().value(QStringLiteral("type")) == QStringLiteral("e2ee_refused"))
+                    out.append(t);
+            return out;
+        };
+        QTRY_COMPARE(refusals().size(), canEncrypt ? 0 : 1);
+        if (!canEncrypt) {
+            const Told refusal = refusals().first();
+            QCOMPARE(QJsonDocument::fromJson(refusal.payload).object().value(QStringLiteral("name")).toString(),
+                     QStringLiteral("Ada"));
+            QCOMPARE(refusal.room, kMeeting);
+            const QString hostSeat = s->db()
+                                         .scalar(QStringLiteral("SELECT identity FROM meeting_room_seats WHERE "
+                                                                "meetingId = ? AND role = 'host'"),
+                                                 {kMeeting})
+                                         .value_or(QVariant())
+                                         .toString();
+            QVERIFY(!hostSeat.isEmpty());
+            QCOMPARE(refusal.to, QStringList{hostSeat});
+        }
     }
 
     void joiningAppliesTheMeetingsStoredOptions_data()

@@ -215,6 +215,26 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // The assistant docked beside Home narrows the page: the Get started card in its corner and
+    // the agenda beside the tiles must both stay whole.
+    void homeWithTheAssistantDocked()
+    {
+        setDark(false);
+        QFile::remove(TdxPaths::appFile(QStringLiteral("home.json")));
+        ShGetStarted::shared().reload();
+        QVERIFY(showShell());
+        QVERIFY2(m_ui.click(QStringLiteral("assistant")), qPrintable(m_ui.error()));
+        QVERIFY2(m_ui.reachable(QStringLiteral("getStartedClass")), qPrintable(m_ui.error()));
+        // Reachable: wholly shown, and no step of the card lies over it to take the click.
+        QVERIFY2(m_ui.reachable(QStringLiteral("agendaRecordings")), qPrintable(m_ui.error()));
+        pointerAway(m_view.get());
+        QVERIFY(settled(m_view.get()));
+        const QStringList faults = scan(m_view.get(), QStringLiteral("home with the assistant"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("page-home-assistant")));
+        QVERIFY2(m_ui.click(QStringLiteral("assistant")), qPrintable(m_ui.error()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // The teacher's Home: the demo's class running on another device, and the teacher's agenda.
     void aTeachersHome()
     {

@@ -1,8 +1,11 @@
 // Every text role of the theme over the background role it is drawn on reads at WCAG AA in
 // light and in dark: 4.5:1, or 3:1 for large text (18 pt, or 14 pt bold).
+#include "MtJoinLook.h"
 #include "PgPal.h"
+#include "SettingsStore.h"
 #include "ShThemeState.h"
 #include "StC.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 #include "TestEnv.h"
 
@@ -42,6 +45,18 @@ Role theme(QColor (*role)())
     };
 }
 
+// A role of the join screens, which follow the colour-mode setting themselves.
+Role join(QColor (*role)())
+{
+    return [role](bool dark) {
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        return role();
+    };
+}
+
+// The white of the passcode and remote-control cards, the same in both modes.
+const Role white = [](bool) { return QColor(Qt::white); };
+
 // A 0xRRGGBB value as the views draw it through TdxTheme.mode().
 Role mode(quint32 rgb)
 {
@@ -74,6 +89,48 @@ const QList<Pair> &pairs()
         {"contact initials on their badge", &PgPal::avatarInkIn, &PgPal::avatarFillIn},
         {"device chip text on the chip", &StC::chipInkFor, &StC::chipFillFor},
         {"selected settings page on its fill", &StC::navSelectedInkFor, &StC::navSelectedFillFor},
+        {"page text on a card", theme(&TdxRoles::pageInk), theme(&TdxRoles::panelFill)},
+        {"strong page text on a card", theme(&TdxRoles::pageStrongInk), theme(&TdxRoles::panelFill)},
+        {"muted page text on a card", theme(&TdxRoles::pageMutedInk), theme(&TdxRoles::panelFill)},
+        {"second page text on a card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::panelFill)},
+        {"second page text on a hovered card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::panelHoverFill)},
+        {"a link on a card", theme(&TdxRoles::pageLinkInk), theme(&TdxRoles::panelFill)},
+        {"a chip's text on its chip", theme(&TdxRoles::pageInk), theme(&TdxRoles::panelChip)},
+        {"a notification's body on its card", theme(&TdxRoles::toastBodyInk), theme(&TdxRoles::panelFill)},
+        {"another month's day in the day picker", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::homeCard)},
+        {"a home tile's label on its glass", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeGlass)},
+        {"agenda text on the agenda card", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeGlass)},
+        {"agenda second text on the agenda card", theme(&TdxRoles::homeMutedInk), theme(&TdxRoles::homeGlass)},
+        {"agenda text on the docked agenda", theme(&TdxRoles::homeInk), theme(&TdxRoles::homeDocked)},
+        {"a meeting's title in the agenda", theme(&TdxRoles::agendaItemInk), theme(&TdxRoles::agendaItemFill)},
+        {"an ended meeting's title in the agenda", theme(&TdxRoles::agendaEndedInk), theme(&TdxRoles::agendaItemFill)},
+        {"a meeting's details in the agenda", theme(&TdxRoles::agendaLineInk), theme(&TdxRoles::agendaItemFill)},
+        {"a Get started step on its card", theme(&TdxRoles::pageInk), theme(&TdxRoles::homeCard)},
+        {"Get started's second text on its card", theme(&TdxRoles::pageSecondInk), theme(&TdxRoles::homeCard)},
+        {"a utility card's body text", theme(&TdxRoles::pageBodyInk), theme(&TdxRoles::panelFill)},
+        {"a failed check's line", theme(&TdxRoles::checkFailedInk), theme(&TdxRoles::panelFill)},
+        {"a copied report's line", theme(&TdxRoles::doneInk), theme(&TdxRoles::panelFill)},
+        {"a recordings button's text", theme(&TdxRoles::pageInk), theme(&TdxRoles::quietButton)},
+        {"a picked recordings button's text", theme(&TdxRoles::pageInk), theme(&TdxRoles::toggledButton)},
+        {"a combo box's text on its field", theme(&TdxRoles::pageInk), theme(&TdxRoles::fieldFill)},
+        {"a meeting panel's text", theme(&TdxRoles::mtInk), theme(&TdxTheme::mtMenu)},
+        {"a meeting panel's warning", theme(&TdxRoles::mtWarnInk), theme(&TdxTheme::mtMenu)},
+        {"the pre-join card's title", join(&MtJoinLook::titleInk), join(&MtJoinLook::card)},
+        {"the pre-join card's text", join(&MtJoinLook::ink), join(&MtJoinLook::card)},
+        {"the pre-join card's muted text", join(&MtJoinLook::mutedInk), join(&MtJoinLook::card)},
+        {"the pre-join card's second text", join(&MtJoinLook::secondInk), join(&MtJoinLook::card)},
+        {"a device menu's header", join(&MtJoinLook::menuHeader), join(&MtJoinLook::menu)},
+        {"a device menu's row", join(&MtJoinLook::ink), join(&MtJoinLook::menuHover)},
+        {"a dropdown's text", join(&MtJoinLook::dropInk), join(&MtJoinLook::card)},
+        {"the waiting room's text", join(&MtJoinLook::waitInk), join(&MtJoinLook::card)},
+        {"the waiting room's title", join(&MtJoinLook::waitTitleInk), join(&MtJoinLook::card)},
+        {"the passcode card's text", join(&MtJoinLook::passInk), white},
+        {"the passcode card's second text", join(&MtJoinLook::passSecondInk), white},
+        {"the passcode card's error", join(&MtJoinLook::passErrorInk), white},
+        {"the feedback form's error", theme(&TdxRoles::formErrorInk), theme(&TdxRoles::formFill)},
+        {"a meeting menu's text", theme(&TdxRoles::mtMenuInk), theme(&TdxTheme::mtMenu)},
+        {"a meeting menu's quiet text", theme(&TdxTheme::mtQuietInk), theme(&TdxTheme::mtMenu)},
+        {"the remote-control request's text", theme(&TdxRoles::rmCardBody), white},
         {"settings second text on the window", [](bool d) { return StC::palFor(0x6E7680, d); },
          [](bool d) { return StC::palFor(0xFFFFFE, d); }},
     };
@@ -87,7 +144,11 @@ class TestThemeContrast : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { ShThemeState::set(false, 0); }
+    void cleanupTestCase()
+    {
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
+    }
 
     void textReadsOnItsBackground_data()
     {

@@ -209,6 +209,23 @@ Seat::~Seat()
     stop();
 }
 
+bool Seat::setSetting(const QString &key, const QJsonValue &value)
+{
+    const QString folder = m_home.path() + QStringLiteral("/.local/share/Tandro");
+    QFile file(folder + QStringLiteral("/settings.json"));
+    QJsonObject settings;
+    if (file.open(QIODevice::ReadOnly))
+        settings = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    settings.insert(key, value);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QJsonDocument(settings).toJson()) < 0) {
+        m_error = QStringLiteral("cannot write %1").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
 QString Seat::display() const
 {
     return m_display ? m_display->display() : QString();

@@ -31,6 +31,8 @@ public:
     // A variable of the app's environment for start(), over the seat's own; an empty value
     // removes it (QT_QUICK_BACKEND, say, to draw as a desktop does).
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    // A setting in the seat's settings file, as a person edits it before starting the app.
+    bool setSetting(const QString &key, const QJsonValue &value);
 
     // The display, then the app on it with these arguments (a `tandro:` link, say); true once its
     // probe answers.

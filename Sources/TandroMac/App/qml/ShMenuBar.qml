@@ -38,7 +38,7 @@ MenuBar {
         background: Rectangle {
             implicitWidth: 40
             implicitHeight: 40
-            color: entry.down || entry.highlighted ? (bar.landing ? TdxTheme.argb(0x1F000000) : ShMenuLook.barHighlight)
+            color: entry.down || entry.highlighted ? (bar.landing ? TdxRoles.landingMenuHighlight : ShMenuLook.barHighlight)
                                                   : "transparent"
         }
     }

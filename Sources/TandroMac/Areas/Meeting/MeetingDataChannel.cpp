@@ -11,6 +11,7 @@
 #include "MeetingTiles.h"
 #include "MtE2eeGate.h"
 #include "MtJson.h"
+#include "MtText.h"
 
 #include "TdxLog.h"
 
@@ -302,6 +303,13 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         if (!hostAuth || s.isHost())
             return;
         s.reactionsFeature()->loweredByHost();
+    } else if (type == QLatin1String("e2ee_refused")) {
+        // Only the service tells, and only the meeting's hosts.
+        if (!service)
+            return;
+        const QString text = MtText::e2eeRefused(MtJson::str(packet, QStringLiteral("name")));
+        TdxLog::line(QStringLiteral("e2ee mode: the server kept out a participant whose app does not encrypt"));
+        s.showNotice(text, 6000, MeetingSession::noticeKind(text));
     } else if (type == QLatin1String("suspended")) {
         if (!service || s.isHost())
             return;

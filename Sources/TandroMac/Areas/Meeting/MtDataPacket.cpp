@@ -44,7 +44,7 @@ bool isMeetingType(const QString &type)
         QStringLiteral("reaction"),      QStringLiteral("hand"),       QStringLiteral("share_paused"),
         QStringLiteral("meeting_ended"), QStringLiteral("ask_unmute"), QStringLiteral("lower_hand"),
         QStringLiteral("suspended"),     QStringLiteral("anno_allow"), QStringLiteral("anno"),
-        QStringLiteral("local_rec")};
+        QStringLiteral("local_rec"),     QStringLiteral("e2ee_refused")};
     return kTypes.contains(type);
 }
 

@@ -12,7 +12,7 @@ const QSet<QString> &serverTypes()
                                      QStringLiteral("e2ee_mode"),  QStringLiteral("recording"),
                                      QStringLiteral("moved_to_waiting"), QStringLiteral("meeting_ended"),
                                      QStringLiteral("ask_unmute"), QStringLiteral("lower_hand"),
-                                     QStringLiteral("suspended")};
+                                     QStringLiteral("suspended"),  QStringLiteral("e2ee_refused")};
     return types;
 }
 

@@ -3,6 +3,8 @@
 
 #include "MeetingSession.h"
 #include "MeetingDevices.h"
+#include "MtApi.h"
+#include "MtJson.h"
 #include "MtRun.h"
 #include "MtText.h"
 #include "MtVideoFx.h"
@@ -101,6 +103,7 @@ void MtPrejoin::openPrejoin()
                  u')');
     m_prejoinShown = true;
     m_pjCamTouched = false;
+    askTopic();
     if (!join.asHost || m_pjCamOn || !signedIn() || m_session.isSample())
         return;
     // The portal's "Host video" turns the camera on, unless the user touched the switch first.
@@ -116,6 +119,25 @@ void MtPrejoin::openPrejoin()
         self->startPreview();
         TdxLog::line(QStringLiteral("preview: the portal's \"Host video\" is on - the camera starts on"));
     }(QPointer<MtPrejoin>(this));
+}
+
+void MtPrejoin::askTopic()
+{
+    m_askedTopic.clear();
+    const MeetingJoin join = m_session.join();
+    const QString digits = MtText::digits(join.code);
+    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_session.isSample() ||
+        !MeetingId::isValid(digits))
+        return;
+    [](QPointer<MtPrejoin> self, QString digits) -> QCoro::Task<> {
+        const MtApiResult r =
+            co_await MtApi::call(QStringLiteral("GET"), QStringLiteral("/meetings/%1/topic").arg(digits));
+        // The card may have moved on to another meeting, or to the room, meanwhile.
+        if (!self || !r.ok || !self->m_session.mtPhase().is(MtPhase::Kind::Prejoin) ||
+            MtText::digits(self->m_session.join().code) != digits)
+            co_return;
+        self->set(self->m_askedTopic, MtJson::str(r.object(), QStringLiteral("topic")).trimmed());
+    }(QPointer<MtPrejoin>(this), digits);
 }
 
 void MtPrejoin::hostVideoWithoutPreview()
@@ -205,6 +227,8 @@ QString MtPrejoin::pjTitle() const
     // A class joined from where its name is known (the agenda, a chat, the activity) shows it.
     if (!join.title.trimmed().isEmpty())
         return join.title.trimmed();
+    if (!m_askedTopic.isEmpty())
+        return m_askedTopic;
     return QStringLiteral("Meeting ID ") + groupedId(MtText::digits(join.code));
 }
 

@@ -173,6 +173,9 @@ private:
     bool m_pjAskName = false;
     QString m_pjName;
     bool m_pjBusy = false;
+    // The meeting's title for a join by ID alone, as the service tells the signed-in joiner.
+    QString m_askedTopic;
+    void askTopic();
     bool m_prejoinShown = false;
     bool m_pjCamTouched = false;
 

@@ -38,6 +38,15 @@ inline QString e2eeSettingOff(bool switched)
                                          "Standard encryption.");
 }
 
+// The host's notice when the service kept a joiner out of this end-to-end encrypted meeting
+// because the joiner's app keeps end-to-end encryption off.
+inline QString e2eeRefused(const QString &name)
+{
+    const QString who = name.trimmed().isEmpty() ? QStringLiteral("A participant") : name.trimmed();
+    return who + QStringLiteral(" could not join: this meeting is end-to-end encrypted, and end-to-end encryption "
+                                "is turned off in their Tandro.");
+}
+
 // The upper-cased first characters of the first two space-separated words; "?" when none.
 inline QString initials(const QString &name)
 {

@@ -108,7 +108,7 @@ Rectangle {
         clip: true
         color: "transparent"
         border.width: 1
-        border.color: ShThemeState.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xC9CED6)
+        border.color: TdxRoles.shotFrameEdge
         Loader {
             objectName: "shotSettings"
             anchors.fill: parent
@@ -152,7 +152,7 @@ Rectangle {
         clip: true
         color: "transparent"
         border.width: 1
-        border.color: ShThemeState.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xC9CED6)
+        border.color: TdxRoles.shotFrameEdge
         Loader {
             objectName: "shotWindow"
             anchors.fill: parent
@@ -167,6 +167,6 @@ Rectangle {
         anchors.centerIn: parent
         text: "Unknown picture id: " + shot.shotId
         font: TdxTheme.font(15)
-        color: ShThemeState.dark || ShThemeState.theme !== 0 ? "white" : TdxTheme.argb(0xFF16141F)
+        color: ShThemeState.dark || ShThemeState.theme !== 0 ? "white" : TdxRoles.pageInk
     }
 }

@@ -10,13 +10,13 @@ Rectangle {
     enabled: false
     color: "transparent"
     border.width: lineWidth
-    border.color: reduceMotion ? TdxTheme.shade(0.35) : TdxTheme.argb(0xB48B5CF6)
+    border.color: reduceMotion ? TdxTheme.shade(0.35) : TdxRoles.ccGlowViolet
     SequentialAnimation on border.color {
         running: !ring.reduceMotion && ring.visible
         loops: Animation.Infinite
-        ColorAnimation { to: TdxTheme.argb(0xB4FF5FC4); duration: 3500 }
-        ColorAnimation { to: TdxTheme.argb(0xB46EE7C7); duration: 3500 }
-        ColorAnimation { to: TdxTheme.argb(0xB44AA8FF); duration: 3500 }
-        ColorAnimation { to: TdxTheme.argb(0xB48B5CF6); duration: 3500 }
+        ColorAnimation { to: TdxRoles.ccGlowPink; duration: 3500 }
+        ColorAnimation { to: TdxRoles.ccGlowMint; duration: 3500 }
+        ColorAnimation { to: TdxRoles.ccGlowBlue; duration: 3500 }
+        ColorAnimation { to: TdxRoles.ccGlowViolet; duration: 3500 }
     }
 }

@@ -30,7 +30,7 @@ Window {
         height: panel.height
         visible: panel.driver !== null && panel.driver.opaque
         radius: 8
-        color: TdxTheme.rgb(0x11131B)
+        color: TdxRoles.ccWindow
         clip: true
         CcGlowRing { anchors.fill: parent; radius: 8 }
         DragHandler { onActiveChanged: if (active) panel.startSystemMove() }
@@ -55,7 +55,7 @@ Window {
                         text: modelData.who
                         font.pixelSize: 12
                         font.bold: true
-                        color: TdxTheme.alpha(TdxTheme.rgb(0xCDBBFF), modelData.newest ? 1 : 0.6)
+                        color: TdxTheme.alpha(TdxRoles.ccSpeaker, modelData.newest ? 1 : 0.6)
                     }
                     Text {
                         objectName: "ccShareLine"
@@ -66,7 +66,7 @@ Window {
                         elide: Text.ElideRight
                         horizontalAlignment: modelData.rightToLeft ? Text.AlignRight : Text.AlignLeft
                         font.pixelSize: modelData.newest ? panel.textPx : Math.round(Math.max(0.8 * panel.textPx, 13))
-                        color: modelData.newest ? "white" : TdxTheme.rgb(0x9DA3B4)
+                        color: modelData.newest ? "white" : TdxRoles.ccOlderLine
                     }
                 }
             }

@@ -305,7 +305,7 @@ Item {
             x: 16
             width: parent.width - 32
             height: 2
-            color: TdxTheme.rgb(0x5B21B6)
+            color: TdxTheme.violetDeep
         }
     }
 

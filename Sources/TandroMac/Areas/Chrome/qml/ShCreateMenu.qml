@@ -18,7 +18,7 @@ ShPop {
         bottomPadding: 6
         text: qsTr("Create new")
         font: TdxTheme.font(13, Font.DemiBold)
-        color: TdxTheme.mode(0x16141F)
+        color: TdxRoles.pageInk
         Accessible.role: Accessible.Heading
     }
 

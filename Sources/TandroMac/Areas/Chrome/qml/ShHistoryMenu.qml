@@ -27,7 +27,7 @@ ShPop {
         bottomPadding: 6
         text: qsTr("Recent history")
         font: TdxTheme.font(13, Font.DemiBold)
-        color: TdxTheme.mode(0x16141F)
+        color: TdxRoles.pageInk
         Accessible.role: Accessible.Heading
     }
 
@@ -66,6 +66,6 @@ ShPop {
         wrapMode: Text.Wrap
         text: qsTr("Pages you open appear here.")
         font: TdxTheme.font(13)
-        color: TdxTheme.mode(0x6E7680)
+        color: TdxRoles.pageSecondInk
     }
 }

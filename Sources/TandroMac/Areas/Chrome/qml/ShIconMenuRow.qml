@@ -19,7 +19,7 @@ T.AbstractButton {
 
     readonly property bool usable: why.length === 0
     readonly property bool over: (hovered || visualFocus) && usable
-    readonly property color inkNow: over ? "white" : TdxTheme.mode(0x16141F)
+    readonly property color inkNow: over ? "white" : TdxRoles.pageInk
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

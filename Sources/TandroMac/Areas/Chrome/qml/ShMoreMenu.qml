@@ -50,7 +50,7 @@ ShPop {
                         id: icon
                         code: entry.glyph
                         size: 16
-                        color: TdxTheme.mode(0x16141F)
+                        color: TdxRoles.pageInk
                     }
                     Item {
                         visible: entry.badgeNew
@@ -83,7 +83,7 @@ ShPop {
                     minimumPointSize: 7
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: TdxTheme.mode(0x16141F)
+                    color: TdxRoles.pageInk
                 }
             }
         }

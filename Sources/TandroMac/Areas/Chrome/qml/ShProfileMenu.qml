@@ -92,13 +92,13 @@ ShPop {
                     text: ShChrome.maskedEmail(ShHomeModel.meEmail)
                     elide: Text.ElideRight
                     font: TdxTheme.font(13)
-                    color: TdxTheme.mode(0x3826D6)
+                    color: TdxRoles.pageLinkInk
                 }
                 ShIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     code: 0xE70D
                     size: 9
-                    color: TdxTheme.mode(0x3826D6)
+                    color: TdxRoles.pageLinkInk
                 }
             }
 

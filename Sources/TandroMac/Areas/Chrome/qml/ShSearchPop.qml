@@ -79,7 +79,7 @@ Item {
                 font.pixelSize: 11
                 font.bold: true
                 font.letterSpacing: 0.44
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
                 Accessible.role: Accessible.Heading
             }
 
@@ -134,7 +134,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font: TdxTheme.font(13.5)
-                                color: TdxTheme.mode(0x16141F)
+                                color: TdxRoles.pageInk
                             }
                             Text {
                                 width: parent.width
@@ -142,7 +142,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font: TdxTheme.font(12)
-                                color: TdxTheme.mode(0x6E7680)
+                                color: TdxRoles.pageSecondInk
                             }
                         }
                         Item {
@@ -159,7 +159,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font: TdxTheme.font(13)
-                                color: TdxTheme.mode(0x16141F)
+                                color: TdxRoles.pageInk
                             }
                             Text {
                                 id: rightLabel
@@ -168,7 +168,7 @@ Item {
                                 text: hitRow.rightText
                                 maximumLineCount: 1
                                 font: TdxTheme.font(11.5)
-                                color: TdxTheme.mode(0x6E7680)
+                                color: TdxRoles.pageSecondInk
                             }
                         }
                     }

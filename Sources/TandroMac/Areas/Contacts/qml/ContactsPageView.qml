@@ -98,8 +98,8 @@ Item {
                 contentItem: Rectangle {
                     radius: 16
                     gradient: Gradient {
-                        GradientStop { position: 0; color: TdxTheme.rgb(0x6D28D9) }
-                        GradientStop { position: 1; color: TdxTheme.rgb(0x5B21B6) }
+                        GradientStop { position: 0; color: TdxTheme.violet }
+                        GradientStop { position: 1; color: TdxTheme.violetDeep }
                     }
                     ShSymbol { anchors.centerIn: parent; name: "plus"; size: 14; color: "white" }
                 }

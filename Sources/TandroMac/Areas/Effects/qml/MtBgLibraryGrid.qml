@@ -31,7 +31,7 @@ Column {
                 text: section.modelData.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: grid.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+                color: TdxRoles.pageInk
             }
             Item { width: 1; height: 6 }
             Grid {
@@ -56,7 +56,7 @@ Column {
                             width: 111
                             height: 66
                             radius: 7
-                            color: TdxTheme.rgb(0x1F2033)
+                            color: TdxRoles.mtPictureBack
                             clip: true
                             Image {
                                 anchors.fill: parent
@@ -75,7 +75,7 @@ Column {
                             radius: 10
                             color: "transparent"
                             border.width: 2
-                            border.color: tile.modelData.selected ? TdxTheme.rgb(0x4A35FF) : "transparent"
+                            border.color: tile.modelData.selected ? TdxTheme.brand : "transparent"
                         }
                         MouseArea {
                             id: hit

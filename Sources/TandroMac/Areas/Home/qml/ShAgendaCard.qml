@@ -16,9 +16,9 @@ Item {
 
     property bool showPicker: false
     readonly property bool dark: ShThemeState.dark
-    readonly property color ink: dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
-    readonly property color muted: dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x4B4860)
-    readonly property color divider: dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
+    readonly property color ink: TdxRoles.homeInk
+    readonly property color muted: TdxRoles.homeMutedInk
+    readonly property color divider: TdxRoles.homeDivider
     readonly property color veil: dark ? "white" : "black"
 
     function moveDay(offset) {
@@ -36,9 +36,9 @@ Item {
         id: back
         anchors.fill: parent
         radius: root.docked ? 0 : 28
-        color: root.docked ? (root.dark ? TdxTheme.rgb(0x1A1A1A) : TdxTheme.rgb(0xFFFFFF))
-                           : (root.dark ? TdxTheme.rgb(0x262626) : TdxTheme.argb(0xF2FFFFFF))
-        edge: root.docked ? "transparent" : (root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF))
+        color: root.docked ? TdxRoles.homeDocked
+                           : TdxRoles.homeGlass
+        edge: root.docked ? "transparent" : TdxRoles.homeGlassEdge
         edgeWidth: root.docked ? 0 : 1
     }
 
@@ -237,8 +237,8 @@ Item {
                         ShRoundFill {
                             anchors.fill: parent
                             radius: 13
-                            color: root.dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
-                            edge: root.dark ? TdxTheme.rgb(0x4A4A4A) : TdxTheme.rgb(0xC9CED6)
+                            color: TdxRoles.homeCard
+                            edge: TdxRoles.homeButtonEdge
                             edgeWidth: 1
                         }
                         Row {
@@ -350,6 +350,7 @@ Item {
 
         // The recordings.
         ShVeilButtonStyle {
+            objectName: "agendaRecordings"
             width: parent.width
             radius: 0
             veil: root.veil

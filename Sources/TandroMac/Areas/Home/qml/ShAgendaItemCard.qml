@@ -22,9 +22,8 @@ ShRoundFill {
     readonly property bool dark: ShThemeState.dark
     readonly property bool ended: tick, ShAgendaLook.ended(item.start, item.durationMin)
     readonly property bool canStart: !ended && !ShLive.live
-    readonly property color ink: ended ? (dark ? TdxTheme.rgb(0xA8AFB7) : TdxTheme.rgb(0x4B4860))
-                                       : (dark ? TdxTheme.rgb(0xE6E4EE) : TdxTheme.rgb(0x16141F))
-    readonly property color lineInk: dark ? TdxTheme.rgb(0xE6E4EE) : TdxTheme.rgb(0x4B4860)
+    readonly property color ink: ended ? TdxRoles.agendaEndedInk : TdxRoles.agendaItemInk
+    readonly property color lineInk: TdxRoles.agendaLineInk
     readonly property string title: item.topic.length > 0 ? item.topic : "Meeting"
     readonly property string host: item.hostName.length > 0 ? item.hostName
                                    : (home && home.meName.length > 0 ? home.meName : "You")
@@ -34,8 +33,8 @@ ShRoundFill {
     function start() { root.home.startClass(item.meetingId, item.topic, item.meta, false) }
 
     radius: 10
-    color: dark ? TdxTheme.rgb(0x333539) : TdxTheme.rgb(0xF8F9FA)
-    edge: dark ? TdxTheme.rgb(0x3B3F44) : TdxTheme.rgb(0xDFE3E8)
+    color: TdxRoles.agendaItemFill
+    edge: TdxRoles.agendaItemEdge
     edgeWidth: 1
     opacity: ended ? 0.85 : 1
     implicitHeight: column.implicitHeight + 17
@@ -141,7 +140,7 @@ ShRoundFill {
                         anchors.centerIn: parent
                         code: 0xE712
                         size: 12
-                        color: root.dark ? TdxTheme.rgb(0xE6E4EE) : TdxTheme.rgb(0x323539)
+                        color: TdxRoles.agendaItemMark
                     }
                 }
                 ShMenu {

@@ -8,9 +8,9 @@ Item {
 
     readonly property bool dark: ShThemeState.dark
     readonly property real s: width / 64
-    readonly property color muted: dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x4B4860)
-    readonly property color divider: dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
-    readonly property color pill: dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
+    readonly property color muted: TdxRoles.homeMutedInk
+    readonly property color divider: TdxRoles.homeDivider
+    readonly property color pill: TdxRoles.homeCard
 
     Accessible.ignored: true
 

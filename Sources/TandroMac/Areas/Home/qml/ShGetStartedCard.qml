@@ -17,6 +17,9 @@ Item {
         void gs.hidden
         return gs.shown(width)
     }
+    // The strip of the page's bottom-right corner the card takes, for the page to keep clear.
+    readonly property real cardLeft: cardShown ? card.x : width
+    readonly property real cardTop: cardShown ? card.y : height
 
     Component.onCompleted: gs.tick()
     Connections {
@@ -53,9 +56,9 @@ Item {
                 width: 18
                 height: 18
                 radius: 9
-                color: step.isDone ? TdxTheme.mode(0x6D28D9) : "transparent"
+                color: step.isDone ? TdxRoles.stepDone : "transparent"
                 border.width: 1.5
-                border.color: step.isDone ? TdxTheme.mode(0x6D28D9) : TdxTheme.mode(0xB4BAC3)
+                border.color: step.isDone ? TdxRoles.stepDone : TdxRoles.stepOpenEdge
                 ShIcon {
                     anchors.centerIn: parent
                     visible: step.isDone
@@ -68,7 +71,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: step.title
                 font: TdxTheme.font(13)
-                color: step.isDone ? TdxTheme.mode(0x6E7680) : TdxTheme.mode(0x16141F)
+                color: step.isDone ? TdxRoles.pageSecondInk : TdxRoles.pageInk
             }
         }
     }
@@ -84,9 +87,9 @@ Item {
         width: 280
         height: column.implicitHeight
         radius: 8
-        color: layer.dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
+        color: TdxRoles.homeCard
         border.width: 1
-        border.color: layer.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
+        border.color: TdxRoles.homeCardEdge
 
         Column {
             id: column
@@ -109,12 +112,12 @@ Item {
                         scale: 19 / 24
                         transformOrigin: Item.TopLeft
                         ShapePath {
-                            fillColor: TdxTheme.rgb(0xC4B5FD)
+                            fillColor: TdxRoles.rocketFin
                             strokeColor: "transparent"
                             PathSvg { path: "M6.6,11.1 L2.8,11.7 L6,7.4 L9.6,7.1 Z M12.9,17.4 L12.3,21.2 L16.6,18 L16.9,14.4 Z" }
                         }
                         ShapePath {
-                            fillColor: TdxTheme.rgb(0x6D28D9)
+                            fillColor: TdxTheme.violet
                             strokeColor: "transparent"
                             PathSvg { path: "M14.5,3.5 C17.8,2.6 20.6,2.4 21.4,2.6 C21.6,3.4 21.4,6.2 20.5,9.5 C19.4,13.3 16.4,16.2 12.5,18 L6,11.5 C7.8,7.6 10.7,4.6 14.5,3.5 Z" }
                         }
@@ -125,7 +128,7 @@ Item {
                         }
                         ShapePath {
                             fillColor: "transparent"
-                            strokeColor: TdxTheme.rgb(0x6D28D9)
+                            strokeColor: TdxTheme.violet
                             strokeWidth: 1.7
                             capStyle: ShapePath.RoundCap
                             PathSvg { path: "M5.4,14.4 L2.6,17.2 M7.5,16.5 L4.3,19.7 M9.6,18.6 L6.8,21.4" }
@@ -134,7 +137,7 @@ Item {
                     Text {
                         text: qsTr("Get started")
                         font: TdxTheme.font(15.5, Font.Bold)
-                        color: TdxTheme.mode(0x16141F)
+                        color: TdxRoles.pageInk
                     }
                 }
                 Row {
@@ -147,7 +150,7 @@ Item {
                         width: TdxTheme.headerIcon
                         height: TdxTheme.headerIcon
                         radius: TdxTheme.headerIconRadius
-                        color: TdxTheme.mode(0x16141F)
+                        color: TdxRoles.pageInk
                         chrome: false
                         tip: qsTr("Dismiss")
                         Accessible.name: qsTr("Dismiss Get started")
@@ -160,7 +163,7 @@ Item {
                         width: TdxTheme.headerIcon
                         height: TdxTheme.headerIcon
                         radius: TdxTheme.headerIconRadius
-                        color: TdxTheme.mode(0x16141F)
+                        color: TdxRoles.pageInk
                         chrome: false
                         tip: layer.gs.collapsed ? qsTr("Expand") : qsTr("Collapse")
                         Accessible.name: layer.gs.collapsed ? qsTr("Expand Get started") : qsTr("Collapse Get started")
@@ -175,7 +178,7 @@ Item {
                 text: layer.gs.count === 3 ? qsTr("You're all set. Enjoy your classes!")
                                            : qsTr("Kickstart your Tandro experience by completing your profile setup.")
                 font: TdxTheme.font(12.5)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
             }
             Step {
                 visible: !layer.gs.collapsed
@@ -201,12 +204,12 @@ Item {
                     width: parent.width - progress.width
                     height: 4
                     radius: 2
-                    color: layer.dark ? TdxTheme.rgb(0x474747) : TdxTheme.rgb(0xE8EBEF)
+                    color: TdxRoles.progressTrack
                     Rectangle {
                         width: (layer.gs.count + 0.04) * track.width / 3.04
                         height: 4
                         radius: 2
-                        color: TdxTheme.mode(0x6D28D9)
+                        color: TdxRoles.stepDone
                     }
                 }
                 Text {
@@ -216,7 +219,7 @@ Item {
                     rightPadding: 2
                     text: layer.gs.count + "/3"
                     font: TdxTheme.font(12)
-                    color: TdxTheme.mode(0x6E7680)
+                    color: TdxRoles.pageSecondInk
                 }
             }
         }

@@ -131,6 +131,7 @@ Item {
         }
 
         Row {
+            id: homeRow
             width: parent.width
             height: parent.height - (strip.parent.visible ? strip.parent.height : 0)
 
@@ -160,8 +161,8 @@ Item {
                                 ShRoundFill {
                                     anchors.fill: parent
                                     radius: 22
-                                    color: root.dark ? TdxTheme.argb(0xFF262626) : TdxTheme.argb(0xF2FFFFFF)
-                                    edge: root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF)
+                                    color: TdxRoles.homeGlass
+                                    edge: TdxRoles.homeGlassEdge
                                     edgeWidth: 1
                                 }
                                 Column {
@@ -224,7 +225,7 @@ Item {
                                             Rectangle {
                                                 anchors.fill: parent
                                                 radius: 11
-                                                color: root.showNewOptions ? TdxTheme.mode(0xE6E8EB) : "transparent"
+                                                color: root.showNewOptions ? TdxRoles.toggledFill : "transparent"
                                             }
                                             ShHeaderIconButton {
                                                 id: chevron
@@ -317,14 +318,19 @@ Item {
             }
 
             Item {
+                id: agendaColumn
                 visible: root.agendaBeside
                 width: root.agendaBeside ? parent.width - tilesColumn.width : 0
                 height: parent.height
+                // Above the Get started card when the two would meet: a narrow page (the
+                // assistant docked) puts the agenda over the card's corner.
+                readonly property real room: tilesColumn.width + 340 > root.gsLeft - 8
+                                             ? Math.min(height, root.gsTop - homeRow.y - 8) : height
                 ShAgendaCard {
                     objectName: "homeAgenda"
-                    y: Math.max(20, (parent.height - height) / 2)
+                    y: Math.max(20, (agendaColumn.room - height) / 2)
                     width: 340
-                    height: Math.min(504, parent.height - 40)
+                    height: Math.min(504, agendaColumn.room - 40)
                     home: root.home
                     lib: root.lib
                     openRecording: root.openRecording
@@ -334,7 +340,10 @@ Item {
     }
 
     Loader {
+        id: getStartedLoader
         anchors.fill: parent
         sourceComponent: root.getStarted
     }
+    readonly property real gsLeft: getStartedLoader.item ? getStartedLoader.item.cardLeft : width
+    readonly property real gsTop: getStartedLoader.item ? getStartedLoader.item.cardTop : height
 }

@@ -47,14 +47,14 @@ Column {
                 anchors.verticalCenterOffset: -3
                 text: nav.face
                 font: TdxTheme.font(17)
-                color: TdxTheme.mode(0x323539)
+                color: TdxRoles.pageStrongInk
             }
             ShIcon {
                 visible: nav.glyph !== 0
                 anchors.centerIn: parent
                 code: nav.glyph
                 size: 11
-                color: TdxTheme.mode(0x323539)
+                color: TdxRoles.pageStrongInk
             }
         }
     }
@@ -72,7 +72,7 @@ Column {
             verticalAlignment: Text.AlignVCenter
             text: ShMonthDays.title(root.shown)
             font: TdxTheme.font(15, Font.DemiBold)
-            color: TdxTheme.mode(0x16141F)
+            color: TdxRoles.pageInk
         }
         NavButton { anchors.verticalCenter: parent.verticalCenter; tip: "Next month"; months: 1; glyph: 0xE76C }
         NavButton { anchors.verticalCenter: parent.verticalCenter; tip: "Next year"; months: 12; face: "\u00BB" }
@@ -91,7 +91,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 text: modelData
                 font: TdxTheme.font(13.5)
-                color: TdxTheme.mode(0x6D747E)
+                color: TdxRoles.pageSecondInk
                 Accessible.ignored: true
             }
         }
@@ -138,7 +138,7 @@ Column {
                         text: cell.modelData.day
                         font: TdxTheme.font(14.5, cell.modelData.today ? Font.Bold : Font.Normal)
                         color: cell.modelData.today ? TdxTheme.violetDeep
-                               : cell.modelData.inMonth ? TdxTheme.mode(0x16141F) : TdxTheme.mode(0x8A9099)
+                               : cell.modelData.inMonth ? TdxRoles.pageInk : TdxRoles.pageSecondInk
                     }
                 }
             }

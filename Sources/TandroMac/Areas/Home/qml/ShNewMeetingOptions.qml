@@ -32,7 +32,7 @@ Rectangle {
                 root.home.saveDevicePrefs()
             }
         }
-        Rectangle { width: parent.width; height: 1; color: TdxTheme.mode(0xE6E8EB) }
+        Rectangle { width: parent.width; height: 1; color: TdxRoles.pageDivider }
         Item { width: 1; height: 2 }
         ShCheckBox {
             id: pmiBox

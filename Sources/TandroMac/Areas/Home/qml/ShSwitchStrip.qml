@@ -29,7 +29,7 @@ Item {
             width: 40
             height: 40
             anchors.verticalCenter: parent.verticalCenter
-            Rectangle { anchors.fill: parent; radius: 20; color: TdxTheme.argb(0x2EFFFFFF) }
+            Rectangle { anchors.fill: parent; radius: 20; color: TdxRoles.switchStripFill }
             ShIcon { anchors.centerIn: parent; code: 0xE8EA; size: 18; color: "white" }
             Rectangle {
                 anchors.right: parent.right

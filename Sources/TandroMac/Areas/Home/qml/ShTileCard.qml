@@ -28,8 +28,8 @@ Item {
     ShRoundFill {
         anchors.fill: parent
         radius: 22
-        color: root.dark ? TdxTheme.argb(0xFF262626) : TdxTheme.argb(0xF2FFFFFF)
-        edge: root.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xFFFFFF)
+        color: TdxRoles.homeGlass
+        edge: TdxRoles.homeGlassEdge
         edgeWidth: 1
     }
 
@@ -65,7 +65,7 @@ Item {
                     anchors.fill: parent
                     radius: TdxTheme.tileRadius
                     gradient: root.off ? TdxTheme.NoGradient : root.fill
-                    color: root.dark ? TdxTheme.rgb(0x373836) : TdxTheme.rgb(0xDADCE1)
+                    color: TdxRoles.tileGlyphBack
                 }
                 Loader {
                     anchors.centerIn: parent
@@ -83,8 +83,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.label
             font: TdxTheme.font(14.5, Font.DemiBold)
-            color: root.off ? (root.dark ? TdxTheme.rgb(0x596069) : TdxTheme.rgb(0xA9AEB5))
-                            : (root.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F))
+            color: root.off ? TdxRoles.tileOffInk : TdxRoles.homeInk
             Accessible.ignored: true
         }
     }

@@ -16,10 +16,10 @@ Item {
     property var home: ShHomeModel
 
     readonly property bool dark: ShThemeState.dark
-    readonly property color line: TdxTheme.mode(0xDFE3E8)
-    readonly property color ink: TdxTheme.mode(0x16141F)
-    readonly property color icon: TdxTheme.mode(0x323539)
-    readonly property color muted: TdxTheme.mode(0x6E7680)
+    readonly property color line: TdxRoles.pageLine
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color icon: TdxRoles.pageStrongInk
+    readonly property color muted: TdxRoles.pageSecondInk
     readonly property var veil: dark ? "white" : "black"
     readonly property var pmi: home.pmi
     readonly property string pmiId: pmi.idFormatted ? pmi.idFormatted : (pmi.meetingId ? pmi.meetingId : "")
@@ -169,7 +169,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Personal meeting ID"
                     font: TdxTheme.font(13.5)
-                    color: TdxTheme.mode(0x4B4860)
+                    color: TdxRoles.pageMutedInk
                 }
                 ShVeilButtonStyle {
                     id: pmiButton
@@ -243,8 +243,8 @@ Item {
                         ShRoundFill {
                             anchors.fill: parent
                             radius: 8
-                            color: TdxTheme.mode(0xFFFFFE)
-                            edge: TdxTheme.mode(0x98A0A9)
+                            color: TdxRoles.panelFill
+                            edge: TdxRoles.pickedEdge
                             edgeWidth: 1
                         }
                         Row {
@@ -414,8 +414,8 @@ Item {
                                 id: nowLine
                                 Item {
                                     height: 16
-                                    Rectangle { x: 3; y: 2.5; width: parent.width - 3; height: 2; color: TdxTheme.mode(0xC22826) }
-                                    Rectangle { y: 0; width: 7; height: 7; radius: 3.5; color: TdxTheme.mode(0xC22826) }
+                                    Rectangle { x: 3; y: 2.5; width: parent.width - 3; height: 2; color: TdxRoles.nowLine }
+                                    Rectangle { y: 0; width: 7; height: 7; radius: 3.5; color: TdxRoles.nowLine }
                                 }
                             }
                         }

@@ -20,7 +20,7 @@ Item {
 
     component Detail: Text {
         font: TdxTheme.font(13.5)
-        color: TdxTheme.mode(0x4B4860)
+        color: TdxRoles.pageMutedInk
     }
 
     function edit() {
@@ -35,8 +35,8 @@ Item {
         width: parent.width
         height: parent.height - 9
         radius: 8
-        color: hover.hovered ? TdxTheme.mode(0xF7F9FA) : TdxTheme.mode(0xFFFFFE)
-        edge: TdxTheme.mode(0xDFE3E8)
+        color: hover.hovered ? TdxRoles.panelHoverFill : TdxRoles.panelFill
+        edge: TdxRoles.pageLine
         edgeWidth: 1
         HoverHandler { id: hover }
         TapHandler { onTapped: root.showDetails = true }
@@ -59,7 +59,7 @@ Item {
                 anchors.rightMargin: 14
                 text: root.row.timeStart
                 font: TdxTheme.font(15)
-                color: root.past ? TdxTheme.mode(0x6E7680) : TdxTheme.mode(0x323539)
+                color: root.past ? TdxRoles.pageSecondInk : TdxRoles.pageStrongInk
             }
             Text {
                 visible: root.row.dateStart.length > 0
@@ -67,14 +67,14 @@ Item {
                 anchors.rightMargin: 14
                 text: root.row.dateStart
                 font: TdxTheme.font(13.5)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
             }
             Text {
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 text: root.row.timeEnd
                 font: TdxTheme.font(13.5)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
             }
             Text {
                 visible: root.row.dateEnd.length > 0
@@ -82,14 +82,14 @@ Item {
                 anchors.rightMargin: 14
                 text: root.row.dateEnd
                 font: TdxTheme.font(13.5)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
             }
         }
         ShRoundFill {
             width: 3
             height: parent.height
             radius: 1.5
-            color: root.past ? TdxTheme.mode(0xDAD4F2) : TdxTheme.violet
+            color: root.past ? TdxRoles.pastMeetingBar : TdxTheme.violet
         }
         Column {
             width: parent.width - 112 - 3 - 32
@@ -103,14 +103,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     code: 0xE714
                     size: 13
-                    color: root.past ? TdxTheme.mode(0x6E7680) : TdxTheme.mode(0x16141F)
+                    color: root.past ? TdxRoles.pageSecondInk : TdxRoles.pageInk
                 }
                 Text {
                     width: Math.min(420, implicitWidth)
                     elide: Text.ElideRight
                     text: root.row.topic
                     font: TdxTheme.font(15.5)
-                    color: root.past ? TdxTheme.mode(0x6E7680) : TdxTheme.mode(0x16141F)
+                    color: root.past ? TdxRoles.pageSecondInk : TdxRoles.pageInk
                 }
                 Rectangle {
                     visible: root.row.live
@@ -131,7 +131,7 @@ Item {
             Text {
                 text: root.row.hostLine
                 font: TdxTheme.font(13.5)
-                color: TdxTheme.mode(0x4B4860)
+                color: TdxRoles.pageMutedInk
             }
         }
         ShHeaderIconButton {
@@ -142,7 +142,7 @@ Item {
             radius: 6
             glyph: 0xE712
             glyphSize: 14
-            color: TdxTheme.mode(0x323539)
+            color: TdxRoles.pageStrongInk
             chrome: false
             tip: "More"
             onClicked: menu.open()
@@ -190,7 +190,7 @@ Item {
         background: Rectangle {
             color: TdxTheme.raised
             radius: 8
-            border.color: TdxTheme.mode(0xDFE3E8)
+            border.color: TdxRoles.pageLine
         }
         contentItem: Column {
             topPadding: 10
@@ -209,12 +209,12 @@ Item {
                     wrapMode: Text.Wrap
                     text: root.row.topic
                     font: TdxTheme.font(17, Font.DemiBold)
-                    color: TdxTheme.mode(0x16141F)
+                    color: TdxRoles.pageInk
                 }
                 ShHeaderIconButton {
                     visible: root.row.editable
                     width: 30; height: 30; radius: 6; glyph: 0xE70F; glyphSize: 13
-                    color: TdxTheme.mode(0x323539); chrome: false
+                    color: TdxRoles.pageStrongInk; chrome: false
                     enabled: ShSchedule.available
                     tip: enabled ? "Edit" : ShSchedule.unavailableTip
                     onClicked: {
@@ -225,7 +225,7 @@ Item {
                 ShHeaderIconButton {
                     visible: root.row.editable
                     width: 30; height: 30; radius: 6; glyph: 0xE74D; glyphSize: 13
-                    color: TdxTheme.mode(0x323539); chrome: false
+                    color: TdxRoles.pageStrongInk; chrome: false
                     tip: "Delete"
                     onClicked: {
                         root.showDetails = false

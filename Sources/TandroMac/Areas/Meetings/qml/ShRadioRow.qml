@@ -27,7 +27,7 @@ T.AbstractButton {
             ShRoundFill {
                 anchors.fill: parent
                 radius: 9
-                edge: root.on ? TdxTheme.skBlue : TdxTheme.mode(0xABABAB)
+                edge: root.on ? TdxTheme.skBlue : TdxRoles.radioOffEdge
                 edgeWidth: root.on ? 5 : 1
             }
             Rectangle {
@@ -43,7 +43,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             font: TdxTheme.font(14.5)
-            color: TdxTheme.mode(0x16141F)
+            color: TdxRoles.pageInk
         }
     }
 }

@@ -34,13 +34,13 @@ Item {
         radius: 10
         blur: 10
         offsetY: 4
-        color: TdxTheme.argb(0x2E000000)
+        color: TdxRoles.panelShadow
     }
     ShRoundFill {
         anchors.fill: parent
         radius: 10
-        color: TdxTheme.mode(0xFFFFFE)
-        edge: TdxTheme.mode(0xE6E4EE)
+        color: TdxRoles.panelFill
+        edge: TdxRoles.panelEdge
         edgeWidth: 1
     }
 
@@ -57,13 +57,13 @@ Item {
             Text {
                 text: "Upcoming meeting"
                 font: TdxTheme.font(12)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
             }
             Text {
                 width: parent.width
                 text: card.topic
                 font: TdxTheme.font(15, 600)
-                color: TdxTheme.mode(0x16141F)
+                color: TdxRoles.pageInk
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -71,7 +71,7 @@ Item {
                 width: parent.width
                 text: card.when
                 font: TdxTheme.font(13)
-                color: TdxTheme.mode(0x16141F)
+                color: TdxRoles.pageInk
                 maximumLineCount: 1
             }
             Item {
@@ -124,14 +124,14 @@ Item {
                             ShRoundFill {
                                 anchors.fill: parent
                                 radius: 4
-                                color: TdxTheme.mode(0xF1F2F5)
+                                color: TdxRoles.panelChip
                             }
                             Text {
                                 id: dismissLabel
                                 anchors.centerIn: parent
                                 text: "Dismiss"
                                 font: TdxTheme.font(13)
-                                color: TdxTheme.mode(0x16141F)
+                                color: TdxRoles.pageInk
                             }
                         }
                     }
@@ -162,7 +162,7 @@ Item {
                     anchors.centerIn: parent
                     code: 0xE711
                     size: 11
-                    color: TdxTheme.mode(0x6E7680)
+                    color: TdxRoles.pageSecondInk
                 }
             }
         }

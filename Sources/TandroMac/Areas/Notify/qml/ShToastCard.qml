@@ -41,8 +41,8 @@ Item {
         anchors.fill: parent
         visible: !card.recording
         radius: 8
-        color: TdxTheme.mode(0xFFFFFE)
-        edge: TdxTheme.mode(0xC4C7CE)
+        color: TdxRoles.panelFill
+        edge: TdxRoles.toastEdge
         edgeWidth: 1
     }
 
@@ -75,7 +75,7 @@ Item {
             ShRoundFill {
                 anchors.fill: parent
                 radius: 20
-                color: TdxTheme.argb(0x2EFFFFFF)
+                color: TdxRoles.toastVeil
             }
             ShIcon {
                 anchors.centerIn: parent
@@ -89,8 +89,8 @@ Item {
                 width: 11
                 height: 11
                 radius: 5.5
-                color: TdxTheme.rgb(0x2BE8C8)
-                edge: TdxTheme.rgb(0x6A4CEB)
+                color: TdxTheme.teal
+                edge: TdxTheme.violetEdge
                 edgeWidth: 2
             }
         }
@@ -102,7 +102,7 @@ Item {
             ShRoundFill {
                 anchors.fill: parent
                 radius: 18
-                color: TdxTheme.rgb(0x6D28D9)
+                color: TdxTheme.violet
             }
             ShIcon {
                 anchors.centerIn: parent
@@ -121,7 +121,7 @@ Item {
                 width: parent.width
                 text: card.sender
                 font: TdxTheme.font(14, 600)
-                color: TdxTheme.mode(0x16141F)
+                color: TdxRoles.pageInk
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -130,7 +130,7 @@ Item {
                 visible: card.title.length > 0
                 text: card.title
                 font: TdxTheme.font(12)
-                color: TdxTheme.mode(0x6E7680)
+                color: TdxRoles.pageSecondInk
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -139,7 +139,7 @@ Item {
                 topPadding: 2
                 text: card.preview
                 font: TdxTheme.font(13)
-                color: TdxTheme.mode(0x3C4043)
+                color: TdxRoles.toastBodyInk
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
@@ -154,7 +154,7 @@ Item {
             Text {
                 text: "RECORDING"
                 font: ShToastLook.captionFont()
-                color: TdxTheme.rgb(0xE3DBFF)
+                color: TdxTheme.lilacMuted
             }
             Text {
                 width: parent.width
@@ -168,7 +168,7 @@ Item {
                 width: parent.width
                 text: ShToastLook.recordingTitle(card.title)
                 font: TdxTheme.font(12.5)
-                color: TdxTheme.rgb(0xEDE8FF)
+                color: TdxTheme.lilacInk
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -209,7 +209,7 @@ Item {
                             anchors.centerIn: parent
                             text: "Open recording"
                             font: TdxTheme.font(13, 700)
-                            color: TdxTheme.rgb(0x4A35FF)
+                            color: TdxTheme.brand
                         }
                     }
                 }
@@ -239,7 +239,7 @@ Item {
                     anchors.centerIn: parent
                     code: 0xE8BB
                     size: 10
-                    color: card.recording ? "white" : TdxTheme.mode(0x6E7680)
+                    color: card.recording ? "white" : TdxRoles.pageSecondInk
                 }
             }
         }

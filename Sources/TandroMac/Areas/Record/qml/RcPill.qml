@@ -32,7 +32,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 4
-            color: hover.hovered ? TdxTheme.rgb(0x3D3D3D) : "transparent"
+            color: hover.hovered ? TdxRoles.recPillHover : "transparent"
         }
         Item {
             id: face
@@ -49,9 +49,9 @@ Item {
         implicitWidth: row.implicitWidth + 14
         implicitHeight: Math.max(28, row.implicitHeight + 4)
         radius: 8
-        color: TdxTheme.argb(0xE61A1A1A)
+        color: TdxRoles.recPill
         border.width: 1
-        border.color: TdxTheme.rgb(0x2D2D2D)
+        border.color: TdxTheme.mtMenu
 
         Row {
             id: row
@@ -63,7 +63,7 @@ Item {
                 width: 8
                 height: 8
                 radius: 4
-                color: pill.paused ? TdxTheme.rgb(0xA6A6A6) : TdxTheme.rgb(0xC22826)
+                color: pill.paused ? TdxRoles.recPaused : TdxRoles.recRed
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -78,7 +78,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 1
                 height: 14
-                color: TdxTheme.rgb(0x4A4A4A)
+                color: TdxRoles.mtFieldLine
             }
             PillButton {
                 visible: pill.unlocked
@@ -102,7 +102,7 @@ Item {
                     width: 10
                     height: 10
                     radius: 1.5
-                    color: TdxTheme.rgb(0xC22826)
+                    color: TdxRoles.recRed
                 }
             }
         }

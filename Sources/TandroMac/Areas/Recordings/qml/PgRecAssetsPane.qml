@@ -129,29 +129,29 @@ Column {
                     }
                     Rectangle {
                         width: 20; height: 20; radius: 5
-                        color: TdxTheme.rgb(0xF5A623)
-                        Text { anchors.centerIn: parent; text: asset.badge; font: PgLook.font(9, 700); color: TdxTheme.rgb(0xFFFFFF) }
+                        color: TdxRoles.badgeAmber
+                        Text { anchors.centerIn: parent; text: asset.badge; font: PgLook.font(9, 700); color: TdxRoles.videoInk }
                     }
                 }
                 Rectangle {
                     id: thumb
                     anchors { right: chevron.left; verticalCenter: parent.verticalCenter }
                     width: 147; height: 97; radius: 6
-                    color: TdxTheme.rgb(0x000000)
-                    ShSymbol { visible: asset.playState === 0; anchors { left: parent.left; bottom: parent.bottom; leftMargin: 12; bottomMargin: 9 } name: "play.fill"; size: 13; color: TdxTheme.rgb(0xFFFFFF) }
+                    color: TdxRoles.videoBack
+                    ShSymbol { visible: asset.playState === 0; anchors { left: parent.left; bottom: parent.bottom; leftMargin: 12; bottomMargin: 9 } name: "play.fill"; size: 13; color: TdxRoles.videoInk }
                     Rectangle {
                         visible: asset.playState === 0 && asset.lengthText.length > 0
                         anchors { right: parent.right; bottom: parent.bottom; rightMargin: 6; bottomMargin: 6 }
                         width: len.implicitWidth + 10; height: len.implicitHeight + 3; radius: 4
-                        color: TdxTheme.argb(0xB0303030)
-                        Text { id: len; anchors.centerIn: parent; text: asset.lengthText; font: PgLook.font(12, 400); color: TdxTheme.rgb(0xFFFFFF) }
+                        color: TdxRoles.videoChipDim
+                        Text { id: len; anchors.centerIn: parent; text: asset.lengthText; font: PgLook.font(12, 400); color: TdxRoles.videoInk }
                     }
                     Text {
                         visible: asset.playState !== 0
                         anchors.centerIn: parent
                         text: asset.playState === 1 ? qsTr("Processing") : asset.playState === 2 ? qsTr("Video deleted") : qsTr("Not available")
                         font: PgLook.font(12, 400)
-                        color: TdxTheme.rgb(0xDADCE0)
+                        color: TdxRoles.videoStateInk
                     }
                 }
                 ShSymbol { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 26 } name: "chevron.right"; size: 11; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }

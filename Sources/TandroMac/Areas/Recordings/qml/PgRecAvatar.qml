@@ -14,12 +14,12 @@ Rectangle {
     width: size
     height: size
     radius: size * 0.25
-    color: TdxTheme.rgb(0x4A35FF)
+    color: TdxTheme.brand
     Accessible.name: name
     Text {
         anchors.centerIn: parent
         text: root.letters
         font: PgLook.font(root.size * (root.letters.length === 1 ? 0.5 : 0.42), 600)
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxTheme.brandInk
     }
 }

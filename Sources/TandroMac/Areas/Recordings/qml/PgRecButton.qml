@@ -9,8 +9,8 @@ PgFlatStyle {
     required property string label
 
     radius: 6
-    fill: checked ? (ShThemeState.dark ? TdxTheme.rgb(0x2F3B55) : TdxTheme.rgb(0xDCE8FF))
-                  : (ShThemeState.dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xF1F2F5))
+    fill: checked ? TdxRoles.toggledButton
+                  : TdxRoles.quietButton
     topPadding: 5
     bottomPadding: 6
     leftPadding: 12
@@ -19,6 +19,6 @@ PgFlatStyle {
     contentItem: Text {
         text: root.label
         font: PgLook.font(13, root.checked ? 600 : 400)
-        color: TdxTheme.mode(0x16141F)
+        color: TdxRoles.pageInk
     }
 }

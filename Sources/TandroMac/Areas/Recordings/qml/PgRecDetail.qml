@@ -44,7 +44,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.starred ? "star.fill" : "star"
             size: 16
-            tint: root.starred ? TdxTheme.rgb(0x2BE8C8) : PgRecInk.c(0x6E7680)
+            tint: root.starred ? TdxTheme.teal : PgRecInk.c(0x6E7680)
             label: root.starred ? qsTr("Unstar") : qsTr("Star")
             onClicked: root.hub.setStarred(root.row.id, !root.hub.isStarred(root.row.id))
         }
@@ -90,29 +90,29 @@ Column {
         width: 640
         height: 360
         radius: 12
-        color: TdxTheme.rgb(0x1A1A1A)
+        color: TdxRoles.videoChip
         Accessible.role: Accessible.Button
         Accessible.name: root.row.playable ? root.row.playLabel : root.row.stateText
         TapHandler { onTapped: if (root.row.playable) root.hub.openRecording(root.row.id) }
         Rectangle {
             anchors.centerIn: parent
             width: 68; height: 68; radius: 34
-            color: root.row.playable ? TdxTheme.rgb(0x4A35FF) : TdxTheme.rgb(0x2D2D2D)
-            ShSymbol { anchors.centerIn: parent; anchors.horizontalCenterOffset: root.row.playable ? 3 : 0; name: root.row.playable ? "play.fill" : "exclamationmark.triangle"; size: 26; color: TdxTheme.rgb(0xFFFFFF) }
+            color: root.row.playable ? TdxTheme.brand : TdxTheme.mtTile
+            ShSymbol { anchors.centerIn: parent; anchors.horizontalCenterOffset: root.row.playable ? 3 : 0; name: root.row.playable ? "play.fill" : "exclamationmark.triangle"; size: 26; color: TdxRoles.videoInk }
         }
         Text {
             visible: !root.row.playable
             anchors { horizontalCenter: parent.horizontalCenter; verticalCenter: parent.verticalCenter; verticalCenterOffset: 60 }
             text: root.row.stateText
             font: PgLook.font(14, 400)
-            color: TdxTheme.rgb(0xDADCE0)
+            color: TdxRoles.videoStateInk
         }
         Rectangle {
             visible: root.row.clock.length > 0
             anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
             width: clockText.implicitWidth + 12; height: clockText.implicitHeight + 5; radius: 4
-            color: TdxTheme.rgb(0x000000)
-            Text { id: clockText; anchors.centerIn: parent; text: root.row.clock; font: PgLook.font(12, 400); color: TdxTheme.rgb(0xFFFFFF) }
+            color: TdxRoles.videoBack
+            Text { id: clockText; anchors.centerIn: parent; text: root.row.clock; font: PgLook.font(12, 400); color: TdxRoles.videoInk }
         }
     }
     Item { width: 1; height: root.row.playable ? 16 : 0 }
@@ -120,15 +120,15 @@ Column {
         objectName: "recDetailPlay"
         visible: root.row.playable
         radius: 8
-        fill: TdxTheme.rgb(0x4A35FF)
+        fill: TdxTheme.brand
         topPadding: 7; leftPadding: 18; bottomPadding: 7; rightPadding: 20
         Accessible.name: root.row.playLabel
         ToolTip.text: root.row.playLabel
         ToolTip.visible: hovered
         contentItem: Row {
             spacing: 8
-            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "play.fill"; size: 13; color: TdxTheme.rgb(0xFFFFFF) }
-            Text { text: qsTr("Play"); font: PgLook.font(14, 400); color: TdxTheme.rgb(0xFFFFFF) }
+            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "play.fill"; size: 13; color: TdxRoles.videoInk }
+            Text { text: qsTr("Play"); font: PgLook.font(14, 400); color: TdxRoles.videoInk }
         }
         onClicked: root.hub.openRecording(root.row.id)
     }

@@ -14,12 +14,12 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.title
         font: PgLook.font(16, 600)
-        color: TdxTheme.mode(0x16141F)
+        color: TdxRoles.pageInk
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.line
         font: PgLook.font(13, 400)
-        color: TdxTheme.mode(0x6E7681)
+        color: TdxRoles.pageSecondInk
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     width: size
     height: size
     radius: size * 0.18
-    color: failed ? TdxTheme.rgb(0x8A8F98) : TdxTheme.rgb(0xC22826)
+    color: failed ? TdxRoles.fileFailedMark : TdxRoles.fileRecordingMark
     Accessible.ignored: true
     Repeater {
         model: root.failed ? 0 : 6
@@ -23,7 +23,7 @@ Rectangle {
             width: 0.11 * root.size
             height: width
             radius: 0.022 * root.size
-            color: TdxTheme.rgb(0xFFFFFF)
+            color: TdxRoles.videoInk
         }
     }
     Text {
@@ -31,7 +31,7 @@ Rectangle {
         anchors.centerIn: parent
         text: "\u25B6"
         font.pixelSize: root.size * 0.4
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxRoles.videoInk
     }
     Text {
         visible: root.failed
@@ -39,6 +39,6 @@ Rectangle {
         text: "!"
         font.pixelSize: root.size * 0.7
         font.bold: true
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxRoles.videoInk
     }
 }

@@ -28,19 +28,19 @@ Popup {
             width: 334
             height: 187
             radius: 10
-            color: TdxTheme.rgb(0x000000)
+            color: TdxRoles.videoBack
             Rectangle {
                 x: 12; y: parent.height - 12 - 32
                 width: 32; height: 32; radius: 6
-                color: TdxTheme.rgb(0x1A1A1A)
-                ShSymbol { anchors.centerIn: parent; name: "play.fill"; size: 14; color: TdxTheme.rgb(0xFFFFFF) }
+                color: TdxRoles.videoChip
+                ShSymbol { anchors.centerIn: parent; name: "play.fill"; size: 14; color: TdxRoles.videoInk }
             }
             Rectangle {
                 visible: root.row.clockText.length > 0
                 anchors { right: parent.right; bottom: parent.bottom; rightMargin: 12; bottomMargin: 14 }
                 width: clock.implicitWidth + 16; height: clock.implicitHeight + 8; radius: 6
-                color: TdxTheme.rgb(0x1A1A1A)
-                Text { id: clock; anchors.centerIn: parent; text: root.row.clockText; font: PgLook.font(13, 600); color: TdxTheme.rgb(0xFFFFFF) }
+                color: TdxRoles.videoChip
+                Text { id: clock; anchors.centerIn: parent; text: root.row.clockText; font: PgLook.font(13, 600); color: TdxRoles.videoInk }
             }
         }
         Text { topPadding: 12; width: 334; elide: Text.ElideRight; text: root.row.title; font: PgLook.font(16, 600); color: PgRecInk.c(0x16141F) }

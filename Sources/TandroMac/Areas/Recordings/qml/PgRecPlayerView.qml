@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: TdxTheme.mode(0xFFFFFE)
+        color: TdxRoles.panelFill
     }
 
     Row {
@@ -52,8 +52,8 @@ Item {
         height: visible ? implicitHeight : 0
         anchors { left: parent.left; right: actions.left; top: parent.top; margins: root.bare ? 0 : 12 }
         spacing: 2
-        Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); elide: Text.ElideRight; width: parent.width }
-        Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681); elide: Text.ElideRight; width: parent.width }
+        Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxRoles.pageInk; elide: Text.ElideRight; width: parent.width }
+        Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxRoles.pageSecondInk; elide: Text.ElideRight; width: parent.width }
     }
 
     Rectangle {
@@ -103,7 +103,7 @@ Item {
         Text {
             text: PgRecK.clock(root.st.pos) + " / " + PgRecK.clock(root.st.dur)
             font: PgLook.font(12, 400)
-            color: TdxTheme.mode(0x16141F)
+            color: TdxRoles.pageInk
         }
         Slider {
             objectName: "recSeek"
@@ -193,9 +193,9 @@ Item {
                 spacing: 16
                 Rectangle {
                     width: 176; height: 99; radius: 6
-                    color: TdxTheme.rgb(0x000000)
-                    ShSymbol { anchors.centerIn: parent; name: "play.fill"; size: 22; color: TdxTheme.rgb(0xFFFFFF) }
-                    Text { visible: root.st.clockText.length > 0; anchors { right: parent.right; bottom: parent.bottom; rightMargin: 8; bottomMargin: 6 } text: root.st.clockText; font: PgLook.font(12, 400); color: TdxTheme.rgb(0xFFFFFF) }
+                    color: TdxRoles.videoBack
+                    ShSymbol { anchors.centerIn: parent; name: "play.fill"; size: 22; color: TdxRoles.videoInk }
+                    Text { visible: root.st.clockText.length > 0; anchors { right: parent.right; bottom: parent.bottom; rightMargin: 8; bottomMargin: 6 } text: root.st.clockText; font: PgLook.font(12, 400); color: TdxRoles.videoInk }
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
@@ -313,7 +313,7 @@ Item {
         modal: true
         visible: root.st.renameShown
         onClosed: root.st.renameShown = false
-        background: Rectangle { radius: 10; color: TdxTheme.mode(0xFFFFFE); border.color: TdxTheme.mode(0xE6E8EB) }
+        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
         contentItem: Column {
             width: renamePanel.availableWidth
             spacing: 8
@@ -329,7 +329,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: root.st.renameNote
                 font: PgLook.font(12, 400)
-                color: TdxTheme.mode(0x16141F)
+                color: TdxRoles.pageInk
             }
             PgRecButton {
                 anchors.right: parent.right

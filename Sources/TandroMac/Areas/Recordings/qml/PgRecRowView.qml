@@ -106,7 +106,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered || root.row.starred
                 symbol: root.row.starred ? "star.fill" : "star"
-                tint: root.row.starred ? TdxTheme.rgb(0x2BE8C8) : PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                tint: root.row.starred ? TdxTheme.teal : PgRecInk.c2(0x6E7681, 0xA3A9B1)
                 label: root.row.starred ? qsTr("Unstar") : qsTr("Star")
                 onClicked: root.hub.setStarred(root.rid, !root.hub.isStarred(root.rid))
             }

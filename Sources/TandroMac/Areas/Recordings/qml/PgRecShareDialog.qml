@@ -19,18 +19,18 @@ Popup {
     padding: 16
     visible: share.shown
     onClosed: share.shown = false
-    background: Rectangle { radius: 12; color: TdxTheme.mode(0xFFFFFE); border.color: TdxTheme.mode(0xE6E8EB) }
+    background: Rectangle { radius: 12; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
 
     contentItem: Column {
         width: root.availableWidth
         spacing: 10
-        Text { text: qsTr("Share \u201C%1\u201D").arg(root.title); font: PgLook.font(15, 600); color: TdxTheme.mode(0x16141F); width: parent.width; elide: Text.ElideRight }
+        Text { text: qsTr("Share \u201C%1\u201D").arg(root.title); font: PgLook.font(15, 600); color: TdxRoles.pageInk; width: parent.width; elide: Text.ElideRight }
 
         Column {
             visible: root.share.page === 1
             width: parent.width
             spacing: 10
-            Text { text: qsTr("Link access"); font: PgLook.font(12, 600); color: TdxTheme.mode(0x6E7681) }
+            Text { text: qsTr("Link access"); font: PgLook.font(12, 600); color: TdxRoles.pageSecondInk }
             PgCombo {
                 objectName: "recShareAccess"
                 width: parent.width
@@ -40,7 +40,7 @@ Popup {
                 enabled: root.share.enabled
                 onActivated: (index) => root.share.pickAccess(index)
             }
-            Text { text: qsTr("People with access"); font: PgLook.font(12, 600); color: TdxTheme.mode(0x6E7681) }
+            Text { text: qsTr("People with access"); font: PgLook.font(12, 600); color: TdxRoles.pageSecondInk }
             TextArea {
                 objectName: "recSharePeople"
                 width: parent.width
@@ -93,7 +93,7 @@ Popup {
             visible: text.length > 0
             text: root.share.line
             font: PgLook.font(12, 400)
-            color: TdxTheme.mode(0x6E7681)
+            color: TdxRoles.pageSecondInk
         }
         PgRecButton { anchors.right: parent.right; label: qsTr("Done"); onClicked: root.close() }
     }

@@ -17,14 +17,14 @@ Item {
         Text {
             text: qsTr("Trash")
             font: PgLook.font(18, 600)
-            color: TdxTheme.mode(0x16141F)
+            color: TdxRoles.pageInk
         }
         Text {
             width: parent.width
             wrapMode: Text.WordWrap
             text: qsTr("Recordings stay in Trash for 30 days, then they are deleted for good.")
             font: PgLook.font(13, 400)
-            color: TdxTheme.mode(0x6E7681)
+            color: TdxRoles.pageSecondInk
         }
     }
     BusyIndicator {
@@ -57,12 +57,12 @@ Item {
             height: 52
             radius: 10
             color: "transparent"
-            border.color: TdxTheme.mode(0xE6E8EB)
+            border.color: TdxRoles.pageDivider
             Column {
                 anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
                 spacing: 2
-                Text { text: row.topic; font: PgLook.font(14, 600); color: TdxTheme.mode(0x16141F) }
-                Text { visible: row.recorded.length > 0; text: row.recorded; font: PgLook.font(12, 400); color: TdxTheme.mode(0x6E7681) }
+                Text { text: row.topic; font: PgLook.font(14, 600); color: TdxRoles.pageInk }
+                Text { visible: row.recorded.length > 0; text: row.recorded; font: PgLook.font(12, 400); color: TdxRoles.pageSecondInk }
             }
             Row {
                 anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }

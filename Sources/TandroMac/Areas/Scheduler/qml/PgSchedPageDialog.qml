@@ -119,7 +119,7 @@ Column {
         PgSchedPrimary {
             objectName: "schedPageSave"
             radius: 4
-            fill: TdxTheme.rgb(0x4A35FF)
+            fill: TdxTheme.brand
             width: Math.max(96, implicitWidth)
             text: root.isNew ? qsTr("Create") : qsTr("Save")
             enabled: !root.busy

@@ -45,7 +45,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 32; height: 32; radius: 16; fill: TdxTheme.rgb(0x6D28D9)
+                    width: 32; height: 32; radius: 16; fill: TdxTheme.violet
                     Accessible.name: qsTr("Create")
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Create")
@@ -288,7 +288,7 @@ Rectangle {
                 PgSchedPrimary {
                     objectName: "schedConfirmYes"
                     radius: 4
-                    fill: TdxTheme.rgb(0x4A35FF)
+                    fill: TdxTheme.brand
                     width: Math.max(96, implicitWidth)
                     text: root.confirmPrimary
                     onClicked: {

@@ -63,7 +63,7 @@ T.AbstractButton {
                     anchors.horizontalCenterOffset: 1
                     text: "\u25B6"
                     font.pixelSize: 12
-                    color: TdxTheme.rgb(0xFFFFFF)
+                    color: TdxTheme.brandInk
                 }
             }
             Column {
@@ -75,13 +75,13 @@ T.AbstractButton {
                     visible: face.light && tile.symbol.length > 0
                     text: tile.symbol
                     font.pixelSize: 16
-                    color: StC.fixed(StC.isDark ? 0xF5F5F7 : 0x232333)
+                    color: TdxRoles.lightPictureInk
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.label
                     font.pixelSize: 14
-                    color: face.light ? StC.fixed(StC.isDark ? 0xF5F5F7 : 0x232333) : TdxTheme.rgb(0xFFFFFF)
+                    color: face.light ? TdxRoles.lightPictureInk : TdxTheme.brandInk
                 }
             }
         }
@@ -116,7 +116,7 @@ T.AbstractButton {
                     text: "\u2715"
                     font.pixelSize: 8
                     font.bold: true
-                    color: TdxTheme.rgb(0xFFFFFF)
+                    color: TdxTheme.brandInk
                 }
             }
         }

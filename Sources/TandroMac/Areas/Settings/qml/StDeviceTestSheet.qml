@@ -67,7 +67,7 @@ Rectangle {
                     visible: !cam.live
                     text: "Your video is off"
                     font.pixelSize: 14
-                    color: TdxTheme.rgb(0xD0D0D0)
+                    color: TdxRoles.mtSoftInk
                 }
             }
             StText { text: "Speaker"; font.weight: Font.DemiBold; topPadding: 6 }

@@ -81,7 +81,7 @@ T.AbstractButton {
                     text: "\u2715"
                     font.pixelSize: 9
                     font.bold: true
-                    color: TdxTheme.rgb(0xFFFFFF)
+                    color: TdxTheme.brandInk
                 }
             }
         }

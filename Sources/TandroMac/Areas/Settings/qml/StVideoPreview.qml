@@ -39,7 +39,7 @@ Rectangle {
         visible: !box.cam.live
         text: box.cam.lost.length > 0 ? box.cam.lost : "Your video is off"
         font.pixelSize: 14
-        color: TdxTheme.rgb(0xD0D0D0)
+        color: TdxRoles.mtSoftInk
     }
     Rectangle {
         objectName: "rotatePreview"

@@ -21,6 +21,6 @@ Item {
         anchors.centerIn: parent
         text: PgTaskDV.initials(root.name)
         font: PgTaskDV.avatarFont(root.side)
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxTheme.brandInk
     }
 }

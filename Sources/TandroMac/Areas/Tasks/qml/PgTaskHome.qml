@@ -84,7 +84,7 @@ Flickable {
                             anchors.centerIn: parent
                             name: card.kind === 2 ? "clock" : "checkmark"
                             size: 9.6
-                            color: TdxTheme.rgb(0xFFFFFF)
+                            color: TdxTheme.brandInk
                         }
                     }
                 }
@@ -278,13 +278,13 @@ Flickable {
                     objectName: "taskHomeNew"
                     anchors.horizontalCenter: parent.horizontalCenter
                     radius: 18
-                    fill: TdxTheme.rgb(0x4A35FF)
+                    fill: TdxTheme.brand
                     implicitHeight: 36
                     leftPadding: 20
                     rightPadding: 20
                     Accessible.name: qsTr("New task")
                     onClicked: root.store.open("new")
-                    contentItem: Text { verticalAlignment: Text.AlignVCenter; text: qsTr("New task"); font: PgLook.font(14, 600); color: TdxTheme.rgb(0xFFFFFF) }
+                    contentItem: Text { verticalAlignment: Text.AlignVCenter; text: qsTr("New task"); font: PgLook.font(14, 600); color: TdxTheme.brandInk }
                 }
             }
         }

@@ -5,7 +5,7 @@ import Tandro.Pages
 // The empty home's drawing: a checklist sheet on a pale disc, with a check badge.
 Item {
     id: root
-    readonly property color accent: TdxTheme.rgb(0x4A35FF)
+    readonly property color accent: TdxTheme.brand
     readonly property color pale: PgPal.c2(0xEDE9FE, 0x241E66)
     readonly property color soft: PgPal.c2(0xD9D4FF, 0x241E66)
     readonly property color sheet: PgPal.c2(0xFFFFFF, 0x232427)
@@ -25,7 +25,7 @@ Item {
     Blob { cx: 84; cy: 66; width: 112; height: 112; radius: 56; color: root.pale }
     Blob { cx: 84; cy: 66; width: 84; height: 104; radius: 10; color: root.sheet; border.width: 2; border.color: root.soft }
     Blob { cx: 84; cy: 15; width: 36; height: 14; radius: 5; color: root.accent }
-    Blob { cx: 84; cy: 15; width: 6; height: 6; radius: 3; color: TdxTheme.rgb(0xFFFFFF) }
+    Blob { cx: 84; cy: 15; width: 6; height: 6; radius: 3; color: TdxTheme.brandInk }
     Repeater {
         model: 3
         Item {
@@ -40,7 +40,7 @@ Item {
                 name: "checkmark"
                 size: 8
                 bold: true
-                color: TdxTheme.rgb(0xFFFFFF)
+                color: TdxTheme.brandInk
             }
             Rectangle {
                 x: 74
@@ -53,7 +53,7 @@ Item {
         }
     }
     Blob { cx: 130; cy: 98; width: 40; height: 40; radius: 20; color: root.accent }
-    ShSymbol { x: 130 - width / 2; y: 98 - height / 2; name: "checkmark"; size: 20; bold: true; color: TdxTheme.rgb(0xFFFFFF) }
+    ShSymbol { x: 130 - width / 2; y: 98 - height / 2; name: "checkmark"; size: 20; bold: true; color: TdxTheme.brandInk }
     Blob { cx: 26; cy: 96; width: 8; height: 8; radius: 4; color: root.soft }
     Blob { cx: 143; cy: 29; width: 6; height: 6; radius: 3; color: root.accent }
 }

@@ -223,7 +223,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     height: 34
                     radius: 8
-                    fill: TdxTheme.rgb(0x4A35FF)
+                    fill: TdxTheme.brand
                     leftPadding: 18
                     rightPadding: 18
                     onClicked: root.store.reload()
@@ -231,7 +231,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr("Try again")
                         font: PgLook.font(13, 600)
-                        color: TdxTheme.rgb(0xFFFFFF)
+                        color: TdxTheme.brandInk
                     }
                 }
             }

@@ -13,8 +13,8 @@ Rectangle {
     required property bool canCreate
     required property var seats
     required property string prefillUserId
-    readonly property color grey: TdxTheme.rgb(0xA6A6A6)
-    readonly property color white: TdxTheme.rgb(0xF5F5F5)
+    readonly property color grey: TdxTheme.mtQuietInk
+    readonly property color white: TdxRoles.mtInk
 
     PgTaskMeetingModel {
         id: panel
@@ -33,7 +33,7 @@ Rectangle {
     width: 340
     implicitHeight: stack.height + 24
     radius: 9
-    color: TdxTheme.rgb(0x2D2D2D)
+    color: TdxTheme.mtMenu
 
     Column {
         id: stack
@@ -65,7 +65,7 @@ Rectangle {
                 text: panel.text
                 color: root.white
                 font: PgLook.font(13, 400)
-                background: Rectangle { color: TdxTheme.rgb(0x1F1F1F); border.color: TdxTheme.rgb(0x4A4A4A); radius: 6 }
+                background: Rectangle { color: TdxRoles.mtField; border.color: TdxRoles.mtFieldLine; radius: 6 }
                 onTextEdited: panel.text = text
                 onAccepted: panel.add()
             }
@@ -73,7 +73,7 @@ Rectangle {
                 id: addButton
                 objectName: "meetingTaskAdd"
                 radius: 6
-                fill: TdxTheme.rgb(0x4A35FF)
+                fill: TdxTheme.brand
                 leftPadding: 14; rightPadding: 14; topPadding: 5; bottomPadding: 5
                 Accessible.name: qsTr("Add")
                 onClicked: panel.add()
@@ -88,7 +88,7 @@ Rectangle {
                 id: assignButton
                 objectName: "meetingTaskAssign"
                 radius: 6
-                fill: TdxTheme.rgb(0x2A2B2D)
+                fill: TdxRoles.mtQuietButton
                 leftPadding: 10; rightPadding: 8; topPadding: 4; bottomPadding: 4
                 Accessible.name: panel.chosenLabel
                 onClicked: assignMenu.opened ? assignMenu.close() : assignMenu.open()
@@ -102,7 +102,7 @@ Rectangle {
                     y: assignButton.height
                     width: 260
                     padding: 4
-                    background: Rectangle { color: TdxTheme.rgb(0x2D2D2D) }
+                    background: Rectangle { color: TdxTheme.mtMenu }
                     contentItem: Column {
                         Repeater {
                             model: panel.assignRows
@@ -110,7 +110,7 @@ Rectangle {
                                 required property var modelData
                                 required property int index
                                 Rectangle { visible: index === 1; width: 252; height: 9; color: "transparent"
-                                    Rectangle { y: 4; width: parent.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) } }
+                                    Rectangle { y: 4; width: parent.width; height: 1; color: TdxRoles.mtDivider } }
                                 PgFlatStyle {
                                     objectName: "meetingTaskAssignRow:" + modelData.label
                                     radius: 4
@@ -146,10 +146,10 @@ Rectangle {
             width: stack.width
             wrapMode: Text.Wrap
             font: PgLook.font(12, 400)
-            color: TdxTheme.rgb(0xF5B94A)
+            color: TdxRoles.mtWarnInk
             text: panel.noteText
         }
-        Rectangle { width: stack.width; height: 1; color: TdxTheme.rgb(0x3A3A3A) }
+        Rectangle { width: stack.width; height: 1; color: TdxRoles.mtDivider }
         ScrollView {
             width: stack.width
             height: Math.min(rows.implicitHeight, 340)
@@ -163,7 +163,7 @@ Rectangle {
                     width: stack.width
                     wrapMode: Text.Wrap
                     font: PgLook.font(13, 400)
-                    color: panel.areaError ? TdxTheme.rgb(0xFFAAA3) : root.grey
+                    color: panel.areaError ? TdxTheme.mtDanger : root.grey
                     text: panel.areaText
                 }
                 Repeater {
@@ -190,7 +190,7 @@ Rectangle {
                                         anchors.centerIn: parent
                                         name: modelData.done ? "checkmark.circle.fill" : "circle"
                                         size: 18
-                                        color: modelData.done ? TdxTheme.rgb(0xC4B5FD) : TdxTheme.rgb(0xD0D0D0)
+                                        color: modelData.done ? TdxRoles.mtDoneMark : TdxRoles.mtOpenMark
                                     }
                                 }
                             }
@@ -199,7 +199,7 @@ Rectangle {
                             width: stack.width - 40
                             spacing: 2
                             Text { width: parent.width; text: modelData.title; wrapMode: Text.Wrap; font: PgLook.font(14, 400); color: modelData.done ? root.grey : root.white }
-                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? TdxTheme.rgb(0xFFAAA3) : root.grey }
+                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? TdxTheme.mtDanger : root.grey }
                         }
                     }
                 }

@@ -31,7 +31,7 @@ Rectangle {
         PgFlatStyle {
             objectName: "taskNew"
             radius: 24
-            fill: TdxTheme.rgb(0x4A35FF)
+            fill: TdxTheme.brand
             implicitWidth: 48
             implicitHeight: 48
             Accessible.name: qsTr("New task (N)")
@@ -40,7 +40,7 @@ Rectangle {
             ToolTip.delay: 500
             onClicked: root.store.open("new")
             contentItem: Item {
-                ShSymbol { anchors.centerIn: parent; name: "plus"; size: 18; color: TdxTheme.rgb(0xFFFFFF) }
+                ShSymbol { anchors.centerIn: parent; name: "plus"; size: 18; color: TdxTheme.brandInk }
             }
         }
         Item { width: 1; height: 10 }

@@ -29,7 +29,7 @@ PgFlatStyle {
          action: () => root.store.action(root.row.id, "trash")}
     ].filter(e => e.visible !== false)
     readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color accent: TdxTheme.rgb(0x4A35FF)
+    readonly property color accent: TdxTheme.brand
     readonly property var priorityInks: [muted, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xE8780C, 0xFFA040),
                                          PgPal.c2(0xC22826, 0xFFAAA3)]
     readonly property var dueInks: [muted, priorityInks[3], priorityInks[1], PgPal.c2(0x9AA0A8, 0x6B6B6B)]
@@ -119,7 +119,7 @@ PgFlatStyle {
                         name: "checkmark"
                         size: 11
                         bold: true
-                        color: TdxTheme.rgb(0xFFFFFF)
+                        color: TdxTheme.brandInk
                     }
                 }
             }
@@ -181,7 +181,7 @@ PgFlatStyle {
                     color: root.accent
                     border.width: 2
                     border.color: PgPal.c2(0xFFFFFE, 0x232427)
-                    Text { anchors.centerIn: parent; text: parent.modelData; font: PgLook.font(9, 600); color: TdxTheme.rgb(0xFFFFFF) }
+                    Text { anchors.centerIn: parent; text: parent.modelData; font: PgLook.font(9, 600); color: TdxTheme.brandInk }
                 }
             }
             Rectangle {
@@ -207,7 +207,7 @@ PgFlatStyle {
                 box: 30
                 symbolSize: 15
                 symbol: root.row.starred ? "star.fill" : "star"
-                ink: root.row.starred ? TdxTheme.rgb(0x2BE8C8) : root.muted
+                ink: root.row.starred ? TdxTheme.teal : root.muted
                 tip: root.row.starred ? qsTr("Unstar") : qsTr("Star")
                 onClicked: root.store.action(root.row.id, root.row.starred ? "unstar" : "star")
             }

@@ -17,7 +17,7 @@ Column {
         readOnly: true
         selectByMouse: true
         font: TdxTheme.font(13)
-        color: TdxTheme.mode(0x4A5058)
+        color: TdxRoles.pageBodyInk
     }
 
     Row {
@@ -26,12 +26,12 @@ Column {
             width: 28
             height: 28
             radius: 8
-            color: TdxTheme.rgb(0x141543)
+            color: TdxRoles.aboutArtBack
             Text {
                 anchors.centerIn: parent
                 text: "T"
                 font: TdxTheme.font(12, Font.Bold)
-                color: TdxTheme.rgb(0xFF6BD6)
+                color: TdxTheme.pink
             }
         }
         Text {

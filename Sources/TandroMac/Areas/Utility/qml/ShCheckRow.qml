@@ -10,7 +10,7 @@ Item {
     required property int value
     signal mark(int value)
 
-    readonly property color red: TdxTheme.rgb(0xC22826)
+    readonly property color red: TdxRoles.checkFailedFill
 
     implicitHeight: Math.max(statement.implicitHeight, 22) + 10
 
@@ -32,7 +32,7 @@ Item {
             radius: 4
             color: row.value === 1 ? TdxTheme.brand : "transparent"
             border.width: 1
-            border.color: row.value === 1 ? TdxTheme.brand : TdxTheme.mode(0xABABAB)
+            border.color: row.value === 1 ? TdxTheme.brand : TdxRoles.radioOffEdge
             ShIcon {
                 anchors.centerIn: parent
                 visible: row.value === 1
@@ -49,7 +49,7 @@ Item {
             text: row.text
             wrapMode: Text.Wrap
             font: TdxTheme.font(13.5)
-            color: row.value === 2 ? row.red : TdxTheme.mode(0x16141F)
+            color: row.value === 2 ? TdxRoles.checkFailedInk : TdxRoles.pageInk
         }
         TapHandler {
             onTapped: row.mark(1)
@@ -63,7 +63,7 @@ Item {
         width: pill.implicitWidth + 20
         height: 22
         radius: 11
-        color: row.value === 2 ? row.red : TdxTheme.mode(0xF1F2F5)
+        color: row.value === 2 ? row.red : TdxRoles.panelChip
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Problem: ") + row.text
         Accessible.description: qsTr("Mark this as not working")
@@ -72,7 +72,7 @@ Item {
             anchors.centerIn: parent
             text: qsTr("Problem")
             font: TdxTheme.font(12, row.value === 2 ? Font.DemiBold : Font.Normal)
-            color: row.value === 2 ? "white" : TdxTheme.mode(0x6E7680)
+            color: row.value === 2 ? "white" : TdxRoles.pageSecondInk
         }
         TapHandler {
             onTapped: row.mark(2)

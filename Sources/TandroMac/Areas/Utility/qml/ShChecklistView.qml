@@ -12,17 +12,17 @@ Rectangle {
 
     property bool dark: false
     readonly property var model: ShChecklistModel
-    readonly property color ink: TdxTheme.mode(0x16141F)
-    readonly property color muted: TdxTheme.mode(0x6E7680)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.pageSecondInk
 
     implicitWidth: 640
     implicitHeight: 720
-    color: TdxTheme.mode(0xFFFFFE)
+    color: TdxRoles.panelFill
 
     component Rule: Rectangle {
         width: parent ? parent.width : 0
         height: 1
-        color: TdxTheme.mode(0xE4E6E9)
+        color: TdxRoles.pageLine
     }
 
     Column {
@@ -139,7 +139,7 @@ Rectangle {
                 radius: 8
                 color: "transparent"
                 border.width: 1
-                border.color: TdxTheme.rgb(0xABABAB)
+                border.color: TdxRoles.radioOffEdge
                 TextArea {
                     objectName: "checklistNotes"
                     anchors.fill: parent
@@ -198,7 +198,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: view.model.copied ? qsTr("Copied. Paste it into your message (Ctrl+V).") : view.model.summary
             font: TdxTheme.font(12.5)
-            color: view.model.copied ? TdxTheme.rgb(0x1E9E5A) : view.muted
+            color: view.model.copied ? TdxRoles.doneInk : view.muted
         }
         ShUtilButton {
             id: copy

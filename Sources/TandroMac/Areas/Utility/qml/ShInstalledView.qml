@@ -9,11 +9,11 @@ Rectangle {
 
     required property string version
     property bool dark: false
-    readonly property color ink: TdxTheme.mode(0x16141F)
+    readonly property color ink: TdxRoles.pageInk
 
     width: 379
     height: 196
-    color: TdxTheme.mode(0xFFFFFE)
+    color: TdxRoles.panelFill
     focus: true
     Keys.onReturnPressed: ShUtilityActions.closeInstalled()
     Keys.onEnterPressed: ShUtilityActions.closeInstalled()
@@ -83,7 +83,7 @@ Rectangle {
             implicitWidth: 63
             implicitHeight: 29
             radius: 6
-            color: TdxTheme.rgb(0x4A35FF)
+            color: TdxTheme.brand
             Text {
                 anchors.centerIn: parent
                 text: qsTr("Done")

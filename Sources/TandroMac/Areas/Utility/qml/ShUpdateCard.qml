@@ -43,7 +43,7 @@ Column {
         text: check.message
         wrapMode: Text.Wrap
         font: TdxTheme.font(13)
-        color: TdxTheme.mode(0x4A5058)
+        color: TdxRoles.pageBodyInk
     }
     Row {
         anchors.right: parent.right

@@ -21,12 +21,12 @@ Item {
     ShRoundFill {
         anchors.fill: parent
         radius: width / 2
-        color: TdxTheme.rgb(0x6D28D9)
+        color: TdxTheme.violet
     }
     Text {
         anchors.centerIn: parent
         text: PgWbAvatarKit.initials(root.name)
         font: TdxTheme.font(root.size * 0.38, Font.DemiBold)
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxTheme.brandInk
     }
 }

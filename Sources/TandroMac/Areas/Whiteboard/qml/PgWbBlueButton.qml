@@ -34,7 +34,7 @@ AbstractButton {
         containsMode: Shape.FillContains
         ShapePath {
             strokeWidth: -1
-            fillColor: root.hovered || root.down ? TdxTheme.rgb(0x7C3AED) : TdxTheme.rgb(0x6D28D9)
+            fillColor: root.hovered || root.down ? TdxRoles.wbButtonHover : TdxRoles.wbButton
             startX: root.tl
             startY: 0
             PathLine { x: root.width - root.tr; y: 0 }
@@ -59,14 +59,14 @@ AbstractButton {
                 visible: root.symbol.length > 0
                 name: root.symbol
                 size: root.glyph
-                color: TdxTheme.rgb(0xFFFFFF)
+                color: TdxTheme.brandInk
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.label.length > 0
                 text: root.label
                 font: TdxTheme.font(root.labelSize, Font.DemiBold)
-                color: TdxTheme.rgb(0xFFFFFF)
+                color: TdxTheme.brandInk
             }
         }
     }

@@ -20,7 +20,7 @@ PgWbCanvasItem {
                                     : Math.max(canvas.editorRect.height, edit.contentHeight + 2 * canvas.editorZoom + 4)
         color: canvas.editorFill
         border.width: canvas.editorSticky ? 0 : 1
-        border.color: TdxTheme.rgb(0x4A35FF)
+        border.color: TdxTheme.brand
         radius: 2
 
         TextEdit {
@@ -53,7 +53,7 @@ PgWbCanvasItem {
                 visible: edit.text.length === 0 && !canvas.editorSticky
                 text: "Type something"
                 font: edit.font
-                color: TdxTheme.rgb(0x8F959E)
+                color: TdxRoles.wbHintInk
             }
         }
     }

@@ -78,7 +78,7 @@ FocusScope {
                         width: (column.width - 8) / 2
                         height: 32
                         radius: 4
-                        fill: accent ? TdxTheme.rgb(0x4A35FF) : PgPal.c(0xF1F2F5)
+                        fill: accent ? TdxTheme.brand : PgPal.c(0xF1F2F5)
                         Accessible.name: modelData
                         contentItem: Text {
                             text: button.modelData
@@ -86,7 +86,7 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                             font: TdxTheme.font(14)
-                            color: button.accent ? TdxTheme.rgb(0xFFFFFF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                            color: button.accent ? TdxTheme.brandInk : PgPal.c2(0x16141F, 0xF5F5F5)
                         }
                         onClicked: index === 0 ? root.primaryClicked() : root.closeClicked()
                     }

@@ -102,7 +102,7 @@ Rectangle {
                 anchors.verticalCenterOffset: 8
                 name: "exclamationmark.triangle.fill"
                 size: 11
-                color: TdxTheme.rgb(0xE8A317)
+                color: TdxRoles.wbSaveWarning
             }
             ShSymbol {
                 visible: root.editor.saveState !== 1 && root.editor.saveState !== 2

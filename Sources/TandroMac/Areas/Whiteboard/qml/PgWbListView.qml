@@ -264,7 +264,7 @@ Item {
                             y: 10
                             height: 36
                             radius: 8
-                            fill: TdxTheme.rgb(0x4A35FF)
+                            fill: TdxTheme.brand
                             leftPadding: 18
                             rightPadding: 18
                             Accessible.name: "New whiteboard"
@@ -272,7 +272,7 @@ Item {
                                 text: "New whiteboard"
                                 verticalAlignment: Text.AlignVCenter
                                 font: TdxTheme.font(14, Font.DemiBold)
-                                color: TdxTheme.rgb(0xFFFFFF)
+                                color: TdxTheme.brandInk
                             }
                             onClicked: root.page.create("blank")
                         }

@@ -13,9 +13,9 @@ Rectangle {
     objectName: "wbPicker"
     width: 280
     height: column.implicitHeight + 8
-    color: TdxTheme.rgb(0x2D2D2D)
+    color: TdxTheme.mtMenu
     radius: 6
-    border.color: TdxTheme.rgb(0x3A3A3A)
+    border.color: TdxRoles.mtDivider
 
     Component.onCompleted: if (live.loadList()) waitTimer.start()
     Timer {
@@ -48,12 +48,12 @@ Rectangle {
                     y: 4
                     width: parent.width
                     height: 1
-                    color: TdxTheme.rgb(0x3A3A3A)
+                    color: TdxRoles.mtDivider
                 }
                 Rectangle {
                     anchors.fill: parent
                     visible: entry.isRow && entry.modelData.enabled && mouse.containsMouse
-                    color: TdxTheme.rgb(0x333437)
+                    color: TdxRoles.wbBarRow
                 }
                 Text {
                     visible: entry.modelData.kind !== "separator"
@@ -63,8 +63,8 @@ Rectangle {
                     text: entry.modelData.text ?? ""
                     elide: Text.ElideRight
                     font: TdxTheme.font(entry.isRow ? 14 : 12)
-                    color: !entry.isRow ? TdxTheme.rgb(0xA6A6A6)
-                         : entry.modelData.enabled ? "white" : TdxTheme.rgb(0x6E6E6E)
+                    color: !entry.isRow ? TdxTheme.mtQuietInk
+                         : entry.modelData.enabled ? "white" : TdxRoles.wbPickerOff
                 }
                 MouseArea {
                     id: mouse

@@ -33,13 +33,13 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
-        color: TdxTheme.rgb(0x2D2D2D)
+        color: TdxTheme.mtMenu
 
         Rectangle {
             id: bar
             width: parent.width
             height: 44
-            color: TdxTheme.rgb(0x262626)
+            color: TdxRoles.mtPanel
 
             Row {
                 x: 12
@@ -55,7 +55,7 @@ Item {
                     objectName: "wbStatus"
                     text: view.live.statusText
                     font: TdxTheme.font(12)
-                    color: TdxTheme.rgb(0xA6A6A6)
+                    color: TdxTheme.mtQuietInk
                 }
             }
             Row {
@@ -78,7 +78,7 @@ Item {
                     palette.buttonText: "white"
                     background: Rectangle {
                         radius: 8
-                        color: parent.down ? TdxTheme.rgb(0xA11F1D) : TdxTheme.rgb(0xC22826)
+                        color: parent.down ? TdxRoles.wbStopPressed : TdxRoles.wbStop
                     }
                 }
             }

@@ -46,7 +46,7 @@ T.AbstractButton {
             implicitWidth: root.m.dot
             implicitHeight: root.m.dot
             radius: root.m.dot / 2
-            color: root.dot ?? TdxTheme.argb(0)
+            color: root.dot ?? "transparent"
         }
 
         Text {

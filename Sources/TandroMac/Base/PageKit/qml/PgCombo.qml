@@ -9,11 +9,11 @@ ComboBox {
     id: root
 
     readonly property bool dark: ShThemeState.dark
-    readonly property color ink: dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
-    readonly property color field: dark ? TdxTheme.rgb(0x2C2D30) : TdxTheme.rgb(0xFFFFFF)
-    readonly property color edge: dark ? TdxTheme.rgb(0x4A4B50) : TdxTheme.rgb(0xD0D4DA)
-    readonly property color focusEdge: dark ? TdxTheme.rgb(0xC2B8FF) : TdxTheme.rgb(0x4A35FF)
-    readonly property color hoverFill: dark ? TdxTheme.rgb(0x3A3B40) : TdxTheme.rgb(0xF1F2F5)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color field: TdxRoles.fieldFill
+    readonly property color edge: TdxRoles.fieldEdge
+    readonly property color focusEdge: TdxRoles.fieldFocusEdge
+    readonly property color hoverFill: TdxRoles.fieldHoverFill
 
     implicitHeight: 30
     opacity: enabled ? 1 : 0.5

@@ -110,6 +110,6 @@ ShRoundFill {
         radius: 8
         blur: 8
         offsetY: 3
-        color: TdxTheme.argb(0x26000000)
+        color: TdxRoles.menuShadow
     }
 }

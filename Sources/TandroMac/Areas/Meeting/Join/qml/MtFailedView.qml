@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Meeting.Join
 
 // The join failed: the reason, in full and selectable, and OK back to Home.
 ShRoundFill {
@@ -13,8 +14,8 @@ ShRoundFill {
     width: Math.min(460, Math.max(260, measure.implicitWidth + warn.width + 10 + 48))
     height: column.implicitHeight + 48
     radius: 14
-    color: TdxTheme.rgb(0x1C1C24)
-    edge: TdxTheme.argb(0x2EFFFFFF)
+    color: MtJoinLook.failedCard
+    edge: MtJoinLook.statusEdge
     edgeWidth: 1
 
     Shortcut {
@@ -42,7 +43,7 @@ ShRoundFill {
                 id: warn
                 name: "exclamationmark.triangle"
                 size: 15
-                color: TdxTheme.rgb(0xFF8A93)
+                color: MtJoinLook.failedInk
             }
             TextEdit {
                 objectName: "failMessage"

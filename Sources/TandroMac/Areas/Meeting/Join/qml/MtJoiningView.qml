@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Meeting.Join
 
 // While the join request is out: a pill that says so, and the way to give up.
 Column {
@@ -15,8 +16,8 @@ Column {
         width: pill.implicitWidth + 22 + 26
         height: pill.implicitHeight + 32
         radius: 16
-        color: TdxTheme.argb(0xF21C1C24)
-        edge: TdxTheme.argb(0x2EFFFFFF)
+        color: MtJoinLook.statusCard
+        edge: MtJoinLook.statusEdge
         edgeWidth: 1
 
         Row {
@@ -51,7 +52,7 @@ Column {
             ShRoundFill {
                 anchors.fill: parent
                 radius: 7
-                color: TdxTheme.rgb(0x2A2A2E)
+                color: MtJoinLook.statusPlate
             }
             ShRoundFill {
                 anchors.fill: parent

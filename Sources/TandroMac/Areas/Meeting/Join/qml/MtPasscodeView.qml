@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Meeting.Join
 import Tandro.Meeting
 
 // The card that asks for a meeting's passcode. What is typed stays in the field: it is handed
@@ -46,7 +47,7 @@ ShRoundFill {
             text: qsTr("Enter meeting passcode")
             wrapMode: Text.Wrap
             font: TdxTheme.font(21, Font.DemiBold)
-            color: TdxTheme.rgb(0x12143A)
+            color: MtJoinLook.passInk
         }
         Text {
             width: parent.width
@@ -54,7 +55,7 @@ ShRoundFill {
             text: qsTr("This meeting is protected. Ask the host for the passcode.")
             wrapMode: Text.Wrap
             font: TdxTheme.font(12.5)
-            color: TdxTheme.rgb(0x6E7680)
+            color: MtJoinLook.passSecondInk
         }
         Item {
             width: parent.width
@@ -64,7 +65,7 @@ ShRoundFill {
                 width: parent.width
                 height: 44
                 radius: 10
-                edge: TdxTheme.rgb(0xC9CDD2)
+                edge: MtJoinLook.passEdge
                 edgeWidth: 1
 
                 TextInput {
@@ -77,7 +78,7 @@ ShRoundFill {
                     echoMode: TextInput.Password
                     clip: true
                     font: TdxTheme.font(17)
-                    color: TdxTheme.rgb(0x12143A)
+                    color: MtJoinLook.passInk
                     Accessible.name: qsTr("Meeting passcode")
                     onAccepted: view.submit()
 
@@ -87,7 +88,7 @@ ShRoundFill {
                         visible: field.text.length === 0
                         text: qsTr("Meeting passcode")
                         font: field.font
-                        color: TdxTheme.rgb(0x9AA0A8)
+                        color: MtJoinLook.passPlaceholder
                     }
                 }
             }
@@ -102,7 +103,7 @@ ShRoundFill {
                 width: parent.width
                 height: errorText.implicitHeight + 12
                 radius: 8
-                color: TdxTheme.argb(0x14E5484D)
+                color: MtJoinLook.passErrorBack
                 Text {
                     id: errorText
                     objectName: "passError"
@@ -112,7 +113,7 @@ ShRoundFill {
                     text: view.session.passError
                     wrapMode: Text.Wrap
                     font: TdxTheme.font(12.5)
-                    color: TdxTheme.rgb(0xD92D3F)
+                    color: MtJoinLook.passErrorInk
                 }
             }
         }
@@ -151,7 +152,7 @@ ShRoundFill {
                     onClicked: view.session.cancelJoin()
                     background: ShRoundFill {
                         radius: 10
-                        edge: TdxTheme.rgb(0xC9CDD2)
+                        edge: MtJoinLook.passEdge
                         edgeWidth: 1
                     }
                     contentItem: Text {
@@ -159,7 +160,7 @@ ShRoundFill {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font: TdxTheme.font(14)
-                        color: TdxTheme.rgb(0x12143A)
+                        color: MtJoinLook.passInk
                     }
                 }
             }

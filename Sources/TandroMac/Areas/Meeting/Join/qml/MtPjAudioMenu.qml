@@ -14,7 +14,7 @@ Rectangle {
     implicitWidth: Math.max(280, column.implicitWidth)
     implicitHeight: column.implicitHeight + 12
     radius: 8
-    color: MtMode.dark ? TdxTheme.rgb(0x2D2D2D) : TdxTheme.rgb(0xFFFFFF)
+    color: MtJoinLook.menu
 
     Column {
         id: column

@@ -13,11 +13,11 @@ T.AbstractButton {
     required property string label
     required property string tip
     property bool symbolIcon: false
-    property color ink: MtMode.dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x4A5058)
-    property color labelInk: MtMode.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x4A5058)
-    property color chevronInk: MtMode.dark ? TdxTheme.rgb(0xD0D0D0) : TdxTheme.rgb(0x333333)
-    property color plate: MtMode.dark ? TdxTheme.rgb(0x262626) : TdxTheme.rgb(0xFFFFFF)
-    property color edge: MtMode.dark ? TdxTheme.rgb(0x4A4A4A) : TdxTheme.rgb(0xDAD4FF)
+    property color ink: MtJoinLook.dropInk
+    property color labelInk: MtJoinLook.dropLabel
+    property color chevronInk: MtJoinLook.dropChevron
+    property color plate: MtJoinLook.card
+    property color edge: MtJoinLook.fieldEdge
 
     implicitHeight: 44
     padding: 0

@@ -20,6 +20,6 @@ Item {
         text: root.title
         elide: Text.ElideRight
         font: TdxTheme.font(12)
-        color: MtMode.dark ? TdxTheme.rgb(0x999999) : TdxTheme.rgb(0x6E7680)
+        color: MtJoinLook.menuHeader
     }
 }

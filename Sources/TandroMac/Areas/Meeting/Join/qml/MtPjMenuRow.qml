@@ -30,7 +30,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: root.hover && root.active ? (MtMode.dark ? TdxTheme.rgb(0x3D3D3D) : TdxTheme.rgb(0xF0F0F4))
+        color: root.hover && root.active ? (MtJoinLook.menuHover)
                                          : "transparent"
     }
     Row {
@@ -46,7 +46,7 @@ Item {
                 name: "checkmark"
                 size: 10
                 bold: true
-                color: MtMode.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+                color: MtJoinLook.ink
             }
         }
         Text {
@@ -56,7 +56,7 @@ Item {
             text: root.title
             elide: Text.ElideRight
             font: TdxTheme.font(14)
-            color: MtMode.dark ? TdxTheme.rgb(0xF5F5F5) : TdxTheme.rgb(0x16141F)
+            color: MtJoinLook.ink
         }
     }
     MouseArea {

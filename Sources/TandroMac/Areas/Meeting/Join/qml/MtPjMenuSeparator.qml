@@ -13,6 +13,6 @@ Item {
         y: 5
         width: parent.width - 16
         height: 1
-        color: MtMode.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
+        color: MtJoinLook.menuLine
     }
 }

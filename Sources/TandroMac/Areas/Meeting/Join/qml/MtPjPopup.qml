@@ -39,14 +39,14 @@ T.Popup {
             radius: 8
             blur: 12
             offsetY: 4
-            color: TdxTheme.argb(0x2E000000)
+            color: MtJoinLook.menuShadow
         }
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: MtMode.dark ? TdxTheme.rgb(0x2D2D2D) : TdxTheme.rgb(0xFFFFFF)
+            color: MtJoinLook.menu
             border.width: 1
-            border.color: MtMode.dark ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xE6E4EE)
+            border.color: MtJoinLook.menuLine
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Meeting.Join
 
 // A round switch over the camera picture: a dark circle with a line icon (or a symbol), struck
 // through in red while off.
@@ -34,7 +35,7 @@ T.AbstractButton {
             id: plate
             anchors.fill: parent
             radius: root.diameter / 2
-            color: TdxTheme.rgb(0x26262B)
+            color: MtJoinLook.roundButton
         }
         ShRoundFill {
             anchors.fill: parent
@@ -69,7 +70,7 @@ T.AbstractButton {
             height: root.barHeight
             radius: 1
             rotation: -40
-            color: TdxTheme.rgb(0xFF3B4E)
+            color: MtJoinLook.roundButtonOff
         }
     }
 }

@@ -24,11 +24,6 @@ Item {
     readonly property string micIcon: "M8.6,4.3 A3.4,3.4 0 0 1 15.4,4.3 V11.8 A3.4,3.4 0 0 1 8.6,11.8 Z M5.4,11.2 A6.6,7 0 0 0 18.6,11.2 M12,18.2 V23 M8.4,23 H15.6"
     readonly property string cameraIcon: "M3.5,5.8 H13 A2.6,2.6 0 0 1 15.6,8.4 V16 A2.6,2.6 0 0 1 13,18.6 H3.5 A2.6,2.6 0 0 1 0.9,16 V8.4 A2.6,2.6 0 0 1 3.5,5.8 Z M23.2,6.8 V17.4 L19.9,14.1 V9.9 Z"
 
-    // Reading MtMode.dark ties every colour binding to the colour mode.
-    function pick(light, dark) {
-        return MtMode.dark ? TdxTheme.rgb(dark) : TdxTheme.rgb(light)
-    }
-
     Shortcut {
         sequence: "Escape"
         onActivated: view.prejoin.pjClose()
@@ -41,11 +36,11 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: view.pick(0xF7F7FA, 0x1A1A1A)
+        color: MtJoinLook.back
     }
     Rectangle {
         anchors.fill: parent
-        color: TdxTheme.argb(0x1A000000)
+        color: MtJoinLook.shadowNear
     }
 
     ShCardShadow {
@@ -56,7 +51,7 @@ Item {
         radius: 28
         blur: 24
         offsetY: 10
-        color: TdxTheme.argb(0x38000000)
+        color: MtJoinLook.shadowFar
     }
 
     ShRoundFill {
@@ -66,7 +61,7 @@ Item {
         width: 641.5
         height: column.implicitHeight
         radius: 28
-        color: view.pick(0xFFFFFF, 0x262626)
+        color: MtJoinLook.card
 
         Column {
             id: column
@@ -82,7 +77,7 @@ Item {
                     anchors.fill: parent
                     anchors.bottomMargin: -28
                     radius: 28
-                    color: view.pick(0xFFFFFF, 0x1A1A1A)
+                    color: MtJoinLook.cardHeader
                 }
                 Row {
                     x: 18
@@ -102,7 +97,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: TdxTheme.font(14, Font.DemiBold)
-                        color: view.pick(0x12143A, 0xF5F5F5)
+                        color: MtJoinLook.titleInk
                     }
                 }
                 T.AbstractButton {
@@ -121,7 +116,7 @@ Item {
                             anchors.centerIn: parent
                             name: "xmark"
                             size: 12
-                            color: view.pick(0x4B4860, 0xD0D0D0)
+                            color: MtJoinLook.mutedInk
                         }
                     }
                 }
@@ -137,7 +132,7 @@ Item {
                     id: videoArea
                     anchors.fill: parent
                     radius: 20
-                    color: TdxTheme.rgb(0x0B0B0D)
+                    color: MtJoinLook.videoBack
                 }
                 // The preview, filled and cropped, clipped to the rounded area.
                 Item {
@@ -169,9 +164,9 @@ Item {
                             radius: 44
                             gradient: Gradient {
                                 orientation: Gradient.Horizontal
-                                GradientStop { position: 0; color: TdxTheme.rgb(0x8F5CFF) }
-                                GradientStop { position: 0.55; color: TdxTheme.rgb(0xFF6BD6) }
-                                GradientStop { position: 1; color: TdxTheme.rgb(0x2BE8C8) }
+                                GradientStop { position: 0; color: TdxTheme.violetBright }
+                                GradientStop { position: 0.55; color: TdxTheme.pink }
+                                GradientStop { position: 1; color: TdxTheme.teal }
                             }
                             rotation: 45
                         }
@@ -245,7 +240,7 @@ Item {
                             ShRoundFill {
                                 anchors.fill: parent
                                 radius: 16
-                                color: TdxTheme.rgb(0x26262B)
+                                color: MtJoinLook.roundButton
                             }
                             ShRoundFill {
                                 anchors.fill: parent
@@ -348,14 +343,14 @@ Item {
                     leftPadding: 2
                     text: qsTr("Your name")
                     font: TdxTheme.font(13, Font.DemiBold)
-                    color: view.pick(0x12143A, 0xF5F5F5)
+                    color: MtJoinLook.titleInk
                 }
                 ShRoundFill {
                     width: parent.width
                     height: 44
                     radius: 14
-                    color: view.pick(0xFFFFFF, 0x262626)
-                    edge: view.pick(0xDAD4FF, 0x4A4A4A)
+                    color: MtJoinLook.card
+                    edge: MtJoinLook.fieldEdge
                     edgeWidth: 1.5
 
                     TextInput {
@@ -367,7 +362,7 @@ Item {
                         verticalAlignment: TextInput.AlignVCenter
                         clip: true
                         font: TdxTheme.font(14)
-                        color: view.pick(0x12143A, 0xF5F5F5)
+                        color: MtJoinLook.titleInk
                         selectByMouse: true
                         Accessible.name: qsTr("Your name")
                         Component.onCompleted: text = view.prejoin.pjName
@@ -385,7 +380,7 @@ Item {
                             visible: nameField.text.length === 0
                             text: qsTr("Your name")
                             font: nameField.font
-                            color: view.pick(0x8A9099, 0x8A8A8A)
+                            color: MtJoinLook.placeholderInk
                         }
                     }
                 }
@@ -419,8 +414,8 @@ Item {
                                 width: 16
                                 height: 16
                                 radius: 3
-                                color: view.prejoin.pjAlways ? TdxTheme.rgb(0x4A35FF) : view.pick(0xFFFFFF, 0x262626)
-                                edge: view.prejoin.pjAlways ? TdxTheme.rgb(0x4A35FF) : view.pick(0x8A9099, 0xA6A6A6)
+                                color: view.prejoin.pjAlways ? TdxTheme.brand : MtJoinLook.card
+                                edge: view.prejoin.pjAlways ? TdxTheme.brand : MtJoinLook.checkEdge
                                 edgeWidth: 1
                                 ShSymbol {
                                     anchors.centerIn: parent
@@ -435,7 +430,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTr("Show this preview when joining")
                                 font: TdxTheme.font(13.5)
-                                color: view.pick(0x16141F, 0xF5F5F5)
+                                color: MtJoinLook.ink
                             }
                         }
                     }
@@ -454,7 +449,7 @@ Item {
                             x: 6.5
                             name: "info.circle"
                             size: 13
-                            color: view.pick(0x6B717A, 0xA6A6A6)
+                            color: MtJoinLook.secondInk
                         }
                     }
                 }
@@ -473,7 +468,7 @@ Item {
                     onClicked: view.prejoin.pjStart()
                     background: ShRoundFill {
                         radius: 22
-                        color: TdxTheme.rgb(0x4A35FF)
+                        color: TdxTheme.brand
                     }
                     contentItem: Text {
                         text: joinButton.text
@@ -490,7 +485,7 @@ Item {
         ShRoundFill {
             anchors.fill: parent
             radius: 28
-            edge: view.pick(0xD9D9D9, 0x474747)
+            edge: MtJoinLook.divider
             edgeWidth: 1
         }
     }

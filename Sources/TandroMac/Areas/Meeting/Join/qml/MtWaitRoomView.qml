@@ -23,10 +23,6 @@ Item {
     readonly property QtObject previewSource: prejoin.source
     readonly property bool showVideo: session.localMedia.camOn && prejoin.previewLive && !prejoin.previewNameBack
 
-    function pick(light, dark) {
-        return MtMode.dark ? TdxTheme.rgb(dark) : TdxTheme.rgb(light)
-    }
-
     Component.onCompleted: prejoin.waitAppeared()
     Component.onDestruction: prejoin.waitDisappeared()
 
@@ -34,7 +30,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: MtMode.dark
-        color: TdxTheme.rgb(0x1C1C1F)
+        color: MtJoinLook.waitBack
     }
     Rectangle {
         visible: !MtMode.dark
@@ -45,9 +41,9 @@ Item {
         rotation: -45 + Math.atan2(parent.height, parent.width) * 180 / Math.PI
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: TdxTheme.rgb(0xD6CCFF) }
-            GradientStop { position: 0.5; color: TdxTheme.rgb(0xEEF0FF) }
-            GradientStop { position: 1; color: TdxTheme.rgb(0xC4F3E6) }
+            GradientStop { position: 0; color: MtJoinLook.waitMeshStart }
+            GradientStop { position: 0.5; color: MtJoinLook.waitMeshMiddle }
+            GradientStop { position: 1; color: MtJoinLook.waitMeshEnd }
         }
     }
     // Header.
@@ -65,7 +61,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Tandro · Waiting room")
             font: TdxTheme.font(12.5)
-            color: view.pick(0x6E7680, 0xB8B8C4)
+            color: MtJoinLook.waitSecondInk
         }
     }
 
@@ -83,7 +79,7 @@ Item {
             width: Math.min(560, parent.width)
             height: Math.min(stack.implicitHeight + 48, parent.height)
             radius: 28
-            color: view.pick(0xFFFFFF, 0x262626)
+            color: MtJoinLook.card
 
             Column {
                 id: stack
@@ -106,7 +102,7 @@ Item {
                         ShRoundFill {
                             anchors.fill: parent
                             radius: 16
-                            color: TdxTheme.rgb(0x0B0B0D)
+                            color: MtJoinLook.videoBack
                         }
                         // The preview, filled and cropped, clipped to the tile's corners.
                         Item {
@@ -206,7 +202,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             font: TdxTheme.font(20, Font.Bold)
-                            color: view.pick(0x12143A, 0xFFFFFF)
+                            color: MtJoinLook.waitTitleInk
                         }
                         Row {
                             width: parent.width
@@ -216,7 +212,7 @@ Item {
                                 width: 8
                                 height: 8
                                 radius: 4
-                                color: TdxTheme.rgb(0x2BE8C8)
+                                color: TdxTheme.teal
                             }
                             Text {
                                 objectName: "waitHeadline"
@@ -224,14 +220,14 @@ Item {
                                 text: view.session.waitHeadline
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(13.5)
-                                color: view.pick(0x555B7E, 0xB8B8C4)
+                                color: MtJoinLook.waitInk
                             }
                         }
                         Text {
                             objectName: "waitId"
                             text: view.prejoin.waitIdText
                             font: TdxTheme.font(12)
-                            color: view.pick(0x555B7E, 0xB8B8C4)
+                            color: MtJoinLook.waitInk
                         }
                         Item {
                             visible: view.session.waitSpin
@@ -246,13 +242,13 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 15
                                     height: 15
-                                    ink: view.pick(0x555B7E, 0xB8B8C4)
+                                    ink: MtJoinLook.waitInk
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: qsTr("Waiting for the host…")
                                     font: TdxTheme.font(12)
-                                    color: view.pick(0x555B7E, 0xB8B8C4)
+                                    color: MtJoinLook.waitInk
                                 }
                             }
                         }
@@ -268,7 +264,7 @@ Item {
                                 text: view.session.waitStatus
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(12.5)
-                                color: view.session.waitStatusBad ? TdxTheme.rgb(0xD92D3F) : view.pick(0x555B7E, 0xB8B8C4)
+                                color: view.session.waitStatusBad ? MtJoinLook.waitBadInk : MtJoinLook.waitInk
                             }
                         }
                     }
@@ -286,11 +282,11 @@ Item {
                         glyph: "mic"
                         label: view.prejoin.waitMicLabel
                         tip: "Microphone and speaker"
-                        ink: view.pick(0x4A5058, 0xE6E7E9)
-                        labelInk: view.pick(0x4A5058, 0xE6E7E9)
-                        chevronInk: view.pick(0x333333, 0xCCCCCC)
-                        plate: view.pick(0xFFFFFF, 0x2D2D2D)
-                        edge: view.pick(0xDAD4FF, 0x4A4A50)
+                        ink: MtJoinLook.waitDropInk
+                        labelInk: MtJoinLook.waitDropInk
+                        chevronInk: MtJoinLook.waitChevron
+                        plate: MtJoinLook.menu
+                        edge: MtJoinLook.waitFieldEdge
                         onClicked: { view.camMenu = false; view.micMenu = !view.micMenu }
 
                         MtPjPopup {
@@ -310,11 +306,11 @@ Item {
                         glyph: "video"
                         label: view.prejoin.waitCamLabel
                         tip: "Camera"
-                        ink: view.pick(0x4A5058, 0xE6E7E9)
-                        labelInk: view.pick(0x4A5058, 0xE6E7E9)
-                        chevronInk: view.pick(0x333333, 0xCCCCCC)
-                        plate: view.pick(0xFFFFFF, 0x2D2D2D)
-                        edge: view.pick(0xDAD4FF, 0x4A4A50)
+                        ink: MtJoinLook.waitDropInk
+                        labelInk: MtJoinLook.waitDropInk
+                        chevronInk: MtJoinLook.waitChevron
+                        plate: MtJoinLook.menu
+                        edge: MtJoinLook.waitFieldEdge
                         onClicked: { view.micMenu = false; view.camMenu = !view.camMenu }
 
                         MtPjPopup {
@@ -339,9 +335,9 @@ Item {
                         radius: 24
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: TdxTheme.rgb(0x5B3FE0) }
-                            GradientStop { position: 0.5; color: TdxTheme.rgb(0x7A5AF5) }
-                            GradientStop { position: 1; color: TdxTheme.rgb(0xA48CFF) }
+                            GradientStop { position: 0; color: TdxTheme.glowStart }
+                            GradientStop { position: 0.5; color: TdxTheme.glowMid }
+                            GradientStop { position: 1; color: TdxTheme.glowEnd }
                         }
                     }
                     Column {
@@ -356,7 +352,7 @@ Item {
                             font.bold: true
                             font.letterSpacing: 1.32
                             font.family: TdxTheme.font(11).family
-                            color: TdxTheme.rgb(0xE6DEFF)
+                            color: MtJoinLook.waitGlowInk
                         }
                         Text {
                             width: parent.width
@@ -381,7 +377,7 @@ Item {
                         width: 10
                         height: 10
                         radius: 5
-                        color: TdxTheme.rgb(0x2BE8C8)
+                        color: TdxTheme.teal
                     }
                     Rectangle {
                         anchors.right: parent.right
@@ -391,7 +387,7 @@ Item {
                         width: 16
                         height: 16
                         radius: 8
-                        color: TdxTheme.rgb(0xFF6BD6)
+                        color: TdxTheme.pink
                     }
                 }
 
@@ -408,8 +404,8 @@ Item {
                     background: ShRoundFill {
                         id: leavePlate
                         radius: 20
-                        color: view.pick(0xFFFFFF, 0x262626)
-                        edge: TdxTheme.rgb(0xFFC9CF)
+                        color: MtJoinLook.card
+                        edge: MtJoinLook.waitBadEdge
                         edgeWidth: 1.5
                     }
                     contentItem: Text {
@@ -417,7 +413,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font: TdxTheme.font(14, Font.Bold)
-                        color: TdxTheme.rgb(0xD92D3F)
+                        color: MtJoinLook.waitBadInk
                     }
                 }
             }

@@ -155,11 +155,11 @@ Item {
                     padding: 2
                     placeholderText: ""
                     text: stage.viewerTools !== null ? stage.viewerTools.textDraft : ""
-                    color: stage.viewerTools !== null ? stage.viewerTools.inkColor : TdxTheme.rgb(0xFFFFFF)
+                    color: stage.viewerTools !== null ? stage.viewerTools.inkColor : TdxRoles.mtBright
                     font: TdxTheme.font(inkView.textSize, Font.Normal)
                     background: Rectangle {
-                        color: TdxTheme.argb(0x40000000)
-                        border.color: TdxTheme.argb(0x99FFFFFF)
+                        color: TdxRoles.mtPointerShadow
+                        border.color: TdxRoles.mtRingSoft
                         border.width: 1
                     }
                     onTextEdited: stage.viewerTools.textDraft = text

@@ -17,8 +17,8 @@ Item {
         width: label.implicitWidth + 22 + 14
         height: 26
         radius: 13
-        color: TdxTheme.argb(0xE6262626)
-        border.color: TdxTheme.rgb(0x3A3A3A)
+        color: TdxRoles.mtPopover
+        border.color: TdxRoles.mtDivider
         border.width: 1
         Row {
             x: 12
@@ -27,7 +27,7 @@ Item {
             Text {
                 id: label
                 text: "View Options"
-                color: TdxTheme.rgb(0xFFFFFF)
+                color: TdxRoles.mtBright
                 font: TdxTheme.font(12.5, Font.Normal)
             }
             ShSymbol {
@@ -35,7 +35,7 @@ Item {
                 name: "chevron.down"
                 size: 8
                 bold: true
-                color: TdxTheme.rgb(0xFFFFFF)
+                color: TdxRoles.mtBright
             }
         }
         TapHandler {
@@ -75,8 +75,8 @@ Item {
         width: 220
         height: rows.implicitHeight + 8
         radius: 8
-        color: TdxTheme.rgb(0x262628)
-        border.color: TdxTheme.rgb(0x4A4B4E)
+        color: TdxRoles.mtSheet
+        border.color: TdxRoles.mtSheetEdge
         border.width: 1
         MouseArea {
             anchors.fill: parent
@@ -97,7 +97,7 @@ Item {
                         anchors.centerIn: parent
                         width: 204
                         height: 1
-                        color: TdxTheme.rgb(0x4A4B4E)
+                        color: TdxRoles.mtSheetEdge
                     }
                     Rectangle {
                         visible: !row.modelData.separator
@@ -105,20 +105,20 @@ Item {
                         width: 212
                         height: 26
                         radius: 4
-                        color: rowHover.hovered ? TdxTheme.rgb(0x4A35FF) : "transparent"
+                        color: rowHover.hovered ? TdxTheme.brand : "transparent"
                         Text {
                             x: 8
                             anchors.verticalCenter: parent.verticalCenter
                             visible: row.modelData.checked === true
                             text: "\u2713"
-                            color: TdxTheme.rgb(0xFFFFFF)
+                            color: TdxRoles.mtBright
                             font: TdxTheme.font(13, Font.Normal)
                         }
                         Text {
                             x: 26
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.title || ""
-                            color: TdxTheme.rgb(0xFFFFFF)
+                            color: TdxRoles.mtBright
                             font: TdxTheme.font(13, Font.Normal)
                         }
                         HoverHandler {

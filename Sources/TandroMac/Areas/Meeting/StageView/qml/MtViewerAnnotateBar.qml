@@ -10,8 +10,8 @@ Item {
 
     readonly property int cellH: tools ? tools.cellHeight(tileHeight) : 40
     readonly property int iconS: tools ? tools.iconSide(cellH, false) : 32
-    readonly property color white: TdxTheme.rgb(0xFFFFFF)
-    readonly property color light: TdxTheme.rgb(0xF5F5F5)
+    readonly property color white: TdxRoles.mtBright
+    readonly property color light: TdxRoles.mtInk
 
     Accessible.role: Accessible.ToolBar
     Accessible.name: "Annotate"
@@ -24,8 +24,8 @@ Item {
         width: 43
         height: column.implicitHeight + 8
         radius: 8
-        color: TdxTheme.rgb(0x141416)
-        border.color: TdxTheme.rgb(0x4A4B4E)
+        color: TdxRoles.mtToolbar
+        border.color: TdxRoles.mtSheetEdge
         border.width: 1
 
         // Presses between the cells stay off the drawing canvas.
@@ -65,7 +65,7 @@ Item {
                         anchors.centerIn: parent
                         width: 27
                         height: 1
-                        color: TdxTheme.rgb(0x606060)
+                        color: TdxRoles.mtToolbarLine
                     }
                     MtViewerBarCell {
                         id: cell
@@ -78,8 +78,8 @@ Item {
                               : slot.keyTool[slot.key] !== undefined && root.tools.selectionKey === slot.keyTool[slot.key])
                         active: root.tools !== null && (slot.key === "undo" ? root.tools.canUndo
                                                         : slot.key === "redo" ? root.tools.canRedo : true)
-                        fill: slot.key === "close" ? TdxTheme.rgb(0xC22826)
-                              : lit ? TdxTheme.rgb(0x4A35FF) : "transparent"
+                        fill: slot.key === "close" ? TdxRoles.mtAlert
+                              : lit ? TdxTheme.brand : "transparent"
                         onPressed: root.tools.barCell(slot.key)
 
                         ShSymbol {
@@ -108,7 +108,7 @@ Item {
                             height: 14
                             radius: 7
                             color: root.tools ? root.tools.inkColor : root.white
-                            border.color: TdxTheme.argb(0xB3FFFFFF)
+                            border.color: TdxRoles.mtRing
                             border.width: 1
                         }
                     }
@@ -127,8 +127,8 @@ Item {
         width: body.implicitWidth + 20
         height: body.implicitHeight + 20
         radius: 8
-        color: TdxTheme.rgb(0x262628)
-        border.color: TdxTheme.rgb(0x4A4B4E)
+        color: TdxRoles.mtSheet
+        border.color: TdxRoles.mtSheetEdge
         border.width: 1
 
         MouseArea {
@@ -149,7 +149,7 @@ Item {
     Component {
         id: drawPanel
         Column {
-            Text { text: "Draw"; color: TdxTheme.rgb(0xF6F9F9); font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
+            Text { text: "Draw"; color: TdxRoles.mtLabel; font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
             Row {
                 spacing: 4
                 Repeater {
@@ -164,7 +164,7 @@ Item {
                     }
                 }
             }
-            Text { text: "Line width"; color: TdxTheme.rgb(0xF6F9F9); font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
+            Text { text: "Line width"; color: TdxRoles.mtLabel; font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
             Row {
                 spacing: 4
                 Repeater {
@@ -180,7 +180,7 @@ Item {
                     }
                 }
             }
-            Text { text: "Shape"; color: TdxTheme.rgb(0xF6F9F9); font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
+            Text { text: "Shape"; color: TdxRoles.mtLabel; font: TdxTheme.font(12, Font.Normal); topPadding: 6; bottomPadding: 4; leftPadding: 1 }
             Repeater {
                 model: [[{ tool: 6, name: "Line", d: "M5,19 L19,5" },
                          { tool: 7, name: "Rectangle", d: "M4.7,6 H19.3 V18 H4.7 Z" },
@@ -261,7 +261,7 @@ Item {
                         height: 20
                         radius: 10
                         color: swatch.modelData.color
-                        border.color: swatch.chosen ? root.white : TdxTheme.argb(0x40FFFFFF)
+                        border.color: swatch.chosen ? root.white : TdxRoles.mtRingFaint
                         border.width: swatch.chosen ? 2 : 1
                     }
                     TapHandler { gesturePolicy: TapHandler.WithinBounds; onTapped: root.tools.chooseColor(swatch.modelData.color) }
@@ -279,7 +279,7 @@ Item {
             implicitWidth: 180
             implicitHeight: 26
             radius: 4
-            color: clearHover.hovered ? TdxTheme.rgb(0x4A35FF) : "transparent"
+            color: clearHover.hovered ? TdxTheme.brand : "transparent"
             Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: "Clear my drawings"; color: root.white; font: TdxTheme.font(13, Font.Normal) }
             HoverHandler { id: clearHover }
             TapHandler { gesturePolicy: TapHandler.WithinBounds; onTapped: root.tools.clearFromMenu() }

@@ -10,7 +10,7 @@ Item {
     property bool lit: false
     property bool active: true
     property real side: 32
-    property color fill: lit ? TdxTheme.rgb(0x4A35FF) : "transparent"
+    property color fill: lit ? TdxTheme.brand : "transparent"
     default property alias content: tile.data
     signal pressed
 

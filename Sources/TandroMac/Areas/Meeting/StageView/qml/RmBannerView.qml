@@ -12,9 +12,9 @@ Rectangle {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
     radius: 8
-    color: TdxTheme.alpha(TdxTheme.rgb(0x262626), 0.95)
+    color: TdxRoles.rmBanner
     border.width: 1
-    border.color: TdxTheme.rgb(0x3A3A3A)
+    border.color: TdxRoles.mtDivider
 
     Row {
         id: row
@@ -42,7 +42,7 @@ Rectangle {
             width: label.implicitWidth + 20
             height: label.implicitHeight + 6
             radius: 6
-            color: banner.asking ? TdxTheme.rgb(0x3A3A3A) : TdxTheme.rgb(0xC22826)
+            color: banner.asking ? TdxRoles.mtDivider : TdxRoles.mtAlert
             Accessible.role: Accessible.Button
             Accessible.name: banner.asking ? "Cancel remote control request" : "Stop remote control"
 

@@ -43,7 +43,7 @@ Item {
         width: Math.min(noteText.implicitWidth, 480) + 24
         height: noteText.implicitHeight + 12
         radius: 8
-        color: TdxTheme.alpha(TdxTheme.rgb(0x1A1A1A), 0.95)
+        color: TdxRoles.rmScrim
 
         Text {
             id: noteText
@@ -67,7 +67,7 @@ Item {
         width: requestText.implicitWidth + 20
         height: requestText.implicitHeight + 8
         radius: 6
-        color: TdxTheme.alpha(TdxTheme.rgb(0x262626), 0.9)
+        color: TdxRoles.rmPanel
         Accessible.role: Accessible.Button
         Accessible.name: requestText.text
         Text {
@@ -101,14 +101,14 @@ Item {
             Text {
                 text: "Request remote control"
                 font: TdxTheme.font(14, Font.Bold)
-                color: TdxTheme.rgb(0x1A1A1A)
+                color: TdxRoles.rmCardInk
             }
             Text {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: "You are requesting remote control of " + (overlay.viewer ? overlay.viewer.sharerNameFor(overlay.tileId) : "") + "'s screen."
                 font: TdxTheme.font(13)
-                color: TdxTheme.rgb(0x4A5058)
+                color: TdxRoles.rmCardBody
             }
             Row {
                 anchors.right: parent.right
@@ -119,7 +119,7 @@ Item {
                     height: cancelText.implicitHeight + 8
                     radius: 6
                     border.width: 1
-                    border.color: TdxTheme.rgb(0xC8CCD2)
+                    border.color: TdxRoles.rmCardEdge
                     Accessible.role: Accessible.Button
                     Accessible.name: cancelText.text
                     Text {
@@ -127,7 +127,7 @@ Item {
                         anchors.centerIn: parent
                         text: "Cancel"
                         font: TdxTheme.font(13)
-                        color: TdxTheme.rgb(0x1A1A1A)
+                        color: TdxRoles.rmCardInk
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -139,7 +139,7 @@ Item {
                     width: sendText.implicitWidth + 28
                     height: sendText.implicitHeight + 8
                     radius: 6
-                    color: TdxTheme.rgb(0x4A35FF)
+                    color: TdxTheme.brand
                     Accessible.role: Accessible.Button
                     Accessible.name: sendText.text
                     Text {

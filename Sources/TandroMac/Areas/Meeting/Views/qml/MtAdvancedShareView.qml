@@ -44,7 +44,7 @@ Rectangle {
             radius: 9
             color: "transparent"
             border.width: 1.5
-            border.color: choice.on ? MtMenuLook.brand : TdxTheme.rgb(0x8C8C8C)
+            border.color: choice.on ? MtMenuLook.brand : TdxRoles.mtChoiceOffEdge
             Rectangle {
                 anchors.centerIn: parent
                 visible: choice.on
@@ -69,7 +69,7 @@ Rectangle {
         width: 448
         height: column.implicitHeight + 48
         radius: 8
-        color: TdxTheme.rgb(0x2B2B2F)
+        color: TdxRoles.mtSharePanel
         border.width: 1
         border.color: TdxTheme.veil(0.12)
 
@@ -132,7 +132,7 @@ Rectangle {
                     width: Math.max(96, closeText.implicitWidth + 24)
                     height: 32
                     corner: 6
-                    plate: TdxTheme.rgb(0x3A3A40)
+                    plate: TdxRoles.mtPlate
                     tip: "Close"
                     onActivated: scrim.session.closeAdvancedShare()
                     contentItem: Text {

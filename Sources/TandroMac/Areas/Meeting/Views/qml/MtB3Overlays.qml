@@ -154,7 +154,7 @@ Item {
                         height: 14
                         radius: 3
                         color: autoAudio.on ? MtPalette.brand : "transparent"
-                        border.color: autoAudio.on ? MtPalette.brand : TdxTheme.rgb(0x8E9194)
+                        border.color: autoAudio.on ? MtPalette.brand : TdxRoles.mtCheckOffEdge
                         border.width: 1
                         MtLineIcon {
                             anchors.fill: parent
@@ -188,7 +188,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font: TdxTheme.font(12)
-                        color: TdxTheme.rgb(0xDCDDDE)
+                        color: TdxRoles.mtNoteInk
                     }
                 }
             }

@@ -43,7 +43,7 @@ Loader {
                 width: 220
                 height: 165
                 source: body.shape.url
-                placeholder: TdxTheme.rgb(0x2C2E33)
+                placeholder: TdxRoles.mtPicturePending
                 radius: 4
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "GIF"

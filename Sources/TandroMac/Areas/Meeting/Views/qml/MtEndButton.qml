@@ -7,7 +7,7 @@ MtBarButton {
     id: button
     required property string title
     property bool red: true
-    property color grey: TdxTheme.rgb(0x3A3A3A)
+    property color grey: TdxRoles.mtDivider
 
     objectName: "endButton:" + title
     implicitHeight: 40

@@ -12,8 +12,8 @@ Rectangle {
     width: 240
     height: column.implicitHeight + 20
     radius: 10
-    color: TdxTheme.rgb(0x1C1C1F)
-    border.color: TdxTheme.rgb(0x34343A)
+    color: TdxRoles.mtEndCard
+    border.color: TdxRoles.mtEndEdge
     border.width: 1
 
     Column {
@@ -26,7 +26,7 @@ Rectangle {
         MtEndButtons {
             width: parent.width
             session: card.session
-            leaveGrey: TdxTheme.rgb(0x34343A)
+            leaveGrey: TdxRoles.mtEndEdge
         }
         Item {
             width: parent.width

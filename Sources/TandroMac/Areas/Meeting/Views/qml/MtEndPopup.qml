@@ -15,14 +15,14 @@ Column {
         width: popup.width
         height: buttons.implicitHeight + 28
         radius: 10
-        color: TdxTheme.rgb(0x1C1C1F)
+        color: TdxRoles.mtEndCard
         MtEndButtons {
             id: buttons
             x: 14
             y: 14
             width: parent.width - 28
             session: popup.session
-            leaveGrey: TdxTheme.rgb(0x3A3A3A)
+            leaveGrey: TdxRoles.mtDivider
         }
     }
     Rectangle {
@@ -42,7 +42,7 @@ Column {
             width: 73
             height: 27
             corner: 7
-            plate: TdxTheme.rgb(0x2A2A2E)
+            plate: TdxRoles.mtPlateQuiet
             tip: "Cancel"
             onActivated: popup.session.closeMenu()
             contentItem: Text {

@@ -6,19 +6,17 @@ import Tandro.Meeting.Views
 Rectangle {
     id: form
     required property var model
+    // Whether the window opened in dark mode; the roles follow the mode themselves.
     property bool dark: false
     property string heading: qsTr("How was your experience?")
 
-    function pick(light, darkValue) {
-        return TdxTheme.rgb(form.dark ? darkValue : light);
-    }
-    readonly property color ink: pick(0x16141F, 0xF5F5F5)
-    readonly property color accent: TdxTheme.rgb(0x4A35FF)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color accent: TdxTheme.brand
     readonly property bool canSubmit: model.hasText && !model.busy
 
     width: 710
     height: 484
-    color: pick(0xFFFFFF, 0x262626)
+    color: TdxRoles.formFill
 
     Text {
         objectName: "feedbackThanks"
@@ -48,7 +46,7 @@ Rectangle {
             radius: 8
             color: form.color
             border.width: editor.activeFocus ? 2 : 1
-            border.color: editor.activeFocus ? form.accent : form.pick(0xC4C8CE, 0x4A4A4A)
+            border.color: editor.activeFocus ? form.accent : TdxRoles.formEdge
             Flickable {
                 anchors.fill: parent
                 anchors.margins: 9
@@ -89,7 +87,7 @@ Rectangle {
                     radius: 3
                     color: form.model.contactOk ? form.accent : "transparent"
                     border.width: 1
-                    border.color: form.model.contactOk ? form.accent : form.pick(0x6E7681, 0x8C8C8C)
+                    border.color: form.model.contactOk ? form.accent : TdxRoles.formCheckEdge
                     MtLineIcon { anchors.fill: parent; visible: form.model.contactOk; data: MtIcons.check; lineWidth: 2.4 }
                 }
                 Text {
@@ -109,7 +107,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Could not send. Check your connection and try again.")
             font: TdxTheme.font(12)
-            color: form.pick(0xC22826, 0xFFAAA3)
+            color: TdxRoles.formErrorInk
         }
         Rectangle {
             objectName: "feedbackSubmit"
@@ -118,7 +116,7 @@ Rectangle {
             width: 128
             height: 46
             radius: 6
-            color: form.canSubmit ? form.accent : form.pick(0xE7EAEE, 0x3A3A3A)
+            color: form.canSubmit ? form.accent : TdxRoles.formButtonOff
             Accessible.role: Accessible.Button
             Accessible.name: submitText.text
             Accessible.onPressAction: form.model.submit()
@@ -127,7 +125,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: qsTr("Submit")
                 font: TdxTheme.font(16, Font.DemiBold)
-                color: form.canSubmit ? "white" : form.pick(0xA9B0B8, 0x6B6B6B)
+                color: form.canSubmit ? "white" : TdxRoles.formButtonOffInk
             }
             TapHandler {
                 enabled: form.canSubmit

@@ -24,6 +24,6 @@ T.AbstractButton {
         source: cell.preview
         crop: true
         radius: 6
-        placeholder: TdxTheme.rgb(0x2C2E33)
+        placeholder: TdxRoles.mtPicturePending
     }
 }

@@ -20,7 +20,7 @@ Column {
         width: parent.width
         height: 28
         radius: 5
-        color: TdxTheme.rgb(0x1E1F22)
+        color: TdxRoles.mtGifPanel
         border.color: MtMenuLook.menuEdge
         border.width: 1
         TextInput {
@@ -69,7 +69,7 @@ Column {
                 text: search.stateText
                 wrapMode: Text.Wrap
                 font: TdxTheme.font(12)
-                color: TdxTheme.rgb(0x9CA1A8)
+                color: TdxRoles.mtGreyInk
             }
             Grid {
                 id: grid
@@ -92,6 +92,6 @@ Column {
         horizontalAlignment: Text.AlignRight
         text: "Powered by GIPHY"
         font: TdxTheme.font(10.5)
-        color: TdxTheme.rgb(0x9CA1A8)
+        color: TdxRoles.mtGreyInk
     }
 }

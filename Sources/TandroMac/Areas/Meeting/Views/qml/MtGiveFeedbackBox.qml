@@ -29,7 +29,7 @@ Item {
             radius: 3
             color: box.on ? MtMenuLook.avatar : "transparent"
             border.width: 1
-            border.color: box.on ? MtMenuLook.avatar : TdxTheme.rgb(0x8C8C8C)
+            border.color: box.on ? MtMenuLook.avatar : TdxRoles.mtChoiceOffEdge
             MtLineIcon { anchors.fill: parent; visible: box.on; data: MtIcons.check; lineWidth: 2.6 }
         }
         Text {

@@ -429,7 +429,7 @@ Item {
                     text: grid.footer.hint
                     elide: Text.ElideRight
                     font: TdxTheme.font(11)
-                    color: TdxTheme.rgb(0x9C9C9C)
+                    color: TdxRoles.mtDimInk
                 }
                 MtBarButton {
                     id: reset

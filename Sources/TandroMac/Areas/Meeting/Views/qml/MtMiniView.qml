@@ -10,9 +10,9 @@ Rectangle {
     required property var session
     required property var model
 
-    readonly property color strip: TdxTheme.rgb(0x1A1A1A)
-    readonly property color pictureBack: TdxTheme.rgb(0x16141F)
-    readonly property color ink: TdxTheme.rgb(0xE8EAEE)
+    readonly property color strip: TdxRoles.miniStrip
+    readonly property color pictureBack: TdxRoles.miniPictureBack
+    readonly property color ink: TdxRoles.miniInk
 
     radius: 8
     color: strip
@@ -66,7 +66,7 @@ Rectangle {
                             spacing: 1.5
                             Repeater {
                                 model: 4
-                                Rectangle { width: 5; height: 4; radius: 1; color: TdxTheme.rgb(0xC4C4C4) }
+                                Rectangle { width: 5; height: 4; radius: 1; color: TdxRoles.miniMark }
                             }
                         }
                         Rectangle {
@@ -75,7 +75,7 @@ Rectangle {
                             width: 11
                             height: 9
                             radius: 1.5
-                            color: TdxTheme.rgb(0xC4C4C4)
+                            color: TdxRoles.miniMark
                         }
                     }
                 }
@@ -101,7 +101,7 @@ Rectangle {
                     available: false
                     unavailableTip: MtBars.notYet("Microphone control")
                     contentItem: Item {
-                        MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.mic; color: TdxTheme.rgb(0xE8E8E8) }
+                        MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.mic; color: TdxRoles.miniGlyph }
                         Rectangle {
                             visible: !view.session.localMedia.micOn
                             anchors.centerIn: parent
@@ -117,7 +117,7 @@ Rectangle {
                     available: false
                     unavailableTip: MtBars.notYet("Camera control")
                     contentItem: Item {
-                        MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.camera; color: TdxTheme.rgb(0xE8E8E8) }
+                        MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.camera; color: TdxRoles.miniGlyph }
                         Rectangle {
                             visible: !view.session.localMedia.camOn
                             anchors.centerIn: parent
@@ -158,7 +158,7 @@ Rectangle {
                             anchors.centerIn: parent
                             width: 12; height: 12; box: 16
                             data: MtIcons.expand
-                            color: TdxTheme.rgb(0x8E9194)
+                            color: TdxRoles.mtCheckOffEdge
                             lineWidth: 1.3
                         }
                     }
@@ -228,7 +228,7 @@ Rectangle {
                 width: chip.implicitWidth + 8
                 height: 20
                 radius: 4
-                color: TdxTheme.rgb(0x28292A)
+                color: TdxRoles.miniButton
                 Row {
                     id: chip
                     anchors.verticalCenter: parent.verticalCenter
@@ -306,7 +306,7 @@ Rectangle {
                     width: cellName.width + 10
                     height: cellName.implicitHeight + 3
                     radius: 4
-                    color: TdxTheme.rgb(0x292A2A)
+                    color: TdxRoles.miniBar
                     Text {
                         id: cellName
                         x: 5

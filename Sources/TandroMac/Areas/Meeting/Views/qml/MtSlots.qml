@@ -20,7 +20,7 @@ QtObject {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             font: TdxTheme.font(14)
-            color: TdxTheme.rgb(0x9CA1A8)
+            color: TdxRoles.mtGreyInk
         }
     }
 

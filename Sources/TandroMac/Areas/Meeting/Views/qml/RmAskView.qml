@@ -26,14 +26,14 @@ Rectangle {
             text: card.name + " wants to control your screen"
             wrapMode: Text.WordWrap
             font: TdxTheme.font(16, Font.Bold)
-            color: TdxTheme.rgb(0x1A1A1A)
+            color: TdxRoles.rmCardInk
         }
         Text {
             width: parent.width
             text: "They will be able to move the mouse, click and type on the screen you are sharing. Move your own mouse at any time to take over; press Esc twice or Stop remote control to end it."
             wrapMode: Text.WordWrap
             font: TdxTheme.font(13)
-            color: TdxTheme.rgb(0x4A5058)
+            color: TdxRoles.rmCardBody
         }
         CheckBox {
             id: keyBox
@@ -58,7 +58,7 @@ Rectangle {
             radius: 6
             color: "transparent"
             border.width: 1
-            border.color: TdxTheme.rgb(0xC8CCD2)
+            border.color: TdxRoles.rmCardEdge
             Accessible.role: Accessible.Button
             Accessible.name: declineText.text
             Text {
@@ -66,7 +66,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: "Decline"
                 font: TdxTheme.font(13)
-                color: TdxTheme.rgb(0x1A1A1A)
+                color: TdxRoles.rmCardInk
             }
             MouseArea {
                 anchors.fill: parent
@@ -78,7 +78,7 @@ Rectangle {
             width: approveText.implicitWidth + 28
             height: approveText.implicitHeight + 8
             radius: 6
-            color: TdxTheme.rgb(0x4A35FF)
+            color: TdxTheme.brand
             Accessible.role: Accessible.Button
             Accessible.name: approveText.text
             Text {

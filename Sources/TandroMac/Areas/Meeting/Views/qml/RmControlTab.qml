@@ -14,7 +14,7 @@ Row {
     Rectangle {
         width: tab.nameWidth
         height: 23
-        color: TdxTheme.rgb(0xFDC357)
+        color: TdxRoles.rmTab
         Text {
             id: nameText
             objectName: "remoteTabText"
@@ -27,14 +27,14 @@ Row {
             text: tab.host.controllerName + " is controlling your screen"
             elide: Text.ElideMiddle
             font: TdxTheme.font(12, Font.Bold)
-            color: TdxTheme.rgb(0x2B1A00)
+            color: TdxRoles.rmTabInk
         }
     }
     Rectangle {
         objectName: "stopRemote"
         width: 150
         height: 23
-        color: TdxTheme.rgb(0xE02828)
+        color: TdxRoles.rmTabStop
         Accessible.role: Accessible.Button
         Accessible.name: "Stop remote control"
         Text {

@@ -27,12 +27,12 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: 1
-                color: TdxTheme.rgb(0x3D3D3D)
+                color: TdxRoles.mtMenuLine
             }
             Rectangle {
                 anchors.fill: parent
                 visible: row.kind !== 3 && row.kind !== 4 && row.kind !== 6 && hover.containsMouse
-                color: TdxTheme.rgb(0x3D3D3D)
+                color: TdxRoles.mtMenuLine
             }
             Text {
                 visible: row.kind !== 3 && (row.modelData.checked ?? false)
@@ -40,7 +40,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2713"
                 font: TdxTheme.font(10, Font.DemiBold)
-                color: TdxTheme.rgb(0xF7F7FA)
+                color: TdxRoles.mtMenuInk
             }
             Text {
                 visible: row.kind !== 3
@@ -50,7 +50,7 @@ Column {
                 text: row.modelData.text
                 elide: Text.ElideRight
                 font: TdxTheme.font(row.kind === 5 ? 14 : 13, row.kind === 5 ? Font.Bold : Font.Normal)
-                color: row.kind === 4 || row.kind === 6 ? TdxTheme.rgb(0xA6A6A6) : TdxTheme.rgb(0xF7F7FA)
+                color: row.kind === 4 || row.kind === 6 ? TdxTheme.mtQuietInk : TdxRoles.mtMenuInk
             }
             MouseArea {
                 id: hover

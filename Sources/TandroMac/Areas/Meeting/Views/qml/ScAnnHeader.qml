@@ -13,7 +13,7 @@ Item {
         id: label
         y: header.gap
         text: header.title
-        color: TdxTheme.rgb(0xF6F9F9)
+        color: TdxRoles.mtLabel
         font: TdxTheme.font(12, Font.Normal)
     }
 }

@@ -13,21 +13,21 @@ Rectangle {
     width: rowWidth
     height: 26
     radius: 4
-    color: hover.hovered ? TdxTheme.rgb(0x4A35FF) : "transparent"
+    color: hover.hovered ? TdxTheme.brand : "transparent"
 
     Text {
         x: 8
         anchors.verticalCenter: parent.verticalCenter
         visible: row.checked
         text: "\u2713"
-        color: TdxTheme.rgb(0xFFFFFF)
+        color: TdxRoles.mtBright
         font: TdxTheme.font(13, Font.Normal)
     }
     Text {
         x: 26
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
-        color: TdxTheme.rgb(0xF7F7FA)
+        color: TdxRoles.mtMenuInk
         font: TdxTheme.font(13, Font.Normal)
     }
     HoverHandler {

@@ -15,7 +15,7 @@ Window {
     objectName: "annotatePanel"
     title: "Tandro - annotate panel"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
-    color: TdxTheme.rgb(0x1E1E20)
+    color: TdxRoles.mtAnnPanel
     width: body.implicitWidth
     height: body.implicitHeight
     x: annotator.panelAlignRight ? annotator.panelAt.x - width : annotator.panelAt.x
@@ -126,7 +126,7 @@ Window {
                         visible: c.modelData.text !== ""
                         anchors.centerIn: parent
                         text: c.modelData.text
-                        color: TdxTheme.rgb(0xFFFFFF)
+                        color: TdxRoles.mtBright
                         font: TdxTheme.font(20, Font.DemiBold)
                     }
                 }
@@ -183,7 +183,7 @@ Window {
                             height: 21
                             radius: 10.5
                             color: swatch.modelData.color
-                            border.color: TdxTheme.argb(0x40FFFFFF)
+                            border.color: TdxRoles.mtRingFaint
                             border.width: 1
                         }
                         TapHandler {
@@ -210,14 +210,14 @@ Window {
                         on: win.annotator.bold
                         onClicked: win.annotator.setStyle(32, win.annotator.strokeColor, win.annotator.lineWidth,
                                                           win.annotator.fontSize, !win.annotator.bold, win.annotator.italic)
-                        Text { anchors.centerIn: parent; text: "B"; color: TdxTheme.rgb(0xFFFFFF); font: TdxTheme.font(15, Font.Bold) }
+                        Text { anchors.centerIn: parent; text: "B"; color: TdxRoles.mtBright; font: TdxTheme.font(15, Font.Bold) }
                     }
                     ScAnnChip {
                         name: "Italic"
                         on: win.annotator.italic
                         onClicked: win.annotator.setStyle(64, win.annotator.strokeColor, win.annotator.lineWidth,
                                                           win.annotator.fontSize, win.annotator.bold, !win.annotator.italic)
-                        Text { anchors.centerIn: parent; text: "I"; color: TdxTheme.rgb(0xFFFFFF); font.italic: true; font.pixelSize: 15 }
+                        Text { anchors.centerIn: parent; text: "I"; color: TdxRoles.mtBright; font.italic: true; font.pixelSize: 15 }
                     }
                 }
                 ScAnnHeader { title: "Font size"; gap: 10 }
@@ -232,7 +232,7 @@ Window {
                             on: win.annotator.fontSize === modelData
                             onClicked: win.annotator.setStyle(16, win.annotator.strokeColor, win.annotator.lineWidth,
                                                               modelData, win.annotator.bold, win.annotator.italic)
-                            Text { anchors.centerIn: parent; text: c.modelData; color: TdxTheme.rgb(0xFFFFFF); font: TdxTheme.font(12, Font.Normal) }
+                            Text { anchors.centerIn: parent; text: c.modelData; color: TdxRoles.mtBright; font: TdxTheme.font(12, Font.Normal) }
                         }
                     }
                 }
@@ -285,7 +285,7 @@ Window {
                 width: 230
                 wrapMode: Text.WrapAnywhere
                 text: win.annotator.savedNote
-                color: TdxTheme.rgb(0xF7F7FA)
+                color: TdxRoles.mtMenuInk
                 font: TdxTheme.font(13, Font.Normal)
             }
             Rectangle {
@@ -299,7 +299,7 @@ Window {
                     id: openLabel
                     anchors.centerIn: parent
                     text: "Open"
-                    color: TdxTheme.rgb(0xFFFFFF)
+                    color: TdxRoles.mtBright
                     font: TdxTheme.font(13, Font.DemiBold)
                 }
                 TapHandler {

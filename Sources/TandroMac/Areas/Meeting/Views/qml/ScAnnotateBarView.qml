@@ -74,7 +74,7 @@ Rectangle {
                         height: width
                         radius: width / 2
                         color: view.annotator.strokeColor
-                        border.color: TdxTheme.argb(0x40FFFFFF)
+                        border.color: TdxRoles.mtRingFaint
                         border.width: 1
                     }
                     HoverHandler {

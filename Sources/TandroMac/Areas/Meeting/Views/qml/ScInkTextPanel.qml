@@ -12,7 +12,7 @@ Window {
 
     title: "Tandro - text"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: TdxTheme.rgb(0xFFFFFF)
+    color: TdxRoles.mtBright
     x: box.topLeft.x
     y: box.topLeft.y
     width: box.size.width
@@ -36,7 +36,7 @@ Window {
     Shape {
         anchors.fill: parent
         ShapePath {
-            strokeColor: TdxTheme.rgb(0xA6A6A6)
+            strokeColor: TdxTheme.mtQuietInk
             strokeWidth: 1
             strokeStyle: ShapePath.DashLine
             dashPattern: [3, 2]

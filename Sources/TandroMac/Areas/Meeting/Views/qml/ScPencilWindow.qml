@@ -32,8 +32,8 @@ Window {
         width: 48
         height: 48
         radius: 24
-        color: win.pencil.hot === 1 ? TdxTheme.rgb(0x14FF95) : TdxTheme.rgb(0x25272C)
-        border.color: TdxTheme.rgb(0xDFE3E7)
+        color: win.pencil.hot === 1 ? TdxRoles.pencilLive : TdxRoles.pencilFace
+        border.color: TdxRoles.pencilEdge
         border.width: 1.5
         ShPathStroke {
             anchors.centerIn: parent
@@ -43,7 +43,7 @@ Window {
             lineWidth: 1.5
             capStyle: Qt.RoundCap
             joinStyle: Qt.RoundJoin
-            color: win.pencil.hot === 1 ? TdxTheme.rgb(0x1F2023) : TdxTheme.rgb(0x14FF95)
+            color: win.pencil.hot === 1 ? TdxRoles.pencilInk : TdxRoles.pencilLive
             data: "M4.6,15.07 L16.7,2.98 A3.06,3.06 0 0 1 21.02,7.3 L7.67,20.66 Q5.6,21.5 2.95,21.6 Q2.3,18.2 4.6,15.07 Z M13.52,6.16 L17.84,10.48"
         }
         HoverHandler {
@@ -76,14 +76,14 @@ Window {
             width: 24
             height: 24
             radius: 5
-            color: win.pencil.hot === modelData.part ? TdxTheme.argb(0xC82E3036) : TdxTheme.argb(0x73000000)
+            color: win.pencil.hot === modelData.part ? TdxRoles.pencilHotPart : TdxRoles.pencilPart
             ShPathStroke {
                 anchors.fill: parent
                 canvas: Qt.size(24, 24)
                 lineWidth: 1.4
                 capStyle: Qt.RoundCap
                 joinStyle: Qt.RoundJoin
-                color: TdxTheme.rgb(0xF6F8F9)
+                color: TdxRoles.pencilGlyph
                 data: chevron.modelData.glyph
             }
             HoverHandler {

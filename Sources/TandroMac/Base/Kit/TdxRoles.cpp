@@ -1,0 +1,17 @@
+#include "TdxRoles.h"
+
+#include "ShThemeState.h"
+
+TdxRoles::TdxRoles(QObject *parent)
+    : QObject(parent)
+{
+    connect(&ShThemeState::notifier(), &ShThemeState::changed, this, &TdxRoles::changed);
+}
+
+QColor TdxRoles::of(quint32 light, quint32 dark)
+{
+    const quint32 value = ShThemeState::dark() ? dark : light;
+    if (value <= 0xFFFFFFu)
+        return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return QColor::fromRgba(value);
+}

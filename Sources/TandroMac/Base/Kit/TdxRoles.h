@@ -1,0 +1,223 @@
+#pragma once
+// The views' colour roles: each names what a colour is for and holds its light and its dark
+// value, so that no view carries a colour number and a colour changes in one place. A value
+// above 0xFFFFFF keeps its opacity in the top byte. A role with one value for both modes is
+// fixed on purpose (brand marks, the rocket, the meeting window's always-dark surfaces).
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+
+// One role: a QML property that follows the mode, and the C++ reader of the same name.
+#define TDX_ROLE(name, light, dark)                                                                                    \
+    Q_PROPERTY(QColor name READ name NOTIFY changed)                                                                   \
+public:                                                                                                                \
+    static QColor name() { return TdxRoles::of(light, dark); }                                                        \
+                                                                                                                       \
+private:
+
+class TdxRoles : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // Text and lines on the signed-in pages, their menus and popups.
+    TDX_ROLE(pageInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(pageStrongInk, 0x323539, 0xD0D0D0)
+    TDX_ROLE(pageMutedInk, 0x4B4860, 0xD0D0D0)
+    // Dark enough to read on a hovered card too.
+    TDX_ROLE(pageSecondInk, 0x676E78, 0xA6A6A6)
+    TDX_ROLE(pageLinkInk, 0x3826D6, 0xC2B8FF)
+    TDX_ROLE(pageLine, 0xDFE3E8, 0x3A3A3A)
+    TDX_ROLE(pageDivider, 0xE6E8EB, 0x3A3A3A)
+    // A control that is switched on (a toggled chevron) behind its glyph.
+    TDX_ROLE(toggledFill, 0xE6E8EB, 0x3A3A3A)
+    // Cards laid on a page: reminders, toasts, meeting cards.
+    TDX_ROLE(panelFill, 0xFFFFFE, 0x262626)
+    TDX_ROLE(panelHoverFill, 0xF7F9FA, 0x2D2D2D)
+    TDX_ROLE(panelEdge, 0xE6E4EE, 0x3A3A3A)
+    TDX_ROLE(panelChip, 0xF1F2F5, 0x2D2D2D)
+    TDX_ROLE(panelShadow, 0x2E000000, 0x2E000000)
+    // A radio button that is off, and the "now" line of a day.
+    TDX_ROLE(radioOffEdge, 0xABABAB, 0x6B6B6B)
+    TDX_ROLE(nowLine, 0xC22826, 0xC22826)
+    // A meeting card: the colour bar of a past meeting, the edge of the picked one.
+    TDX_ROLE(pastMeetingBar, 0xDAD4F2, 0x584585)
+    TDX_ROLE(pickedEdge, 0x98A0A9, 0xA6A6A6)
+
+    // Home: the glass tiles and floating agenda over the home backdrop.
+    TDX_ROLE(homeInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(homeMutedInk, 0x4B4860, 0xD0D0D0)
+    TDX_ROLE(homeDivider, 0xE6E4EE, 0x3A3A3A)
+    TDX_ROLE(homeGlass, 0xF2FFFFFF, 0xFF262626)
+    TDX_ROLE(homeGlassEdge, 0xFFFFFF, 0x3A3A3A)
+    TDX_ROLE(homeDocked, 0xFFFFFF, 0x1A1A1A)
+    TDX_ROLE(homeCard, 0xFFFFFF, 0x262626)
+    TDX_ROLE(homeCardEdge, 0xE6E4EE, 0x3A3A3A)
+    TDX_ROLE(homeButtonEdge, 0xC9CED6, 0x4A4A4A)
+    TDX_ROLE(tileGlyphBack, 0xDADCE1, 0x373836)
+    // A tile's label while the tile cannot be used (disabled text, exempt from contrast).
+    TDX_ROLE(tileOffInk, 0xA9AEB5, 0x596069)
+    // One meeting of the agenda.
+    TDX_ROLE(agendaItemFill, 0xF8F9FA, 0x333539)
+    TDX_ROLE(agendaItemEdge, 0xDFE3E8, 0x3B3F44)
+    TDX_ROLE(agendaItemInk, 0x16141F, 0xE6E4EE)
+    TDX_ROLE(agendaEndedInk, 0x4B4860, 0xA8AFB7)
+    TDX_ROLE(agendaLineInk, 0x4B4860, 0xE6E4EE)
+    TDX_ROLE(agendaItemMark, 0x323539, 0xE6E4EE)
+    // Get started: the steps' marks and the progress track; the rocket keeps its colours.
+    TDX_ROLE(stepDone, 0x6D28D9, 0x6D28D9)
+    TDX_ROLE(stepOpenEdge, 0xB4BAC3, 0xB4BAC3)
+    TDX_ROLE(progressTrack, 0xE8EBEF, 0x474747)
+    TDX_ROLE(rocketFin, 0xC4B5FD, 0xC4B5FD)
+    // The banner of a meeting on another device, on its violet card.
+    TDX_ROLE(switchStripFill, 0x2EFFFFFF, 0x2EFFFFFF)
+
+    // The feedback and problem-report form.
+    TDX_ROLE(formFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(formEdge, 0xC4C8CE, 0x4A4A4A)
+    TDX_ROLE(formCheckEdge, 0x6E7681, 0x8C8C8C)
+    TDX_ROLE(formErrorInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(formButtonOff, 0xE7EAEE, 0x3A3A3A)
+    // A button that cannot be used yet (disabled text, exempt from contrast).
+    TDX_ROLE(formButtonOffInk, 0xA9B0B8, 0x6B6B6B)
+
+    // Whiteboards: the meeting's board bar and picker, the violet buttons, saving and hints.
+    TDX_ROLE(wbBarRow, 0x333437, 0x333437)
+    TDX_ROLE(wbPickerOff, 0x6E6E6E, 0x6E6E6E)
+    TDX_ROLE(wbStopPressed, 0xA11F1D, 0xA11F1D)
+    TDX_ROLE(wbStop, 0xC22826, 0xC22826)
+    TDX_ROLE(wbButton, 0x6D28D9, 0x6D28D9)
+    TDX_ROLE(wbButtonHover, 0x7C3AED, 0x7C3AED)
+    TDX_ROLE(wbSaveWarning, 0xE8A317, 0xE8A317)
+    TDX_ROLE(wbHintInk, 0x8F959E, 0x8F959E)
+
+    // Notifications: the toast card over the desktop.
+    TDX_ROLE(toastEdge, 0xC4C7CE, 0x4A4A4A)
+    TDX_ROLE(toastBodyInk, 0x3C4043, 0xD0D0D0)
+    TDX_ROLE(toastVeil, 0x2EFFFFFF, 0x2EFFFFFF)
+    // The menu bar's highlight over the signed-out landing.
+    TDX_ROLE(landingMenuHighlight, 0x1F000000, 0x1F000000)
+
+    // Fields and menus of the page kit.
+    TDX_ROLE(fieldFill, 0xFFFFFF, 0x2C2D30)
+    TDX_ROLE(fieldEdge, 0xD0D4DA, 0x4A4B50)
+    TDX_ROLE(fieldFocusEdge, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(fieldHoverFill, 0xF1F2F5, 0x3A3B40)
+    TDX_ROLE(menuShadow, 0x26000000, 0x26000000)
+    // Dialog scrims and the screenshot frame's edge.
+    TDX_ROLE(dialogScrim, 0x66000000, 0x66000000)
+    TDX_ROLE(shotFrameEdge, 0xC9CED6, 0x474747)
+    // A picture tile's label when the picture under it is light.
+    TDX_ROLE(lightPictureInk, 0x232333, 0xF5F5F7)
+
+    // Body text of the utility cards (About, updates).
+    TDX_ROLE(pageBodyInk, 0x4A5058, 0xD0D0D0)
+    TDX_ROLE(aboutArtBack, 0x141543, 0x141543)
+    // The test checklist: a failed check's line and pill, and a copied report.
+    TDX_ROLE(checkFailedInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(checkFailedFill, 0xC22826, 0xC22826)
+    TDX_ROLE(doneInk, 0x17804A, 0x6EDC9F)
+    // Recordings: buttons of the page, file marks, and the dark video frames and their chips.
+    TDX_ROLE(quietButton, 0xF1F2F5, 0x2C2D30)
+    TDX_ROLE(toggledButton, 0xDCE8FF, 0x2F3B55)
+    TDX_ROLE(fileFailedMark, 0x8A8F98, 0x8A8F98)
+    TDX_ROLE(fileRecordingMark, 0xC22826, 0xC22826)
+    TDX_ROLE(badgeAmber, 0xF5A623, 0xF5A623)
+    TDX_ROLE(videoBack, 0x000000, 0x000000)
+    TDX_ROLE(videoChip, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(videoChipDim, 0xB0303030, 0xB0303030)
+    TDX_ROLE(videoInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(videoStateInk, 0xDADCE0, 0xDADCE0)
+
+    // Panels and pills over the meeting window, which is dark in both modes.
+    TDX_ROLE(mtInk, 0xF5F5F5, 0xF5F5F5)
+    TDX_ROLE(mtPanel, 0x262626, 0x262626)
+    TDX_ROLE(mtSoftInk, 0xD0D0D0, 0xD0D0D0)
+    TDX_ROLE(mtWarnInk, 0xF5B94A, 0xF5B94A)
+    TDX_ROLE(mtField, 0x1F1F1F, 0x1F1F1F)
+    TDX_ROLE(mtFieldLine, 0x4A4A4A, 0x4A4A4A)
+    TDX_ROLE(mtQuietButton, 0x2A2B2D, 0x2A2B2D)
+    TDX_ROLE(mtDivider, 0x3A3A3A, 0x3A3A3A)
+    TDX_ROLE(mtDoneMark, 0xC4B5FD, 0xC4B5FD)
+    TDX_ROLE(mtOpenMark, 0xD0D0D0, 0xD0D0D0)
+    TDX_ROLE(mtPictureBack, 0x1F2033, 0x1F2033)
+    // The stage's popovers, toolbars and rings.
+    TDX_ROLE(mtBright, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(mtLabel, 0xF6F9F9, 0xF6F9F9)
+    TDX_ROLE(mtPopover, 0xE6262626, 0xE6262626)
+    TDX_ROLE(mtSheet, 0x262628, 0x262628)
+    TDX_ROLE(mtSheetEdge, 0x4A4B4E, 0x4A4B4E)
+    TDX_ROLE(mtToolbar, 0x141416, 0x141416)
+    TDX_ROLE(mtToolbarLine, 0x606060, 0x606060)
+    TDX_ROLE(mtAlert, 0xC22826, 0xC22826)
+    TDX_ROLE(mtRing, 0xB3FFFFFF, 0xB3FFFFFF)
+    TDX_ROLE(mtRingSoft, 0x99FFFFFF, 0x99FFFFFF)
+    TDX_ROLE(mtRingFaint, 0x40FFFFFF, 0x40FFFFFF)
+    TDX_ROLE(mtPointerShadow, 0x40000000, 0x40000000)
+    // The meeting's menus, cards and mini window.
+    TDX_ROLE(mtMenuInk, 0xF7F7FA, 0xF7F7FA)
+    TDX_ROLE(mtMenuLine, 0x3D3D3D, 0x3D3D3D)
+    TDX_ROLE(mtCheckOffEdge, 0x8E9194, 0x8E9194)
+    TDX_ROLE(mtChoiceOffEdge, 0x8C8C8C, 0x8C8C8C)
+    TDX_ROLE(mtNoteInk, 0xDCDDDE, 0xDCDDDE)
+    TDX_ROLE(mtGreyInk, 0x9CA1A8, 0x9CA1A8)
+    TDX_ROLE(mtDimInk, 0x9C9C9C, 0x9C9C9C)
+    TDX_ROLE(mtEndCard, 0x1C1C1F, 0x1C1C1F)
+    TDX_ROLE(mtEndEdge, 0x34343A, 0x34343A)
+    TDX_ROLE(mtSharePanel, 0x2B2B2F, 0x2B2B2F)
+    TDX_ROLE(mtPlate, 0x3A3A40, 0x3A3A40)
+    TDX_ROLE(mtPlateQuiet, 0x2A2A2E, 0x2A2A2E)
+    TDX_ROLE(mtPicturePending, 0x2C2E33, 0x2C2E33)
+    TDX_ROLE(mtGifPanel, 0x1E1F22, 0x1E1F22)
+    TDX_ROLE(mtAnnPanel, 0x1E1E20, 0x1E1E20)
+    TDX_ROLE(miniStrip, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(miniPictureBack, 0x16141F, 0x16141F)
+    TDX_ROLE(miniInk, 0xE8EAEE, 0xE8EAEE)
+    TDX_ROLE(miniMark, 0xC4C4C4, 0xC4C4C4)
+    TDX_ROLE(miniGlyph, 0xE8E8E8, 0xE8E8E8)
+    TDX_ROLE(miniButton, 0x28292A, 0x28292A)
+    TDX_ROLE(miniBar, 0x292A2A, 0x292A2A)
+    // The pencil of annotation: its live green, its faces and its edge.
+    TDX_ROLE(pencilLive, 0x14FF95, 0x14FF95)
+    TDX_ROLE(pencilFace, 0x25272C, 0x25272C)
+    TDX_ROLE(pencilInk, 0x1F2023, 0x1F2023)
+    TDX_ROLE(pencilEdge, 0xDFE3E7, 0xDFE3E7)
+    TDX_ROLE(pencilHotPart, 0xC82E3036, 0xC82E3036)
+    TDX_ROLE(pencilPart, 0x73000000, 0x73000000)
+    TDX_ROLE(pencilGlyph, 0xF6F8F9, 0xF6F8F9)
+    // The tab of a screen under remote control.
+    TDX_ROLE(rmTab, 0xFDC357, 0xFDC357)
+    TDX_ROLE(rmTabInk, 0x2B1A00, 0x2B1A00)
+    TDX_ROLE(rmTabStop, 0xE02828, 0xE02828)
+    // Remote control over the stage: its banner, and the request card, light on the dark stage.
+    TDX_ROLE(rmScrim, 0xF21A1A1A, 0xF21A1A1A)
+    TDX_ROLE(rmBanner, 0xF2262626, 0xF2262626)
+    TDX_ROLE(rmPanel, 0xE6262626, 0xE6262626)
+    TDX_ROLE(rmCardInk, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(rmCardBody, 0x4A5058, 0x4A5058)
+    TDX_ROLE(rmCardEdge, 0xC8CCD2, 0xC8CCD2)
+    // The recording pill: its face, its hovered button, and the red of a running recording.
+    TDX_ROLE(recPill, 0xE61A1A1A, 0xE61A1A1A)
+    TDX_ROLE(recPillHover, 0x3D3D3D, 0x3D3D3D)
+    TDX_ROLE(recRed, 0xC22826, 0xC22826)
+    TDX_ROLE(recPaused, 0xA6A6A6, 0xA6A6A6)
+    // The caption window and the glow around a caption being heard.
+    TDX_ROLE(ccWindow, 0x11131B, 0x11131B)
+    TDX_ROLE(ccSpeaker, 0xCDBBFF, 0xCDBBFF)
+    TDX_ROLE(ccOlderLine, 0x9DA3B4, 0x9DA3B4)
+    TDX_ROLE(ccGlowViolet, 0xB48B5CF6, 0xB48B5CF6)
+    TDX_ROLE(ccGlowPink, 0xB4FF5FC4, 0xB4FF5FC4)
+    TDX_ROLE(ccGlowMint, 0xB46EE7C7, 0xB46EE7C7)
+    TDX_ROLE(ccGlowBlue, 0xB44AA8FF, 0xB44AA8FF)
+
+public:
+    explicit TdxRoles(QObject *parent = nullptr);
+
+    // The light or the dark value by the shell's mode; a top byte is the colour's opacity.
+    static QColor of(quint32 light, quint32 dark);
+
+signals:
+    void changed();
+};

@@ -1,0 +1,76 @@
+// Joining as people do it, in copies of the app on displays of their own: a student who types
+// a class's meeting ID sees the class's name on the pre-join card, and a teacher whose class is
+// end-to-end encrypted hears of a guest the service kept out because the guest's app will not
+// encrypt.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsJoin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+    }
+
+    void cleanupTestCase() { m_world.reset(); }
+
+    void aStudentTypingTheIdSeesTheClassName()
+    {
+        Seat student(QStringLiteral("student"));
+        SEAT_DO(student, start(*m_world));
+        QVERIFY2(SeatClass::signIn(student, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")),
+                 qPrintable(student.error()));
+        SEAT_DO(student, click(QStringLiteral("tileJoin")));
+        SEAT_DO(student, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(student, typeText(QStringLiteral("481 730 2956")));
+        SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(student, waitShown(QStringLiteral("prejoinCard"), 30000));
+        SEAT_DO(student, waitText(QStringLiteral("pjTitle"), QStringLiteral("Year 9 Physics: Forces and Motion"), 20000));
+    }
+
+    void theTeacherHearsOfAGuestKeptOutForEncryption()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        // End-to-end encryption is a setting of the app, off unless the person turns it on.
+        SEAT_DO(teacher, setSetting(QStringLiteral("experimental.e2ee"), true));
+        SEAT_DO(teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
+        SEAT_DO(teacher, click(QStringLiteral("securityButton")));
+        SEAT_DO(teacher, click(QStringLiteral("e2eeSwitch"), 20000, QStringLiteral("securityCard")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogPrimary"), 15000, QStringLiteral("dialogCard")));
+        SEAT_DO(teacher, waitText(QStringLiteral("noticeText"),
+                                  QStringLiteral("End-to-end encryption mode is switched on. Cloud recording and "
+                                                 "translated captions are off."),
+                                  30000));
+
+        Seat guest(QStringLiteral("guest"));
+        QVERIFY2(SeatClass::joinByLink(guest, *m_world, QStringLiteral("Sam Student")), qPrintable(guest.error()));
+        SEAT_DO(guest, waitValue(QStringLiteral("waitStatus"), QStringLiteral("text"),
+                                 [](const QJsonValue &v) { return v.toString().startsWith(QLatin1String("This meeting is end-to-end encrypted")); },
+                                 30000));
+        SEAT_DO(teacher, waitText(QStringLiteral("noticeText"),
+                                  QStringLiteral("Sam Student could not join: this meeting is end-to-end encrypted, and "
+                                                 "end-to-end encryption is turned off in their Tandro."),
+                                  30000));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsJoin)
+#include "tst_seats_join.moc"
