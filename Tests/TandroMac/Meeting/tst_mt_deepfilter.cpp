@@ -157,7 +157,9 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("noise self-test: deepfilternet ") + liveNote);
         QCOMPARE(AuDeepFilter::shared().note(), liveNote);
         QCOMPARE(tdxdf_link_ready(AuDeepFilter::shared().link()) != 0, liveReady);
-        lines = lines.mid(2, lines.size() - 3);
+        // Between them the deep filter's offline lines (RNNoise's verdict may come first: its cost
+        // step-down can cut its noise cut on a loaded machine).
+        lines = lines.mid(2, lines.size() - 3).filter(QRegularExpression(QStringLiteral("^noise self-test: deepfilternet ")));
         if (!deepLine.isEmpty()) {
             QCOMPARE(lines.size(), 1);
             QVERIFY2(lines[0].startsWith(deepLine), qPrintable(lines[0]));

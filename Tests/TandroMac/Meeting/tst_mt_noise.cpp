@@ -384,11 +384,15 @@ private slots:
     {
         const QStringList lines = MtNoiseProcessor::selfTest().split(u'\n', Qt::SkipEmptyParts);
         qInfo().noquote() << lines.join(u'\n');
-        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.size() >= 4);
         QVERIFY(lines[0].startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")));
         QVERIFY(lines[1].startsWith(QLatin1String("noise self-test: rnnoise high - noise cut ")));
-        QVERIFY(lines[2].startsWith(QLatin1String("noise self-test: deepfilternet not loaded (model files missing")));
-        QCOMPARE(lines[3], QStringLiteral("noise self-test: deepfilternet ") + AuDeepFilter::shared().note());
+        // RNNoise's verdict may follow on a loaded machine, where its cost step-down cuts its noise cut.
+        const QStringList deep = lines.filter(QRegularExpression(QStringLiteral("^noise self-test: deepfilternet ")));
+        QCOMPARE(deep.size(), 2);
+        QVERIFY(deep[0].startsWith(QLatin1String("noise self-test: deepfilternet not loaded (model files missing")));
+        QCOMPARE(deep[1], QStringLiteral("noise self-test: deepfilternet ") + AuDeepFilter::shared().note());
+        QCOMPARE(lines.last(), deep[1]);
     }
 };
 
