@@ -1,7 +1,7 @@
 // The face detector through the model store next to the same model run straight on the engine;
 // then, pinned to one core, the CPU time of one 720p camera frame's person matte with the shipped
 // segmentation model (the model's share timed inside it) and of the face mesh tracker with the
-// shipped mesh model, beside the machine's load. Prints its figures and their targets.
+// shipped mesh model (all its threads), beside the machine's load. Prints its figures and their targets.
 #include "FaceDetect.h"
 #include "FaceSmooth.h"
 #include "FaceTracker.h"
@@ -48,6 +48,14 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
+// All threads of the process: on the one pinned core, the camera thread and the tracker's worker.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
 // Thread CPU time of the model runs by id, whichever thread ran them.
 std::mutex g_partLock;
 std::map<int, double> g_partMs;
@@ -66,6 +74,7 @@ int32_t timedRunner(void *, int32_t id, const float *input, int32_t inputCount, 
 struct Cost
 {
     double whole = 0; // the calling thread's CPU ms per call
+    double process = 0; // every thread's CPU ms per call
     std::map<int, double> parts;
     double part(int id) const
     {
@@ -85,11 +94,12 @@ Cost cpuPerCall(int runs, const std::function<void()> &call, bool otherThreads =
         std::lock_guard guard(g_partLock);
         g_partMs.clear();
     }
-    const double t0 = threadCpuMs();
+    const double t0 = threadCpuMs(), p0 = processCpuMs();
     for (int i = 0; i < runs; ++i)
         call();
     Cost c;
     c.whole = (threadCpuMs() - t0) / runs;
+    c.process = (processCpuMs() - p0) / runs;
     std::lock_guard guard(g_partLock);
     for (const auto &[id, ms] : g_partMs)
         c.parts[id] = ms / runs;
@@ -194,13 +204,18 @@ int main(int argc, char **argv)
         // The camera's frame interval, less what the call itself took, passes between frames.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }, true);
-    const double tracker = track.whole + track.part(FxOnnx::FaceMesh) + track.part(FxOnnx::FaceDetector);
+    // Every thread of the process on the one core: the camera thread's calls and the worker's
+    // input sampling, model runs and hand-off.
+    const double tracker = track.process;
+    const double models = track.part(FxOnnx::FaceMesh) + track.part(FxOnnx::FaceDetector);
     std::printf("%s\n", qPrintable(FxOnnx::report().value(1)));
     std::printf("face mesh tracker per 720p frame, CPU on one core: %.2f ms = %.2f of the frame interval "
                 "(target <= 0.1)\n",
                 tracker, tracker / interval);
-    std::printf("  of which the camera thread %.2f ms, the mesh model %.2f ms, the detector %.2f ms\n", track.whole,
-                track.part(FxOnnx::FaceMesh), track.part(FxOnnx::FaceDetector));
+    std::printf("  of which the camera thread %.2f ms, the mesh model %.2f ms, the detector %.2f ms, the worker's "
+                "sampling and the rest %.2f ms\n",
+                track.whole, track.part(FxOnnx::FaceMesh), track.part(FxOnnx::FaceDetector),
+                std::max(0.0, tracker - track.whole - models));
     tandro::face::Smoother smoother;
     tandro::fx::Face face;
     tandro::onnxFaceCurrent(face);

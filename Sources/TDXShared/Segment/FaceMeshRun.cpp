@@ -28,6 +28,16 @@ struct Plane
         const float bottom = float(r1[x0]) + fx * (float(r1[x1]) - float(r1[x0]));
         return top + fy * (bottom - top);
     }
+    // The same where the point and its right and lower neighbours lie inside the plane.
+    float inside(float x, float y) const
+    {
+        const int x0 = int(x), y0 = int(y);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const uint8_t *r0 = p + size_t(y0) * size_t(stride) + x0, *r1 = r0 + stride;
+        const float top = float(r0[0]) + fx * (float(r0[1]) - float(r0[0]));
+        const float bottom = float(r1[0]) + fx * (float(r1[1]) - float(r1[0]));
+        return top + fy * (bottom - top);
+    }
 };
 
 // Cb and Cr of the interleaved chroma plane, bilinear, clamped.
@@ -48,7 +58,72 @@ void chromaAt(const Nv12View &f, float x, float y, float &cb, float &cr)
     }
 }
 
+// The same where the pair and its right and lower neighbours lie inside the chroma plane.
+void chromaInside(const Nv12View &f, float x, float y, float &cb, float &cr)
+{
+    const int x0 = int(x), y0 = int(y);
+    const float fx = x - float(x0), fy = y - float(y0);
+    const uint8_t *r0 = f.chroma + size_t(y0) * size_t(f.chromaStride) + 2 * x0, *r1 = r0 + f.chromaStride;
+    for (int c = 0; c < 2; ++c) {
+        const float top = float(r0[c]) + fx * (float(r0[2 + c]) - float(r0[c]));
+        const float bottom = float(r1[c]) + fx * (float(r1[2 + c]) - float(r1[c]));
+        (c == 0 ? cb : cr) = top + fy * (bottom - top);
+    }
+}
+
 using shared::sigmoid;
+
+template <bool Clamp, typename Luma>
+void fillInput(float *input, const Nv12View &f, const Luma &luma, const Roi &roi, float e, float scale, float offX,
+               float offY, int taps)
+{
+    const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
+    constexpr int kSide = MeshRun::kSide;
+    // What does not change along a row or a column is worked out once; each product is the one
+    // the per-pixel formula would take, so the samples come out the same.
+    float uca[kSide], usa[kSide];
+    for (int l = 0; l < kSide; ++l) {
+        const float u = (float(l) + 0.5f) * e - roi.size / 2;
+        uca[l] = u * ca;
+        usa[l] = u * sa;
+    }
+    float duca[3], dusa[3], dvsa[3], dvca[3];
+    for (int m = 0; m < taps; ++m) {
+        const float d = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
+        duca[m] = d * ca;
+        dusa[m] = d * sa;
+        dvsa[m] = d * sa;
+        dvca[m] = d * ca;
+    }
+    const float taps2 = float(taps * taps);
+    float *r = input, *g = r + kSide * kSide, *b = g + kSide * kSide;
+    for (int k = 0; k < kSide; ++k) {
+        const float v = (float(k) + 0.5f) * e - roi.size / 2;
+        const float vsa = v * sa, vca = v * ca;
+        for (int l = 0; l < kSide; ++l) {
+            const float x = roi.cx + uca[l] - vsa - 0.5f, y = roi.cy + usa[l] + vca - 0.5f;
+            float sum = 0;
+            for (int m = 0; m < taps; ++m)
+                for (int n = 0; n < taps; ++n) {
+                    const float sx = x + duca[m] - dvsa[n], sy = y + dusa[m] + dvca[n];
+                    sum += Clamp ? luma.at(sx * scale + offX, sy * scale + offY)
+                                 : luma.inside(sx * scale + offX, sy * scale + offY);
+                }
+            float cb = 128, cr = 128;
+            if (Clamp)
+                chromaAt(f, (x - 0.5f) / 2, (y - 0.5f) / 2, cb, cr);
+            else
+                chromaInside(f, (x - 0.5f) / 2, (y - 0.5f) / 2, cb, cr);
+            const float yy = 1.164f * (sum / taps2 - 16);
+            cb -= 128;
+            cr -= 128;
+            const size_t at = size_t(k) * kSide + size_t(l);
+            r[at] = std::clamp(yy + 1.596f * cr, 0.f, 255.f) / 255.f;
+            g[at] = std::clamp(yy - 0.813f * cr - 0.392f * cb, 0.f, 255.f) / 255.f;
+            b[at] = std::clamp(yy + 2.017f * cb, 0.f, 255.f) / 255.f;
+        }
+    }
+}
 
 } // namespace
 
@@ -94,32 +169,20 @@ void MeshRun::sample(const Nv12View &f, const Roi &roi)
     }
     const float step = e * scale;
     const int taps = step <= 1.3f ? 1 : step <= 2.6f ? 2 : 3;
-    float *r = m_input.data(), *g = r + kSide * kSide, *b = g + kSide * kSide;
-    for (int k = 0; k < kSide; ++k) {
-        const float v = (float(k) + 0.5f) * e - roi.size / 2;
-        for (int l = 0; l < kSide; ++l) {
-            const float u = (float(l) + 0.5f) * e - roi.size / 2;
-            const float x = roi.cx + u * ca - v * sa - 0.5f, y = roi.cy + u * sa + v * ca - 0.5f;
-            float sum = 0;
-            for (int m = 0; m < taps; ++m) {
-                const float du = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
-                for (int n = 0; n < taps; ++n) {
-                    const float dv = ((float(n) + 0.5f) / float(taps) - 0.5f) * e;
-                    const float sx = x + du * ca - dv * sa, sy = y + du * sa + dv * ca;
-                    sum += luma.at(sx * scale + offX, sy * scale + offY);
-                }
-            }
-            float cb = 128, cr = 128;
-            chromaAt(f, (x - 0.5f) / 2, (y - 0.5f) / 2, cb, cr);
-            const float yy = 1.164f * (sum / float(taps * taps) - 16);
-            cb -= 128;
-            cr -= 128;
-            const size_t at = size_t(k) * kSide + size_t(l);
-            r[at] = std::clamp(yy + 1.596f * cr, 0.f, 255.f) / 255.f;
-            g[at] = std::clamp(yy - 0.813f * cr - 0.392f * cb, 0.f, 255.f) / 255.f;
-            b[at] = std::clamp(yy + 2.017f * cb, 0.f, 255.f) / 255.f;
-        }
-    }
+    // A region whose every sample lies well inside both planes needs no clamping: the same values,
+    // read without the bounds checks. Samples stay within size/2 of the centre along both axes.
+    const float reach = roi.size / 2 * (std::fabs(ca) + std::fabs(sa)) + 1;
+    const float lx0 = (roi.cx - 0.5f - reach) * scale + offX, lx1 = (roi.cx - 0.5f + reach) * scale + offX;
+    const float ly0 = (roi.cy - 0.5f - reach) * scale + offY, ly1 = (roi.cy - 0.5f + reach) * scale + offY;
+    const float cx0 = (roi.cx - 1 - reach) / 2, cx1 = (roi.cx - 1 + reach) / 2;
+    const float cy0 = (roi.cy - 1 - reach) / 2, cy1 = (roi.cy - 1 + reach) / 2;
+    const bool within = lx0 >= 0.5f && ly0 >= 0.5f && lx1 <= float(luma.w) - 1.5f && ly1 <= float(luma.h) - 1.5f &&
+                        cx0 >= 0.5f && cy0 >= 0.5f && cx1 <= float(f.width / 2) - 1.5f &&
+                        cy1 <= float(f.height / 2) - 1.5f;
+    if (within)
+        fillInput<false>(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);
+    else
+        fillInput<true>(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);
 }
 
 MeshRun::Outcome MeshRun::landmarks(const Nv12View &frame, const Roi &roi, Mesh &out)

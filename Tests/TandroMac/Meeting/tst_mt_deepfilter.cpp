@@ -1,7 +1,8 @@
 // The noise hook with the deep filter's worker: the models found through TANDRO_MODELS_DIR
 // (generated, with the real ones' inputs and outputs), loaded and calibrated on the worker's
 // thread; a mono microphone then runs on the deep filter, and RNNoise chosen in the settings
-// takes the microphone back.
+// takes the microphone back. The offline self-test runs the same models on the test recording
+// with a pipeline of its own, and says why when it cannot.
 #include "AuDeepFilter.h"
 #include "AuNoiseStatus.h"
 #include "AudioDeviceManager.h"
@@ -15,6 +16,8 @@
 #include "tdxnoise.h"
 
 #include <QtTest>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <numbers>
@@ -108,6 +111,73 @@ private slots:
         MtAudioPrefs off;
         off.nsLevel = 0;
         hook.apply(off, audio);
+    }
+
+    void offlineSelfTest_data()
+    {
+        QTest::addColumn<QString>("files"); // which of the generated models the folder holds
+        QTest::addColumn<bool>("brokenEncoder");
+        QTest::addColumn<QString>("deepLine"); // what the report says of the deep filter
+        QTest::newRow("all three") << QStringLiteral("enc erb_dec df_dec") << false << QString();
+        QTest::newRow("no deep-filter decoder")
+            << QStringLiteral("enc erb_dec") << false
+            << QStringLiteral("noise self-test: deepfilternet not loaded (model files missing - ");
+        QTest::newRow("an encoder that is not a model")
+            << QStringLiteral("enc erb_dec df_dec") << true << QStringLiteral("noise self-test: deepfilternet FAILED (");
+    }
+
+    void offlineSelfTest()
+    {
+        QFETCH(QString, files);
+        QFETCH(bool, brokenEncoder);
+        QFETCH(QString, deepLine);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString &part : files.split(u' ')) {
+            const QString name = QStringLiteral("dfn3_ll_%1.onnx").arg(part);
+            if (brokenEncoder && part == u"enc") {
+                QFile bad(dir.filePath(name));
+                QVERIFY(bad.open(QIODevice::WriteOnly));
+                bad.write("not a model");
+            } else {
+                QVERIFY(QFile::copy(QStringLiteral(TANDRO_DF_MODELS "/") + name, dir.filePath(name)));
+            }
+        }
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        const bool liveReady = tdxdf_link_ready(AuDeepFilter::shared().link()) != 0;
+        const QString liveNote = AuDeepFilter::shared().note();
+        const QString report = MtNoiseProcessor::selfTest();
+        qputenv("TANDRO_MODELS_DIR", TANDRO_DF_MODELS);
+        qInfo().noquote() << report;
+        QStringList lines = report.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 4, qPrintable(report));
+        QVERIFY(lines[0].startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")));
+        QVERIFY(lines[1].startsWith(QLatin1String("noise self-test: rnnoise high - noise cut ")));
+        // Last: the live worker's own state, which the offline pass leaves alone.
+        QCOMPARE(lines.last(), QStringLiteral("noise self-test: deepfilternet ") + liveNote);
+        QCOMPARE(AuDeepFilter::shared().note(), liveNote);
+        QCOMPARE(tdxdf_link_ready(AuDeepFilter::shared().link()) != 0, liveReady);
+        // Between them the deep filter's offline lines (RNNoise's verdict may come first: its cost
+        // step-down can cut its noise cut on a loaded machine).
+        lines = lines.mid(2, lines.size() - 3).filter(QRegularExpression(QStringLiteral("^noise self-test: deepfilternet ")));
+        if (!deepLine.isEmpty()) {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(deepLine), qPrintable(lines[0]));
+            return;
+        }
+        // Both settings ran the whole recording: a noise cut and a cost per 10 ms block each.
+        QCOMPARE(lines.size(), 2);
+        const QRegularExpression form(QStringLiteral(
+            "^noise self-test: deepfilternet (\\w+) - noise cut (-?[0-9]+\\.[0-9]) dB, ([0-9]+\\.[0-9]{3}) ms/frame, "
+            "latency 10 ms \\(\\+20 ms hand-off when live\\)$"));
+        const char *names[] = {"medium", "high"};
+        for (int i = 0; i < 2; ++i) {
+            const auto m = form.match(lines[i]);
+            QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
+            QCOMPARE(m.captured(1), QLatin1String(names[i]));
+            QVERIFY(std::isfinite(m.captured(2).toDouble()));
+            QVERIFY2(m.captured(3).toDouble() > 0, qPrintable(lines[i]));
+        }
     }
 
 private:

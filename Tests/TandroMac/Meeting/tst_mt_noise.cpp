@@ -2,6 +2,7 @@
 #include "AudioDeviceManager.h"
 #include "fake/FakeMediaDevices.h"
 #include "MtAudioFx.h"
+#include "AuDeepFilter.h"
 #include "MtNoiseProcessor.h"
 #include "AuNoiseStatus.h"
 #include "LogTail.h"
@@ -377,15 +378,21 @@ private slots:
         QCOMPARE(p.engineLine(), line);
     }
 
-    // The report the app's self-test prints: both RNNoise levels, and the second engine's absence.
+    // The report the app's self-test prints: both RNNoise levels, the second engine's missing
+    // models, and its live worker's state.
     void selfTestReport()
     {
         const QStringList lines = MtNoiseProcessor::selfTest().split(u'\n', Qt::SkipEmptyParts);
         qInfo().noquote() << lines.join(u'\n');
-        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.size() >= 4);
         QVERIFY(lines[0].startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")));
         QVERIFY(lines[1].startsWith(QLatin1String("noise self-test: rnnoise high - noise cut ")));
-        QVERIFY(lines[2].startsWith(QLatin1String("noise self-test: deepfilternet not tested offline (worker: ")));
+        // RNNoise's verdict may follow on a loaded machine, where its cost step-down cuts its noise cut.
+        const QStringList deep = lines.filter(QRegularExpression(QStringLiteral("^noise self-test: deepfilternet ")));
+        QCOMPARE(deep.size(), 2);
+        QVERIFY(deep[0].startsWith(QLatin1String("noise self-test: deepfilternet not loaded (model files missing")));
+        QCOMPARE(deep[1], QStringLiteral("noise self-test: deepfilternet ") + AuDeepFilter::shared().note());
+        QCOMPARE(lines.last(), deep[1]);
     }
 };
 

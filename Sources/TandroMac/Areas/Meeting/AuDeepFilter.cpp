@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 #include "tdxdf.h"
+#include "tdxnoise.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,6 +79,51 @@ QString AuDeepFilter::modelFolder()
         if (tandro::noise::DfPipeline::complete(dir.toStdString()))
             return dir;
     return {};
+}
+
+QString AuDeepFilter::selfTest()
+{
+    const QString dir = modelFolder();
+    if (dir.isEmpty())
+        return QStringLiteral("noise self-test: deepfilternet not loaded (model files missing - put the three model "
+                              "files in the models folder or TANDRO_MODELS_DIR)\n");
+    constexpr int kSamples = 288000, kBlock = 480, kBlocks = kSamples / kBlock;
+    std::vector<float> input(kSamples), output(kSamples);
+    tdxnoise_test_signal(input.data(), kSamples, -36.0);
+    QString text;
+    auto failed = [&text](const std::string &why) {
+        // One line, however many the engine's message has.
+        return text + QStringLiteral("noise self-test: deepfilternet FAILED (%1)\n")
+                          .arg(QString::fromStdString(why).simplified());
+    };
+    auto pipeline = tandro::noise::DfPipeline::open(dir.toStdString());
+    if (!pipeline)
+        return failed(pipeline.error());
+    struct Variant
+    {
+        const char *name;
+        float attenDb, pfBeta;
+    };
+    for (const Variant v : {Variant{"medium", 24, 0}, Variant{"high", 100, 0.02f}}) {
+        if (const auto reset = (*pipeline)->reset(); !reset)
+            return failed(reset.error());
+        QElapsedTimer clock;
+        clock.start();
+        for (int b = 0; b < kBlocks; ++b) {
+            const size_t at = size_t(b) * kBlock;
+            if (const auto ran = (*pipeline)->process(input.data() + at, output.data() + at, v.attenDb, v.pfBeta); !ran)
+                return failed(ran.error());
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6 / kBlocks;
+        // The pipeline gives each block back one block later.
+        const double cut = tdxnoise_test_noise_cut(input.data(), output.data(), kSamples, kBlock);
+        text += QStringLiteral("noise self-test: deepfilternet %1 - noise cut %2 dB, %3 ms/frame, latency 10 ms (+20 ms "
+                               "hand-off when live)\n")
+                    .arg(QLatin1String(v.name))
+                    .arg(cut, 0, 'f', 1)
+                    .arg(ms, 0, 'f', 3);
+    }
+    return text;
 }
 
 void AuDeepFilter::setNote(const QString &text)

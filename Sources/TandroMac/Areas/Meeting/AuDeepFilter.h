@@ -34,6 +34,10 @@ public:
     static QString choice();
     // The first folder that holds all three model files, or empty.
     static QString modelFolder();
+    // Offline, on the six-second test recording with a pipeline of its own (the live worker is
+    // not touched): the noise cut and cost of the "medium" and "high" settings, one line each, or
+    // why it could not run.
+    static QString selfTest();
 
 private:
     AuDeepFilter();

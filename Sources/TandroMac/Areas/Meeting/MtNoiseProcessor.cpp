@@ -42,9 +42,9 @@ QString MtNoiseProcessor::selfTest()
     QString text = QString::fromUtf8(buffer);
     if (!passed)
         text += QStringLiteral("noise self-test: FAILED\n");
-    // The deep filter is not run offline here; its worker's state says whether it runs.
-    text += QStringLiteral("noise self-test: deepfilternet not tested offline (worker: %1)\n")
-                .arg(AuDeepFilter::shared().note());
+    text += AuDeepFilter::selfTest();
+    // The offline pass does not show whether the live worker serves meetings; its note does.
+    text += QStringLiteral("noise self-test: deepfilternet %1\n").arg(AuDeepFilter::shared().note());
     return text;
 }
 

@@ -145,6 +145,11 @@ class Converter:
     def activation(self, kind, value, out):
         """Applies a fused activation to `value`, leaving it in `out`."""
         if kind == 0:
+            # No activation: the producing node writes `out` itself, one layer fewer.
+            for node in reversed(self.nodes):
+                if list(node.output) == [value]:
+                    node.output[0] = out
+                    return
             self.node("Identity", [value], [out])
         elif kind == 1:
             self.node("Relu", [value], [out])
@@ -168,6 +173,44 @@ class Converter:
         top, bottom = self.same_pads(in_shape[1], kh, sh, dh)
         left, right = self.same_pads(in_shape[2], kw, sw, dw)
         return [top, left, bottom, right]
+
+    def depthwise5(self, source, target, w, bias, padding, sh, sw):
+        """A 5 x 5 depthwise convolution as four 3 x 3 ones on the quarters of its kernel, summed:
+        OpenCV's engine has a fast path for 3 x 3 depthwise kernels only, and runs a 5 x 5 one
+        many times slower than the four together."""
+        in_shape, out_shape = self.shape(source), self.shape(target)
+        top, left, _, _ = self.pads(padding, in_shape, 5, 5, sh, sw)
+        ho, wo = out_shape[1], out_shape[2]
+        # Rows and columns the quarters read, the kernel's sixth (zero) row and column included.
+        need_h, need_w = (ho - 1) * sh + 6, (wo - 1) * sw + 6
+        bottom, right = max(need_h - in_shape[1] - top, 0), max(need_w - in_shape[2] - left, 0)
+        padded = self.fresh("pad5")
+        self.node("Pad", [self.name(source), self.const(np.array([0, 0, top, left, 0, 0, bottom, right], np.int64),
+                                                         "pads")], [padded], mode="constant")
+        parts = []
+        for qa in (0, 3):
+            for qb in (0, 3):
+                k = np.zeros((w.shape[0], 1, 3, 3), np.float32)
+                part = w[:, :, qa:qa + 3, qb:qb + 3]
+                k[:, :, :part.shape[2], :part.shape[3]] = part
+                window = self.fresh("quarter")
+                starts = np.array([qa, qb], np.int64)
+                ends = np.array([qa + (ho - 1) * sh + 3, qb + (wo - 1) * sw + 3], np.int64)
+                self.node("Slice", [padded, self.const(starts, "starts"), self.const(ends, "ends"),
+                                    self.const(np.array([2, 3], np.int64), "axes")], [window])
+                inputs = [window, self.const(k, "weights")]
+                if bias is not None and not parts:
+                    inputs.append(self.const(bias.astype(np.float32), "bias"))
+                value = self.fresh("conv")
+                self.node("Conv", inputs, [value], kernel_shape=[3, 3], strides=[sh, sw], dilations=[1, 1],
+                          pads=[0, 0, 0, 0], group=w.shape[0])
+                parts.append(value)
+        first, second = self.fresh("sum"), self.fresh("sum")
+        self.node("Add", [parts[0], parts[1]], [first])
+        self.node("Add", [parts[2], parts[3]], [second])
+        total = self.fresh("sum")
+        self.node("Add", [first, second], [total])
+        return total
 
     def operand(self, i):
         """An elementwise operand: activations by name, constants laid out channels-first."""
@@ -216,6 +259,10 @@ class Converter:
                 w = weights.transpose(3, 0, 1, 2)  # [1, KH, KW, C*M] -> [C*M, 1, KH, KW]
                 group = in_shape[3]
             kh, kw = w.shape[2], w.shape[3]
+            if code == DEPTHWISE_CONV_2D and kh == 5 and kw == 5 and (dh, dw) == (1, 1) and w.shape[0] == group:
+                value = self.depthwise5(ins[0], outs[0], w, bias, padding, sh, sw)
+                self.activation(act, value, out)
+                return
             inputs = [self.name(ins[0]), self.const(w, "weights")]
             if bias is not None:
                 inputs.append(self.const(bias.astype(np.float32), "bias"))
