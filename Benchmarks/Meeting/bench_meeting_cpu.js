@@ -251,12 +251,16 @@ async function chromiumPair(roomUrl, keys) {
         at.addGrant({ roomJoin: true, room: 'bench-chromium', canPublish: true, canSubscribe: true, canPublishData: true });
         return at.toJwt();
     };
-    const browser = await Browser.launch();
+    // Chromium's fake camera runs at 20 fps unless told; the apps' at 30.
+    const browser = await Browser.launch({ cameraFps: 30 });
     const pages = [];
     for (const who of ['a', 'b']) {
         const p = await browser.page();
         await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
-        await p.evaluate(() => camera(true));
+        // Three layers that keep their size under load and drop frames instead, as the apps do.
+        await p.evaluate(() => room.localParticipant.setCameraEnabled(true,
+            { resolution: { width: 1280, height: 720, frameRate: 30 } },
+            { simulcast: true, degradationPreference: 'maintain-resolution' }));
         await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
         pages.push(p);
     }

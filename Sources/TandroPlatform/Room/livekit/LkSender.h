@@ -31,12 +31,22 @@ class LkSender : public QObject, public AudioRenderer, public VideoSink
 {
     Q_OBJECT
 public:
-    // One simulcast layer: its RID, size and bitrate.
+    // A layer slower than the camera keeps one frame per interval (ns; 0 keeps all).
+    struct FramePace
+    {
+        int64_t interval = 0;
+        int64_t due = -1;
+        // Whether the frame shown at `pts` (ns) is kept; a kept one moves the pace on.
+        bool keep(int64_t pts);
+    };
+
+    // One simulcast layer: its RID, size, bitrate and highest frame rate (0: every frame).
     struct Layer
     {
         QString rid;
         VideoDimensions size;
         int bitrate = 0;
+        int fps = 0;
     };
 
     struct Options
@@ -116,9 +126,11 @@ private:
         std::atomic<bool> active{true};
         std::atomic<uint64_t> frames{0};
         std::atomic<uint64_t> keyFrames{0};
+        // Only the layer's own streaming thread uses it.
+        FramePace pace;
     };
     std::vector<std::unique_ptr<LayerState>> m_layerStates;
-    void watchEncoder(GstElement *encoder, GstElement *gate);
+    void watchEncoder(GstElement *encoder, GstElement *gate, int fps = 0);
     std::function<void()> m_stopKeyFrames;
     // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
     std::atomic<int> m_levelDbov{127};
