@@ -251,16 +251,14 @@ async function chromiumPair(roomUrl, keys) {
         at.addGrant({ roomJoin: true, room: 'bench-chromium', canPublish: true, canSubscribe: true, canPublishData: true });
         return at.toJwt();
     };
-    // Chromium's fake camera runs at 20 fps unless told; the apps' at 30.
-    const browser = await Browser.launch({ cameraFps: 30 });
+    // Chromium's fake camera runs at 20 fps unless told; the apps' at 30. TANDRO_BENCH_PAGE_FPS=0
+    // leaves chromium's own.
+    const browser = await Browser.launch({ cameraFps: Number(process.env.TANDRO_BENCH_PAGE_FPS || 30) || undefined });
     const pages = [];
     for (const who of ['a', 'b']) {
         const p = await browser.page();
         await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
-        // Three layers that keep their size under load and drop frames instead, as the apps do.
-        await p.evaluate(() => room.localParticipant.setCameraEnabled(true,
-            { resolution: { width: 1280, height: 720, frameRate: 30 } },
-            { simulcast: true, degradationPreference: 'maintain-resolution' }));
+        await p.evaluate(() => camera(true));
         await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
         pages.push(p);
     }
@@ -332,6 +330,10 @@ const median = (values) => {
         `${decodedShare.toFixed(2)}x decoded   need >= 0.95x   ${framesKept ? 'met' : 'MISSED'}`);
     console.log(`${'CPU, tandro / chromium'.padEnd(34)} ${cpuRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
         `${cpuRatio <= 1 && framesKept ? 'met' : 'MISSED'}   (median of ${kRounds} windows)`);
+    // When the pages fall behind (chromium drops frames under load) their CPU bought less: the
+    // same ratio per megapixel encoded says by how much.
+    const perPixel = median(rounds.map(([a, w]) => (a.cpu / a.sentMpx) / (w.cpu / w.sentMpx)));
+    console.log(`${'CPU per megapixel encoded'.padEnd(34)} ${perPixel.toFixed(2).padStart(5)}x   (for reference)`);
     console.log(`${'memory, tandro / chromium'.padEnd(34)} ${memRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
         `${memRatio <= 1 ? 'met' : 'MISSED'}`);
     printLoad('after the runs');

@@ -515,6 +515,7 @@ void LkSender::detach()
     m_payloaders.clear();
     m_encoders.clear();
     m_layerStates.clear();
+    dropPool();
     // The next offer must say this section no longer sends: that is how the server learns of the
     // unpublish, and a released pad alone does not always change the transceiver's direction.
     GstWebRTCRTPTransceiver *transceiver = nullptr;
@@ -588,6 +589,37 @@ void copyNv12AsI420(const VideoBuffer &in, const GstVideoInfo &info, uint8_t *ou
 
 } // namespace
 
+// Under m_lock.
+GstBuffer *LkSender::frameBuffer(size_t size)
+{
+    if (!m_pool || m_poolSize != size) {
+        dropPool();
+        m_pool = gst_buffer_pool_new();
+        GstStructure *config = gst_buffer_pool_get_config(m_pool);
+        gst_buffer_pool_config_set_params(config, nullptr, guint(size), 2, 0);
+        if (!gst_buffer_pool_set_config(m_pool, config) || !gst_buffer_pool_set_active(m_pool, TRUE)) {
+            gst_object_unref(m_pool);
+            m_pool = nullptr;
+        }
+        m_poolSize = size;
+    }
+    GstBuffer *buffer = nullptr;
+    if (m_pool && gst_buffer_pool_acquire_buffer(m_pool, &buffer, nullptr) == GST_FLOW_OK && buffer)
+        return buffer;
+    return gst_buffer_new_allocate(nullptr, size, nullptr);
+}
+
+// Buffers still on their way keep the pool until they come back.
+void LkSender::dropPool()
+{
+    if (!m_pool)
+        return;
+    gst_buffer_pool_set_active(m_pool, FALSE);
+    gst_object_unref(m_pool);
+    m_pool = nullptr;
+    m_poolSize = 0;
+}
+
 void LkSender::onFrame(const VideoFrame &frame)
 {
     std::lock_guard guard(m_lock);
@@ -610,7 +642,7 @@ void LkSender::onFrame(const VideoFrame &frame)
         gst_app_src_set_caps(GST_APP_SRC(m_src), caps);
         gst_caps_unref(caps);
     }
-    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    GstBuffer *buffer = frameBuffer(GST_VIDEO_INFO_SIZE(&info));
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     if (nv12) {

@@ -18,6 +18,8 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
+typedef struct _GstBufferPool GstBufferPool;
+typedef struct _GstBuffer GstBuffer;
 
 namespace tandro::livekit {
 class LkPeer;
@@ -116,6 +118,12 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    // The camera's pictures go into buffers used again: a new one each frame is a fresh mapping
+    // the kernel faults in page by page.
+    GstBufferPool *m_pool = nullptr;
+    size_t m_poolSize = 0;
+    GstBuffer *frameBuffer(size_t size);
+    void dropPool();
     // Key-frame requests from the far side force a key frame on the layer's encoder.
     void listenForKeyFrameRequests(tandro::livekit::LkPeer &peer);
     void forceKeyFrame(uint32_t ssrc);

@@ -36,7 +36,7 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
                          releaseBuffer, new std::shared_ptr<const VideoBuffer>(buffer));
     } else {
         QImage &target = m_scratch[m_next];
-        m_next ^= 1;
+        m_next = (m_next + 1) % 3;
         if (target.width() != buffer->width() || target.height() != buffer->height())
             target = QImage(buffer->width(), buffer->height(), QImage::Format_RGB32);
         // bits() copies first should the render thread still hold this picture.

@@ -32,8 +32,9 @@ private:
     mutable std::mutex m_lock;
     QImage m_latest;
     quint64 m_serial = 0;
-    // Media-thread side: two conversion targets used in turn, so the one being drawn is left alone.
-    QImage m_scratch[2];
+    // Media-thread side: conversion targets used in turn, so neither the latest picture nor the
+    // one the scene graph still draws from is written (writing a shared one would copy it first).
+    QImage m_scratch[3];
     int m_next = 0;
     std::atomic<quint64> m_received{0};
     std::atomic<bool> m_mirror{false};
