@@ -6,8 +6,9 @@
 // other's picture: CPU as a share of one core, memory as PSS, summed over each side's process
 // tree and divided by its two participants; with each window, the frames each side encoded and
 // decoded (the apps' own statistics, the pages' getStats()), so that a side dropping frames does
-// not pass for a cheaper one. Target: tandro at or below 1.0x chromium on both, with at least as
-// many frames. The apps run on the offscreen platform unless --xvfb is given.
+// not pass for a cheaper one. Target: tandro at or below 1.0x chromium on both, encoding at least
+// 0.95x the pages' pixels and decoding 0.95x their frames. The apps run on the offscreen platform
+// unless --xvfb is given. TANDRO_BENCH_ROUNDS and TANDRO_BENCH_WINDOW_MS set the windows.
 // Run by bench_meeting_cpu (a wrapper CMake writes), inside a network namespace of its own.
 const { spawn, execFileSync } = require('child_process');
 const net = require('net');
