@@ -1,12 +1,17 @@
 'use strict';
-// CPU and memory of one participant of a two-party meeting: two `tandro` apps, then two
-// livekit-client pages in headless chromium, through the same tandro-room with the same camera
-// (1280x720 at 30 fps, three simulcast layers) and a microphone. Each side is measured over the
-// same window once both receive the other's picture: CPU as a share of one core, memory as PSS,
-// summed over the side's process tree and divided by its two participants. Target: tandro at or
-// below 1.0x chromium on both. The apps run on the offscreen platform unless --xvfb is given.
+// CPU and memory of one participant of a two-party meeting: two `tandro` apps beside two
+// livekit-client pages in headless chromium, all four at once through the same tandro-room, with
+// the same camera (1280x720 at 30 fps, three simulcast layers) and a microphone. Both sides are
+// measured over the same windows of time, one after another, once every participant decodes the
+// other's picture: CPU as a share of one core, memory as PSS, summed over each side's process
+// tree and divided by its two participants; with each window, the frames each side encoded and
+// decoded (the apps' own statistics, the pages' getStats()), so that a side dropping frames does
+// not pass for a cheaper one. Target: tandro at or below 1.0x chromium on both, encoding at least
+// 0.95x the pages' pixels and decoding 0.95x their frames. The apps run on the offscreen platform
+// unless --xvfb is given. TANDRO_BENCH_ROUNDS and TANDRO_BENCH_WINDOW_MS set the windows.
 // Run by bench_meeting_cpu (a wrapper CMake writes), inside a network namespace of its own.
 const { spawn, execFileSync } = require('child_process');
+const net = require('net');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -20,7 +25,8 @@ const { AccessToken } = require('livekit-server-sdk');
 const kMeeting = '7290461385'; // the demo academy's staff briefing
 const kPasscode = 'brief.2026';
 const kSettleMs = 5000;
-const kWindowMs = Number(process.env.TANDRO_BENCH_WINDOW_MS || 20000);
+const kWindowMs = Number(process.env.TANDRO_BENCH_WINDOW_MS || 10000);
+const kRounds = Number(process.env.TANDRO_BENCH_ROUNDS || 5);
 const kTimeoutMs = 120000;
 const xvfb = process.argv.includes('--xvfb');
 const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
@@ -95,18 +101,110 @@ function pssKb(pids) {
     }
     return sum;
 }
-// CPU (share of one core) and PSS (MB) of the trees under `roots`, over the window.
-async function measure(roots) {
-    const pids = () => roots.flatMap(tree);
-    const t0 = ticks(pids());
-    const w0 = Date.now();
-    const pss = [];
-    while (Date.now() - w0 < kWindowMs) {
-        await new Promise((r) => setTimeout(r, 1000));
-        pss.push(pssKb(pids()));
+// One question to an app's test probe, one JSON line back.
+function ask(socketPath, question) {
+    return new Promise((resolve, reject) => {
+        const sock = net.connect(socketPath);
+        let buf = '';
+        const timer = setTimeout(() => { sock.destroy(); reject(new Error(`no answer on ${socketPath}`)); }, 10000);
+        sock.on('connect', () => sock.write(`${JSON.stringify(question)}\n`));
+        sock.on('data', (d) => {
+            buf += d.toString();
+            const nl = buf.indexOf('\n');
+            if (nl < 0) return;
+            clearTimeout(timer);
+            sock.end();
+            try { resolve(JSON.parse(buf.slice(0, nl))); } catch (e) { reject(e); }
+        });
+        sock.on('error', (e) => { clearTimeout(timer); reject(e); });
+    });
+}
+
+// Camera frames a side's two participants have encoded (all layers, with their pixels) and
+// decoded so far, and the widths each sends at the top and decodes.
+async function appFrames(apps) {
+    const out = { sent: 0, pixels: 0, decoded: 0, width: [] };
+    for (const a of apps) {
+        const s = await ask(a.probe, { op: 'stats' });
+        out.sent += Number(s.videoSend?.frames || 0);
+        out.pixels += Number(s.videoSend?.pixels || 0);
+        out.decoded += Number(s.videoRecv?.frames || 0);
+        out.width.push(`${s.videoSend?.width || 0}->${s.videoRecv?.width || 0}`);
     }
-    const cpu = (ticks(pids()) - t0) / tick / ((Date.now() - w0) / 1000);
-    return { cpu, pssMb: pss.reduce((a, b) => a + b, 0) / pss.length / 1024 };
+    return out;
+}
+// The pages' layers change size when chromium adapts them: each layer's frames are kept apart,
+// and a window's pixels are its new frames at the size the layer has at its end.
+async function pageFrames(pages) {
+    const out = { sent: 0, layers: {}, decoded: 0, width: [] };
+    for (const [n, p] of pages.entries()) {
+        const s = await p.evaluate(async () => {
+            const layers = [];
+            let top = 0, decoded = 0, width = 0;
+            const pub = room.localParticipant.getTrackPublication(LK.Track.Source.Camera);
+            const report = pub && pub.track ? await pub.track.getRTCStatsReport() : null;
+            report?.forEach((r) => {
+                if (r.type !== 'outbound-rtp') return;
+                layers.push({ id: r.rid || r.ssrc, frames: r.framesEncoded ?? 0,
+                    area: (r.frameWidth ?? 0) * (r.frameHeight ?? 0) });
+                top = Math.max(top, r.frameWidth ?? 0);
+            });
+            for (const t of await media()) {
+                if (t.kind !== 'video') continue;
+                decoded += t.frames;
+                width = Math.max(width, t.width);
+            }
+            return { layers, top, decoded, width };
+        });
+        for (const l of s.layers) {
+            out.sent += l.frames;
+            out.layers[`${n}:${l.id}`] = l;
+        }
+        out.decoded += s.decoded;
+        out.width.push(`${s.top}->${s.width}`);
+    }
+    return out;
+}
+// Pixels encoded between two readings of a side.
+function pixelsBetween(before, after) {
+    if (after.layers === undefined) return after.pixels - before.pixels;
+    let sum = 0;
+    for (const [id, l] of Object.entries(after.layers)) sum += (l.frames - (before.layers[id]?.frames ?? 0)) * l.area;
+    return sum;
+}
+
+// Both sides over the same windows: CPU ticks and frames read at each window's ends, PSS once a
+// second inside it.
+async function measureTogether(sides) {
+    const rounds = [];
+    const read = async () => Promise.all(sides.map(async (s) => {
+        const at = Date.now();
+        const used = ticks(s.roots().flatMap(tree));
+        return { ticks: used, frames: await s.frames(), at };
+    }));
+    let before = await read();
+    for (let r = 0; r < kRounds; ++r) {
+        const pss = sides.map(() => []);
+        const w0 = Date.now();
+        while (Date.now() - w0 < kWindowMs) {
+            await new Promise((res) => setTimeout(res, 1000));
+            sides.forEach((s, i) => pss[i].push(pssKb(s.roots().flatMap(tree))));
+        }
+        const after = await read();
+        rounds.push(sides.map((s, i) => {
+            const seconds = (after[i].at - before[i].at) / 1000;
+            return {
+                cpu: (after[i].ticks - before[i].ticks) / tick / seconds,
+                pssMb: pss[i].reduce((a, b) => a + b, 0) / pss[i].length / 1024,
+                sentFps: (after[i].frames.sent - before[i].frames.sent) / seconds,
+                sentMpx: pixelsBetween(before[i].frames, after[i].frames) / seconds / 1e6,
+                decodedFps: (after[i].frames.decoded - before[i].frames.decoded) / seconds,
+                width: after[i].frames.width,
+            };
+        }));
+        before = after;
+    }
+    return rounds;
 }
 
 async function tandroPair(serviceBase) {
@@ -116,24 +214,36 @@ async function tandroPair(serviceBase) {
         fs.mkdirSync(path.join(home, '.local/share/Tandro'), { recursive: true });
         // Straight into the meeting: no pre-join card.
         fs.writeFileSync(path.join(home, '.local/share/Tandro/settings.json'), JSON.stringify({ showPreview: false }));
+        const probe = path.join(home, 'probe');
         const env = { ...process.env, HOME: home, TDX_MULTI: '1', TANDRO_FAKE_MEDIA: '1', TANDRO_API_BASE: serviceBase,
-            TANDRO_ICE_LOOPBACK: '1', QT_QPA_PLATFORM: xvfb ? 'xcb' : 'offscreen' };
+            TANDRO_ICE_LOOPBACK: '1', TANDRO_PROBE: probe, QT_QPA_PLATFORM: xvfb ? 'xcb' : 'offscreen' };
         for (const k of ['XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'DISPLAY']) delete env[k];
         const link = `tandro://join?id=${kMeeting}&pwd=${encodeURIComponent(kPasscode)}&name=Guest%20${who}`;
         const argv = ['dbus-run-session', '--', path.join(bin, 'tandro'), link];
         const proc = own(spawn(xvfb ? 'xvfb-run' : argv[0], xvfb ? ['-a', ...argv] : argv.slice(1),
             { env, stdio: 'ignore', detached: true }));
-        apps.push({ who, proc, log: path.join(home, '.local/state/Tandro/tandro.log') });
+        apps.push({ who, proc, probe, log: path.join(home, '.local/state/Tandro/tandro.log') });
     }
-    // Each app's own health line says when it receives the other's picture.
+    // Each app's own health line says when it receives the other's picture; its statistics, when
+    // it decodes it.
     await until(() => apps.every((a) => {
         try { return /their pictures received 1 of 1/.test(fs.readFileSync(a.log, 'utf8')); } catch { return false; }
     }), 'both apps to receive a picture', kTimeoutMs);
-    await new Promise((r) => setTimeout(r, kSettleMs));
-    const m = await measure(apps.map((a) => a.proc.pid));
-    for (const a of apps) { try { process.kill(-a.proc.pid, 'SIGTERM'); } catch { /* gone */ } }
-    await Promise.all(apps.map((a) => new Promise((r) => (a.proc.exitCode !== null ? r() : a.proc.once('exit', r)))));
-    return m;
+    await until(async () => {
+        for (const a of apps) {
+            const s = await ask(a.probe, { op: 'stats' }).catch(() => ({}));
+            if (!(Number(s.videoRecv?.frames) > 0)) return false;
+        }
+        return true;
+    }, 'both apps to decode a picture', kTimeoutMs);
+    return {
+        roots: () => apps.map((a) => a.proc.pid),
+        frames: () => appFrames(apps),
+        close: async () => {
+            for (const a of apps) { try { process.kill(-a.proc.pid, 'SIGTERM'); } catch { /* gone */ } }
+            await Promise.all(apps.map((a) => new Promise((r) => (a.proc.exitCode !== null ? r() : a.proc.once('exit', r)))));
+        },
+    };
 }
 
 async function chromiumPair(roomUrl, keys) {
@@ -142,31 +252,36 @@ async function chromiumPair(roomUrl, keys) {
         at.addGrant({ roomJoin: true, room: 'bench-chromium', canPublish: true, canSubscribe: true, canPublishData: true });
         return at.toJwt();
     };
-    const browser = await Browser.launch();
-    try {
-        const pages = [];
-        for (const who of ['a', 'b']) {
-            const p = await browser.page();
-            await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
-            await p.evaluate(() => camera(true));
-            await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
-            pages.push(p);
-        }
-        // media() attaches each remote track to an element, as a page showing the other would.
-        await until(async () => {
-            for (const p of pages) {
-                const tracks = await p.evaluate(() => media());
-                if (!tracks.some((t) => t.kind === 'video' && t.frames > 0)) return false;
-            }
-            return true;
-        }, 'both pages to decode a picture', kTimeoutMs);
-        await new Promise((r) => setTimeout(r, kSettleMs));
-        return await measure([browser.browser.process().pid]);
-    } finally {
-        await browser.close();
+    // Chromium's fake camera runs at 20 fps unless told; the apps' at 30. TANDRO_BENCH_PAGE_FPS=0
+    // leaves chromium's own.
+    const browser = await Browser.launch({ cameraFps: Number(process.env.TANDRO_BENCH_PAGE_FPS || 30) || undefined });
+    const pages = [];
+    for (const who of ['a', 'b']) {
+        const p = await browser.page();
+        await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
+        await p.evaluate(() => camera(true));
+        await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
+        pages.push(p);
     }
+    // media() attaches each remote track to an element, as a page showing the other would.
+    await until(async () => {
+        for (const p of pages) {
+            const tracks = await p.evaluate(() => media());
+            if (!tracks.some((t) => t.kind === 'video' && t.frames > 0)) return false;
+        }
+        return true;
+    }, 'both pages to decode a picture', kTimeoutMs);
+    return {
+        roots: () => [browser.browser.process().pid],
+        frames: () => pageFrames(pages),
+        close: () => browser.close(),
+    };
 }
 
+const median = (values) => {
+    const v = [...values].sort((a, b) => a - b);
+    return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
 (async () => {
     printLoad('before the runs');
     const keysFile = path.join(work, 'room-keys.json');
@@ -175,24 +290,53 @@ async function chromiumPair(roomUrl, keys) {
         '--seed', 'demo', '--room-keys-file', keysFile, '--room-url', `ws://127.0.0.1:${roomPort}`],
     { stdio: ['ignore', 'pipe', 'pipe'] }));
     const serviceBase = await started(service, /listening on (http:\S+)/, 'tandro-service');
+    // The host's own settings, as set on the web: no waiting room, guests in before the host, so
+    // the two apps meet without a third seat admitting them.
+    execFileSync('python3', ['-c', 'import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); ' +
+        'db.execute("INSERT OR REPLACE INTO web_settings_user (userId, json) VALUES (?, ?)", (sys.argv[2], sys.argv[3])); ' +
+        'db.commit()', path.join(work, 'service.sqlite'), 'u-owner',
+    JSON.stringify({ 'meeting.waitingRoom': false, 'meeting.joinBeforeHost': true })]);
     const room = own(spawn(path.join(bin, 'tandro-room'), ['--keys-file', keysFile, '--port', String(roomPort)],
         { stdio: ['ignore', 'pipe', 'pipe'] }));
     const roomUrl = await started(room, /listening on (ws:\S+)/, 'tandro-room');
     const keys = JSON.parse(fs.readFileSync(keysFile, 'utf8'));
 
-    const app = await tandroPair(serviceBase);
-    const web = await chromiumPair(roomUrl, keys);
-    const row = (name, m) => console.log(`${name.padEnd(34)} ${(m.cpu * 100 / 2).toFixed(0).padStart(5)} % of a core` +
-        `   ${(m.pssMb / 2).toFixed(0).padStart(5)} MB PSS   (per participant)`);
-    console.log(`two-party meeting, 1280x720 camera in three layers, ${kWindowMs / 1000} s window` +
-        `${xvfb ? ', apps under Xvfb' : ', apps offscreen'}`);
-    row('tandro', app);
-    row('livekit-client in chromium', web);
-    const ratio = (a, b) => (b > 0 ? a / b : Infinity);
-    for (const [name, r] of [['CPU', ratio(app.cpu, web.cpu)], ['memory', ratio(app.pssMb, web.pssMb)]]) {
-        console.log(`${(name + ', tandro / chromium').padEnd(34)} ${r.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
-            `${r <= 1 ? 'met' : 'MISSED'}`);
+    const sides = await Promise.all([tandroPair(serviceBase), chromiumPair(roomUrl, keys)]);
+    await new Promise((r) => setTimeout(r, kSettleMs));
+    printLoad('as the windows begin');
+    let rounds;
+    try {
+        rounds = await measureTogether(sides);
+    } finally {
+        await Promise.all(sides.map((s) => s.close()));
     }
+    console.log(`two-party meeting, 1280x720 camera in three layers, both sides at once, ${kRounds} windows of ` +
+        `${kWindowMs / 1000} s${xvfb ? ', apps under Xvfb' : ', apps offscreen'}; per participant: CPU in % of a ` +
+        'core, PSS in MB, camera frames per second encoded over all layers (their megapixels) and decoded');
+    const cell = (m) => `${(m.cpu * 100 / 2).toFixed(0).padStart(4)} %  ${(m.pssMb / 2).toFixed(0).padStart(4)} MB  ` +
+        `${(m.sentFps / 2).toFixed(0).padStart(3)} enc (${(m.sentMpx / 2).toFixed(1)} Mpx) ${(m.decodedFps / 2).toFixed(0).padStart(3)} dec`;
+    console.log(`${'window'.padEnd(8)}${'tandro'.padEnd(46)}${'livekit-client in chromium'.padEnd(46)}CPU ratio`);
+    rounds.forEach(([app, web], i) => console.log(`${String(i + 1).padEnd(8)}${cell(app).padEnd(46)}${cell(web).padEnd(46)}` +
+        `${(app.cpu / web.cpu).toFixed(2)}x`));
+    const [lastApp, lastWeb] = rounds[rounds.length - 1];
+    console.log(`sent->decoded widths: tandro ${lastApp.width.join(', ')}; chromium ${lastWeb.width.join(', ')}`);
+    const cpuRatio = median(rounds.map(([a, w]) => a.cpu / w.cpu));
+    const memRatio = median(rounds.map(([a, w]) => a.pssMb / w.pssMb));
+    // Work done: tandro must not encode fewer pixels nor decode fewer frames than the pages to
+    // count as cheaper.
+    const sentShare = median(rounds.map(([a, w]) => a.sentMpx / w.sentMpx));
+    const decodedShare = median(rounds.map(([a, w]) => a.decodedFps / w.decodedFps));
+    const framesKept = sentShare >= 0.95 && decodedShare >= 0.95;
+    console.log(`${'frames, tandro / chromium'.padEnd(34)} ${sentShare.toFixed(2).padStart(5)}x encoded, ` +
+        `${decodedShare.toFixed(2)}x decoded   need >= 0.95x   ${framesKept ? 'met' : 'MISSED'}`);
+    console.log(`${'CPU, tandro / chromium'.padEnd(34)} ${cpuRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
+        `${cpuRatio <= 1 && framesKept ? 'met' : 'MISSED'}   (median of ${kRounds} windows)`);
+    // When the pages fall behind (chromium drops frames under load) their CPU bought less: the
+    // same ratio per megapixel encoded says by how much.
+    const perPixel = median(rounds.map(([a, w]) => (a.cpu / a.sentMpx) / (w.cpu / w.sentMpx)));
+    console.log(`${'CPU per megapixel encoded'.padEnd(34)} ${perPixel.toFixed(2).padStart(5)}x   (for reference)`);
+    console.log(`${'memory, tandro / chromium'.padEnd(34)} ${memRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
+        `${memRatio <= 1 ? 'met' : 'MISSED'}`);
     printLoad('after the runs');
     process.exit(0);
 })().catch((e) => {

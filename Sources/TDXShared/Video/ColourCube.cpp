@@ -118,16 +118,22 @@ std::optional<ColourCube> ColourCube::parse(std::string_view text)
     return ColourCube(dim, std::move(entries));
 }
 
+// The eight lattice points around a colour are found once for the three channels.
 void ColourCube::map(int r, int g, int b, uint8_t out[3]) const
 {
     const int ir = m_index[r], ig = m_index[g], ib = m_index[b];
     const int fr = m_frac[r], fg = m_frac[g], fb = m_frac[b];
-    const int jr = std::min(ir + 1, m_dim - 1), jg = std::min(ig + 1, m_dim - 1), jb = std::min(ib + 1, m_dim - 1);
+    const size_t dim = size_t(m_dim);
+    const uint16_t *p000 = m_entries.data() + (size_t(ir) + dim * (size_t(ig) + dim * size_t(ib))) * 3;
+    const size_t dr = ir + 1 < m_dim ? 3 : 0;
+    const size_t dg = ig + 1 < m_dim ? dim * 3 : 0;
+    const size_t db = ib + 1 < m_dim ? dim * dim * 3 : 0;
+    const uint16_t *p010 = p000 + dg, *p001 = p000 + db, *p011 = p001 + dg;
     for (int c = 0; c < 3; ++c) {
-        const int c00 = lerp(entry(ir, ig, ib, c), entry(jr, ig, ib, c), fr);
-        const int c10 = lerp(entry(ir, jg, ib, c), entry(jr, jg, ib, c), fr);
-        const int c01 = lerp(entry(ir, ig, jb, c), entry(jr, ig, jb, c), fr);
-        const int c11 = lerp(entry(ir, jg, jb, c), entry(jr, jg, jb, c), fr);
+        const int c00 = lerp(p000[c], p000[dr + size_t(c)], fr);
+        const int c10 = lerp(p010[c], p010[dr + size_t(c)], fr);
+        const int c01 = lerp(p001[c], p001[dr + size_t(c)], fr);
+        const int c11 = lerp(p011[c], p011[dr + size_t(c)], fr);
         const int v = lerp(lerp(c00, c10, fg), lerp(c01, c11, fg), fb);
         out[c] = uint8_t(std::clamp((v + 128) >> 8, 0, 255));
     }
@@ -137,11 +143,18 @@ void ColourCube::apply(uint8_t *bgra, int stride, int width, int height) const
 {
     if (!bgra || width <= 0 || height <= 0 || stride < 4 * width)
         return;
+    // Neighbours are often the same colour (a wall, a dark room, a flat background): the last
+    // colour's result is used again rather than looked up again.
+    uint32_t last = 0xffffffffu;
+    uint8_t rgb[3] = {0, 0, 0};
     for (int y = 0; y < height; ++y) {
         uint8_t *p = bgra + size_t(y) * size_t(stride);
         for (int x = 0; x < width; ++x, p += 4) {
-            uint8_t rgb[3];
-            map(p[2], p[1], p[0], rgb);
+            const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            if (colour != last) {
+                map(p[2], p[1], p[0], rgb);
+                last = colour;
+            }
             p[2] = rgb[0];
             p[1] = rgb[1];
             p[0] = rgb[2];

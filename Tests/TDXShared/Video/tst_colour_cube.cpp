@@ -116,6 +116,46 @@ private slots:
         QCOMPARE(int(px[7]), 5);
     }
 
+    // Runs of one colour are looked up once: every pixel still gets its own colour's value,
+    // across a change back and forth and from one row to the next, and the padding after each
+    // row is left alone.
+    void applyOverRunsOfOneColour()
+    {
+        const auto data = randomCube(17, 3);
+        const auto cube = ColourCube::fromRgbaFloats(data.data(), data.size() * sizeof(float), 17);
+        QVERIFY(cube);
+        const uint8_t colours[3][3] = {{40, 90, 200}, {40, 90, 20}, {0, 0, 0}};
+        const int pattern[3][5] = {{0, 0, 1, 0, 0}, {0, 2, 2, 2, 1}, {1, 1, 1, 1, 1}};
+        constexpr int kStride = 5 * 4 + 4;
+        uint8_t px[3 * kStride];
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                uint8_t *p = px + y * kStride + x * 4;
+                const uint8_t *c = colours[pattern[y][x]];
+                p[0] = c[2];
+                p[1] = c[1];
+                p[2] = c[0];
+                p[3] = uint8_t(x + 10 * y);
+            }
+            for (int i = 0; i < 4; ++i)
+                px[y * kStride + 20 + i] = 0xab;
+        }
+        cube->apply(px, kStride, 5, 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const uint8_t *c = colours[pattern[y][x]];
+                uint8_t want[3];
+                cube->map(c[0], c[1], c[2], want);
+                const uint8_t *p = px + y * kStride + x * 4;
+                QVERIFY2(p[2] == want[0] && p[1] == want[1] && p[0] == want[2],
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                QCOMPARE(int(p[3]), x + 10 * y);
+            }
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(int(px[y * kStride + 20 + i]), 0xab);
+        }
+    }
+
     void refusedData_data()
     {
         QTest::addColumn<int>("dimension");

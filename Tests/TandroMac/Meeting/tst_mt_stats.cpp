@@ -35,6 +35,7 @@ TrackStatistics recorded(const QString &name)
             r.rid = o.value(QLatin1String("rid")).toString();
             r.ssrc = uint32_t(o.value(QLatin1String("ssrc")).toInt());
             r.packetsSent = uint64_t(o.value(QLatin1String("packetsSent")).toDouble());
+            r.framesSent = uint64_t(o.value(QLatin1String("framesSent")).toDouble());
             r.frameWidth = uint32_t(o.value(QLatin1String("frameWidth")).toInt());
             r.frameHeight = uint32_t(o.value(QLatin1String("frameHeight")).toInt());
             r.framesPerSecond = o.value(QLatin1String("framesPerSecond")).toDouble();
@@ -45,6 +46,7 @@ TrackStatistics recorded(const QString &name)
         } else if (type == QLatin1String("inbound-rtp")) {
             InboundRtpStats r;
             r.packetsReceived = uint64_t(o.value(QLatin1String("packetsReceived")).toDouble());
+            r.framesDecoded = uint64_t(o.value(QLatin1String("framesDecoded")).toDouble());
             r.packetsLost = int64_t(o.value(QLatin1String("packetsLost")).toDouble());
             r.jitter = o.value(QLatin1String("jitter")).toDouble();
             r.frameWidth = uint32_t(o.value(QLatin1String("frameWidth")).toInt());
@@ -94,12 +96,14 @@ private slots:
         MtStreamStats video;
         video.addSend(recorded(QStringLiteral("camera-send.json")));
         const QVariantMap d = video.dict();
-        QCOMPARE(d.size(), 11);
+        QCOMPARE(d.size(), 13);
         QVERIFY(d.value(QStringLiteral("present")).toBool());
         QCOMPARE(d.value(QStringLiteral("width")).toInt(), 1280);
         QCOMPARE(d.value(QStringLiteral("height")).toInt(), 720);
         QCOMPARE(d.value(QStringLiteral("fps")).toDouble(), 29.5);
         QCOMPARE(d.value(QStringLiteral("packetsExpected")).toDouble(), 7000.0);
+        QCOMPARE(d.value(QStringLiteral("frames")).toDouble(), 645.0);
+        QCOMPARE(d.value(QStringLiteral("pixels")).toDouble(), 150.0 * 320 * 180 + 200.0 * 640 * 360 + 295.0 * 1280 * 720);
         QCOMPARE(d.value(QStringLiteral("bitrateBps")).toDouble(), 2000000.0);
         QCOMPARE(d.value(QStringLiteral("codec")).toString(), QStringLiteral("VP8"));
         QCOMPARE(d.value(QStringLiteral("clockRate")).toInt(), 90000);
@@ -117,6 +121,8 @@ private slots:
         QVERIFY(video.present);
         QCOMPARE(video.packetsExpected, 100.0);
         QCOMPARE(video.packetsLost, 0.0);
+        QCOMPARE(video.frames, 240.0);
+        QCOMPARE(video.pixels, 240.0 * 640 * 360);
         QCOMPARE(video.codec, QStringLiteral("opus"));
         QCOMPARE(video.rttMs, 42.0);
         QCOMPARE(video.jitterMs, 12.0);

@@ -221,7 +221,59 @@ private Q_SLOTS:
     void leavingWhileTheSendPadWaitsForNegotiation();
     void consecutiveMeetingsShowBothPicturesAndLeave_data();
     void consecutiveMeetingsShowBothPicturesAndLeave();
+    // A simulcast layer slower than the camera encodes only its own frame rate.
+    void layerPaceKeepsItsFrameRate_data();
+    void layerPaceKeepsItsFrameRate();
 };
+
+void TstLiveKitMedia::layerPaceKeepsItsFrameRate_data()
+{
+    QTest::addColumn<int>("cameraFps");
+    QTest::addColumn<int>("layerFps");
+    QTest::addColumn<int>("jitterMs");
+    QTest::addColumn<int>("pauseAfter"); // frames, then a second without any; 0: none
+    QTest::addColumn<int>("kept");       // of two seconds of the camera's frames
+    QTest::newRow("30 to 20") << 30 << 20 << 0 << 0 << 40;
+    QTest::newRow("30 to 15") << 30 << 15 << 0 << 0 << 30;
+    QTest::newRow("30 to 20, uneven timing") << 30 << 20 << 3 << 0 << 40;
+    QTest::newRow("30 to 15, uneven timing") << 30 << 15 << 3 << 0 << 30;
+    QTest::newRow("as fast as the camera") << 30 << 30 << 3 << 0 << 60;
+    QTest::newRow("camera slower than the layer") << 15 << 20 << 3 << 0 << 30;
+    QTest::newRow("no pace") << 30 << 0 << 0 << 0 << 60;
+    // After the pause the pace starts from the first frame again rather than letting a burst by.
+    QTest::newRow("30 to 15 across a pause") << 30 << 15 << 0 << 30 << 30;
+}
+
+void TstLiveKitMedia::layerPaceKeepsItsFrameRate()
+{
+    QFETCH(int, cameraFps);
+    QFETCH(int, layerFps);
+    QFETCH(int, jitterMs);
+    QFETCH(int, pauseAfter);
+    QFETCH(int, kept);
+    LkSender::FramePace pace;
+    pace.interval = layerFps > 0 ? int64_t(1'000'000'000) / layerFps : 0;
+    int count = 0;
+    int64_t last = -1;
+    int64_t longest = 0;
+    for (int i = 0; i < 2 * cameraFps; ++i) {
+        const int64_t jitter = int64_t(i % 2 ? jitterMs : -jitterMs) * 1'000'000;
+        const int64_t pause = pauseAfter > 0 && i >= pauseAfter ? int64_t(1'000'000'000) : 0;
+        const int64_t pts = int64_t(1'000'000'000) + int64_t(i) * 1'000'000'000 / cameraFps + jitter + pause;
+        if (!pace.keep(pts))
+            continue;
+        ++count;
+        if (last >= 0 && pts - last < 500'000'000)
+            longest = std::max(longest, pts - last);
+        last = pts;
+    }
+    QCOMPARE(count, kept);
+    // Evenly spread: no wait between kept frames longer than the layer's interval and one camera frame.
+    if (layerFps > 0)
+        QVERIFY2(longest <= int64_t(1'000'000'000) / layerFps + int64_t(1'000'000'000) / cameraFps +
+                                2 * jitterMs * 1'000'000,
+                 qPrintable(QString::number(longest)));
+}
 
 // Two peer connections (/rtc), or the one of /rtc/v1 that sends and receives.
 void TstLiveKitMedia::cameraAndToneReachTheOtherSide_data()

@@ -109,8 +109,9 @@ function findChromium() {
 
 class Browser {
     // `ns`: a Namespace (lib/netns.js) to run chromium in, which reaches this process at `host`;
-    // the test's own namespace without it.
-    static async launch({ ns, host } = {}) {
+    // the test's own namespace without it. `cameraFps`: the fake camera's frame rate (chromium's
+    // own is 20).
+    static async launch({ ns, host, cameraFps } = {}) {
         const b = new Browser();
         b.server = http.createServer((req, res) => {
             if (req.url === '/livekit-client.umd.js') {
@@ -130,7 +131,8 @@ class Browser {
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             `--user-data-dir=${b.profile}`, '--allow-loopback-in-peer-connection',
             '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream',
-            '--use-fake-device-for-media-stream', '--autoplay-policy=no-user-gesture-required'];
+            cameraFps ? `--use-fake-device-for-media-stream=fps=${cameraFps}` : '--use-fake-device-for-media-stream',
+            '--autoplay-policy=no-user-gesture-required'];
         if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
         let executablePath = findChromium();
         if (ns) {

@@ -71,6 +71,8 @@ void MtStreamStats::addSend(const TrackStatistics &stats)
             continue;
         present = true;
         packetsExpected += double(o.packetsSent);
+        frames += double(o.framesSent);
+        pixels += double(o.framesSent) * o.frameWidth * o.frameHeight;
         if (o.bitrate > 0)
             bitrateBps = std::max(0.0, bitrateBps) + o.bitrate;
         frameAndCodec(stats, o.frameWidth, o.frameHeight, o.framesPerSecond, o.codecId);
@@ -90,6 +92,8 @@ void MtStreamStats::addRecv(const TrackStatistics &stats, double pairRttMs)
         const double lost = double(std::max<int64_t>(0, in.packetsLost));
         packetsExpected += lost + double(in.packetsReceived);
         packetsLost += lost;
+        frames += double(in.framesDecoded);
+        pixels += double(in.framesDecoded) * in.frameWidth * in.frameHeight;
         if (in.bitrate > 0)
             bitrateBps = std::max(0.0, bitrateBps) + in.bitrate;
         jitterMs = std::max(jitterMs, in.jitter * 1000);
@@ -118,7 +122,8 @@ QVariantMap MtStreamStats::dict() const
             {QStringLiteral("jitterMs"), jitterMs},       {QStringLiteral("packetsExpected"), packetsExpected},
             {QStringLiteral("packetsLost"), packetsLost}, {QStringLiteral("width"), width},
             {QStringLiteral("height"), height},           {QStringLiteral("fps"), fps},
-            {QStringLiteral("bitrateBps"), bitrateBps}};
+            {QStringLiteral("bitrateBps"), bitrateBps},   {QStringLiteral("frames"), frames},
+            {QStringLiteral("pixels"), pixels}};
 }
 
 std::optional<IceCandidatePairStats> MtStats::selectedPair(const TrackStatistics &stats)

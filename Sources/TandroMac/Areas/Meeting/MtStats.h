@@ -30,6 +30,10 @@ struct MtStreamStats
     int height = 0;
     double fps = -1;
     double bitrateBps = -1;
+    // Frames sent (over the active layers) or decoded since the tracks began, and their pixels:
+    // a side sending smaller or fewer pictures does less work.
+    double frames = 0;
+    double pixels = 0;
 
     void addSend(const tandro::room::TrackStatistics &stats);
     void addRecv(const tandro::room::TrackStatistics &stats, double pairRttMs);

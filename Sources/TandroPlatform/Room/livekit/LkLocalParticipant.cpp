@@ -73,7 +73,7 @@ std::vector<LkSender::Layer> simulcastLayers(const VideoPublishOptions &options,
     }
     std::vector<LkSender::Layer> layers;
     for (const VideoLayer &l : lower)
-        layers.push_back({QString(), l.dimensions, l.encoding.maxBitrate});
+        layers.push_back({QString(), l.dimensions, l.encoding.maxBitrate, l.encoding.maxFps});
     layers.push_back({QString(), size, topBitrate});
     for (size_t i = 0; i < layers.size(); ++i)
         layers[i].rid = QString::fromLatin1(kRids[i]);

@@ -40,18 +40,23 @@ constexpr const char *kStreamIdUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream
 constexpr int kDefaultVideoBitrate = 1'500'000;
 constexpr int kDefaultAudioBitrate = 32'000;
 
-// Real time, constant bit rate, no look-ahead. One thread up to 720p: libvpx's VP8 threads spin
-// while they wait for each other, which on a busy machine costs more than the second thread
-// saves, and one thread encodes 720p in real time. Key frames come when a receiver asks for one
-// (every server and receive branch here does), not every two seconds.
+// Real time, constant bit rate, no look-ahead, at the fixed speeds browsers use for a camera:
+// 6, and 4 below CIF, where a frame costs little anyway. A positive cpu-used lets libvpx pick
+// its speed from the time left in each frame, and on an idle machine it spends that time.
+// Blocks that did not change are skipped (static threshold), as browsers do. One thread up to
+// 720p: libvpx's VP8 threads spin while they wait for each other, which on a busy machine costs
+// more than the second thread saves, and one thread encodes 720p in real time. Key frames come
+// when a receiver asks for one (every server and receive branch here does), not every two seconds.
 GstElement *vp8Encoder(int bitrate, VideoDimensions size)
 {
     GstElement *enc = make("vp8enc");
-    const int threads = size.width * size.height > 1280 * 720 ? 2 : 1;
+    const int pixels = size.width * size.height;
+    const int threads = pixels > 1280 * 720 ? 2 : 1;
+    const int speed = pixels > 0 && pixels < 352 * 288 ? -4 : -6;
     if (enc)
-        g_object_set(enc, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 3000, "error-resilient", 1,
-                     "target-bitrate", bitrate > 0 ? bitrate : kDefaultVideoBitrate, "end-usage", 1, "lag-in-frames",
-                     0, "threads", threads, nullptr);
+        g_object_set(enc, "deadline", gint64(1), "cpu-used", speed, "static-threshold", 1, "keyframe-max-dist", 3000,
+                     "error-resilient", 1, "target-bitrate", bitrate > 0 ? bitrate : kDefaultVideoBitrate, "end-usage",
+                     1, "lag-in-frames", 0, "threads", threads, nullptr);
     return enc;
 }
 
@@ -179,8 +184,8 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
         qWarning("livekit: the simulcast branch did not link");
     gst_object_unref(out);
     g_signal_connect(m_sinkPad, "notify::caps", G_CALLBACK(&LkSender::capsChanged), this);
-    for (auto &b : branches)
-        watchEncoder(b[3], b[0]);
+    for (size_t i = 0; i < branches.size(); ++i)
+        watchEncoder(branches[i][3], branches[i][0], layers[i].fps);
     for (GstElement *e : all)
         gst_element_sync_state_with_parent(e);
     m_elements = all;
@@ -325,11 +330,27 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     }
 }
 
+// One frame per interval, the camera's timing jitter forgiven up to a quarter of it: from 30
+// fps a 20 fps layer keeps two frames of three, a 15 fps layer every other one. After a gap
+// (a pause, a stall) the pace starts again from the frame kept.
+bool LkSender::FramePace::keep(int64_t pts)
+{
+    if (interval <= 0)
+        return true;
+    if (due >= 0 && pts + interval / 4 < due)
+        return false;
+    due = (due < 0 || pts - due > interval) ? pts + interval : due + interval;
+    return true;
+}
+
 // Counts what comes out of the encoder; with a gate (the layer's queue), drops what goes in
-// while the layer is paused, before it is scaled.
-void LkSender::watchEncoder(GstElement *encoder, GstElement *gate)
+// while the layer is paused, and what comes sooner than the layer's frame rate, before it is
+// scaled and encoded.
+void LkSender::watchEncoder(GstElement *encoder, GstElement *gate, int fps)
 {
     auto state = std::make_unique<LayerState>();
+    if (fps > 0)
+        state->pace.interval = int64_t(GST_SECOND) / fps;
     GstPad *out = gst_element_get_static_pad(encoder, "src");
     gst_pad_add_probe(
         out, GST_PAD_PROBE_TYPE_BUFFER,
@@ -347,9 +368,14 @@ void LkSender::watchEncoder(GstElement *encoder, GstElement *gate)
         GstPad *in = gst_element_get_static_pad(gate, "src");
         gst_pad_add_probe(
             in, GST_PAD_PROBE_TYPE_BUFFER,
-            [](GstPad *, GstPadProbeInfo *, gpointer user) -> GstPadProbeReturn {
-                return static_cast<LayerState *>(user)->active.load(std::memory_order_relaxed) ? GST_PAD_PROBE_OK
-                                                                                                : GST_PAD_PROBE_DROP;
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                auto *layer = static_cast<LayerState *>(user);
+                if (!layer->active.load(std::memory_order_relaxed))
+                    return GST_PAD_PROBE_DROP;
+                GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+                    return GST_PAD_PROBE_OK;
+                return layer->pace.keep(int64_t(GST_BUFFER_PTS(buffer))) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
             },
             state.get(), nullptr);
         gst_object_unref(in);
@@ -489,6 +515,7 @@ void LkSender::detach()
     m_payloaders.clear();
     m_encoders.clear();
     m_layerStates.clear();
+    dropPool();
     // The next offer must say this section no longer sends: that is how the server learns of the
     // unpublish, and a released pad alone does not always change the transceiver's direction.
     GstWebRTCRTPTransceiver *transceiver = nullptr;
@@ -562,6 +589,37 @@ void copyNv12AsI420(const VideoBuffer &in, const GstVideoInfo &info, uint8_t *ou
 
 } // namespace
 
+// Under m_lock.
+GstBuffer *LkSender::frameBuffer(size_t size)
+{
+    if (!m_pool || m_poolSize != size) {
+        dropPool();
+        m_pool = gst_buffer_pool_new();
+        GstStructure *config = gst_buffer_pool_get_config(m_pool);
+        gst_buffer_pool_config_set_params(config, nullptr, guint(size), 2, 0);
+        if (!gst_buffer_pool_set_config(m_pool, config) || !gst_buffer_pool_set_active(m_pool, TRUE)) {
+            gst_object_unref(m_pool);
+            m_pool = nullptr;
+        }
+        m_poolSize = size;
+    }
+    GstBuffer *buffer = nullptr;
+    if (m_pool && gst_buffer_pool_acquire_buffer(m_pool, &buffer, nullptr) == GST_FLOW_OK && buffer)
+        return buffer;
+    return gst_buffer_new_allocate(nullptr, size, nullptr);
+}
+
+// Buffers still on their way keep the pool until they come back.
+void LkSender::dropPool()
+{
+    if (!m_pool)
+        return;
+    gst_buffer_pool_set_active(m_pool, FALSE);
+    gst_object_unref(m_pool);
+    m_pool = nullptr;
+    m_poolSize = 0;
+}
+
 void LkSender::onFrame(const VideoFrame &frame)
 {
     std::lock_guard guard(m_lock);
@@ -584,7 +642,7 @@ void LkSender::onFrame(const VideoFrame &frame)
         gst_app_src_set_caps(GST_APP_SRC(m_src), caps);
         gst_caps_unref(caps);
     }
-    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    GstBuffer *buffer = frameBuffer(GST_VIDEO_INFO_SIZE(&info));
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     if (nv12) {

@@ -18,6 +18,8 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
+typedef struct _GstBufferPool GstBufferPool;
+typedef struct _GstBuffer GstBuffer;
 
 namespace tandro::livekit {
 class LkPeer;
@@ -31,12 +33,22 @@ class LkSender : public QObject, public AudioRenderer, public VideoSink
 {
     Q_OBJECT
 public:
-    // One simulcast layer: its RID, size and bitrate.
+    // A layer slower than the camera keeps one frame per interval (ns; 0 keeps all).
+    struct FramePace
+    {
+        int64_t interval = 0;
+        int64_t due = -1;
+        // Whether the frame shown at `pts` (ns) is kept; a kept one moves the pace on.
+        bool keep(int64_t pts);
+    };
+
+    // One simulcast layer: its RID, size, bitrate and highest frame rate (0: every frame).
     struct Layer
     {
         QString rid;
         VideoDimensions size;
         int bitrate = 0;
+        int fps = 0;
     };
 
     struct Options
@@ -106,6 +118,12 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    // The camera's pictures go into buffers used again: a new one each frame is a fresh mapping
+    // the kernel faults in page by page.
+    GstBufferPool *m_pool = nullptr;
+    size_t m_poolSize = 0;
+    GstBuffer *frameBuffer(size_t size);
+    void dropPool();
     // Key-frame requests from the far side force a key frame on the layer's encoder.
     void listenForKeyFrameRequests(tandro::livekit::LkPeer &peer);
     void forceKeyFrame(uint32_t ssrc);
@@ -116,9 +134,11 @@ private:
         std::atomic<bool> active{true};
         std::atomic<uint64_t> frames{0};
         std::atomic<uint64_t> keyFrames{0};
+        // Only the layer's own streaming thread uses it.
+        FramePace pace;
     };
     std::vector<std::unique_ptr<LayerState>> m_layerStates;
-    void watchEncoder(GstElement *encoder, GstElement *gate);
+    void watchEncoder(GstElement *encoder, GstElement *gate, int fps = 0);
     std::function<void()> m_stopKeyFrames;
     // The last block's level in -dBov (0 loudest, 127 silence), for the packets' level extension.
     std::atomic<int> m_levelDbov{127};

@@ -4,6 +4,8 @@
 #include "MtTileBadges.h"
 #include "MtVideoView.h"
 #include "MtNv12.h"
+#include "MtFrameSink.h"
+#include "VideoFrame.h"
 
 #include "TestEnv.h"
 
@@ -339,6 +341,52 @@ private slots:
             QVERIFY2(std::abs(got.red() - rgb.red()) <= 3 && std::abs(got.green() - rgb.green()) <= 3 &&
                          std::abs(got.blue() - rgb.blue()) <= 3,
                      qPrintable(got.name()));
+        }
+    }
+
+    // A mirrored view's sink hands over the picture turned left for right, in both formats; an
+    // unmirrored one as it came. Black on the left, white on the right of a 4 x 2 frame.
+    void sinkMirrors_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("NV12") << int(tandro::room::PixelFormat::Nv12) << false;
+        QTest::newRow("NV12 mirrored") << int(tandro::room::PixelFormat::Nv12) << true;
+        QTest::newRow("BGRA") << int(tandro::room::PixelFormat::Bgra) << false;
+        QTest::newRow("BGRA mirrored") << int(tandro::room::PixelFormat::Bgra) << true;
+    }
+    void sinkMirrors()
+    {
+        using namespace tandro::room;
+        QFETCH(int, format);
+        QFETCH(bool, mirror);
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), 4, 2);
+        for (int row = 0; row < 2; ++row) {
+            if (PixelFormat(format) == PixelFormat::Bgra) {
+                auto *px = reinterpret_cast<uint32_t *>(buffer->mutablePlane(0) + row * buffer->stride(0));
+                px[0] = px[1] = 0xff000000u;
+                px[2] = px[3] = 0xffffffffu;
+            } else {
+                uint8_t *y = buffer->mutablePlane(0) + row * buffer->stride(0);
+                y[0] = y[1] = 16;
+                y[2] = y[3] = 235;
+            }
+        }
+        if (PixelFormat(format) == PixelFormat::Nv12)
+            std::fill_n(buffer->mutablePlane(1), 4, uint8_t(128));
+        int arrived = 0;
+        MtFrameSink sink([&arrived] { ++arrived; });
+        sink.setMirror(mirror);
+        sink.renderFrame(VideoFrame{buffer, 0, VideoRotation::R0});
+        QCOMPARE(arrived, 1);
+        quint64 seen = 0;
+        QImage picture;
+        QVERIFY(sink.takeNewer(seen, picture));
+        QCOMPARE(picture.size(), QSize(4, 2));
+        for (int row = 0; row < 2; ++row) {
+            const int left = qGray(picture.pixel(0, row)), right = qGray(picture.pixel(3, row));
+            QVERIFY2(mirror ? left > 250 && right < 5 : left < 5 && right > 250,
+                     qPrintable(QStringLiteral("row %1: %2 .. %3").arg(row).arg(left).arg(right)));
         }
     }
 };

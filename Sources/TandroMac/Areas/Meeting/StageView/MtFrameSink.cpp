@@ -3,6 +3,7 @@
 #include "MtNv12.h"
 #include "VideoFrame.h"
 
+#include <algorithm>
 #include <memory>
 
 using tandro::room::PixelFormat;
@@ -27,20 +28,36 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
     if (frame.isNull() || frame.width() < 1 || frame.height() < 1)
         return;
     const std::shared_ptr<const VideoBuffer> &buffer = frame.buffer;
+    const bool mirror = m_mirror.load(std::memory_order_relaxed);
     QImage picture;
-    if (buffer->format() == PixelFormat::Bgra) {
+    if (buffer->format() == PixelFormat::Bgra && !mirror) {
         // Shares the frame's pixels; the picture keeps the buffer alive as long as it is used.
         picture = QImage(buffer->plane(0), buffer->width(), buffer->height(), buffer->stride(0), QImage::Format_RGB32,
                          releaseBuffer, new std::shared_ptr<const VideoBuffer>(buffer));
     } else {
         QImage &target = m_scratch[m_next];
-        m_next ^= 1;
+        m_next = (m_next + 1) % 3;
         if (target.width() != buffer->width() || target.height() != buffer->height())
             target = QImage(buffer->width(), buffer->height(), QImage::Format_RGB32);
         // bits() copies first should the render thread still hold this picture.
         uchar *out = target.bits();
-        MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), buffer->width(),
-                       buffer->height(), out, int(target.bytesPerLine()));
+        const int outStride = int(target.bytesPerLine());
+        const int width = buffer->width();
+        if (buffer->format() == PixelFormat::Bgra) {
+            for (int row = 0; row < buffer->height(); ++row) {
+                const auto *in = reinterpret_cast<const uint32_t *>(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)));
+                std::reverse_copy(in, in + width, reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride)));
+            }
+        } else {
+            MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), width,
+                           buffer->height(), out, outStride);
+            if (mirror) {
+                for (int row = 0; row < buffer->height(); ++row) {
+                    auto *line = reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride));
+                    std::reverse(line, line + width);
+                }
+            }
+        }
         picture = target;
     }
     {

@@ -1,7 +1,9 @@
 #pragma once
 // The renderer a video view attaches to a track. Frames arrive on media threads; the sink keeps
 // only the latest as a picture ready to upload (BGRA shared as it came, NV12 converted here, off
-// the main thread) and tells the view once per batch that something new is there.
+// the main thread) and tells the view once per batch that something new is there. A mirrored
+// view gets its pictures mirrored here, in the pass that makes them anyway: the software scene
+// graph would otherwise make a mirrored copy of every frame while it draws.
 
 #include "MediaHooks.h"
 
@@ -18,6 +20,8 @@ public:
     explicit MtFrameSink(std::function<void()> arrived);
 
     void renderFrame(const tandro::room::VideoFrame &frame) override;
+    // From the next frame on; any thread.
+    void setMirror(bool mirror) { m_mirror.store(mirror, std::memory_order_relaxed); }
 
     // The latest picture when it is newer than `seen`; any thread.
     bool takeNewer(quint64 &seen, QImage &picture) const;
@@ -28,8 +32,10 @@ private:
     mutable std::mutex m_lock;
     QImage m_latest;
     quint64 m_serial = 0;
-    // Media-thread side: two conversion targets used in turn, so the one being drawn is left alone.
-    QImage m_scratch[2];
+    // Media-thread side: conversion targets used in turn, so neither the latest picture nor the
+    // one the scene graph still draws from is written (writing a shared one would copy it first).
+    QImage m_scratch[3];
     int m_next = 0;
     std::atomic<quint64> m_received{0};
+    std::atomic<bool> m_mirror{false};
 };

@@ -77,6 +77,8 @@ void MtVideoView::setMirror(bool mirror)
     if (m_mirror == mirror)
         return;
     m_mirror = mirror;
+    if (m_sink)
+        m_sink->setMirror(mirror);
     update();
     emit mirrorChanged();
 }
@@ -98,6 +100,7 @@ void MtVideoView::reattach()
     detach();
     if (want) {
         m_sink = std::make_shared<MtFrameSink>([this] { frameArrived(); });
+        m_sink->setMirror(m_mirror);
         m_track = std::move(want);
         m_track->addRenderer(m_sink.get());
     }
@@ -206,8 +209,8 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     place(QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
     node->image->setRect(target);
     node->image->setSourceRect(sourceRect);
-    node->image->setTextureCoordinatesTransform(m_mirror ? QSGImageNode::MirrorHorizontally
-                                                         : QSGImageNode::NoTransform);
+    // The sink mirrors the pictures themselves.
+    node->image->setTextureCoordinatesTransform(QSGImageNode::NoTransform);
     return node;
 }
 
