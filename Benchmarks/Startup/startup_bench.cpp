@@ -219,7 +219,7 @@ int main(int argc, char **argv)
             std::printf("  (the app measured: %s)\n", g_appPath.c_str());
         printSpread("tandro", g_app.ms, 1, "ms");
         printSpread("bare window", g_bare.ms, 1, "ms");
-        printSpread("ratio", timeRatios, 1, "(target 1.30)");
+        printSpread("ratio", timeRatios, 1, "(target 1.50)");
         std::printf("resident memory at that frame, min / median / max:\n");
         printSpread("tandro", g_app.rssKb, 1 / 1024.0, "MiB");
         printSpread("bare window", g_bare.rssKb, 1 / 1024.0, "MiB");

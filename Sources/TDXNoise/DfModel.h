@@ -1,10 +1,10 @@
 #pragma once
-// One of the deep filter's models over the inference engine (OpenCV's DNN module runs the ONNX
-// file): named float inputs, the wanted outputs, and the state tensors carried from one run to
-// the next. The one file that knows the engine, so that a switch stays here.
+// One of the deep filter's models over the engine module (DfEngineApi.h; OpenCV's DNN module
+// runs the ONNX file there): named float inputs, the wanted outputs, and the state tensors
+// carried from one run to the next. The module is opened with the first model. It is looked for
+// in TANDRO_MODULES_DIR when set, else beside the program and in ../lib/tandro from it.
 
-#include <opencv2/core/mat.hpp>
-#include <opencv2/dnn/dnn.hpp>
+#include "DfEngineApi.h"
 
 #include <array>
 #include <expected>
@@ -26,6 +26,8 @@ struct DfInput
 class DfModel
 {
 public:
+    static constexpr const char *kModuleFile = "libtandro-df.so";
+
     static std::expected<std::unique_ptr<DfModel>, std::string> open(const std::string &path,
                                                                       std::vector<std::vector<int>> stateShapes,
                                                                       std::vector<std::string> outputs);
@@ -39,14 +41,17 @@ public:
     // Copies `count` floats of an output; too few is an error naming `label`.
     std::expected<void, std::string> copy(const std::string &name, const std::string &label, float *to, int count) const;
 
+    ~DfModel();
+    DfModel(const DfModel &) = delete;
+    DfModel &operator=(const DfModel &) = delete;
+
+    struct Api;
+
 private:
     DfModel() = default;
 
-    cv::dnn::Net m_net;
-    std::vector<std::vector<int>> m_shapes;
-    std::vector<cv::Mat> m_states;
-    std::vector<std::string> m_inNames, m_outNames, m_wanted;
-    std::vector<cv::Mat> m_results; // in the order of m_wanted
+    const Api *m_api = nullptr;
+    tdx_df_model *m_model = nullptr;
 };
 
 } // namespace tandro::noise

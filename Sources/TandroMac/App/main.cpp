@@ -9,6 +9,7 @@
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
 #include "ShUiProbe.h"
+#include "ShWindowGuard.h"
 #include "ProcessMemory.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
@@ -39,6 +40,19 @@ void installQtTranslations(QCoreApplication &app)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+// The item of that name in the visual tree: the root view's layers are a repeater's, which
+// are not the window's child objects.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -84,8 +98,10 @@ int main(int argc, char *argv[])
     engine.setImportPathList(imports);
     ShAppWiring::useEngine(&engine);
     // The menu bar waits for the first usable frame; a picture run shows it at once.
-    if (!TdxShot::active())
+    if (!TdxShot::active()) {
         ShRootState::shared().holdMenus();
+        ShWindowGuard::shared().holdForFirstFrame();
+    }
     QQmlComponent rootView(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
     std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
     if (root) {
@@ -100,8 +116,13 @@ int main(int argc, char *argv[])
             },
             [window = qobject_cast<QQuickWindow *>(root.get())] {
                 ShRootState::shared().releaseMenus();
+                ShWindowGuard::shared().releaseFirstFrame();
                 const bool built = window && window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
-                return built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing");
+                // The sign-in window's assistant, held back from the first frame, is there now.
+                const QQuickItem *panel = window ? itemNamed(window->contentItem(), QStringLiteral("assistantPanel")) : nullptr;
+                const bool assistant = panel && panel->property("item").value<QObject *>();
+                return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing"))
+                       + (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant"));
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());

@@ -25,6 +25,22 @@ ShWindowGuard &ShWindowGuard::shared()
     return *instance;
 }
 
+void ShWindowGuard::holdForFirstFrame()
+{
+    if (m_firstFrameHeld)
+        return;
+    m_firstFrameHeld = true;
+    emit firstFrameHeldChanged();
+}
+
+void ShWindowGuard::releaseFirstFrame()
+{
+    if (!m_firstFrameHeld)
+        return;
+    m_firstFrameHeld = false;
+    emit firstFrameHeldChanged();
+}
+
 ShWindowGuard *ShWindowGuard::create(QQmlEngine *, QJSEngine *)
 {
     ShWindowGuard *g = &shared();

@@ -16,6 +16,9 @@ class ShWindowGuard : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // True while the app holds back what its main window's first usable frame does not need
+    // (the sign-in window's assistant): set by the app's start, cleared once that frame is up.
+    Q_PROPERTY(bool firstFrameHeld READ firstFrameHeld NOTIFY firstFrameHeldChanged)
 
 public:
     // No default argument: QML must take the shared instance through create().
@@ -42,8 +45,15 @@ public:
     // What places the main window in screenshot mode; the app's wiring hands it over.
     void setHost(ShDesktopHost *host) { m_host = host; }
 
+    bool firstFrameHeld() const { return m_firstFrameHeld; }
+    void holdForFirstFrame();
+    void releaseFirstFrame();
+
     // Tests replace the app's quit.
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+
+signals:
+    void firstFrameHeldChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,5 +64,6 @@ private:
     QPointer<QWindow> m_window;
     ShDesktopHost *m_host = nullptr;
     bool m_terminating = false;
+    bool m_firstFrameHeld = false;
     std::function<void()> m_quit;
 };

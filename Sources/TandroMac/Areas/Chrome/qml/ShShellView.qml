@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.ShellKit
+import Tandro.Desktop
 import Tandro.Home
 import Tandro.Auth
 import Tandro.Chrome
@@ -140,7 +141,8 @@ Item {
                 y: 8
                 width: shell.helpWidth
                 height: parent.height - 16
-                active: shell.helpOn
+                // The sign-in window's first frame does not wait for the assistant's panel.
+                active: shell.helpOn && !ShWindowGuard.firstFrameHeld
                 source: ShPageTable.helpPanel()
             }
         }
