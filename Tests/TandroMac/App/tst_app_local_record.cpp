@@ -29,7 +29,6 @@
 #include "MtMeetingWindows.h"
 #include "ShLive.h"
 #include "StRecording.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 #include "XvfbMain.h"
@@ -389,7 +388,7 @@ private slots:
         watchScenes(*rec, 2000, alone);
 
         // The account admin locks the recording on; the next meeting window starts unlocked.
-        TdxNotify::post(QStringLiteral("TdxRecord.adminLocked"), true, QVariantMap{{QStringLiteral("locked"), true}});
+        host->postAdminLock(true);
         QVERIFY(RcAdminLock::on() && rec->adminLocked());
 
         // A guest joins mid-recording, stays a while and leaves.

@@ -3,7 +3,6 @@
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
-#include "TdxNotify.h"
 
 RcMeetingHook &RcMeetingHook::shared()
 {
@@ -16,15 +15,16 @@ void RcMeetingHook::install()
     RcAdminLock::meetingOpened();
     if (!MtRecord::hook())
         MtRecord::setHook(&shared());
-    if (!RcLocalRecorder::onStateChanged)
-        RcLocalRecorder::onStateChanged = [] {
-            TdxNotify::post(QString::fromLatin1(MtRecord::localChanged));
-        };
 }
 
 void RcMeetingHook::meetingOpened()
 {
     RcAdminLock::meetingOpened();
+}
+
+void RcMeetingHook::adminLocked(bool locked)
+{
+    RcAdminLock::set(locked);
 }
 
 MtLocalRecorder *RcMeetingHook::active()
