@@ -3,8 +3,10 @@
 #include "AuNoiseStatus.h"
 #include "FxThumbCache.h"
 #include "MtAppLink.h"
+#include "PgScheduleModel.h"
 #include "ShHelp.h"
 #include "ShMain.h"
+#include "ShNoticeWiring.h"
 #include "StNoiseStatus.h"
 #include "StShortcutCenter.h"
 #include "StStatsFeed.h"
@@ -41,4 +43,6 @@ void ShAreaLinks::connect()
                      &StNoiseStatus::take);
     QObject::connect(&FxThumbCache::shared(), &FxThumbCache::changed, &StVideoStudio::shared(),
                      &StVideoStudio::thumbsChanged);
+    // A schedule window's saves: the status hint and the reminders' agenda.
+    PgScheduleModel::setChangeTarget(&ShNoticeWiring::meetingsChanged);
 }

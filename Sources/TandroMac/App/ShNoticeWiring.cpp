@@ -1,6 +1,5 @@
 #include "ShNoticeWiring.h"
 
-#include "PgScheduleModel.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShLib.h"
@@ -37,7 +36,6 @@ void ShNoticeWiring::start()
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->installEffects();
     ShReminders::shared().start();
-    PgScheduleModel::setChangeTarget(&ShNoticeWiring::meetingsChanged);
 }
 
 void ShNoticeWiring::signedOut()

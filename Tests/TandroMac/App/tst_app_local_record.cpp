@@ -26,6 +26,7 @@
 #include "ShAppWiring.h"
 #include "MeetingDialogs.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ShLive.h"
 #include "StRecording.h"
@@ -149,7 +150,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(rooms, nullptr, &world.clock);
+        MtMeetingMaker maker(rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
