@@ -1,6 +1,8 @@
 #include "ShActivityWiring.h"
 
 #include "AppState.h"
+#include "PgActivityModel.h"
+#include "PgTaskPage.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
 #include "ShAppWiring.h"
@@ -12,7 +14,6 @@
 #include "ShServicesHost.h"
 #include "ShSessionTargets.h"
 #include "ShTray.h"
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,11 +21,7 @@
 
 namespace {
 
-QList<int> &tokens()
-{
-    static QList<int> list;
-    return list;
-}
+bool g_started = false;
 
 QPointer<QTimer> &activity()
 {
@@ -32,34 +29,11 @@ QPointer<QTimer> &activity()
     return timer;
 }
 
-QString stringOf(const QVariantMap &info, const QString &key)
-{
-    const QVariant v = info.value(key);
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
-
-// A count given as any kind of number; anything else is 0.
-int countOf(const QVariantMap &info)
-{
-    const QVariant v = info.value(QStringLiteral("count"));
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toInt();
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 bool ShActivityWiring::started()
 {
-    return !tokens().isEmpty();
+    return g_started;
 }
 
 QTimer *ShActivityWiring::activityTimer()
@@ -71,29 +45,28 @@ void ShActivityWiring::start()
 {
     if (started())
         return;
-    tokens().append(TdxNotify::observe(QStringLiteral("PgActivityClose"), [](const TdxNotification &) {
+    g_started = true;
+    PgActivityModel &feed = PgActivityModel::shared();
+    QObject::connect(&feed, &PgActivityModel::closeAsked, [] {
         ShMain::run([] {
             if (ShHomeModel::shared().actOpen())
                 ShHomeModel::shared().setActOpen(false);
         });
-    }));
-    tokens().append(TdxNotify::observe(QStringLiteral("PgActivityOpenTask"), [](const TdxNotification &note) {
-        const QString taskId = stringOf(note.userInfo, QStringLiteral("taskId"));
-        ShMain::run([taskId] { openTask(taskId); });
-    }));
-    tokens().append(TdxNotify::observe(QStringLiteral("PgActivityBadge"), [](const TdxNotification &note) {
-        const int count = countOf(note.userInfo);
+    });
+    QObject::connect(&feed, &PgActivityModel::taskOpened,
+                     [](const QString &taskId) { ShMain::run([taskId] { openTask(taskId); }); });
+    QObject::connect(&feed, &PgActivityModel::unreadCounted, [](int count) {
         ShMain::run([count] {
             const bool signedIn = AppState::shared().user().has_value();
             ShActivityBadge::shared().setCount(signedIn && count >= 0 ? count : 0);
         });
-    }));
-    tokens().append(TdxNotify::observe(QStringLiteral("PgTaskOpenHelp"), [](const TdxNotification &) {
+    });
+    PgTaskPage::setHelpTarget([] {
         ShMain::run([] {
             if (ShMenuTargets *menu = ShAppWiring::areas().menu)
                 menu->openAssistant();
         });
-    }));
+    });
 }
 
 void ShActivityWiring::openTask(const QString &taskId)

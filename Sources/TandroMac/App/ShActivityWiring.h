@@ -15,7 +15,7 @@ public:
     static constexpr double kTaskDelaySeconds = 0.2;
     static constexpr int kTasksPage = 7;
 
-    // Registers the observers once; they stay for the run.
+    // Connects the notices once; they stay for the run.
     static void start();
     static bool started();
     // Every sign-in, the one restored at start included.

@@ -34,11 +34,10 @@
 #include "ShShot.h"
 #include "ShPopupHost.h"
 #include "ShActivityWiring.h"
+#include "ShAreaLinks.h"
 #include "ShNoticeWiring.h"
 #include "ShRecordingWiring.h"
-#include "MeetingWindowBehaviour.h"
 #include "ShMain.h"
-#include "TdxNotify.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHelp.h"
 #include "ShHistory.h"
@@ -63,7 +62,6 @@
 #include "ShReminders.h"
 #include "ShDesktopHost.h"
 #include "StWindowController.h"
-#include "StNoiseStatus.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -191,7 +189,7 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms);
+    static MtMeetingMaker sessions(rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }
@@ -438,12 +436,11 @@ void ShAppWiring::install()
     FxShotModel::setEngines(shFxEngines());
     // The video settings' effect grids: the library's catalogue and its thumbnails.
     StVideoStudio::install(std::make_unique<ShFxCatalog>());
+    ShAreaLinks::connect();
     FxStart::install();
     static ReportHost reportHost;
     StStatsPage::setReportHost(&reportHost);
     wireTray();
-    // The audio settings show the noise engine's line from the first meeting on.
-    StNoiseStatus::shared().start();
     ShHomeModel::shared().setHost(&homeHost());
     // The shell chrome's menus reach the areas above it through this.
     static ChromeTargets chromeTargets;
@@ -462,10 +459,6 @@ void ShAppWiring::install()
     searchBoards();
     areas.menu = &ShUtilityWiring::shared();
     ShHelp::setTargets(&ShUtilityWiring::shared());
-    // F1 in the meeting window: the assistant's own window while the meeting runs.
-    TdxNotify::observe(MeetingWindowBehaviour::kHelpKeyNote, [](const TdxNotification &) {
-        ShMain::run([] { ShHelp::open(); });
-    });
     ShCardState::shared().setCardView(ShProfileCards::view());
     areas.launch = &ShUtilityWiring::shared();
     connectAreas(areas);

@@ -5,7 +5,6 @@
 #include "ShHomeModel.h"
 #include "ShMain.h"
 #include "ShSessionTargets.h"
-#include "TdxNotify.h"
 
 #include <QPointer>
 
@@ -50,25 +49,29 @@ ShAreaEvents &ShAreaEvents::shared()
 
 void ShAreaEvents::start()
 {
-    if (!m_tokens.isEmpty())
+    m_started = true;
+}
+
+void ShAreaEvents::meetingsNotice(const QString &hint, bool error)
+{
+    if (!m_started)
         return;
     QPointer<ShAreaEvents> self(this);
-    m_tokens.append(TdxNotify::observe(kMeetingsChanged, this, [self](const TdxNotification &note) {
-        const QVariant hint = note.userInfo.value(QStringLiteral("hint"));
-        const QVariant error = note.userInfo.value(QStringLiteral("error"));
-        const QString hintText = hint.typeId() == QMetaType::QString ? hint.toString() : QString();
-        const bool isError = error.typeId() == QMetaType::Bool && error.toBool();
-        ShMain::run([self, hintText, isError] {
-            if (self)
-                self->meetingsChanged(hintText, isError);
-        });
-    }));
-    m_tokens.append(TdxNotify::observe(kOpenChatTab, this, [self](const TdxNotification &) {
-        ShMain::run([self] {
-            if (self)
-                self->m_deps.navTo(ShHomeModel::kChat);
-        });
-    }));
+    ShMain::run([self, hint, error] {
+        if (self)
+            self->meetingsChanged(hint, error);
+    });
+}
+
+void ShAreaEvents::chatTabAsked()
+{
+    if (!m_started)
+        return;
+    QPointer<ShAreaEvents> self(this);
+    ShMain::run([self] {
+        if (self)
+            self->m_deps.navTo(ShHomeModel::kChat);
+    });
 }
 
 void ShAreaEvents::meetingsChanged(const QString &hint, bool error)

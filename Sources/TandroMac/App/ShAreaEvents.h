@@ -1,6 +1,7 @@
 #pragma once
 // The shell's answers to two notices of the pages: a meeting changed (status line, reload the
-// meeting lists) and a request to open the Chat page. Registers once and never unregisters.
+// meeting lists) and a request to open the Chat page. Each answer runs as a main-thread task,
+// from start() on.
 
 #include <QObject>
 #include <QString>
@@ -12,9 +13,6 @@ class ShAreaEvents : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString kMeetingsChanged = QStringLiteral("PgMeetingsChanged");
-    static inline const QString kOpenChatTab = QStringLiteral("PgOpenChatTab");
-
     // What the events reach; live() wires the home model and the Meetings page.
     struct Deps
     {
@@ -32,11 +30,16 @@ public:
     static ShAreaEvents &shared();
 
     void start();
-    bool started() const { return !m_tokens.isEmpty(); }
+    bool started() const { return m_started; }
+
+    // A meeting was scheduled, changed or deleted; the hint is the status line's text.
+    void meetingsNotice(const QString &hint, bool error);
+    // A card, a notification or the Contacts page opened a conversation.
+    void chatTabAsked();
 
 private:
     void meetingsChanged(const QString &hint, bool error);
 
     Deps m_deps;
-    QList<int> m_tokens;
+    bool m_started = false;
 };

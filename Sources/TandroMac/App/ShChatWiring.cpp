@@ -10,12 +10,13 @@
 #include "PgChatKeys.h"
 #include "PgChatModel.h"
 #include "PgChatToasts.h"
+#include "PgContactsModel.h"
 #include "PgRecHub.h"
+#include "ShAreaEvents.h"
 #include "ShHomeModel.h"
 #include "ShToasts.h"
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
-#include "TdxNotify.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -126,14 +127,17 @@ void ShChatWiring::start()
     StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatSmaller, [](int) { return stepTextSize(-1); });
     StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatReset, [](int) { return stepTextSize(0); });
     // A clicked card asks for its conversation; the shell then shows the chat page.
-    TdxNotify::observe(QStringLiteral("PgOpenChatTab"), toasts, [](const TdxNotification &n) {
-        const int kind = n.userInfo.value(QStringLiteral("kind"), -1).toInt();
-        const QString id = n.userInfo.value(QStringLiteral("id")).toString();
+    const auto openChat = [](int kind, const QString &id) {
         PgChatModel &m = PgChatModel::shared();
         if (kind >= 0 && !id.isEmpty() && (m.selKind() != kind || m.selId() != id))
             m.open(kind, id, false);
-        // The Contacts page opened a direct chat: the shell shows the chat page.
-        if (!n.userInfo.value(QStringLiteral("dmId")).toString().isEmpty())
-            ShHomeModel::shared().navTo(kChatPage);
+        ShAreaEvents::shared().chatTabAsked();
+    };
+    QObject::connect(&ShToasts::shared(), &ShToasts::chatOpened, toasts, openChat);
+    QObject::connect(toasts, &PgChatToasts::chatOpened, toasts, openChat);
+    // The Contacts page opened a direct chat: the shell shows the chat page.
+    QObject::connect(&PgContactsModel::shared(), &PgContactsModel::directChatOpened, toasts, [](const QString &) {
+        ShHomeModel::shared().navTo(kChatPage);
+        ShAreaEvents::shared().chatTabAsked();
     });
 }

@@ -1,5 +1,6 @@
 #include "ShLaunch.h"
 
+#include "Api.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShCommands.h"
@@ -28,7 +29,7 @@ void ShLaunch::run()
         return;
     g_done = true;
     ShThemeCenter::shared().start();
-    ShSessionWatch::shared().start();
+    ShSessionWatch::shared().start(Api::notices());
     ShAreaEvents::shared().start();
     ShAppWiring::startAtLaunch();
     ShTray::shared().start();

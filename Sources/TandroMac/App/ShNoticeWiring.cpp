@@ -1,23 +1,17 @@
 #include "ShNoticeWiring.h"
 
 #include "ShAppWiring.h"
+#include "ShAreaEvents.h"
 #include "ShLib.h"
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShReminders.h"
 #include "ShSessionTargets.h"
 #include "ShToasts.h"
-#include "TdxNotify.h"
 
 namespace {
 
 bool g_noticesStarted = false;
-
-QList<int> &tokenList()
-{
-    static QList<int> list;
-    return list;
-}
 
 } // namespace
 
@@ -26,9 +20,11 @@ bool ShNoticeWiring::started()
     return g_noticesStarted;
 }
 
-const QList<int> &ShNoticeWiring::tokens()
+void ShNoticeWiring::meetingsChanged(const QString &hint, bool error)
 {
-    return tokenList();
+    ShAreaEvents::shared().meetingsNotice(hint, error);
+    if (g_noticesStarted)
+        ShMain::run([] { ShReminders::shared().meetingsChanged(); });
 }
 
 void ShNoticeWiring::start()
@@ -40,9 +36,6 @@ void ShNoticeWiring::start()
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->installEffects();
     ShReminders::shared().start();
-    tokenList().append(TdxNotify::observe(QStringLiteral("PgMeetingsChanged"), [](const TdxNotification &) {
-        ShMain::run([] { ShReminders::shared().meetingsChanged(); });
-    }));
 }
 
 void ShNoticeWiring::signedOut()

@@ -3,7 +3,7 @@
 // thumbnails, the reminders' tick and the meetings-changed nudge) and at sign-out (forgetting
 // the account's notices and index).
 
-#include <QList>
+class QString;
 
 class ShNoticeWiring
 {
@@ -12,6 +12,7 @@ public:
     static void signedOut();
 
     static bool started();
-    // The observer tokens it registered; they stay for the run.
-    static const QList<int> &tokens();
+    // A schedule window saved, changed or deleted a meeting: the reminders read the agenda again
+    // (from start() on) and the shell shows the hint.
+    static void meetingsChanged(const QString &hint, bool error);
 };

@@ -1,5 +1,6 @@
 #include "ShRecordingWiring.h"
 
+#include "RcLibrary.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShAppWiring.h"
@@ -8,17 +9,11 @@
 #include "ShSessionTargets.h"
 #include "ShToasts.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 #include "TdxShot.h"
 
 namespace {
 
 bool g_recordingStarted = false;
-
-QString textOf(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
 
 } // namespace
 
@@ -34,13 +29,10 @@ void ShRecordingWiring::start()
     g_recordingStarted = true;
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->startNoiseStatus();
-    TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"), [](const TdxNotification &note) {
-        QString path = textOf(note.object);
-        if (path.isEmpty())
-            path = textOf(note.userInfo.value(QStringLiteral("mp4")));
-        const QString name = textOf(note.userInfo.value(QStringLiteral("name")));
-        ShMain::run([path, name] { localRecordingReady(path, name); });
-    });
+    QObject::connect(&RcLibrary::shared(), &RcLibrary::converted,
+                     [](const QString &mp4, const QString &, const QString &name) {
+                         ShMain::run([mp4, name] { localRecordingReady(mp4, name); });
+                     });
 }
 
 void ShRecordingWiring::localRecordingReady(const QString &path, const QString &name)

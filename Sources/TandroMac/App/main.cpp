@@ -3,7 +3,9 @@
 #include "ShAppDelegate.h"
 #include "ShAuthModel.h"
 #include "ShAppIcon.h"
+#include "MtAppLink.h"
 #include "ShAppWiring.h"
+#include "ShAreaLinks.h"
 #include "ShLaunchTargets.h"
 #include "ShRootState.h"
 #include "ShSingleInstance.h"
@@ -130,7 +132,8 @@ int main(int argc, char *argv[])
             &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     }
 
-    ShUiProbe::startIfAsked(&app);
+    if (ShUiProbe *probe = ShUiProbe::startIfAsked(&app))
+        QObject::connect(&ShAreaLinks::meetingLink(), &MtAppLink::statsSnapshot, probe, &ShUiProbe::noteStats);
     delegate.didFinishLaunching(args);
 
     const int code = QGuiApplication::exec();

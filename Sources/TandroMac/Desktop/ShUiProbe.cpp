@@ -2,7 +2,6 @@
 
 #include "ProcessMemory.h"
 #include "ShItemReach.h"
-#include "TdxNotify.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -104,18 +103,22 @@ QJsonValue valueOf(const QVariant &v)
 
 } // namespace
 
-void ShUiProbe::startIfAsked(QObject *parent)
+ShUiProbe *ShUiProbe::startIfAsked(QObject *parent)
 {
     const QString path = qEnvironmentVariable("TANDRO_PROBE");
     if (path.isEmpty())
-        return;
+        return nullptr;
     auto *probe = new ShUiProbe(parent);
     if (!probe->listen(path)) {
         delete probe;
-        return;
+        return nullptr;
     }
-    TdxNotify::observe(QStringLiteral("TdxStats.snapshot"), probe,
-                       [](const TdxNotification &n) { lastStats() = n.userInfo; });
+    return probe;
+}
+
+void ShUiProbe::noteStats(const QVariantMap &snapshot)
+{
+    lastStats() = snapshot;
 }
 
 ShUiProbe::ShUiProbe(QObject *parent)

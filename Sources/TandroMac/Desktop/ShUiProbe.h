@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QVariantMap>
 
 class QLocalServer;
 class QLocalSocket;
@@ -14,8 +15,10 @@ class ShUiProbe : public QObject
 {
     Q_OBJECT
 public:
-    // Starts listening when the environment asks for it; does nothing otherwise.
-    static void startIfAsked(QObject *parent);
+    // Starts listening when the environment asks for it and returns the probe; null otherwise.
+    static ShUiProbe *startIfAsked(QObject *parent);
+    // The meeting's latest statistics snapshot, which the "stats" question answers.
+    void noteStats(const QVariantMap &snapshot);
 
     // One answer for one question; public for the tests of the protocol.
     static QJsonObject answer(const QJsonObject &question);

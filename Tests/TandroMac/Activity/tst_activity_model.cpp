@@ -5,7 +5,6 @@
 #include "PgActivityModel.h"
 #include "SettingsStore.h"
 #include "ShellService.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QJsonArray>
@@ -247,10 +246,6 @@ private slots:
     {
         PgActivityModel model(nullptr);
         model.setClock([] { return kNow; });
-        QList<int> counts;
-        const int token = TdxNotify::observe(QStringLiteral("PgActivityBadge"), [&](const TdxNotification &n) {
-            counts << n.userInfo.value(QStringLiteral("count")).toInt();
-        });
         const QJsonArray agenda{QJsonObject{{"meetingId", "m1"}, {"start", iso(kNow.addSecs(3600))}},
                                 QJsonObject{{"meetingId", "m2"}, {"start", iso(kNow.addSecs(7200))}}};
         const QJsonArray notes{QJsonObject{{"id", "old"}, {"updatedAt", iso(kNow.addDays(-31))}},
@@ -263,7 +258,6 @@ private slots:
         QVERIFY(!unread("note:old")); // past 30 days
         QVERIFY(!unread("note:new")); // marked
         QVERIFY(unread("mtg:m1@" + iso(kNow.addSecs(3600))));
-        TdxNotify::remove(token);
     }
 
     // Collected from the demo academy through the service; one source switched off asks nothing.

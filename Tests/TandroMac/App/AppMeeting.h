@@ -8,6 +8,7 @@
 
 #include "AppState.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
@@ -49,7 +50,7 @@ public:
     {
         ShAppWiring::install();
         // The app's one view engine, as main hands its own to the wiring.
-        m_maker = std::make_unique<MtMeetingMaker>(live, audio);
+        m_maker = std::make_unique<MtMeetingMaker>(live, audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, TdxViewEngine::engine());
         ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();

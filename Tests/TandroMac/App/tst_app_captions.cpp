@@ -9,6 +9,7 @@
 #include "CaptionsController.h"
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -87,7 +88,7 @@ private slots:
         QVERIFY(m_server->link(*m_world));
         m_world->rooms = &m_live;
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

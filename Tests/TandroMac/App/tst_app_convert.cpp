@@ -4,18 +4,19 @@
 #include "RcConvertModel.h"
 #include "RcConvertWindow.h"
 #include "RcDiscover.h"
+#include "RcLibrary.h"
 #include "RcSampleRecording.h"
 #include "RcWriter.h"
 #include "ShAppDelegate.h"
 #include "ShAppWiring.h"
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -63,9 +64,7 @@ private slots:
         const QString dir = QDir::homePath() + "/2026-03-04 09.05.07 Waves";
         const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
-        QVariantMap finished;
-        const int token = TdxNotify::observe(QStringLiteral("TdxLocalRecordingDidFinish"),
-                                             [&](const TdxNotification &n) { finished = n.userInfo; });
+        QSignalSpy finished(&RcLibrary::shared(), &RcLibrary::converted);
         QmlWarnings::install();
         ShAppDelegate delegate;
         delegate.openUrls({QUrl::fromLocalFile(rec)});
@@ -75,14 +74,12 @@ private slots:
         QCOMPARE(RcConvertWindow::openModels().size(), 1);
         QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 30000));
         QmlWarnings::uninstall();
-        TdxNotify::remove(token);
         // The offscreen platform cannot raise a window; that is the platform's line, not the view's.
         QStringList warnings = QmlWarnings::collected();
         warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("does not support raise()")); });
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        QCOMPARE(finished.value("mp4").toString(), dir + "/video1.mp4");
-        QCOMPARE(finished.value("m4a").toString(), dir + "/audio_only.m4a");
-        QCOMPARE(finished.value("name").toString(), QStringLiteral("Waves"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.constFirst(), (QVariantList{dir + "/video1.mp4", dir + "/audio_only.m4a", "Waves"}));
         QVERIFY(!QFile::exists(rec));
         QVERIFY(rcDiscover(dir + "/video1.mp4").ok);
         QVERIFY(!m_workspace->urls.isEmpty());

@@ -2,6 +2,7 @@
 #include "XvfbMain.h"
 
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "ScPickerChoice.h"
 #include "ScShareBar.h"
 #include "ScreenCapture.h"
@@ -89,7 +90,7 @@ private slots:
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

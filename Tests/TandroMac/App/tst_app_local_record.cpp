@@ -26,10 +26,10 @@
 #include "ShAppWiring.h"
 #include "MeetingDialogs.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ShLive.h"
 #include "StRecording.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 #include "XvfbMain.h"
@@ -150,7 +150,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(rooms, nullptr, &world.clock);
+        MtMeetingMaker maker(rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
@@ -389,7 +389,7 @@ private slots:
         watchScenes(*rec, 2000, alone);
 
         // The account admin locks the recording on; the next meeting window starts unlocked.
-        TdxNotify::post(QStringLiteral("TdxRecord.adminLocked"), true, QVariantMap{{QStringLiteral("locked"), true}});
+        host->postAdminLock(true);
         QVERIFY(RcAdminLock::on() && rec->adminLocked());
 
         // A guest joins mid-recording, stays a while and leaves.

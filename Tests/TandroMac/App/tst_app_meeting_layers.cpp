@@ -6,6 +6,7 @@
 
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
@@ -91,7 +92,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live);
+        MtMeetingMaker maker(live, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();

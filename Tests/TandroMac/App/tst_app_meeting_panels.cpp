@@ -9,6 +9,7 @@
 #include "MtMenuModel.h"
 #include "MtVideoFx.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
@@ -261,7 +262,7 @@ private slots:
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
         // The window's meeting on the test's clock, so the waiting list's poll is moved by hand.
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

@@ -5,6 +5,7 @@
 #include "MeetingTiles.h"
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "MtTileList.h"
 #include "MtVideoView.h"
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
         // The app's meeting sessions and views, on the test's loopback room.
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());
@@ -339,7 +340,7 @@ private slots:
         QFETCH(bool, aboveToolbar);
         SettingsStore::shared().setValue(QStringLiteral("meetings.reactionsAboveToolbar"), aboveToolbar);
         // The window's meeting on the test's clock, so the badge's time is moved by hand.
-        MtMeetingMaker maker(*m_world->rooms, &m_world->audio, &m_world->clock);
+        MtMeetingMaker maker(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &m_engine);
         ShLive::shared().setWindows(&windows);
         // Also after a failed check: the meeting is left before its windows go.

@@ -12,6 +12,7 @@
 
 #include "LocalParticipant.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "ScreenCapture.h"
 
@@ -133,7 +134,7 @@ private slots:
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

@@ -11,6 +11,7 @@
 #include "FxOnnxSeg.h"
 #include "LogTail.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "MtVideoFx.h"
 #include "MtVideoView.h"
@@ -142,7 +143,7 @@ private slots:
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShPopupHost::useEngine(&m_engine);

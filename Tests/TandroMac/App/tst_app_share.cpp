@@ -3,6 +3,7 @@
 
 #include "MeetingTiles.h"
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "MtRootModel.h"
 #include "QmlWarnings.h"
@@ -18,7 +19,6 @@
 #include "ShLive.h"
 #include "ShareController.h"
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -270,7 +270,7 @@ private slots:
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());
@@ -557,16 +557,16 @@ private slots:
         QTRY_VERIFY(windowTitled(QStringLiteral("Presenter layout")));
 
         // The focus command puts the keyboard on the first tool; Tab walks the tools.
-        TdxNotify::post(QStringLiteral("TdxShare.focusBar"));
+        share->commandBar(MtShareControl::BarCommand::Focus);
         QTRY_VERIFY(panel->isActive());
         auto *quickPanel = qobject_cast<QQuickWindow *>(panel);
         QTRY_COMPARE(quickPanel->activeFocusItem(), itemIn(panel, QStringLiteral("barTool-audio")));
         QTest::keyClick(panel, Qt::Key_Tab);
         QCOMPARE(quickPanel->activeFocusItem()->objectName(), QStringLiteral("barCaret-audio"));
-        // Posted with false, the bar goes to its tab; with true it comes back.
-        TdxNotify::post(QStringLiteral("TdxShare.showBar"), false);
+        // Hidden, the bar goes to its tab; shown, it comes back.
+        share->commandBar(MtShareControl::BarCommand::Hide);
         QTRY_COMPARE(bar->progress(), 1.0);
-        TdxNotify::post(QStringLiteral("TdxShare.showBar"), true);
+        share->commandBar(MtShareControl::BarCommand::Show);
         QTRY_COMPARE(bar->progress(), 0.0);
         QVERIFY(bar->pinned());
 

@@ -18,7 +18,6 @@
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
-#include "TdxNotify.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
 
@@ -400,10 +399,9 @@ private slots:
         PgTasks::shared().closePanel();
 
         int asked = 0;
-        const int token =
-            TdxNotify::observe(QStringLiteral("PgTaskOpenHelp"), [&asked](const TdxNotification &) { ++asked; });
+        PgTaskPage::setHelpTarget([&asked] { ++asked; });
         click(waitItem("taskHelp"));
-        TdxNotify::remove(token);
+        PgTaskPage::setHelpTarget({});
         QCOMPARE(asked, 1);
     }
 

@@ -6,6 +6,7 @@
 #include "LiveRoomWorld.h"
 
 #include "MtMeetingMaker.h"
+#include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
 #include "PgWb.h"
 #include "PgWbMeeting.h"
@@ -67,7 +68,7 @@ private slots:
         QVERIFY(m_server->link(*m_world));
         m_world->rooms = &m_live;
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio);
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

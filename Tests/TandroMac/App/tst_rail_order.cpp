@@ -1,7 +1,6 @@
 #include "SettingsStore.h"
 #include "ShAreaEvents.h"
 #include "ShRailOrder.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -90,26 +89,25 @@ private slots:
     void meetingsChanged_data()
     {
         QTest::addColumn<int>("page");
-        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("error");
         QTest::addColumn<QStringList>("calls");
 
-        QTest::newRow("hint on Home") << 0 << QVariantMap{{"hint", "Meeting saved"}}
+        QTest::newRow("hint on Home") << 0 << "Meeting saved" << false
                                       << QStringList{"home:Meeting saved:0", "load", "agenda"};
         QTest::newRow("hint while Meetings is shown")
-            << 1 << QVariantMap{{"hint", "Meeting saved"}} << QStringList{"meetings:Meeting saved:0", "load", "agenda"};
-        QTest::newRow("error hint reloads nothing")
-            << 0 << QVariantMap{{"hint", "Not saved"}, {"error", true}} << QStringList{"home:Not saved:1"};
+            << 1 << "Meeting saved" << false << QStringList{"meetings:Meeting saved:0", "load", "agenda"};
+        QTest::newRow("error hint reloads nothing") << 0 << "Not saved" << true << QStringList{"home:Not saved:1"};
         QTest::newRow("error while Meetings is shown")
-            << 1 << QVariantMap{{"hint", "Not saved"}, {"error", true}} << QStringList{"meetings:Not saved:1"};
-        QTest::newRow("no user info") << 0 << QVariantMap{} << QStringList{"load", "agenda"};
-        QTest::newRow("values of the wrong type")
-            << 0 << QVariantMap{{"hint", 5}, {"error", "yes"}} << QStringList{"load", "agenda"};
+            << 1 << "Not saved" << true << QStringList{"meetings:Not saved:1"};
+        QTest::newRow("no hint") << 0 << "" << false << QStringList{"load", "agenda"};
     }
 
     void meetingsChanged()
     {
         QFETCH(int, page);
-        QFETCH(QVariantMap, info);
+        QFETCH(QString, hint);
+        QFETCH(bool, error);
         QStringList calls;
         ShAreaEvents::Deps deps;
         deps.currentPage = [page] {
@@ -131,16 +129,21 @@ private slots:
             calls << QStringLiteral("nav:%1").arg(p);
         };
         ShAreaEvents events(deps);
+        // Before the shell starts them the notices change nothing.
+        events.meetingsNotice(hint, error);
+        events.chatTabAsked();
+        QTest::qWait(20);
+        QVERIFY(calls.isEmpty());
         events.start();
-        events.start(); // registers once
+        events.start(); // answers once
 
-        TdxNotify::post(ShAreaEvents::kMeetingsChanged, {}, info);
+        events.meetingsNotice(hint, error);
         QVERIFY(calls.isEmpty()); // the work runs as a main-thread task
         QTest::qWait(20);
         QTEST(calls, "calls");
 
         calls.clear();
-        TdxNotify::post(ShAreaEvents::kOpenChatTab);
+        events.chatTabAsked();
         QTest::qWait(20);
         QCOMPARE(calls, QStringList{QStringLiteral("nav:23")});
     }

@@ -7,7 +7,6 @@
 #include "ShToastLook.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -293,16 +293,14 @@ private slots:
         m_host.chat = [&](int kind, const QString &id) {
             opened.append({kind, id});
         };
-        QVariantMap posted;
-        TdxNotify::observe(QStringLiteral("PgOpenChatTab"), this,
-                           [&](const TdxNotification &n) { posted = n.userInfo; });
+        QSignalSpy posted(m_toasts.get(), &ShToasts::chatOpened);
         m_toasts->show(1, QStringLiteral("chan-7"), QStringLiteral("Staff room"), QStringLiteral("Mei"),
                        QStringLiteral("Hi"));
         m_toasts->open(m_toasts->cards().constFirst().serial);
         QVERIFY(m_toasts->cards().isEmpty());
         QCOMPARE(opened, (QList<QPair<int, QString>>{{1, QStringLiteral("chan-7")}}));
-        QCOMPARE(posted.value(QStringLiteral("kind")).toInt(), 1);
-        QCOMPARE(posted.value(QStringLiteral("id")).toString(), QStringLiteral("chan-7"));
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.constFirst(), (QVariantList{1, QStringLiteral("chan-7")}));
     }
 
     void openRecordingCard()

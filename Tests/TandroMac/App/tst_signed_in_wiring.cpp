@@ -1,11 +1,18 @@
 #include "AppState.h"
+#include "AuNoiseStatus.h"
+#include "FxThumbCache.h"
 #include "HostDoubles.h"
 #include "LogTail.h"
+#include "MtAppLink.h"
+#include "PgActivityModel.h"
+#include "PgTaskPage.h"
+#include "RcLibrary.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
 #include "ShActivityWiring.h"
+#include "ShAreaLinks.h"
 #include "ShRecordingWiring.h"
 #include "ShHomeModel.h"
 #include "ShOpenFiles.h"
@@ -14,8 +21,12 @@
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "ShShortcutActions.h"
+#include "StNoiseStatus.h"
 #include "StShortcutCenter.h"
-#include "TdxNotify.h"
+#include "StNetPath.h"
+#include "StStatsFeed.h"
+#include "StStatsLive.h"
+#include "StVideoStudio.h"
 #include "TestEnv.h"
 
 #include <QQmlEngine>
@@ -86,31 +97,29 @@ private slots:
 
     void badge_data()
     {
-        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<int>("posted");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("count");
-        QTest::newRow("5 while signed in") << QVariantMap{{"count", 5}} << true << 5;
-        QTest::newRow("5 while signed out") << QVariantMap{{"count", 5}} << false << 0;
-        QTest::newRow("-3") << QVariantMap{{"count", -3}} << true << 0;
-        QTest::newRow("missing") << QVariantMap{} << true << 0;
-        QTest::newRow("not a number") << QVariantMap{{"count", "7"}} << true << 0;
-        QTest::newRow("a double") << QVariantMap{{"count", 12.0}} << true << 12;
+        QTest::newRow("5 while signed in") << 5 << true << 5;
+        QTest::newRow("5 while signed out") << 5 << false << 0;
+        QTest::newRow("-3") << -3 << true << 0;
+        QTest::newRow("12") << 12 << true << 12;
     }
 
     void badge()
     {
-        QFETCH(QVariantMap, info);
+        QFETCH(int, posted);
         QFETCH(bool, signedIn);
         ShActivityBadge::shared().setCount(1);
         if (!signedIn)
             AppState::shared().setUser(std::nullopt);
-        TdxNotify::post(QStringLiteral("PgActivityBadge"), {}, info);
+        emit PgActivityModel::shared().unreadCounted(posted);
         settle();
         QTEST(ShActivityBadge::shared().count(), "count");
 
         // The same count again is not published again.
         QSignalSpy changed(&ShActivityBadge::shared(), &ShActivityBadge::countChanged);
-        TdxNotify::post(QStringLiteral("PgActivityBadge"), {}, info);
+        emit PgActivityModel::shared().unreadCounted(posted);
         settle();
         QCOMPARE(changed.size(), 0);
     }
@@ -139,26 +148,22 @@ private slots:
 
     void openTask_data()
     {
-        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QString>("taskId");
         QTest::addColumn<bool>("home");
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("a task: the Tasks page, then the task")
-            << QVariantMap{{"taskId", "t-42"}} << true << 7 << QStringList{"t-42"};
-        QTest::newRow("an empty id: only the Tasks page") << QVariantMap{{"taskId", ""}} << true << 7 << QStringList{};
-        QTest::newRow("an id that is no text: only the Tasks page")
-            << QVariantMap{{"taskId", 42}} << true << 7 << QStringList{};
-        QTest::newRow("on the sign-in route: nothing")
-            << QVariantMap{{"taskId", "t-42"}} << false << 0 << QStringList{};
+        QTest::newRow("a task: the Tasks page, then the task") << "t-42" << true << 7 << QStringList{"t-42"};
+        QTest::newRow("an empty id: only the Tasks page") << "" << true << 7 << QStringList{};
+        QTest::newRow("on the sign-in route: nothing") << "t-42" << false << 0 << QStringList{};
     }
 
     void openTask()
     {
-        QFETCH(QVariantMap, info);
+        QFETCH(QString, taskId);
         QFETCH(bool, home);
         if (!home)
             AppState::shared().setRoute(AppRoute::signIn());
-        TdxNotify::post(QStringLiteral("PgActivityOpenTask"), {}, info);
+        emit PgActivityModel::shared().taskOpened(taskId);
         settle();
         QTEST(ShHomeModel::shared().page(), "page");
         QTest::qWait(400);
@@ -167,7 +172,7 @@ private slots:
 
     void taskNotOpenedAfterLeaving()
     {
-        TdxNotify::post(QStringLiteral("PgActivityOpenTask"), {}, {{"taskId", "t-1"}});
+        emit PgActivityModel::shared().taskOpened(QStringLiteral("t-1"));
         settle();
         QCOMPARE(ShHomeModel::shared().page(), 7);
         ShHomeModel::shared().navTo(1); // the user moves on within the 0.2 s
@@ -178,8 +183,8 @@ private slots:
     void flyoutAndHelp()
     {
         ShHomeModel::shared().setActOpen(true);
-        TdxNotify::post(QStringLiteral("PgActivityClose"));
-        TdxNotify::post(QStringLiteral("PgTaskOpenHelp"));
+        PgActivityModel::shared().closeFlyout();
+        PgTaskPage::openHelp();
         settle();
         QVERIFY(!ShHomeModel::shared().actOpen());
         QCOMPARE(m_later.calls, QStringList{QStringLiteral("help")});
@@ -201,35 +206,33 @@ private slots:
 
     void localRecording_data()
     {
-        QTest::addColumn<QVariant>("object");
-        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QString>("mp4");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("recordings");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("card");
 
-        QTest::newRow("the object's path")
-            << QVariant("/r/a.mp4") << QVariantMap{{"mp4", "/r/other.mp4"}, {"name", "Physics"}} << true
-            << QStringList{"notifications: a local recording is ready (Physics)"} << "/r/a.mp4";
-        QTest::newRow("empty object: the user info's path, no name")
-            << QVariant("") << QVariantMap{{"mp4", "/r/b.mp4"}} << true
-            << QStringList{"notifications: a local recording is ready (no name)"} << "/r/b.mp4";
-        QTest::newRow("no path at all: nothing")
-            << QVariant() << QVariantMap{{"name", "X"}} << true << QStringList{} << QString();
+        QTest::newRow("a named meeting's video")
+            << "/r/a.mp4" << "Physics" << true << QStringList{"notifications: a local recording is ready (Physics)"}
+            << "/r/a.mp4";
+        QTest::newRow("no name") << "/r/b.mp4" << "" << true
+                                 << QStringList{"notifications: a local recording is ready (no name)"} << "/r/b.mp4";
+        QTest::newRow("no path: nothing") << "" << "X" << true << QStringList{} << QString();
         QTest::newRow("notices of recordings off: logged, no card")
-            << QVariant("/r/c.mp4") << QVariantMap{{"name", "Chemistry"}} << false
+            << "/r/c.mp4" << "Chemistry" << false
             << QStringList{"notifications: a local recording is ready (Chemistry)"} << QString();
     }
 
     void localRecording()
     {
-        QFETCH(QVariant, object);
-        QFETCH(QVariantMap, info);
+        QFETCH(QString, mp4);
+        QFETCH(QString, name);
         QFETCH(bool, recordings);
         QFETCH(QString, card);
         SettingsStore::shared().set(QStringLiteral("notifications.recordings"), QJsonValue(recordings));
         ShToasts::shared().closeAll();
         LogTail log;
-        TdxNotify::post(QStringLiteral("TdxLocalRecordingDidFinish"), object, info);
+        emit RcLibrary::shared().converted(mp4, QString(), name);
         settle();
         QTEST(log.lines().filter(QStringLiteral("local recording")), "lines");
         const QList<ShToasts::Card> &cards = ShToasts::shared().cards();
@@ -248,11 +251,42 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("notifications.recordings"), std::nullopt);
         ShHomeModel::shared().setPresence(2);
         LogTail log;
-        TdxNotify::post(QStringLiteral("TdxLocalRecordingDidFinish"), QStringLiteral("/r/d.mp4"), {});
+        emit RcLibrary::shared().converted(QStringLiteral("/r/d.mp4"), QString(), QString());
         settle();
         ShHomeModel::shared().setPresence(0);
         QCOMPARE(log.lines().filter(QStringLiteral("local recording")).size(), 1);
         QVERIFY(ShToasts::shared().cards().isEmpty());
+    }
+
+    // The areas' typed notices reach the areas that answer them through the app's links.
+    void areaLinks()
+    {
+        ShAreaLinks::connect();
+        ShAreaLinks::connect();
+
+        AuNoiseStatus::post(QStringLiteral("Active: wiring check"));
+        QTRY_COMPARE(StNoiseStatus::shared().text(), QStringLiteral("Active: wiring check"));
+
+        const int tick = StVideoStudio::shared().tick();
+        emit FxThumbCache::shared().changed();
+        QCOMPARE(StVideoStudio::shared().tick(), tick + 1);
+
+        QSignalSpy meetingKeys(&ShAreaLinks::meetingLink(), &MtAppLink::shortcutFired);
+        emit StShortcutCenter::shared().fired(QStringLiteral("galleryNext"), 0, false);
+        QCOMPARE(meetingKeys.size(), 1);
+        QCOMPARE(meetingKeys.constFirst().constFirst().toString(), QStringLiteral("galleryNext"));
+
+        // The statistics page hears snapshots only while it is open.
+        StStatsLive &live = StStatsLive::shared();
+        StStatsFeed::shared().netPath().setUseBus(false);
+        StStatsFeed::shared().open();
+        emit ShAreaLinks::meetingLink().statsSnapshot(
+            {{"connected", true}, {"serverHost", "wiring.test"}, {"sampledMs", 1000.0}});
+        QTRY_COMPARE(live.dataCenter(), QStringLiteral("wiring.test"));
+        StStatsFeed::shared().close();
+        emit ShAreaLinks::meetingLink().statsSnapshot({{"connected", true}, {"serverHost", "closed.test"}});
+        settle();
+        QCOMPARE(live.dataCenter(), QStringLiteral("wiring.test"));
     }
 
     void railSlots_data()

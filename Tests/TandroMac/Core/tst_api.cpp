@@ -2,7 +2,6 @@
 #include "AppState.h"
 #include "ShApi.h"
 #include "TandroService.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QCoroTask>
@@ -44,8 +43,8 @@ private slots:
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
-        TdxNotify::observe(QString::fromLatin1(Api::unauthorized), this,
-                           [this](const TdxNotification &n) { m_refused.append(n.object.toString()); });
+        connect(&Api::notices(), &ApiNotices::unauthorized, this,
+                [this](const QString &token) { m_refused.append(token); });
         m_token = login();
         QVERIFY(!m_token.isEmpty());
     }

@@ -12,7 +12,6 @@
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "TdxFxThumbs.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QImage>
@@ -545,8 +544,7 @@ private slots:
         QVERIFY(cache.image(QStringLiteral("brow"), QStringLiteral("6"), 0, 64).isNull());
         QVERIFY(cache.image(QStringLiteral("builtinBg"), QStringLiteral("builtin:0"), 0, 64).isNull());
         int posted = 0;
-        const int token = TdxNotify::observe(QString::fromLatin1(TdxFxThumbs::changed),
-                                             [&posted](const TdxNotification &) { ++posted; });
+        QObject::connect(&cache, &FxThumbCache::changed, &cache, [&posted] { ++posted; });
         // Ten first requests: none ready yet, ten renders, one notification.
         for (int i = 0; i < 10; ++i)
             QVERIFY(cache.image(QStringLiteral("avatar"), QString::fromUtf8(tdx_fx_id(3, i)), 0, 64).isNull());
@@ -561,7 +559,6 @@ private slots:
         QVERIFY(TestEnv::waitFor(
             [&] { return !cache.image(QStringLiteral("lip"), QStringLiteral("x"), 0xB0303C, 64).isNull(); }));
         QVERIFY(cache.image(QStringLiteral("lip"), QStringLiteral("x"), 0xC0392B, 64).isNull());
-        TdxNotify::remove(token);
         cache.waitForIdle();
     }
 };

@@ -13,7 +13,6 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceWebSettings.h"
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 
 #include <QScopeGuard>
 
@@ -833,10 +832,16 @@ private slots:
         QFETCH(QList<bool>, posted);
         QVERIFY(ServiceLiveRecording::setMeta(w->shell.service(), kOpenMeeting,
                                               QJsonDocument::fromJson(meta.toUtf8()).object()));
-        QList<bool> seen;
-        const int token = TdxNotify::observe(QStringLiteral("TdxRecord.adminLocked"),
-                                             [&](const TdxNotification &n) { seen.append(n.object.toBool()); });
-        auto unobserve = qScopeGuard([token] { TdxNotify::remove(token); });
+        struct LockHook : MtRecordHook
+        {
+            QList<bool> seen;
+            MtLocalRecorder *active() override { return nullptr; }
+            void start(MeetingBridge *, const QString &) override {}
+            void stop(bool) override {}
+            void adminLocked(bool locked) override { seen.append(locked); }
+        } hook;
+        MtRecord::setHook(&hook);
+        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
         MeetingSession *host = startHost();
         QVERIFY(host);
         const QString live = QStringLiteral("/v1/recordings/live/") + kOpenMeeting;
@@ -844,7 +849,7 @@ private slots:
         // The answer was handled once its settings are the session's.
         const QJsonObject expected = QJsonDocument::fromJson(meta.toUtf8()).object();
         QTRY_VERIFY(host->recMeta() && *host->recMeta() == expected);
-        QCOMPARE(seen, posted);
+        QCOMPARE(hook.seen, posted);
     }
 
     // The portal's "Host video" starts the host's camera when no pre-join card was shown.

@@ -3,10 +3,11 @@
 // tiles and active speaker follow their cameras, microphones and test tones.
 #include "MeetingWindowBehaviour.h"
 #include "MeetingWorld.h"
+#include "MtAppLink.h"
 #include "MtAudioHardware.h"
+#include "MtRecord.h"
 #include "MtSounds.h"
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include "LocalTrackPublication.h"
@@ -464,13 +465,13 @@ private slots:
     void statisticsSnapshotEachSecond()
     {
         QList<QVariantMap> snaps;
-        const int token = TdxNotify::observe(MtStats::kSnapshot, [&](const TdxNotification &n) { snaps << n.userInfo; });
-        auto unobserve = qScopeGuard([&] { TdxNotify::remove(token); });
+        QObject context;
         Seat *ada = seat();
         QVERIFY(join(ada, true, QStringLiteral("Ada"), false, true));
         Seat *bea = seat();
         QVERIFY(join(bea, false, QStringLiteral("Bea"), false, true));
         MeetingSession &m = *ada->session;
+        QObject::connect(&m.appLink(), &MtAppLink::statsSnapshot, &context, [&](const QVariantMap &snap) { snaps << snap; });
         QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
         for (int i = 0; i < 4; ++i)
             w->clock.advance(1000);
@@ -689,15 +690,19 @@ private slots:
         QFETCH(QList<bool>, calls);
         QFETCH(QList<bool>, posted);
         auto m = w->session(kOpenMeeting, false);
-        QList<bool> seen;
-        const int token = TdxNotify::observe(QStringLiteral("TdxRecord.adminLocked"), [&](const TdxNotification &n) {
-            QCOMPARE(n.userInfo.value(QStringLiteral("locked")).toBool(), n.object.toBool());
-            seen.append(n.object.toBool());
-        });
+        struct LockHook : MtRecordHook
+        {
+            QList<bool> seen;
+            MtLocalRecorder *active() override { return nullptr; }
+            void start(MeetingBridge *, const QString &) override {}
+            void stop(bool) override {}
+            void adminLocked(bool locked) override { seen.append(locked); }
+        } hook;
+        MtRecord::setHook(&hook);
+        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
         for (bool locked : calls)
             m->postAdminLock(locked);
-        TdxNotify::remove(token);
-        QCOMPARE(seen, posted);
+        QCOMPARE(hook.seen, posted);
     }
 
     void roomClockPeriodicWork()

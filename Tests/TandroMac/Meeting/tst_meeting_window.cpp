@@ -6,6 +6,7 @@
 
 #include "MeetingWindowBehaviour.h"
 #include "MtAltAlone.h"
+#include "MtAppLink.h"
 #include "MtBarSlide.h"
 #include "MeetingDevices.h"
 #include "MeetingTiles.h"
@@ -17,7 +18,6 @@
 #include "LocalVideoTrack.h"
 
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeMeetingWindows.h"
@@ -405,27 +405,26 @@ private slots:
 
     void shortcuts_data()
     {
-        QTest::addColumn<QVariant>("object");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("expect");
-        QTest::newRow("next page") << QVariant(QStringLiteral("galleryNext")) << "page 1";
-        QTest::newRow("previous page at the first") << QVariant(QStringLiteral("galleryPrev")) << "page 0";
-        QTest::newRow("keep controls") << QVariant(QStringLiteral("keepControls")) << "hidden";
-        QTest::newRow("full screen") << QVariant(QStringLiteral("fullScreen")) << "full";
-        QTest::newRow("focus controls") << QVariant(QStringLiteral("focusControls")) << "focus";
-        QTest::newRow("end") << QVariant(QStringLiteral("end")) << "end";
-        QTest::newRow("unknown id") << QVariant(QStringLiteral("warpDrive")) << "nothing";
-        QTest::newRow("not a string") << QVariant(7) << "nothing";
+        QTest::newRow("next page") << QStringLiteral("galleryNext") << "page 1";
+        QTest::newRow("previous page at the first") << QStringLiteral("galleryPrev") << "page 0";
+        QTest::newRow("keep controls") << QStringLiteral("keepControls") << "hidden";
+        QTest::newRow("full screen") << QStringLiteral("fullScreen") << "full";
+        QTest::newRow("focus controls") << QStringLiteral("focusControls") << "focus";
+        QTest::newRow("end") << QStringLiteral("end") << "end";
+        QTest::newRow("unknown id") << QStringLiteral("warpDrive") << "nothing";
     }
 
     void shortcuts()
     {
-        QFETCH(QVariant, object);
+        QFETCH(QString, id);
         QFETCH(QString, expect);
         auto s = host();
         QVERIFY(s);
         s->galNote(3, 0);
         const int focus = s->controlsFocus();
-        TdxNotify::post(QStringLiteral("TdxShortcuts.fired"), object);
+        emit s->appLink().shortcutFired(id);
         QTest::qWait(50);
         QCOMPARE(s->x().galPage, expect == QLatin1String("page 1") ? 1 : 0);
         QCOMPARE(s->x().barsHidden, expect == QLatin1String("hidden"));
@@ -523,7 +522,7 @@ private slots:
         s->galNote(3, 0);
         s->leaveMeeting();
         QTRY_VERIFY(!MeetingSession::current());
-        TdxNotify::post(QStringLiteral("TdxShortcutsFired"), QStringLiteral("galleryNext"));
+        emit s->appLink().shortcutFired(QStringLiteral("galleryNext"));
         QTest::qWait(50);
         QCOMPARE(s->x().galPage, 0);
     }

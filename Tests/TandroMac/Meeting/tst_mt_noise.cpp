@@ -6,7 +6,6 @@
 #include "MtNoiseProcessor.h"
 #include "AuNoiseStatus.h"
 #include "LogTail.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 #include "tdxnoise.h"
 
@@ -183,17 +182,16 @@ private slots:
     void statusPostsOnlyChanges()
     {
         QStringList heard;
-        const int token = TdxNotify::observe(AuNoiseStatus::name, [&](const TdxNotification &n) {
-            QCOMPARE(n.userInfo.value(QStringLiteral("text")).toString(), n.object.toString());
+        QObject context;
+        QObject::connect(&AuNoiseStatus::notices(), &AuNoiseNotices::changed, &context, [&](const QString &text) {
             // Earlier tests' posts may still be queued.
-            if (n.object.toString().startsWith(QLatin1String("status ")))
-                heard << n.object.toString();
+            if (text.startsWith(QLatin1String("status ")))
+                heard << text;
         });
         for (const char *text : {"status A", "status A", "status B", "status A"})
             AuNoiseStatus::post(QString::fromLatin1(text));
         QVERIFY(heard.isEmpty());
         QTRY_COMPARE(heard, (QStringList{"status A", "status B", "status A"}));
-        TdxNotify::remove(token);
     }
 
     void activeText_data()

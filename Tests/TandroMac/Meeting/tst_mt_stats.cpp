@@ -1,5 +1,4 @@
 #include "MtStats.h"
-#include "TdxNotify.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -166,17 +165,16 @@ private slots:
         QCOMPARE(MtStats::hostOf(url), host);
     }
 
-    // Nothing ran and the meeting never reached the room: nothing is posted.
+    // Nothing ran and the meeting never reached the room: nothing is published.
     void stopBeforeTheRoomPostsNothing()
     {
         MtStats stats;
         int posts = 0;
-        const int token = TdxNotify::observe(MtStats::kSnapshot, [&](const TdxNotification &) { ++posts; });
+        stats.publish = [&](const QVariantMap &) { ++posts; };
         stats.stop(false);
         QCOMPARE(posts, 0);
         stats.stop(true);
         QCOMPARE(posts, 1);
-        TdxNotify::remove(token);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "ScSoundMic.h"
 #include "ScSoundMicPort.h"
-#include "TdxNotify.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -96,14 +95,10 @@ class TestSoundMic : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TdxNotify::observe(QStringLiteral("ScSoundMicChanged"), &m_context, [this](const TdxNotification &) { ++m_posts; });
-    }
-
     void init()
     {
         m_mic = std::make_unique<ScSoundMic>(m_clock);
+        connect(m_mic.get(), &ScSoundMic::noticed, &m_context, [this] { ++m_posts; });
         m_m = std::make_shared<Meeting>();
         m_posts = 0;
     }

@@ -4,7 +4,6 @@
 #include "Api.h"
 #include "AppState.h"
 #include "TandroService.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QCoroTask>
@@ -79,8 +78,7 @@ private slots:
         AppState::shared().setToken(QStringLiteral("stale-token"));
         int unauthorized = 0;
         QObject context;
-        TdxNotify::observe(QString::fromLatin1(Api::unauthorized), &context,
-                           [&](const TdxNotification &) { ++unauthorized; });
+        QObject::connect(&Api::notices(), &ApiNotices::unauthorized, &context, [&] { ++unauthorized; });
         const PgEnv env = send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
         QCOMPARE(env.status, 401);
         QVERIFY(!env.ok);

@@ -5,7 +5,6 @@
 #include "RcRegistry.h"
 #include "RcTap.h"
 #include "TestEnv.h"
-#include "TdxNotify.h"
 
 #include <QTest>
 
@@ -93,7 +92,7 @@ private slots:
         RcMeetingHook::install();
         RcLocalRecorder r(&a);
         QVERIFY(!r.adminLocked());
-        TdxNotify::post(QStringLiteral("TdxRecord.adminLocked"), true, QVariantMap{{QStringLiteral("locked"), true}});
+        MtRecord::hook()->adminLocked(true);
         QVERIFY(RcAdminLock::on());
         QVERIFY(r.adminLocked());
         RcLocalRecorder later(&a);

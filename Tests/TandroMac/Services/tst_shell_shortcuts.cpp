@@ -8,7 +8,6 @@
 #include "StShortcutCenter.h"
 #include "StatusItem.h"
 #include "fake/FakeStatusItem.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QKeyEvent>
@@ -194,12 +193,13 @@ private slots:
         }
         QStringList ids;
         int vk = -1;
-        const int token = TdxNotify::observe(QStringLiteral("TdxShortcutsFired"), [&](const TdxNotification &n) {
-            ids.append(n.object.toString());
-            vk = n.userInfo.value(QStringLiteral("vk")).toInt();
-        });
+        QObject context;
+        QObject::connect(&StShortcutCenter::shared(), &StShortcutCenter::fired, &context,
+                         [&](const QString &id, int key) {
+                             ids.append(id);
+                             vk = key;
+                         });
         const bool handled = press(key, Qt::KeyboardModifiers(mods), window);
-        TdxNotify::remove(token);
         QCOMPARE(ids, posted.isEmpty() ? QStringList() : QStringList{posted});
         QCOMPARE(handled, !posted.isEmpty());
         if (!posted.isEmpty())
@@ -327,8 +327,8 @@ private slots:
         };
         auto restore = qScopeGuard([&center] { center.clock = nullptr; });
         QStringList ids;
-        const int token = TdxNotify::observe(QStringLiteral("TdxShortcutsFired"),
-                                             [&](const TdxNotification &n) { ids.append(n.object.toString()); });
+        QObject context;
+        QObject::connect(&center, &StShortcutCenter::fired, &context, [&](const QString &id) { ids.append(id); });
         const QHash<QString, std::pair<int, Qt::KeyboardModifier>> keys = {
             {"Alt", {Qt::Key_Alt, Qt::AltModifier}},
             {"Ctrl", {Qt::Key_Control, Qt::ControlModifier}},
@@ -351,7 +351,6 @@ private slots:
             else
                 center.keyReleased(event, m_main.get());
         }
-        TdxNotify::remove(token);
         QCOMPARE(ids, posted);
     }
 

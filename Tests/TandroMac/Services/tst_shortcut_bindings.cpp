@@ -2,7 +2,6 @@
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "StShortcutCenter.h"
-#include "TdxNotify.h"
 #include "TdxShortcuts.h"
 #include "TestEnv.h"
 #include "fake/FakeHotKeys.h"
@@ -154,8 +153,7 @@ private slots:
                                      QStringLiteral(" (video) could not be registered - unticked")));
 
         QStringList fired;
-        const auto token = TdxNotify::observe(StShortcutCenter::kFired,
-                                              [&](const TdxNotification &n) { fired.append(n.object.toString()); });
+        QObject::connect(&center, &StShortcutCenter::fired, &center, [&](const QString &id) { fired.append(id); });
         keys.fire(row(Id::mic));
         QTRY_COMPARE(fired, QStringList{QStringLiteral("mic")});
 
@@ -174,7 +172,6 @@ private slots:
 
         AppState::shared().setRoute(AppRoute::home());
         QTRY_VERIFY(keys.grabbed.isEmpty());
-        TdxNotify::remove(token);
     }
 };
 

@@ -6,10 +6,10 @@
 
 #include "LogTail.h"
 #include "SettingsStore.h"
-#include "TdxNotify.h"
 #include "fake/FakeMediaDevices.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 using tandro::room::AudioDevice;
@@ -319,32 +319,18 @@ private slots:
         QCOMPARE(rig.model.micButton(), QStringLiteral("Test microphone"));
     }
 
-    void noiseStatus_data()
+    // The engine's lines, trimmed; the same line again changes nothing.
+    void noiseStatusFollowsTheEngine()
     {
-        QTest::addColumn<QVariant>("object");
-        QTest::addColumn<QVariantMap>("info");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("object") << QVariant(QStringLiteral("  Active \n")) << QVariantMap{} << "Active";
-        QTest::newRow("status key") << QVariant() << QVariantMap{{"status", "Off"}} << "Off";
-        QTest::newRow("text before status") << QVariant() << QVariantMap{{"status", "b"}, {"text", "a"}} << "a";
-        QTest::newRow("not a string") << QVariant(3) << QVariantMap{{"text", 4}} << "";
-    }
-    void noiseStatus()
-    {
-        QFETCH(QVariant, object);
-        QFETCH(QVariantMap, info);
-        QFETCH(QString, text);
-        QCOMPARE(StNoiseStatus::textOf({StNoiseStatus::note, object, info}), text);
-    }
-
-    void noiseStatusFollowsPosts()
-    {
-        StNoiseStatus::shared().start();
-        StNoiseStatus::shared().start();
-        TdxNotify::post(StNoiseStatus::note, QStringLiteral("Active: level high"), {});
-        QTRY_COMPARE(StNoiseStatus::shared().text(), QStringLiteral("Active: level high"));
-        TdxNotify::post(StNoiseStatus::note, {}, {});
-        QTRY_COMPARE(StNoiseStatus::shared().text(), QString());
+        StNoiseStatus status(nullptr);
+        QSignalSpy changed(&status, &StNoiseStatus::textChanged);
+        status.take(QStringLiteral("  Active: level high \n"));
+        QCOMPARE(status.text(), QStringLiteral("Active: level high"));
+        status.take(QStringLiteral("Active: level high"));
+        QCOMPARE(changed.size(), 1);
+        status.take(QString());
+        QCOMPARE(status.text(), QString());
+        QCOMPARE(changed.size(), 2);
     }
 };
 

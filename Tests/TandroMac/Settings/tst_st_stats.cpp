@@ -4,7 +4,6 @@
 #include "StStatsFeed.h"
 #include "StStatsLive.h"
 #include "StStatsModel.h"
-#include "TdxNotify.h"
 
 #include <QTest>
 
@@ -323,8 +322,8 @@ private slots:
         feed.close();
     }
 
-    // Through the notification bus: measured rates on the second snapshot, then the meeting's end.
-    void feedFromNotifications()
+    // Snapshots as a meeting sends them: measured rates on the second, then the meeting's end.
+    void feedFromSnapshots()
     {
         StStatsLive live(nullptr);
         StStatsFeed feed(live);
@@ -339,7 +338,7 @@ private slots:
                          {"serverHost", "media.test"},
                          {"srtpCipher", "AEAD_AES_128_GCM"},
                          {"audioSend", audio}};
-        TdxNotify::post(StStatsFeed::snapshotName, {}, snap);
+        feed.take(snap);
         QTRY_COMPARE(live.dataCenter(), QStringLiteral("media.test"));
         QCOMPARE(live.bandwidth(), QStringLiteral("--"));
         QCOMPARE(live.encryption(), QStringLiteral("AES-128-GCM, DTLS-SRTP"));
@@ -348,11 +347,11 @@ private slots:
         snap["sampledMs"] = 2000.0;
         snap["txBytes"] = 150000;
         snap["rxBytes"] = 106250;
-        TdxNotify::post(StStatsFeed::snapshotName, {}, snap);
+        feed.take(snap);
         QTRY_COMPARE(live.bandwidth(), QStringLiteral("\u2191 1.20 Mbps   \u2193 850 kbps"));
         // Marked busy: ignored entirely.
-        TdxNotify::post(StStatsFeed::snapshotName, {}, {{"busy", true}});
-        TdxNotify::post(StStatsFeed::snapshotName, {}, {{"connected", false}});
+        feed.take({{"busy", true}});
+        feed.take({{"connected", false}});
         QTRY_COMPARE(live.dataCenter(), QStringLiteral("--"));
         QCOMPARE(live.cell(0, 0, 0), QStringLiteral("--"));
         QCOMPARE(live.bandwidth(), QStringLiteral("--"));

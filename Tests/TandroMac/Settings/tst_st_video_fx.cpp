@@ -5,7 +5,6 @@
 
 #include "SettingsStore.h"
 #include "TdxFxThumbs.h"
-#include "TdxNotify.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -241,7 +240,7 @@ private slots:
 
         QSignalSpy tick(&StVideoStudio::shared(), &StVideoStudio::tickChanged);
         const int before = StVideoStudio::shared().tick();
-        TdxNotify::post(QString::fromLatin1(TdxFxThumbs::changed));
+        StVideoStudio::shared().thumbsChanged();
         QCOMPARE(tick.count(), 1);
         QCOMPARE(StVideoStudio::shared().tick(), before + 1);
         QCOMPARE(StFxThumbs::cachedCount(), 0);

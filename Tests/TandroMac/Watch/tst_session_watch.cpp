@@ -3,10 +3,10 @@
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
+#include "Api.h"
 #include "ShSessionWatch.h"
 #include "ShSwitchCenter.h"
 #include "ShellService.h"
-#include "TdxNotify.h"
 #include "TestEnv.h"
 
 #include <QSignalSpy>
@@ -60,8 +60,8 @@ private slots:
         m_service.service().clearRequests();
         ShAuthModel::shared().setErrorText(QString());
         m_watch = std::make_unique<ShSessionWatch>();
-        m_watch->start();
-        m_watch->start(); // a second start registers nothing more
+        m_watch->start(Api::notices());
+        m_watch->start(Api::notices()); // a second start registers nothing more
     }
 
     void cleanup()
@@ -119,7 +119,7 @@ private slots:
         const QString base = Api::base();
         Api::setBase(QStringLiteral("http://127.0.0.1:1/v1")); // nothing listens there
         QSignalSpy checked(m_watch.get(), &ShSessionWatch::checked);
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), m_token);
+        emit Api::notices().unauthorized(m_token);
         const bool done = checked.wait();
         Api::setBase(base);
         QVERIFY(done);
@@ -131,8 +131,7 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("during a meeting") << "meeting";
         QTest::newRow("an older token") << "stale";
-        QTest::newRow("no token object") << "none";
-        QTest::newRow("not text") << "number";
+        QTest::newRow("no token") << "none";
         QTest::newRow("nobody signed in") << "signed out";
     }
 
@@ -140,21 +139,19 @@ private slots:
     {
         QFETCH(QString, why);
         m_service.service().revokeToken(m_token); // a re-check would sign out
-        QVariant object = m_token;
+        QString token = m_token;
         if (why == QLatin1String("meeting")) {
             MeetingJoin j;
             j.code = QStringLiteral("1234567890");
             AppState::shared().setRoute(AppRoute::meeting(j));
         } else if (why == QLatin1String("stale")) {
-            object = QStringLiteral("an-earlier-token");
+            token = QStringLiteral("an-earlier-token");
         } else if (why == QLatin1String("none")) {
-            object = QVariant();
-        } else if (why == QLatin1String("number")) {
-            object = 401;
+            token.clear();
         } else {
             ShHomeModel::shared().signedOut();
         }
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), object);
+        emit Api::notices().unauthorized(token);
         QTest::qWait(100);
         QCOMPARE(m_service.count(QStringLiteral("GET"), kMe), 0);
         QVERIFY(!m_watch->busy());
@@ -165,10 +162,10 @@ private slots:
     {
         m_service.service().injectFault(QStringLiteral("GET"), kMe, {0, {}, 200, 1});
         QSignalSpy checked(m_watch.get(), &ShSessionWatch::checked);
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), m_token);
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), m_token);
+        emit Api::notices().unauthorized(m_token);
+        emit Api::notices().unauthorized(m_token);
         QVERIFY(checked.wait());
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), m_token); // the next notice checks again
+        emit Api::notices().unauthorized(m_token); // the next notice checks again
         QVERIFY(checked.wait());
         QCOMPARE(m_service.count(QStringLiteral("GET"), kMe), 2);
         QVERIFY(signedIn());
@@ -186,7 +183,7 @@ private slots:
         QFETCH(bool, meeting);
         m_service.service().injectFault(QStringLiteral("GET"), kMe, {401, "{}", 300, 1});
         QSignalSpy checked(m_watch.get(), &ShSessionWatch::checked);
-        TdxNotify::post(QString::fromLatin1(Api::unauthorized), m_token);
+        emit Api::notices().unauthorized(m_token);
         QVERIFY(TestEnv::waitFor([this] { return m_watch->busy(); }));
         if (meeting) {
             MeetingJoin j;

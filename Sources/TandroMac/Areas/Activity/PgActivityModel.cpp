@@ -11,7 +11,6 @@
 #include "PgWeb.h"
 #include "SettingsStore.h"
 #include "StWindowController.h"
-#include "TdxNotify.h"
 #include "TdxPaths.h"
 
 #include <QFile>
@@ -235,9 +234,9 @@ void PgActivityModel::setItems(QList<PgActivityItem> items)
     refilter();
 }
 
-void PgActivityModel::badge() const
+void PgActivityModel::badge()
 {
-    TdxNotify::post(QStringLiteral("PgActivityBadge"), {}, {{QStringLiteral("count"), unreadCount()}});
+    emit unreadCounted(unreadCount());
 }
 
 void PgActivityModel::setNotice(const QString &text)
@@ -614,9 +613,7 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
         join.asHost = true;
         AppState::shared().setRoute(AppRoute::meeting(join));
     } else if (item.kind == QStringLiteral("task")) {
-        QVariantMap info;
-        info.insert(QStringLiteral("taskId"), item.taskId);
-        TdxNotify::post(QStringLiteral("PgActivityOpenTask"), {}, info);
+        emit taskOpened(item.taskId);
     }
 }
 
@@ -667,7 +664,7 @@ QVariantList PgActivityModel::kindChoices() const
 
 void PgActivityModel::closeFlyout()
 {
-    TdxNotify::post(QStringLiteral("PgActivityClose"));
+    emit closeAsked();
 }
 
 void PgActivityModel::openSettings()

@@ -80,7 +80,7 @@ public:
     Q_INVOKABLE void openRow(int row);
     Q_INVOKABLE void closeNotice();
     // The flyout's Close and its "Notification settings".
-    Q_INVOKABLE static void closeFlyout();
+    Q_INVOKABLE void closeFlyout();
     Q_INVOKABLE static void openSettings();
     // The filter flyout's sub-menus: (title, value, ticked) rows.
     Q_INVOKABLE QVariantList productChoices() const;
@@ -109,13 +109,19 @@ signals:
     void itemsChanged();
     void shownChanged();
     void noticeChanged();
+    // For the shell: the bell's unread count after each change of the list or the read marks.
+    void unreadCounted(int count);
+    // For the shell: a task row was opened; it shows the task on the Tasks page.
+    void taskOpened(const QString &taskId);
+    // For the shell: the flyout's Close.
+    void closeAsked();
 
 private:
     QCoro::Task<> run();
     QCoro::Task<> openChecked(PgActivityItem item);
     void setItems(QList<PgActivityItem> items);
     void refilter();
-    void badge() const;
+    void badge();
     void setNotice(const QString &text);
     static bool startWithVideo();
 

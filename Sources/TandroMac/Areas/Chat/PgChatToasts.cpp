@@ -10,7 +10,6 @@
 #include "PgJ.h"
 #include "SettingsStore.h"
 #include "SystemNotifier.h"
-#include "TdxNotify.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -297,5 +296,5 @@ void PgChatToasts::onActivated(const QString &tag)
     if (!ok || kind < 0 || id.isEmpty())
         return;
     m_model.open(kind, id, false);
-    TdxNotify::post(QStringLiteral("PgOpenChatTab"), {}, {{QStringLiteral("kind"), kind}, {QStringLiteral("id"), id}});
+    emit chatOpened(kind, id);
 }

@@ -77,6 +77,8 @@ public:
 signals:
     // A notification reached the desktop or a card: kind, id, title, sender, preview.
     void announced(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview);
+    // A notification was clicked and its conversation opened: the shell shows the chat page.
+    void chatOpened(int kind, const QString &id);
 
 private:
     struct Candidate

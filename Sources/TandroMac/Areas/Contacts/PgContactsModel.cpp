@@ -8,7 +8,6 @@
 #include "PgShot.h"
 #include "PgStartWatch.h"
 #include "ShPresenceFeed.h"
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 
@@ -461,10 +460,8 @@ QCoro::Task<> PgContactsModel::chat(QString userId)
     else
         co_await chats.loadList();
     chats.open(0, id, false);
-    QVariantMap info;
-    info.insert(QStringLiteral("dmId"), id);
-    info.insert(QStringLiteral("userId"), userId);
-    TdxNotify::post(QStringLiteral("PgOpenChatTab"), {}, info);
+    if (self)
+        emit directChatOpened(id);
 }
 
 QCoro::Task<QString> PgContactsModel::invite(QString email, bool admin)

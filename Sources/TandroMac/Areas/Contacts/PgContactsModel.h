@@ -134,6 +134,8 @@ signals:
     void viewChanged();
     void loadedChanged();
     void infoChanged();
+    // A direct chat with a contact was opened: the shell shows the chat page.
+    void directChatOpened(const QString &dmId);
 
 private:
     void refilter();

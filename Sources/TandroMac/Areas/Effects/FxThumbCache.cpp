@@ -4,7 +4,6 @@
 #include "FxLib.h"
 #include "FxTier.h"
 #include "TdxFxThumbs.h"
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 
@@ -90,7 +89,7 @@ void FxThumbCache::finish(const QString &key, const QImage &picture)
     m_notifyQueued = true;
     QTimer::singleShot(150, this, [this] {
         m_notifyQueued = false;
-        TdxNotify::post(QString::fromLatin1(TdxFxThumbs::changed));
+        emit changed();
     });
 }
 
@@ -104,5 +103,5 @@ void FxStart::install()
     TdxFxThumbs::provider() = [](const QString &kind, const QString &id, quint32 rgb, int px) {
         return FxThumbCache::shared().image(kind, id, rgb, px);
     };
-    TdxNotify::post(QString::fromLatin1(TdxFxThumbs::changed));
+    emit FxThumbCache::shared().changed();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Effect thumbnails for the settings pages: rendered one at a time on the queue
-// "tandro.fx.thumbs", handed out on the main thread, "TdxFxThumbsChanged" posted (coalesced)
-// when new ones are ready. Entries live for the run.
+// "tandro.fx.thumbs", handed out on the main thread, `changed` emitted (coalesced) when new
+// ones are ready. Entries live for the run.
 
 #include <QHash>
 #include <QImage>
@@ -12,6 +12,8 @@
 
 class FxThumbCache final : public QObject
 {
+    Q_OBJECT
+
 public:
     static FxThumbCache &shared();
     FxThumbCache();
@@ -22,6 +24,10 @@ public:
     // Blocks until every queued render has finished (tests and shutdown).
     void waitForIdle();
 
+signals:
+    // New pictures are ready, or the provider was installed: views ask again.
+    void changed();
+
 private:
     void finish(const QString &key, const QImage &picture);
 
@@ -31,7 +37,7 @@ private:
     QThreadPool m_queue;
 };
 
-// Installs the thumbnail provider once (main thread).
+// Installs the thumbnail provider once (main thread); the shared cache announces it (`changed`).
 namespace FxStart {
 void install();
 }

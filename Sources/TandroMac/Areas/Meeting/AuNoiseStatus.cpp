@@ -1,6 +1,5 @@
 #include "AuNoiseStatus.h"
 
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -26,6 +25,18 @@ QString &lastText()
 
 namespace AuNoiseStatus {
 
+AuNoiseNotices &notices()
+{
+    // Made on the main thread whichever thread asks first: its signals are emitted there.
+    static AuNoiseNotices *notices = [] {
+        auto *n = new AuNoiseNotices;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            n->moveToThread(app->thread());
+        return n;
+    }();
+    return *notices;
+}
+
 void post(const QString &text)
 {
     {
@@ -35,9 +46,9 @@ void post(const QString &text)
         lastText() = text;
     }
     // Listeners draw views: they hear it on the main thread, in posting order.
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            app, [text] { TdxNotify::post(name, text, {{QStringLiteral("text"), text}}); }, Qt::QueuedConnection);
+    if (QCoreApplication::instance()) {
+        AuNoiseNotices *n = &notices();
+        QMetaObject::invokeMethod(n, [n, text] { emit n->changed(text); }, Qt::QueuedConnection);
     }
 }
 

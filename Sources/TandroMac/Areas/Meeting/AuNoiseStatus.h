@@ -1,15 +1,27 @@
 #pragma once
 // The one line about the microphone's noise suppression that the audio settings show: which
 // engine runs, at which level and cost, or why the system's processing is used. Every change
-// of the line is broadcast on the main thread as "TdxAudio.engineStatus" (the text as object and
-// as user info "text"). Any thread may post.
+// of the line is announced on the main thread (`AuNoiseNotices::changed`). Any thread may post.
 
+#include <QObject>
 #include <QString>
+
+class AuNoiseNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    // The line changed; in posting order.
+    void changed(const QString &text);
+};
 
 namespace AuNoiseStatus {
 
-inline const QString name = QStringLiteral("TdxAudio.engineStatus");
-
+// Lives on the main thread.
+AuNoiseNotices &notices();
 void post(const QString &text);
 // "Active: RNNoise (light AI) · level high · 0.3 ms CPU per 10 ms".
 QString activeText(int engine, int requested, int effective, double msPerFrame);

@@ -10,7 +10,6 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -382,5 +381,6 @@ void MeetingRecording::postAdminLock(bool locked)
     m_adminLockPosted = locked;
     TdxLog::line(QStringLiteral("recording: automatic recording is ") +
                  (locked ? QStringLiteral("locked on by the account admin") : QStringLiteral("not locked")));
-    TdxNotify::post(mtRecordAdminLocked, locked, QVariantMap{{QStringLiteral("locked"), locked}});
+    if (MtRecordHook *hook = MtRecord::hook())
+        hook->adminLocked(locked);
 }

@@ -1,6 +1,7 @@
 #include "MeetingSession.h"
 
 #include "FxEngine.h"
+#include "MtAppLink.h"
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
@@ -55,6 +56,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     , m_isHost(join.asHost)
     , m_meetingId(join.code)
 {
+    m_appLink = m_deps.app ? m_deps.app : new MtAppLink(this);
+    m_stats->publish = [this](const QVariantMap &snapshot) { emit m_appLink->statsSnapshot(snapshot); };
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     m_noWindow = new MeetingNoWindow(this);
     m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });

@@ -75,6 +75,7 @@ class RemoteParticipant;
 struct CameraCaptureOptions;
 } // namespace tandro::room
 
+class MtAppLink;
 class MtAudioHardware;
 class MtSounds;
 class MtTileLayers;
@@ -155,6 +156,8 @@ public:
         std::function<std::shared_ptr<tandro::room::FrameCryptor>()> frameCryptor;
         // Monotonic milliseconds the encryption core is timed by; the system's uptime when not set.
         std::function<qint64()> uptimeMs;
+        // The app's link to its meetings; a session made without one has its own.
+        MtAppLink *app = nullptr;
     };
 
     MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
@@ -306,6 +309,8 @@ public:
     const QDateTime &roomStart() const { return m_roomStart; }
     void setShareController(MtShareControl *control) { m_shareController = control; }
     MtShareControl *shareController() const { return m_shareController.data(); }
+    // The app's link to its meetings (Deps::app), or the session's own.
+    MtAppLink &appLink() const { return *m_appLink; }
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const { return m_isSample; }
     void setSample(bool on) { m_isSample = on; }
@@ -807,4 +812,5 @@ private:
     // ---- end of the end-to-end encryption block ----
     // The statistics snapshot posted each second in the room.
     std::unique_ptr<MtStats> m_stats = std::make_unique<MtStats>();
+    MtAppLink *m_appLink = nullptr;
 };

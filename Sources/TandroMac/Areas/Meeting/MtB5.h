@@ -10,9 +10,6 @@
 #include <functional>
 #include <optional>
 
-// Posted with the lock state as object and {"locked": bool}.
-inline const QString mtRecordAdminLocked = QStringLiteral("TdxRecord.adminLocked");
-
 class MtB5Engine
 {
 public:

@@ -3,11 +3,12 @@
 #include "MeetingSession.h"
 
 MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock,
-                               MtSounds *sounds)
+                               MtSounds *sounds, MtAppLink *app)
     : m_rooms(rooms)
     , m_audio(audio)
     , m_clock(clock)
     , m_sounds(sounds)
+    , m_app(app)
 {
 }
 
@@ -17,6 +18,7 @@ MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *pa
     deps.rooms = &m_rooms;
     deps.audio = m_audio;
     deps.sounds = m_sounds;
+    deps.app = m_app;
     if (m_clock)
         deps.clock = m_clock;
     return new MeetingSession(join, deps, parent);

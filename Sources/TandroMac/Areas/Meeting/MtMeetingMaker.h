@@ -3,6 +3,7 @@
 
 struct MeetingJoin;
 class MeetingSession;
+class MtAppLink;
 class MtClock;
 class MtRoomFactory;
 class QObject;
@@ -16,9 +17,9 @@ class MtMeetingMaker
 {
 public:
     // Without a device manager the sessions use the process's own; without a clock, the real
-    // one; without sound cues, the process's.
+    // one; without sound cues, the process's; without the app's link, each its own.
     explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr,
-                            MtClock *clock = nullptr, MtSounds *sounds = nullptr);
+                            MtClock *clock = nullptr, MtSounds *sounds = nullptr, MtAppLink *app = nullptr);
     MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
 
 private:
@@ -26,4 +27,5 @@ private:
     tandro::room::AudioDeviceManager *m_audio;
     MtClock *m_clock;
     MtSounds *m_sounds;
+    MtAppLink *m_app;
 };

@@ -49,6 +49,7 @@ MtPrejoin::MtPrejoin(MeetingSession &session)
     , m_session(session)
     , m_source(new MtVideoSource(this))
 {
+    m_propertySignals.follow(this);
     SettingsStore &settings = SettingsStore::shared();
     MeetingDevices *d = session.devices();
     for (auto signal : {&MeetingDevices::micIdChanged, &MeetingDevices::speakerIdChanged, &MeetingDevices::camIdChanged,

@@ -6,6 +6,7 @@
 // after waiting drops its result once the generation moved on.
 
 #include "MtVideoSource.h"
+#include "TdxPropertySignals.h"
 
 class MeetingDevices;
 
@@ -28,35 +29,35 @@ class MtPrejoin : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting session")
-    Q_PROPERTY(bool pjMicOn READ pjMicOn WRITE setPjMicOn NOTIFY changed)
-    Q_PROPERTY(bool pjCamOn READ pjCamOn NOTIFY changed)
-    Q_PROPERTY(bool pjAlways READ pjAlways WRITE setPjAlways NOTIFY changed)
-    Q_PROPERTY(bool pjAskName READ pjAskName NOTIFY changed)
-    Q_PROPERTY(QString pjName READ pjName WRITE setPjName NOTIFY changed)
-    Q_PROPERTY(bool pjBusy READ pjBusy NOTIFY changed)
-    Q_PROPERTY(QString pjTitle READ pjTitle NOTIFY changed)
-    Q_PROPERTY(QString pjShownName READ pjShownName NOTIFY changed)
-    Q_PROPERTY(QString pjMicLabel READ pjMicLabel NOTIFY changed)
-    Q_PROPERTY(QString pjCamLabel READ pjCamLabel NOTIFY changed)
-    Q_PROPERTY(bool pjStartEnabled READ pjStartEnabled NOTIFY changed)
-    Q_PROPERTY(QString startLabel READ startLabel NOTIFY changed)
+    Q_PROPERTY(bool pjMicOn READ pjMicOn WRITE setPjMicOn NOTIFY pjMicOnChanged)
+    Q_PROPERTY(bool pjCamOn READ pjCamOn NOTIFY pjCamOnChanged)
+    Q_PROPERTY(bool pjAlways READ pjAlways WRITE setPjAlways NOTIFY pjAlwaysChanged)
+    Q_PROPERTY(bool pjAskName READ pjAskName NOTIFY pjAskNameChanged)
+    Q_PROPERTY(QString pjName READ pjName WRITE setPjName NOTIFY pjNameChanged)
+    Q_PROPERTY(bool pjBusy READ pjBusy NOTIFY pjBusyChanged)
+    Q_PROPERTY(QString pjTitle READ pjTitle NOTIFY pjTitleChanged)
+    Q_PROPERTY(QString pjShownName READ pjShownName NOTIFY pjShownNameChanged)
+    Q_PROPERTY(QString pjMicLabel READ pjMicLabel NOTIFY pjMicLabelChanged)
+    Q_PROPERTY(QString pjCamLabel READ pjCamLabel NOTIFY pjCamLabelChanged)
+    Q_PROPERTY(bool pjStartEnabled READ pjStartEnabled NOTIFY pjStartEnabledChanged)
+    Q_PROPERTY(QString startLabel READ startLabel NOTIFY startLabelChanged)
     Q_PROPERTY(MtVideoSource *source READ source CONSTANT)
-    Q_PROPERTY(bool previewLive READ previewLive NOTIFY changed)
-    Q_PROPERTY(bool previewNameBack READ previewNameBack NOTIFY changed)
-    Q_PROPERTY(bool mirror READ mirror NOTIFY changed)
-    Q_PROPERTY(QString waitMicLabel READ waitMicLabel NOTIFY changed)
-    Q_PROPERTY(QString waitCamLabel READ waitCamLabel NOTIFY changed)
-    Q_PROPERTY(QString waitIdText READ waitIdText NOTIFY changed)
-    Q_PROPERTY(QString selfName READ selfName NOTIFY changed)
+    Q_PROPERTY(bool previewLive READ previewLive NOTIFY previewLiveChanged)
+    Q_PROPERTY(bool previewNameBack READ previewNameBack NOTIFY previewNameBackChanged)
+    Q_PROPERTY(bool mirror READ mirror NOTIFY mirrorChanged)
+    Q_PROPERTY(QString waitMicLabel READ waitMicLabel NOTIFY waitMicLabelChanged)
+    Q_PROPERTY(QString waitCamLabel READ waitCamLabel NOTIFY waitCamLabelChanged)
+    Q_PROPERTY(QString waitIdText READ waitIdText NOTIFY waitIdTextChanged)
+    Q_PROPERTY(QString selfName READ selfName NOTIFY selfNameChanged)
     // The session's devices: the lists and picks of the card's menus.
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
-    Q_PROPERTY(int bgMode READ bgMode NOTIFY changed)
+    Q_PROPERTY(int bgMode READ bgMode NOTIFY bgModeChanged)
     // The blur row: ticked only while the blur can be made; the tip says why it cannot.
-    Q_PROPERTY(bool blurOn READ blurOn NOTIFY changed)
-    Q_PROPERTY(QString blurTip READ blurTip NOTIFY changed)
-    Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY changed)
+    Q_PROPERTY(bool blurOn READ blurOn NOTIFY blurOnChanged)
+    Q_PROPERTY(QString blurTip READ blurTip NOTIFY blurTipChanged)
+    Q_PROPERTY(bool autoFraming READ autoFraming NOTIFY autoFramingChanged)
     Q_PROPERTY(bool effectsAvailable READ effectsAvailable CONSTANT)
-    Q_PROPERTY(bool settingsAvailable READ settingsAvailable NOTIFY changed)
+    Q_PROPERTY(bool settingsAvailable READ settingsAvailable NOTIFY settingsAvailableChanged)
 
 public:
     static constexpr int kNameLimit = 60;
@@ -142,6 +143,31 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void pjMicOnChanged();
+    TDX_PROPERTY_SIGNAL void pjCamOnChanged();
+    TDX_PROPERTY_SIGNAL void pjAlwaysChanged();
+    TDX_PROPERTY_SIGNAL void pjAskNameChanged();
+    TDX_PROPERTY_SIGNAL void pjNameChanged();
+    TDX_PROPERTY_SIGNAL void pjBusyChanged();
+    TDX_PROPERTY_SIGNAL void pjTitleChanged();
+    TDX_PROPERTY_SIGNAL void pjShownNameChanged();
+    TDX_PROPERTY_SIGNAL void pjMicLabelChanged();
+    TDX_PROPERTY_SIGNAL void pjCamLabelChanged();
+    TDX_PROPERTY_SIGNAL void pjStartEnabledChanged();
+    TDX_PROPERTY_SIGNAL void startLabelChanged();
+    TDX_PROPERTY_SIGNAL void previewLiveChanged();
+    TDX_PROPERTY_SIGNAL void previewNameBackChanged();
+    TDX_PROPERTY_SIGNAL void mirrorChanged();
+    TDX_PROPERTY_SIGNAL void waitMicLabelChanged();
+    TDX_PROPERTY_SIGNAL void waitCamLabelChanged();
+    TDX_PROPERTY_SIGNAL void waitIdTextChanged();
+    TDX_PROPERTY_SIGNAL void selfNameChanged();
+    TDX_PROPERTY_SIGNAL void bgModeChanged();
+    TDX_PROPERTY_SIGNAL void blurOnChanged();
+    TDX_PROPERTY_SIGNAL void blurTipChanged();
+    TDX_PROPERTY_SIGNAL void autoFramingChanged();
+    TDX_PROPERTY_SIGNAL void settingsAvailableChanged();
 
 private:
     enum class For { Prejoin, Waiting };
@@ -190,4 +216,5 @@ private:
     QString m_noMask;
     class QTimer *m_maskWatch = nullptr;
     void watchMask();
+    TdxPropertySignals m_propertySignals;
 };

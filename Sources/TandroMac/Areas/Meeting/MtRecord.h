@@ -29,14 +29,15 @@ public:
     virtual void stop(bool meetingEnded) = 0;
     // A meeting window's session was made (once per window).
     virtual void meetingOpened() {}
+    // The account admin locked automatic recording on (true), or no longer (false).
+    virtual void adminLocked(bool locked) { (void)locked; }
 };
 
 namespace MtRecord {
-// The installed hook, or null. The recorder's owner keeps it alive.
+// The installed hook, or null. The recorder's owner keeps it alive. The meeting re-reads the
+// active recorder's state once a second.
 MtRecordHook *hook();
 void setHook(MtRecordHook *hook);
-// Posted by the local recorder on every state change; the meeting re-reads once a second.
-inline const char *const localChanged = "MtRecord.localChanged";
 } // namespace MtRecord
 
 // The recording card's words and the host's recording menu, as the views draw them.

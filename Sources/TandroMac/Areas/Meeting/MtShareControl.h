@@ -21,4 +21,8 @@ public:
     virtual bool barAway() const { return false; }
     // Where the floating bar is on the screen; empty while there is none.
     virtual QRect barFrame() const { return {}; }
+
+    // Commands from menus and keys for the running share's floating bar.
+    enum class BarCommand { Show, Hide, Toggle, Focus };
+    virtual void commandBar(BarCommand command) { (void)command; }
 };

@@ -1,6 +1,5 @@
 #include "MtStats.h"
 
-#include "TdxNotify.h"
 
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
@@ -270,7 +269,8 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
         snap[QLatin1String(names[k][0])] = send[k].dict();
         snap[QLatin1String(names[k][1])] = recv[k].dict();
     }
-    TdxNotify::post(kSnapshot, {}, snap);
+    if (publish)
+        publish(snap);
 }
 
 void MtStats::stop(bool inRoom)
@@ -278,5 +278,6 @@ void MtStats::stop(bool inRoom)
     if (m_statsOn.isEmpty() && !inRoom)
         return;
     m_statsOn.clear();
-    TdxNotify::post(kSnapshot, {}, {{QStringLiteral("connected"), false}, {QStringLiteral("busy"), false}});
+    if (publish)
+        publish({{QStringLiteral("connected"), false}, {QStringLiteral("busy"), false}});
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The meeting's statistics: once a second the tracks' W3C statistics folded into one snapshot
-// per stream kind and direction, posted as "TdxStats.snapshot" on the notification bus.
-// Main thread.
+// per stream kind and direction, handed to `publish`. Main thread.
 
 #include "TrackStatistics.h"
 
@@ -47,13 +46,14 @@ private:
 class MtStats
 {
 public:
-    static inline const QString kSnapshot = QStringLiteral("TdxStats.snapshot");
+    // Gets each snapshot; the session passes them to the app.
+    std::function<void(const QVariantMap &snapshot)> publish;
 
     static std::optional<tandro::room::IceCandidatePairStats> selectedPair(const tandro::room::TrackStatistics &stats);
     static QString hostOf(const QString &url);
     static QString connectionType(const tandro::room::TrackStatistics &stats);
 
-    // One tick in a connected room: switches statistics on where needed and posts a snapshot.
+    // One tick in a connected room: switches statistics on where needed and publishes a snapshot.
     // `sampledMs` is the system uptime in milliseconds.
     void tick(tandro::room::RoomClient &room, const QString &connectUrl, double sampledMs);
     // The meeting ends: a last snapshot when statistics ran or the meeting was in the room.

@@ -64,6 +64,7 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     , m_textBox(new ScInkTextBox(this))
     , m_pencil(new ScPencil(this))
 {
+    m_propertySignals.follow(this);
     QPointer<ScAnnotator> self(this);
     m_layer.onOpenText = [self](uint64_t id, InkPoint at, const std::string &text, const InkStyle &style) {
         if (self)

@@ -8,6 +8,7 @@
 #include "InkLayer.h"
 #include "MeetingBridge.h"
 #include "ScAnnBarDock.h"
+#include "TdxPropertySignals.h"
 #include "ScInkTextBox.h"
 #include "ScPencil.h"
 
@@ -28,33 +29,33 @@ class ScAnnotator : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the share controller")
-    Q_PROPERTY(bool barOpen READ barOpen NOTIFY changed)
-    Q_PROPERTY(bool layerOpen READ layerOpen NOTIFY changed)
-    Q_PROPERTY(int tool READ tool NOTIFY changed)
-    Q_PROPERTY(int lastDraw READ lastDraw NOTIFY changed)
-    Q_PROPERTY(bool allowViewers READ allowViewers NOTIFY changed)
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
-    Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
+    Q_PROPERTY(bool barOpen READ barOpen NOTIFY barOpenChanged)
+    Q_PROPERTY(bool layerOpen READ layerOpen NOTIFY layerOpenChanged)
+    Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
+    Q_PROPERTY(int lastDraw READ lastDraw NOTIFY lastDrawChanged)
+    Q_PROPERTY(bool allowViewers READ allowViewers NOTIFY allowViewersChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
     Q_PROPERTY(int objectCount READ objectCount NOTIFY inkChanged)
-    Q_PROPERTY(QRect screenRect READ annotatedRect NOTIFY changed)
-    Q_PROPERTY(QColor strokeColor READ strokeColor NOTIFY changed)
-    Q_PROPERTY(double lineWidth READ lineWidth NOTIFY changed)
-    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
-    Q_PROPERTY(bool bold READ bold NOTIFY changed)
-    Q_PROPERTY(bool italic READ italic NOTIFY changed)
-    Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
-    Q_PROPERTY(int selectionKind READ selectionKind NOTIFY changed)
-    Q_PROPERTY(bool names READ names NOTIFY changed)
-    Q_PROPERTY(bool hidePencil READ hidePencil NOTIFY changed)
+    Q_PROPERTY(QRect screenRect READ annotatedRect NOTIFY screenRectChanged)
+    Q_PROPERTY(QColor strokeColor READ strokeColor NOTIFY strokeColorChanged)
+    Q_PROPERTY(double lineWidth READ lineWidth NOTIFY lineWidthChanged)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(bool bold READ bold NOTIFY boldChanged)
+    Q_PROPERTY(bool italic READ italic NOTIFY italicChanged)
+    Q_PROPERTY(QString stamp READ stamp NOTIFY stampChanged)
+    Q_PROPERTY(int selectionKind READ selectionKind NOTIFY selectionKindChanged)
+    Q_PROPERTY(bool names READ names NOTIFY namesChanged)
+    Q_PROPERTY(bool hidePencil READ hidePencil NOTIFY hidePencilChanged)
     // The open panel of the toolbar ("ann.draw", "ann.stamp", ...), empty when none, and its anchor.
-    Q_PROPERTY(QString panel READ panel NOTIFY changed)
-    Q_PROPERTY(QPoint panelAt READ panelAt NOTIFY changed)
-    Q_PROPERTY(bool panelAlignRight READ panelAlignRight NOTIFY changed)
-    Q_PROPERTY(bool vertical READ vertical NOTIFY changed)
-    Q_PROPERTY(int edge READ edge NOTIFY changed)
-    Q_PROPERTY(int pitch READ pitch NOTIFY changed)
-    Q_PROPERTY(QString savedPath READ savedPath NOTIFY changed)
-    Q_PROPERTY(QString savedNote READ savedNote NOTIFY changed)
+    Q_PROPERTY(QString panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(QPoint panelAt READ panelAt NOTIFY panelAtChanged)
+    Q_PROPERTY(bool panelAlignRight READ panelAlignRight NOTIFY panelAlignRightChanged)
+    Q_PROPERTY(bool vertical READ vertical NOTIFY verticalChanged)
+    Q_PROPERTY(int edge READ edge NOTIFY edgeChanged)
+    Q_PROPERTY(int pitch READ pitch NOTIFY pitchChanged)
+    Q_PROPERTY(QString savedPath READ savedPath NOTIFY savedPathChanged)
+    Q_PROPERTY(QString savedNote READ savedNote NOTIFY savedNoteChanged)
     Q_PROPERTY(ScInkTextBox *textBox READ textBox CONSTANT)
     Q_PROPERTY(ScPencil *pencil READ pencil CONSTANT)
 
@@ -145,6 +146,32 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void barOpenChanged();
+    TDX_PROPERTY_SIGNAL void layerOpenChanged();
+    TDX_PROPERTY_SIGNAL void toolChanged();
+    TDX_PROPERTY_SIGNAL void lastDrawChanged();
+    TDX_PROPERTY_SIGNAL void allowViewersChanged();
+    TDX_PROPERTY_SIGNAL void canUndoChanged();
+    TDX_PROPERTY_SIGNAL void canRedoChanged();
+    TDX_PROPERTY_SIGNAL void screenRectChanged();
+    TDX_PROPERTY_SIGNAL void strokeColorChanged();
+    TDX_PROPERTY_SIGNAL void lineWidthChanged();
+    TDX_PROPERTY_SIGNAL void fontSizeChanged();
+    TDX_PROPERTY_SIGNAL void boldChanged();
+    TDX_PROPERTY_SIGNAL void italicChanged();
+    TDX_PROPERTY_SIGNAL void stampChanged();
+    TDX_PROPERTY_SIGNAL void selectionKindChanged();
+    TDX_PROPERTY_SIGNAL void namesChanged();
+    TDX_PROPERTY_SIGNAL void hidePencilChanged();
+    TDX_PROPERTY_SIGNAL void panelChanged();
+    TDX_PROPERTY_SIGNAL void panelAtChanged();
+    TDX_PROPERTY_SIGNAL void panelAlignRightChanged();
+    TDX_PROPERTY_SIGNAL void verticalChanged();
+    TDX_PROPERTY_SIGNAL void edgeChanged();
+    TDX_PROPERTY_SIGNAL void pitchChanged();
+    TDX_PROPERTY_SIGNAL void savedPathChanged();
+    TDX_PROPERTY_SIGNAL void savedNoteChanged();
     void inkChanged();
 
 private:
@@ -187,4 +214,5 @@ private:
     // A turned toolbar is centred on the pointer once its new size is known.
     std::optional<int> m_centreOn;
     QString m_savedNote;
+    TdxPropertySignals m_propertySignals;
 };

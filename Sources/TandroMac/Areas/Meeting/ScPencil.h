@@ -4,6 +4,8 @@
 // dragged there, and remembers its corner. Shown while a screen is shared and the annotation
 // toolbar is closed. Global coordinates in logical pixels, y downward; main thread.
 
+#include "TdxPropertySignals.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -23,20 +25,20 @@ class ScPencil : public QObject
     QML_UNCREATABLE("owned by the annotator")
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(QPoint origin READ origin NOTIFY moved)
-    Q_PROPERTY(int corner READ corner NOTIFY changed)
-    Q_PROPERTY(bool hover READ hover NOTIFY changed)
-    Q_PROPERTY(int hot READ hot NOTIFY changed)
-    Q_PROPERTY(bool dragging READ dragging NOTIFY changed)
-    Q_PROPERTY(bool chevronsShown READ chevronsShown NOTIFY changed)
-    Q_PROPERTY(QPoint circleAt READ circleAt NOTIFY changed)
-    Q_PROPERTY(QPoint hAt READ hAt NOTIFY changed)
-    Q_PROPERTY(QPoint vAt READ vAt NOTIFY changed)
-    Q_PROPERTY(QPoint hDir READ hDir NOTIFY changed)
-    Q_PROPERTY(QPoint vDir READ vDir NOTIFY changed)
-    Q_PROPERTY(QString hGlyph READ hGlyph NOTIFY changed)
-    Q_PROPERTY(QString vGlyph READ vGlyph NOTIFY changed)
-    Q_PROPERTY(QString hTip READ hTip NOTIFY changed)
-    Q_PROPERTY(QString vTip READ vTip NOTIFY changed)
+    Q_PROPERTY(int corner READ corner NOTIFY cornerChanged)
+    Q_PROPERTY(bool hover READ hover NOTIFY hoverChanged)
+    Q_PROPERTY(int hot READ hot NOTIFY hotChanged)
+    Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
+    Q_PROPERTY(bool chevronsShown READ chevronsShown NOTIFY chevronsShownChanged)
+    Q_PROPERTY(QPoint circleAt READ circleAt NOTIFY circleAtChanged)
+    Q_PROPERTY(QPoint hAt READ hAt NOTIFY hAtChanged)
+    Q_PROPERTY(QPoint vAt READ vAt NOTIFY vAtChanged)
+    Q_PROPERTY(QPoint hDir READ hDir NOTIFY hDirChanged)
+    Q_PROPERTY(QPoint vDir READ vDir NOTIFY vDirChanged)
+    Q_PROPERTY(QString hGlyph READ hGlyph NOTIFY hGlyphChanged)
+    Q_PROPERTY(QString vGlyph READ vGlyph NOTIFY vGlyphChanged)
+    Q_PROPERTY(QString hTip READ hTip NOTIFY hTipChanged)
+    Q_PROPERTY(QString vTip READ vTip NOTIFY vTipChanged)
 
 public:
     static constexpr int kD = 48;
@@ -73,7 +75,11 @@ public:
     // The visible part of the display: the first screen's available area within it, else all of it.
     static QRect workArea(const QRect &display);
 
-    using QObject::QObject;
+    explicit ScPencil(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        m_propertySignals.follow(this);
+    }
 
     bool shown() const { return m_shown; }
     QPoint origin() const { return m_origin; }
@@ -112,6 +118,21 @@ signals:
     void shownChanged();
     void moved();
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void cornerChanged();
+    TDX_PROPERTY_SIGNAL void hoverChanged();
+    TDX_PROPERTY_SIGNAL void hotChanged();
+    TDX_PROPERTY_SIGNAL void draggingChanged();
+    TDX_PROPERTY_SIGNAL void chevronsShownChanged();
+    TDX_PROPERTY_SIGNAL void circleAtChanged();
+    TDX_PROPERTY_SIGNAL void hAtChanged();
+    TDX_PROPERTY_SIGNAL void vAtChanged();
+    TDX_PROPERTY_SIGNAL void hDirChanged();
+    TDX_PROPERTY_SIGNAL void vDirChanged();
+    TDX_PROPERTY_SIGNAL void hGlyphChanged();
+    TDX_PROPERTY_SIGNAL void vGlyphChanged();
+    TDX_PROPERTY_SIGNAL void hTipChanged();
+    TDX_PROPERTY_SIGNAL void vTipChanged();
 
 private:
     // Without a compositing manager the window's clear parts would show black: it is cut to the
@@ -133,4 +154,5 @@ private:
     bool m_dragging = false;
     std::optional<QPoint> m_dragOrigin;
     QPoint m_dragMouse;
+    TdxPropertySignals m_propertySignals;
 };

@@ -2,14 +2,12 @@
 
 #include "MtClock.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 
 namespace {
 
-const QString kChanged = QStringLiteral("ScSoundMicChanged");
 constexpr double kAbsentLimit = 5.0;
 constexpr double kAnnounceEvery = 10.0;
 constexpr double kMuteAskEvery = 2.0;
@@ -38,7 +36,7 @@ double ScSoundMic::now() const
 
 void ScSoundMic::post()
 {
-    TdxNotify::post(kChanged);
+    emit noticed();
 }
 
 void ScSoundMic::announce(bool muted)

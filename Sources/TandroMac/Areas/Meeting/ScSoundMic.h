@@ -49,6 +49,8 @@ public:
 
 signals:
     void changed();
+    // This seat's soft-mute began or ended, or a peer's did.
+    void noticed();
 
 private:
     double now() const;

@@ -24,7 +24,6 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
@@ -83,26 +82,6 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
         m_regionRect = r;
         emit changed();
         planChanged();
-    });
-    // Commands from menus and shortcuts reach the running share's bar.
-    TdxNotify::observe(QStringLiteral("TdxShare.showBar"), this, [this](const TdxNotification &n) {
-        if (!m_bar)
-            return;
-        const bool toggle = n.userInfo.value(QStringLiteral("toggle")).typeId() == QMetaType::Bool &&
-                            n.userInfo.value(QStringLiteral("toggle")).toBool();
-        bool show = n.object.typeId() == QMetaType::Bool ? n.object.toBool() : true;
-        if (n.userInfo.value(QStringLiteral("show")).typeId() == QMetaType::Bool)
-            show = n.userInfo.value(QStringLiteral("show")).toBool();
-        if (toggle)
-            m_bar->toggleByCommand();
-        else if (show)
-            m_bar->showByCommand();
-        else
-            m_bar->hideByCommand();
-    });
-    TdxNotify::observe(QStringLiteral("TdxShare.focusBar"), this, [this](const TdxNotification &) {
-        if (m_bar)
-            m_bar->focusByCommand();
     });
     m_remote->shareInfo = [this] {
         RmShareInfo info;
@@ -486,6 +465,26 @@ void ShareController::setOptimizeLive(bool on)
 QRect ShareController::barFrame() const
 {
     return m_bar ? m_bar->frame() : QRect();
+}
+
+void ShareController::commandBar(BarCommand command)
+{
+    if (!m_bar)
+        return;
+    switch (command) {
+    case BarCommand::Show:
+        m_bar->showByCommand();
+        break;
+    case BarCommand::Hide:
+        m_bar->hideByCommand();
+        break;
+    case BarCommand::Toggle:
+        m_bar->toggleByCommand();
+        break;
+    case BarCommand::Focus:
+        m_bar->focusByCommand();
+        break;
+    }
 }
 
 bool ShareController::barAway() const

@@ -124,6 +124,7 @@ public:
     void setSoundLive(bool on);
     bool soundAvailable() const;
     bool barAway() const override;
+    void commandBar(BarCommand command) override;
     QRect barFrame() const override;
     void start(const ScPickerChoice &choice);
     // The one-second watch; public so tests run it without waiting.

@@ -5,7 +5,6 @@
 #include "PgApi.h"
 #include "PgWebSettings.h"
 #include "ShDates.h"
-#include "TdxNotify.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -116,6 +115,19 @@ QString PgSdWhen::randomPasscode()
 
 // ---- The model
 
+namespace {
+PgScheduleModel::ChangeTarget &changeTarget()
+{
+    static PgScheduleModel::ChangeTarget target;
+    return target;
+}
+} // namespace
+
+void PgScheduleModel::setChangeTarget(ChangeTarget target)
+{
+    changeTarget() = std::move(target);
+}
+
 PgScheduleModel::Deps PgScheduleModel::Deps::live()
 {
     Deps d;
@@ -127,8 +139,8 @@ PgScheduleModel::Deps PgScheduleModel::Deps::live()
     };
     d.passcodeRule = [] { return PgWebSettings::shared().value(QStringLiteral("meeting.passcode"), true); };
     d.announceChange = [](const QString &hint, bool error) {
-        TdxNotify::post(QStringLiteral("PgMeetingsChanged"), {},
-                        {{QStringLiteral("hint"), hint}, {QStringLiteral("error"), error}});
+        if (changeTarget())
+            changeTarget()(hint, error);
     };
     return d;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The schedule-meeting form's state and rules: a new meeting, once or weekly, or a change of a
 // listed one; its dates, times, repeat choice, topic and passcode, their checks, the requests,
-// and "PgMeetingsChanged" after every save. One per schedule window; main thread only.
+// and the change announced after every save. One per schedule window; main thread only.
 
 #include "PgEnv.h"
 
@@ -83,8 +83,13 @@ public:
         // The web settings' "meeting.passcode" rule: new meetings get a generated passcode.
         std::function<bool()> passcodeRule;
         std::function<void(const QString &hint, bool error)> announceChange;
+        // Its announcements go to the target the shell set (setChangeTarget).
         static Deps live();
     };
+
+    // Where the windows' saved, changed and deleted meetings are announced; the shell sets it.
+    using ChangeTarget = std::function<void(const QString &hint, bool error)>;
+    static void setChangeTarget(ChangeTarget target);
 
     PgScheduleModel(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
                     QObject *parent = nullptr);

@@ -6,7 +6,6 @@
 #include "ShTray.h"
 #include "ShWindowGuard.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 #include "TdxShot.h"
 #include "Workspace.h"
 
@@ -247,8 +246,7 @@ void ShToasts::open(int serial)
         activateApp();
         if (m_host)
             m_host->openChat(kind, id);
-        TdxNotify::post(QStringLiteral("PgOpenChatTab"), {},
-                        {{QStringLiteral("kind"), kind}, {QStringLiteral("id"), id}});
+        emit chatOpened(kind, id);
     }
 }
 

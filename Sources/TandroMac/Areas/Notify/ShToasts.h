@@ -92,6 +92,8 @@ public:
 
 signals:
     void cardsChanged();
+    // A chat card was opened: the shell shows the chat page on its conversation.
+    void chatOpened(int kind, const QString &id);
 
 private:
     QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender, const QString &preview,

@@ -1,7 +1,6 @@
 #include "PgRecLocal.h"
 
 #include "RcFolders.h"
-#include "TdxNotify.h"
 #include "Workspace.h"
 
 #include <QFileInfo>
@@ -72,13 +71,10 @@ QString PgLocalRec::a11y(const PgLocalRecItem &item)
 PgRecLocalModel::PgRecLocalModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    m_token = TdxNotify::observe(RcLibrary::changed, this, [this](const TdxNotification &) { reload(); });
+    connect(&RcLibrary::shared(), &RcLibrary::changed, this, &PgRecLocalModel::reload);
 }
 
-PgRecLocalModel::~PgRecLocalModel()
-{
-    TdxNotify::remove(m_token);
-}
+PgRecLocalModel::~PgRecLocalModel() = default;
 
 int PgRecLocalModel::rowCount(const QModelIndex &parent) const
 {

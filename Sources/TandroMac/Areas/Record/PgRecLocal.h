@@ -86,5 +86,4 @@ private:
     QHash<QString, RcLibraryItem> m_byId;
     QString m_folder;
     QString m_query;
-    int m_token = 0;
 };

@@ -1,13 +1,10 @@
 #include "RcAdminLock.h"
 
-#include "MtB5.h"
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
-#include "TdxNotify.h"
 
 namespace {
 bool g_on = false;
-bool g_observed = false;
 } // namespace
 
 bool RcAdminLock::on()
@@ -25,10 +22,4 @@ void RcAdminLock::set(bool locked)
 void RcAdminLock::meetingOpened()
 {
     set(false);
-    if (g_observed)
-        return;
-    g_observed = true;
-    TdxNotify::observe(mtRecordAdminLocked, [](const TdxNotification &n) {
-        set(n.userInfo.value(QStringLiteral("locked"), n.object).toBool());
-    });
 }

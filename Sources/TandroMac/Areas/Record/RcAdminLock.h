@@ -5,6 +5,6 @@
 namespace RcAdminLock {
 bool on();
 void set(bool locked);
-// A meeting window opened: the lock starts off, and its observer is in place.
+// A meeting window opened: the lock starts off.
 void meetingOpened();
 } // namespace RcAdminLock

@@ -3,8 +3,8 @@
 #include "RcConvertWindow.h"
 #include "RcConverter.h"
 #include "RcFolders.h"
+#include "RcLibrary.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -194,12 +194,8 @@ void RcConvertModel::finished(const RcConvertResult &result)
     RcConvertWindow::converting().remove(path.toLower());
     if (result.ok) {
         TdxLog::line(QStringLiteral("lrec: converted ") + path + QStringLiteral(" -> ") + result.mp4);
-        TdxNotify::post(QStringLiteral("TdxLocalRecordingDidFinish"), result.mp4,
-                        {{QStringLiteral("mp4"), result.mp4},
-                         {QStringLiteral("m4a"), result.m4a},
-                         {QStringLiteral("folder"), folder},
-                         {QStringLiteral("name"), meetingName(folder)}});
-        TdxNotify::post(QStringLiteral("TdxLocalRecordingsChanged"));
+        emit RcLibrary::shared().converted(result.mp4, result.m4a, meetingName(folder));
+        emit RcLibrary::shared().changed();
         m_okFolder = folder;
         ++m_index;
         if (m_index < m_queue.size()) {

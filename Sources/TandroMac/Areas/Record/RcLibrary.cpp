@@ -6,7 +6,6 @@
 #include "RcRegistry.h"
 #include "RcRemux.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 #include "Workspace.h"
 #include "tdx_rc_core.h"
 
@@ -49,8 +48,8 @@ Parsed parse(const QString &name)
 
 RcLibrary &RcLibrary::shared()
 {
-    static RcLibrary library;
-    return library;
+    static RcLibrary *library = new RcLibrary;
+    return *library;
 }
 
 QString RcLibrary::meetingName(const QString &folder)
@@ -145,7 +144,7 @@ bool RcLibrary::remove(const RcLibraryItem &item)
     TdxLog::line(QStringLiteral("lrec: delete ") + item.folder +
                  (moved ? QStringLiteral(" - moved to the Trash") : QStringLiteral(" - failed")));
     if (moved)
-        TdxNotify::post(changed);
+        emit shared().changed();
     return moved;
 }
 
@@ -176,6 +175,6 @@ bool RcLibrary::open(const QString &path)
             return true;
         }
     TdxLog::line(QStringLiteral("lrec: convert window for ") + path);
-    RcConvertWindow::show({path}, false, [] { TdxNotify::post(changed); });
+    RcConvertWindow::show({path}, false, [] { emit shared().changed(); });
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -26,12 +27,12 @@ struct RcLibraryItem
     bool operator==(const RcLibraryItem &) const = default;
 };
 
-class RcLibrary
+class RcLibrary : public QObject
 {
+    Q_OBJECT
+
 public:
     static RcLibrary &shared();
-    static inline const QString changed = QStringLiteral("TdxLocalRecordingsChanged");
-    static inline const QString didFinish = QStringLiteral("TdxLocalRecordingDidFinish");
 
     QList<RcLibraryItem> items();
     bool remove(const RcLibraryItem &item);
@@ -40,6 +41,12 @@ public:
     static QString meetingName(const QString &folder);
     // Hands a recording file to the conversion window unless a recorder still writes it.
     static bool open(const QString &path);
+
+signals:
+    // A recording started, stopped, converted or went: a listing may differ now.
+    void changed();
+    // A recording was converted; the shell shows its card.
+    void converted(const QString &mp4, const QString &m4a, const QString &name);
 
 private:
     std::optional<RcLibraryItem> item(const QString &folder, const std::optional<QDateTime> &created, bool live,

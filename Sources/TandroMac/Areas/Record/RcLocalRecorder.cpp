@@ -8,6 +8,7 @@
 #include "RcAdminLock.h"
 #include "RcConvertWindow.h"
 #include "RcFolders.h"
+#include "RcLibrary.h"
 #include "RcRegistry.h"
 #include "RcTap.h"
 #include "RcWriter.h"
@@ -15,14 +16,12 @@
 #include "ScShareState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QDir>
 
 namespace {
 
 constexpr qint64 kMiB = 1048576;
-const QString kChanged = QStringLiteral("TdxLocalRecordingsChanged");
 const QString kNoSpace = QStringLiteral("There is not enough free space in the recording folder. Free up space, or "
                                         "choose another folder in Settings > Recording.");
 const QString kRequired = QStringLiteral("Automatic recording is locked on by your account admin, so this recording "
@@ -126,8 +125,6 @@ void RcLocalRecorder::notice(const QString &title, const QString &message)
 void RcLocalRecorder::changed()
 {
     emit stateChanged();
-    if (onStateChanged)
-        onStateChanged();
 }
 
 void RcLocalRecorder::start(const QString &givenTopic)
@@ -171,7 +168,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     if (!m_watch.isActive())
         m_watch.start();
     changed();
-    TdxNotify::post(kChanged);
+    emit RcLibrary::shared().changed();
     syncSharePill();
 }
 
@@ -243,7 +240,7 @@ void RcLocalRecorder::finish(bool showConvert)
         m_watch.stop();
     if (was)
         changed();
-    TdxNotify::post(kChanged);
+    emit RcLibrary::shared().changed();
     syncSharePill();
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())

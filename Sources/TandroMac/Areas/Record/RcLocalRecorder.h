@@ -33,8 +33,6 @@ public:
     explicit RcLocalRecorder(MeetingBridge *bridge);
     ~RcLocalRecorder() override;
 
-    // Called after every start, pause, resume and end.
-    static inline std::function<void()> onStateChanged;
     // Free space of a folder's drive; the real drive unless a test puts a figure in.
     static inline std::function<std::optional<qint64>(const QString &)> freeSpaceOf;
 

@@ -3,7 +3,6 @@
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 
@@ -25,15 +24,16 @@ void RcMeetingHook::install()
             shared().m_owned.clear();
         });
     }
-    if (!RcLocalRecorder::onStateChanged)
-        RcLocalRecorder::onStateChanged = [] {
-            TdxNotify::post(QString::fromLatin1(MtRecord::localChanged));
-        };
 }
 
 void RcMeetingHook::meetingOpened()
 {
     RcAdminLock::meetingOpened();
+}
+
+void RcMeetingHook::adminLocked(bool locked)
+{
+    RcAdminLock::set(locked);
 }
 
 MtLocalRecorder *RcMeetingHook::active()

@@ -22,6 +22,8 @@ public:
     void stop(bool meetingEnded) override;
     // Each meeting window starts with the admin lock off.
     void meetingOpened() override;
+    // While on, no local recording can be paused or stopped.
+    void adminLocked(bool locked) override;
 
     RcLocalRecorder *activeRecorder() const { return m_active.data(); }
     int ownedCount() const { return int(m_owned.size()); }

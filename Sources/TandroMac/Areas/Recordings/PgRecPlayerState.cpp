@@ -67,6 +67,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
     , m_player(std::move(player))
     , m_clock(std::move(clock))
 {
+    m_propertySignals.follow(this);
     m_share = new PgRecShare(row.id, this);
     m_download = new PgRecDownload(this);
     connect(m_download, &PgRecDownload::changed, this, &PgRecPlayerState::changed);

@@ -6,6 +6,7 @@
 
 #include "PgRecRow.h"
 #include "PgRecShare.h"
+#include "TdxPropertySignals.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -34,35 +35,35 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(bool embedded READ embedded CONSTANT)
     Q_PROPERTY(bool mine READ mine CONSTANT)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString meta READ meta NOTIFY changed)
-    Q_PROPERTY(bool waitOn READ waitOn NOTIFY changed)
-    Q_PROPERTY(QString note READ note NOTIFY changed)
-    Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
-    Q_PROPERTY(bool playing READ playing NOTIFY changed)
-    Q_PROPERTY(double pos READ pos NOTIFY changed)
-    Q_PROPERTY(double dur READ dur NOTIFY changed)
-    Q_PROPERTY(QString speedName READ speedName NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString meta READ meta NOTIFY metaChanged)
+    Q_PROPERTY(bool waitOn READ waitOn NOTIFY waitOnChanged)
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(double pos READ pos NOTIFY posChanged)
+    Q_PROPERTY(double dur READ dur NOTIFY durChanged)
+    Q_PROPERTY(QString speedName READ speedName NOTIFY speedNameChanged)
     Q_PROPERTY(QStringList speedNames READ speedNames CONSTANT)
-    Q_PROPERTY(bool muted READ muted NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
-    Q_PROPERTY(int transcriptState READ transcriptState NOTIFY changed)
-    Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
-    Q_PROPERTY(bool transcriptRtl READ transcriptRtl NOTIFY changed)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(int transcriptState READ transcriptState NOTIFY transcriptStateChanged)
+    Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY paragraphsChanged)
+    Q_PROPERTY(bool transcriptRtl READ transcriptRtl NOTIFY transcriptRtlChanged)
     Q_PROPERTY(QString sizeText READ sizeText CONSTANT)
     Q_PROPERTY(QString clockText READ clockText CONSTANT)
-    Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY changed)
+    Q_PROPERTY(bool dlAllowed READ dlAllowed NOTIFY dlAllowedChanged)
     Q_PROPERTY(bool playable READ playable CONSTANT)
-    Q_PROPERTY(QString statsText READ statsText NOTIFY changed)
-    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
-    Q_PROPERTY(double dlProgress READ dlProgress NOTIFY changed)
-    Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
-    Q_PROPERTY(bool renameShown READ renameShown WRITE setRenameShown NOTIFY changed)
+    Q_PROPERTY(QString statsText READ statsText NOTIFY statsTextChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
+    Q_PROPERTY(double dlProgress READ dlProgress NOTIFY dlProgressChanged)
+    Q_PROPERTY(QString renameNote READ renameNote NOTIFY renameNoteChanged)
+    Q_PROPERTY(bool renameShown READ renameShown WRITE setRenameShown NOTIFY renameShownChanged)
     Q_PROPERTY(PgRecShare *share READ share CONSTANT)
-    Q_PROPERTY(bool full READ full NOTIFY changed)
-    Q_PROPERTY(bool mini READ mini NOTIFY changed)
-    Q_PROPERTY(bool hasWindow READ hasWindow NOTIFY changed)
+    Q_PROPERTY(bool full READ full NOTIFY fullChanged)
+    Q_PROPERTY(bool mini READ mini NOTIFY miniChanged)
+    Q_PROPERTY(bool hasWindow READ hasWindow NOTIFY hasWindowChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -149,6 +150,31 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void titleChanged();
+    TDX_PROPERTY_SIGNAL void metaChanged();
+    TDX_PROPERTY_SIGNAL void waitOnChanged();
+    TDX_PROPERTY_SIGNAL void noteChanged();
+    TDX_PROPERTY_SIGNAL void canRetryChanged();
+    TDX_PROPERTY_SIGNAL void playingChanged();
+    TDX_PROPERTY_SIGNAL void posChanged();
+    TDX_PROPERTY_SIGNAL void durChanged();
+    TDX_PROPERTY_SIGNAL void speedNameChanged();
+    TDX_PROPERTY_SIGNAL void mutedChanged();
+    TDX_PROPERTY_SIGNAL void volumeChanged();
+    TDX_PROPERTY_SIGNAL void tabChanged();
+    TDX_PROPERTY_SIGNAL void transcriptStateChanged();
+    TDX_PROPERTY_SIGNAL void paragraphsChanged();
+    TDX_PROPERTY_SIGNAL void transcriptRtlChanged();
+    TDX_PROPERTY_SIGNAL void dlAllowedChanged();
+    TDX_PROPERTY_SIGNAL void statsTextChanged();
+    TDX_PROPERTY_SIGNAL void downloadingChanged();
+    TDX_PROPERTY_SIGNAL void dlProgressChanged();
+    TDX_PROPERTY_SIGNAL void renameNoteChanged();
+    TDX_PROPERTY_SIGNAL void renameShownChanged();
+    TDX_PROPERTY_SIGNAL void fullChanged();
+    TDX_PROPERTY_SIGNAL void miniChanged();
+    TDX_PROPERTY_SIGNAL void hasWindowChanged();
     void frameChanged();
 
 private:
@@ -213,4 +239,5 @@ private:
 
     void leaveMini();
     void rememberMini();
+    TdxPropertySignals m_propertySignals;
 };

@@ -28,6 +28,7 @@ PgRecShare::PgRecShare(const QString &recordingId, QObject *parent)
     : QObject(parent)
     , m_id(recordingId)
 {
+    m_propertySignals.follow(this);
 }
 
 void PgRecShare::setShown(bool shown)

@@ -4,6 +4,8 @@
 // loaded from and saved to the service, with one status line for the share dialog. Part of one
 // player; main thread only.
 
+#include "TdxPropertySignals.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
@@ -16,22 +18,22 @@ class PgRecShare : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("part of a player")
-    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
-    Q_PROPERTY(int page READ page WRITE setPage NOTIFY changed)
-    Q_PROPERTY(QString line READ line NOTIFY changed)
-    Q_PROPERTY(bool on READ on NOTIFY changed)
-    Q_PROPERTY(int mode READ mode NOTIFY changed)
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    Q_PROPERTY(QString accessText READ accessText NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged)
+    Q_PROPERTY(QString line READ line NOTIFY lineChanged)
+    Q_PROPERTY(bool on READ on NOTIFY onChanged)
+    Q_PROPERTY(int mode READ mode NOTIFY modeChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    Q_PROPERTY(QString accessText READ accessText NOTIFY accessTextChanged)
     Q_PROPERTY(QStringList accessNames READ accessNames CONSTANT)
-    Q_PROPERTY(QString people READ people WRITE setPeople NOTIFY changed)
-    Q_PROPERTY(bool passOn READ passOn WRITE setPassOn NOTIFY changed)
-    Q_PROPERTY(QString pass READ pass WRITE setPass NOTIFY changed)
-    Q_PROPERTY(QString passHint READ passHint NOTIFY changed)
-    Q_PROPERTY(bool expOn READ expOn WRITE setExpOn NOTIFY changed)
-    Q_PROPERTY(int expiry READ expiry WRITE setExpiry NOTIFY changed)
-    Q_PROPERTY(bool download READ download WRITE setDownload NOTIFY changed)
+    Q_PROPERTY(QString people READ people WRITE setPeople NOTIFY peopleChanged)
+    Q_PROPERTY(bool passOn READ passOn WRITE setPassOn NOTIFY passOnChanged)
+    Q_PROPERTY(QString pass READ pass WRITE setPass NOTIFY passChanged)
+    Q_PROPERTY(QString passHint READ passHint NOTIFY passHintChanged)
+    Q_PROPERTY(bool expOn READ expOn WRITE setExpOn NOTIFY expOnChanged)
+    Q_PROPERTY(int expiry READ expiry WRITE setExpiry NOTIFY expiryChanged)
+    Q_PROPERTY(bool download READ download WRITE setDownload NOTIFY downloadChanged)
 
 public:
     explicit PgRecShare(const QString &recordingId, QObject *parent = nullptr);
@@ -85,6 +87,22 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void shownChanged();
+    TDX_PROPERTY_SIGNAL void pageChanged();
+    TDX_PROPERTY_SIGNAL void lineChanged();
+    TDX_PROPERTY_SIGNAL void onChanged();
+    TDX_PROPERTY_SIGNAL void modeChanged();
+    TDX_PROPERTY_SIGNAL void loadedChanged();
+    TDX_PROPERTY_SIGNAL void enabledChanged();
+    TDX_PROPERTY_SIGNAL void accessTextChanged();
+    TDX_PROPERTY_SIGNAL void peopleChanged();
+    TDX_PROPERTY_SIGNAL void passOnChanged();
+    TDX_PROPERTY_SIGNAL void passChanged();
+    TDX_PROPERTY_SIGNAL void passHintChanged();
+    TDX_PROPERTY_SIGNAL void expOnChanged();
+    TDX_PROPERTY_SIGNAL void expiryChanged();
+    TDX_PROPERTY_SIGNAL void downloadChanged();
 
 private:
     QCoro::Task<void> send(QString method, std::optional<QJsonObject> body, int kind);
@@ -111,4 +129,5 @@ private:
     bool m_hasPass = false;
     bool m_hasExp = false;
     bool m_expTouched = false;
+    TdxPropertySignals m_propertySignals;
 };

@@ -6,7 +6,6 @@
 #include "HotKeys.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QTimer>
 
@@ -133,8 +132,7 @@ bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
         return false;
     if (!action && scope != Scope::meeting)
         return false;
-    TdxNotify::post(kFired, TdxShortcuts::rawValue(id),
-                    {{QStringLiteral("vk"), vk}, {QStringLiteral("global"), global}});
+    emit fired(TdxShortcuts::rawValue(id), vk, global);
     return true;
 }
 

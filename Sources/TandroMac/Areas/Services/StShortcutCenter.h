@@ -1,7 +1,7 @@
 #pragma once
 // The app's shortcut dispatcher: the hooks the shell installs, the actions areas register, and
-// an in-app key monitor that matches the table's default chords in their scope and posts each
-// entry it runs as "TdxShortcutsFired" (object: the raw id), which the live meeting observes.
+// an in-app key monitor that matches the table's default chords in their scope and announces each
+// entry it runs (`fired`), which the shell hands to the live meeting.
 // User bindings and global hot keys come with the settings area. Main thread only.
 
 #include "TdxShortcuts.h"
@@ -27,8 +27,6 @@ public:
     explicit StShortcutCenter(QObject *parent = nullptr);
     static StShortcutCenter &shared();
 
-    static inline const QString kFired = QStringLiteral("TdxShortcutsFired");
-
     // Hooks the shell installs before start(); by default a meeting is on while the route is one.
     std::function<bool()> inMeeting;
     std::function<QWindow *()> mainWindow;
@@ -43,7 +41,7 @@ public:
 
     // True when a shell or area action is registered for the entry.
     bool hasAction(TdxShortcuts::Id id) const;
-    // Runs the entry in its scope: its action, then the notification. A meeting entry is left
+    // Runs the entry in its scope: its action, then `fired`. A meeting entry is left
     // to the meeting; any other entry needs an action. False when nothing ran.
     bool run(TdxShortcuts::Id id, int vk, bool global);
 
@@ -65,6 +63,11 @@ public:
     void keyReleased(const QKeyEvent &event, QWindow *window);
     // Seconds of a steady clock; tests set their own.
     std::function<double()> clock;
+
+signals:
+    // An entry ran: its raw id, the matched key value (0 from a menu) and whether a global hot
+    // key ran it.
+    void fired(const QString &id, int vk, bool global);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,7 +4,6 @@
 #include "StNetPath.h"
 #include "StStats.h"
 #include "StStatsLive.h"
-#include "TdxNotify.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -44,11 +43,7 @@ StStatsFeed::StStatsFeed(StStatsLive &live, QObject *parent)
     connect(m_net, &StNetPath::typeChanged, this, [this](const QString &t) { m_netType = t; });
 }
 
-StStatsFeed::~StStatsFeed()
-{
-    if (m_token >= 0)
-        TdxNotify::remove(m_token);
-}
+StStatsFeed::~StStatsFeed() = default;
 
 StStatsFeed &StStatsFeed::shared()
 {
@@ -59,25 +54,28 @@ StStatsFeed &StStatsFeed::shared()
 void StStatsFeed::open()
 {
     ++m_users;
-    if (m_token >= 0)
+    if (m_open)
         return;
     m_loss = {};
     m_prevMs = 0;
     m_net->refresh();
-    m_token = TdxNotify::observe(snapshotName, this, [this](const TdxNotification &n) {
-        const QVariantMap info = n.userInfo;
-        // After the posting code has finished, as the page's own redraw expects.
-        QTimer::singleShot(0, this, [this, info] { apply(info); });
-    });
+    m_open = true;
+}
+
+void StStatsFeed::take(const QVariantMap &snapshot)
+{
+    if (!m_open)
+        return;
+    // After the sending code has finished, as the page's own redraw expects.
+    QTimer::singleShot(0, this, [this, snapshot] { apply(snapshot); });
 }
 
 void StStatsFeed::close()
 {
     m_users = std::max(0, m_users - 1);
-    if (m_users > 0 || m_token < 0)
+    if (m_users > 0 || !m_open)
         return;
-    TdxNotify::remove(m_token);
-    m_token = -1;
+    m_open = false;
 }
 
 bool StStatsFeed::flag(const QVariantMap &d, const QString &key)
@@ -141,7 +139,7 @@ QString StStatsFeed::proxyText() const
 
 void StStatsFeed::apply(const QVariantMap &snapshot)
 {
-    if (m_token < 0 || flag(snapshot, QStringLiteral("busy")))
+    if (!m_open || flag(snapshot, QStringLiteral("busy")))
         return;
     if (!flag(snapshot, QStringLiteral("connected"))) {
         for (int f = 0; f < StStatsLive::FieldCount; ++f)

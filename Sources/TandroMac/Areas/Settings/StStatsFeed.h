@@ -26,15 +26,15 @@ class StStatsFeed : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString snapshotName = QStringLiteral("TdxStats.snapshot");
-
     explicit StStatsFeed(StStatsLive &live, QObject *parent = nullptr);
     ~StStatsFeed() override;
     static StStatsFeed &shared();
 
     void open();
     void close();
-    bool isOpen() const { return m_token >= 0; }
+    bool isOpen() const { return m_open; }
+    // A meeting's statistics snapshot; while open it is applied once the sender has finished.
+    void take(const QVariantMap &snapshot);
     int users() const { return m_users; }
     StNetPath &netPath() { return *m_net; }
     // The proxy text from environment values (the platform's proxy settings); for tests.
@@ -54,7 +54,7 @@ private:
     StStatsLive &m_live;
     StNetPath *m_net;
     std::function<QString(const char *)> m_env;
-    int m_token = -1;
+    bool m_open = false;
     int m_users = 0;
     std::array<StStatsLoss, 6> m_loss{};
     double m_prevTx = 0;

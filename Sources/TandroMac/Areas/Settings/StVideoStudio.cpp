@@ -5,7 +5,6 @@
 #include "StFxThumbs.h"
 #include "StVideo.h"
 #include "TdxFxThumbs.h"
-#include "TdxNotify.h"
 
 #include <QJsonValue>
 
@@ -51,12 +50,14 @@ QVariantList colours(const QList<int> &rgbs, const QStringList &names)
 StVideoStudio::StVideoStudio(QObject *parent)
     : QObject(parent)
 {
-    TdxNotify::observe(QString::fromLatin1(TdxFxThumbs::changed), this, [this](const TdxNotification &) {
-        // Fresh pictures come from the engine's own cache; ours would keep the old ones.
-        StFxThumbs::clear();
-        ++m_tick;
-        emit tickChanged();
-    });
+}
+
+void StVideoStudio::thumbsChanged()
+{
+    // Fresh pictures come from the engine's own cache; ours would keep the old ones.
+    StFxThumbs::clear();
+    ++m_tick;
+    emit tickChanged();
 }
 
 StVideoStudio *StVideoStudio::create(QQmlEngine *, QJSEngine *)

@@ -41,6 +41,8 @@ public:
     static const StFxCatalog &catalog();
 
     int tick() const { return m_tick; }
+    // The effects engine has new thumbnails: the grids draw again.
+    void thumbsChanged();
 
     // The catalogue as a grid's model: maps of "id" and "name".
     Q_INVOKABLE static QVariantList items(int kind);

@@ -9,7 +9,6 @@
 #include "PgTasks.h"
 
 #include "PgPal.h"
-#include "TdxNotify.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -511,9 +510,23 @@ QColor PgTaskPage::priorityInk(int priority)
     }
 }
 
+namespace {
+std::function<void()> &helpTarget()
+{
+    static std::function<void()> target;
+    return target;
+}
+} // namespace
+
 void PgTaskPage::openHelp()
 {
-    TdxNotify::post(QStringLiteral("PgTaskOpenHelp"));
+    if (helpTarget())
+        helpTarget()();
+}
+
+void PgTaskPage::setHelpTarget(std::function<void()> target)
+{
+    helpTarget() = std::move(target);
 }
 
 void PgTaskPage::addDraftLine()

@@ -13,6 +13,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class PgTasks;
 
 // One named run of a list view's rows; `ink` 0 plain, 1 accent, 2 overdue.
@@ -107,8 +109,9 @@ public:
 
     // The delete question's words for a task, from a list row or from the pane.
     Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
-    // The Tasks column's Help: the shell opens the help assistant.
+    // The Tasks column's Help: the shell opens the help assistant through the target it set.
     Q_INVOKABLE static void openHelp();
+    static void setHelpTarget(std::function<void()> target);
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);

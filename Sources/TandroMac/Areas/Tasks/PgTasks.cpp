@@ -43,6 +43,7 @@ PgTasks::PgTasks(PgTaskTimers &timers, QObject *parent)
     : QObject(parent)
     , m_timers(timers)
 {
+    m_propertySignals.follow(this);
 }
 
 PgTasks::~PgTasks() = default;

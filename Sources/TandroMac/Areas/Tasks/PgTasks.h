@@ -6,6 +6,7 @@
 
 #include "PgTask.h"
 #include "PgTaskTimers.h"
+#include "TdxPropertySignals.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -46,25 +47,25 @@ class PgTasks : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(int view READ view WRITE setView NOTIFY changed)
-    Q_PROPERTY(int sort READ sort WRITE setSort NOTIFY changed)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(QString openId READ openId NOTIFY changed)
-    Q_PROPERTY(QString toastText READ toastText NOTIFY changed)
-    Q_PROPERTY(bool toastOk READ toastOk NOTIFY changed)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
-    Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(int view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(int sort READ sort WRITE setSort NOTIFY sortChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString openId READ openId NOTIFY openIdChanged)
+    Q_PROPERTY(QString toastText READ toastText NOTIFY toastTextChanged)
+    Q_PROPERTY(bool toastOk READ toastOk NOTIFY toastOkChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
     Q_PROPERTY(int focusSearch READ focusSearch NOTIFY focusSearchChanged)
-    Q_PROPERTY(QString editTitle READ editTitle WRITE setEditTitle NOTIFY changed)
-    Q_PROPERTY(QString editNotes READ editNotes WRITE setEditNotes NOTIFY changed)
-    Q_PROPERTY(QString flash READ flash NOTIFY changed)
-    Q_PROPERTY(int panelKey READ panelKey NOTIFY changed)
+    Q_PROPERTY(QString editTitle READ editTitle WRITE setEditTitle NOTIFY editTitleChanged)
+    Q_PROPERTY(QString editNotes READ editNotes WRITE setEditNotes NOTIFY editNotesChanged)
+    Q_PROPERTY(QString flash READ flash NOTIFY flashChanged)
+    Q_PROPERTY(int panelKey READ panelKey NOTIFY panelKeyChanged)
     Q_PROPERTY(int focusTitle READ focusTitle NOTIFY focusTitleChanged)
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
-    Q_PROPERTY(QString meId READ meId NOTIFY changed)
-    Q_PROPERTY(QString meName READ meName NOTIFY changed)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(QString meId READ meId NOTIFY meIdChanged)
+    Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
 
 public:
     static inline const QString kConflict = QStringLiteral("This task was changed by someone else");
@@ -174,6 +175,24 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void loadedChanged();
+    TDX_PROPERTY_SIGNAL void errorChanged();
+    TDX_PROPERTY_SIGNAL void viewChanged();
+    TDX_PROPERTY_SIGNAL void sortChanged();
+    TDX_PROPERTY_SIGNAL void queryChanged();
+    TDX_PROPERTY_SIGNAL void openIdChanged();
+    TDX_PROPERTY_SIGNAL void toastTextChanged();
+    TDX_PROPERTY_SIGNAL void toastOkChanged();
+    TDX_PROPERTY_SIGNAL void refreshingChanged();
+    TDX_PROPERTY_SIGNAL void searchOpenChanged();
+    TDX_PROPERTY_SIGNAL void editTitleChanged();
+    TDX_PROPERTY_SIGNAL void editNotesChanged();
+    TDX_PROPERTY_SIGNAL void flashChanged();
+    TDX_PROPERTY_SIGNAL void panelKeyChanged();
+    TDX_PROPERTY_SIGNAL void revisionChanged();
+    TDX_PROPERTY_SIGNAL void meIdChanged();
+    TDX_PROPERTY_SIGNAL void meNameChanged();
     // Requests to the views to move the keyboard focus.
     void focusTitleChanged();
     void focusSearchChanged();
@@ -234,4 +253,5 @@ private:
     int m_createSeq = 0;
     // The creation that the committed draft started.
     int m_draftCreate = 0;
+    TdxPropertySignals m_propertySignals;
 };

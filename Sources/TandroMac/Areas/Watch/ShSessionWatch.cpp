@@ -8,7 +8,6 @@
 #include "ShHomeModel.h"
 #include "ShMain.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include <QPointer>
 
@@ -34,13 +33,13 @@ ShSessionWatch &ShSessionWatch::shared()
     return *instance;
 }
 
-void ShSessionWatch::start()
+void ShSessionWatch::start(ApiNotices &notices)
 {
-    if (m_observer != 0)
+    if (m_started)
         return;
+    m_started = true;
     QPointer<ShSessionWatch> self(this);
-    m_observer = TdxNotify::observe(QString::fromLatin1(Api::unauthorized), this, [self](const TdxNotification &note) {
-        const QString token = note.object.typeId() == QMetaType::QString ? note.object.toString() : QString();
+    connect(&notices, &ApiNotices::unauthorized, this, [self](const QString &token) {
         ShMain::run([self, token] {
             if (self)
                 self->check(token);

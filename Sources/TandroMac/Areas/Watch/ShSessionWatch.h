@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+class ApiNotices;
+
 class ShSessionWatch : public QObject
 {
     Q_OBJECT
@@ -19,8 +21,8 @@ public:
     explicit ShSessionWatch(QObject *parent = nullptr);
     static ShSessionWatch &shared();
 
-    // Once: observes the unauthorised notice from now on.
-    void start();
+    // Once: hears the REST client's unauthorised notices from now on.
+    void start(ApiNotices &notices);
     bool busy() const { return m_busy; }
 
 signals:
@@ -32,6 +34,6 @@ private:
     QCoro::Task<void> recheck(QString token);
     static bool signedIn();
 
-    int m_observer = 0;
+    bool m_started = false;
     bool m_busy = false;
 };

@@ -1,7 +1,6 @@
 #include "Api.h"
 
 #include "AppState.h"
-#include "TdxNotify.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -98,6 +97,12 @@ QNetworkAccessManager &Api::network()
     return *manager;
 }
 
+ApiNotices &Api::notices()
+{
+    static ApiNotices *notices = new ApiNotices;
+    return *notices;
+}
+
 QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<QJsonValue> json,
                                    std::optional<QString> token, Extra extra)
 {
@@ -144,7 +149,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     const QByteArray body = reply->readAll();
     if (status == 401) {
         if (sendsToken && extra.announcesUnauthorized)
-            TdxNotify::post(QString::fromLatin1(unauthorized), *chosen);
+            emit notices().unauthorized(*chosen);
         co_return std::unexpected(Error{Error::Kind::Http, {401, bodyText(body)}, {}});
     }
     if (status >= 200 && status <= 299)

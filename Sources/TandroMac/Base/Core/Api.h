@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include "TdxExpected.h"
@@ -17,7 +18,20 @@
 
 class QNetworkAccessManager;
 
-// Extra request headers, and whether a 401 to a sent token is announced (`Api::unauthorized`).
+// What the REST client tells the areas above it; the app connects them at its composition root.
+class ApiNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    // A call that sent `token` was answered 401.
+    void unauthorized(const QString &token);
+};
+
+// Extra request headers, and whether a 401 to a sent token is announced (`ApiNotices::unauthorized`).
 struct ApiExtra
 {
     QList<std::pair<QByteArray, QByteArray>> headers;
@@ -50,7 +64,6 @@ public:
 
     using Result = TdxExpected<QByteArray, Error>;
 
-    static constexpr const char *unauthorized = "TdxApiUnauthorized";
     static constexpr int kTimeoutMs = 20000;
 
     // How long a request waits for its answer (kTimeoutMs unless set; tests shorten it).
@@ -68,4 +81,5 @@ public:
                                     std::optional<QString> token = std::nullopt, Extra extra = {});
 
     static QNetworkAccessManager &network();
+    static ApiNotices &notices();
 };

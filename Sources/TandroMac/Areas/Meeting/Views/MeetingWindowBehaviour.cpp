@@ -3,6 +3,7 @@
 
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
+#include "MtAppLink.h"
 #include "MtDimWatch.h"
 #include "MtSendPlan.h"
 #include "MtTileLayers.h"
@@ -22,7 +23,6 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
-#include "TdxNotify.h"
 
 #include "LocalParticipant.h"
 #include "LocalTrackPublication.h"
@@ -523,8 +523,8 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
     case K::KeyDown: {
         m_xe.altAlone.spoil();
         if (e.key == Qt::Key_F1 && (e.modifiers & ~Qt::KeypadModifier) == 0) {
-            // The assistant lives above the meeting: the shell opens it on this notification.
-            TdxNotify::post(kHelpKeyNote);
+            // The assistant lives above the meeting: the shell opens it.
+            emit m_session.appLink().helpKeyPressed();
             return true;
         }
         if (e.key != Qt::Key_Space || (e.modifiers & ~Qt::KeypadModifier) != 0)
@@ -748,28 +748,15 @@ void MeetingWindowBehaviour::miniClose()
 void MeetingWindowBehaviour::startShortcuts()
 {
     stopShortcuts();
-    QPointer<MeetingWindowBehaviour> self(this);
-    for (const QString &name : {QStringLiteral("TdxShortcuts.fired"), QStringLiteral("TdxShortcutsFired")}) {
-        m_shortcutTokens.push_back(TdxNotify::observe(name, this, [self](const TdxNotification &n) {
-            if (n.object.typeId() != QMetaType::QString)
-                return;
-            const QString id = n.object.toString();
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, id] {
-                    if (self)
-                        self->runShortcut(id);
-                },
-                Qt::QueuedConnection);
-        }));
-    }
+    // After the key's own handling has finished.
+    m_shortcuts = connect(&m_session.appLink(), &MtAppLink::shortcutFired, this, &MeetingWindowBehaviour::runShortcut,
+                          Qt::QueuedConnection);
 }
 
 void MeetingWindowBehaviour::stopShortcuts()
 {
-    for (int token : m_shortcutTokens)
-        TdxNotify::remove(token);
-    m_shortcutTokens.clear();
+    disconnect(m_shortcuts);
+    m_shortcuts = {};
 }
 
 void MeetingWindowBehaviour::runShortcut(const QString &id)
@@ -876,7 +863,7 @@ void MeetingWindowBehaviour::floatingBarToggle()
     MtShareControl *share = m_session.shareController();
     if (!share || !share->isSharing())
         return;
-    TdxNotify::post(QStringLiteral("TdxShare.showBar"), QVariant(), {{QStringLiteral("toggle"), true}});
+    share->commandBar(MtShareControl::BarCommand::Toggle);
     m_ze.shareBarHidden = share->barAway();
 }
 

@@ -40,7 +40,6 @@ public:
     // Makes the behaviour of `session` and hands it to the session, which keeps it.
     static MeetingWindowBehaviour *install(MeetingSession &session);
     // Posted when F1 asks for the help assistant in the meeting window.
-    static inline const QString kHelpKeyNote = QStringLiteral("MtHelpKey");
 
     // MeetingWindowPort
     void enterRoom() override;
@@ -138,7 +137,7 @@ private:
     MtB5Engine m_ze;
     int m_controlsFocus = 0;
     int m_layoutSentAt = -100;
-    std::vector<int> m_shortcutTokens;
+    QMetaObject::Connection m_shortcuts;
     std::vector<std::unique_ptr<MtTimer>> m_pending;
     struct DimWatch
     {

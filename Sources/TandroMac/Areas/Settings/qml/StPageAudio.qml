@@ -21,10 +21,7 @@ StPage {
         function onChanged() { page.stamp++ }
     }
     StAudioModel { id: model }
-    Component.onCompleted: {
-        model.start()
-        StNoiseStatus.start()
-    }
+    Component.onCompleted: model.start()
     Component.onDestruction: model.stop()
 
     StSection { title: "Speaker"; anchor: "speaker" }
