@@ -69,4 +69,19 @@ bool admitTheWaiting(Seat &teacher, Seat &student, QString *why)
     return true;
 }
 
+bool openClass(Seat &teacher, Seat &student, const SeatWorld &world, const QString &name, QString *why)
+{
+    if (!teacher.start(world) ||
+        !signIn(teacher, QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword)) ||
+        !startClass(teacher)) {
+        *why = teacher.name() + QStringLiteral(": ") + teacher.error();
+        return false;
+    }
+    if (!joinByLink(student, world, name)) {
+        *why = student.name() + QStringLiteral(": ") + student.error();
+        return false;
+    }
+    return admitTheWaiting(teacher, student, why);
+}
+
 } // namespace SeatClass

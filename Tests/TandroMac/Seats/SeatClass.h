@@ -29,5 +29,8 @@ bool joinByLink(Seat &student, const SeatWorld &world, const QString &name);
 // Lets the one waiting participant in from the teacher's participants list; once they are in,
 // the list stays open. On failure `why` says what went wrong.
 bool admitTheWaiting(Seat &teacher, Seat &student, QString *why);
+// The whole start of a class: the signed-in teacher starts it, the student follows its link as
+// `name` and is let in. Both seats are started here; on failure `why` says what went wrong.
+bool openClass(Seat &teacher, Seat &student, const SeatWorld &world, const QString &name, QString *why);
 
 } // namespace SeatClass

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", scheduled for today
-
 // What a part of a picture shows: how much of it is black, and how much is the ink's red.
 struct Look
 {
@@ -164,29 +162,10 @@ private slots:
     void teacherSharesTheScreen()
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
-        const QString id = QString::fromLatin1(kClassId);
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
-        QVERIFY2(SeatClass::passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
-        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("tool:audio"), 30000));
-
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
-        SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(id)}));
-        SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
-        QVERIFY2(SeatClass::passPrejoin(*m_student), qPrintable(m_student->error()));
-        // The class's waiting room holds the student until the teacher lets them in.
-        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
-        QStringList waiting;
-        QVERIFY2(
-            TestEnv::waitFor([&] { return !(waiting = m_teacher->names(QStringLiteral("waiter:"))).isEmpty(); }, 30000),
-            qPrintable(QStringLiteral("the teacher's list shows nobody waiting") +
-                       m_teacher->grab(QStringLiteral("waiting"))));
-        SEAT_DO(*m_teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
-        SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        QString why;
+        QVERIFY2(SeatClass::openClass(*m_teacher, *m_student, *m_world, QStringLiteral("Sam Student"), &why),
+                 qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", scheduled for today
-
 // The camera picture: the top 512 x 288 of skimage's astronaut.png, a person before a flag and
 // a studio wall. Where her face and the room's two upper parts with detail lie (the flag at the
 // left, below the test camera's frame counter, and the rocket's top at the right), in fractions of
@@ -135,27 +133,16 @@ private slots:
         QVERIFY2(m_world->start(), qPrintable(m_world->error()));
 
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
-        SEAT_DO(*m_student, start(*m_world, {QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(QLatin1String(kClassId))}));
-        SEAT_DO(*m_student, click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
-        QVERIFY2(SeatClass::passPrejoin(*m_student), qPrintable(m_student->error()));
+        QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")), qPrintable(m_student->error()));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("picture:") + camera);
         SEAT_DO(*m_teacher, start(*m_world));
         QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));
-        const QString id = QString::fromLatin1(kClassId);
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
-        QVERIFY2(SeatClass::passPrejoin(*m_teacher), qPrintable(m_teacher->error()));
-        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("tool:audio"), 30000));
-        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
-        QStringList waiting;
-        QVERIFY2(TestEnv::waitFor([&] { return !(waiting = m_teacher->names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
-                 qPrintable(QStringLiteral("nobody waits") + m_teacher->grab(QStringLiteral("waiting"))));
-        SEAT_DO(*m_teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
-        SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        QString why;
+        QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));
     }
 
     void cleanupTestCase()

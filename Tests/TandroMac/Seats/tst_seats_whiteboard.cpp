@@ -168,16 +168,10 @@ private slots:
         QVERIFY(!id.isEmpty());
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
-        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
-        QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")),
-                 qPrintable(m_student->error()));
         QString why;
-        QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));
+        QVERIFY2(SeatClass::openClass(*m_teacher, *m_student, *m_world, QStringLiteral("Sam Student"), &why),
+                 qPrintable(why));
 
         // The teacher shares the board from the share menu.
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:share")));
