@@ -8,8 +8,11 @@ function(tandro_add_test name)
     tandro_warnings(${name})
     # A failing check names its file and line by itself; outside the sanitizer build the test
     # programs leave out the debug information of the app they link, a copy per program.
+    # Their own code (checks and glue, compiled once) builds a third faster at -O1; the code
+    # under test keeps the build's optimisation.
     if(NOT TANDRO_SANITIZE)
         target_link_options(${name} PRIVATE -Wl,--strip-debug)
+        target_compile_options(${name} PRIVATE -O1)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
