@@ -50,6 +50,7 @@ private Q_SLOTS:
     void newsWhileConnecting_data();
     void newsWhileConnecting();
     void serverNews();
+    void trackUnderOneParticipant();
     void factoryChoice_data();
     void factoryChoice();
 };
@@ -546,6 +547,34 @@ void TstLiveKitClient::serverNews()
     QCOMPARE(alice.log.except("quality:alice"), QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
     QVERIFY(alice.room->activeSpeakers().empty());
     QVERIFY(alice.room->remoteParticipants().empty());
+}
+
+// A server that lists one track sid under two participants: the first keeps it, and the second
+// is never told to hold it.
+void TstLiveKitClient::trackUnderOneParticipant()
+{
+    RoomHarness h;
+    RoomMember alice;
+    QVERIFY(alice.join(h, "alice"));
+    auto update = [](const char *sid, const char *identity) {
+        ::livekit::SignalResponse r;
+        auto *info = r.mutable_update()->add_participants();
+        info->set_sid(sid);
+        info->set_identity(identity);
+        info->set_state(::livekit::ParticipantInfo::ACTIVE);
+        auto *t = info->add_tracks();
+        t->set_sid("TR_cam");
+        t->set_type(::livekit::VIDEO);
+        t->set_source(::livekit::CAMERA);
+        return r;
+    };
+    alice.room->session().receive(update("PA_dave", "dave"));
+    alice.room->session().receive(update("PA_erin", "erin"));
+    QCOMPARE(alice.log.except("quality:"), QStringList({"joined:dave", "published:dave:TR_cam", "joined:erin"}));
+    const auto remotes = alice.room->remoteParticipants();
+    QCOMPARE(remotes.size(), size_t(2));
+    QVERIFY(remotes[0]->publication("TR_cam"));
+    QVERIFY(!remotes[1]->publication("TR_cam"));
 }
 
 void TstLiveKitClient::factoryChoice_data()

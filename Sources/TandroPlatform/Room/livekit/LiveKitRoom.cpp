@@ -354,6 +354,10 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
         listed << sid;
         auto pub = remote.publication(sid);
         if (!pub) {
+            // A track sid names one track: one that another participant holds is not taken twice.
+            if (std::any_of(m_remotes.begin(), m_remotes.end(),
+                            [&](const auto &other) { return other.get() != &remote && other->publication(sid); }))
+                continue;
             auto fresh = LkInfo::publication(track);
             fresh->setRoom(this);
             remote.addPublication(fresh);
