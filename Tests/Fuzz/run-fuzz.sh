@@ -31,6 +31,9 @@ moc=""       # headers of ours with Q_OBJECT, relative to the root
 plain=""     # our sources clang's C++ library cannot take (std::expected): built uninstrumented by g++
 built_includes="" # include folders of the main build, relative to it
 built_archives="" # static libraries of the main build, relative to it
+system_includes="" # include folders outside the tree with no pkg-config module, absolute
+libs=""      # libraries with no pkg-config module, as linker flags
+clang_flags="" # more flags for clang's objects (a check clang 14 cannot build for some code)
 qt="Qt6Core" # pkg-config modules
 max_len=8192
 . "$here/target"
@@ -45,6 +48,7 @@ plains=""
 for s in $plain; do plains="$plains $root/$s"; done
 flags="-I$root/Tests/Fuzz/support -I$root/Sources/TandroMac/Base/Core"
 for i in $includes; do flags="$flags -I$root/$i"; done
+for i in $system_includes; do flags="$flags -isystem $i"; done
 archives=""
 for i in $built_includes; do flags="$flags -isystem $build/$i"; done
 for a in $built_archives; do
@@ -75,11 +79,12 @@ for h in $moc; do
 done
 # Each file compiles on its own, six at a time; then one link.
 cflags="-std=c++2b -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-cflags="$cflags -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt)"
+cflags="$cflags $clang_flags -DQT_NO_DEBUG_OUTPUT $flags $(pkg-config --cflags $qt)"
 objects="" pids="" running=0 relink=0
 mkdir -p "$work/obj"
 for f in $all $mocs $plains; do
-    o="$work/obj/$(basename "$f" .cpp).o"
+    # Named by the path: two folders may hold files of one name.
+    o="$work/obj/$(printf %s "${f#"$root"/}" | sed -e 's|^/||' -e 's|\.cpp$||' | tr / _).o"
     objects="$objects $o"
     fresh "$o" "$f" && continue
     relink=1
@@ -105,7 +110,7 @@ for a in $archives; do
 done
 if [ "$relink" -eq 1 ]; then
     # shellcheck disable=SC2086
-    "$cxx" -fsanitize=fuzzer,address,undefined $objects $archives $(pkg-config --libs $qt) -o "$binary.new"
+    "$cxx" -fsanitize=fuzzer,address,undefined $objects $archives $(pkg-config --libs $qt) $libs -o "$binary.new"
     mv "$binary.new" "$binary"
 fi
 

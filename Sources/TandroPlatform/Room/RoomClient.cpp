@@ -128,15 +128,16 @@ std::shared_ptr<RemoteTrackPublication> RoomClient::removeRemoteTrack(RemotePart
     return pub;
 }
 
-void RoomClient::removeRemote(const std::shared_ptr<RemoteParticipant> &gone)
+void RoomClient::removeRemote(const std::shared_ptr<RemoteParticipant> &gone, bool announce)
 {
     std::erase(m_remotes, gone);
     while (!gone->trackPublications().empty())
-        removeRemoteTrack(*gone, gone->trackPublications().front()->sid());
+        removeRemoteTrack(*gone, gone->trackPublications().front()->sid(), announce);
     auto speakers = m_speakers;
     std::erase(speakers, std::static_pointer_cast<Participant>(gone));
     setActiveSpeakers(std::move(speakers));
-    tellDelegates([&](RoomDelegate &d) { d.participantDidDisconnect(*this, *gone); });
+    if (announce)
+        tellDelegates([&](RoomDelegate &d) { d.participantDidDisconnect(*this, *gone); });
 }
 
 void RoomClient::receiveData(const QString &sender, const QByteArray &payload, const QString &topic)

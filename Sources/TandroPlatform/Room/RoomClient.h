@@ -90,8 +90,9 @@ protected:
     // reports it; told only with `announce`. Null where the participant had no such track.
     std::shared_ptr<RemoteTrackPublication> removeRemoteTrack(RemoteParticipant &remote, const QString &trackSid,
                                                               bool announce = true);
-    // A participant left: its tracks go first, then it leaves the speakers and the room.
-    void removeRemote(const std::shared_ptr<RemoteParticipant> &gone);
+    // A participant left: its tracks go first, then it leaves the speakers and the room; told
+    // only with `announce`.
+    void removeRemote(const std::shared_ptr<RemoteParticipant> &gone, bool announce = true);
     // The room stops feeding a remote track this client was given (it keeps the publication).
     virtual void dropSubscription(RemoteTrackPublication &publication) = 0;
     // Data from a participant (empty: the server); a sender the room does not know is dropped,

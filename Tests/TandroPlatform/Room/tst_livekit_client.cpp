@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tandro::room;
@@ -46,7 +47,10 @@ private Q_SLOTS:
     void mediaCallsRefuseBadInput();
     void badAddressAndState();
     void disconnectWhileConnecting();
+    void newsWhileConnecting_data();
+    void newsWhileConnecting();
     void serverNews();
+    void trackUnderOneParticipant();
     void factoryChoice_data();
     void factoryChoice();
 };
@@ -302,7 +306,8 @@ void TstLiveKitClient::leaveFromACallbackDuringRejoin()
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnecting"), 5000);
     QVERIFY(carol.join(h, "carol"));
     QTRY_COMPARE_WITH_TIMEOUT(alice.room->connectionState(), ConnectionState::Disconnected, 10000);
-    QCOMPARE(alice.log.except("quality:"), QStringList({"joined:bob", "reconnecting", "joined:carol", "disconnected:-1"}));
+    QCOMPARE(alice.log.except("quality:"),
+             QStringList({"joined:bob", "reconnecting", "joined:carol", "disconnected:-1"}));
     alice.room->removeDelegate(&leaver);
     QTRY_VERIFY_WITH_TIMEOUT(bob.log.lines.contains("left:alice"), 5000);
 }
@@ -366,6 +371,91 @@ void TstLiveKitClient::disconnectWhileConnecting()
     QVERIFY(alice.join(h, "alice"));
 }
 
+namespace {
+
+QByteArray daveUpdate(std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false)
+{
+    ::livekit::SignalResponse r;
+    auto *info = r.mutable_update()->add_participants();
+    info->set_sid("PA_dave");
+    info->set_identity("dave");
+    info->set_name("Dave");
+    info->set_state(gone ? ::livekit::ParticipantInfo::DISCONNECTED : ::livekit::ParticipantInfo::ACTIVE);
+    for (const auto &[trackSid, muted] : tracks) {
+        auto *t = info->add_tracks();
+        t->set_sid(trackSid);
+        t->set_type(::livekit::VIDEO);
+        t->set_source(::livekit::CAMERA);
+        t->set_muted(muted);
+    }
+    return QByteArray::fromStdString(r.SerializeAsString());
+}
+
+} // namespace
+
+void TstLiveKitClient::newsWhileConnecting_data()
+{
+    QTest::addColumn<QList<QByteArray>>("messages");
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<bool>("recording");
+    ::livekit::SignalResponse quality;
+    auto *q = quality.mutable_connection_quality()->add_updates();
+    q->set_participant_sid("PA_dave");
+    q->set_quality(::livekit::EXCELLENT);
+    ::livekit::SignalResponse recording;
+    recording.mutable_room_update()->mutable_room()->set_active_recording(true);
+    QTest::newRow("a participant with a track")
+        << QList<QByteArray>{daveUpdate({{"TR_cam", false}})} << QStringList{"dave:TR_cam"} << false;
+    QTest::newRow("its tracks change") << QList<QByteArray>{daveUpdate({{"TR_cam", false}}),
+                                                            daveUpdate({{"TR_cam", true}, {"TR_screen", false}}),
+                                                            daveUpdate({{"TR_screen", false}})}
+                                       << QStringList{"dave:TR_screen"} << false;
+    QTest::newRow("it leaves") << QList<QByteArray>{daveUpdate({{"TR_cam", false}}),
+                                                    daveUpdate({{"TR_cam", false}}, true)}
+                               << QStringList{} << false;
+    QTest::newRow("quality and recording")
+        << QList<QByteArray>{daveUpdate({}), QByteArray::fromStdString(quality.SerializeAsString()),
+                             QByteArray::fromStdString(recording.SerializeAsString())}
+        << QStringList{"dave:"} << true;
+}
+
+// Until the room is connected its participants are listed, not announced (as those of the join
+// answer are): what the server says of them meanwhile is applied without a word to the delegates,
+// which would otherwise hear of tracks and departures of participants they never met.
+void TstLiveKitClient::newsWhileConnecting()
+{
+    QFETCH(QList<QByteArray>, messages);
+    QFETCH(QStringList, held);
+    QFETCH(bool, recording);
+    // A server that takes the connection and never answers: the room stays connecting.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    RoomMember alice;
+    auto pending = alice.room->connect(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()), "token");
+    QCOMPARE(alice.room->connectionState(), ConnectionState::Connecting);
+    for (const QByteArray &bytes : messages) {
+        ::livekit::SignalResponse r;
+        QVERIFY(r.ParseFromArray(bytes.constData(), int(bytes.size())));
+        alice.room->session().receive(r);
+    }
+    QCOMPARE(alice.log.lines, QStringList());
+    QStringList now;
+    for (const auto &p : alice.room->remoteParticipants()) {
+        QStringList tracks;
+        for (const auto &t : p->trackPublications())
+            tracks << t->sid();
+        now << p->identity() + ':' + tracks.join(',');
+    }
+    QCOMPARE(now, held);
+    QCOMPARE(alice.room->isRecording(), recording);
+    if (!held.isEmpty())
+        QCOMPARE(alice.room->remoteParticipants().front()->connectionQuality(),
+                 recording ? ConnectionQuality::Excellent : ConnectionQuality::Unknown);
+    wait(alice.room->disconnect());
+    QVERIFY(!wait(std::move(pending)));
+    QCOMPARE(alice.log.lines, QStringList());
+}
+
 // Tracks, speakers, quality and recording as a server reports them; tandro-room sends none of
 // these yet, so the messages are handed to the joined session as if they had come from it, about
 // a participant tandro-room does not know (so its own updates cannot interleave).
@@ -410,7 +500,8 @@ void TstLiveKitClient::serverNews()
 
     session.receive(update("PA_dave", {{"TR_cam", true}, {"TR_screen", false}}));
     session.receive(update("PA_dave", {{"TR_screen", false}}));
-    QCOMPARE(alice.log.except("quality:alice"), QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
+    QCOMPARE(alice.log.except("quality:alice"),
+             QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
     alice.log.lines.clear();
 
     // Only changed speakers arrive; the list is kept loudest first.
@@ -428,7 +519,8 @@ void TstLiveKitClient::serverNews()
     session.receive(speakers({{"PA_dave", 0.95f, true}}));
     session.receive(speakers({{aliceSid, 0, false}}));
     session.receive(speakers({{"PA_nobody", 0.5f, true}}));
-    QCOMPARE(alice.log.except("quality:alice"), QStringList({"speakers:alice,dave", "speakers:dave,alice", "speakers:dave"}));
+    QCOMPARE(alice.log.except("quality:alice"),
+             QStringList({"speakers:alice,dave", "speakers:dave,alice", "speakers:dave"}));
     QVERIFY(!alice.room->localParticipant().isSpeaking());
     QCOMPARE(alice.room->activeSpeakers().front()->identity(), QStringLiteral("dave"));
     alice.log.lines.clear();
@@ -455,6 +547,34 @@ void TstLiveKitClient::serverNews()
     QCOMPARE(alice.log.except("quality:alice"), QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
     QVERIFY(alice.room->activeSpeakers().empty());
     QVERIFY(alice.room->remoteParticipants().empty());
+}
+
+// A server that lists one track sid under two participants: the first keeps it, and the second
+// is never told to hold it.
+void TstLiveKitClient::trackUnderOneParticipant()
+{
+    RoomHarness h;
+    RoomMember alice;
+    QVERIFY(alice.join(h, "alice"));
+    auto update = [](const char *sid, const char *identity) {
+        ::livekit::SignalResponse r;
+        auto *info = r.mutable_update()->add_participants();
+        info->set_sid(sid);
+        info->set_identity(identity);
+        info->set_state(::livekit::ParticipantInfo::ACTIVE);
+        auto *t = info->add_tracks();
+        t->set_sid("TR_cam");
+        t->set_type(::livekit::VIDEO);
+        t->set_source(::livekit::CAMERA);
+        return r;
+    };
+    alice.room->session().receive(update("PA_dave", "dave"));
+    alice.room->session().receive(update("PA_erin", "erin"));
+    QCOMPARE(alice.log.except("quality:"), QStringList({"joined:dave", "published:dave:TR_cam", "joined:erin"}));
+    const auto remotes = alice.room->remoteParticipants();
+    QCOMPARE(remotes.size(), size_t(2));
+    QVERIFY(remotes[0]->publication("TR_cam"));
+    QVERIFY(!remotes[1]->publication("TR_cam"));
 }
 
 void TstLiveKitClient::factoryChoice_data()

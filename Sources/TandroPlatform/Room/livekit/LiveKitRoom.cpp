@@ -265,7 +265,7 @@ void LiveKitRoom::onParticipantJoined(const ::livekit::ParticipantInfo &info)
 void LiveKitRoom::onParticipantLeft(const QString &sid)
 {
     if (auto gone = remoteBySid(sid))
-        removeRemote(gone);
+        removeRemote(gone, announcing());
 }
 
 void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
@@ -279,17 +279,19 @@ void LiveKitRoom::onJoinResponse(const ::livekit::JoinResponse &join)
 
 void LiveKitRoom::onNews(const ::livekit::SignalResponse &news)
 {
+    // Until the room is connected its participants are listed, not announced: news of them
+    // then is applied as silently as the join answer's.
     if (news.has_update()) {
         for (const auto &info : news.update().participants()) {
             if (info.state() == ::livekit::ParticipantInfo::DISCONNECTED)
                 continue;
             if (str(info.sid()) == m_local->sid())
-                applyLocal(info, true);
+                applyLocal(info, announcing());
             else if (auto remote = remoteBySid(str(info.sid())))
-                applyRemote(*remote, info, true);
+                applyRemote(*remote, info, announcing());
         }
     } else if (news.has_room_update()) {
-        applyRoom(news.room_update().room(), true);
+        applyRoom(news.room_update().room(), announcing());
     } else if (news.has_speakers_changed()) {
         applySpeakers(news);
     } else if (news.has_connection_quality()) {
@@ -352,6 +354,10 @@ void LiveKitRoom::applyRemote(RemoteParticipant &remote, const ::livekit::Partic
         listed << sid;
         auto pub = remote.publication(sid);
         if (!pub) {
+            // A track sid names one track: one that another participant holds is not taken twice.
+            if (std::any_of(m_remotes.begin(), m_remotes.end(),
+                            [&](const auto &other) { return other.get() != &remote && other->publication(sid); }))
+                continue;
             auto fresh = LkInfo::publication(track);
             fresh->setRoom(this);
             remote.addPublication(fresh);
@@ -749,7 +755,8 @@ void LiveKitRoom::applyQuality(const ::livekit::SignalResponse &news)
         if (!p || p->connectionQuality() == q)
             continue;
         p->setConnectionQuality(q);
-        tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, *p); });
+        if (announcing())
+            tellDelegates([&](RoomDelegate &d) { d.participantConnectionQualityDidChange(*this, *p); });
     }
 }
 
