@@ -13,6 +13,7 @@
 #include "LkRoom.h"
 #include "LkSignalClient.h"
 #include "LocalTrackPublication.h"
+#include "SignalFrames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,13 +27,9 @@
 
 using namespace tandro::room;
 using tandro::livekit::LkSignalClient;
+using namespace fuzz;
 
 namespace {
-
-constexpr int kMaxFrames = 64;
-// Sent after the first message and after the last: once the room has it, it has read them.
-constexpr int64_t kFirstPong = 0x7ead5156;
-constexpr int64_t kLastPong = 0x7ead5157;
 
 void check(bool holds)
 {
@@ -40,32 +37,9 @@ void check(bool holds)
         std::abort();
 }
 
-QList<QByteArray> framesOf(const uint8_t *data, size_t size)
-{
-    QList<QByteArray> frames;
-    size_t at = 0;
-    while (at < size && frames.size() < kMaxFrames) {
-        size_t length = size - at;
-        if (length >= 2) {
-            length = std::min<size_t>((size_t(data[at]) << 8 | data[at + 1]), size - at - 2);
-            at += 2;
-        }
-        frames << QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(length));
-        at += length;
-    }
-    return frames;
-}
-
 QByteArray bytesOf(const ::livekit::SignalResponse &r)
 {
     return QByteArray::fromStdString(r.SerializeAsString());
-}
-
-QByteArray pong(int64_t value)
-{
-    ::livekit::SignalResponse r;
-    r.set_pong(value);
-    return bytesOf(r);
 }
 
 // The server's side of a publish: the track is named by its source, so inputs can name it.

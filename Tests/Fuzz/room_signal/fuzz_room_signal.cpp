@@ -8,6 +8,7 @@
 
 #include "LkRoom.h"
 #include "LkSignalClient.h"
+#include "SignalFrames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,38 +21,7 @@
 
 using tandro::livekit::LkRoom;
 using tandro::livekit::LkSignalClient;
-
-namespace {
-
-constexpr int kMaxFrames = 64;
-// Sent after the first message and after the last: once the session has it, it has read them.
-constexpr int64_t kFirstPong = 0x7ead5156;
-constexpr int64_t kLastPong = 0x7ead5157;
-
-QList<QByteArray> framesOf(const uint8_t *data, size_t size)
-{
-    QList<QByteArray> frames;
-    size_t at = 0;
-    while (at < size && frames.size() < kMaxFrames) {
-        size_t length = size - at;
-        if (length >= 2) {
-            length = std::min<size_t>((size_t(data[at]) << 8 | data[at + 1]), size - at - 2);
-            at += 2;
-        }
-        frames << QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(length));
-        at += length;
-    }
-    return frames;
-}
-
-QByteArray pong(int64_t value)
-{
-    ::livekit::SignalResponse r;
-    r.set_pong(value);
-    return QByteArray::fromStdString(r.SerializeAsString());
-}
-
-} // namespace
+using namespace fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
