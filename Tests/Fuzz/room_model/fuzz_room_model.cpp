@@ -13,7 +13,7 @@
 #include "LkRoom.h"
 #include "LkSignalClient.h"
 #include "LocalTrackPublication.h"
-#include "SignalFrames.h"
+#include "SignalServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -194,38 +194,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_room_model";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QWebSocketServer server(QStringLiteral("fuzz"), QWebSocketServer::NonSecureMode);
-    static QList<QByteArray> frames;
-    static QList<QPointer<QWebSocket>> sockets;
-    if (!server.isListening()) {
-        // Candidates stay on loopback, and no address watch runs.
-        qputenv("TANDRO_ICE_LOOPBACK", "1");
-        if (!server.listen(QHostAddress::LocalHost, 0))
-            std::abort();
-        QObject::connect(&server, &QWebSocketServer::newConnection, [] {
-            while (QWebSocket *socket = server.nextPendingConnection()) {
-                // The first connection of an input gets its messages; a resume or rejoin after
-                // them finds a server that hangs up.
-                if (!sockets.isEmpty()) {
-                    socket->abort();
-                    socket->deleteLater();
-                    continue;
-                }
-                sockets << socket;
-                QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, [socket](const QByteArray &bytes) {
-                    ::livekit::SignalRequest request;
-                    if (request.ParseFromArray(bytes.constData(), int(bytes.size())) && request.has_add_track())
-                        socket->sendBinaryMessage(published(request.add_track()));
-                });
-                if (!frames.isEmpty())
-                    socket->sendBinaryMessage(frames.first());
-                socket->sendBinaryMessage(pong(kFirstPong));
-                socket->flush();
-            }
-        });
-    }
-    frames = framesOf(data, size);
-    sockets.clear();
+    static SignalServer server([](QWebSocket &socket, const ::livekit::SignalRequest &request) {
+        if (request.has_add_track())
+            socket.sendBinaryMessage(published(request.add_track()));
+    });
+    server.take(data, size);
+    const QList<QByteArray> &frames = server.frames();
 
     {
         LiveKitRoom room;
@@ -240,55 +214,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         options.singlePeerConnection = frames.isEmpty() ||
                                        !first.ParseFromArray(frames.first().constData(), int(frames.first().size())) ||
                                        !first.join().subscriber_primary();
-        int64_t read = 0;
-        QPointer<LkSignalClient> signal;
-        auto connecting = room.connect(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()),
-                                       QStringLiteral("token"), options);
+        auto connecting = room.connect(server.url(), QStringLiteral("token"), options);
 
         // Until the room has read what was sent, or the server's side has hung up (a leave).
-        QElapsedTimer clock;
-        clock.start();
-        const auto gone = [] {
-            return !sockets.isEmpty() &&
-                   (!sockets.first() || sockets.first()->state() != QAbstractSocket::ConnectedState);
-        };
-        const auto readUpTo = [&](int64_t last) {
-            while (read != last && clock.elapsed() < 500) {
-                // One pass at a time: the messages may follow the signal client's making at once.
-                if (!signal) {
-                    if (auto *s = room.session().findChild<LkSignalClient *>()) {
-                        signal = s;
-                        QObject::connect(s, &LkSignalClient::message, [&read](const ::livekit::SignalResponse &r) {
-                            if (r.has_pong() && (r.pong() == kFirstPong || r.pong() == kLastPong))
-                                read = r.pong();
-                        });
-                    }
-                }
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-                if (gone())
-                    return false;
-            }
-            return read == last;
-        };
-        if (readUpTo(kFirstPong)) {
+        if (server.readUpTo(room.session(), kFirstPong)) {
             // The peer's channels open on the next passes: the room is connected, if it can be.
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (room.connectionState() == ConnectionState::Connected && !gone()) {
+            if (room.connectionState() == ConnectionState::Connected && !server.gone()) {
                 // Each completes once the server has named its track, a few passes on.
                 auto mic = room.localParticipant().setMicrophoneEnabled(true);
                 auto camera = room.localParticipant().setCameraEnabled(true);
-                while ((!mic.isReady() || !camera.isReady()) && clock.elapsed() < 500 && !gone())
+                while ((!mic.isReady() || !camera.isReady()) && server.inTime() && !server.gone())
                     QCoreApplication::processEvents(QEventLoop::AllEvents);
                 check(mic.isReady() && camera.isReady());
             }
-            if (QWebSocket *socket = sockets.first(); socket && socket->state() == QAbstractSocket::ConnectedState) {
-                for (qsizetype i = 1; i < frames.size(); ++i)
-                    socket->sendBinaryMessage(frames.at(i));
-                socket->sendBinaryMessage(pong(kLastPong));
-                socket->flush();
-                readUpTo(kLastPong);
-            }
+            server.sendTheRest(room.session());
         }
         watch.verify();
         auto leaving = room.disconnect();
@@ -298,12 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         watch.verify();
         room.removeDelegate(&watch);
     }
-    for (const QPointer<QWebSocket> &s : std::as_const(sockets))
-        if (s) {
-            s->abort();
-            delete s.data();
-        }
-    sockets.clear();
+    server.close();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,14 +8,10 @@
 
 #include "LkRoom.h"
 #include "LkSignalClient.h"
-#include "SignalFrames.h"
+#include "SignalServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QSet>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <cstdlib>
 
@@ -29,33 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_room_signal";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QWebSocketServer server(QStringLiteral("fuzz"), QWebSocketServer::NonSecureMode);
-    static QList<QByteArray> frames;
-    static QList<QPointer<QWebSocket>> sockets;
-    if (!server.isListening()) {
-        // Candidates stay on loopback, and no address watch runs.
-        qputenv("TANDRO_ICE_LOOPBACK", "1");
-        if (!server.listen(QHostAddress::LocalHost, 0))
-            std::abort();
-        QObject::connect(&server, &QWebSocketServer::newConnection, [] {
-            while (QWebSocket *socket = server.nextPendingConnection()) {
-                // The first connection of an input gets its messages; a resume or rejoin after
-                // them finds a server that hangs up.
-                if (!sockets.isEmpty()) {
-                    socket->abort();
-                    socket->deleteLater();
-                    continue;
-                }
-                sockets << socket;
-                if (!frames.isEmpty())
-                    socket->sendBinaryMessage(frames.first());
-                socket->sendBinaryMessage(pong(kFirstPong));
-                socket->flush();
-            }
-        });
-    }
-    frames = framesOf(data, size);
-    sockets.clear();
+    static SignalServer server;
+    server.take(data, size);
 
     {
         LkRoom room;
@@ -70,42 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!announced.remove(p.sid))
                 std::abort();
         });
-        int64_t read = 0;
-        QPointer<LkSignalClient> signal;
-        room.connectTo(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())), QStringLiteral("token"));
+        room.connectTo(QUrl(server.url()), QStringLiteral("token"));
 
         // Until the session has read what was sent, or has hung up before (a leave).
-        QElapsedTimer clock;
-        clock.start();
-        const auto readUpTo = [&](int64_t last) {
-            while (read != last && clock.elapsed() < 500) {
-                // One pass at a time: the messages may follow the signal client's making at once.
-                if (!signal) {
-                    if (auto *s = room.findChild<LkSignalClient *>()) {
-                        signal = s;
-                        QObject::connect(s, &LkSignalClient::message, [&read](const ::livekit::SignalResponse &r) {
-                            if (r.has_pong() && (r.pong() == kFirstPong || r.pong() == kLastPong))
-                                read = r.pong();
-                        });
-                    }
-                }
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-                if (!sockets.isEmpty() && (!sockets.first() || sockets.first()->state() != QAbstractSocket::ConnectedState))
-                    return false;
-            }
-            return read == last;
-        };
-        if (readUpTo(kFirstPong)) {
+        if (server.readUpTo(room, kFirstPong)) {
             // The peer's channels open on the next passes: the session is joined, if it can be.
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (QWebSocket *socket = sockets.first(); socket && socket->state() == QAbstractSocket::ConnectedState) {
-                for (qsizetype i = 1; i < frames.size(); ++i)
-                    socket->sendBinaryMessage(frames.at(i));
-                socket->sendBinaryMessage(pong(kLastPong));
-                socket->flush();
-                readUpTo(kLastPong);
-            }
+            server.sendTheRest(room);
         }
 
         QSet<QString> held;
@@ -118,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         room.disconnectFrom();
     }
-    for (const QPointer<QWebSocket> &s : std::as_const(sockets))
-        if (s) {
-            s->abort();
-            delete s.data();
-        }
-    sockets.clear();
+    server.close();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
