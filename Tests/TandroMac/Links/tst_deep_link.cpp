@@ -320,6 +320,16 @@ private slots:
             << QStringList{"tandro", " \t\"TanDro:join?id=1\""} << " \t\"TanDro:join?id=1\"";
         QTest::newRow("cut to 2064") << QStringList{"tandro", "tandro:" + QString(3000, u'a')}
                                      << "tandro:" + QString(2057, u'a');
+        // Marks that join one letter make one character of any length: the cut still keeps the
+        // link within 2064 units (the hand-off's channel takes no more), never inside a character.
+        QTest::newRow("a letter with thousands of marks")
+            << QStringList{"tandro", "tandro:" + QString(2000, u'a') + u'e' + QString(3000, QChar(0x0301))}
+            << "tandro:" + QString(2000, u'a');
+        const QString smile = QString::fromUcs4(U"\U0001F600");
+        QString smiles;
+        for (int i = 0; i < 1500; ++i)
+            smiles += smile;
+        QTest::newRow("no pair split") << QStringList{"tandro", "tandro:" + smiles} << "tandro:" + smiles.left(2056);
     }
 
     void findInArgs()

@@ -122,20 +122,6 @@ QString prefixWithin(const QString &text, qsizetype limit)
     return text.left(keep);
 }
 
-// The first `count` grapheme clusters.
-QString firstCharacters(const QString &text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
-        if (++seen == count)
-            return text.left(at);
-    }
-    return text;
-}
-
 ShDeepLink::Parsed reject(const char *why)
 {
     return {std::nullopt, QString::fromUtf8(why)};
@@ -256,7 +242,7 @@ std::optional<QString> ShDeepLink::findInArgs(const QStringList &args)
         while (at < arg.size() && (arg[at] == u' ' || arg[at] == u'\t' || arg[at] == u'"'))
             ++at;
         if (startsWithAscii(QStringView(arg).mid(at), kScheme))
-            return firstCharacters(arg, kMaxArg);
+            return prefixWithin(arg, kMaxArg);
     }
     return std::nullopt;
 }

@@ -20,7 +20,9 @@ public:
 
     static Parsed parse(const QString &raw);
     // The first argument after the program path that starts with the scheme (after leading
-    // blanks and quotes), unchanged but cut to 2064 characters.
+    // blanks and quotes), unchanged but cut to the whole characters that fit in 2064 UTF-16
+    // units (a letter with any number of marks is one character: counting characters alone
+    // would bound nothing).
     static std::optional<QString> findInArgs(const QStringList &args);
     static QString cleanName(const QString &raw);
 
