@@ -76,7 +76,10 @@ Text FromUtf8(const char *utf8)
             cp = (cp << 6) | (*p & 0x3F);
             ++p;
         }
-        if (broken || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        // A character in more bytes than it needs is no character: an overlong NUL or slash
+        // must not become one.
+        static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        if (broken || cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = kBad;
         out.push_back(cp);
     }

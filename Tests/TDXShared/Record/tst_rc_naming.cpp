@@ -76,6 +76,47 @@ private slots:
         QCOMPARE(call([&](char *o, size_t s) { return tdx_rc_with_counter(u.constData(), n, o, s); }), expected);
     }
 
+    // A folder's name as the core reads and writes it back: a byte sequence that is not UTF-8,
+    // such as a character written with more bytes than it needs, is one replacement character,
+    // never the character it imitates (a real NUL would cut the name short, a slash would
+    // split it).
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QByteArray("Math") << "Math";
+        QTest::newRow("two bytes") << QByteArray("Zo\xc3\xab") << QStringLiteral("Zo\u00eb");
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80!") << QString::fromUcs4(U"\U0001F600!");
+        QTest::newRow("NUL in two bytes") << QByteArray("A\xc0\x80"
+                                                        "B")
+                                          << QStringLiteral("A\uFFFDB");
+        QTest::newRow("slash in two bytes") << QByteArray("A\xc0\xaf"
+                                                          "B")
+                                            << QStringLiteral("A\uFFFDB");
+        QTest::newRow("slash in three bytes") << QByteArray("A\xe0\x80\xaf"
+                                                            "B")
+                                              << QStringLiteral("A\uFFFDB");
+        QTest::newRow("slash in four bytes") << QByteArray("A\xf0\x80\x80\xaf"
+                                                           "B")
+                                             << QStringLiteral("A\uFFFDB");
+        QTest::newRow("a three-byte one in four") << QByteArray("A\xf0\x8f\xbf\xbf"
+                                                                "B")
+                                                  << QStringLiteral("A\uFFFDB");
+        QTest::newRow("past the last") << QByteArray("A\xf4\x90\x80\x80"
+                                                     "B")
+                                       << QStringLiteral("A\uFFFDB");
+    }
+    void decoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        int rc = 0;
+        const QString got =
+            call([&](char *o, size_t s) { return tdx_rc_with_counter(bytes.constData(), 1, o, s); }, 1024, &rc);
+        QCOMPARE(got, expected);
+        QCOMPARE(rc, int(expected.toUtf8().size()));
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("name");
