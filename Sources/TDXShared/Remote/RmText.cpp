@@ -45,7 +45,11 @@ std::u32string Wide(const char *utf8)
             value = (value << 6) | (*p & 0x3F);
             ++p;
         }
-        out.push_back(broken || value > 0x10FFFF ? kReplacement : value);
+        // A character in more bytes than it needs, a surrogate or past the last is no character.
+        static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        const bool invalid =
+            broken || value < kLeast[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF);
+        out.push_back(invalid ? kReplacement : value);
     }
     return out;
 }

@@ -64,6 +64,23 @@ void TstRmCore::sharerOf_data()
     QTest::newRow("too small, no truncation") << QByteArray("ab|screen") << 2 << 0 << QByteArray();
     QTest::newRow("exact fit") << QByteArray("ab|screen") << 3 << 2 << QByteArray("ab");
     QTest::newRow("camera tile") << QByteArray("ab-native") << 64 << 0 << QByteArray();
+    // A character in more bytes than it needs is not the character it imitates: an overlong
+    // NUL must not cut the sharer's name short, an overlong letter must not name another.
+    QTest::newRow("overlong NUL") << QByteArray("ab\xc0\x80"
+                                                "c|screen")
+                                  << 64 << 6
+                                  << QByteArray("ab\xef\xbf\xbd"
+                                                "c");
+    QTest::newRow("overlong letter") << QByteArray("\xc1\xa1"
+                                                   "b|screen")
+                                     << 64 << 4
+                                     << QByteArray("\xef\xbf\xbd"
+                                                   "b");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80"
+                                             "b|screen")
+                               << 64 << 4
+                               << QByteArray("\xef\xbf\xbd"
+                                             "b");
 }
 
 void TstRmCore::sharerOf()
