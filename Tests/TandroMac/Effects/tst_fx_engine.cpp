@@ -18,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -457,6 +460,30 @@ private slots:
         if (!plays)
             QVERIFY(log.lines().contains(
                 QStringLiteral("effects: the video background is larger than 1920 x 1088 - None")));
+    }
+
+    // The camera's preview syncs from its own thread: the clip it asks for is made where its
+    // timers run, and plays.
+    void clipAskedFromTheCameraThreadPlays()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("thread.mp4"));
+        QVERIFY(FxTestMedia::clip(path, 160, 120, 10));
+        FxEngine engine;
+        std::thread camera([&] { engine.sync(true, 2, path); });
+        camera.join();
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                const auto clip = engine.clip();
+                if (clip)
+                    clip->frame();
+                return clip && clip->frameSeq() > 0;
+            },
+            20000));
+        QCOMPARE(engine.clip()->path(), path);
+        QCOMPARE(engine.clip()->thread(), QThread::currentThread());
+        engine.sync(false, 0, QString());
+        QVERIFY(!engine.clip());
     }
 
     void brokenVideoFallsBackToNone()

@@ -15,6 +15,7 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -67,8 +68,6 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
     const bool videoOn = videoWanted && next.bgVideo && FxVideoBg::enabled();
     FxChoice old;
     bool first = false;
-    std::shared_ptr<FxVideoBg> stopped;
-    bool started = false;
     {
         std::lock_guard guard(m_lock);
         first = !m_startAsked;
@@ -78,24 +77,21 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
         if (m_floorLevel >= 2)
             next.bgDenoise = false;
         m_choice = next;
-        if (videoOn && m_clipPath != bgImage) {
-            stopped = std::move(m_clip);
-            m_clipPath = bgImage;
-            QPointer<FxEngine> self(this);
-            m_clip = makeClip(bgImage, tier == 0, [self, bgImage](const QString &) {
-                if (self)
-                    self->fallBack(bgImage);
-            });
-            started = true;
-        } else if (!videoOn) {
-            stopped = std::move(m_clip);
-            m_clipPath.clear();
-        }
+        m_clipWanted = videoOn;
+        m_clipWantedPath = bgImage;
+        m_clipLow = tier == 0;
     }
-    if (stopped)
-        stopped->stop();
-    if (started)
-        TdxLog::line(QStringLiteral("effects: video background on"));
+    // The camera's preview syncs from its own thread, where a clip's timers would never run.
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = QPointer<FxEngine>(this)] {
+                if (self)
+                    self->applyClip();
+            },
+            Qt::QueuedConnection);
+    else
+        applyClip();
     if (first)
         QMetaObject::invokeMethod(
             this, [] { FxStart::install(); }, Qt::QueuedConnection);
@@ -132,6 +128,33 @@ void FxEngine::raise(const QString &text)
         m_notice = text;
     }
     emit noticeRaised(text);
+}
+
+void FxEngine::applyClip()
+{
+    std::shared_ptr<FxVideoBg> stopped;
+    bool started = false;
+    {
+        std::lock_guard guard(m_lock);
+        const QString path = m_clipWantedPath;
+        if (m_clipWanted && m_clipPath != path) {
+            stopped = std::move(m_clip);
+            m_clipPath = path;
+            QPointer<FxEngine> self(this);
+            m_clip = makeClip(path, m_clipLow, [self, path](const QString &) {
+                if (self)
+                    self->fallBack(path);
+            });
+            started = true;
+        } else if (!m_clipWanted) {
+            stopped = std::move(m_clip);
+            m_clipPath.clear();
+        }
+    }
+    if (stopped)
+        stopped->stop();
+    if (started)
+        TdxLog::line(QStringLiteral("effects: video background on"));
 }
 
 void FxEngine::fallBack(const QString &failedPath)

@@ -110,6 +110,8 @@ private:
     void loadPicture(const QString &key, const QString &path);
     void pictureLoaded(quint64 ticket, const QString &key, const std::expected<QImage, QString> &result);
     void fallBack(const QString &failedPath);
+    // Starts or ends the background clip as the newest sync() asked; main thread only.
+    void applyClip();
     void raise(const QString &text);
     QCoro::Task<void> fetchLibraryPicture(MtBgEntry entry, QString key);
     void libraryPictureFailed(const QString &key);
@@ -118,6 +120,11 @@ private:
     FxChoice m_choice;
     std::shared_ptr<FxVideoBg> m_clip;
     QString m_clipPath;
+    // What the newest sync() asked of the clip (a sync may come from the camera thread, while
+    // the clip's timers and bus belong to the main thread).
+    bool m_clipWanted = false;
+    QString m_clipWantedPath;
+    bool m_clipLow = false;
     bool m_startAsked = false;
     std::atomic<FxModelLoader *> m_modelLoader{nullptr};
     QStringList m_unknownLogged;
