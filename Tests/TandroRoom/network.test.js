@@ -7,7 +7,7 @@
 // the join response.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { startRoom, until } = require('./lib/harness');
+const { startRoom, tempDir, until } = require('./lib/harness');
 const { Browser } = require('./lib/browser');
 const { MediaClient } = require('./lib/media-client');
 const { execFileSync, spawnSync } = require('child_process');
@@ -221,7 +221,7 @@ test('the join response carries the ICE servers and relay policy tandro-room was
 });
 
 test('tandro-room refuses network options it cannot use, saying why', () => {
-    const keys = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-room-opts-')), 'keys.json');
+    const keys = path.join(tempDir('tandro-room-opts-'), 'keys.json');
     fs.writeFileSync(keys, JSON.stringify({ key: 'APIk', secret: 'a-secret-of-enough-length-0123456789' }));
     for (const [args, reason] of [
         [['--advertise', 'school.example'], '--advertise wants an IPv4 address'],

@@ -4,7 +4,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('crypto');
 const path = require('path');
-const { startRoom } = require('./lib/harness');
+const { startRoom, tempDir } = require('./lib/harness');
 
 const { verifyToken, checkJoinGrant } = require(path.join(process.env.TANDRO_ROOM_DIR, 'token.js'));
 
@@ -95,8 +95,7 @@ test('the server refuses bad tokens with the reason and a 401', async (t) => {
 test('the key file is required and checked', async () => {
     const { spawnSync } = require('child_process');
     const fs = require('fs');
-    const os = require('os');
-    const bad = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-keys-')), 'keys.json');
+    const bad = path.join(tempDir('tandro-keys-'), 'keys.json');
     fs.writeFileSync(bad, JSON.stringify({ key: 'k', secret: 'short' }));
     const r = spawnSync(process.env.TANDRO_ROOM_BIN, ['--keys-file', bad, '--port', '0'], { encoding: 'utf8' });
     assert.equal(r.status, 1);

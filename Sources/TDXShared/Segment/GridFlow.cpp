@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+// The person mask's motion estimate and clean-up.
 namespace tandro::s46 {
 
 namespace {
@@ -293,6 +294,7 @@ void Flow::estimate(const float *cur, const float *prev, int w, int h, std::vect
 
 } // namespace tandro::s46
 
+// The segmentation driver's resampling, input conversion, still gate, fine edge pass and fast-motion map.
 namespace tandro::s55 {
 
 void fastMap(const float *flowX, const float *flowY, int w, int h, float *out, float *scratch)

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+// The person mask's motion estimate and clean-up.
 namespace tandro::s46 {
 
 class Flow
@@ -40,6 +41,7 @@ private:
 
 } // namespace tandro::s46
 
+// The segmentation driver's resampling, input conversion, still gate, fine edge pass and fast-motion map.
 namespace tandro::s55 {
 
 // Fast-motion weight per cell (0 at 1.5 cells per frame, 1 at 3), widened by a 9 x 9 maximum.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+// The person mask's temporal stabilisation and the fine pass's cost judge.
 namespace tandro::s57 {
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+// The person mask's temporal stabilisation and the fine pass's cost judge.
 namespace tandro::s57 {
 
 // `src` the new mask, `dst` the stabilised mask kept between frames, `hold` the frames a large

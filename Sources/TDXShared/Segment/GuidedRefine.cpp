@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+// The person matte's colour guided filter.
 namespace tandro::s35 {
 
 void GuidedScratch::resize(int w, int h)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+// The person matte's colour guided filter.
 namespace tandro::s35 {
 
 // Working planes: the thirteen moments, the box filter's row-pass plane and its column sums.

@@ -116,6 +116,7 @@ int areaTable5(int n, int src, std::vector<int> &first, std::vector<float> &weig
 
 } // namespace tandro
 
+// The segmentation driver's resampling, input conversion, still gate, fine edge pass and fast-motion map.
 namespace tandro::s55 {
 
 int areaTable(int n, int src, std::vector<int> &first, std::vector<float> &weights)
@@ -452,6 +453,7 @@ int Fine::run(const uint8_t *nv12, int W, int H, const uint8_t *alphaIn, uint8_t
 
 } // namespace tandro::s55
 
+// The person mask's temporal stabilisation and the fine pass's cost judge.
 namespace tandro::s57 {
 
 void FineJudge::idle()
@@ -503,6 +505,7 @@ int FineJudge::note(double ms)
 
 } // namespace tandro::s57
 
+// The Low tier's cost governor.
 namespace tandro::s56 {
 
 int LowGovernor::note(double ms, double budget)
@@ -539,6 +542,7 @@ int LowGovernor::note(double ms, double budget)
 
 } // namespace tandro::s56
 
+// The person mask's motion estimate and clean-up.
 namespace tandro::s46 {
 
 namespace {

@@ -18,6 +18,7 @@ int areaTable5(int n, int src, std::vector<int> &first, std::vector<float> &weig
 
 } // namespace tandro
 
+// The segmentation driver's resampling, input conversion, still gate, fine edge pass and fast-motion map.
 namespace tandro::s55 {
 
 // Area table with up to 8 taps per output; -1 (nothing touched) when it needs more.
@@ -68,6 +69,7 @@ private:
 
 } // namespace tandro::s55
 
+// The person mask's temporal stabilisation and the fine pass's cost judge.
 namespace tandro::s57 {
 
 // Keeps the fine pass only while its median cost fits; retries later with growing pauses.
@@ -89,6 +91,7 @@ struct FineJudge
 
 } // namespace tandro::s57
 
+// The Low tier's cost governor.
 namespace tandro::s56 {
 
 // The Low tier's cost governor: level 0, 1 or 2, each cheaper than the last.
@@ -105,6 +108,7 @@ struct LowGovernor
 
 } // namespace tandro::s56
 
+// The person mask's motion estimate and clean-up.
 namespace tandro::s46 {
 
 struct CleanScratch

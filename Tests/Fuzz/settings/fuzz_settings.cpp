@@ -9,14 +9,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QDir::tempPath() + QStringLiteral("/tandro-fuzz-settings-%1.json").arg(getpid());
+    // Removed with the folder when the run ends.
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tandro-fuzz-settings-XXXXXX"));
+    static const QString path = dir.filePath(QStringLiteral("settings.json"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

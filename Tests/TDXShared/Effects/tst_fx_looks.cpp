@@ -475,7 +475,7 @@ private slots:
         QTest::newRow("blond brow") << 0 << 0 << 0xF0E0B0u << 80 << false << 0.45;
         QTest::newRow("biggest") << 1 << 4 << 0x3A2616u << 400 << false << 0.45;
         QTest::newRow("brow past the table") << 0 << 6 << 0x2B1D14u << 64 << true << 0.0;
-        QTest::newRow("part 3") << 3 << 0 << 0x2B1D14u << 64 << true << 0.0;
+        QTest::newRow("a feature past the three kinds") << 3 << 0 << 0x2B1D14u << 64 << true << 0.0;
     }
     void thumbs()
     {

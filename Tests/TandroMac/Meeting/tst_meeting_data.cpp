@@ -184,7 +184,7 @@ private slots:
         QVERIFY(guest->reactionsFeature()->myHand());
         QTRY_VERIFY(host->reactionsFeature()->hands().contains(identity(guest)));
         const auto row = std::find_if(host->partRows().begin(), host->partRows().end(),
-                                      [&](const MtPartRow &r) { return r.identity == identity(guest); });
+                                      [&](const MtPersonRow &r) { return r.identity == identity(guest); });
         QVERIFY(row != host->partRows().end());
         QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
         host->lowerHandOf(identity(guest));
@@ -367,7 +367,7 @@ private slots:
 
         // The participants list comes from the service while the panel is open.
         host->toggleParticipantsPanel();
-        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(), [&](const MtPartRow &r) {
+        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(), [&](const MtPersonRow &r) {
             return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
         }));
         QCOMPARE(host->partRows().first().identity, QStringLiteral("__self__"));
@@ -375,13 +375,13 @@ private slots:
         MeetingSession *brief = startGuest(QStringLiteral("Dan"));
         QVERIFY(brief);
         QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(),
-                                [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+                                [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         brief->leaveMeeting();
         QTRY_VERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
-                                 [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+                                 [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         QTest::qWait(100);
         QVERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
-                             [&](const MtPartRow &r) { return r.name == QStringLiteral("Dan"); }));
+                             [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
 
         // Lock: the guest hears it, and nobody new gets in.
         host->toggleLock();

@@ -56,17 +56,17 @@ std::shared_ptr<RemoteTrackPublication> microphoneOf(MeetingSession &s, const QS
     return nullptr;
 }
 
-std::optional<MtPartRow> rowOf(const MeetingSession &s, const QString &identity)
+std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identity)
 {
-    for (const MtPartRow &r : s.partRows())
+    for (const MtPersonRow &r : s.partRows())
         if (r.identity == identity)
             return r;
     return std::nullopt;
 }
 
-std::optional<MtPartRow> ownRow(const MeetingSession &s)
+std::optional<MtPersonRow> ownRow(const MeetingSession &s)
 {
-    for (const MtPartRow &r : s.partRows())
+    for (const MtPersonRow &r : s.partRows())
         if (r.isMe)
             return r;
     return std::nullopt;

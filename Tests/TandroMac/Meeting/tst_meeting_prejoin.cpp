@@ -628,7 +628,7 @@ private slots:
         if (s->panel() != MtPanel::Participants)
             s->hostToolsFeature()->toggleParticipantsPanel();
         settle();
-        const QList<MtPartRow> &rows = s->partRows();
+        const QList<MtPersonRow> &rows = s->partRows();
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows[0].identity, QStringLiteral("host-sample"));
         QVERIFY(rows[0].isHost && rows[0].isMe && rows[0].micOn && !rows[0].camOn);

@@ -11,8 +11,20 @@ const { AccessToken } = require('livekit-server-sdk');
 const roomBin = process.env.TANDRO_ROOM_BIN;
 if (!roomBin) throw new Error('TANDRO_ROOM_BIN is not set (run through ctest)');
 
+// Key folders hold secrets: each goes when the test process ends, however it ends.
+const keyDirs = new Set();
+process.on('exit', () => {
+    for (const dir of keyDirs) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+function tempDir(prefix) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+    keyDirs.add(dir);
+    return dir;
+}
+
 function writeKeys() {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-room-'));
+    const dir = tempDir('tandro-room-');
     const keys = { key: `API${crypto.randomBytes(6).toString('hex')}`, secret: crypto.randomBytes(24).toString('base64url') };
     const file = path.join(dir, 'room-keys.json');
     fs.writeFileSync(file, JSON.stringify(keys), { mode: 0o600 });
@@ -127,4 +139,4 @@ function disconnectWithin(room, ms = 10000) {
     return Promise.race([room.disconnect().catch(() => undefined), new Promise((r) => setTimeout(r, ms).unref())]);
 }
 
-module.exports = { startRoom, writeKeys, until, quantile, disconnectWithin };
+module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin };

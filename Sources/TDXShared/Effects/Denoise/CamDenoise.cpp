@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+// The camera picture denoiser.
 namespace tandro::s36 {
 
 float noiseSigma(const uint8_t *plane, int width, int height, int stride, int step, int spacing,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+// The camera picture denoiser.
 namespace tandro::s36 {
 
 // Sigma of the samples of a plane from the mean absolute Laplacian of its quietest blocks.

@@ -77,10 +77,10 @@ void MeetingHostTools::hostPost(const QString &action, const QJsonObject &body)
     }(self, path, body);
 }
 
-MtPartRow MeetingHostTools::myRow() const
+MtPersonRow MeetingHostTools::myRow() const
 {
     tandro::room::RoomClient *room = m_session.room();
-    MtPartRow row;
+    MtPersonRow row;
     row.identity = QStringLiteral("__self__");
     row.name = m_session.selfName();
     row.micOn = m_session.micOn() && !m_session.audioLeft();
@@ -98,14 +98,14 @@ bool MeetingHostTools::sharing(const QString &identity) const
     return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == shareId; });
 }
 
-QList<MtPartRow> MeetingHostTools::rowsFromTiles() const
+QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 {
-    QList<MtPartRow> rows{myRow()};
+    QList<MtPersonRow> rows{myRow()};
     // The camera tiles, in the stage's order.
     for (const MtTileModel &t : m_session.tileList()) {
         if (t.isSelf || t.isScreen)
             continue;
-        MtPartRow row;
+        MtPersonRow row;
         row.identity = t.identity;
         row.name = t.name;
         row.micOn = t.micOn;
@@ -121,7 +121,7 @@ void MeetingHostTools::publishParts()
 {
     const QSet<QString> &hands = m_session.hands();
     QList<QVariantMap> rows;
-    for (const MtPartRow &r : m_partRows)
+    for (const MtPersonRow &r : m_partRows)
         rows.append({{QStringLiteral("identity"), r.identity},
                      {QStringLiteral("name"), r.name},
                      {QStringLiteral("label"), partLabel(r)},
@@ -136,7 +136,7 @@ void MeetingHostTools::publishParts()
     emit partsChanged();
 }
 
-void MeetingHostTools::showSampleRows(const QList<MtPartRow> &rows)
+void MeetingHostTools::showSampleRows(const QList<MtPersonRow> &rows)
 {
     m_partRows = rows;
     publishParts();
@@ -170,12 +170,12 @@ void MeetingHostTools::refreshParticipants()
             co_return;
         }
         const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-        QList<MtPartRow> rows;
+        QList<MtPersonRow> rows;
         for (const QJsonValue &v : doc.isArray() ? doc.array() : QJsonArray()) {
             if (!v.isObject())
                 continue;
             const QJsonObject o = v.toObject();
-            MtPartRow row;
+            MtPersonRow row;
             row.identity = MtJson::str(o, QStringLiteral("identity"));
             if (row.identity.isEmpty() || row.identity.startsWith(QLatin1String("EG_")))
                 continue;
@@ -227,7 +227,7 @@ void MeetingHostTools::toggleParticipantsPanel()
     refreshParticipants();
 }
 
-QString MeetingHostTools::partLabel(const MtPartRow &row) const
+QString MeetingHostTools::partLabel(const MtPersonRow &row) const
 {
     QString label = row.name;
     if (row.isMe)

@@ -41,10 +41,10 @@ public:
     void hostPost(const QString &action, const QJsonObject &body);
     void refreshParticipants();
     // The sample meeting's fixed rows; nothing is asked of the service.
-    void showSampleRows(const QList<MtPartRow> &rows);
+    void showSampleRows(const QList<MtPersonRow> &rows);
     Q_INVOKABLE void toggleParticipantsPanel();
-    QString partLabel(const MtPartRow &row) const;
-    const QList<MtPartRow> &partRows() const { return m_partRows; }
+    QString partLabel(const MtPersonRow &row) const;
+    const QList<MtPersonRow> &partRows() const { return m_partRows; }
     QObject *partModel() const;
     // The popped-out participants window counts like the open panel.
     void setPartWindowOpen(bool open) { m_partWindowOpen = open; }
@@ -104,8 +104,8 @@ signals:
     void roomPassChanged();
 
 private:
-    MtPartRow myRow() const;
-    QList<MtPartRow> rowsFromTiles() const;
+    MtPersonRow myRow() const;
+    QList<MtPersonRow> rowsFromTiles() const;
     bool sharing(const QString &identity) const;
     void publishParts();
     void publishWaiters();
@@ -113,7 +113,7 @@ private:
     void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
 
     MeetingSession &m_session;
-    QList<MtPartRow> m_partRows;
+    QList<MtPersonRow> m_partRows;
     ShListModel *m_partModel = nullptr;
     QList<MtWaiter> m_waiters;
     ShListModel *m_waiterModel = nullptr;

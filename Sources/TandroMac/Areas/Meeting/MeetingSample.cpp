@@ -70,8 +70,8 @@ void MeetingSession::sampleRoom()
     host.micOn = true;
     host.quality = 3;
     tiles.append(host);
-    QList<MtPartRow> rows;
-    MtPartRow me;
+    QList<MtPersonRow> rows;
+    MtPersonRow me;
     me.identity = MtSample::kHostIdentity;
     me.name = join().displayName;
     me.micOn = true;
@@ -87,7 +87,7 @@ void MeetingSession::sampleRoom()
         t.speaking = g.speaking;
         t.quality = 3;
         tiles.append(t);
-        MtPartRow row;
+        MtPersonRow row;
         row.identity = g.identity();
         row.name = g.fullName();
         row.micOn = g.micOn;

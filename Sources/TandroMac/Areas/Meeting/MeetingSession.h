@@ -514,7 +514,7 @@ public:
     QString roomPass() const { return m_hostTools->roomPass(); }
     void refreshParticipants() { m_hostTools->refreshParticipants(); }
     void toggleParticipantsPanel() { m_hostTools->toggleParticipantsPanel(); }
-    const QList<MtPartRow> &partRows() const { return m_hostTools->partRows(); }
+    const QList<MtPersonRow> &partRows() const { return m_hostTools->partRows(); }
     void hostSetCohost(const QString &identity, bool on) { m_hostTools->hostSetCohost(identity, on); }
     void setMultiShare(bool on) { m_hostTools->setMultiShare(on); }
     void setAllowShare(bool on) { m_hostTools->setAllowShare(on); }

@@ -22,7 +22,7 @@ struct MtChatMessage
     std::optional<QString> notSent;
 };
 
-struct MtPartRow
+struct MtPersonRow
 {
     QString identity;
     QString name;

@@ -1,7 +1,7 @@
 #include "MtStageSig.h"
 #include "MtStageText.h"
 #include "MtStatusCard.h"
-#include "MtTileBadges.h"
+#include "MtTileShown.h"
 #include "MtVideoView.h"
 #include "MtNv12.h"
 #include "MtFrameSink.h"
@@ -231,7 +231,7 @@ private slots:
         QFETCH(bool, shareMax);
         QFETCH(bool, dual);
         QFETCH(bool, shown);
-        MtTileBadges::Where where;
+        MtTileShown::Where where;
         where.tiles = {{"__self__", "me", true, false, true, 16.0 / 9}};
         if (!alone)
             where.tiles.insert(where.tiles.end(), {{"bob", "bob", false, false, true, 16.0 / 9},
@@ -242,25 +242,7 @@ private slots:
         where.dualKey = dual ? QStringLiteral("bob|screen") : QString();
         where.shareMax = shareMax;
         where.boxes = {{"bob", 300, 200, false}};
-        QCOMPARE(MtTileBadges::tileShown(tileId, where), shown);
-        // The default setting floats every reaction; outside the room nothing goes on a tile.
-        QVERIFY(!MtTileBadges::onTile(true, true, tileId, where));
-        QVERIFY(!MtTileBadges::onTile(false, false, tileId, where));
-        QCOMPARE(MtTileBadges::onTile(false, true, tileId, where), shown);
-    }
-
-    // A second reaction replaces the first; the first one's removal leaves it alone.
-    void badgeLifetime()
-    {
-        MtTileBadges badges;
-        badges.setLifeMs(200);
-        const int first = badges.put(QStringLiteral("bob"), QStringLiteral("A"));
-        QTest::qWait(100);
-        const int second = badges.put(QStringLiteral("bob"), QStringLiteral("B"));
-        QVERIFY(second > first);
-        QTest::qWait(130); // the first badge's time is up
-        QCOMPARE(badges.badges().value("bob").toMap().value("emoji").toString(), QStringLiteral("B"));
-        QTRY_VERIFY_WITH_TIMEOUT(badges.badges().isEmpty(), 1000);
+        QCOMPARE(MtTileShown::check(tileId, where), shown);
     }
 
     // Moving a tile or resizing it by under half a point keeps the signature; crossing half the

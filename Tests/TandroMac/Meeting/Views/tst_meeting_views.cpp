@@ -18,8 +18,8 @@
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
 #include "MtPopupFit.h"
-#include "MtPartActions.h"
-#include "MtPartWindow.h"
+#include "MtPeopleActions.h"
+#include "MtPeopleWindow.h"
 #include "MeetingWindowBehaviour.h"
 #include "MtRootModel.h"
 #include "MtTileList.h"
@@ -699,7 +699,7 @@ Item {
     {
         QFETCH(QRectF, meeting);
         QFETCH(QPointF, at);
-        QCOMPARE(MtPartWindow::placeFor(QRectF(0, 0, 1920, 1080), meeting), at);
+        QCOMPARE(MtPeopleWindow::placeFor(QRectF(0, 0, 1920, 1080), meeting), at);
     }
 
     void moreTiles_data()
@@ -971,13 +971,13 @@ Item {
         QFETCH(QString, state);
         QFETCH(QStringList, titles);
         const QStringList on = state.split(u' ', Qt::SkipEmptyParts);
-        MtPartRow row;
+        MtPersonRow row;
         row.identity = me ? QStringLiteral("__self__") : QStringLiteral("bea");
         row.isMe = me;
         row.micOn = on.contains("rowMic");
         row.camOn = on.contains("rowCam");
         row.cohost = on.contains("cohost");
-        MtPartActions::Seen seen;
+        MtPeopleActions::Seen seen;
         seen.isHost = on.contains("host");
         seen.allowChat = on.contains("chat");
         seen.audioLeft = on.contains("left");
@@ -985,12 +985,12 @@ Item {
         seen.camOn = on.contains("cam");
         seen.hand = on.contains("hand");
         QStringList got;
-        for (const QVariant &v : MtPartActions::menuFor(row, seen)) {
+        for (const QVariant &v : MtPeopleActions::menuFor(row, seen)) {
             const QVariantMap item = v.toMap();
             got << (item.value("separator").toBool() ? QStringLiteral("—") : item.value("title").toString());
         }
         QCOMPARE(got, titles);
-        QCOMPARE(MtPartActions::hasMenu(row, seen), !titles.isEmpty());
+        QCOMPARE(MtPeopleActions::hasMenu(row, seen), !titles.isEmpty());
     }
 
     // The account a row's "Assign a task" and the tasks panel's people use: a host seat on a
@@ -1010,7 +1010,7 @@ Item {
         QFETCH(QString, identity);
         QFETCH(QString, vouched);
         QFETCH(QString, account);
-        QCOMPARE(MtPartActions::accountFrom(identity, vouched), account);
+        QCOMPARE(MtPeopleActions::accountFrom(identity, vouched), account);
     }
 
     void viewsLoad_data()

@@ -28,7 +28,7 @@ QString cleanBrand(const QString &raw);
 MtPerfTierKind decide(const MtMachineInfo &info);
 std::optional<MtPerfTierKind> parseTier(const std::optional<QString> &text);
 bool isAutoValue(const std::optional<QString> &text);
-// The rules without the physical-core rule; for the log line only.
+// The performance tier by the rules without the physical-core rule; for the log line only.
 MtPerfTierKind s56TierForLog(const MtMachineInfo &info);
 QString tierWord(MtPerfTierKind tier);
 QString formatLogLine(MtPerfTierKind tier, const MtMachineInfo &info, MtPerfSource source, int detectMs);

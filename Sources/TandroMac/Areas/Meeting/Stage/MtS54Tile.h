@@ -5,6 +5,7 @@
 
 #include <QString>
 
+// One remote camera tile's layer request state (each camera is asked for the layer its tile shows).
 struct MtS54Tile
 {
     int vidW = 0;

@@ -28,7 +28,8 @@ class MtTileLayers : public QObject
 public:
     explicit MtTileLayers(MtTileLayersHost &host, QObject *parent = nullptr);
 
-    // Off through the setting video.macTileLayers or TANDRO_S54_OFF=1…; then nothing is asked.
+    // Whether asking each camera for its tile's layer is off: through the setting
+    // video.macTileLayers or TANDRO_S54_OFF=1…; then nothing is asked.
     static bool s54Off();
     // The first camera publication of every remote participant with an identity.
     static std::vector<MtTileLayersHost::CameraPublication> cameraPublications(tandro::room::RoomClient &room);
@@ -42,6 +43,7 @@ public:
     // Forgets everything; a waiting timer does nothing.
     void reset();
 
+    // Each remote camera tile's layer request state, by identity.
     const std::map<QString, MtS54Tile> &s54Tiles() const { return m_tiles; }
     const std::vector<MtTileBox> &boxes() const { return m_boxes; }
     bool requestsRunning() const { return m_running; }

@@ -333,7 +333,7 @@ void MeetingWindowBehaviour::partWindowOpen()
 {
     m_session.setPanel(MtPanel::None);
     if (!m_partWindow)
-        m_partWindow = std::make_unique<MtPartWindow>();
+        m_partWindow = std::make_unique<MtPeopleWindow>();
     QPointer<MeetingWindowBehaviour> self(this);
     const bool made = m_partWindow->open(m_session, m_xe.window, [self](bool shown) {
         if (self)

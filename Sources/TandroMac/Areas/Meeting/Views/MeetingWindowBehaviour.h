@@ -8,7 +8,7 @@
 #include "MeetingWindowPort.h"
 #include "MtB3Engine.h"
 #include "MtB5.h"
-#include "MtPartWindow.h"
+#include "MtPeopleWindow.h"
 
 #include "MtClock.h"
 
@@ -145,5 +145,5 @@ private:
         std::unique_ptr<MtDimRenderer> renderer;
     };
     std::map<QString, DimWatch> m_dimWatch;
-    std::unique_ptr<MtPartWindow> m_partWindow;
+    std::unique_ptr<MtPeopleWindow> m_partWindow;
 };

@@ -3,7 +3,7 @@
 
 #include "MeetingWindowBehaviour.h"
 #include "MtBars.h"
-#include "MtPartActions.h"
+#include "MtPeopleActions.h"
 #include "MtRecord.h"
 #include "MtVideoFx.h"
 
@@ -421,7 +421,7 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
         if (!t.isSelf && !t.isScreen)
             out << QVariantMap{{QStringLiteral("identity"), t.identity},
                                {QStringLiteral("name"), t.name},
-                               {QStringLiteral("userId"), MtPartActions::accountOf(*m_session, t.identity)}};
+                               {QStringLiteral("userId"), MtPeopleActions::accountOf(*m_session, t.identity)}};
     }
     return out;
 }

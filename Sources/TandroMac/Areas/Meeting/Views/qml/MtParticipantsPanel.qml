@@ -28,7 +28,7 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: "Participants"
 
-    MtPartActions {
+    MtPeopleActions {
         id: partActions
         session: panel.session
     }

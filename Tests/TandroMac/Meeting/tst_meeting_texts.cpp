@@ -1,31 +1,18 @@
-// Small meeting pieces: texts, the cached path reader, the send-statistics line, tool tips and
-// menu names.
+// Small meeting pieces: texts, the send-statistics line, tool tips and menu names.
 #include "MtB5.h"
 #include "MediaDevices.h"
 #include "MtMenu.h"
-#include "MtPathData.h"
 #include "MtSounds.h"
 #include "MtText.h"
-#include "ShPathData.h"
 #include "TestEnv.h"
 
 #include <QSet>
 #include <QTest>
 
-#include <thread>
-
 using tandro::room::OutboundRtpStats;
 using tandro::room::TrackStatistics;
 
 namespace {
-
-QList<QPointF> points(const QPainterPath &p)
-{
-    QList<QPointF> out;
-    for (int i = 0; i < p.elementCount(); ++i)
-        out.append(QPointF(p.elementAt(i).x, p.elementAt(i).y));
-    return out;
-}
 
 OutboundRtpStats layer(QString rid, uint32_t ssrc, uint64_t bytes, uint32_t w, uint32_t h, double target)
 {
@@ -142,69 +129,6 @@ private slots:
         QFETCH(int, minute);
         QFETCH(QString, text);
         QCOMPARE(MtText::chatClock(QDateTime(QDate(2026, 12, 19), QTime(hour, minute), Qt::LocalTime)), text);
-    }
-
-    void pathDataIsTheShellsReader_data()
-    {
-        QTest::addColumn<QString>("data");
-        QTest::newRow("implicit lines") << "M0 0 10 10 20 0";
-        QTest::newRow("relative") << "m1 1 10 10 5 0";
-        QTest::newRow("fill rule prefix") << "F0 M1 1 L2 2";
-        QTest::newRow("close then relative") << "M0,0 L10,0 Z l0,10";
-        QTest::newRow("arc") << "M4,12.2 A3.5,3.5 0 0 1 4.2,5.3 A4.4,4.4 0 0 1 12.6,4.7 Z";
-    }
-    void pathDataIsTheShellsReader()
-    {
-        QFETCH(QString, data);
-        QCOMPARE(points(MtPathData::path(data)), points(ShPathData::path(data)));
-        // The second read comes from the cache and is the same path.
-        const int before = MtPathData::cached();
-        QCOMPARE(points(MtPathData::path(data)), points(ShPathData::path(data)));
-        QCOMPARE(MtPathData::cached(), before);
-    }
-
-    void pathDataRules()
-    {
-        QCOMPARE(points(MtPathData::path(QStringLiteral("F0 M1 1 L2 2"))),
-                 points(MtPathData::path(QStringLiteral("M1 1 L2 2"))));
-        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 10 10 20 0"))),
-                 (QList<QPointF>{{0, 0}, {10, 10}, {20, 0}}));
-        QCOMPARE(points(MtPathData::path(QStringLiteral("m1 1 10 10"))), (QList<QPointF>{{1, 1}, {11, 11}}));
-        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 L1e2 1e-2"))), (QList<QPointF>{{0, 0}, {100, 0.01}}));
-        QCOMPARE(points(MtPathData::path(QStringLiteral("M0 0 L1-2"))), (QList<QPointF>{{0, 0}, {1, -2}}));
-        QCOMPARE(MtPathData::path(QStringLiteral("Q 1 2 3 4")).elementCount(), 0);
-        // An arc too small for its end point is scaled up to reach it.
-        const QPainterPath arc = MtPathData::path(QStringLiteral("M0 0 A1 1 0 0 1 10 0"));
-        QCOMPARE(arc.currentPosition(), QPointF(10, 0));
-        QVERIFY(std::abs(arc.boundingRect().height() - 5.0) < 0.05);
-    }
-
-    void fittedStretchesAndNeverDividesByZero()
-    {
-        const QPainterPath p =
-            MtPathData::fitted(QStringLiteral("M0 0 L22 24"), QSizeF(22, 24), QRectF(10, 20, 44, 12));
-        QCOMPARE(points(p), (QList<QPointF>{{10, 20}, {54, 32}}));
-        const QPainterPath flat = MtPathData::fitted(QStringLiteral("M0 0 L0 2"), QSizeF(0, 2), QRectF(0, 0, 1, 4));
-        QVERIFY(std::isfinite(flat.boundingRect().width()));
-        QCOMPARE(flat.currentPosition(), QPointF(0, 4));
-    }
-
-    void pathCacheFromManyThreads()
-    {
-        const QString data = QStringLiteral("M0 0 L5 5 L9 1 Z threads");
-        const int before = MtPathData::cached();
-        std::vector<std::thread> threads;
-        std::atomic<int> wrong{0};
-        const QList<QPointF> want = points(ShPathData::path(data));
-        for (int i = 0; i < 8; ++i)
-            threads.emplace_back([&] {
-                if (points(MtPathData::path(data)) != want)
-                    ++wrong;
-            });
-        for (auto &t : threads)
-            t.join();
-        QCOMPARE(wrong.load(), 0);
-        QCOMPARE(MtPathData::cached(), before + 1);
     }
 
     void sendLine()
@@ -328,4 +252,4 @@ private slots:
 };
 
 TANDRO_TEST_MAIN(TstMeetingParts)
-#include "tst_meeting_parts.moc"
+#include "tst_meeting_texts.moc"

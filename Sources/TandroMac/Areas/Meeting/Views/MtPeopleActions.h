@@ -10,14 +10,14 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-class MtPartActions : public QObject
+class MtPeopleActions : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingSession *session READ session WRITE setSession NOTIFY sessionChanged)
 
 public:
-    explicit MtPartActions(QObject *parent = nullptr);
+    explicit MtPeopleActions(QObject *parent = nullptr);
 
     MeetingSession *session() const { return m_session.data(); }
     void setSession(MeetingSession *session);
@@ -51,15 +51,15 @@ public:
         // The row's seat has an account the user may hand a task to.
         bool canAssignTask = false;
     };
-    static bool hasMenu(const MtPartRow &row, const Seen &seen);
-    static QVariantList menuFor(const MtPartRow &row, const Seen &seen);
+    static bool hasMenu(const MtPersonRow &row, const Seen &seen);
+    static QVariantList menuFor(const MtPersonRow &row, const Seen &seen);
 
 signals:
     void sessionChanged();
 
 private:
-    const MtPartRow *rowOf(const QString &identity) const;
-    Seen seen(const MtPartRow &row) const;
+    const MtPersonRow *rowOf(const QString &identity) const;
+    Seen seen(const MtPersonRow &row) const;
 
     QPointer<MeetingSession> m_session;
 };

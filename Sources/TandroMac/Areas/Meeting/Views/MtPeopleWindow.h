@@ -15,7 +15,7 @@ class QQmlEngine;
 class QQuickView;
 class QWindow;
 
-class MtPartWindow : public QObject
+class MtPeopleWindow : public QObject
 {
     Q_OBJECT
 
@@ -23,8 +23,8 @@ public:
     static constexpr int kWidth = 382;
     static constexpr int kHeight = 560;
 
-    explicit MtPartWindow(QObject *parent = nullptr);
-    ~MtPartWindow() override;
+    explicit MtPeopleWindow(QObject *parent = nullptr);
+    ~MtPeopleWindow() override;
 
     // The window's top-left corner: tops lined up, 8 points right of the meeting window, moved
     // left as needed so its right edge stays 8 points inside `area` (the meeting window's screen).

@@ -1,4 +1,4 @@
-#include "MtPartActions.h"
+#include "MtPeopleActions.h"
 
 #include "MeetingSession.h"
 #include "MtText.h"
@@ -20,12 +20,12 @@ QString participantPath(const QString &identity, const QString &what)
 
 } // namespace
 
-MtPartActions::MtPartActions(QObject *parent)
+MtPeopleActions::MtPeopleActions(QObject *parent)
     : QObject(parent)
 {
 }
 
-void MtPartActions::setSession(MeetingSession *session)
+void MtPeopleActions::setSession(MeetingSession *session)
 {
     if (m_session == session)
         return;
@@ -33,32 +33,32 @@ void MtPartActions::setSession(MeetingSession *session)
     emit sessionChanged();
 }
 
-QString MtPartActions::title(int count)
+QString MtPeopleActions::title(int count)
 {
     return QStringLiteral("Participants (") + QString::number(count) + QLatin1Char(')');
 }
 
-QString MtPartActions::waitingCaption(int count)
+QString MtPeopleActions::waitingCaption(int count)
 {
     return QStringLiteral("Waiting room (") + QString::number(count) + QLatin1Char(')');
 }
 
-QString MtPartActions::initials(const QString &name)
+QString MtPeopleActions::initials(const QString &name)
 {
     return MtText::initials(name);
 }
 
-const MtPartRow *MtPartActions::rowOf(const QString &identity) const
+const MtPersonRow *MtPeopleActions::rowOf(const QString &identity) const
 {
     if (!m_session)
         return nullptr;
-    for (const MtPartRow &row : m_session->partRows())
+    for (const MtPersonRow &row : m_session->partRows())
         if (row.identity == identity)
             return &row;
     return nullptr;
 }
 
-MtPartActions::Seen MtPartActions::seen(const MtPartRow &row) const
+MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
 {
     const MeetingSession &s = *m_session;
     return {s.isHost(),
@@ -70,34 +70,34 @@ MtPartActions::Seen MtPartActions::seen(const MtPartRow &row) const
             !row.isMe && s.canAssignTask(accountOf(s, row.identity))};
 }
 
-QString MtPartActions::accountOf(const MeetingSession &session, const QString &identity)
+QString MtPeopleActions::accountOf(const MeetingSession &session, const QString &identity)
 {
     return accountFrom(identity, session.accountIdOf(identity));
 }
 
-QString MtPartActions::accountFrom(const QString &identity, const QString &vouched)
+QString MtPeopleActions::accountFrom(const QString &identity, const QString &vouched)
 {
     return vouched.isEmpty() ? PgTaskM::userIdFromIdentity(identity) : vouched;
 }
 
-bool MtPartActions::hasMenu(const MtPartRow &row, const Seen &seen)
+bool MtPeopleActions::hasMenu(const MtPersonRow &row, const Seen &seen)
 {
     return row.isMe || seen.isHost || seen.allowChat;
 }
 
-bool MtPartActions::hasMenu(const QString &identity) const
+bool MtPeopleActions::hasMenu(const QString &identity) const
 {
-    const MtPartRow *row = rowOf(identity);
+    const MtPersonRow *row = rowOf(identity);
     return row && hasMenu(*row, seen(*row));
 }
 
-QVariantList MtPartActions::rowMenu(const QString &identity) const
+QVariantList MtPeopleActions::rowMenu(const QString &identity) const
 {
-    const MtPartRow *row = rowOf(identity);
+    const MtPersonRow *row = rowOf(identity);
     return row ? menuFor(*row, seen(*row)) : QVariantList();
 }
 
-QVariantList MtPartActions::menuFor(const MtPartRow &row, const Seen &seen)
+QVariantList MtPeopleActions::menuFor(const MtPersonRow &row, const Seen &seen)
 {
     if (!hasMenu(row, seen))
         return {};
@@ -127,7 +127,7 @@ QVariantList MtPartActions::menuFor(const MtPartRow &row, const Seen &seen)
     return out;
 }
 
-void MtPartActions::choose(const QString &identity, const QString &action)
+void MtPeopleActions::choose(const QString &identity, const QString &action)
 {
     const QVariantList offered = rowMenu(identity);
     const bool known = std::any_of(offered.begin(), offered.end(), [&](const QVariant &v) {
@@ -136,7 +136,7 @@ void MtPartActions::choose(const QString &identity, const QString &action)
     if (!known)
         return;
     // Copied: an action may rebuild the rows.
-    const MtPartRow row = *rowOf(identity);
+    const MtPersonRow row = *rowOf(identity);
     MeetingSession &s = *m_session;
     if (action == QLatin1String("mic"))
         s.toggleMic();
@@ -164,7 +164,7 @@ void MtPartActions::choose(const QString &identity, const QString &action)
         s.askRemove(row.identity, row.name);
 }
 
-void MtPartActions::muteAll()
+void MtPeopleActions::muteAll()
 {
     if (m_session && m_session->isHost())
         m_session->askMuteAll();

@@ -1,4 +1,4 @@
-#include "MtPartWindow.h"
+#include "MtPeopleWindow.h"
 
 #include "MeetingSession.h"
 #include "TdxLog.h"
@@ -27,20 +27,20 @@ QQmlEngine *engineOf(QWindow *window)
 
 } // namespace
 
-MtPartWindow::MtPartWindow(QObject *parent)
+MtPeopleWindow::MtPeopleWindow(QObject *parent)
     : QObject(parent)
 {
 }
 
-MtPartWindow::~MtPartWindow() = default;
+MtPeopleWindow::~MtPeopleWindow() = default;
 
-QPointF MtPartWindow::placeFor(const QRectF &area, const QRectF &meeting)
+QPointF MtPeopleWindow::placeFor(const QRectF &area, const QRectF &meeting)
 {
     const qreal x = std::min(area.right() - (kWidth + 8), meeting.right() + 8);
     return {x, meeting.top()};
 }
 
-bool MtPartWindow::open(MeetingSession &session, QWindow *meetingWindow, std::function<void(bool)> shown)
+bool MtPeopleWindow::open(MeetingSession &session, QWindow *meetingWindow, std::function<void(bool)> shown)
 {
     if (m_window) {
         m_window->show();
@@ -76,7 +76,7 @@ bool MtPartWindow::open(MeetingSession &session, QWindow *meetingWindow, std::fu
     return true;
 }
 
-void MtPartWindow::close()
+void MtPeopleWindow::close()
 {
     // Later: the window's own views may be on the stack.
     if (QQuickView *old = m_window.release()) {
