@@ -388,11 +388,14 @@ cmd_test() {
     fi
     trap - EXIT
     seed_test_costs "$asan" "$ROOT/cmake/test-costs-sanitize.txt"
+    # Alone on the machine, these tests mostly wait on their peers, servers and timers: one slot
+    # per core kept fewer than half the cores busy, so half as many again run side by side.
+    local san_jobs=$((JOBS * 3 / 2))
     local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
-        ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -E "$LEAK_CHECKED" -LE fuzz "$@"
+        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -E "$LEAK_CHECKED" -LE fuzz "$@"
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
-        ctest --test-dir "$asan" --output-on-failure -j "$JOBS" -R "$LEAK_CHECKED" -LE fuzz "$@"
+        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -R "$LEAK_CHECKED" -LE fuzz "$@"
 }
 
 cmd_bench() {
