@@ -95,6 +95,8 @@ QJsonValue valueOf(const QVariant &v)
 {
     if (v.canConvert<QObject *>() && v.value<QObject *>())
         return QString::fromLatin1(v.value<QObject *>()->metaObject()->className());
+    if (v.typeId() == QMetaType::QSize)
+        return QJsonObject{{QStringLiteral("width"), v.toSize().width()}, {QStringLiteral("height"), v.toSize().height()}};
     const QJsonValue json = QJsonValue::fromVariant(v);
     if (json.isNull() && v.isValid() && v.canConvert<QString>())
         return v.toString();

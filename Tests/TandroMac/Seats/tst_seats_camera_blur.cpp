@@ -46,7 +46,16 @@ double detail(const QImage &picture, const QRectF &part)
 struct Detail
 {
     double face = 0, left = 0, right = 0;
-    QString text() const { return QStringLiteral("face %1, corners %2 and %3").arg(face).arg(left).arg(right); }
+    QSize frame; // the picture the student received
+    QString text() const
+    {
+        return QStringLiteral("face %1, corners %2 and %3 (received %4 x %5)")
+            .arg(face)
+            .arg(left)
+            .arg(right)
+            .arg(frame.width())
+            .arg(frame.height());
+    }
 };
 
 } // namespace
@@ -64,9 +73,8 @@ class TestSeatsCameraBlur : public QObject
 
     // The student's picture of the teacher's video, cut from a grab of the student's meeting
     // window: the part of the tile the 16:9 picture fills.
-    QImage teacherAsSeen(QString &why)
+    QImage teacherAsSeen(QString &why, QString &tile)
     {
-        QString tile;
         for (const QString &name : m_student->names(QStringLiteral("tile:")))
             if (!m_student->read(name, QStringLiteral("isSelf")).toBool() &&
                 m_student->read(name, QStringLiteral("showsVideo")).toBool())
@@ -115,10 +123,13 @@ class TestSeatsCameraBlur : public QObject
 
     Detail measure(QString &why)
     {
-        const QImage seen = teacherAsSeen(why);
+        QString tile;
+        const QImage seen = teacherAsSeen(why, tile);
         if (seen.isNull())
             return {};
-        return {detail(seen, kFace), detail(seen, kTopLeft), detail(seen, kTopRight)};
+        const QJsonObject size = m_student->read(QStringLiteral("video"), QStringLiteral("frameSize"), tile).toObject();
+        return {detail(seen, kFace), detail(seen, kTopLeft), detail(seen, kTopRight),
+                QSize(size.value(QStringLiteral("width")).toInt(), size.value(QStringLiteral("height")).toInt())};
     }
 
 private slots:
@@ -137,6 +148,9 @@ private slots:
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("picture:") + camera);
+        // Whether the mask is fast enough is not what this test asks; a busy machine's trial
+        // would switch it off.
+        m_teacher->setEnv(QStringLiteral("TANDRO_FX_TRIAL_MS"), QStringLiteral("8"));
         SEAT_DO(*m_teacher, start(*m_world));
         QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));
@@ -169,16 +183,27 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:video")));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Blur my background"), 15000, QStringLiteral("rowMenu")));
         // Ticked once a mask can be made; the row's tip says why not.
-        QVERIFY2(m_teacher->waitValue(QStringLiteral("menuRow:Blur my background"), QStringLiteral("checked"),
-                                      [](const QJsonValue &v) { return v.toBool(); }, 45000, QStringLiteral("rowMenu")),
-                 qPrintable(m_teacher->error() + u' ' +
-                            m_teacher->read(QStringLiteral("menuRow:Blur my background"), QStringLiteral("tip"), QStringLiteral("rowMenu")).toString()));
+        const bool ticked = m_teacher->waitValue(QStringLiteral("menuRow:Blur my background"), QStringLiteral("checked"),
+                                                 [](const QJsonValue &v) { return v.toBool(); }, 45000, QStringLiteral("rowMenu"));
+        if (!ticked)
+            for (const QString &line : m_teacher->logTail(40).split(u'\n')) // a failure's message is cut short
+                qInfo("teacher: %s", qPrintable(line));
+        QVERIFY2(ticked, qPrintable(QStringLiteral("tip: ") +
+                                    m_teacher->read(QStringLiteral("menuRow:Blur my background"), QStringLiteral("tip"),
+                                                    QStringLiteral("rowMenu")).toString() + u' ' + m_teacher->error()));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
-        // The room behind loses its detail; the face keeps it.
+        // The room behind loses its detail beside the face's; the face keeps its own. A loaded
+        // machine may send or receive a smaller layer meanwhile, which softens the whole picture:
+        // the corners are weighed against the face of the same picture, and the face against
+        // its earlier self only at the same size.
         Detail blurred;
         const bool ok = TestEnv::waitFor([&] {
             blurred = measure(why);
-            return blurred.left < 0.5 * sharp.left && blurred.right < 0.5 * sharp.right && blurred.face > 0.75 * sharp.face;
+            if (blurred.face <= 0)
+                return false;
+            const double before = sharp.face, now = blurred.face;
+            return blurred.left / now < 0.5 * sharp.left / before && blurred.right / now < 0.5 * sharp.right / before &&
+                   (blurred.frame != sharp.frame || now > 0.75 * before);
         }, 40000);
         qInfo("detail before the blur: %s; with it: %s", qPrintable(sharp.text()), qPrintable(blurred.text()));
         QVERIFY2(ok, qPrintable(QStringLiteral("before the blur %1; with it %2 %3%4\n--- teacher's log\n%5")

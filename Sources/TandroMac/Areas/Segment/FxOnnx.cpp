@@ -176,6 +176,19 @@ QString g_segWhy, g_faceWhy;
 // The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
 
+// Tests that run the app itself fix the trial time through TANDRO_FX_TRIAL_MS: timed on a loaded
+// test machine, the trial would turn the effects off for the whole run.
+void trialTimeFromEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool ok = false;
+        const double ms = qEnvironmentVariable("TANDRO_FX_TRIAL_MS").toDouble(&ok);
+        if (ok && ms >= 0)
+            FxOnnx::setTrialTimeForTests(ms);
+    });
+}
+
 bool isFile(const QString &path)
 {
     const QFileInfo f(path);
@@ -284,6 +297,7 @@ Extras loadVetoAndEdge(const QString &dir, double segMs)
 
 void loadSeg()
 {
+    trialTimeFromEnvironment();
     if (FxOnnx::switchedOff())
         return finishSeg(false, kSwitchedOff);
     const QString dir = FxOnnx::modelsDir();
@@ -350,6 +364,7 @@ void loadSeg()
 
 void loadFace()
 {
+    trialTimeFromEnvironment();
     if (FxOnnx::switchedOff())
         return finishFace(false, kSwitchedOff);
     const QString dir = FxOnnx::modelsDir();
