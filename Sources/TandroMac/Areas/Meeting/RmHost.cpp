@@ -5,7 +5,7 @@
 #include "InputMonitor.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
-#include "RmJson.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
 
@@ -424,7 +424,7 @@ void RmHost::inject(const QJsonObject &o)
     const RmShareInfo info = shareInfo();
     if (m_controllerId.isEmpty() || !info.sharing || info.isWindow || clock() < m_pausedUntil)
         return;
-    const QString kind = RmJson::str(o, QStringLiteral("k"));
+    const QString kind = TdxJson::str(o, QStringLiteral("k"));
     if (kind == QLatin1String("key"))
         injectKey(o);
     else if (kind == QLatin1String("move") || kind == QLatin1String("down") || kind == QLatin1String("up") ||
@@ -436,8 +436,8 @@ void RmHost::injectKey(const QJsonObject &o)
 {
     if (!m_keysAllowed)
         return;
-    const int vk = int(std::trunc(RmJson::num(o, QStringLiteral("vk"), 0)));
-    const bool down = RmJson::boolean(o, QStringLiteral("dn"), true);
+    const int vk = int(std::trunc(TdxJson::looseNum(o, QStringLiteral("vk"), 0)));
+    const bool down = TdxJson::looseFlag(o, QStringLiteral("dn"), true);
     // The modifiers held on this computer, the controller's own included.
     if (down && !tdx_rm_host_key_allowed(vk, m_injector->controlHeld(), m_injector->altHeld()))
         return;
@@ -460,9 +460,9 @@ void RmHost::injectPointer(const QString &kind, const QJsonObject &o, const RmSh
     double x = 0, y = 0;
     // Clamped to the shared area: the controller never reaches beyond what is shared.
     tdx_rm_inject_point(&x, &y, info.rect.x(), info.rect.y(), info.rect.width(), info.rect.height(),
-                        RmJson::num(o, QStringLiteral("x"), 0.5), RmJson::num(o, QStringLiteral("y"), 0.5));
+                        TdxJson::looseNum(o, QStringLiteral("x"), 0.5), TdxJson::looseNum(o, QStringLiteral("y"), 0.5));
     const QPoint at(int(std::lround(x)), int(std::lround(y)));
-    const int b = int(std::trunc(RmJson::num(o, QStringLiteral("b"), 0)));
+    const int b = int(std::trunc(TdxJson::looseNum(o, QStringLiteral("b"), 0)));
     const int mask = buttonMask(b);
     if (ownWindowAt(at)) {
         // The app's own windows (the share bar, the ask window) stay the presenter's.
@@ -489,7 +489,7 @@ void RmHost::injectPointer(const QString &kind, const QJsonObject &o, const RmSh
         m_injector->button(buttonOf(b), false);
         m_heldButtons &= ~mask;
     } else {
-        const int d = tdx_rm_wheel_clamp(int(std::trunc(RmJson::num(o, QStringLiteral("d"), 0))));
+        const int d = tdx_rm_wheel_clamp(int(std::trunc(TdxJson::looseNum(o, QStringLiteral("d"), 0))));
         if (d == 0)
             return;
         moved();
@@ -584,7 +584,7 @@ void RmHost::physicalEsc()
 
 void RmHost::clipFromController(const QJsonObject &o)
 {
-    const QString text = RmJson::str(o, QStringLiteral("text"));
+    const QString text = TdxJson::str(o, QStringLiteral("text"));
     const bool on = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
     if (!tdx_rm_clip_should_accept(on, !m_controllerId.isEmpty(), text.toUtf8().constData()) || text == m_clipLast)
         return;

@@ -4,7 +4,7 @@
 #include "MtDataPacket.h"
 #include "Pasteboard.h"
 #include "RmHost.h"
-#include "RmJson.h"
+#include "TdxJson.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
 
@@ -395,7 +395,7 @@ void RmViewer::onData(const QByteArray &payload, const std::optional<QString> &s
     const MtDataPacket::Decoded decoded = MtDataPacket::decode(payload);
     if (!decoded)
         return;
-    const QString type = RmJson::str(decoded.object, QStringLiteral("type"));
+    const QString type = TdxJson::str(decoded.object, QStringLiteral("type"));
     if (!type.startsWith(QLatin1String("rc_")) || !sender || sender->isEmpty())
         return;
     if (!onMessage(type, *sender, decoded.object) && host)
@@ -413,8 +413,8 @@ bool RmViewer::onMessage(const QString &type, const QString &fromId, const QJson
     if (!claimed)
         return false;
     if (type == QLatin1String("rc_grant")) {
-        const bool keys = RmJson::boolean(o, QStringLiteral("keys"), false);
-        const bool clip = RmJson::boolean(o, QStringLiteral("clip"), false);
+        const bool keys = TdxJson::looseFlag(o, QStringLiteral("keys"), false);
+        const bool clip = TdxJson::looseFlag(o, QStringLiteral("clip"), false);
         if (state() != TDX_RM_IDLE && fromId != m_sharerId) {
             vlog(QStringLiteral("ignored a grant from a participant we did not ask"));
             return true;
@@ -444,13 +444,13 @@ bool RmViewer::onMessage(const QString &type, const QString &fromId, const QJson
         return true;
     }
     if (type == QLatin1String("rc_deny"))
-        apply(TDX_RM_EV_DENIED, false, false, RmJson::str(o, QStringLiteral("reason")));
+        apply(TDX_RM_EV_DENIED, false, false, TdxJson::str(o, QStringLiteral("reason")));
     else if (type == QLatin1String("rc_revoke"))
         apply(TDX_RM_EV_REVOKED);
     else if (type == QLatin1String("rc_pause"))
         apply(TDX_RM_EV_PAUSED);
     else if (type == QLatin1String("rc_clipmode"))
-        apply(TDX_RM_EV_CLIP_MODE, RmJson::boolean(o, QStringLiteral("on"), false));
+        apply(TDX_RM_EV_CLIP_MODE, TdxJson::looseFlag(o, QStringLiteral("on"), false));
     else
         clipFromSharer(o);
     return true;
@@ -624,7 +624,7 @@ void RmViewer::releaseAll(bool keysToo)
 
 void RmViewer::clipFromSharer(const QJsonObject &o)
 {
-    const QString text = RmJson::str(o, QStringLiteral("text"));
+    const QString text = TdxJson::str(o, QStringLiteral("text"));
     if (!tdx_rm_clip_should_accept(m_clipOn, state() == TDX_RM_CONTROLLING, text.toUtf8().constData()) ||
         text == m_clipLast)
         return;

@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cmath>
+
 namespace TdxJson {
 
 QString str(const QJsonObject &o, const QString &key)
@@ -31,6 +34,31 @@ std::optional<bool> flag(const QJsonObject &o, const QString &key)
 {
     const QJsonValue v = o.value(key);
     return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
+}
+
+double looseNum(const QJsonObject &o, const QString &key, double fallback)
+{
+    const QJsonValue v = o.value(key);
+    double d = fallback;
+    if (v.isBool())
+        d = v.toBool() ? 1 : 0;
+    else if (v.isDouble())
+        d = v.toDouble();
+    else
+        return fallback;
+    if (!std::isfinite(d))
+        return fallback;
+    return std::clamp(d, -1e9, 1e9);
+}
+
+bool looseFlag(const QJsonObject &o, const QString &key, bool fallback)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return std::trunc(v.toDouble()) != 0;
+    return fallback;
 }
 
 QJsonObject obj(const QJsonObject &o, const QString &key)

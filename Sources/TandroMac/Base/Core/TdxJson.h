@@ -20,6 +20,11 @@ double num(const QJsonObject &o, const QString &key, double fallback);
 bool hasNum(const QJsonObject &o, const QString &key);
 bool boolean(const QJsonObject &o, const QString &key, bool fallback);
 std::optional<bool> flag(const QJsonObject &o, const QString &key);
+// For peers that write flags and numbers either way: a number, or a flag as 1 or 0; finite and
+// within +-1e9, so that no later conversion to an integer overflows; else the fallback.
+double looseNum(const QJsonObject &o, const QString &key, double fallback);
+// A flag, or a number whose whole part is not 0; else the fallback.
+bool looseFlag(const QJsonObject &o, const QString &key, bool fallback);
 // The object under key, else an empty object.
 QJsonObject obj(const QJsonObject &o, const QString &key);
 // The object under key, or none when it is missing or not an object.
