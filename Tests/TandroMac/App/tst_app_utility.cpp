@@ -339,7 +339,7 @@ private slots:
         ShFeedbackModel *first = ShFeedbackWindow::model();
         first->setText(QStringLiteral("Great class"));
         first->submit();
-        QTRY_VERIFY(first->thanks());
+        QTRY_VERIFY(first->done());
         QCOMPARE(later.size(), size_t(1));
         QCOMPARE(later.front().first, 1.5);
         ShFeedbackWindow::open(true, QString());

@@ -149,7 +149,7 @@ private slots:
     {
         const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"));
         QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
-        QVERIFY(form.hasWords());
+        QVERIFY(form.hasText());
     }
 
     void formTextIsCapped_data()
@@ -206,7 +206,7 @@ private slots:
                                     guestSetting.isEmpty() ? std::nullopt : std::optional<QJsonValue>(guestSetting));
         ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"));
         form.setText(text);
-        QCOMPARE(form.hasWords(), words);
+        QCOMPARE(form.hasText(), words);
         const QJsonObject body = form.body();
         QCOMPARE(body.value(QStringLiteral("meetingId")).toString(), QStringLiteral("1234567890"));
         QCOMPARE(body.value(QStringLiteral("guestName")).toString(), guestName.isEmpty() ? QString() : guestSetting);

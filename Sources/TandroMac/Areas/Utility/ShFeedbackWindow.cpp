@@ -43,7 +43,7 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
     g_model = model;
     model->setOnClose([] { ShFeedbackWindow::close(); });
     // Only this form goes: a form opened in the meantime stays.
-    model->setOnThanks([model = QPointer<ShFeedbackModel>(model)] {
+    model->setOnDone([model = QPointer<ShFeedbackModel>(model)] {
         auto done = [model] {
             if (model && g_model == model)
                 ShFeedbackWindow::close();
