@@ -1,4 +1,5 @@
 #include "FaceSmooth.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <iterator>
@@ -73,11 +74,6 @@ float alpha(float fc, float dt)
 float dist3(const float *x, const float *y, const float *z, int a, int b)
 {
     return std::sqrt((x[a] - x[b]) * (x[a] - x[b]) + (y[a] - y[b]) * (y[a] - y[b]) + (z[a] - z[b]) * (z[a] - z[b]));
-}
-
-float smoothstep(float t)
-{
-    return t * t * (3 - 2 * t);
 }
 
 // The canonical points centred, as the mesh sees them: (X, -Y) in the picture's plane.

@@ -1,4 +1,5 @@
 #include "GridFlow.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,6 @@ namespace {
 int roundAway(float v)
 {
     return int(std::lround(v));
-}
-
-float smoothstep(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
 }
 
 float bilinear(const std::vector<float> &img, int w, int h, float x, float y)
@@ -305,7 +300,7 @@ void fastMap(const float *flowX, const float *flowY, int w, int h, float *out, f
     bool any = false;
     for (size_t i = 0; i < cells; ++i) {
         const float s2 = flowX[i] * flowX[i] + flowY[i] * flowY[i];
-        out[i] = s2 > 2.25f ? tandro::s46::smoothstep((std::sqrt(s2) - 1.5f) * 0.6666667f) : 0.0f;
+        out[i] = s2 > 2.25f ? tandro::smoothstep((std::sqrt(s2) - 1.5f) * 0.6666667f) : 0.0f;
         any = any || out[i] > 0;
     }
     if (!any)

@@ -1,4 +1,5 @@
 #include "GridStab.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +7,6 @@
 
 // The person mask's temporal stabilisation and the fine pass's cost judge.
 namespace tandro::s57 {
-
-namespace {
-
-float smoothstep(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-} // namespace
 
 void gridStab(const float *src, float *dst, uint8_t *hold, const float *curY, const float *curCb, const float *curCr,
               const float *prevY, const float *prevCb, const float *prevCr, const float *fast, int w, int h, bool reset,
