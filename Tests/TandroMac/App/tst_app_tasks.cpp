@@ -18,6 +18,7 @@
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
+#include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
 
@@ -503,6 +504,8 @@ private slots:
     {
         ShThemeState::set(false, 0);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
+        // The views' roles follow the shell's mode, which the theme center keeps, as in the app.
+        ShThemeCenter::shared().start();
         PgTasks::shared().setView(0);
         QmlWarnings::install();
         QVERIFY(showPage());

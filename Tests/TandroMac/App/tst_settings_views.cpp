@@ -3,6 +3,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
+#include "ShThemeCenter.h"
 #include "StC.h"
 #include "StLive.h"
 #include "StNavModel.h"
@@ -82,6 +83,8 @@ private slots:
         auto sounds = std::make_unique<FakeSystemSounds>();
         m_sounds = sounds.get();
         SystemSounds::install(std::move(sounds));
+        // The views' roles follow the shell's mode, which the theme center keeps, as in the app.
+        ShThemeCenter::shared().start();
     }
 
     void init() { QmlWarnings::install(); }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 
 // The red unread figure: a dot for unread without a count, else the count (99 and more as
@@ -12,7 +13,7 @@ Rectangle {
     width: n < 0 ? 8 : Math.max(18, figure.implicitWidth + 10)
     height: n < 0 ? 8 : 18
     radius: height / 2
-    color: PgPal.c(0xC22826)
+    color: TdxRoles.pageAlert
     Accessible.role: Accessible.StaticText
     Accessible.name: figure.text
 

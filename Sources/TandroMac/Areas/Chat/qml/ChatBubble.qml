@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -25,7 +26,7 @@ Column {
         width: Math.min(root.textRoom, Math.max(measure.implicitWidth, edited.visible ? edited.implicitWidth : 0)) + 24
         height: lines.implicitHeight + 18
         radius: 14
-        color: root.priv ? PgPal.c(0xFFF4EC) : PgPal.c(0xF7F7FA)
+        color: root.priv ? TdxRoles.chatPrivateBubble : TdxRoles.chatBubble
         Column {
             id: lines
             x: 12
@@ -55,8 +56,8 @@ Column {
                 font.pointSize: root.textFont.pointSize
                 font.weight: root.textFont.weight
                 font.italic: root.msg.deleted
-                color: root.msg.deleted ? PgPal.c(0x686F79) : PgPal.c2(0x000000, 0xF7F9FA)
-                selectionColor: PgPal.c2(0xDDD6FE, 0x5B21B6)
+                color: root.msg.deleted ? TdxRoles.chatSecondInk : TdxRoles.chatMessageInk
+                selectionColor: TdxRoles.chatSelection
                 selectedTextColor: color
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -66,7 +67,7 @@ Column {
                 visible: root.msg.edited && !root.msg.deleted
                 text: qsTr("Edited")
                 size: 11
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -35,7 +36,7 @@ Item {
             text: root.form === 0 ? qsTr("Read only")
                                   : qsTr("Only the host and academy admins can post in this meeting chat.")
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
 
@@ -46,15 +47,15 @@ Item {
             width: Math.min(parent.width, 460, archivedMeasure.implicitWidth + 40)
             height: archivedText.implicitHeight + 20
             radius: 16
-            color: PgPal.c(0xF7F9FA)
+            color: TdxRoles.panelHoverFill
             border.width: 1
-            border.color: PgPal.c(0xDFE3E8)
+            border.color: TdxRoles.pageLine
             PgText {
                 id: archivedMeasure
                 visible: false
                 text: archivedText.text
                 size: 14.5
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
             PgText {
@@ -69,7 +70,7 @@ Item {
                       ? qsTr("This group chat is archived. If you want to send messages, ask the group chat owner to unarchive it.")
                       : qsTr("This channel is archived. Ask an academy admin to unarchive it to send messages.")
                 size: 14.5
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
         }
@@ -86,8 +87,7 @@ Item {
             contentItem: PgText {
                 text: unarchive.text
                 size: 13
-                rgb: 0x5B21B6
-                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                color: TdxRoles.pageVioletInk
                 weight: 400
             }
             onClicked: PgChatModel.setArchivedNow(false)
@@ -101,7 +101,7 @@ Item {
             radius: 8
             color: "transparent"
             border.width: 1
-            border.color: PgPal.c(0xDFE3E8)
+            border.color: TdxRoles.pageLine
             PgText {
                 visible: PgChatModel.composeText.length === 0
                 x: 4 + 9
@@ -112,7 +112,7 @@ Item {
                 textFormat: Text.PlainText
                 text: qsTr("Message %1").arg(PgChatModel.curTitle)
                 size: 14 * root.scale
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
             TextArea {
@@ -129,7 +129,7 @@ Item {
                 bottomPadding: 6
                 background: null
                 font: PgLook.font(14 * root.scale, 400)
-                color: PgPal.c(0x16141F)
+                color: TdxRoles.pageInk
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: PgChatModel.composeText
@@ -171,7 +171,7 @@ Item {
                         anchors.centerIn: parent
                         glyph: 0xE724
                         size: 15
-                        rgb: 0x5B21B6
+                        color: TdxRoles.chatAccent
                     }
                 }
                 onClicked: PgChatModel.sendNow()
@@ -185,8 +185,7 @@ Item {
             textFormat: Text.PlainText
             text: PgChatModel.sendError
             size: 12
-            rgb: 0xC22826
-            color: PgPal.c2(0xC22826, 0xFFAAA3)
+            color: TdxRoles.formErrorInk
             weight: 400
         }
     }

@@ -15,7 +15,7 @@ Item {
         id: icon
         required property string symbol
         required property string tip
-        property color tint: PgPal.c(0x2A2B2D)
+        property color tint: TdxRoles.chatInk
         width: 36
         height: 36
         radius: 6
@@ -61,12 +61,12 @@ Item {
             width: 40
             height: 40
             radius: 20
-            color: PgPal.c(0xF7F7FA)
+            color: TdxRoles.chatBubble
             ShSymbol {
                 anchors.centerIn: parent
                 name: PgChatModel.selKind === 2 ? "calendar" : "person.2"
                 size: 18
-                color: PgPal.c(0x2A2B2D)
+                color: TdxRoles.chatInk
             }
         }
         Column {
@@ -80,7 +80,7 @@ Item {
                 textFormat: Text.PlainText
                 text: PgChatModel.curTitle.length > 0 ? PgChatModel.curTitle : qsTr("Conversation")
                 size: 16
-                rgb: 0x2A2B2D
+                color: TdxRoles.chatInk
                 weight: 600
             }
             PgFlatStyle {
@@ -92,8 +92,7 @@ Item {
                 contentItem: PgText {
                     text: qsTr("Meeting details")
                     size: 13
-                    rgb: 0x5B21B6
-                    color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                    color: TdxRoles.pageVioletInk
                     weight: 400
                 }
                 onClicked: details.open()
@@ -106,7 +105,7 @@ Item {
                 visible: PgChatModel.curPlatform
                 text: qsTr("Read only")
                 size: 12.5
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
         }
@@ -124,7 +123,7 @@ Item {
                     anchors.centerIn: parent
                     name: "archivebox"
                     size: 16
-                    color: PgPal.c(0x2A2B2D)
+                    color: TdxRoles.chatInk
                 }
                 ToolTip.visible: archivedHover.hovered
                 ToolTip.text: qsTr("Archived")
@@ -154,13 +153,13 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "person.2"
                         size: 16
-                        color: PgPal.c(0x2A2B2D)
+                        color: TdxRoles.chatInk
                     }
                     PgText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: String(PgChatModel.curMembers)
                         size: 14
-                        rgb: 0x2A2B2D
+                        color: TdxRoles.chatInk
                         weight: 400
                     }
                 }
@@ -180,7 +179,7 @@ Item {
                     anchors.centerIn: parent
                     width: 1
                     height: 20
-                    color: PgPal.c(0xDFE3E8)
+                    color: TdxRoles.pageLine
                 }
             }
             IconButton {
@@ -188,7 +187,7 @@ Item {
                 visible: header.starAction
                 symbol: PgChatModel.starredNow ? "star.fill" : "star"
                 tip: PgChatModel.starredNow ? qsTr("Unstar") : qsTr("Star")
-                tint: PgChatModel.starredNow ? PgPal.c(0x2BE8C8) : PgPal.c(0x2A2B2D)
+                tint: PgChatModel.starredNow ? TdxRoles.chatLiveMark : TdxRoles.chatInk
                 onClicked: PgChatModel.toggleStarNow()
             }
             IconButton {
@@ -244,7 +243,7 @@ Item {
         anchors.top: tabs.bottom
         width: parent.width
         height: 1
-        color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.pageLine
     }
 
     // The search row of a meeting chat.
@@ -306,8 +305,7 @@ Item {
             contentItem: PgText {
                 text: closeSearch.text
                 size: 13
-                rgb: 0x5B21B6
-                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                color: TdxRoles.pageVioletInk
                 weight: 400
             }
             onClicked: PgChatModel.closeSearch()
@@ -339,7 +337,7 @@ Item {
             textFormat: Text.PlainText
             text: PgChatModel.loadError
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         delegate: ChatRow {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -13,8 +14,8 @@ Popup {
     padding: 18
 
     background: Rectangle {
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.pageLine
         radius: 8
     }
     component Line: Column {
@@ -26,7 +27,7 @@ Popup {
         PgText {
             text: parent.label
             size: 12
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         TextEdit {
@@ -37,8 +38,8 @@ Popup {
             textFormat: TextEdit.PlainText
             text: parent.value
             font: PgLook.font(13.5, 400)
-            color: PgPal.c(0x2A2B2D)
-            selectionColor: PgPal.c2(0xDDD6FE, 0x5B21B6)
+            color: TdxRoles.chatInk
+            selectionColor: TdxRoles.chatSelection
             selectedTextColor: color
         }
     }
@@ -51,7 +52,7 @@ Popup {
             textFormat: Text.PlainText
             text: PgChatModel.curTitle
             size: 14
-            rgb: 0x2A2B2D
+            color: TdxRoles.chatInk
             weight: 600
         }
         Line {
@@ -82,8 +83,7 @@ Popup {
             contentItem: PgText {
                 text: copyLink.text
                 size: 13
-                rgb: 0x5B21B6
-                color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                color: TdxRoles.pageVioletInk
                 weight: 400
             }
             onClicked: {

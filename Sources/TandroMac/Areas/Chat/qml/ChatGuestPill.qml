@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 
 // "GUEST" beside a meeting guest's name, in a thin outline.
@@ -7,13 +8,13 @@ Rectangle {
     implicitHeight: label.implicitHeight + 2
     radius: 8.5
     color: "transparent"
-    border.color: PgPal.c(0xDFE3E8)
+    border.color: TdxRoles.pageLine
     PgText {
         id: label
         anchors.centerIn: parent
         text: qsTr("GUEST")
         size: 10
-        rgb: 0x4B4860
+        color: TdxRoles.pageMutedInk
         weight: 400
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -34,7 +35,7 @@ PgFlatStyle {
             radius: 8
             color: "transparent"
             border.width: 1
-            border.color: PgPal.c(0xDFE3E8)
+            border.color: TdxRoles.pageLine
             Column {
                 id: texts
                 x: 12
@@ -48,7 +49,7 @@ PgFlatStyle {
                     textFormat: Text.PlainText
                     text: root.data.site || ""
                     size: 12
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                     weight: 400
                 }
                 PgText {
@@ -60,8 +61,7 @@ PgFlatStyle {
                     textFormat: Text.PlainText
                     text: root.data.title || ""
                     size: 14
-                    rgb: 0x5B21B6
-                    color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                    color: TdxRoles.pageVioletInk
                     weight: 600
                 }
                 PgText {
@@ -73,7 +73,7 @@ PgFlatStyle {
                     textFormat: Text.PlainText
                     text: root.data.desc || ""
                     size: 13
-                    rgb: 0x4B4860
+                    color: TdxRoles.pageMutedInk
                     weight: 400
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -19,8 +20,8 @@ Popup {
     property var members: []
 
     background: Rectangle {
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.pageLine
         radius: 8
     }
     Connections {
@@ -42,14 +43,14 @@ Popup {
             textFormat: Text.PlainText
             text: root.error
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         PgText {
             visible: root.error.length === 0
             text: qsTr("Members (%1)").arg(root.count)
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 600
         }
         ListView {
@@ -78,7 +79,7 @@ Popup {
                     textFormat: Text.PlainText
                     text: member.modelData.name
                     size: 13.5
-                    rgb: 0x2A2B2D
+                    color: TdxRoles.chatInk
                     weight: 400
                 }
                 ChatGuestPill {
@@ -90,7 +91,7 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Host")
                     size: 12
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                     weight: 400
                 }
             }

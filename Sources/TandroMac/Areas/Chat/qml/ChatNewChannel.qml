@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -15,8 +16,8 @@ Popup {
     leftPadding: 16
     rightPadding: 16
     background: Rectangle {
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.pageLine
         radius: 8
     }
     property string error: ""
@@ -46,7 +47,7 @@ Popup {
         PgText {
             text: qsTr("New channel")
             size: 14
-            rgb: 0x2A2B2D
+            color: TdxRoles.chatInk
             weight: 600
         }
         TextField {
@@ -65,8 +66,7 @@ Popup {
             textFormat: Text.PlainText
             text: root.error
             size: 12
-            rgb: 0xC22826
-            color: PgPal.c2(0xC22826, 0xFFAAA3)
+            color: TdxRoles.formErrorInk
             weight: 400
         }
         PgPrimaryStyle {

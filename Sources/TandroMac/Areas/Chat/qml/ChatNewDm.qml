@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -19,8 +20,8 @@ Popup {
     property string filter: ""
 
     background: Rectangle {
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.pageLine
         radius: 8
     }
 
@@ -48,7 +49,7 @@ Popup {
         PgText {
             text: qsTr("New chat")
             size: 14
-            rgb: 0x2A2B2D
+            color: TdxRoles.chatInk
             weight: 600
         }
         PgText {
@@ -58,7 +59,7 @@ Popup {
             textFormat: Text.PlainText
             text: root.error
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         TextField {
@@ -76,7 +77,7 @@ Popup {
             wrapMode: Text.Wrap
             text: qsTr("No one else is in your academy yet.")
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         ListView {
@@ -117,7 +118,7 @@ Popup {
                         textFormat: Text.PlainText
                         text: person.modelData.name
                         size: 13.5
-                        rgb: 0x2A2B2D
+                        color: TdxRoles.chatInk
                         weight: 400
                     }
                 }

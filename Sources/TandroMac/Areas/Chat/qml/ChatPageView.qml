@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -13,7 +14,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: PgPal.c(0xFFFFFE)
+        color: TdxRoles.panelFill
     }
 
     Timer {
@@ -40,7 +41,7 @@ Item {
         x: sidebar.width
         width: 1
         height: parent.height
-        color: PgPal.c(0xDFE3E8)
+        color: TdxRoles.pageLine
     }
 
     ChatConversation {
@@ -66,14 +67,14 @@ Item {
                 width: 128
                 height: 128
                 radius: 64
-                color: PgPal.c(0xEDE9FE)
+                color: TdxRoles.chatLilacFixed
             }
             Rectangle {
                 x: parent.width - width
                 width: 150
                 height: 150
                 radius: 75
-                color: PgPal.c(0xC4B5FD)
+                color: TdxRoles.chatLilacEdge
             }
             Row {
                 x: parent.width - width - 29
@@ -97,7 +98,7 @@ Item {
             wrapMode: Text.Wrap
             text: qsTr("Start chatting by clicking or creating a chat in the left sidebar.")
             size: 15
-            rgb: 0x2A2B2D
+            color: TdxRoles.chatInk
             weight: 400
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -22,14 +23,14 @@ Flickable {
         topPadding: 16
         bottomPadding: 6
         size: 14
-        rgb: 0x2A2B2D
+        color: TdxRoles.chatInk
         weight: 600
     }
     component Empty: PgText {
         width: parent.width
         wrapMode: Text.Wrap
         size: 13
-        rgb: 0x686F79
+        color: TdxRoles.chatSecondInk
         weight: 400
     }
 
@@ -46,7 +47,7 @@ Flickable {
             textFormat: Text.PlainText
             text: PgChatModel.resError
             size: 13
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
         Head {
@@ -77,14 +78,14 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: 0xE8B2
                         size: 15
-                        rgb: 0x4B4860
+                        color: TdxRoles.pageMutedInk
                     }
                     PgText {
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
                         text: recording.modelData.label
                         size: 13.5
-                        rgb: 0x2A2B2D
+                        color: TdxRoles.chatInk
                         weight: 400
                     }
                 }
@@ -122,8 +123,7 @@ Flickable {
                     textFormat: Text.PlainText
                     text: link.modelData.label
                     size: 13.5
-                    rgb: 0x5B21B6
-                    color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+                    color: TdxRoles.pageVioletInk
                     weight: 400
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -45,8 +46,7 @@ Item {
         contentItem: PgText {
             text: older.text
             size: 13
-            rgb: 0x5B21B6
-            color: PgPal.c2(0x5B21B6, 0xC4B5FD)
+            color: TdxRoles.pageVioletInk
             weight: 400
         }
         onClicked: PgChatModel.loadOlderNow()
@@ -62,7 +62,7 @@ Item {
         textFormat: Text.PlainText
         text: row.text
         size: 13
-        rgb: 0x686F79
+        color: TdxRoles.chatSecondInk
         weight: 400
     }
 
@@ -75,7 +75,7 @@ Item {
         textFormat: Text.PlainText
         text: row.text
         size: 12.5
-        rgb: 0x686F79
+        color: TdxRoles.chatSecondInk
         weight: 600
     }
 
@@ -95,7 +95,7 @@ Item {
             radius: 10
             color: "transparent"
             border.width: 1
-            border.color: PgPal.c(0xDFE3E8)
+            border.color: TdxRoles.pageLine
             Accessible.role: Accessible.StaticText
             Accessible.name: row.systemLine
             Row {
@@ -106,14 +106,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: 0xE714
                     size: 12
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                 }
                 PgText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text.length > 0
                     text: row.systemTime
                     size: 12.5
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                     weight: 600
                 }
                 PgText {
@@ -122,7 +122,7 @@ Item {
                     textFormat: Text.PlainText
                     text: row.systemSuffix
                     size: 12.5
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                     weight: 400
                 }
             }
@@ -135,7 +135,7 @@ Item {
             wrapMode: Text.Wrap
             text: qsTr("Messages sent during the meeting will be visible to all meeting participants and saved for your academy.")
             size: 12
-            rgb: 0x686F79
+            color: TdxRoles.chatSecondInk
             weight: 400
         }
     }
@@ -159,7 +159,7 @@ Item {
                 width: 10
                 height: 8
                 radius: 2
-                color: PgPal.c(0x6D28D9)
+                color: TdxRoles.pageViolet
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Sent during the meeting")
                 HoverHandler {
@@ -183,7 +183,7 @@ Item {
                     textFormat: Text.PlainText
                     text: row.author
                     size: 14
-                    rgb: 0x2A2B2D
+                    color: TdxRoles.chatInk
                     weight: 700
                 }
                 ChatGuestPill {
@@ -194,7 +194,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.time
                     size: 12.5
-                    rgb: 0x686F79
+                    color: TdxRoles.chatSecondInk
                     weight: 400
                 }
             }
@@ -204,8 +204,7 @@ Item {
                 textFormat: Text.PlainText
                 text: row.privateLine
                 size: 12
-                rgb: 0xC2410C
-                color: PgPal.c2(0xC2410C, 0xF0875F)
+                color: TdxRoles.chatGuestInk
                 weight: 600
             }
             Repeater {

@@ -66,14 +66,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Chat")
                     size: 16.5
-                    rgb: 0x2A2B2D
+                    color: TdxRoles.chatInk
                     weight: 600
                 }
                 PgIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: 0xE70D
                     size: 10
-                    rgb: 0x2A2B2D
+                    color: TdxRoles.chatInk
                 }
             }
             Popup {
@@ -118,7 +118,7 @@ Item {
                         anchors.centerIn: parent
                         glyph: 0xE713
                         size: 16
-                        rgb: 0x2A2B2D
+                        color: TdxRoles.chatInk
                     }
                 }
             }
@@ -130,7 +130,7 @@ Item {
                 width: 32
                 height: 32
                 radius: 16
-                fill: PgPal.c(0x5B21B6)
+                fill: TdxRoles.chatAccent
                 ToolTip.visible: hovered && Window.window !== null
                 ToolTip.text: qsTr("New chat")
                 Accessible.role: Accessible.ButtonMenu
@@ -202,9 +202,9 @@ Item {
         background: Rectangle {
             radius: 15.5
             // The tint has no dark twin in the palette; the selection's dark grey stands in.
-            color: pill.on ? PgPal.c2(0xEDE9FE, 0x3A3A3A) : PgPal.c(0xFFFFFE)
+            color: pill.on ? TdxRoles.chatPickedFill : TdxRoles.panelFill
             border.width: 1
-            border.color: pill.on ? PgPal.c(0xC4B5FD) : PgPal.c(0xDFE3E8)
+            border.color: pill.on ? TdxRoles.chatLilacEdge : TdxRoles.pageLine
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
@@ -213,13 +213,12 @@ Item {
         }
         contentItem: Item {
             // The accent stays legible on the dark tint.
-            readonly property color ink: pill.on ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x2A2B2D)
+            readonly property color ink: pill.on ? TdxRoles.pageVioletInk : TdxRoles.chatInk
             PgText {
                 visible: pill.glyph === 0
                 anchors.centerIn: parent
                 text: pill.name
                 size: 14
-                rgb: pill.on ? 0x5B21B6 : 0x2A2B2D
                 color: parent.ink
                 weight: 400
             }
@@ -294,7 +293,7 @@ Item {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         size: 13
-        rgb: 0x686F79
+        color: TdxRoles.chatSecondInk
         weight: 400
     }
 
@@ -356,7 +355,7 @@ Item {
                 textFormat: Text.PlainText
                 text: PgChatModel.listEmptyNote
                 size: 13
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
         }
@@ -413,7 +412,7 @@ Item {
                 visible: !entry.heading && entry.selected
                 anchors.fill: button
                 radius: 6
-                color: PgPal.c2(0xEDE9FE, 0x3A3A3A)
+                color: TdxRoles.chatPickedFill
             }
             PgFlatStyle {
                 id: button
@@ -440,7 +439,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: entry.open ? 0xE70D : 0xE76C
                             size: 10
-                            rgb: 0x4B4860
+                            color: TdxRoles.pageMutedInk
                         }
                         PgText {
                             objectName: "chatSectionLabel"
@@ -448,7 +447,7 @@ Item {
                             textFormat: Text.PlainText
                             text: entry.label
                             size: 14
-                            rgb: 0x4B4860
+                            color: TdxRoles.pageMutedInk
                             weight: 400
                         }
                         ChatBadge {
@@ -473,13 +472,13 @@ Item {
                         width: 32
                         height: 32
                         radius: 16
-                        color: entry.selected ? "transparent" : PgPal.c(0xF7F7FA)
+                        color: entry.selected ? "transparent" : TdxRoles.chatBubble
                         ShSymbol {
                             anchors.centerIn: parent
                             name: entry.kind === 2 ? "calendar" : "person.2"
                             size: 15
                             // The accent stays legible on the dark selection.
-                            color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x4B4860)
+                            color: entry.selected ? TdxRoles.pageVioletInk : TdxRoles.pageMutedInk
                         }
                     }
                     PgText {
@@ -493,10 +492,9 @@ Item {
                         textFormat: Text.PlainText
                         text: entry.title
                         size: 14
-                        rgb: entry.selected ? 0x5B21B6 : (entry.unread !== 0 ? 0x2A2B2D : 0x4B4860)
                         weight: entry.unread !== 0 ? 600 : 400
                         // The accent stays legible on the dark selection.
-                        color: entry.selected ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(rgb)
+                        color: entry.selected ? TdxRoles.pageVioletInk : (entry.unread !== 0 ? TdxRoles.chatInk : TdxRoles.pageMutedInk)
                     }
                     // A running meeting, an archived conversation and the unread figure.
                     Row {
@@ -513,7 +511,7 @@ Item {
                             width: 8
                             height: 8
                             radius: 4
-                            color: PgPal.c(0x3FBF7F)
+                            color: TdxRoles.chatOnlineDot
                             HoverHandler {
                                 id: liveHover
                             }
@@ -525,7 +523,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: 0xE7B8
                             size: 11
-                            rgb: 0x4B4860
+                            color: TdxRoles.pageMutedInk
                             HoverHandler {
                                 id: archivedHover
                             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Chat
 
@@ -36,13 +37,13 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: tab.glyph
                     size: 14
-                    rgb: tab.on ? 0x2A2B2D : 0x686F79
+                    color: tab.on ? TdxRoles.chatInk : TdxRoles.chatSecondInk
                 }
                 PgText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: tab.title
                     size: 14
-                    rgb: tab.on ? 0x2A2B2D : 0x686F79
+                    color: tab.on ? TdxRoles.chatInk : TdxRoles.chatSecondInk
                     weight: 400
                 }
             }
@@ -50,7 +51,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 2
-            color: tab.on ? PgPal.c(0x5B21B6) : "transparent"
+            color: tab.on ? TdxRoles.chatAccent : "transparent"
         }
     }
 
@@ -98,13 +99,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: PgChatModel.showPrivate ? 0xE73A : 0xE739
                 size: 13
-                rgb: PgChatModel.showPrivate ? 0x5B21B6 : 0x686F79
+                color: PgChatModel.showPrivate ? TdxRoles.chatAccent : TdxRoles.chatSecondInk
             }
             PgText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: privateSwitch.text
                 size: 12
-                rgb: 0x686F79
+                color: TdxRoles.chatSecondInk
                 weight: 400
             }
         }

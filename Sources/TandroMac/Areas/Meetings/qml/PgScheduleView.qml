@@ -13,9 +13,9 @@ Rectangle {
     // Which popover is open: 0 none, 1 start date, 2 start time, 3 end time, 4 end date, 5 repeat.
     property int pop: 0
 
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color secondary: PgPal.c2(0x6E7680, 0xA6A6A6)
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color secondary: TdxRoles.pageHintInk
+    readonly property color accent: TdxRoles.pageAccent
     readonly property bool waitingRoom: PgWebSettings.user, PgWebSettings.org, PgWebSettings.value("meeting.waitingRoom", true)
 
     function closePop(n) { if (pop === n) pop = 0 }
@@ -39,7 +39,7 @@ Rectangle {
 
     implicitWidth: 553
     implicitHeight: model.isEdit ? 460 : 560
-    color: PgPal.c2(0xFFFFFF, 0x262626)
+    color: TdxRoles.homeCard
 
     Shortcut {
         sequence: "Escape"
@@ -100,8 +100,8 @@ Rectangle {
                 rightPadding: 12
                 background: ShRoundFill {
                     radius: 10
-                    color: PgPal.c2(0xF0F0F4, 0x2D2D2D)
-                    edge: topic.activeFocus ? root.accent : PgPal.c2(0xF0F0F4, 0x2D2D2D)
+                    color: TdxRoles.sdHoverFill
+                    edge: topic.activeFocus ? root.accent : TdxRoles.sdHoverFill
                     edgeWidth: 1
                 }
                 Component.onCompleted: {
@@ -235,15 +235,15 @@ Rectangle {
                     ComboBox {
                         objectName: "weeksPicker"
                         width: 84
-                        palette.button: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                        palette.button: TdxRoles.sdControlFill
                         palette.buttonText: root.ink
                         palette.text: root.ink
-                        palette.base: PgPal.c2(0xFFFFFF, 0x2D2D2D)
-                        palette.window: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+                        palette.base: TdxRoles.sdControlFill
+                        palette.window: TdxRoles.sdControlFill
                         palette.windowText: root.ink
-                        palette.mid: PgPal.c2(0xC9CED6, 0x4A4A4A)
-                        palette.dark: PgPal.c2(0xC9CED6, 0x4A4A4A)
-                        palette.light: PgPal.c2(0xF0F0F4, 0x3A3A3A)
+                        palette.mid: TdxRoles.homeButtonEdge
+                        palette.dark: TdxRoles.homeButtonEdge
+                        palette.light: TdxRoles.sdControlLight
                         model: 23
                         displayText: String(currentIndex + 2)
                         currentIndex: root.model.weeksIndex
@@ -294,8 +294,8 @@ Rectangle {
                         color: root.ink
                         background: ShRoundFill {
                             radius: 5
-                            color: PgPal.c2(0xFFFFFF, 0x2D2D2D)
-                            edge: passcode.activeFocus ? root.accent : PgPal.c2(0xC9CED6, 0x4A4A4A)
+                            color: TdxRoles.sdControlFill
+                            edge: passcode.activeFocus ? root.accent : TdxRoles.homeButtonEdge
                             edgeWidth: 1
                         }
                     }
@@ -359,7 +359,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: root.model.err
                 font: TdxTheme.font(13)
-                color: PgPal.c2(0xC22826, 0xFFAAA3)
+                color: TdxRoles.formErrorInk
             }
         }
     }

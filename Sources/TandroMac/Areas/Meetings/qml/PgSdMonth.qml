@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 
 // The month calendar of a date pill: the given day marked, every day pickable.
@@ -12,7 +13,7 @@ Rectangle {
 
     implicitWidth: month.implicitWidth + 20
     implicitHeight: month.implicitHeight + 12
-    color: PgPal.c2(0xFFFFFF, 0x262626)
+    color: TdxRoles.homeCard
 
     PgMiniMonth {
         id: month

@@ -12,7 +12,7 @@ PgFlatStyle {
     property bool chevron: false
 
     radius: 8
-    fill: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+    fill: TdxRoles.sdControlFill
     Accessible.name: label
 
     contentItem: Item {
@@ -21,7 +21,7 @@ PgFlatStyle {
         ShRoundFill {
             anchors.fill: parent
             radius: 8
-            edge: PgPal.c2(0xD0D3D9, 0x4A4A4A)
+            edge: TdxRoles.sdPillEdge
             edgeWidth: 1
         }
         // Where the keyboard is, for Tab through the form.
@@ -42,14 +42,14 @@ PgFlatStyle {
                 elide: Text.ElideRight
                 text: root.label
                 font: TdxTheme.font(13.5)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             ShIcon {
                 visible: root.chevron
                 anchors.verticalCenter: parent.verticalCenter
                 code: 0xE70D
                 size: 10
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
         }
     }

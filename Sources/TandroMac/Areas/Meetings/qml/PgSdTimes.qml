@@ -16,7 +16,7 @@ Rectangle {
 
     implicitWidth: 132 + 8
     implicitHeight: 288
-    color: PgPal.c2(0xFFFFFF, 0x2D2D2D)
+    color: TdxRoles.sdControlFill
 
     ListView {
         id: list
@@ -32,7 +32,7 @@ Rectangle {
             required property int modelData
             readonly property bool chosen: modelData === root.selMin
             radius: 4
-            fill: chosen ? PgPal.c2(0xECEBFF, 0x241E66) : "transparent"
+            fill: chosen ? TdxRoles.sdPickedFill : "transparent"
             Accessible.name: label.text
             onClicked: root.pick(modelData)
             contentItem: Item {
@@ -44,7 +44,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.model.timeText(entry.modelData)
                     font: TdxTheme.font(13.5)
-                    color: entry.chosen ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                    color: entry.chosen ? TdxRoles.pageAccent : TdxRoles.pageInk
                 }
             }
         }

@@ -16,7 +16,7 @@ Column {
     topPadding: 24
     Row {
         spacing: 12
-        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Availability"); size: 20; weight: 600; rgb: 0x16141F }
+        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
         PgCombo {
             objectName: "schedPick"
             visible: root.have
@@ -59,14 +59,14 @@ Column {
     PgText {
         objectName: "schedSaveNote"
         text: root.model.saveNote; size: 13; weight: 400
-        rgb: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? 0xC22826 : 0x6E7680
+        color: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? TdxRoles.pageAlert : TdxRoles.pageHintInk
     }
     PgText {
         visible: !root.have
         text: qsTr("You have no availability schedule yet. Name one above to set your weekly hours.")
-        size: 14; weight: 400; rgb: 0x6E7680
+        size: 14; weight: 400; color: TdxRoles.pageHintInk
     }
-    PgText { visible: root.have; topPadding: 6; text: qsTr("Active on"); size: 14; weight: 600; rgb: 0x16141F }
+    PgText { visible: root.have; topPadding: 6; text: qsTr("Active on"); size: 14; weight: 600; color: TdxRoles.pageInk }
     PgSchedButton {
         objectName: "schedActiveOn"
         visible: root.have
@@ -94,11 +94,11 @@ Column {
             leftPadding: 14
             rightPadding: 14
             bottomPadding: 10
-            background: ShRoundFill { radius: 8; color: PgPal.c(0xFFFFFE); edge: PgPal.c(0xDFE3E8); edgeWidth: 1 }
+            background: ShRoundFill { radius: 8; color: TdxRoles.panelFill; edge: TdxRoles.pageLine; edgeWidth: 1 }
             contentItem: Column {
                 width: Math.max(260, implicitWidth)
                 spacing: 2
-                PgText { text: qsTr("Use these hours on"); size: 13; weight: 600; rgb: 0x4B4860 }
+                PgText { text: qsTr("Use these hours on"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
                 Repeater {
                     model: activePop.choices
                     delegate: PgSchedCheck {
@@ -116,7 +116,7 @@ Column {
                 PgText {
                     visible: activePop.choices.length === 0
                     topPadding: 6
-                    text: qsTr("You have no booking pages yet."); size: 13; weight: 400; rgb: 0x6E7680
+                    text: qsTr("You have no booking pages yet."); size: 13; weight: 400; color: TdxRoles.pageHintInk
                 }
                 Item {
                     visible: activePop.choices.length > 0
@@ -137,7 +137,7 @@ Column {
             }
         }
     }
-    PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; rgb: 0x16141F }
+    PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
     Repeater {
         model: root.have ? root.cur.days : []
         delegate: Row {
@@ -146,13 +146,13 @@ Column {
             required property int index
             objectName: "schedDay" + index
             spacing: 12
-            PgText { width: 48; topPadding: 8; text: day.modelData.name; size: 14; weight: 600; rgb: 0x16141F }
+            PgText { width: 48; topPadding: 8; text: day.modelData.name; size: 14; weight: 600; color: TdxRoles.pageInk }
             Column {
                 spacing: 4
                 PgText {
                     visible: day.modelData.ranges.length === 0
                     topPadding: 8
-                    text: qsTr("Unavailable"); size: 14; weight: 400; rgb: 0x6E7680
+                    text: qsTr("Unavailable"); size: 14; weight: 400; color: TdxRoles.pageHintInk
                 }
                 Repeater {
                     model: day.modelData.ranges
@@ -169,13 +169,13 @@ Column {
                 }
                 PgText {
                     visible: day.modelData.error.length > 0
-                    text: day.modelData.error; size: 13; weight: 400; rgb: 0xC22826
+                    text: day.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
                 }
             }
             PgSchedIconButton { symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addRange(day.index) }
         }
     }
-    PgText { visible: root.have; topPadding: 28; text: qsTr("Timezone"); size: 14; weight: 600; rgb: 0x16141F }
+    PgText { visible: root.have; topPadding: 28; text: qsTr("Timezone"); size: 14; weight: 600; color: TdxRoles.pageInk }
     PgCombo {
         objectName: "schedZone"
         visible: root.have
@@ -184,11 +184,11 @@ Column {
         currentIndex: root.have ? root.cur.zoneIndex : -1
         onActivated: i => root.model.setTimezone(root.cur.zoneList[i])
     }
-    PgText { visible: root.have; topPadding: 12; text: qsTr("Date-specific hours"); size: 16; weight: 600; rgb: 0x16141F }
+    PgText { visible: root.have; topPadding: 12; text: qsTr("Date-specific hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
     PgText {
         visible: root.have
         text: qsTr("Adjust hours for specific days, or mark a day unavailable.")
-        size: 14; weight: 400; rgb: 0x6E7680
+        size: 14; weight: 400; color: TdxRoles.pageHintInk
     }
     Repeater {
         model: root.have ? root.cur.overrides : []
@@ -203,7 +203,7 @@ Column {
             Row {
                 width: parent.width
                 spacing: 8
-                PgText { width: parent.width - off.width - bin.width - 16; anchors.verticalCenter: parent.verticalCenter; text: ov.modelData.label; size: 14; weight: 600; rgb: 0x16141F }
+                PgText { width: parent.width - off.width - bin.width - 16; anchors.verticalCenter: parent.verticalCenter; text: ov.modelData.label; size: 14; weight: 600; color: TdxRoles.pageInk }
                 PgSchedCheck {
                     id: off
                     objectName: "schedOverrideOff"
@@ -234,7 +234,7 @@ Column {
                     }
                     PgText {
                         visible: ov.modelData.error.length > 0
-                        text: ov.modelData.error; size: 13; weight: 400; rgb: 0xC22826
+                        text: ov.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
                     }
                 }
                 PgSchedIconButton { objectName: "schedOverrideAdd"; symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addOverrideRange(ov.index) }
@@ -253,7 +253,7 @@ Column {
             objectName: "schedDatePopover"
             y: -height - 6
             padding: 12
-            background: ShRoundFill { radius: 8; color: PgPal.c(0xFFFFFE); edge: PgPal.c(0xDFE3E8); edgeWidth: 1 }
+            background: ShRoundFill { radius: 8; color: TdxRoles.panelFill; edge: TdxRoles.pageLine; edgeWidth: 1 }
             // Days before today cannot be picked; the month shown starts at today's.
             readonly property date today: new Date()
             contentItem: PgMiniMonth {

@@ -8,7 +8,7 @@ PgFlatStyle {
     property string symbol: ""
 
     radius: 8
-    fill: PgPal.c(0xFFFFFE)
+    fill: TdxRoles.panelFill
     leftPadding: 12
     rightPadding: 12
     topPadding: 5
@@ -22,15 +22,15 @@ PgFlatStyle {
             id: row
             anchors.centerIn: parent
             spacing: 6
-            ShSymbol { visible: root.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: root.symbol; size: 13; color: PgPal.c(0x16141F) }
-            PgText { anchors.verticalCenter: parent.verticalCenter; text: root.text; size: 13; weight: 400; rgb: 0x16141F }
+            ShSymbol { visible: root.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: root.symbol; size: 13; color: TdxRoles.pageInk }
+            PgText { anchors.verticalCenter: parent.verticalCenter; text: root.text; size: 13; weight: 400; color: TdxRoles.pageInk }
         }
     }
     ShRoundFill {
         anchors.fill: parent
         radius: root.radius
         color: "transparent"
-        edge: PgPal.c(0xDFE3E8)
+        edge: TdxRoles.pageLine
         edgeWidth: 1
     }
 }

@@ -30,12 +30,12 @@ PgFlatStyle {
                 width: 16
                 height: 16
                 radius: 4
-                color: root.on ? PgPal.c(0x6D28D9) : PgPal.c(0xFFFFFE)
-                edge: root.on ? PgPal.c(0x6D28D9) : PgPal.c(0xC1C4CD)
+                color: root.on ? TdxRoles.pageViolet : TdxRoles.panelFill
+                edge: root.on ? TdxRoles.pageViolet : TdxRoles.controlEdge
                 edgeWidth: 1
                 ShSymbol { visible: root.on; anchors.centerIn: parent; name: "checkmark"; size: 10; color: "white" }
             }
-            PgText { anchors.verticalCenter: parent.verticalCenter; visible: root.text.length > 0; text: root.text; size: 13; weight: 400; rgb: 0x16141F }
+            PgText { anchors.verticalCenter: parent.verticalCenter; visible: root.text.length > 0; text: root.text; size: 13; weight: 400; color: TdxRoles.pageInk }
         }
     }
 }

@@ -11,7 +11,7 @@ Column {
 
     spacing: 8
     topPadding: 24
-    PgText { text: qsTr("Scheduled events"); size: 20; weight: 600; rgb: 0x16141F }
+    PgText { text: qsTr("Scheduled events"); size: 20; weight: 600; color: TdxRoles.pageInk }
     Row {
         spacing: 12
         PgCombo {
@@ -39,7 +39,7 @@ Column {
     PgText {
         visible: root.model.evLoaded && root.model.bookings.length === 0
         text: qsTr("No upcoming events. Bookings made on your pages appear here.")
-        size: 14; weight: 400; rgb: 0x6E7680
+        size: 14; weight: 400; color: TdxRoles.pageHintInk
     }
     Repeater {
         model: root.model.bookings
@@ -51,24 +51,24 @@ Column {
             PgText {
                 visible: modelData.dayHeader.length > 0
                 topPadding: 8
-                text: modelData.dayHeader; size: 14; weight: 600; rgb: 0x4B4860
+                text: modelData.dayHeader; size: 14; weight: 600; color: TdxRoles.pageMutedInk
             }
             Rectangle {
                 width: parent.width
                 height: 56
                 radius: 8
-                color: PgPal.c(0xFFFFFE)
-                border.color: PgPal.c(0xDFE3E8)
+                color: TdxRoles.panelFill
+                border.color: TdxRoles.pageLine
                 Row {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
-                    PgText { width: 170; text: modelData.time; size: 14; weight: 400; rgb: 0x16141F }
+                    PgText { width: 170; text: modelData.time; size: 14; weight: 400; color: TdxRoles.pageInk }
                     Column {
-                        PgText { text: modelData.title; size: 14; weight: 600; rgb: 0x16141F }
+                        PgText { text: modelData.title; size: 14; weight: 600; color: TdxRoles.pageInk }
                         PgText {
                             text: modelData.guestName + (modelData.cancelled ? " \u00B7 " + qsTr("Canceled") : "")
-                            size: 13; weight: 400; rgb: 0x4B4860
+                            size: 13; weight: 400; color: TdxRoles.pageMutedInk
                         }
                     }
                 }

@@ -12,5 +12,5 @@ PgFlatStyle {
     Accessible.name: tip
     ToolTip.visible: hovered
     ToolTip.text: tip
-    contentItem: Item { ShSymbol { anchors.centerIn: parent; name: root.symbol; size: 16; color: PgPal.c(0x6E7680) } }
+    contentItem: Item { ShSymbol { anchors.centerIn: parent; name: root.symbol; size: 16; color: TdxRoles.pageHintInk } }
 }

@@ -52,15 +52,15 @@ Column {
         }
     }
 
-    PgText { text: root.isNew ? qsTr("Create booking page") : qsTr("Edit booking page"); size: 20; weight: 600; rgb: 0x16141F }
-    PgText { text: qsTr("Title"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { text: root.isNew ? qsTr("Create booking page") : qsTr("Edit booking page"); size: 20; weight: 600; color: TdxRoles.pageInk }
+    PgText { text: qsTr("Title"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgSchedField {
         id: title
         objectName: "schedPageTitle"
         width: 412
         onTextEdited: if (root.isNew && !root.slugTouched) slug.text = root.model.slugFor(text)
     }
-    PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgSchedField {
         id: slug
         objectName: "schedPageSlug"
@@ -68,9 +68,9 @@ Column {
         width: 412
         onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
     }
-    PgText { text: qsTr("Duration"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { text: qsTr("Duration"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
-    PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo {
         id: host
         objectName: "schedPageHost"
@@ -78,7 +78,7 @@ Column {
         width: 240
         model: root.hostNames
     }
-    PgText { text: qsTr("Availability"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { text: qsTr("Availability"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo {
         id: schedule
         objectName: "schedPageSchedule"
@@ -89,20 +89,20 @@ Column {
         ToolTip.visible: hovered && !enabled
         ToolTip.text: qsTr("A page for another host uses that host's own hours.")
     }
-    PgText { text: qsTr("Description"); size: 13; weight: 600; rgb: 0x4B4860 }
+    PgText { text: qsTr("Description"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     TextArea {
         id: desc
         width: 412
         height: 72
         wrapMode: TextEdit.Wrap
         font: PgLook.font(14, 400)
-        color: PgPal.c(0x16141F)
-        selectionColor: PgPal.c(0xC2B8FF)
-        selectedTextColor: PgPal.c(0x16141F)
+        color: TdxRoles.pageInk
+        selectionColor: TdxRoles.textSelection
+        selectedTextColor: TdxRoles.pageInk
         background: ShRoundFill {
             radius: 6
-            color: PgPal.c(0xFFFFFE)
-            edge: desc.activeFocus ? PgPal.c(0x4A35FF) : PgPal.c(0xDFE3E8)
+            color: TdxRoles.panelFill
+            edge: desc.activeFocus ? TdxRoles.pageAccent : TdxRoles.pageLine
             edgeWidth: 1
         }
     }
@@ -110,7 +110,7 @@ Column {
         objectName: "schedPageError"
         visible: root.err.length > 0
         width: 412; wrapMode: Text.Wrap
-        text: root.err; size: 13; weight: 400; rgb: 0xC22826
+        text: root.err; size: 13; weight: 400; color: TdxRoles.pageAlert
     }
     Row {
         anchors.right: parent.right

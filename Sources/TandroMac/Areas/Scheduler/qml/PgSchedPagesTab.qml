@@ -15,7 +15,7 @@ Column {
     topPadding: 24
     Row {
         width: root.width
-        PgText { width: parent.width - create.width; text: qsTr("Booking pages"); size: 20; weight: 600; rgb: 0x16141F }
+        PgText { width: parent.width - create.width; text: qsTr("Booking pages"); size: 20; weight: 600; color: TdxRoles.pageInk }
         PgSchedPrimary {
             id: create
             objectName: "schedNewPage"
@@ -27,7 +27,7 @@ Column {
     PgText {
         visible: root.model.pages.length === 0
         text: qsTr("No booking pages yet. Create one and share its link so people can book a class with you.")
-        width: root.width; wrapMode: Text.Wrap; size: 14; weight: 400; rgb: 0x6E7680
+        width: root.width; wrapMode: Text.Wrap; size: 14; weight: 400; color: TdxRoles.pageHintInk
     }
     Repeater {
         model: root.model.pages
@@ -38,15 +38,15 @@ Column {
             width: root.width
             height: 88
             radius: 8
-            color: PgPal.c(0xFFFFFE)
-            border.color: PgPal.c(0xDFE3E8)
+            color: TdxRoles.panelFill
+            border.color: TdxRoles.pageLine
             Column {
                 x: 16; y: 12
                 width: parent.width - 200
                 spacing: 4
-                PgText { text: modelData.title; size: 15; weight: 600; rgb: 0x16141F; elide: Text.ElideRight; width: parent.width }
-                PgText { text: modelData.durationMin + " " + qsTr("min") + " \u00B7 " + modelData.hostName; size: 13; weight: 400; rgb: 0x4B4860 }
-                PgText { text: modelData.bookingUrl; size: 13; weight: 400; rgb: 0x5B21B6; elide: Text.ElideMiddle; width: parent.width }
+                PgText { text: modelData.title; size: 15; weight: 600; color: TdxRoles.pageInk; elide: Text.ElideRight; width: parent.width }
+                PgText { text: modelData.durationMin + " " + qsTr("min") + " \u00B7 " + modelData.hostName; size: 13; weight: 400; color: TdxRoles.pageMutedInk }
+                PgText { text: modelData.bookingUrl; size: 13; weight: 400; color: TdxRoles.schedVioletFixed; elide: Text.ElideMiddle; width: parent.width }
             }
             Row {
                 anchors.right: parent.right

@@ -8,7 +8,7 @@ PgFlatStyle {
     property bool plus: false
 
     radius: 8
-    fill: PgPal.c(0x6D28D9)
+    fill: TdxRoles.pageViolet
     leftPadding: 14
     rightPadding: 16
     implicitHeight: 32

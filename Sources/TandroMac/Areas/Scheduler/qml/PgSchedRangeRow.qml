@@ -21,7 +21,7 @@ Row {
         currentIndex: root.model.timeChoice(root.from, false)
         onActivated: i => root.picked(root.model.choiceMinutes(i, false), root.to)
     }
-    PgText { anchors.verticalCenter: parent.verticalCenter; text: "\u2013"; size: 14; weight: 400; rgb: 0x4B4860 }
+    PgText { anchors.verticalCenter: parent.verticalCenter; text: "\u2013"; size: 14; weight: 400; color: TdxRoles.pageMutedInk }
     PgCombo {
         objectName: "schedTo"
         width: 120

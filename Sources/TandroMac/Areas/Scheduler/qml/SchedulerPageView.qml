@@ -22,7 +22,7 @@ Rectangle {
     }
     readonly property var mine: { root.model.pages; return root.model.minePage() }
 
-    color: PgPal.c(0xFFFFFE)
+    color: TdxRoles.panelFill
     Component.onCompleted: model.onShow()
 
     Row {
@@ -37,7 +37,7 @@ Rectangle {
                 PgText {
                     x: 20.7
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Scheduler"); size: 16; weight: 700; rgb: 0x16141F
+                    text: qsTr("Scheduler"); size: 16; weight: 700; color: TdxRoles.pageInk
                 }
                 PgFlatStyle {
                     objectName: "schedCreate"
@@ -62,13 +62,13 @@ Rectangle {
                     x: 12
                     width: 255; height: 32; radius: 8
                     // The accent's pale fill and ink have dark partners of their own.
-                    fill: root.model.tab === index ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                    fill: root.model.tab === index ? TdxRoles.pageLilacFill : "transparent"
                     contentItem: Text {
                         leftPadding: 8.7
                         verticalAlignment: Text.AlignVCenter
                         text: parent.modelData
                         font: PgLook.font(14, 400)
-                        color: root.model.tab === parent.index ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
+                        color: root.model.tab === parent.index ? TdxRoles.pageVioletInk : TdxRoles.pageInk
                     }
                     onClicked: root.model.showTab(index)
                 }
@@ -84,12 +84,12 @@ Rectangle {
                     x: 12
                     width: parent.width - 24
                     spacing: 4
-                    Rectangle { width: parent.width; height: 1; color: PgPal.c(0xDFE3E8) }
+                    Rectangle { width: parent.width; height: 1; color: TdxRoles.pageLine }
                     PgText {
                         leftPadding: 8.7
                         width: parent.width
                         elide: Text.ElideRight
-                        text: root.mine.owner || ""; size: 14; weight: 600; rgb: 0x16141F
+                        text: root.mine.owner || ""; size: 14; weight: 600; color: TdxRoles.pageInk
                     }
                     Row {
                         spacing: 4
@@ -101,7 +101,7 @@ Rectangle {
                             contentItem: PgText {
                                 leftPadding: 8.7; rightPadding: 8
                                 verticalAlignment: Text.AlignVCenter
-                                text: qsTr("Public page"); size: 14; weight: 400; rgb: 0x4B4860
+                                text: qsTr("Public page"); size: 14; weight: 400; color: TdxRoles.pageMutedInk
                             }
                             onClicked: root.model.openPage(root.mine.bookingUrl)
                         }
@@ -110,14 +110,14 @@ Rectangle {
                             Accessible.name: qsTr("Copy link")
                             ToolTip.visible: hovered
                             ToolTip.text: qsTr("Copy link")
-                            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "doc.on.doc"; size: 14; color: PgPal.c(0x4B4860) } }
+                            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "doc.on.doc"; size: 14; color: TdxRoles.pageMutedInk } }
                             onClicked: root.model.copyLink(root.mine.bookingUrl)
                         }
                     }
                 }
             }
         }
-        Rectangle { width: 1; height: parent.height; color: PgPal.c(0xDFE3E8) }
+        Rectangle { width: 1; height: parent.height; color: TdxRoles.pageLine }
         Item {
             width: parent.width - left.width - 1
             height: parent.height
@@ -130,14 +130,14 @@ Rectangle {
                     width: parent.width - 48
                     height: visible ? 44 : 0
                     radius: 4
-                    color: root.model.infoError ? PgPal.c(0xFFE8E8) : PgPal.c(0xE4F1EB)
+                    color: root.model.infoError ? TdxRoles.schedOffFill : TdxRoles.schedOnFill
                     PgText {
                         objectName: "schedInfoText"
                         x: 12
                         width: parent.width - 56
                         anchors.verticalCenter: parent.verticalCenter
                         wrapMode: Text.Wrap
-                        text: root.model.infoMsg; size: 14; weight: 400; rgb: 0x16141F
+                        text: root.model.infoMsg; size: 14; weight: 400; color: TdxRoles.pageInk
                     }
                     PgFlatStyle {
                         anchors.right: parent.right
@@ -145,7 +145,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 28; height: 28; radius: 4; fill: "transparent"
                         Accessible.name: qsTr("Close")
-                        contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: PgPal.c(0x4B4860) } }
+                        contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: TdxRoles.pageMutedInk } }
                         onClicked: root.model.infoOpen = false
                     }
                 }
@@ -169,12 +169,12 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 28
                 anchors.bottomMargin: 20
-                height: 35; radius: 17.5; fill: PgPal.c(0xFBFBFC)
+                height: 35; radius: 17.5; fill: TdxRoles.schedCardFill
                 contentItem: PgText {
                     leftPadding: 14; rightPadding: 16
                     verticalAlignment: Text.AlignVCenter
                     text: qsTr("Get booked faster") + "  " + root.model.stepsDone + "/5"
-                    size: 14; weight: 400; rgb: 0x16141F
+                    size: 14; weight: 400; color: TdxRoles.pageInk
                 }
                 onClicked: checklist.open()
                 Popup {
@@ -183,12 +183,12 @@ Rectangle {
                     y: -height - 8
                     x: parent.width - width
                     padding: 16
-                    background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8; border.color: PgPal.c(0xDFE3E8) }
+                    background: Rectangle { color: TdxRoles.panelFill; radius: 8; border.color: TdxRoles.pageLine }
                     contentItem: Column {
                         width: 330
                         spacing: 8
-                        PgText { text: qsTr("Get booked faster"); size: 16; weight: 600; rgb: 0x16141F }
-                        PgText { text: root.model.stepsDone + qsTr(" of 5 steps done"); size: 13; weight: 400; rgb: 0x6E7680 }
+                        PgText { text: qsTr("Get booked faster"); size: 16; weight: 600; color: TdxRoles.pageInk }
+                        PgText { text: root.model.stepsDone + qsTr(" of 5 steps done"); size: 13; weight: 400; color: TdxRoles.pageHintInk }
                         Repeater {
                             model: { root.model.stepsDone; root.model.pages; return root.model.checklist() }
                             delegate: Row {
@@ -198,19 +198,19 @@ Rectangle {
                                 ShSymbol {
                                     name: modelData.done ? "checkmark.circle" : "circle"
                                     size: 16
-                                    color: modelData.done ? PgPal.c(0x6D28D9) : PgPal.c(0x98A0A9)
+                                    color: modelData.done ? TdxRoles.pageViolet : TdxRoles.pickedEdge
                                 }
                                 Column {
                                     width: 330 - 26 - action.width - 10
                                     PgText {
                                         width: parent.width; wrapMode: Text.Wrap
                                         text: modelData.title; size: 14; weight: 600
-                                        rgb: modelData.done ? 0x6E7680 : 0x16141F
+                                        color: modelData.done ? TdxRoles.pageHintInk : TdxRoles.pageInk
                                     }
                                     PgText {
                                         visible: !modelData.done
                                         width: parent.width; wrapMode: Text.Wrap
-                                        text: modelData.subtitle; size: 12; weight: 400; rgb: 0x6E7680
+                                        text: modelData.subtitle; size: 12; weight: 400; color: TdxRoles.pageHintInk
                                     }
                                 }
                                 PgFlatStyle {
@@ -218,7 +218,7 @@ Rectangle {
                                     objectName: "schedStep:" + modelData.action
                                     visible: !modelData.done && modelData.label.length > 0
                                     radius: 4; fill: "transparent"
-                                    contentItem: PgText { text: modelData.label; size: 13; weight: 400; rgb: 0x5B21B6 }
+                                    contentItem: PgText { text: modelData.label; size: 13; weight: 400; color: TdxRoles.schedVioletFixed }
                                     onClicked: {
                                         // The list closes before its step runs.
                                         checklist.close()
@@ -236,7 +236,7 @@ Rectangle {
         }
     }
 
-    Component { id: loading; PgText { topPadding: 24; text: qsTr("Loading\u2026"); size: 14; weight: 400; rgb: 0x6E7680 } }
+    Component { id: loading; PgText { topPadding: 24; text: qsTr("Loading\u2026"); size: 14; weight: 400; color: TdxRoles.pageHintInk } }
     Component {
         id: pagesTab
         PgSchedPagesTab { model: root.model; onOpenPage: index => root.sheet = index; onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary) }
@@ -258,7 +258,7 @@ Rectangle {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         onClosed: root.sheet = -2
-        background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8 }
+        background: Rectangle { color: TdxRoles.panelFill; radius: 8 }
         contentItem: Loader {
             active: root.sheet > -2
             sourceComponent: PgSchedPageDialog {
@@ -277,11 +277,11 @@ Rectangle {
         padding: 24
         closePolicy: Popup.CloseOnEscape
         onClosed: root.confirmKind = ""
-        background: Rectangle { color: PgPal.c(0xFFFFFE); radius: 8 }
+        background: Rectangle { color: TdxRoles.panelFill; radius: 8 }
         contentItem: Column {
             spacing: 14
-            PgText { text: root.confirmTitle; size: 20; weight: 600; rgb: 0x16141F }
-            PgText { width: 420; wrapMode: Text.Wrap; text: root.confirmText; size: 14; weight: 400; rgb: 0x16141F }
+            PgText { text: root.confirmTitle; size: 20; weight: 600; color: TdxRoles.pageInk }
+            PgText { width: 420; wrapMode: Text.Wrap; text: root.confirmText; size: 14; weight: 400; color: TdxRoles.pageInk }
             Row {
                 anchors.right: parent.right
                 spacing: 8

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // The settings window's whole content: a rule, the navigation column and the page host. A
@@ -7,7 +8,7 @@ Rectangle {
     id: root
 
     // pal() is a call: reading isDark makes the colour follow a change of mode.
-    color: StC.isDark ? StC.pal(0xFFFFFE) : StC.pal(0xFFFFFE)
+    color: StC.isDark ? TdxRoles.panelFill : TdxRoles.panelFill
     focus: true
     Keys.onEscapePressed: StWindowController.escape()
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Settings
 
 // "Where you're logged in": the account's sign-in sessions, signing one out, and signing out
@@ -15,7 +16,7 @@ Column {
     topPadding: 28
     spacing: 0
 
-    Rectangle { width: parent.width; height: 1; color: StC.pal(0xE7ECF0) }
+    Rectangle { width: parent.width; height: 1; color: TdxRoles.stSessionLine }
     Item {
         objectName: "sessions"
         width: parent.width
@@ -31,7 +32,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "\u21BB"
-            rgb: 0x6E7680
+            ink: TdxRoles.pageHintInk
             Accessible.name: "Refresh the list of devices"
             ToolTip.visible: hovered
             ToolTip.text: "Refresh"
@@ -80,13 +81,13 @@ Column {
                         }
                     }
                     // Cut at the column's edge, clear of the sign-in times beside it.
-                    StText { visible: text !== ""; width: parent.width - 12; text: row.detail; size: 13; rgb: 0x6E7680 }
+                    StText { visible: text !== ""; width: parent.width - 12; text: row.detail; size: 13; color: TdxRoles.pageHintInk }
                 }
                 Column {
                     width: row.width - 210 - 40
                     spacing: 3
                     StText { visible: text !== ""; width: parent.width; text: row.signedIn }
-                    StText { visible: text !== ""; width: parent.width; text: row.seenLine; size: 13; rgb: 0x6E7680; wrap: true }
+                    StText { visible: text !== ""; width: parent.width; text: row.seenLine; size: 13; color: TdxRoles.pageHintInk; wrap: true }
                 }
                 StSmallButton {
                     objectName: "revoke"
@@ -108,7 +109,7 @@ Column {
         topPadding: 4
         text: block.model.sessionsNote
         size: 13
-        rgb: 0x6E7680
+        color: TdxRoles.pageHintInk
         wrap: true
     }
     Item { width: 1; height: 10 }

@@ -40,10 +40,10 @@ T.AbstractButton {
             radius: 7
             readonly property bool light: !art.hasPicture && !tile.dark
             color: art.hasPicture ? "transparent"
-                 : tile.dark ? StC.fixed(0x1F2033)
-                 : StC.fixed(StC.isDark ? 0x2F3034 : 0xF2F2F5)
+                 : tile.dark ? TdxRoles.mtPictureBack
+                 : TdxRoles.stBgTileFill
             border.width: light ? 1 : 0
-            border.color: StC.fixed(StC.isDark ? 0x45464B : 0xE4E4E8)
+            border.color: TdxRoles.stBgTileEdge
             StBgArt {
                 id: art
                 objectName: "art"
@@ -90,7 +90,7 @@ T.AbstractButton {
             radius: 10
             color: "transparent"
             border.width: 2
-            border.color: tile.chosen ? StC.pal(0x4A35FF) : "transparent"
+            border.color: tile.chosen ? TdxRoles.pageAccent : "transparent"
         }
         StFocusRing { on: tile.activeFocus; ring: 10 }
         T.AbstractButton {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A card that groups the rows under a section heading.
@@ -17,8 +18,8 @@ Item {
         width: root.width
         height: column.implicitHeight + 32
         radius: 10
-        color: StC.pal(0xFFFFFE)
-        border.color: StC.pal(0xE6E4EE)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.panelEdge
         border.width: 1
 
         Column {

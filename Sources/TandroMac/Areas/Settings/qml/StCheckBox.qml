@@ -27,15 +27,15 @@ T.AbstractButton {
             height: 16
             anchors.verticalCenter: parent.verticalCenter
             radius: 4
-            color: root.isOn ? StC.pal(0x4A35FF) : StC.pal(0xFFFFFE)
+            color: root.isOn ? TdxRoles.pageAccent : TdxRoles.panelFill
             border.width: root.isOn ? 0 : 1
-            border.color: StC.pal(0xA8ACB4)
+            border.color: TdxRoles.stChoiceOffEdge
             ShSymbol {
                 anchors.centerIn: parent
                 visible: root.isOn
                 name: "checkmark"
                 size: 11
-                color: StC.isDark ? StC.fixed(0x16141F) : "white"
+                color: StC.isDark ? TdxRoles.stArtInk : "white"
             }
             StFocusRing { on: root.activeFocus; ring: 4 }
         }

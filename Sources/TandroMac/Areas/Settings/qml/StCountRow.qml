@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A row that counts what a flyout edits, with the button that opens the flyout.
@@ -15,7 +16,7 @@ StRow {
         StText {
             anchors.verticalCenter: parent.verticalCenter
             text: String(row.count)
-            rgb: 0x6E7680
+            color: TdxRoles.pageHintInk
         }
         StSmallButton {
             text: "Manage"

@@ -39,7 +39,7 @@ Rectangle {
         width: 448
         height: column.implicitHeight + 48
         radius: 10
-        color: StC.pal(0xFFFFFE)
+        color: TdxRoles.panelFill
         Column {
             id: column
             x: 24
@@ -85,7 +85,7 @@ Rectangle {
                     text: audio.spkTesting ? "Stop" : "Test speaker"
                     onClicked: audio.toggleSpeakerTest()
                 }
-                StText { width: 260; anchors.verticalCenter: parent.verticalCenter; text: "You should hear a soft chime."; size: 12; rgb: 0x6E7680 }
+                StText { width: 260; anchors.verticalCenter: parent.verticalCenter; text: "You should hear a soft chime."; size: 12; color: TdxRoles.pageHintInk }
             }
             StText { text: "Microphone"; font.weight: Font.DemiBold; topPadding: 6 }
             StDropdown {
@@ -106,8 +106,8 @@ Rectangle {
                     width: 400
                     height: 8
                     radius: 4
-                    color: StC.pal(0xF1F2F5)
-                    Rectangle { height: 8; radius: 4; width: 400 * audio.micLit / 9; color: StC.fixed(0x6D28D9) }
+                    color: TdxRoles.panelChip
+                    Rectangle { height: 8; radius: 4; width: 400 * audio.micLit / 9; color: TdxRoles.pageViolet }
                 }
             }
             Row {
@@ -117,7 +117,7 @@ Rectangle {
                     text: audio.micButton
                     onClicked: audio.toggleMicTest()
                 }
-                StText { width: 260; anchors.verticalCenter: parent.verticalCenter; text: sheet.micHint; size: 12; rgb: 0x6E7680; wrap: true }
+                StText { width: 260; anchors.verticalCenter: parent.verticalCenter; text: sheet.micHint; size: 12; color: TdxRoles.pageHintInk; wrap: true }
             }
             Item {
                 width: 400

@@ -29,9 +29,9 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.hovered ? StC.pal(0xF7F7FA) : StC.pal(0xFFFFFE)
+        color: root.hovered ? TdxRoles.stHoverFill : TdxRoles.panelFill
         border.width: 1
-        border.color: StC.pal(0xC1C4CD)
+        border.color: TdxRoles.controlEdge
         StFocusRing { on: root.activeFocus }
     }
     contentItem: Item {
@@ -49,7 +49,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.down"
             size: 10
-            color: StC.pal(0x6E7680)
+            color: TdxRoles.pageHintInk
         }
     }
 
@@ -60,8 +60,8 @@ T.AbstractButton {
         padding: 4
         background: Rectangle {
             radius: 6
-            color: StC.pal(0xFFFFFE)
-            border.color: StC.pal(0xC1C4CD)
+            color: TdxRoles.panelFill
+            border.color: TdxRoles.controlEdge
         }
         contentItem: Column {
             Repeater {
@@ -79,7 +79,7 @@ T.AbstractButton {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: entry.hovered ? StC.pal(0xEEEDF0) : "transparent"
+                        color: entry.hovered ? TdxRoles.stButtonFill : "transparent"
                     }
                     contentItem: StText {
                         leftPadding: 8

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A small panel beside the row that opened it, with a title and a help line.
@@ -12,7 +13,7 @@ Popup {
 
     width: 340
     padding: 16
-    background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+    background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
     contentItem: Column {
         spacing: 8
         StText { text: flyout.title; size: 16; font.weight: Font.DemiBold }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // The ring around the control that has the keyboard focus; it never takes the mouse.
@@ -11,6 +12,6 @@ Rectangle {
     radius: ring + 3
     color: "transparent"
     border.width: 2
-    border.color: StC.pal(0x4A35FF)
+    border.color: TdxRoles.pageAccent
     visible: on
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // An effect tile with the engine's thumbnail, or the effect's name until the picture exists.
@@ -37,8 +38,8 @@ T.AbstractButton {
                 height: 48
                 radius: 10
                 visible: !(tile.clearFace && art.hasPicture) || tile.hovered
-                color: tile.clearFace && art.hasPicture ? StC.pal(0xEEEDF0)
-                                                        : StC.fixed(StC.isDark ? 0x2D2D2D : 0xF3F4F6)
+                color: tile.clearFace && art.hasPicture ? TdxRoles.stButtonFill
+                                                        : TdxRoles.stArtTileFill
             }
             StFxArt {
                 id: art
@@ -68,7 +69,7 @@ T.AbstractButton {
                 radius: 14
                 color: "transparent"
                 border.width: 2
-                border.color: tile.chosen ? StC.pal(0x4A35FF) : "transparent"
+                border.color: tile.chosen ? TdxRoles.pageAccent : "transparent"
             }
             StFocusRing { on: tile.activeFocus; ring: 11 }
         }

@@ -29,15 +29,15 @@ T.AbstractButton {
             width: 28
             height: 28
             radius: 14
-            color: chip.none ? StC.fixed(StC.isDark ? 0x2D2D2D : 0xFFFFFF) : StC.fixed(chip.rgb)
+            color: chip.none ? TdxRoles.stSwatchNone : StC.fixed(chip.rgb)
             border.width: 1
-            border.color: chip.none ? StC.fixed(StC.isDark ? 0x4A4A4A : 0xC4C8CF) : TdxTheme.shade(0.15)
+            border.color: chip.none ? TdxRoles.stSwatchEdge : TdxTheme.shade(0.15)
             StText {
                 anchors.centerIn: parent
                 visible: chip.none
                 text: "\u2715"
                 size: 10
-                rgb: 0x6E7680
+                color: TdxRoles.pageHintInk
             }
         }
         Rectangle {
@@ -45,7 +45,7 @@ T.AbstractButton {
             radius: 18
             color: "transparent"
             border.width: 2
-            border.color: chip.chosen ? StC.pal(0x4A35FF) : "transparent"
+            border.color: chip.chosen ? TdxRoles.pageAccent : "transparent"
         }
         StFocusRing { on: chip.activeFocus; ring: 15 }
     }

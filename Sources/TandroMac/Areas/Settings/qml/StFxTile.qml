@@ -8,7 +8,7 @@ import Tandro.Settings
 T.AbstractButton {
     id: tile
 
-    property color fill: StC.pal(0xF1F2F5)
+    property color fill: TdxRoles.panelChip
     property string picture: ""
     property string glyph: ""
     property bool chosen: false
@@ -36,7 +36,7 @@ T.AbstractButton {
             radius: 8
             color: tile.fill
             border.width: tile.chosen ? 3 : 1
-            border.color: tile.chosen ? StC.pal(0x4A35FF) : StC.pal(0xD9DCE1)
+            border.color: tile.chosen ? TdxRoles.pageAccent : TdxRoles.stTileEdge
             clip: true
             Image {
                 anchors.fill: parent
@@ -54,7 +54,7 @@ T.AbstractButton {
                 horizontalAlignment: Text.AlignHCenter
                 text: tile.glyph.length > 0 ? tile.glyph : tile.text
                 size: tile.glyph.length > 0 ? 22 : 11
-                rgb: 0xFFFFFE
+                color: TdxRoles.panelFill
                 wrap: true
             }
             StFocusRing { on: tile.activeFocus }

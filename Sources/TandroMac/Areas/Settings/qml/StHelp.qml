@@ -1,10 +1,11 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A help line under a row or title.
 StText {
     width: parent ? parent.width : implicitWidth
     size: 12
-    rgb: 0x6E7680
+    color: TdxRoles.pageHintInk
     wrap: true
 }

@@ -17,7 +17,7 @@ Item {
         anchors.centerIn: parent
         name: "info.circle"
         size: 13
-        color: StC.pal(0x6E7680)
+        color: TdxRoles.pageHintInk
     }
     HoverHandler { id: hover }
     ToolTip.visible: hover.hovered

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // Nine level cells; the whole bar turns violet from the fourth lit cell.
@@ -11,7 +12,7 @@ Rectangle {
     implicitHeight: 29 + 2
     radius: 4
     clip: true
-    color: StC.pal(0xE2E5E8)
+    color: TdxRoles.stMeterTrack
     Accessible.role: Accessible.Indicator
     Accessible.name: "Sound level"
     Accessible.description: Math.min(lit, 9) + " of 9"

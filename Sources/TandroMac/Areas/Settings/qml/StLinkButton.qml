@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A link-styled text button; the whole text takes clicks.
 T.AbstractButton {
     id: root
 
-    property int rgb: 0x4A35FF
+    property color ink: TdxRoles.pageAccent
 
     activeFocusOnTab: true
     padding: 0
@@ -20,7 +21,7 @@ T.AbstractButton {
     contentItem: StText {
         id: label
         text: root.text
-        rgb: root.rgb
+        color: root.ink
         size: 13
         font.underline: root.hovered
         StFocusRing { on: root.activeFocus }

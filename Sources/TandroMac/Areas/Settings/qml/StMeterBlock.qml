@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A name, its value and a bar filled to the fraction; the warning colour when high.
@@ -23,12 +24,12 @@ Item {
         width: root.width
         height: 5
         radius: 2.5
-        color: StC.pal(0xF1F2F5)
+        color: TdxRoles.panelChip
         Rectangle {
             height: parent.height
             radius: parent.radius
             width: parent.width * Math.max(0, Math.min(1, root.fraction))
-            color: StC.fixed(root.high ? 0xC22826 : 0x6D28D9)
+            color: (root.high ? TdxRoles.pageAlert : TdxRoles.pageViolet)
         }
     }
 }

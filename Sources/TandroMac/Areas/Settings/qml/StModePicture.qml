@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // The colour-mode tile's picture: small app windows in light, dark, or both.
@@ -18,13 +19,13 @@ Item {
         property real header
         property real rowTop
         clip: true
-        Rectangle { anchors.fill: parent; color: parent.dark ? StC.fixed(0x414155) : StC.fixed(0xFFFFFF) }
-        Rectangle { width: parent.width; height: parent.header; color: parent.dark ? StC.fixed(0x39394D) : StC.fixed(0xEDEDF4) }
+        Rectangle { anchors.fill: parent; color: parent.dark ? TdxRoles.stArtDarkBar : TdxRoles.stArtWhite }
+        Rectangle { width: parent.width; height: parent.header; color: parent.dark ? TdxRoles.stArtDarkWindow : TdxRoles.stArtLightWindow }
         Rectangle {
             y: parent.header
             width: parent.side
             height: parent.height - parent.header
-            color: parent.dark ? StC.fixed(0x16141F) : StC.fixed(0xF7F7FA)
+            color: parent.dark ? TdxRoles.stArtInk : TdxRoles.stArtLightPage
         }
         Row {
             x: parent.side + 5
@@ -33,13 +34,13 @@ Item {
             Rectangle {
                 width: 6; height: 6; radius: 3
                 anchors.verticalCenter: parent.verticalCenter
-                color: mini.dark ? StC.fixed(0x747487) : StC.fixed(0xBABACC)
+                color: mini.dark ? TdxRoles.stArtDarkLine : TdxRoles.stArtLightLine
             }
             Rectangle {
                 width: 39; height: 7; radius: 1.5
-                color: mini.dark ? StC.fixed(0x747487) : StC.fixed(0xF7F7FA)
-                Rectangle { x: 3; y: 1.3; width: 31; height: 1; color: mini.dark ? StC.fixed(0xBABACC) : StC.fixed(0x747487) }
-                Rectangle { x: 3; y: 4.3; width: 11; height: 1; color: mini.dark ? StC.fixed(0xBABACC) : StC.fixed(0x747487) }
+                color: mini.dark ? TdxRoles.stArtDarkLine : TdxRoles.stArtLightPage
+                Rectangle { x: 3; y: 1.3; width: 31; height: 1; color: mini.dark ? TdxRoles.stArtLightLine : TdxRoles.stArtDarkLine }
+                Rectangle { x: 3; y: 4.3; width: 11; height: 1; color: mini.dark ? TdxRoles.stArtLightLine : TdxRoles.stArtDarkLine }
             }
         }
     }

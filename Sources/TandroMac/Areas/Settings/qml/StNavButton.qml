@@ -11,7 +11,7 @@ T.AbstractButton {
     property bool selected: false
     signal activated()
 
-    readonly property color ink: selected ? (StC.isDark, StC.navSelectedInk()) : StC.pal(0x16141F)
+    readonly property color ink: selected ? (StC.isDark, StC.navSelectedInk()) : TdxRoles.pageInk
 
     objectName: "nav:" + StNavModel.pageName(index)
     implicitWidth: 210
@@ -37,7 +37,7 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.selected ? StC.pal(0x4A35FF) : root.hovered ? StC.pal(0xEEEDF0) : "transparent"
+        color: root.selected ? TdxRoles.pageAccent : root.hovered ? TdxRoles.stButtonFill : "transparent"
         StFocusRing { on: root.activeFocus }
     }
     contentItem: Row {

@@ -16,16 +16,16 @@ Item {
             width: 198
             height: 32
             radius: 12
-            color: StC.pal(0xFFFFFE)
+            color: TdxRoles.panelFill
             border.width: 1
-            border.color: input.activeFocus ? StC.pal(0x4A35FF) : StC.pal(0xC1C4CD)
+            border.color: input.activeFocus ? TdxRoles.pageAccent : TdxRoles.controlEdge
 
             ShSymbol {
                 x: 11
                 anchors.verticalCenter: parent.verticalCenter
                 name: "magnifyingglass"
                 size: 13
-                color: StC.pal(0x6E7680)
+                color: TdxRoles.pageHintInk
             }
             TextInput {
                 id: input
@@ -34,7 +34,7 @@ Item {
                 width: parent.width - 40
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: 14
-                color: StC.pal(0x16141F)
+                color: TdxRoles.pageInk
                 clip: true
                 activeFocusOnTab: true
                 text: StNavModel.search
@@ -49,7 +49,7 @@ Item {
                 StText {
                     visible: input.text === ""
                     text: "Search"
-                    rgb: 0x6E7680
+                    color: TdxRoles.pageHintInk
                 }
             }
         }
@@ -60,7 +60,7 @@ Item {
             topPadding: 14
             text: "No results"
             size: 13
-            rgb: 0x6E7680
+            color: TdxRoles.pageHintInk
             wrap: true
         }
         Item { width: 1; height: 17 }

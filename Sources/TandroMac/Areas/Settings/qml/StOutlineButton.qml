@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A plain button drawn as its title in a thin rounded outline.
@@ -20,7 +21,7 @@ T.AbstractButton {
         radius: 8
         color: "transparent"
         border.width: 1
-        border.color: StC.pal(0xA6A6A6)
+        border.color: TdxRoles.stOutlineEdge
         StFocusRing { on: root.activeFocus; ring: 8 }
     }
     contentItem: StText {
@@ -29,6 +30,6 @@ T.AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         size: 14
-        rgb: 0x16141F
+        color: TdxRoles.pageInk
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -60,7 +61,7 @@ StPage {
                     radius: 7
                     color: "transparent"
                     border.width: index === page.color ? 2 : 0
-                    border.color: StC.isDark ? StC.fixed(0xC2B8FF) : StC.fixed(0x4A35FF)
+                    border.color: StC.isDark ? TdxRoles.stFocusLilac : TdxRoles.stBrand
                     Accessible.role: Accessible.Button
                     Accessible.name: StA11y.colorNames[index]
                     Rectangle {
@@ -69,7 +70,7 @@ StPage {
                         height: 23
                         radius: 4
                         color: StA11y.capBack(index)
-                        border.color: StC.pal(0xE6E4EE)
+                        border.color: TdxRoles.panelEdge
                         Text { anchors.centerIn: parent; text: "Aa"; font.pixelSize: 14; color: StA11y.capText(index) }
                     }
                     TapHandler { onTapped: SettingsStore.setValue("accessibility.captionColor", index) }
@@ -102,7 +103,7 @@ StPage {
             height: Math.max(198, preview.implicitHeight + 16)
             radius: 8
             color: StA11y.capBack(page.color)
-            border.color: StC.pal(0x696E78)
+            border.color: TdxRoles.stArtEdge
             Accessible.name: "Caption preview"
             Column {
                 id: preview

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -201,7 +202,7 @@ StPage {
         modal: true
         width: 440
         padding: 24
-        background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
         contentItem: Column {
             spacing: 4
             StText { text: "Advanced"; size: 20; font.weight: Font.DemiBold; bottomPadding: 8 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -77,7 +78,7 @@ StPage {
         y: 80
         width: 420
         padding: 20
-        background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
         contentItem: Column {
             spacing: 8
             StText { text: "Manage badge settings"; size: 20; font.weight: Font.DemiBold; bottomPadding: 4 }

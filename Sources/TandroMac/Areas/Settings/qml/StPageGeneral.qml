@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -38,7 +39,7 @@ StPage {
                         anchors.fill: parent
                         radius: 8
                         color: "transparent"
-                        border.color: StC.isDark ? StC.fixed(0xDEDEDE) : StC.fixed(0xC9CDD4)
+                        border.color: StC.isDark ? TdxRoles.stArtLightFrame : TdxRoles.stArtLightEdge
                         StModePicture { x: 1; y: 1; index: modeTile.index }
                     }
                 }
@@ -70,8 +71,8 @@ StPage {
                         Gradient {
                             id: split
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0.5; color: StC.fixed(0x696E78) }
-                            GradientStop { position: 0.501; color: StC.fixed(0xE6E4EE) }
+                            GradientStop { position: 0.5; color: TdxRoles.stArtEdge }
+                            GradientStop { position: 0.501; color: TdxRoles.stArtLightBar }
                         }
                     }
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // Keyboard shortcuts: every entry with its chord and, where it may be, its global switch. A
@@ -24,7 +25,7 @@ Item {
             StText {
                 width: parent.width - restore.width - 12
                 size: 13
-                rgb: 0x6E7680
+                color: TdxRoles.pageHintInk
                 wrap: true
                 text: "Keyboard shortcuts can be used to manage commands for Tandro. Check the global shortcut box to manage these commands even when Tandro is not in focus."
             }
@@ -40,9 +41,9 @@ Item {
         Item {
             width: parent.width
             height: 18
-            StText { text: "Action"; size: 12; rgb: 0x6E7680 }
-            StText { x: parent.width - 116 - 150; width: 150; horizontalAlignment: Text.AlignHCenter; text: "Shortcut"; size: 12; rgb: 0x6E7680 }
-            StText { x: parent.width - 116; width: 116; horizontalAlignment: Text.AlignHCenter; text: "Global shortcut"; size: 12; rgb: 0x6E7680 }
+            StText { text: "Action"; size: 12; color: TdxRoles.pageHintInk }
+            StText { x: parent.width - 116 - 150; width: 150; horizontalAlignment: Text.AlignHCenter; text: "Shortcut"; size: 12; color: TdxRoles.pageHintInk }
+            StText { x: parent.width - 116; width: 116; horizontalAlignment: Text.AlignHCenter; text: "Global shortcut"; size: 12; color: TdxRoles.pageHintInk }
         }
         StHelp {
             objectName: "globalUnavailable"
@@ -149,15 +150,15 @@ Item {
                     Accessible.description: row.chord
                     background: Rectangle {
                         radius: 6
-                        color: row.capturing ? StC.pal(0xFFFFFE) : StC.pal(0xF7F7FA)
+                        color: row.capturing ? TdxRoles.panelFill : TdxRoles.stHoverFill
                         border.width: row.capturing ? 2 : 1
-                        border.color: row.capturing ? StC.pal(0x4A35FF) : StC.pal(0xE6E4EE)
+                        border.color: row.capturing ? TdxRoles.pageAccent : TdxRoles.panelEdge
                     }
                     contentItem: StText {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         size: 13
-                        rgb: row.capturing || row.chord === "Not set" ? 0x8A8F98 : 0x16141F
+                        color: row.capturing || row.chord === "Not set" ? TdxRoles.stUnsetInk : TdxRoles.pageInk
                         text: row.capturing ? "Press a shortcut" : row.chord
                     }
                 }
@@ -182,7 +183,7 @@ Item {
                 visible: row.note !== ""
                 text: row.note
                 size: 12
-                rgb: 0xA11F1D
+                color: TdxRoles.stKeyClashInk
                 wrap: true
             }
         }

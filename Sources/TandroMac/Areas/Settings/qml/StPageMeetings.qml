@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -95,9 +96,9 @@ StPage {
     StCard {
         StText { text: "Reactions"; size: 16; font.weight: Font.DemiBold; topPadding: 6 }
         Row {
-            StText { text: "Skin tone for reactions and emojis can be changed in "; size: 12; rgb: 0x6E7680 }
+            StText { text: "Skin tone for reactions and emojis can be changed in "; size: 12; color: TdxRoles.pageHintInk }
             StLinkButton { text: "General"; onClicked: StNavModel.show(0) }
-            StText { text: "."; size: 12; rgb: 0x6E7680 }
+            StText { text: "."; size: 12; color: TdxRoles.pageHintInk }
         }
         StKeyToggleRow {
             label: "Show reactions above toolbar"

@@ -36,9 +36,9 @@ StPage {
                 radius: 14
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: StC.fixed(0x4A35FF) }
-                    GradientStop { position: 0.6; color: StC.fixed(0x8F5CFF) }
-                    GradientStop { position: 1; color: StC.fixed(0xFF6BD6) }
+                    GradientStop { position: 0; color: TdxRoles.stBrand }
+                    GradientStop { position: 0.6; color: TdxRoles.stAvatarMid }
+                    GradientStop { position: 1; color: TdxRoles.stAvatarEnd }
                 }
                 Text {
                     anchors.centerIn: parent
@@ -86,7 +86,7 @@ StPage {
                 }
                 StLinkButton {
                     text: page.emailShown ? "Hide" : "Show"
-                    rgb: 0x6E7680
+                    ink: TdxRoles.pageHintInk
                     Accessible.name: page.emailShown ? "Hide email address" : "Show email address"
                     onClicked: page.emailShown = !page.emailShown
                 }
@@ -100,7 +100,7 @@ StPage {
                 text: acct.roleLine
                 size: 11.5
                 font.weight: Font.DemiBold
-                color: StC.fixed(StC.isDark ? 0xC4B5FD : 0x6D28D9)
+                color: TdxRoles.stAvatarRing
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -122,7 +122,7 @@ StPage {
                 horizontalAlignment: Text.AlignHCenter
                 text: acct.photoNote
                 size: 12
-                rgb: 0x6E7680
+                color: TdxRoles.pageHintInk
                 wrap: true
             }
         }
@@ -152,7 +152,7 @@ StPage {
         width: parent.width
         topPadding: 28
         spacing: 10
-        Rectangle { width: parent.width; height: 1; color: StC.pal(0xE7ECF0) }
+        Rectangle { width: parent.width; height: 1; color: TdxRoles.stSessionLine }
         Item {
             width: parent.width
             height: 32
@@ -160,7 +160,7 @@ StPage {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Version " + StGeneral.versionText()
                 size: 13
-                rgb: 0x6E7680
+                color: TdxRoles.pageHintInk
             }
             StSmallButton {
                 objectName: "signOut"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -167,8 +168,8 @@ StPage {
             width: parent.width
             height: 30
             radius: 6
-            color: StC.pal(0xFFFFFE)
-            border.color: StC.pal(0xC1C4CD)
+            color: TdxRoles.panelFill
+            border.color: TdxRoles.controlEdge
             TextInput {
                 id: keywordField
                 objectName: "keywordField"
@@ -176,12 +177,12 @@ StPage {
                 width: parent.width - 16
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: 14
-                color: StC.pal(0x16141F)
+                color: TdxRoles.pageInk
                 clip: true
                 text: page.keywordText
                 onTextEdited: page.keywordText = text
                 Accessible.name: "Keywords, separated by commas"
-                StText { visible: keywordField.text === ""; text: "e.g. homework, exam"; rgb: 0x6E7680 }
+                StText { visible: keywordField.text === ""; text: "e.g. homework, exam"; color: TdxRoles.pageHintInk }
             }
         }
         StSmallButton {
@@ -227,7 +228,7 @@ StPage {
                             StText {
                                 text: group.modelData.kind === 1 ? "Channel" : "Meeting chat"
                                 size: 12
-                                rgb: 0x6E7680
+                                color: TdxRoles.pageHintInk
                             }
                         }
                         StDropdown {
@@ -258,8 +259,8 @@ StPage {
             width: parent.width
             height: 30
             radius: 6
-            color: StC.pal(0xFFFFFE)
-            border.color: StC.pal(0xC1C4CD)
+            color: TdxRoles.panelFill
+            border.color: TdxRoles.controlEdge
             TextInput {
                 id: contactField
                 objectName: "contactSearch"
@@ -267,12 +268,12 @@ StPage {
                 width: parent.width - 16
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: 14
-                color: StC.pal(0x16141F)
+                color: TdxRoles.pageInk
                 clip: true
                 text: page.contactSearch
                 onTextEdited: page.contactSearch = text
                 Accessible.name: "Search contacts"
-                StText { visible: contactField.text === ""; text: "Search contacts"; rgb: 0x6E7680 }
+                StText { visible: contactField.text === ""; text: "Search contacts"; color: TdxRoles.pageHintInk }
             }
         }
         Flickable {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -42,7 +43,7 @@ StPage {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             font.pixelSize: 12
-            color: StC.pal(0x6E7680)
+            color: TdxRoles.pageHintInk
             text: page.folder
         }
         StHelp {

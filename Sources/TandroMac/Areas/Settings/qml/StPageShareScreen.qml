@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -79,7 +80,7 @@ StPage {
         y: 80
         width: 460
         padding: 20
-        background: Rectangle { radius: 10; color: StC.pal(0xFFFFFE); border.color: StC.pal(0xE6E4EE) }
+        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
 
         readonly property bool limit: page.stamp >= 0 && SettingsStore.boolValue("share.limitFps", false)
         readonly property int rate: {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
 
@@ -51,7 +52,7 @@ Item {
                 selected: page.tab
                 onChosen: index => page.tab = index
             }
-            Rectangle { width: 330; height: 1; color: StC.pal(0xE6E4EE) }
+            Rectangle { width: 330; height: 1; color: TdxRoles.panelEdge }
 
             Column {
                 visible: page.tab === 0

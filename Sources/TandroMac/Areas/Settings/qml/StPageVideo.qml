@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Effects
 import Tandro.Settings
@@ -94,7 +95,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
-                    StLinkButton { text: "Not seeing any video?"; rgb: 0x16141F; onClicked: help.open() }
+                    StLinkButton { text: "Not seeing any video?"; ink: TdxRoles.pageInk; onClicked: help.open() }
                     StInfoIcon { tooltip: "Quick checks to try when your camera shows no picture." }
                     StFlyout {
                         id: help
@@ -200,7 +201,7 @@ Item {
                 target: StBgThumbs
                 function onRefused(sentence) { page.bgError = sentence }
             }
-            StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; rgb: 0xC22826 }
+            StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; color: TdxRoles.pageAlert }
             MtBgLibraryGrid { width: 536; dark: StC.isDark; columns: 4 }
 
             StSection { title: "Avatars"; anchor: "avatars" }
@@ -209,7 +210,7 @@ Item {
                 StFxTile {
                     objectName: "avatar:none"
                     text: "None"
-                    fill: StC.fixed(0x212130)
+                    fill: TdxRoles.stPreviewBack
                     chosen: page.avatar === "none"
                     onClicked: StVideoStudio.chooseAvatar("none")
                 }
@@ -234,7 +235,7 @@ Item {
                 StFxTile {
                     objectName: "filter:none"
                     text: "None"
-                    fill: StC.fixed(0x212130)
+                    fill: TdxRoles.stPreviewBack
                     chosen: page.filter === "" || page.filter === "none"
                     onClicked: StVideo.chooseFilter("none")
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // One radio item per text, the chosen one marked, each with its own help line.
@@ -40,9 +41,9 @@ Column {
                         height: 16
                         radius: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        color: StC.pal(0xFFFFFE)
+                        color: TdxRoles.panelFill
                         border.width: item.index === root.selected ? 5 : 1
-                        border.color: item.index === root.selected ? StC.pal(0x4A35FF) : StC.pal(0xA8ACB4)
+                        border.color: item.index === root.selected ? TdxRoles.pageAccent : TdxRoles.stChoiceOffEdge
                         StFocusRing { on: button.activeFocus; ring: 8 }
                     }
                     StText {

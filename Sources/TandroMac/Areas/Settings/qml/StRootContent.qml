@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 Item {
@@ -6,7 +7,7 @@ Item {
         id: rule
         width: parent.width
         height: 1
-        color: StC.pal(0xE6E4EE)
+        color: TdxRoles.panelEdge
     }
     StNavColumn {
         id: nav

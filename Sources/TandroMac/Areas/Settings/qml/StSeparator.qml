@@ -1,9 +1,10 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A thin line between the groups of a card.
 Rectangle {
     width: parent ? parent.width : 0
     height: 1
-    color: StC.pal(0xE4E6E9)
+    color: TdxRoles.stSeparator
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A horizontal slider; the page keeps the value.
@@ -22,12 +23,12 @@ T.Slider {
         width: root.availableWidth
         height: 4
         radius: 2
-        color: StC.pal(0xE0E0E0)
+        color: TdxRoles.stSliderTrack
         Rectangle {
             width: root.visualPosition * parent.width
             height: parent.height
             radius: 2
-            color: StC.pal(0x4A35FF)
+            color: TdxRoles.pageAccent
         }
     }
     handle: Rectangle {
@@ -37,7 +38,7 @@ T.Slider {
         height: 16
         radius: 8
         color: "white"
-        border.color: StC.pal(0xC1C4CD)
+        border.color: TdxRoles.controlEdge
         StFocusRing { on: root.activeFocus; ring: 8 }
     }
 }

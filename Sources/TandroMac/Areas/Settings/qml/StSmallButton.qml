@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A small plain push button of the kit.
@@ -18,9 +19,9 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.down ? StC.pal(0xE6E4EE) : root.hovered ? StC.pal(0xEEEDF0) : StC.pal(0xF7F7FA)
+        color: root.down ? TdxRoles.panelEdge : root.hovered ? TdxRoles.stButtonFill : TdxRoles.stHoverFill
         border.width: 1
-        border.color: StC.pal(0xC1C4CD)
+        border.color: TdxRoles.controlEdge
         StFocusRing { on: root.activeFocus }
     }
     contentItem: StText {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A row of tabs, the chosen one underlined.
@@ -29,7 +30,7 @@ Row {
                 StText {
                     id: label
                     text: tab.modelData
-                    rgb: tab.index === root.selected ? 0x4A35FF : 0x6E7680
+                    color: tab.index === root.selected ? TdxRoles.pageAccent : TdxRoles.pageHintInk
                     font.weight: tab.index === root.selected ? Font.DemiBold : Font.Normal
                 }
                 Rectangle {
@@ -37,7 +38,7 @@ Row {
                     width: parent.width
                     height: 2
                     visible: tab.index === root.selected
-                    color: StC.pal(0x4A35FF)
+                    color: TdxRoles.pageAccent
                 }
                 StFocusRing { on: tab.activeFocus }
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A picture tile of a choice row: the selection ring around its face, its label under it.
@@ -49,7 +50,7 @@ Column {
             radius: tile.ring
             color: "transparent"
             border.width: 2
-            border.color: tile.selected ? StC.pal(0x4A35FF) : "transparent"
+            border.color: tile.selected ? TdxRoles.pageAccent : "transparent"
         }
         StFocusRing { on: button.activeFocus; ring: tile.ring }
     }
@@ -58,6 +59,6 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: tile.label
         size: tile.labelSize
-        rgb: 0x6E7680
+        color: TdxRoles.pageHintInk
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // Processor or memory use: the app's and the machine's meters over a footer line.
@@ -15,7 +16,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 22
     radius: 8
-    color: StC.pal(0xF1F2F5)
+    color: TdxRoles.panelChip
 
     Column {
         id: column
@@ -28,7 +29,7 @@ Rectangle {
             width: parent.width
             height: meters.implicitHeight + 24
             radius: 6
-            color: StC.pal(0xFFFFFE)
+            color: TdxRoles.panelFill
             Column {
                 id: meters
                 x: 12
@@ -39,6 +40,6 @@ Rectangle {
                 StMeterBlock { name: "Overall"; value: root.allValue; fraction: root.allFrac; high: root.allHigh }
             }
         }
-        StText { width: parent.width; text: root.footer.length > 0 ? root.footer : " "; size: 12; rgb: 0x6E7680 }
+        StText { width: parent.width; text: root.footer.length > 0 ? root.footer : " "; size: 12; color: TdxRoles.pageHintInk }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Settings
 
 // "Save a video diagnostic (4 s)": four seconds of the preview saved to a folder.
@@ -29,12 +30,12 @@ Column {
                 onClicked: diag.run()
             }
         }
-        StText { objectName: "diagStatus"; visible: diag.status.length > 0; text: diag.status; size: 13; rgb: 0x6E7680 }
+        StText { objectName: "diagStatus"; visible: diag.status.length > 0; text: diag.status; size: 13; color: TdxRoles.pageHintInk }
     }
     Row {
         visible: diag.savedText.length > 0
         spacing: 12
-        StText { objectName: "diagSaved"; width: Math.min(implicitWidth, 420); text: diag.savedText; size: 13; rgb: 0x6E7680 }
+        StText { objectName: "diagSaved"; width: Math.min(implicitWidth, 420); text: diag.savedText; size: 13; color: TdxRoles.pageHintInk }
         StLinkButton { text: "Open folder"; onClicked: diag.openFolder() }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // The studio looks: an eyebrow shape and colour, a moustache or beard and its colour, and a lip
@@ -28,7 +29,7 @@ Column {
                 StFxTile {
                     objectName: block.modelData.thumb + ":none"
                     text: "None"
-                    fill: StC.fixed(0x212130)
+                    fill: TdxRoles.stPreviewBack
                     chosen: block.shape === -1
                     onClicked: StVideoStudio.chooseShape(block.modelData.part, -1)
                 }

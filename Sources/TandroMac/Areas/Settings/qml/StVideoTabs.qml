@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tandro.ShellKit
 import Tandro.Settings
 
 // The Video page's tab strip: tabs on a thin rule, the lit one underlined in the accent, the
@@ -18,7 +19,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: StC.pal(0xDBE0E5)
+        color: TdxRoles.stTabTrack
     }
     Row {
         anchors.bottom: parent.bottom
@@ -29,7 +30,7 @@ Item {
                 required property int index
                 required property string modelData
                 readonly property bool lit: index === root.selected
-                readonly property color accent: StC.fixed(StC.isDark ? 0xC2B8FF : 0x4A35FF)
+                readonly property color accent: TdxRoles.pageAccent
                 objectName: "videoTab:" + modelData
                 activeFocusOnTab: true
                 hoverEnabled: true
@@ -43,7 +44,7 @@ Item {
                 Accessible.description: lit ? "Selected" : ""
                 background: Rectangle {
                     radius: 4
-                    color: tab.hovered ? StC.pal(0xEEEDF0) : "transparent"
+                    color: tab.hovered ? TdxRoles.stButtonFill : "transparent"
                 }
                 contentItem: Item {
                     StText {
@@ -52,7 +53,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.modelData
                         size: 14
-                        color: tab.lit ? tab.accent : StC.pal(0x16141F)
+                        color: tab.lit ? tab.accent : TdxRoles.pageInk
                     }
                     Rectangle {
                         objectName: "tabBar"
@@ -60,7 +61,7 @@ Item {
                         width: parent.width
                         height: 2
                         visible: tab.lit || tab.hovered
-                        color: tab.lit ? tab.accent : StC.fixed(StC.isDark ? 0x545961 : 0xC4C8CF)
+                        color: tab.lit ? tab.accent : TdxRoles.stTabOffEdge
                     }
                     StFocusRing { on: tab.activeFocus; ring: 4 }
                 }

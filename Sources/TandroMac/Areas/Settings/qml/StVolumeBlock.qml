@@ -17,7 +17,7 @@ Column {
     StText { text: root.label }
     Row {
         width: StAudio.deviceWidth
-        StText { width: 28; text: "\u{1F508}"; size: 14; rgb: 0x6E7680; horizontalAlignment: Text.AlignHCenter }
+        StText { width: 28; text: "\u{1F508}"; size: 14; color: TdxRoles.pageHintInk; horizontalAlignment: Text.AlignHCenter }
         StSlider {
             objectName: "volume:" + root.label
             width: StAudio.deviceWidth - 56
@@ -28,6 +28,6 @@ Column {
             label: root.label
             onPicked: v => root.picked(v)
         }
-        StText { width: 28; text: "\u{1F50A}"; size: 14; rgb: 0x6E7680; horizontalAlignment: Text.AlignHCenter }
+        StText { width: 28; text: "\u{1F50A}"; size: 14; color: TdxRoles.pageHintInk; horizontalAlignment: Text.AlignHCenter }
     }
 }

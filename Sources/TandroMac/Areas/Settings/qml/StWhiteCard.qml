@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Settings
 
 // A white bordered card for the statistics rows.
@@ -16,9 +17,9 @@ Item {
         width: root.width
         height: column.implicitHeight + 12
         radius: 8
-        color: StC.pal(0xFFFFFE)
+        color: TdxRoles.panelFill
         border.width: 1
-        border.color: StC.pal(0xD9DCE1)
+        border.color: TdxRoles.stTileEdge
         Column {
             id: column
             x: 20

@@ -15,10 +15,10 @@ Column {
     readonly property bool editAll: task.editAll ?? false
     readonly property bool editStatus: task.editStatus ?? false
     readonly property int doneCount: items.filter(c => c.done).length
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
-    readonly property color violet: PgPal.c2(0x6D28D9, 0xC4B5FD)
+    readonly property color muted: TdxRoles.taskMutedInk
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color accent: TdxRoles.pageAccent
+    readonly property color violet: TdxRoles.taskVioletInk
 
     Item {
         width: root.width

@@ -15,16 +15,16 @@ Rectangle {
     readonly property bool editAll: task.editAll ?? false
     readonly property bool isNew: task.isNew ?? false
     readonly property bool trashed: task.trashed ?? false
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color field: PgPal.c2(0xFFFFFE, 0x232427)
-    readonly property color edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
+    readonly property color field: TdxRoles.taskFieldFill
+    readonly property color edge: TdxRoles.taskEdge
+    readonly property color accent: TdxRoles.pageAccent
     readonly property var statusNames: [qsTr("To do"), qsTr("In progress"), qsTr("Done")]
     readonly property var priorityNames: [qsTr("None"), qsTr("Low"), qsTr("Medium"), qsTr("High")]
 
     implicitWidth: 400
-    color: PgPal.c2(0xFFFFFE, 0x1E1F22)
+    color: TdxRoles.taskDetailFill
     Rectangle { width: 1; height: parent.height; color: root.edge }
 
     Connections {
@@ -50,10 +50,10 @@ Rectangle {
                 PgText {
                     Layout.fillWidth: true
                     text: root.isNew ? qsTr("New task") : ((root.task.meetingTopic ?? "") ? qsTr("From ") + root.task.meetingTopic : "")
-                    size: 12; weight: 400; rgb: 0x6E7681
+                    size: 12; weight: 400; color: TdxRoles.taskHintInk
                     elide: Text.ElideRight
                 }
-                PgText { text: root.store.flash; size: 12; weight: 400; rgb: 0x6E7681 }
+                PgText { text: root.store.flash; size: 12; weight: 400; color: TdxRoles.taskHintInk }
                 PgTaskSymButton {
                     visible: !root.isNew
                     symbol: "doc.on.doc"
@@ -161,7 +161,7 @@ Rectangle {
                         text: (root.task.dueRaw ?? "").length > 0 ? root.task.dueRow : qsTr("Add due date")
                         font: PgLook.font(14, 400)
                         color: (root.task.dueRaw ?? "").length === 0 ? root.muted
-                               : (root.task.overdue ?? false) ? PgPal.c2(0xC22826, 0xFFAAA3) : root.ink
+                               : (root.task.overdue ?? false) ? TdxRoles.formErrorInk : root.ink
                     }
                     Popup {
                         id: duePop
@@ -169,7 +169,7 @@ Rectangle {
                         objectName: "taskDuePanel"
                         y: parent.height + 4
                         padding: 0
-                        background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
+                        background: ShRoundFill { color: TdxRoles.panelFill; radius: 8; edge: TdxRoles.taskEdge; edgeWidth: 1 }
                         PgTaskDuePanel {
                             page: root.page
                             due: root.task.dueRaw ?? ""
@@ -235,7 +235,7 @@ Rectangle {
                             width: chipRow.implicitWidth + 3 + (root.editAll ? 2 : 10)
                             height: chipRow.implicitHeight + 6
                             radius: height / 2
-                            color: PgPal.c2(0xF1F2F5, 0x2D2D2D)
+                            color: TdxRoles.panelChip
                             ToolTip.visible: chipHover.hovered
                             ToolTip.text: modelData.email
                             Accessible.name: modelData.email
@@ -298,7 +298,7 @@ Rectangle {
                             objectName: "taskPeoplePanel"
                             y: parent.height + 4
                             padding: 0
-                            background: ShRoundFill { color: PgPal.c(0xFFFFFE); radius: 8; edge: PgPal.c2(0xE6E4EE, 0x3D3E42); edgeWidth: 1 }
+                            background: ShRoundFill { color: TdxRoles.panelFill; radius: 8; edge: TdxRoles.taskEdge; edgeWidth: 1 }
                             onOpened: picker.opened()
                             PgTaskPeoplePicker {
                                 id: picker
@@ -344,7 +344,7 @@ Rectangle {
                 store: root.store
                 task: root.task
             }
-            PgText { text: qsTr("Notes"); size: 13; weight: 400; rgb: 0x6E7681 }
+            PgText { text: qsTr("Notes"); size: 13; weight: 400; color: TdxRoles.taskHintInk }
             TextArea {
                 objectName: "taskNotes"
                 Layout.fillWidth: true

@@ -12,11 +12,11 @@ Column {
     required property string due
     signal setDue(string due)
 
-    readonly property color ink: PgPal.c(0x16141F)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
-    readonly property color danger: PgPal.c2(0xC22826, 0xFFAAA3)
-    readonly property color hairline: PgPal.c2(0xE6E4EE, 0x3D3E42)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
+    readonly property color accent: TdxRoles.pageAccent
+    readonly property color danger: TdxRoles.formErrorInk
+    readonly property color hairline: TdxRoles.taskEdge
     readonly property bool timed: root.page.hasUsableTime(due)
     readonly property string baseDay: due.length > 0 ? root.page.dueWithoutTime(due) : PgTaskCal.todayText()
 

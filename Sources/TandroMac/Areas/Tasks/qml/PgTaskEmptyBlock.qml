@@ -21,13 +21,13 @@ Column {
             width: 72
             height: 72
             radius: 36
-            color: PgPal.c2(0xEDE9FE, 0x241E66)
+            color: TdxRoles.pageLilacFill
             ShSymbol {
                 objectName: "taskEmptySym"
                 anchors.centerIn: parent
                 name: root.sym
                 size: 30
-                color: PgPal.c2(0x4A35FF, 0xC2B8FF)
+                color: TdxRoles.pageAccent
             }
         }
     }
@@ -38,7 +38,7 @@ Column {
         wrapMode: Text.Wrap
         text: root.title
         font: PgLook.font(17, 600)
-        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        color: TdxRoles.pageInk
     }
     Text {
         objectName: "taskEmptySub"
@@ -49,6 +49,6 @@ Column {
         wrapMode: Text.Wrap
         text: root.sub
         font: PgLook.font(13, 400)
-        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+        color: TdxRoles.taskMutedInk
     }
 }

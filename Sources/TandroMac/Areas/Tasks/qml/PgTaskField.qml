@@ -17,11 +17,11 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         topPadding: 8
         spacing: 8
-        ShSymbol { name: root.symbol; size: 13; color: PgPal.c2(0x6E7681, 0xD0D0D0) }
+        ShSymbol { name: root.symbol; size: 13; color: TdxRoles.taskMutedInk }
         Text {
             text: root.label
             font: PgLook.font(13, 400)
-            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+            color: TdxRoles.taskMutedInk
         }
     }
     Item {

@@ -12,12 +12,12 @@ Flickable {
     required property var page
     readonly property bool narrow: width - 80 < 640
     readonly property real inner: Math.min(width - 80, 1180)
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color link: PgPal.c2(0x4A35FF, 0xC2B8FF)
-    readonly property color danger: PgPal.c2(0xC22826, 0xFFAAA3)
-    readonly property color cardFill: PgPal.c2(0xFFFFFF, 0x232427)
-    readonly property color cardEdge: PgPal.c2(0xE3E5E8, 0x3D3E42)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
+    readonly property color link: TdxRoles.pageAccent
+    readonly property color danger: TdxRoles.formErrorInk
+    readonly property color cardFill: TdxRoles.taskCardFill
+    readonly property color cardEdge: TdxRoles.taskCardEdge
     readonly property int mineCount: page.counts.mine ?? 0
     readonly property bool anySection: page.sections.some(s => s.count > 0)
 
@@ -52,7 +52,7 @@ Flickable {
             radius: 12
             color: PgLook.clear()
             border.width: 1
-            border.color: card.hovered ? PgPal.c2(0xCCC4EC, 0x61547A) : root.cardEdge
+            border.color: card.hovered ? TdxRoles.taskCardHoverEdge : root.cardEdge
         }
         contentItem: Column {
             id: face
@@ -73,13 +73,13 @@ Flickable {
                         anchors.centerIn: parent
                         name: card.kind === 0 ? "checklist" : "calendar"
                         size: 16
-                        color: card.kind === 0 ? root.link : PgPal.c2(0x8A8F98, 0xA6A6A6)
+                        color: card.kind === 0 ? root.link : TdxRoles.taskNoteMark
                     }
                     Rectangle {
                         visible: card.kind >= 2
                         anchors.fill: parent
                         radius: 8
-                        color: card.kind === 2 ? root.danger : PgPal.c2(0x6D28D9, 0xC4B5FD)
+                        color: card.kind === 2 ? root.danger : TdxRoles.taskVioletInk
                         ShSymbol {
                             anchors.centerIn: parent
                             name: card.kind === 2 ? "clock" : "checkmark"

@@ -6,9 +6,9 @@ import Tandro.Pages
 Item {
     id: root
     readonly property color accent: TdxTheme.brand
-    readonly property color pale: PgPal.c2(0xEDE9FE, 0x241E66)
-    readonly property color soft: PgPal.c2(0xD9D4FF, 0x241E66)
-    readonly property color sheet: PgPal.c2(0xFFFFFF, 0x232427)
+    readonly property color pale: TdxRoles.pageLilacFill
+    readonly property color soft: TdxRoles.taskArtSoft
+    readonly property color sheet: TdxRoles.taskCardFill
 
     implicitWidth: 168
     implicitHeight: 128

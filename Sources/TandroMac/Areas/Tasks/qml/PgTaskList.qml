@@ -9,8 +9,8 @@ Item {
     id: root
     required property var store
     required property var page
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
 
     Column {
         id: head
@@ -29,7 +29,7 @@ Item {
                     text: root.page.viewTitles[Math.max(1, Math.min(6, root.store.view))]
                     size: 22
                     weight: 600
-                    rgb: 0x16141F
+                    color: TdxRoles.pageInk
                 }
                 Text {
                     objectName: "taskListCount"
@@ -46,7 +46,7 @@ Item {
                 readonly property string order: root.page.sortNames[Math.max(0, Math.min(3, root.store.sort))]
                 anchors.right: parent.right
                 radius: 8
-                fill: PgPal.c2(0xFFFFFE, 0x232427)
+                fill: TdxRoles.taskFieldFill
                 implicitHeight: 34
                 leftPadding: 12
                 rightPadding: 10
@@ -71,7 +71,7 @@ Item {
                     anchors.fill: parent
                     radius: 8
                     color: PgLook.clear()
-                    border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    border.color: TdxRoles.taskEdge
                     border.width: 1
                 }
                 Popup {
@@ -97,14 +97,14 @@ Item {
             width: parent.width
             height: 40
             radius: 10
-            color: PgPal.c2(0xFFFFFE, 0x232427)
-            border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+            color: TdxRoles.taskFieldFill
+            border.color: TdxRoles.taskEdge
             visible: root.store.view <= 5
             ToolTip.visible: addHover.hovered && Window.window !== null
             ToolTip.text: qsTr("Type a task and press Enter. Dates (tomorrow, Friday, oct 24) and !high / !med / !low are understood.")
             ToolTip.delay: 800
             HoverHandler { id: addHover }
-            ShSymbol { x: 13; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 14; color: PgPal.c2(0x4A35FF, 0xC2B8FF) }
+            ShSymbol { x: 13; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 14; color: TdxRoles.pageAccent }
             TextField {
                 objectName: "taskQuickAdd"
                 anchors.fill: parent
@@ -112,8 +112,8 @@ Item {
                 anchors.rightMargin: 10
                 placeholderText: qsTr("+ Add a task")
                 text: root.page.draftLine
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
-                placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
+                color: TdxRoles.pageInk
+                placeholderTextColor: TdxRoles.taskPlaceholderInk
                 background: null
                 onTextEdited: root.page.draftLine = text
                 onAccepted: root.page.addDraftLine()
@@ -126,7 +126,7 @@ Item {
             text: root.page.preview
             size: 12
             weight: 400
-            rgb: 0x6E7681
+            color: TdxRoles.taskHintInk
         }
     }
     // Behind the list: takes the keyboard focus and moves the cursor over the rows.
@@ -167,7 +167,7 @@ Item {
                         Text {
                             text: entry.modelData.section
                             font: PgLook.font(13, 600)
-                            color: [root.ink, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xC22826, 0xFFAAA3)][entry.modelData.sectionInk]
+                            color: [root.ink, TdxRoles.pageAccent, TdxRoles.formErrorInk][entry.modelData.sectionInk]
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -201,7 +201,7 @@ Item {
                         x: 44
                         width: entry.width - 52
                         height: 1
-                        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                        color: TdxRoles.pageDivider
                     }
                 }
             }
@@ -252,7 +252,7 @@ Item {
                     text: qsTr("Loading tasks…")
                     size: 13
                     weight: 400
-                    rgb: 0x6E7681
+                    color: TdxRoles.taskHintInk
                 }
             }
         }

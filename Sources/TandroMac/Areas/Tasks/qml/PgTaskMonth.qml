@@ -18,9 +18,9 @@ FocusScope {
     // The day the keys are on; shown once the calendar has the keyboard focus.
     property string keyDay: ""
     readonly property real cell: 32
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
+    readonly property color accent: TdxRoles.pageAccent
 
     implicitWidth: cell * 7
     implicitHeight: body.implicitHeight
@@ -151,7 +151,7 @@ FocusScope {
                             anchors.centerIn: parent
                             text: day.modelData.d
                             font: PgLook.font(12.5, day.modelData.today ? 700 : 400)
-                            color: day.modelData.selected ? PgPal.c2(0xFFFFFF, 0x232333)
+                            color: day.modelData.selected ? TdxRoles.taskOnPickedInk
                                    : day.modelData.today ? root.accent
                                    : day.modelData.inMonth ? root.ink : root.muted
                         }

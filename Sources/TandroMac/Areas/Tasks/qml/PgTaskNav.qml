@@ -14,12 +14,12 @@ Rectangle {
     readonly property bool searchActive: store.searchOpen || store.query.length > 0
 
     implicitWidth: 72
-    color: PgPal.c2(0xF7F7FA, 0x1E1F22)
+    color: TdxRoles.taskNavFill
     Rectangle {
         anchors.right: parent.right
         width: 1
         height: parent.height
-        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+        color: TdxRoles.pageDivider
     }
 
     Column {
@@ -49,7 +49,7 @@ Rectangle {
             symbol: "magnifyingglass"
             tip: qsTr("Search (Cmd+F)")
             box: 48
-            ink: root.searchActive ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+            ink: root.searchActive ? TdxRoles.pageAccent : TdxRoles.pageInk
             onClicked: {
                 if (root.store.searchOpen && root.store.query.length === 0) {
                     root.store.searchOpen = false;
@@ -70,8 +70,8 @@ Rectangle {
                 tip: root.page.viewTitles[index]
                 box: 48
                 symbolSize: 18
-                fill: on ? PgPal.c2(0xFFFFFE, 0x2B2D31) : "transparent"
-                ink: on ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                fill: on ? TdxRoles.taskNavPicked : "transparent"
+                ink: on ? TdxRoles.pageAccent : TdxRoles.pageInk
                 onClicked: root.store.view = index
             }
         }
@@ -79,7 +79,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 36
             height: 1
-            color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+            color: TdxRoles.pageDivider
         }
     }
     PgTaskSymButton {

@@ -10,8 +10,8 @@ Column {
     id: root
     required property var store
     required property var page
-    readonly property color ink: PgPal.c(0x16141F)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color muted: TdxRoles.taskMutedInk
 
     width: 304
     padding: 12

@@ -28,15 +28,15 @@ PgFlatStyle {
         {id: 4, title: qsTr("Move to trash"), danger: true, visible: row.owner,
          action: () => root.store.action(root.row.id, "trash")}
     ].filter(e => e.visible !== false)
-    readonly property color muted: PgPal.c2(0x6E7681, 0xD0D0D0)
+    readonly property color muted: TdxRoles.taskMutedInk
     readonly property color accent: TdxTheme.brand
-    readonly property var priorityInks: [muted, PgPal.c2(0x4A35FF, 0xC2B8FF), PgPal.c2(0xE8780C, 0xFFA040),
-                                         PgPal.c2(0xC22826, 0xFFAAA3)]
-    readonly property var dueInks: [muted, priorityInks[3], priorityInks[1], PgPal.c2(0x9AA0A8, 0x6B6B6B)]
+    readonly property var priorityInks: [muted, TdxRoles.pageAccent, TdxRoles.taskPriorityInk,
+                                         TdxRoles.formErrorInk]
+    readonly property var dueInks: [muted, priorityInks[3], priorityInks[1], TdxRoles.taskDoneInk]
     readonly property string shownTitle: row.title.length > 0 ? row.title : qsTr("Untitled task")
 
     radius: 8
-    fill: hovered ? PgPal.c2(0xF7F7FA, 0x2C2D31) : PgLook.clear()
+    fill: hovered ? TdxRoles.taskRowHover : PgLook.clear()
     implicitHeight: 48
     Accessible.name: shownTitle
     objectName: "taskRow:" + row.title
@@ -109,7 +109,7 @@ PgFlatStyle {
                         height: 20
                         radius: 10
                         color: root.row.done ? root.accent
-                               : (tick.hovered && root.row.canCheck) ? PgPal.c2(0xEDE9FE, 0x241E66) : PgLook.clear()
+                               : (tick.hovered && root.row.canCheck) ? TdxRoles.pageLilacFill : PgLook.clear()
                         border.width: 1.5
                         border.color: root.row.done ? root.accent : root.priorityInks[root.row.priority]
                     }
@@ -134,7 +134,7 @@ PgFlatStyle {
             font.family: PgLook.font(14, 400).family
             font.pixelSize: 14
             font.strikeout: root.row.done
-            color: root.row.done ? PgPal.c2(0x9AA0A8, 0x6B6B6B) : PgPal.c2(0x16141F, 0xF5F5F5)
+            color: root.row.done ? TdxRoles.taskDoneInk : TdxRoles.pageInk
         }
         Row {
             id: chips
@@ -180,7 +180,7 @@ PgFlatStyle {
                     radius: 12
                     color: root.accent
                     border.width: 2
-                    border.color: PgPal.c2(0xFFFFFE, 0x232427)
+                    border.color: TdxRoles.taskFieldFill
                     Text { anchors.centerIn: parent; text: parent.modelData; font: PgLook.font(9, 600); color: TdxTheme.brandInk }
                 }
             }
@@ -189,9 +189,9 @@ PgFlatStyle {
                 width: Math.max(24, more.implicitWidth + 8)
                 height: 24
                 radius: 12
-                color: PgPal.c2(0xF1F2F5, 0x2D2D2D)
+                color: TdxRoles.panelChip
                 border.width: 2
-                border.color: PgPal.c2(0xFFFFFE, 0x232427)
+                border.color: TdxRoles.taskFieldFill
                 Text { id: more; anchors.centerIn: parent; text: "+" + root.row.moreCount; font: PgLook.font(10, 600); color: root.muted }
             }
         }

@@ -9,7 +9,7 @@ PgFlatStyle {
     required property string symbol
     required property string tip
     property real symbolSize: 14
-    property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
+    property color ink: TdxRoles.pageInk
     property real box: 32
     radius: 6
     fill: "transparent"

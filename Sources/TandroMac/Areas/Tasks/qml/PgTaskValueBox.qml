@@ -30,7 +30,7 @@ PgFlatStyle {
             visible: root.enabled
             name: "chevron.down"
             size: 10
-            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+            color: TdxRoles.taskMutedInk
         }
     }
 }

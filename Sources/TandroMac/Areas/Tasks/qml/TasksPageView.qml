@@ -12,7 +12,7 @@ Rectangle {
     property var store: PgTasks
     readonly property bool haveData: pageModel.haveData
 
-    color: PgPal.c(0xFFFFFE)
+    color: TdxRoles.panelFill
     Component.onCompleted: store.appear()
 
     PgTaskPage { id: pageModel }
@@ -55,15 +55,15 @@ Rectangle {
                     width: 420
                     height: 36
                     radius: 10
-                    color: PgPal.c2(0xFFFFFE, 0x232427)
-                    border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                    color: TdxRoles.taskFieldFill
+                    border.color: TdxRoles.taskEdge
                     border.width: 1
                     ShSymbol {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         name: "magnifyingglass"
                         size: 14
-                        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                        color: TdxRoles.taskMutedInk
                     }
                     TextField {
                         id: search
@@ -73,8 +73,8 @@ Rectangle {
                         anchors.rightMargin: 10
                         background: null
                         placeholderText: qsTr("Search tasks")
-                        placeholderTextColor: PgPal.c2(0x6E7681, 0x9A9DA3)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        placeholderTextColor: TdxRoles.taskPlaceholderInk
+                        color: TdxRoles.pageInk
                         font: PgLook.font(14, 400)
                         text: root.store.query
                         onTextEdited: root.store.query = text
@@ -86,7 +86,7 @@ Rectangle {
                     y: 2
                     symbol: "xmark"
                     symbolSize: 12
-                    ink: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    ink: TdxRoles.taskMutedInk
                     tip: qsTr("Close search (Esc)")
                     onClicked: { root.store.searchOpen = false; root.store.query = "" }
                 }
@@ -104,7 +104,7 @@ Rectangle {
                     width: parent.width - 64
                     height: Math.max(48, errorRow.implicitHeight + 16)
                     radius: 4
-                    color: PgPal.c2(0xFDE7E9, 0x442726)
+                    color: TdxRoles.taskErrorFill
                     Row {
                         id: errorRow
                         anchors.verticalCenter: parent.verticalCenter
@@ -116,7 +116,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "xmark.circle.fill"
                             size: 16
-                            color: PgPal.c2(0xC22826, 0xFFAAA3)
+                            color: TdxRoles.formErrorInk
                         }
                         PgText {
                             id: errorTitle
@@ -124,7 +124,7 @@ Rectangle {
                             text: qsTr("Tasks could not be loaded")
                             size: 14
                             weight: 600
-                            rgb: 0x16141F
+                            color: TdxRoles.pageInk
                         }
                         Text {
                             objectName: "taskErrorText"
@@ -134,14 +134,14 @@ Rectangle {
                             wrapMode: Text.Wrap
                             text: root.store.error
                             font: PgLook.font(14, 400)
-                            color: PgPal.c2(0x16141F, 0xF5F5F5)
+                            color: TdxRoles.pageInk
                         }
                         PgFlatStyle {
                             id: retry
                             objectName: "taskErrorRetry"
                             anchors.verticalCenter: parent.verticalCenter
                             radius: 4
-                            fill: PgPal.c2(0xFFFFFE, 0x232427)
+                            fill: TdxRoles.taskFieldFill
                             leftPadding: 12
                             rightPadding: 12
                             topPadding: 5
@@ -150,13 +150,13 @@ Rectangle {
                             contentItem: Text {
                                 text: qsTr("Try again")
                                 font: PgLook.font(14, 400)
-                                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                                color: TdxRoles.pageInk
                             }
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 4
                                 color: PgLook.clear()
-                                border.color: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                                border.color: TdxRoles.taskEdge
                                 border.width: 1
                             }
                         }
@@ -205,7 +205,7 @@ Rectangle {
                     text: qsTr("Loading tasks…")
                     size: 13
                     weight: 400
-                    rgb: 0x6E7681
+                    color: TdxRoles.taskHintInk
                 }
             }
         }
@@ -222,7 +222,7 @@ Rectangle {
         width: Math.min(toastText.implicitWidth + 32, 520)
         height: toastText.implicitHeight + 18
         radius: 8
-        color: root.store.toastOk ? PgPal.c2(0x232333, 0xF2F3F5) : PgPal.c2(0xB4232E, 0xE8384F)
+        color: root.store.toastOk ? TdxRoles.taskToastFill : TdxRoles.taskToastFailFill
         Text {
             id: toastText
             anchors.centerIn: parent
@@ -230,7 +230,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: root.store.toastText
             font: PgLook.font(13, 400)
-            color: root.store.toastOk ? PgPal.c2(0xFFFFFF, 0x232333) : "white"
+            color: root.store.toastOk ? TdxRoles.taskOnPickedInk : "white"
         }
     }
 
