@@ -144,7 +144,7 @@ private slots:
             QCOMPARE(r.error().failure.status, status);
             QCOMPARE(r.error().failure.body, QString::fromUtf8(body));
         }
-        const ShApiResult sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"),
+        const ApiReply sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"),
                                                           std::nullopt, m_token));
         QCOMPARE(sh.ok, ok);
         QCOMPARE(sh.status, shStatus);
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!r);
         QCOMPARE(r.error().failure.status, 0);
         QCOMPARE(r.error().failure.body, QStringLiteral("bad path"));
-        const ShApiResult sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me with space")));
+        const ApiReply sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me with space")));
         QCOMPARE(sh.status, 0);
         QCOMPARE(ShApi::errorMessage(sh, QStringLiteral("fallback")), QStringLiteral("bad path"));
         QVERIFY(m_service.requests().isEmpty());
@@ -207,7 +207,7 @@ private slots:
         probe.close();
         Api::setBase(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
         const auto r = call(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, m_token);
-        const ShApiResult sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me")));
+        const ApiReply sh = QCoro::waitFor(ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me")));
         Api::setBase(m_service.baseUrl());
         QVERIFY(!r);
         QCOMPARE(r.error().kind, Api::Error::Kind::Transport);

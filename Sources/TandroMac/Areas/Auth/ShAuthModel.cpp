@@ -233,7 +233,7 @@ QCoro::Task<> ShAuthModel::runRestore()
         co_return;
     }
     setBusy(true);
-    const ShApiResult answer = co_await ShApi::send(kGet, kMePath, std::nullopt, token);
+    const ApiReply answer = co_await ShApi::send(kGet, kMePath, std::nullopt, token);
     if (!self)
         co_return;
     setBusy(false);
@@ -442,7 +442,7 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
     QJsonObject body{{QStringLiteral("email"), address}, {QStringLiteral("password"), password}};
     ShApi::addLoginDevice(body);
     // No token: a refused login must not look like an ended session.
-    const ShApiResult login = co_await ShApi::send(kPost, kLoginPath, QJsonValue(body), QString());
+    const ApiReply login = co_await ShApi::send(kPost, kLoginPath, QJsonValue(body), QString());
     if (!self)
         co_return;
     if (!login.ok) {
@@ -459,7 +459,7 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
     co_await ShTokenStore::saveToken(accessToken);
     ShTokenStore::saveLastEmail(address);
 
-    const ShApiResult me = co_await ShApi::send(kGet, kMePath, std::nullopt, accessToken);
+    const ApiReply me = co_await ShApi::send(kGet, kMePath, std::nullopt, accessToken);
     if (!self)
         co_return;
     setBusy(false);

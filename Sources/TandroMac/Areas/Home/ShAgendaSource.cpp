@@ -15,7 +15,7 @@ QString ShAgendaSource::agendaPath(const QDateTime &from, const QDateTime &to, c
            ShDates::isoUtc(to) + QStringLiteral("&scope=") + scope;
 }
 
-QCoro::Task<ShApiResult> ShAgendaSource::fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope)
+QCoro::Task<ApiReply> ShAgendaSource::fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope)
 {
     return ShApi::send(QStringLiteral("GET"), agendaPath(from, to, scope));
 }

@@ -4,7 +4,7 @@
 // has no agenda (404). One source for the home model, the reminders and the Meetings page; each
 // reads the answer by its own rules.
 
-#include "ShApiResult.h"
+#include "ApiReply.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,7 +14,7 @@
 
 struct ShAgendaAnswer
 {
-    ShApiResult answer;
+    ApiReply answer;
     // The answer is the whole time line's, not only the window's.
     bool wholeTimeline = false;
 };
@@ -31,7 +31,7 @@ public:
     static QString agendaPath(const QDateTime &from, const QDateTime &to);
     static QString agendaPath(const QDateTime &from, const QDateTime &to, const QString &scope);
     // The window alone, of the user's own meetings ("mine") or the academy's ("org"); no fallback.
-    static QCoro::Task<ShApiResult> fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope);
+    static QCoro::Task<ApiReply> fetchScope(const QDateTime &from, const QDateTime &to, const QString &scope);
 
 private:
     static QCoro::Task<ShAgendaAnswer> load(QString method, QString path, QString fallbackPath,

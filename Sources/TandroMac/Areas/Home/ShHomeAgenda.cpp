@@ -70,7 +70,7 @@ QCoro::Task<void> ShHomeAgenda::fetch(int gen, int session, QDateTime from, QDat
     const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
     if (!current())
         co_return; // a newer load, or a sign-out, took over
-    const ShApiResult &answer = got.answer;
+    const ApiReply &answer = got.answer;
     const bool wholeTimeline = got.wholeTimeline;
     const std::optional<QJsonArray> list = answer.ok ? ShAgendaList::meetings(answer.body) : std::nullopt;
     if (!list) {

@@ -61,7 +61,7 @@ void ShHomeRooms::loadPersonal()
 QCoro::Task<void> ShHomeRooms::fetchPersonal(int session)
 {
     QPointer<ShHomeRooms> self(this);
-    const ShApiResult answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/personal"));
+    const ApiReply answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/personal"));
     if (!self || session != m_hooks.session())
         co_return;
     const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
@@ -99,7 +99,7 @@ void ShHomeRooms::newMeeting(bool shareAfterConnect)
 QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
 {
     QPointer<ShHomeRooms> self(this);
-    const ShApiResult answer = co_await ShApi::send(kPost, QStringLiteral("/meetings"), QJsonValue(QJsonObject()));
+    const ApiReply answer = co_await ShApi::send(kPost, QStringLiteral("/meetings"), QJsonValue(QJsonObject()));
     if (!self)
         co_return;
     setStartBusy(false);

@@ -264,12 +264,12 @@ void ShMeetingsModel::load()
 QCoro::Task<void> ShMeetingsModel::fetch(int gen, QDateTime from, QDateTime to, QString scope)
 {
     QPointer<ShMeetingsModel> self(this);
-    const ShApiResult answer = co_await ShAgendaSource::fetchScope(from, to, scope);
+    const ApiReply answer = co_await ShAgendaSource::fetchScope(from, to, scope);
     if (self && gen == self->m_gen) // else a newer load or a reset owns the state
         self->loaded(answer);
 }
 
-void ShMeetingsModel::loaded(const ShApiResult &answer)
+void ShMeetingsModel::loaded(const ApiReply &answer)
 {
     m_loading = false;
     if (answer.ok)
@@ -611,12 +611,12 @@ void ShMeetingsModel::answer(int index)
 QCoro::Task<void> ShMeetingsModel::sendDelete(QString path, bool all)
 {
     QPointer<ShMeetingsModel> self(this);
-    const ShApiResult answer = co_await ShApi::send(kDelete, path);
+    const ApiReply answer = co_await ShApi::send(kDelete, path);
     if (self)
         self->deleted(answer, all);
 }
 
-void ShMeetingsModel::deleted(const ShApiResult &answer, bool all)
+void ShMeetingsModel::deleted(const ApiReply &answer, bool all)
 {
     --m_deletes;
     if (answer.ok) {

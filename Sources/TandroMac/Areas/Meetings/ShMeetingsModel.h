@@ -4,7 +4,7 @@
 // and the page's status line; and the actions on one meeting: start or join, copy its
 // invitation, delete it or its weekly series. One shared instance; main thread only.
 
-#include "ShApiResult.h"
+#include "ApiReply.h"
 #include "ShListModel.h"
 #include "ShMtgItem.h"
 
@@ -174,9 +174,9 @@ private:
     void publishRows();
     const ShMtgItem *find(const QString &id) const;
     QCoro::Task<void> fetch(int gen, QDateTime from, QDateTime to, QString scope);
-    void loaded(const ShApiResult &answer);
+    void loaded(const ApiReply &answer);
     QCoro::Task<void> sendDelete(QString path, bool all);
-    void deleted(const ShApiResult &answer, bool all);
+    void deleted(const ApiReply &answer, bool all);
     void ask(const QString &message, const QString &informative, const QStringList &buttons,
              std::function<void(int)> then);
 

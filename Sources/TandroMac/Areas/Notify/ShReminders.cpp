@@ -521,7 +521,7 @@ void ShReminders::recPoll()
 QCoro::Task<void> ShReminders::recPollTask(int gen, QString method, QString path)
 {
     QPointer<ShReminders> self(this);
-    const ShApiResult answer = co_await ShApi::send(method, path);
+    const ApiReply answer = co_await ShApi::send(method, path);
     if (self)
         applyRecordings(gen, answer.ok, answer.body);
 }

@@ -104,19 +104,19 @@ void ShLib::load(bool force)
 QCoro::Task<void> ShLib::fetch(int gen, QString method, QString recsPath, QString notesPath)
 {
     QPointer<ShLib> self(this);
-    const ShApiResult recs = co_await ShApi::send(method, recsPath);
+    const ApiReply recs = co_await ShApi::send(method, recsPath);
     if (!self)
         co_return;
     if (gen != m_gen) {
         emit loadFinished();
         co_return;
     }
-    const ShApiResult notes = co_await ShApi::send(method, notesPath);
+    const ApiReply notes = co_await ShApi::send(method, notesPath);
     if (self)
         apply(gen, recs, notes);
 }
 
-void ShLib::apply(int gen, const ShApiResult &recs, const ShApiResult &notes)
+void ShLib::apply(int gen, const ApiReply &recs, const ApiReply &notes)
 {
     if (gen != m_gen) {
         emit loadFinished();

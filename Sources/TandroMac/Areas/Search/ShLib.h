@@ -3,7 +3,7 @@
 // the recordings, notes, whiteboards and tasks sections of the title bar's results; opening a
 // result; and the recording that belongs to an agenda meeting. Main thread only.
 
-#include "ShApiResult.h"
+#include "ApiReply.h"
 #include "ShHomeModel.h"
 
 #include <QByteArray>
@@ -133,7 +133,7 @@ signals:
 
 private:
     QCoro::Task<void> fetch(int gen, QString method, QString recsPath, QString notesPath);
-    void apply(int gen, const ShApiResult &recs, const ShApiResult &notes);
+    void apply(int gen, const ApiReply &recs, const ApiReply &notes);
     void setRecs(const QList<Rec> &recs);
     void setNotes(const QList<Note> &notes);
     void openLater(int page, std::function<void()> work);

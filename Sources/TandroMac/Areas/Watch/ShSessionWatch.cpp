@@ -72,7 +72,7 @@ void ShSessionWatch::check(const QString &token)
 QCoro::Task<void> ShSessionWatch::recheck(QString token)
 {
     QPointer<ShSessionWatch> self(this);
-    const ShApiResult answer = co_await ShApi::send(kGet, kMePath, std::nullopt, token);
+    const ApiReply answer = co_await ShApi::send(kGet, kMePath, std::nullopt, token);
     if (!self)
         co_return;
     m_busy = false;

@@ -154,7 +154,7 @@ QCoro::Task<void> ShSwitchCenter::poll(QString path, QString token, QString sent
 {
     QPointer<ShSwitchCenter> self(this);
     const qint64 started = m_now();
-    const ShApiResult answer = co_await ShApi::send(m_get, path, std::nullopt, token);
+    const ApiReply answer = co_await ShApi::send(m_get, path, std::nullopt, token);
     if (!self)
         co_return;
     m_busy = false;
@@ -162,7 +162,7 @@ QCoro::Task<void> ShSwitchCenter::poll(QString path, QString token, QString sent
     emit answered();
 }
 
-void ShSwitchCenter::handleAnswer(const ShApiResult &answer, const QString &token, const QString &sentEtag,
+void ShSwitchCenter::handleAnswer(const ApiReply &answer, const QString &token, const QString &sentEtag,
                                   qint64 elapsedMs)
 {
     if (sessionToken() != token || mainWindowAway()) {

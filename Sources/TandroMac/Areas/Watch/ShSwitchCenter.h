@@ -14,7 +14,6 @@
 
 class QTimer;
 struct ApiReply;
-using ShApiResult = ApiReply;
 
 class ShSwitchCenter : public QObject
 {
@@ -67,7 +66,7 @@ signals:
 private:
     void check();
     QCoro::Task<void> poll(QString path, QString token, QString sentEtag);
-    void handleAnswer(const ShApiResult &answer, const QString &token, const QString &sentEtag, qint64 elapsedMs);
+    void handleAnswer(const ApiReply &answer, const QString &token, const QString &sentEtag, qint64 elapsedMs);
     void setVisible(bool visible);
     static bool mainWindowAway();
 

@@ -38,7 +38,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
     const QString token = found->token;
     const QString name = found->name.isEmpty() ? email : found->name;
 
-    const ShApiResult answer =
+    const ApiReply answer =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token);
     s_switching = false;
     if (inMeeting())

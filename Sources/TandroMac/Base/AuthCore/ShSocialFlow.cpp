@@ -61,7 +61,7 @@ QCoro::Task<> ShSocialFlow::socialLoad()
     m_loading = true;
     QPointer<ShSocialFlow> self(this);
 
-    const ShApiResult desktop =
+    const ApiReply desktop =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/desktop"), std::nullopt, QString());
     if (!self)
         co_return;
@@ -76,7 +76,7 @@ QCoro::Task<> ShSocialFlow::socialLoad()
         co_return;
     }
 
-    const ShApiResult answer =
+    const ApiReply answer =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/providers"), std::nullopt, QString());
     if (!self)
         co_return;
@@ -187,7 +187,7 @@ QCoro::Task<> ShSocialFlow::finishSignIn(int generation, QString code, QString v
     QPointer<ShSocialFlow> self(this);
     QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("verifier"), verifier}};
     ShApi::addLoginDevice(body);
-    const ShApiResult exchange =
+    const ApiReply exchange =
         co_await ShApi::send(QStringLiteral("POST"), QStringLiteral("/auth/desktop/exchange"), body, QString());
     if (!self || m_gen != generation)
         co_return;
@@ -199,7 +199,7 @@ QCoro::Task<> ShSocialFlow::finishSignIn(int generation, QString code, QString v
     }
     co_await ShTokenStore::saveToken(accessToken);
 
-    const ShApiResult me =
+    const ApiReply me =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, accessToken);
     if (!self || m_gen != generation) {
         // Aborted while the user loaded: take back the token this attempt stored, but not

@@ -7,17 +7,17 @@
 #include <QJsonArray>
 #include <QStringList>
 
-QCoro::Task<ShApiResult> ShApi::send(QString method, QString path, std::optional<QJsonValue> json,
+QCoro::Task<ApiReply> ShApi::send(QString method, QString path, std::optional<QJsonValue> json,
                                      std::optional<QString> token)
 {
     const Api::Result r = co_await Api::call(std::move(method), std::move(path), std::move(json), std::move(token));
-    ShApiResult out = ApiReply::from(r);
+    ApiReply out = ApiReply::from(r);
     if (!r && r.error().kind != Api::Error::Kind::Http)
         out.body = kOffline.toUtf8();
     co_return out;
 }
 
-QString ShApi::errorMessage(const ShApiResult &result, const QString &fallback)
+QString ShApi::errorMessage(const ApiReply &result, const QString &fallback)
 {
     const QString message = result.serverMessage();
     if (!message.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's REST wrapper: results instead of errors, and the sentences shown for failures.
 
-#include "ShApiResult.h"
+#include "ApiReply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,10 +18,10 @@ public:
     static inline const QString kOffline =
         QStringLiteral("Could not reach Tandro. Check your internet connection and try again.");
 
-    static QCoro::Task<ShApiResult> send(QString method, QString path, std::optional<QJsonValue> json = std::nullopt,
+    static QCoro::Task<ApiReply> send(QString method, QString path, std::optional<QJsonValue> json = std::nullopt,
                                          std::optional<QString> token = std::nullopt);
     // The server's "message" (a text, or a list joined by ", "), else the fallback.
-    static QString errorMessage(const ShApiResult &result, const QString &fallback);
+    static QString errorMessage(const ApiReply &result, const QString &fallback);
     // Makes a server-given path absolute against the API host.
     static QString absoluteUrl(const QString &path);
     // Adds "deviceName", "os" and "client" to a sign-in request body.

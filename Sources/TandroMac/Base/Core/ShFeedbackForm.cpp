@@ -89,7 +89,7 @@ void ShFeedbackForm::submit()
 QCoro::Task<> ShFeedbackForm::send(QJsonObject body, int gen)
 {
     QPointer<ShFeedbackForm> self(this);
-    const ShApiResult answer = co_await ShApi::send(QStringLiteral("POST"), QStringLiteral("/feedback"), body);
+    const ApiReply answer = co_await ShApi::send(QStringLiteral("POST"), QStringLiteral("/feedback"), body);
     if (!self || self->m_gen != gen)
         co_return;
     self->m_busy = false;
