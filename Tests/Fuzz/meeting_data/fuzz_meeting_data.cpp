@@ -4,8 +4,8 @@
 // accepted, or changes, after writing it again.
 
 #include "MtDataPacket.h"
-#include "RmJson.h"
 #include "ScLayoutNames.h"
+#include "TdxJson.h"
 
 #include <QJsonDocument>
 
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     for (const QString &key : o.keys()) {
-        const double d = RmJson::num(o, key, 0.5);
+        const double d = TdxJson::looseNum(o, key, 0.5);
         if (!std::isfinite(d) || d < -1e9 || d > 1e9)
             std::abort();
-        RmJson::boolean(o, key, false);
-        RmJson::str(o, key);
+        TdxJson::looseFlag(o, key, false);
+        TdxJson::str(o, key);
     }
 
     // What was accepted is accepted again unchanged once written out.

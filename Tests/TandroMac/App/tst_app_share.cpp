@@ -605,8 +605,10 @@ private slots:
         QVERIFY(clickItem(panel, QStringLiteral("barTool-more")));
         QTRY_VERIFY((menu = windowTitled(QStringLiteral("Tandro menu"))));
         QCursor::setPos(f.x() + f.width() / 2, f.y() + 400);
-        // The menu has the keyboard once its window is active.
+        // The menu has the keyboard once its window is the focus window: its Escape shortcut
+        // answers only there (a popup counts as active a little before it gets the focus).
         QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu);
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro menu")));
         QVERIFY(!bar->flyout()->isOpen());
