@@ -2,9 +2,9 @@
 """Fails when a QML file of the app carries a colour literal.
 
 Colours come from the theme (TdxTheme and its roles in TdxRoles and MtJoinLook): a hex colour
-string, a Qt.rgba / hsla / hsva call, or a colour number given to the theme's colour functions
-(TdxTheme.rgb / argb / mode, any pick(light, dark)) in a view is a colour the theme cannot switch
-for dark mode or change in one place.
+string, a Qt.rgba / hsla / hsva call, or a colour number in a view (0xRRGGBB or 0xAARRGGBB,
+whatever it is handed to) is a colour the theme cannot switch for dark mode or change in one
+place. Colours that are data (a pen's, a swatch's) come from the models.
 
 usage: check_qml_colours.py [SOURCE_DIR]   (default: Sources/TandroMac beside this script)
 """
@@ -13,6 +13,7 @@ import re
 import sys
 
 LITERAL = re.compile(r"""["']#[0-9a-fA-F]{3,8}["']|\bQt\.(?:rgba|hsla|hsva)\s*\("""
+                     r"""|\b0[xX](?:[0-9a-fA-F]{8}|[0-9a-fA-F]{6})\b"""
                      r"""|\bTdxTheme\.(?:rgb|argb|mode|pick)\s*\(\s*(?:0[xX]|\d)"""
                      r"""|\bpick\s*\(\s*(?:0[xX]|\d)""")
 

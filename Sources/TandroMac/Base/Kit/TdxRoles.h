@@ -309,6 +309,83 @@ class TdxRoles : public QObject
     TDX_ROLE(stTileEdge, 0xD9DCE1, 0x474747)
     TDX_ROLE(stUnsetInk, 0x8A8F98, 0xA6A6A6)
 
+    // Shared by the whiteboards, recordings, contacts, activity and assistant pages.
+    TDX_ROLE(pageFill, 0xFFFFFE, 0x262626)
+    TDX_ROLE(windowFill, 0xFFFFFF, 0x262626)
+    // Second lines, dates and hints (with pageHintInk); the quiet one is lighter while dark.
+    TDX_ROLE(pageQuietInk, 0x6E7681, 0xD0D0D0)
+    TDX_ROLE(pageTipInk, 0x4B4860, 0xA6A6A6)
+    // Violet marks, on pageLilacFill chips (zoom, view only, a local recording).
+    TDX_ROLE(pageVioletMark, 0x6D28D9, 0xC4B5FD)
+    TDX_ROLE(pageErrorInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(popupLine, 0xE6E7EB, 0x474747)
+    TDX_ROLE(toolbarLine, 0xE4E6E9, 0x3A3A3A)
+    // Notice bars over a list, and the dark toast at the foot of a page.
+    TDX_ROLE(infoNoticeFill, 0xECEBFF, 0x241E66)
+    TDX_ROLE(errorNoticeFill, 0xFFE8E8, 0x3D2224)
+    TDX_ROLE(noticeFill, 0x232333, 0xF2F3F5)
+    TDX_ROLE(noticeInk, 0xFFFFFF, 0x232333)
+    TDX_ROLE(noticeFailedFill, 0xB4232E, 0xE8384F)
+    TDX_ROLE(noticeFailedInk, 0xFFFFFF, 0xFFFFFF)
+
+    // Whiteboards page and editor: cards, popovers, the tool bar, dialogs and toasts.
+    TDX_ROLE(wbCard, 0xFFFFFE, 0x232427)
+    TDX_ROLE(wbCardEdge, 0xE6E4EE, 0x3D3E42)
+    TDX_ROLE(wbCardHoverEdge, 0xCCC4EC, 0x61547A)
+    TDX_ROLE(wbPopupEdge, 0xE6E7EB, 0x3D3D3D)
+    TDX_ROLE(wbPill, 0xFFFFFF, 0x2B2B2B)
+    // The tick inside the saved mark takes the pill's colour, as if cut out of it.
+    TDX_ROLE(wbSavedTick, 0xFFFFFF, 0x2B2B2B)
+    TDX_ROLE(wbChromeHover, 0xF0F1F3, 0x3A3A3A)
+    TDX_ROLE(wbButtonPressed, 0xE6E7EB, 0x474747)
+    TDX_ROLE(wbToolChosen, 0xEDE9FE, 0x392C59)
+    TDX_ROLE(wbToolInk, 0x16141F, 0xE6E6E6)
+    TDX_ROLE(wbSwatchEdge, 0xD0D3D9, 0x4B4860)
+    TDX_ROLE(wbEditorBack, 0xF5F5F5, 0x1A1A1A)
+    TDX_ROLE(wbDialogButton, 0xF1F2F5, 0x2D2D2D)
+    TDX_ROLE(wbMenuDangerInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(wbKeyCap, 0xF1F2F5, 0x3A3A3A)
+    // Template previews picture a light board in both modes.
+    TDX_ROLE(wbTemplateBack, 0xF7F7FA, 0xF7F7FA)
+    TDX_ROLE(wbTemplatesMark, 0xF59E0B, 0xF59E0B)
+    TDX_ROLE(wbEditorToastFill, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(wbEditorToastInk, 0xFFFFFF, 0x16141F)
+    TDX_ROLE(wbListToastFill, 0x16141F, 0xE8E8EA)
+    TDX_ROLE(wbListToastInk, 0xFFFFFF, 0x262626)
+
+    // Recordings hub: its rows, transcripts, chips and error bar.
+    TDX_ROLE(recMetaInk, 0x6E7681, 0xA6A6A6)
+    TDX_ROLE(recRowTitleInk, 0x16141F, 0xE8E8EA)
+    TDX_ROLE(recRowMetaInk, 0x6E7681, 0xA3A9B1)
+    TDX_ROLE(recRowHover, 0xF1F2F4, 0x2D2D2D)
+    TDX_ROLE(recTranscriptHover, 0xF7F7FA, 0x2D2D2D)
+    TDX_ROLE(recCardHover, 0xF1F2F5, 0x2C2D30)
+    TDX_ROLE(recStateChip, 0xF1F2F5, 0x2C2D30)
+    TDX_ROLE(recPillOn, 0xECEBFF, 0x241E66)
+    TDX_ROLE(recTranscriptMark, 0xC22826, 0xC22826)
+    TDX_ROLE(recErrorFill, 0xFDE7E9, 0x442726)
+    // A recording kept on this computer.
+    TDX_ROLE(localCardFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(localCardEdge, 0xC9CED6, 0x4A4A4A)
+
+    // The assistant's panel and window.
+    TDX_ROLE(helpTitleInk, 0x12143A, 0xF5F5F5)
+    TDX_ROLE(helpKickerInk, 0x8A8FA8, 0xA6A6A6)
+    TDX_ROLE(helpGreetingInk, 0x555B7E, 0xA6A6A6)
+    TDX_ROLE(helpEdge, 0xE4E6F4, 0x474747)
+    TDX_ROLE(helpFieldFill, 0xF7F6FF, 0x2D2D2D)
+    TDX_ROLE(helpChipFill, 0xF1EFFF, 0x2D2D2D)
+
+    // Activity, contacts and the title bar's search.
+    TDX_ROLE(activityToolInk, 0x50565F, 0xC8CBD0)
+    TDX_ROLE(contactChosenInk, 0x5B21B6, 0xC4B5FD)
+    TDX_ROLE(contactButtonFill, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(contactButtonInk, 0xFFFFFE, 0x262626)
+    TDX_ROLE(contactSoftButton, 0xECEBFF, 0x241E66)
+    TDX_ROLE(contactStarMark, 0xF5B82E, 0xF5B82E)
+    TDX_ROLE(presenceOffEdge, 0x8B9199, 0x8B9199)
+    TDX_ROLE(searchGroupedGlyph, 0x4A5058, 0xD0D0D0)
+
 public:
     explicit TdxRoles(QObject *parent = nullptr);
 

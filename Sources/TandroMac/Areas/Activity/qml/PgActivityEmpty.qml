@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Activity
 
@@ -29,17 +30,16 @@ Column {
         contentItem: Text {
             text: parent.title
             font: PgLook.font(14.5, 400)
-            color: PgPal.c2(0x4A35FF, 0xC2B8FF)
+            color: TdxRoles.pageAccent
         }
     }
 
-    PgText {
+    Text {
         visible: root.loading
         anchors.horizontalCenter: parent.horizontalCenter
         text: qsTr("Loading\u2026")
-        size: 14
-        weight: 400
-        rgb: 0x6E7680
+        font: PgLook.font(14, 400)
+        color: TdxRoles.pageHintInk
     }
     PgActivityArt {
         visible: !root.loading
@@ -49,17 +49,16 @@ Column {
         height: width
     }
     Item { visible: !root.loading; width: 1; height: 12 }
-    PgText {
+    Text {
         objectName: "activityEmptyTitle"
         visible: !root.loading
         width: root.width - 32
         horizontalAlignment: Text.AlignHCenter
         text: root.focusTab ? qsTr("You've cleared your suggestions") : qsTr("You're all caught up!")
-        size: 16.5
-        weight: 700
-        rgb: 0x16141F
+        font: PgLook.font(16.5, 700)
+        color: TdxRoles.pageInk
     }
-    PgText {
+    Text {
         visible: !root.loading
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(300, root.width - 32)
@@ -67,9 +66,8 @@ Column {
         wrapMode: Text.Wrap
         text: root.focusTab ? qsTr("Check out the rest of your notifications in the Other tab.")
                             : qsTr("When there's new activity, you'll see it here.")
-        size: 14
-        weight: 400
-        rgb: 0x6E7680
+        font: PgLook.font(14, 400)
+        color: TdxRoles.pageHintInk
     }
     Link {
         visible: !root.loading && root.focusTab

@@ -15,8 +15,8 @@ Popup {
     onClosed: subMenu = -1
     background: ShRoundFill {
         radius: 8
-        color: PgPal.c(0xFFFFFE)
-        edge: PgPal.c2(0xE6E7EB, 0x474747)
+        color: TdxRoles.panelFill
+        edge: TdxRoles.popupLine
         edgeWidth: 1
     }
 
@@ -36,7 +36,7 @@ Popup {
     component Divider: Item {
         width: pop.width
         height: 9
-        Rectangle { y: 4; width: parent.width; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+        Rectangle { y: 4; width: parent.width; height: 1; color: TdxRoles.popupLine }
     }
     component SubRow: PgFlatStyle {
         id: sub
@@ -53,19 +53,18 @@ Popup {
         onClicked: pop.subMenu = index
         Accessible.name: title
         contentItem: Item {
-            PgText {
+            Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sub.title
-                size: 14
-                weight: 400
-                rgb: 0x16141F
+                font: PgLook.font(14, 400)
+                color: TdxRoles.pageInk
             }
             ShSymbol {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.right"
                 size: 10
-                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                color: TdxRoles.pageTipInk
             }
         }
         Popup {
@@ -89,13 +88,12 @@ Popup {
         Item {
             width: pop.width
             height: 40
-            PgText {
+            Text {
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Show unread only")
-                size: 14
-                weight: 400
-                rgb: 0x16141F
+                font: PgLook.font(14, 400)
+                color: TdxRoles.pageInk
             }
             PgSwitch {
                 objectName: "activityUnreadOnly"

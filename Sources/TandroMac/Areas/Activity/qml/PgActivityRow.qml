@@ -39,45 +39,42 @@ PgFlatStyle {
             Rectangle {
                 anchors.fill: parent
                 radius: 16
-                color: PgPal.c2(0xEDE9FE, 0x241E66)
+                color: TdxRoles.pageLilacFill
             }
             ShSymbol {
                 anchors.centerIn: parent
                 name: row.symbol
                 size: 15
-                color: PgPal.c2(0x4A35FF, 0xC2B8FF)
+                color: TdxRoles.pageAccent
             }
         }
         Column {
             width: row.width - 20 - 32 - 8 - 20
             spacing: 2
-            PgText {
+            Text {
                 width: parent.width
                 text: row.title
-                size: 14
-                weight: row.unread ? 700 : 400
-                rgb: 0x16141F
+                font: PgLook.font(14, row.unread ? 700 : 400)
+                color: TdxRoles.pageInk
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            PgText {
+            Text {
                 visible: row.body.length > 0
                 width: parent.width
                 text: row.body
-                size: 13
-                weight: 400
-                rgb: 0x6E7680
+                font: PgLook.font(13, 400)
+                color: TdxRoles.pageHintInk
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            PgText {
+            Text {
                 visible: row.ago.length > 0
                 text: row.ago
-                size: 12
-                weight: 400
-                rgb: 0x6E7680
+                font: PgLook.font(12, 400)
+                color: TdxRoles.pageHintInk
             }
         }
         Item {
@@ -88,7 +85,7 @@ PgFlatStyle {
                 width: 8
                 height: 8
                 radius: 4
-                color: row.unread ? PgPal.c2(0x4A35FF, 0x4A35FF) : "transparent"
+                color: row.unread ? TdxTheme.brand : "transparent"
             }
         }
     }

@@ -31,12 +31,11 @@ Item {
         id: header
         width: parent.width
         height: 52
-        PgText {
+        Text {
             anchors.centerIn: parent
             text: qsTr("Activity Center")
-            size: 16
-            weight: 600
-            rgb: 0x16141F
+            font: PgLook.font(16, 600)
+            color: TdxRoles.pageInk
         }
         HeaderIcon {
             id: moreButton
@@ -45,7 +44,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             tip: qsTr("More")
             onClicked: morePop.open()
-            contentItem: ShSymbol { name: "ellipsis"; size: 12; color: PgPal.c(0x16141F) }
+            contentItem: ShSymbol { name: "ellipsis"; size: 12; color: TdxRoles.pageInk }
             Popup {
                 id: morePop
                 y: parent.height + 4
@@ -69,7 +68,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             tip: qsTr("Close")
             onClicked: PgActivityModel.closeFlyout()
-            contentItem: ShSymbol { name: "xmark"; size: 11; color: PgPal.c(0x16141F) }
+            contentItem: ShSymbol { name: "xmark"; size: 11; color: TdxRoles.pageInk }
         }
     }
 
@@ -98,18 +97,17 @@ Item {
                     Accessible.name: modelData
                     contentItem: Column {
                         spacing: 8
-                        PgText {
+                        Text {
                             id: tabTitle
                             text: modelData
-                            size: 15
-                            weight: 600
-                            rgb: selected ? 0x16141F : 0x6E7680
+                            font: PgLook.font(15, 600)
+                            color: selected ? TdxRoles.pageInk : TdxRoles.pageHintInk
                         }
                         Rectangle {
                             width: tabTitle.width
                             height: 2
                             radius: 1
-                            color: selected ? PgPal.c2(0x4A35FF, 0x4A35FF) : "transparent"
+                            color: selected ? TdxTheme.brand : "transparent"
                         }
                     }
                 }
@@ -129,7 +127,7 @@ Item {
                     canvas: Qt.size(24, 24)
                     data: "M6,8 L18,8 M8.5,12 L15.5,12 M10.8,16 L13.2,16"
                     lineWidth: 1.6
-                    color: PgPal.c2(0x50565F, 0xC8CBD0)
+                    color: TdxRoles.activityToolInk
                 }
                 PgActivityFilter {
                     id: filterPop
@@ -145,7 +143,7 @@ Item {
                     canvas: Qt.size(24, 24)
                     data: "M3,12.5 L7,16.5 L14.5,8 M11,15.5 L12,16.5 L21,7"
                     lineWidth: 1.7
-                    color: PgPal.c2(0x50565F, 0xC8CBD0)
+                    color: TdxRoles.activityToolInk
                 }
             }
         }
@@ -153,7 +151,7 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: PgPal.c(0xE4E6E9)
+            color: TdxRoles.toolbarLine
         }
     }
 
@@ -167,24 +165,23 @@ Item {
         width: parent.width - 16
         height: visible ? noticeText.implicitHeight + 16 : 0
         radius: 6
-        color: PgPal.c(0xFFE8E8)
-        PgText {
+        color: TdxRoles.errorNoticeFill
+        Text {
             id: noticeText
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 40
             wrapMode: Text.Wrap
             text: PgActivityModel.notice
-            size: 13
-            weight: 400
-            rgb: 0x16141F
+            font: PgLook.font(13, 400)
+            color: TdxRoles.pageInk
         }
         HeaderIcon {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             tip: qsTr("Close")
             onClicked: PgActivityModel.closeNotice()
-            contentItem: ShSymbol { name: "xmark"; size: 10; color: PgPal.c(0x16141F) }
+            contentItem: ShSymbol { name: "xmark"; size: 10; color: TdxRoles.pageInk }
         }
     }
 

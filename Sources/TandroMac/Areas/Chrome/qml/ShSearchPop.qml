@@ -120,7 +120,7 @@ Item {
                                 anchors.centerIn: parent
                                 code: hitRow.glyph
                                 size: hitRow.grouped ? 12.5 : 14
-                                color: TdxTheme.mode(hitRow.grouped ? 0x4A5058 : 0x323539)
+                                color: hitRow.grouped ? TdxRoles.searchGroupedGlyph : TdxRoles.pageStrongInk
                             }
                         }
                         Column {

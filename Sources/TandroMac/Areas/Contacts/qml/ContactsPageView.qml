@@ -24,12 +24,12 @@ Item {
         property real indent: 0
         readonly property bool chosen: PgContactsModel.filter === choice && (choice !== 3 || PgContactsModel.dept === deptName)
         // The accent's pale fill and ink have dark partners of their own.
-        readonly property color ink: chosen ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
+        readonly property color ink: chosen ? TdxRoles.contactChosenInk : TdxRoles.pageInk
         objectName: "contactsNav:" + title
         width: 256
         height: 32
         radius: 8
-        fill: chosen ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+        fill: chosen ? TdxRoles.pageLilacFill : "transparent"
         leftPadding: 11 + indent
         rightPadding: 12
         onClicked: {
@@ -73,13 +73,12 @@ Item {
         Item {
             width: parent.width
             height: 64
-            PgText {
+            Text {
                 x: 20.7
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Contacts")
-                size: 16
-                weight: 700
-                rgb: 0x16141F
+                font: PgLook.font(16, 700)
+                color: TdxRoles.pageInk
             }
             PgFlatStyle {
                 objectName: "contactsInvite"
@@ -114,9 +113,9 @@ Item {
             Item {
                 width: 256
                 height: 25
-                Rectangle { x: 10; y: 12; width: 236; height: 1; color: PgPal.c(0xDFE3E8) }
+                Rectangle { x: 10; y: 12; width: 236; height: 1; color: TdxRoles.pageLine }
             }
-            PgText { leftPadding: 11; topPadding: 4; bottomPadding: 6; text: qsTr("Groups"); size: 14; weight: 400; rgb: 0x4B4860 }
+            Text { leftPadding: 11; topPadding: 4; bottomPadding: 6; text: qsTr("Groups"); font: PgLook.font(14, 400); color: TdxRoles.pageMutedInk }
             NavRow { glyph: 0xE825; title: qsTr("Company directory"); count: PgContactsModel.loaded ? PgContactsModel.company : undefined; choice: 2; indent: 25 }
             Repeater {
                 model: PgContactsModel.depts
@@ -132,7 +131,7 @@ Item {
             }
         }
     }
-    Rectangle { x: left.width; width: 1; height: parent.height; color: PgPal.c(0xDFE3E8) }
+    Rectangle { x: left.width; width: 1; height: parent.height; color: TdxRoles.pageLine }
 
     // The people.
     Item {
@@ -151,16 +150,15 @@ Item {
             onTextEdited: PgContactsModel.query = text
             Accessible.name: qsTr("Search contacts")
         }
-        PgText {
+        Text {
             id: head
             x: 18
             anchors.top: search.bottom
             anchors.topMargin: 12
             text: PgContactsModel.filter === 1 ? qsTr("Starred") : PgContactsModel.filter === 2 ? qsTr("Company directory")
                 : PgContactsModel.filter === 3 ? PgContactsModel.dept : qsTr("All contacts")
-            size: 13
-            weight: 600
-            rgb: 0x4B4860
+            font: PgLook.font(13, 600)
+            color: TdxRoles.pageMutedInk
         }
         PgKeyCatcher {
             objectName: "contactsKeys"
@@ -190,7 +188,7 @@ Item {
                 width: people.width
                 height: 52
                 radius: 8
-                fill: chosen ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                fill: chosen ? TdxRoles.pageLilacFill : "transparent"
                 leftPadding: 10
                 rightPadding: 10
                 onClicked: PgContactsModel.sel = userId
@@ -215,8 +213,8 @@ Item {
                             width: 12
                             height: 12
                             radius: 6
-                            color: person.mine ? PgContactsModel.presenceColor(PgContactsModel.ownPresence) : PgPal.c(0xFFFFFE)
-                            edge: person.mine ? PgPal.c(0xFFFFFE) : PgPal.c(0x8B9199)
+                            color: person.mine ? PgContactsModel.presenceColor(PgContactsModel.ownPresence) : TdxRoles.panelFill
+                            edge: person.mine ? TdxRoles.panelFill : TdxRoles.presenceOffEdge
                             edgeWidth: 2
                             readonly property string tip: person.mine ? PgContactsModel.presenceText(PgContactsModel.ownPresence) : ""
                             HoverHandler { id: dotHover; enabled: person.mine }
@@ -235,9 +233,9 @@ Item {
                             elide: Text.ElideRight
                             text: person.mine ? person.name + qsTr(" (You)") : person.name
                             font: PgLook.font(14, 400)
-                            color: person.chosen ? PgPal.c2(0x5B21B6, 0xC4B5FD) : PgPal.c(0x16141F)
+                            color: person.chosen ? TdxRoles.contactChosenInk : TdxRoles.pageInk
                         }
-                        PgText { visible: person.subline.length > 0; width: parent.width - 16; text: person.subline; size: 12; weight: 400; rgb: 0x6E7680; elide: Text.ElideRight }
+                        Text { visible: person.subline.length > 0; width: parent.width - 16; text: person.subline; font: PgLook.font(12, 400); color: TdxRoles.pageHintInk; elide: Text.ElideRight }
                     }
                     ShSymbol {
                         id: star
@@ -245,11 +243,11 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: PgGlyph.symbol(0xE735)
                         size: 12
-                        color: PgPal.c(0x2BE8C8)
+                        color: TdxTheme.teal
                     }
                 }
             }
-            PgText {
+            Text {
                 objectName: "contactsEmpty"
                 visible: PgContactsModel.loaded && people.count === 0
                 x: 10
@@ -259,9 +257,8 @@ Item {
                 text: PgContactsModel.query.length > 0 ? qsTr("No contacts match your search.")
                     : PgContactsModel.filter === 1 ? qsTr("No starred contacts. Open someone's profile and star them to keep them here.")
                     : qsTr("No contacts here yet.")
-                size: 13.5
-                weight: 400
-                rgb: 0x6E7680
+                font: PgLook.font(13.5, 400)
+                color: TdxRoles.pageHintInk
             }
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -271,7 +268,7 @@ Item {
             }
         }
     }
-    Rectangle { x: middle.x + middle.width; width: 1; height: parent.height; color: PgPal.c(0xDFE3E8) }
+    Rectangle { x: middle.x + middle.width; width: 1; height: parent.height; color: TdxRoles.pageLine }
 
     PgContactCard {
         x: middle.x + middle.width + 1
@@ -287,7 +284,7 @@ Item {
         anchors.centerIn: parent
         padding: 0
         onClosed: page.inviteOpen = false
-        background: ShRoundFill { radius: 10; color: PgPal.c(0xFFFFFE) }
+        background: ShRoundFill { radius: 10; color: TdxRoles.panelFill }
         contentItem: Loader {
             active: page.inviteOpen
             sourceComponent: PgContactsInvite {

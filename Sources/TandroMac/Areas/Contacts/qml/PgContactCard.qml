@@ -21,17 +21,16 @@ Item {
         width: parent.width - 32
         height: visible ? infoText.implicitHeight + 16 : 0
         radius: 6
-        color: PgContactsModel.infoError ? PgPal.c(0xFFE8E8) : PgPal.c(0xECEBFF)
-        PgText {
+        color: PgContactsModel.infoError ? TdxRoles.errorNoticeFill : TdxRoles.infoNoticeFill
+        Text {
             id: infoText
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 48
             wrapMode: Text.Wrap
             text: PgContactsModel.infoMsg
-            size: 13.5
-            weight: 400
-            rgb: 0x16141F
+            font: PgLook.font(13.5, 400)
+            color: TdxRoles.pageInk
         }
         PgFlatStyle {
             anchors.right: parent.right
@@ -43,20 +42,30 @@ Item {
             implicitHeight: 24
             Accessible.name: qsTr("Close")
             onClicked: PgContactsModel.infoOpen = false
-            contentItem: PgIcon { glyph: 0xE711; size: 11; rgb: 0x4B4860 }
+            contentItem: Item {
+                implicitWidth: closeGlyph.implicitWidth
+                implicitHeight: closeGlyph.implicitHeight
+                Accessible.ignored: true
+                ShSymbol {
+                    id: closeGlyph
+                    anchors.centerIn: parent
+                    name: PgGlyph.symbol(0xE711)
+                    size: 11
+                    color: TdxRoles.pageMutedInk
+                }
+            }
         }
     }
 
-    PgText {
+    Text {
         visible: root.c.userId === undefined
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 320)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: qsTr("View contact info by clicking a contact in the left panel.")
-        size: 14
-        weight: 400
-        rgb: 0x6E7680
+        font: PgLook.font(14, 400)
+        color: TdxRoles.pageHintInk
     }
 
     Column {
@@ -66,9 +75,9 @@ Item {
         width: Math.min(parent.width - 48, 420)
         spacing: 8
         PgContactAvatar { anchors.horizontalCenter: parent.horizontalCenter; name: root.c.name || ""; size: 88 }
-        PgText { objectName: "contactName"; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.name || ""; size: 22; weight: 700; rgb: 0x16141F }
-        PgText { visible: (root.c.roleLabel || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.roleLabel || ""; size: 14; weight: 400; rgb: 0x4B4860 }
-        PgText { visible: (root.c.department || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.department || ""; size: 14; weight: 400; rgb: 0x6E7680 }
+        Text { objectName: "contactName"; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.name || ""; font: PgLook.font(22, 700); color: TdxRoles.pageInk }
+        Text { visible: (root.c.roleLabel || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.roleLabel || ""; font: PgLook.font(14, 400); color: TdxRoles.pageMutedInk }
+        Text { visible: (root.c.department || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.department || ""; font: PgLook.font(14, 400); color: TdxRoles.pageHintInk }
         Row {
             visible: !root.c.self
             anchors.horizontalCenter: parent.horizontalCenter
@@ -85,11 +94,22 @@ Item {
                 ToolTip.visible: hovered
                 Accessible.name: ToolTip.text
                 onClicked: PgContactsModel.star(root.c.userId)
-                contentItem: PgIcon { glyph: root.c.starred ? 0xE735 : 0xE734; size: 16; rgb: root.c.starred ? 0xF5B82E : 0x4B4860 }
+                contentItem: Item {
+                    implicitWidth: starGlyph.implicitWidth
+                    implicitHeight: starGlyph.implicitHeight
+                    Accessible.ignored: true
+                    ShSymbol {
+                        id: starGlyph
+                        anchors.centerIn: parent
+                        name: PgGlyph.symbol(root.c.starred ? 0xE735 : 0xE734)
+                        size: 16
+                        color: root.c.starred ? TdxRoles.contactStarMark : TdxRoles.pageMutedInk
+                    }
+                }
             }
         }
-        Rectangle { visible: (root.c.email || "").length > 0; width: parent.width; height: 1; color: PgPal.c(0xDFE3E8) }
-        PgText { visible: (root.c.email || "").length > 0; text: qsTr("Email"); size: 12.5; weight: 600; rgb: 0x4B4860 }
-        PgText { objectName: "contactEmail"; visible: (root.c.email || "").length > 0; text: root.c.email || ""; size: 14; weight: 400; rgb: 0x16141F }
+        Rectangle { visible: (root.c.email || "").length > 0; width: parent.width; height: 1; color: TdxRoles.pageLine }
+        Text { visible: (root.c.email || "").length > 0; text: qsTr("Email"); font: PgLook.font(12.5, 600); color: TdxRoles.pageMutedInk }
+        Text { objectName: "contactEmail"; visible: (root.c.email || "").length > 0; text: root.c.email || ""; font: PgLook.font(14, 400); color: TdxRoles.pageInk }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 
 // A labelled page button: the accent for the main action, a soft fill otherwise.
@@ -9,7 +10,7 @@ PgFlatStyle {
     property bool primary: false
 
     radius: 6
-    fill: primary ? PgPal.c(0x4A35FF) : PgPal.c(0xECEBFF)
+    fill: primary ? TdxRoles.contactButtonFill : TdxRoles.contactSoftButton
     leftPadding: 16
     rightPadding: 16
     topPadding: 7
@@ -18,6 +19,6 @@ PgFlatStyle {
     contentItem: Text {
         text: button.label
         font: PgLook.font(14, 600)
-        color: button.primary ? PgPal.c(0xFFFFFE) : PgPal.c(0x16141F)
+        color: button.primary ? TdxRoles.contactButtonInk : TdxRoles.pageInk
     }
 }

@@ -6,16 +6,16 @@ import Tandro.Pages
 // The page's one-line text field in the page palette.
 TextField {
     font: PgLook.font(14, 400)
-    color: PgPal.c(0x16141F)
-    placeholderTextColor: PgPal.c(0x6E7680)
+    color: TdxRoles.pageInk
+    placeholderTextColor: TdxRoles.pageHintInk
     leftPadding: 10
     rightPadding: 10
     topPadding: 7
     bottomPadding: 7
     background: ShRoundFill {
         radius: 6
-        color: PgPal.c(0xFFFFFE)
-        edge: parent.activeFocus ? PgPal.c(0x4A35FF) : PgPal.c(0xDFE3E8)
+        color: TdxRoles.panelFill
+        edge: parent.activeFocus ? TdxRoles.fieldFocusEdge : TdxRoles.pageLine
         edgeWidth: 1
     }
 }

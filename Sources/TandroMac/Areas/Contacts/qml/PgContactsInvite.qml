@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Contacts
 
@@ -18,11 +19,11 @@ Column {
     spacing: 14
     Keys.onEscapePressed: root.close()
 
-    PgText { text: qsTr("Invite a teacher"); size: 20; weight: 600; rgb: 0x16141F }
+    Text { text: qsTr("Invite a teacher"); font: PgLook.font(20, 600); color: TdxRoles.pageInk }
     Column {
         width: 380
         spacing: 4
-        PgText { text: qsTr("Email"); size: 13; weight: 600; rgb: 0x4B4860 }
+        Text { text: qsTr("Email"); font: PgLook.font(13, 600); color: TdxRoles.pageMutedInk }
         PgContactsField {
             objectName: "inviteEmail"
             width: parent.width
@@ -32,7 +33,7 @@ Column {
             onAccepted: root.form.submit()
             Accessible.name: qsTr("Email")
         }
-        PgText { topPadding: 8; text: qsTr("Role"); size: 13; weight: 600; rgb: 0x4B4860 }
+        Text { topPadding: 8; text: qsTr("Role"); font: PgLook.font(13, 600); color: TdxRoles.pageMutedInk }
         ComboBox {
             objectName: "inviteRole"
             width: 200
@@ -41,14 +42,13 @@ Column {
             onActivated: index => root.form.roleIndex = index
             Accessible.name: qsTr("Role")
         }
-        PgText {
+        Text {
             topPadding: 8
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr("You get a one-time invite link to send yourself (WhatsApp, email).")
-            size: 13
-            weight: 400
-            rgb: 0x6E7680
+            font: PgLook.font(13, 400)
+            color: TdxRoles.pageHintInk
         }
         Text {
             objectName: "inviteError"
@@ -57,7 +57,7 @@ Column {
             wrapMode: Text.Wrap
             text: root.form.err
             font: PgLook.font(13, 400)
-            color: PgPal.c2(0xC22826, 0xFFAAA3)
+            color: TdxRoles.pageErrorInk
         }
     }
     Row {

@@ -11,17 +11,16 @@ PgFlatStyle {
 
     objectName: "helpChip:" + question
     radius: 14
-    fill: PgPal.c2(0xF1EFFF, 0x2D2D2D)
+    fill: TdxRoles.helpChipFill
     leftPadding: 12
     rightPadding: 12
     topPadding: 6
     bottomPadding: 6
     onClicked: chip.ask()
     Accessible.name: question
-    contentItem: PgText {
+    contentItem: Text {
         text: chip.question
-        size: 13
-        weight: 500
-        rgb: 0x4A35FF
+        font: PgLook.font(13, 500)
+        color: TdxRoles.pageAccent
     }
 }

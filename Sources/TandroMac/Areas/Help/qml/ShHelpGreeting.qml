@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Help
 
@@ -15,7 +16,7 @@ Column {
     Rectangle {
         width: parent.width
         height: 1
-        color: PgPal.c2(0xE4E6F4, 0x474747)
+        color: TdxRoles.helpEdge
     }
     Item { width: 1; height: 6 }
     TextEdit {
@@ -26,15 +27,13 @@ Column {
         wrapMode: TextEdit.Wrap
         text: root.chat.greeting()
         font: PgLook.font(17, 700)
-        color: PgPal.c2(0x12143A, 0xF5F5F5)
+        color: TdxRoles.helpTitleInk
     }
-    PgText {
+    Text {
         visible: root.questions.length > 0
         text: qsTr("Pick a question or type your own.")
-        size: 13.5
-        weight: 400
-        rgb: 0
-        color: PgPal.c2(0x555B7E, 0xA6A6A6)
+        font: PgLook.font(13.5, 400)
+        color: TdxRoles.helpGreetingInk
         bottomPadding: 8
     }
     Repeater {

@@ -22,10 +22,15 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Tandro Assistant")
 
+    // The kicker spaces its letters on top of the page font.
+    component KickerText: Text {
+        font: PgLook.font(11, 600)
+    }
+
     ShRoundFill {
         anchors.fill: parent
         radius: 28
-        color: PgPal.c2(0xFFFFFF, 0x262626)
+        color: TdxRoles.windowFill
     }
 
     Connections {
@@ -49,20 +54,15 @@ Item {
             ShHelpStarBadge {}
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                PgText {
+                KickerText {
                     text: qsTr("ASK ANYTHING")
-                    size: 11
-                    weight: 600
-                    rgb: 0
-                    color: PgPal.c2(0x8A8FA8, 0xA6A6A6)
                     font.letterSpacing: 1.32
+                    color: TdxRoles.helpKickerInk
                 }
-                PgText {
+                Text {
                     text: qsTr("Tandro Assistant")
-                    size: 24
-                    weight: 700
-                    rgb: 0
-                    color: PgPal.c2(0x12143A, 0xF5F5F5)
+                    font: PgLook.font(24, 700)
+                    color: TdxRoles.helpTitleInk
                     elide: Text.ElideRight
                 }
             }
@@ -104,8 +104,8 @@ Item {
         ShRoundFill {
             anchors.fill: parent
             radius: 27
-            color: PgPal.c2(0xF7F6FF, 0x2D2D2D)
-            edge: box.activeFocus ? PgPal.c2(0x4A35FF, 0x4A35FF) : PgPal.c2(0xE4E6F4, 0x474747)
+            color: TdxRoles.helpFieldFill
+            edge: box.activeFocus ? TdxTheme.brand : TdxRoles.helpEdge
             edgeWidth: 1
         }
         TextField {
@@ -118,7 +118,7 @@ Item {
             text: helpRoot.chat.input
             onTextEdited: helpRoot.chat.input = text
             font: PgLook.font(14, 400)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
             background: null
             Accessible.name: qsTr("Ask a question")
             onAccepted: helpRoot.chat.send()

@@ -31,7 +31,7 @@ Item {
         width: Math.min(question.implicitWidth + 28, row.width * 0.8)
         height: question.implicitHeight + 16
         radius: 16
-        color: PgPal.c2(0x4A35FF, 0x4A35FF)
+        color: TdxTheme.brand
         Text {
             id: question
             objectName: "helpQuestion"
@@ -44,15 +44,14 @@ Item {
         }
     }
 
-    PgText {
+    Text {
         id: dots
         objectName: "helpThinking"
         visible: row.kind === "thinking"
         y: 10
         text: "\u2026"
-        size: 20
-        weight: 700
-        rgb: 0x6E7680
+        font: PgLook.font(20, 700)
+        color: TdxRoles.pageHintInk
     }
 
     Column {
@@ -62,36 +61,33 @@ Item {
         y: 10
         width: row.width
         spacing: 6
-        PgText {
+        Text {
             visible: row.title.length > 0
             width: parent.width
             wrapMode: Text.Wrap
             text: row.title
-            size: 15
-            weight: 700
-            rgb: 0x16141F
+            font: PgLook.font(15, 700)
+            color: TdxRoles.pageInk
         }
-        PgText {
+        Text {
             objectName: "helpBody"
             visible: row.body.length > 0
             width: parent.width
             wrapMode: Text.Wrap
             text: row.body
-            size: 14
-            weight: 400
-            rgb: 0x4B4860
+            font: PgLook.font(14, 400)
+            color: TdxRoles.pageMutedInk
         }
         Repeater {
             model: row.steps
-            PgText {
+            Text {
                 required property string modelData
                 required property int index
                 width: card.width
                 wrapMode: Text.Wrap
                 text: (index + 1) + ". " + modelData
-                size: 13.5
-                weight: 400
-                rgb: 0x16141F
+                font: PgLook.font(13.5, 400)
+                color: TdxRoles.pageInk
             }
         }
         PgFlatStyle {
@@ -99,7 +95,7 @@ Item {
             visible: row.actionId.length > 0
             enabled: ShHelp.canRun(row.actionId)
             radius: 15
-            fill: PgPal.c2(0x4A35FF, 0x4A35FF)
+            fill: TdxTheme.brand
             leftPadding: 14
             rightPadding: 14
             topPadding: 7

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Help
 
@@ -10,7 +11,7 @@ Rectangle {
     // Handed in by the window host; the palette reads the mode itself.
     property bool dark: false
 
-    color: PgPal.c2(0xFFFFFF, 0x262626)
+    color: TdxRoles.windowFill
 
     ShHelpPanel {
         objectName: "helpWindowPanel"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Record
 
@@ -12,9 +13,9 @@ Item {
     property string query: ""
     readonly property alias model: rows
 
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color sub: PgPal.c(0x6E7680)
-    readonly property color accent: PgPal.c2(0x6D28D9, 0xC4B5FD)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color sub: TdxRoles.pageHintInk
+    readonly property color accent: TdxRoles.pageVioletMark
 
     PgRecLocalModel {
         id: rows

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 
 // One local recording: icon, name and state, size, and its buttons.
@@ -19,8 +20,8 @@ Item {
     signal convert
     signal deleteAsked
 
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color sub: PgPal.c(0x6E7680)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color sub: TdxRoles.pageHintInk
 
     implicitHeight: Math.max(60, body.implicitHeight + 16)
 
@@ -32,9 +33,9 @@ Item {
         implicitWidth: text.implicitWidth + 24
         implicitHeight: 30
         radius: 8
-        color: PgPal.c2(0xFFFFFF, 0x262626)
+        color: TdxRoles.localCardFill
         border.width: 1
-        border.color: PgPal.c2(0xC9CED6, 0x4A4A4A)
+        border.color: TdxRoles.localCardEdge
         Accessible.role: Accessible.Button
         Accessible.name: a11y
         Text {
@@ -69,13 +70,13 @@ Item {
             height: 36
             radius: 8
             anchors.verticalCenter: parent.verticalCenter
-            color: PgPal.c2(0xEDE9FE, 0x241E66)
+            color: TdxRoles.pageLilacFill
             Accessible.ignored: true
             Text {
                 anchors.centerIn: parent
                 text: row.playable ? "▶" : "●"
                 font.pixelSize: 16
-                color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                color: TdxRoles.pageVioletMark
             }
         }
         Column {
@@ -142,6 +143,6 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width - 32
         height: 1
-        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+        color: TdxRoles.pageDivider
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import Tandro.ShellKit
 import Tandro.Pages
 
 // The "Convert Meeting Recording" window: progress of the current recording, or the message
@@ -10,14 +11,14 @@ Rectangle {
 
     required property var model
 
-    readonly property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color sub: PgPal.c2(0x6E7680, 0xA6A6A6)
-    readonly property color accent: PgPal.c(0x6D28D9)
-    readonly property color border: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+    readonly property color ink: TdxRoles.pageInk
+    readonly property color sub: TdxRoles.pageHintInk
+    readonly property color accent: TdxTheme.violet
+    readonly property color border: TdxRoles.pageDivider
 
     width: 460
     height: 200
-    color: PgPal.c2(0xFFFFFF, 0x262626)
+    color: TdxRoles.windowFill
     focus: true
     Keys.onReturnPressed: {
         if (root.model.state === 2)

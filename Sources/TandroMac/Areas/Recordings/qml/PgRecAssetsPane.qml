@@ -31,7 +31,7 @@ Column {
                 contentItem: Text {
                     text: tab.modelData
                     font: PgLook.font(18, root.hub.assetsTab === tab.index ? 600 : 400)
-                    color: root.hub.assetsTab === tab.index ? PgRecInk.c2(0x16141F, 0xF5F5F5) : PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                    color: root.hub.assetsTab === tab.index ? TdxRoles.pageInk : TdxRoles.pageQuietInk
                 }
                 onClicked: root.hub.assetsTab = index
             }
@@ -53,10 +53,10 @@ Column {
                 objectName: "recAssetsChip" + index
                 radius: 8
                 topPadding: 6; leftPadding: 12; bottomPadding: 7; rightPadding: 12
-                fill: on ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"
+                fill: on ? TdxRoles.pageLilacFill : "transparent"
                 Accessible.name: title
-                contentItem: Text { text: chip.title; font: PgLook.font(13, chip.on ? 600 : 400); color: chip.on ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5) }
-                background: Rectangle { radius: 8; color: chip.on ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"; border.width: 1; border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+                contentItem: Text { text: chip.title; font: PgLook.font(13, chip.on ? 600 : 400); color: chip.on ? TdxRoles.pageAccent : TdxRoles.pageInk }
+                background: Rectangle { radius: 8; color: chip.on ? TdxRoles.pageLilacFill : "transparent"; border.width: 1; border.color: TdxRoles.pageDivider }
                 onClicked: {
                     if (index < 3)
                         root.hub.range = index
@@ -86,7 +86,7 @@ Column {
                 topPadding: 14; leftPadding: 2; bottomPadding: 8
                 text: asset.group
                 font: PgLook.font(13, 600)
-                color: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                color: TdxRoles.pageQuietInk
             }
             Rectangle {
                 id: card
@@ -94,27 +94,27 @@ Column {
                 width: parent.width
                 height: Math.max(133, info.implicitHeight + 32)
                 radius: 10
-                color: cardHover.hovered ? PgRecInk.c2(0xF1F2F5, 0x2C2D30) : "transparent"
+                color: cardHover.hovered ? TdxRoles.recCardHover : "transparent"
                 border.width: 1
-                border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A)
+                border.color: TdxRoles.pageDivider
                 HoverHandler { id: cardHover }
                 TapHandler { onTapped: root.hub.activate(asset.id, 1) }
                 Column {
                     id: info
                     anchors { left: parent.left; right: thumb.left; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 14 }
                     spacing: 6
-                    Text { width: parent.width; elide: Text.ElideRight; text: asset.title; font: PgLook.font(15, 600); color: PgRecInk.c2(0x16141F, 0xF5F5F5) }
+                    Text { width: parent.width; elide: Text.ElideRight; text: asset.title; font: PgLook.font(15, 600); color: TdxRoles.pageInk }
                     Row {
                         spacing: 12
-                        Text { visible: asset.times.length > 0; anchors.verticalCenter: parent.verticalCenter; text: asset.times; font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                        Text { visible: asset.times.length > 0; anchors.verticalCenter: parent.verticalCenter; text: asset.times; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
                         PgFlatStyle {
                             objectName: "recAssetDetails_" + asset.id
                             radius: 4
                             fill: "transparent"
                             Accessible.name: qsTr("View details")
-                            contentItem: Text { text: qsTr("View details"); font: PgLook.font(13, 400); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+                            contentItem: Text { text: qsTr("View details"); font: PgLook.font(13, 400); color: TdxRoles.pageAccent }
                             onClicked: { root.hub.openId = asset.id; root.hub.noteViewed(asset.id) }
                         }
                         PgRecIconButton {
@@ -122,7 +122,7 @@ Column {
                             visible: asset.mine
                             symbol: "trash"
                             size: 13
-                            tint: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                            tint: TdxRoles.pageQuietInk
                             label: qsTr("Move to Trash")
                             onClicked: root.hub.trashAct(asset.id, 2)
                         }
@@ -154,7 +154,7 @@ Column {
                         color: TdxRoles.videoStateInk
                     }
                 }
-                ShSymbol { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 26 } name: "chevron.right"; size: 11; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                ShSymbol { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 26 } name: "chevron.right"; size: 11; color: TdxRoles.pageQuietInk }
             }
             Item { width: 1; height: 16 }
         }

@@ -28,8 +28,8 @@ Column {
         ToolTip.visible: hovered
         contentItem: Row {
             spacing: 6
-            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 12; color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
-            Text { text: qsTr("Recordings"); font: PgLook.font(14, 400); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 12; color: TdxRoles.pageAccent }
+            Text { text: qsTr("Recordings"); font: PgLook.font(14, 400); color: TdxRoles.pageAccent }
         }
         onClicked: root.hub.openId = ""
     }
@@ -37,14 +37,14 @@ Column {
     Row {
         width: Math.min(760, parent.width)
         spacing: 0
-        Text { width: Math.min(implicitWidth, parent.width - 80); wrapMode: Text.Wrap; text: root.row.title; font: PgLook.font(24, 600); color: PgRecInk.c(0x16141F) }
+        Text { width: Math.min(implicitWidth, parent.width - 80); wrapMode: Text.Wrap; text: root.row.title; font: PgLook.font(24, 600); color: TdxRoles.pageInk }
         Item { width: 10; height: 1 }
         PgRecIconButton {
             objectName: "recDetailStar"
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.starred ? "star.fill" : "star"
             size: 16
-            tint: root.starred ? TdxTheme.teal : PgRecInk.c(0x6E7680)
+            tint: root.starred ? TdxTheme.teal : TdxRoles.pageHintInk
             label: root.starred ? qsTr("Unstar") : qsTr("Star")
             onClicked: root.hub.setStarred(root.row.id, !root.hub.isStarred(root.row.id))
         }
@@ -53,7 +53,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "link"
             size: 16
-            tint: PgRecInk.c(0x6E7680)
+            tint: TdxRoles.pageHintInk
             label: qsTr("Copy link")
             onClicked: root.hub.copyLink(root.row.id)
         }
@@ -65,14 +65,14 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.subtitle + (root.row.subtitle.length > 0 && root.row.creator.length > 0 ? " \u00B7" : "")
             font: PgLook.font(13, 400)
-            color: PgRecInk.c(0x6E7680)
+            color: TdxRoles.pageHintInk
         }
         Row {
             visible: root.row.creator.length > 0
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             PgRecAvatar { name: root.row.creator; size: 20 }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: root.row.creator; font: PgLook.font(13, 400); color: PgRecInk.c(0x6E7680) }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: root.row.creator; font: PgLook.font(13, 400); color: TdxRoles.pageHintInk }
         }
         TextEdit {
             visible: root.row.meetingNumber.length > 0
@@ -81,7 +81,7 @@ Column {
             selectByMouse: true
             text: qsTr("\u00B7 Meeting ID: ") + root.row.meetingNumber
             font: PgLook.font(13, 400)
-            color: PgRecInk.c(0x6E7680)
+            color: TdxRoles.pageHintInk
         }
     }
     Item { width: 1; height: 16 }
@@ -133,7 +133,7 @@ Column {
         onClicked: root.hub.openRecording(root.row.id)
     }
     Item { width: 1; height: 22 }
-    Rectangle { width: Math.min(760, parent.width); height: 1; color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+    Rectangle { width: Math.min(760, parent.width); height: 1; color: TdxRoles.pageDivider }
     Item { width: 1; height: 8 }
     Repeater {
         model: [
@@ -146,8 +146,8 @@ Column {
             visible: modelData[1].length > 0
             topPadding: 6
             bottomPadding: 6
-            Text { width: 150; text: parent.modelData[0]; font: PgLook.font(13, 400); color: PgRecInk.c(0x6E7680) }
-            Text { width: Math.min(760, root.width) - 150; wrapMode: Text.Wrap; text: parent.modelData[1]; font: PgLook.font(13, 400); color: parent.modelData[2] ? PgRecInk.c2(0xC22826, 0xFFAAA3) : PgRecInk.c(0x16141F) }
+            Text { width: 150; text: parent.modelData[0]; font: PgLook.font(13, 400); color: TdxRoles.pageHintInk }
+            Text { width: Math.min(760, root.width) - 150; wrapMode: Text.Wrap; text: parent.modelData[1]; font: PgLook.font(13, 400); color: parent.modelData[2] ? TdxRoles.pageErrorInk : TdxRoles.pageInk }
         }
     }
 }

@@ -36,7 +36,7 @@ Column {
                 contentItem: Text {
                     text: tabButton.modelData.text
                     font: PgLook.font(18, tabButton.chosen ? 700 : 400)
-                    color: tabButton.chosen ? PgRecInk.c2(0x16141F, 0xF5F5F5) : PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                    color: tabButton.chosen ? TdxRoles.pageInk : TdxRoles.pageQuietInk
                 }
                 onClicked: root.hub.tab = modelData.id
             }
@@ -49,7 +49,7 @@ Column {
             fill: "transparent"
             topPadding: 2; bottomPadding: 4; leftPadding: 8; rightPadding: 8
             Accessible.name: qsTr("Refresh")
-            contentItem: Text { text: qsTr("Refresh"); font: PgLook.font(13, 400); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+            contentItem: Text { text: qsTr("Refresh"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
             onClicked: root.hub.refresh()
         }
     }
@@ -70,7 +70,7 @@ Column {
                 radius: 16
                 implicitHeight: 32
                 leftPadding: 12; rightPadding: 12
-                fill: on ? PgRecInk.c2(0xEDE9FE, 0x241E66) : PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+                fill: on ? TdxRoles.pageLilacFill : TdxRoles.quietButton
                 readonly property string tip: index === 0 && root.hub.admin ? qsTr("Every recording in your account") : modelData
                 Accessible.name: tip
                 ToolTip.text: tip
@@ -79,7 +79,7 @@ Column {
                     text: chip.modelData
                     verticalAlignment: Text.AlignVCenter
                     font: PgLook.font(14, chip.on ? 500 : 400)
-                    color: chip.on ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5)
+                    color: chip.on ? TdxRoles.pageAccent : TdxRoles.pageInk
                 }
                 onClicked: root.hub.chip = index
             }

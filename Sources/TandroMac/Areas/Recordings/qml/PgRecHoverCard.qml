@@ -17,7 +17,7 @@ Popup {
     width: 360
     padding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle { color: PgRecInk.c(0xFFFFFE); radius: 10; border.width: 1; border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+    background: Rectangle { color: TdxRoles.panelFill; radius: 10; border.width: 1; border.color: TdxRoles.pageDivider }
     onClosed: over = false
 
     contentItem: Column {
@@ -43,9 +43,9 @@ Popup {
                 Text { id: clock; anchors.centerIn: parent; text: root.row.clockText; font: PgLook.font(13, 600); color: TdxRoles.videoInk }
             }
         }
-        Text { topPadding: 12; width: 334; elide: Text.ElideRight; text: root.row.title; font: PgLook.font(16, 600); color: PgRecInk.c(0x16141F) }
-        Text { visible: root.row.hoverDate.length > 0; topPadding: 4; text: root.row.hoverDate; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
-        Text { visible: root.row.meetingNumber.length > 0; topPadding: 4; text: qsTr("Meeting ID: ") + root.row.meetingNumber; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+        Text { topPadding: 12; width: 334; elide: Text.ElideRight; text: root.row.title; font: PgLook.font(16, 600); color: TdxRoles.pageInk }
+        Text { visible: root.row.hoverDate.length > 0; topPadding: 4; text: root.row.hoverDate; font: PgLook.font(14, 400); color: TdxRoles.pageInk }
+        Text { visible: root.row.meetingNumber.length > 0; topPadding: 4; text: qsTr("Meeting ID: ") + root.row.meetingNumber; font: PgLook.font(14, 400); color: TdxRoles.pageInk }
         Item {
             width: 28; height: 38
             PgRecAvatar {

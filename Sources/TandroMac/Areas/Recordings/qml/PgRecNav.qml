@@ -21,12 +21,12 @@ Item {
         { text: qsTr("Summaries"), id: 7, gap: false }, { text: qsTr("My Notes"), id: 8, gap: false }]
     property int pendingMethod: -1
 
-    Rectangle { anchors { right: parent.right; top: parent.top; bottom: parent.bottom } width: 1; color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+    Rectangle { anchors { right: parent.right; top: parent.top; bottom: parent.bottom } width: 1; color: TdxRoles.pageDivider }
 
     Column {
         anchors { left: parent.left; right: parent.right; top: parent.top; rightMargin: 12; topMargin: 16 }
         spacing: 4
-        Text { leftPadding: 12; bottomPadding: 12; text: qsTr("Hub"); font: PgLook.font(18, 600); color: PgRecInk.c2(0x16141F, 0xF5F5F5) }
+        Text { leftPadding: 12; bottomPadding: 12; text: qsTr("Hub"); font: PgLook.font(18, 600); color: TdxRoles.pageInk }
         Repeater {
             model: root.navs
             Item {
@@ -41,20 +41,20 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     radius: 8
-                    fill: entry.lit ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"
+                    fill: entry.lit ? TdxRoles.pageLilacFill : "transparent"
                     leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
                     Accessible.name: entry.modelData.text
                     contentItem: Text {
                         text: entry.modelData.text
                         font: PgLook.font(14, entry.lit ? 600 : 400)
-                        color: entry.lit ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5)
+                        color: entry.lit ? TdxRoles.pageAccent : TdxRoles.pageInk
                     }
                     onClicked: root.hub.pickNav(entry.modelData.id)
                 }
             }
         }
-        Text { topPadding: 16; leftPadding: 12; bottomPadding: 2; text: qsTr("Pinned"); font: PgLook.font(12, 600); color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
-        Text { leftPadding: 12; rightPadding: 8; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Your pinned items will appear here."); font.italic: true; font.pixelSize: 12; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+        Text { topPadding: 16; leftPadding: 12; bottomPadding: 2; text: qsTr("Pinned"); font: PgLook.font(12, 600); color: TdxRoles.pageQuietInk }
+        Text { leftPadding: 12; rightPadding: 8; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Your pinned items will appear here."); font.italic: true; font.pixelSize: 12; color: TdxRoles.pageQuietInk }
     }
 
     Row {
@@ -64,11 +64,11 @@ Item {
             objectName: "recTrashNav"
             radius: 4
             implicitWidth: 36; implicitHeight: 34
-            fill: root.hub.nav === 2 ? PgRecInk.c2(0xEDE9FE, 0x241E66) : "transparent"
+            fill: root.hub.nav === 2 ? TdxRoles.pageLilacFill : "transparent"
             Accessible.name: qsTr("Trash")
             ToolTip.text: qsTr("Trash")
             ToolTip.visible: hovered
-            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "trash"; size: 15; color: root.hub.nav === 2 ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5) } }
+            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "trash"; size: 15; color: root.hub.nav === 2 ? TdxRoles.pageAccent : TdxRoles.pageInk } }
             onClicked: { root.hub.openId = ""; root.hub.openTrash() }
         }
         PgFlatStyle {
@@ -80,7 +80,7 @@ Item {
             Accessible.name: qsTr("Default open method")
             ToolTip.text: qsTr("Default open method")
             ToolTip.visible: hovered && !gearMenu.visible
-            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "gearshape"; size: 15; color: PgRecInk.c2(0x16141F, 0xF5F5F5) } }
+            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "gearshape"; size: 15; color: TdxRoles.pageInk } }
             onClicked: gearMenu.open()
             Menu {
                 id: gearMenu

@@ -57,10 +57,10 @@ Item {
                 Rectangle {
                     anchors { fill: parent; topMargin: 2 }
                     radius: 22
-                    color: PgRecInk.c(0xFFFFFE)
+                    color: TdxRoles.panelFill
                     border.width: 1
-                    border.color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A)
-                    ShSymbol { x: 16; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 15; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                    border.color: TdxRoles.pageDivider
+                    ShSymbol { x: 16; anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; size: 15; color: TdxRoles.pageQuietInk }
                     TextField {
                         id: search
                         objectName: "recSearch"
@@ -70,8 +70,8 @@ Item {
                         onTextEdited: root.hub.query = text
                         Accessible.name: placeholderText
                         font: PgLook.font(14, 400)
-                        color: PgRecInk.c2(0x16141F, 0xF5F5F5)
-                        placeholderTextColor: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                        color: TdxRoles.pageInk
+                        placeholderTextColor: TdxRoles.pageQuietInk
                         background: Item {}
                     }
                 }
@@ -145,7 +145,7 @@ Item {
                 visible: root.simple
                 width: parent.width
                 Item { width: 1; height: 22 }
-                Text { text: root.simple ? root.panes[root.nav][0] : ""; font: PgLook.font(18, 600); color: PgRecInk.c2(0x16141F, 0xF5F5F5); bottomPadding: 4 }
+                Text { text: root.simple ? root.panes[root.nav][0] : ""; font: PgLook.font(18, 600); color: TdxRoles.pageInk; bottomPadding: 4 }
                 PgRecEmpty {
                     width: parent.width
                     title: root.simple ? root.panes[root.nav][1] : ""

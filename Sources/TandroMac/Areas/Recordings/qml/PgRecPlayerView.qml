@@ -167,10 +167,10 @@ Item {
                 readonly property bool on: root.st.tab === index || (index === 2 && root.st.tab > 2)
                 objectName: ["recFilesTab", "recTranscriptTab", "recStatsTab"][index]
                 radius: 8
-                fill: on ? PgRecInk.c2(0xECEBFF, 0x241E66) : PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+                fill: on ? TdxRoles.recPillOn : TdxRoles.quietButton
                 topPadding: 6; leftPadding: 12; bottomPadding: 7; rightPadding: 12
                 Accessible.name: modelData
-                contentItem: Text { text: pill.modelData; font: PgLook.font(14, 400); color: pill.on ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c(0x16141F) }
+                contentItem: Text { text: pill.modelData; font: PgLook.font(14, 400); color: pill.on ? TdxRoles.pageAccent : TdxRoles.pageInk }
                 onClicked: index === 2 ? root.st.statsTab() : (root.st.tab = index)
             }
         }
@@ -188,7 +188,7 @@ Item {
             visible: root.st.tab === 0
             width: parent.width
             spacing: 10
-            Text { text: qsTr("Recording files"); font: PgLook.font(16, 600); color: PgRecInk.c(0x16141F) }
+            Text { text: qsTr("Recording files"); font: PgLook.font(16, 600); color: TdxRoles.pageInk }
             Row {
                 spacing: 16
                 Rectangle {
@@ -202,12 +202,12 @@ Item {
                     spacing: 8
                     Row {
                         spacing: 6
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Recording 1 (Playing)"); font: PgLook.font(16, 600); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Recording 1 (Playing)"); font: PgLook.font(16, 600); color: TdxRoles.pageAccent }
                         PgRecIconButton {
                             objectName: "recRename"
                             visible: root.st.mine
                             symbol: "pencil"
-                            tint: PgRecInk.c(0x16141F)
+                            tint: TdxRoles.pageInk
                             label: qsTr("Rename")
                             onClicked: { renameText.text = root.st.title; root.st.renameShown = true }
                         }
@@ -245,8 +245,8 @@ Item {
                 Accessible.name: label.text
                 contentItem: Row {
                     spacing: 6
-                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: fileList.open ? "chevron.down" : "chevron.right"; size: 10; color: PgRecInk.c(0x16141F) }
-                    Text { id: label; text: qsTr("The recording includes the files listed below:   1 file") + root.st.sizeText; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: fileList.open ? "chevron.down" : "chevron.right"; size: 10; color: TdxRoles.pageInk }
+                    Text { id: label; text: qsTr("The recording includes the files listed below:   1 file") + root.st.sizeText; font: PgLook.font(14, 400); color: TdxRoles.pageInk }
                 }
                 onClicked: open = !open
             }
@@ -255,7 +255,7 @@ Item {
                 topPadding: 6
                 text: qsTr("Shared screen with speaker view (MP4)")
                 font: PgLook.font(13, 400)
-                color: PgRecInk.c(0x6E7680)
+                color: TdxRoles.pageHintInk
             }
         }
 
@@ -266,7 +266,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.st.statsText
             font: PgLook.font(14, 400)
-            color: PgRecInk.c(0x16141F)
+            color: TdxRoles.pageInk
         }
 
         ScrollView {
@@ -284,7 +284,7 @@ Item {
                         : root.st.transcriptState === 4 ? qsTr("This recording has no transcript yet.")
                         : qsTr("Could not load the transcript.")
                     font: PgLook.font(13.5, 400)
-                    color: PgRecInk.c(0x6E7681)
+                    color: TdxRoles.recMetaInk
                 }
                 Repeater {
                     model: root.st.paragraphs
@@ -297,7 +297,7 @@ Item {
                         horizontalAlignment: TextEdit.AlignLeft
                         text: modelData
                         font: PgLook.font(14, 400)
-                        color: PgRecInk.c(0x16141F)
+                        color: TdxRoles.pageInk
                     }
                 }
             }

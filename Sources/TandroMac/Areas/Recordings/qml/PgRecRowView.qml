@@ -23,7 +23,7 @@ Rectangle {
     objectName: "recRow_" + rid
     height: 60
     radius: 8
-    color: hover.hovered ? PgRecInk.c2(0xF1F2F4, 0x2D2D2D) : "transparent"
+    color: hover.hovered ? TdxRoles.recRowHover : "transparent"
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title
 
@@ -43,7 +43,7 @@ Rectangle {
         }
     }
 
-    Rectangle { x: 32; anchors.bottom: parent.bottom; width: parent.width - 32; height: 1; color: hover.hovered ? "transparent" : PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+    Rectangle { x: 32; anchors.bottom: parent.bottom; width: parent.width - 32; height: 1; color: hover.hovered ? "transparent" : TdxRoles.pageDivider }
 
     // The hover card opens after the pointer rests on the title, and closes once it left both.
     Timer { id: openLater; interval: 430; onTriggered: if (root.overName || root.overCard) card.open() }
@@ -65,7 +65,7 @@ Rectangle {
                 elide: Text.ElideRight
                 text: root.row.title
                 font: PgLook.font(14, 400)
-                color: PgRecInk.c2(0x16141F, 0xE8E8EA)
+                color: TdxRoles.recRowTitleInk
                 HoverHandler {
                     onHoveredChanged: {
                         root.overName = hovered
@@ -94,8 +94,8 @@ Rectangle {
                 width: badge.implicitWidth + 12
                 height: badge.implicitHeight + 3
                 radius: 4
-                color: PgRecInk.c2(0xF1F2F5, 0x2C2D30)
-                Text { id: badge; anchors.centerIn: parent; text: root.row.playState === 2 ? qsTr("Video deleted") : qsTr("Processing"); font: PgLook.font(11, 400); color: PgRecInk.c2(0x6E7681, 0xA3A9B1) }
+                color: TdxRoles.recStateChip
+                Text { id: badge; anchors.centerIn: parent; text: root.row.playState === 2 ? qsTr("Video deleted") : qsTr("Processing"); font: PgLook.font(11, 400); color: TdxRoles.recRowMetaInk }
                 HoverHandler { id: badgeHover }
                 ToolTip.visible: badgeHover.hovered
                 ToolTip.text: root.row.playState === 2 ? qsTr("The video of this recording was deleted.")
@@ -106,7 +106,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered || root.row.starred
                 symbol: root.row.starred ? "star.fill" : "star"
-                tint: root.row.starred ? TdxTheme.teal : PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                tint: root.row.starred ? TdxTheme.teal : TdxRoles.recRowMetaInk
                 label: root.row.starred ? qsTr("Unstar") : qsTr("Star")
                 onClicked: root.hub.setStarred(root.rid, !root.hub.isStarred(root.rid))
             }
@@ -114,7 +114,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered
                 symbol: "link"
-                tint: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                tint: TdxRoles.recRowMetaInk
                 label: qsTr("Copy link")
                 onClicked: root.hub.copyLink(root.rid)
             }
@@ -130,7 +130,7 @@ Rectangle {
                 elide: Text.ElideRight
                 text: root.row.creatorShown
                 font: PgLook.font(14, 400)
-                color: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+                color: TdxRoles.recRowMetaInk
             }
         }
         Text {
@@ -140,7 +140,7 @@ Rectangle {
             elide: Text.ElideRight
             text: root.row.agoText
             font: PgLook.font(14, 400)
-            color: PgRecInk.c2(0x6E7681, 0xA3A9B1)
+            color: TdxRoles.recRowMetaInk
             HoverHandler { id: agoHover }
             ToolTip.visible: agoHover.hovered && root.row.viewedTip.length > 0
             ToolTip.text: root.row.viewedTip
@@ -155,7 +155,7 @@ Rectangle {
                 visible: hover.hovered || menu.visible
                 symbol: "ellipsis"
                 size: 16
-                tint: PgRecInk.c2(0x16141F, 0xE8E8EA)
+                tint: TdxRoles.recRowTitleInk
                 label: qsTr("More")
                 onClicked: { menu.entries = root.hub.rowMenu(root.rid); menu.open() }
                 Menu {

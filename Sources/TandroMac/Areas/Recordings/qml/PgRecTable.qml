@@ -24,7 +24,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Name")
             font: PgLook.font(13, 500)
-            color: PgRecInk.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
         Item {
             width: 200; height: 40
@@ -41,8 +41,8 @@ Column {
                 ToolTip.visible: hovered && !creatorMenu.visible
                 contentItem: Row {
                     spacing: 6
-                    Text { text: qsTr("Creator"); font: PgLook.font(13, 500); color: root.hub.creator.length > 0 ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5) }
-                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: root.hub.creator.length > 0 ? PgRecInk.c2(0x4A35FF, 0xC2B8FF) : PgRecInk.c2(0x16141F, 0xF5F5F5) }
+                    Text { text: qsTr("Creator"); font: PgLook.font(13, 500); color: root.hub.creator.length > 0 ? TdxRoles.pageAccent : TdxRoles.pageInk }
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: root.hub.creator.length > 0 ? TdxRoles.pageAccent : TdxRoles.pageInk }
                 }
                 onClicked: { creatorMenu.entries = root.hub.creatorEntries(); creatorMenu.open() }
                 Menu {
@@ -84,14 +84,14 @@ Column {
                 ToolTip.visible: hovered
                 contentItem: Row {
                     spacing: 6
-                    Text { text: qsTr("Last viewed"); font: PgLook.font(13, 500); color: PgRecInk.c2(0x16141F, 0xF5F5F5) }
-                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: root.hub.sortAsc ? "arrow.up" : "arrow.down"; size: 11; color: PgRecInk.c2(0x6E7681, 0xD0D0D0) }
+                    Text { text: qsTr("Last viewed"); font: PgLook.font(13, 500); color: TdxRoles.pageInk }
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: root.hub.sortAsc ? "arrow.up" : "arrow.down"; size: 11; color: TdxRoles.pageQuietInk }
                 }
                 onClicked: root.hub.sortAsc = !root.hub.sortAsc
             }
         }
     }
-    Rectangle { x: 32; width: parent.width - 32; height: 1; color: PgRecInk.c2(0xE6E8EB, 0x3A3A3A) }
+    Rectangle { x: 32; width: parent.width - 32; height: 1; color: TdxRoles.pageDivider }
 
     PgRecEmpty {
         visible: root.empty.length === 2
@@ -116,7 +116,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 text: entry.label
                 font: PgLook.font(13, 400)
-                color: PgRecInk.c2(0x6E7681, 0xD0D0D0)
+                color: TdxRoles.pageQuietInk
             }
             PgRecRowView {
                 width: root.width

@@ -34,14 +34,14 @@ Column {
         ToolTip.visible: hovered
         contentItem: Row {
             spacing: 6
-            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "arrow.left"; size: 13; color: PgRecInk.c(0x16141F) }
-            Text { text: qsTr("Transcripts"); font: PgLook.font(13.5, 400); color: PgRecInk.c(0x16141F) }
+            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "arrow.left"; size: 13; color: TdxRoles.pageInk }
+            Text { text: qsTr("Transcripts"); font: PgLook.font(13.5, 400); color: TdxRoles.pageInk }
         }
         onClicked: root.hub.trOpen = ""
     }
     Item { width: 1; height: 2 }
-    Text { width: Math.min(820, parent.width); wrapMode: Text.Wrap; text: root.row.title; font: PgLook.font(20, 600); color: PgRecInk.c(0x16141F) }
-    Text { text: root.row.trSubtitle; font: PgLook.font(13, 400); color: PgRecInk.c(0x6E7681) }
+    Text { width: Math.min(820, parent.width); wrapMode: Text.Wrap; text: root.row.title; font: PgLook.font(20, 600); color: TdxRoles.pageInk }
+    Text { text: root.row.trSubtitle; font: PgLook.font(13, 400); color: TdxRoles.recMetaInk }
     Row {
         visible: root.state === 2 || root.row.mine
         topPadding: 12
@@ -51,12 +51,12 @@ Column {
             objectName: "recTrCopy"
             visible: root.state === 2
             radius: 8
-            fill: PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+            fill: TdxRoles.quietButton
             topPadding: 7; bottomPadding: 7; leftPadding: 16; rightPadding: 16
             Accessible.name: qsTr("Copy the whole transcript text")
             ToolTip.text: Accessible.name
             ToolTip.visible: hovered
-            contentItem: Text { text: root.copied ? qsTr("Copied") : qsTr("Copy transcript"); font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+            contentItem: Text { text: root.copied ? qsTr("Copied") : qsTr("Copy transcript"); font: PgLook.font(14, 400); color: TdxRoles.pageInk }
             onClicked: { root.hub.copyText(root.text); root.copied = true }
         }
         PgFlatStyle {
@@ -64,12 +64,12 @@ Column {
             visible: root.row.mine
             readonly property bool player: root.hub.rev >= 0 && root.hub.openMethod() === 0 && PgRecK.playerOn()
             radius: 8
-            fill: PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+            fill: TdxRoles.quietButton
             topPadding: 7; bottomPadding: 7; leftPadding: 16; rightPadding: 16
             Accessible.name: player ? qsTr("Play the recording") : qsTr("The recording and its transcript on the website")
             ToolTip.text: Accessible.name
             ToolTip.visible: hovered
-            contentItem: Text { text: parent.player ? qsTr("Play recording") : qsTr("Open recording \u2197"); font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+            contentItem: Text { text: parent.player ? qsTr("Play recording") : qsTr("Open recording \u2197"); font: PgLook.font(14, 400); color: TdxRoles.pageInk }
             onClicked: { root.hub.noteViewed(root.row.id); root.hub.openRecording(root.row.id) }
         }
     }
@@ -78,9 +78,9 @@ Column {
         width: Math.min(820, parent.width)
         height: root.state === 2 ? Math.min(520, body.implicitHeight + 32) : stateRow.implicitHeight + 36
         radius: 12
-        color: PgRecInk.c(0xFFFFFE)
+        color: TdxRoles.panelFill
         border.width: 1
-        border.color: PgRecInk.c(0xE6E8EB)
+        border.color: TdxRoles.pageDivider
         Flickable {
             visible: root.state === 2
             anchors { fill: parent; leftMargin: 20; rightMargin: 20; topMargin: 16; bottomMargin: 16 }
@@ -99,16 +99,16 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.state <= 1 ? qsTr("Loading transcript\u2026") : root.state === 4 ? qsTr("This recording has no transcript yet.") : qsTr("Could not load the transcript.")
                 font: PgLook.font(13.5, 400)
-                color: PgRecInk.c(0x6E7681)
+                color: TdxRoles.recMetaInk
             }
             PgFlatStyle {
                 objectName: "recTrRetry"
                 visible: root.state === 3
                 radius: 8
-                fill: PgRecInk.c2(0xF1F2F5, 0x2C2D30)
+                fill: TdxRoles.quietButton
                 topPadding: 4; leftPadding: 12; bottomPadding: 5; rightPadding: 12
                 Accessible.name: qsTr("Try again")
-                contentItem: Text { text: qsTr("Try again"); font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+                contentItem: Text { text: qsTr("Try again"); font: PgLook.font(14, 400); color: TdxRoles.pageInk }
                 onClicked: root.hub.retryTranscript(root.row.id)
             }
         }

@@ -26,7 +26,7 @@ Column {
             horizontalAlignment: TextEdit.AlignLeft
             text: modelData
             font: PgLook.font(14, 400)
-            color: PgRecInk.c(0x16141F)
+            color: TdxRoles.pageInk
         }
     }
 }

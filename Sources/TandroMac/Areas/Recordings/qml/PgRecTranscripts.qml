@@ -27,8 +27,8 @@ Column {
         width: parent.width
         height: 40
         Item { width: 32; height: 1 }
-        Text { width: parent.width - 32 - 200 - 150 - 40; anchors.verticalCenter: parent.verticalCenter; text: qsTr("Name"); font: PgLook.font(13, 600); color: PgRecInk.c(0x6E7681) }
-        Text { width: 200; anchors.verticalCenter: parent.verticalCenter; text: qsTr("Creator"); font: PgLook.font(13, 600); color: PgRecInk.c(0x6E7681) }
+        Text { width: parent.width - 32 - 200 - 150 - 40; anchors.verticalCenter: parent.verticalCenter; text: qsTr("Name"); font: PgLook.font(13, 600); color: TdxRoles.recMetaInk }
+        Text { width: 200; anchors.verticalCenter: parent.verticalCenter; text: qsTr("Creator"); font: PgLook.font(13, 600); color: TdxRoles.recMetaInk }
         Item {
             width: 150; height: 40
             PgFlatStyle {
@@ -42,21 +42,21 @@ Column {
                 ToolTip.visible: hovered
                 contentItem: Row {
                     spacing: 4
-                    Text { text: qsTr("Last viewed"); font: PgLook.font(13, 600); color: PgRecInk.c(0x6E7681) }
-                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: root.hub.sortAsc ? "arrow.up" : "arrow.down"; size: 11; color: PgRecInk.c(0x6E7681) }
+                    Text { text: qsTr("Last viewed"); font: PgLook.font(13, 600); color: TdxRoles.recMetaInk }
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: root.hub.sortAsc ? "arrow.up" : "arrow.down"; size: 11; color: TdxRoles.recMetaInk }
                 }
                 onClicked: root.hub.sortAsc = !root.hub.sortAsc
             }
         }
     }
-    Rectangle { visible: !root.viewing && root.hub.hasTranscripts; width: parent.width; height: 1; color: PgRecInk.c(0xE6E8EB) }
+    Rectangle { visible: !root.viewing && root.hub.hasTranscripts; width: parent.width; height: 1; color: TdxRoles.pageDivider }
 
     Text {
         visible: !root.viewing && root.hub.hasTranscripts && root.hub.transcripts.count === 0
         topPadding: 18; leftPadding: 32; bottomPadding: 18
         text: qsTr("No transcripts match these filters.")
         font: PgLook.font(13.5, 400)
-        color: PgRecInk.c(0x6E7681)
+        color: TdxRoles.recMetaInk
     }
 
     Repeater {
@@ -77,7 +77,7 @@ Column {
                 topPadding: 14; leftPadding: 32; bottomPadding: 6
                 text: tr.label
                 font: PgLook.font(12.5, 600)
-                color: PgRecInk.c(0x6E7681)
+                color: TdxRoles.recMetaInk
             }
             Rectangle {
                 id: line
@@ -85,7 +85,7 @@ Column {
                 width: parent.width
                 height: 48
                 radius: 8
-                color: trHover.hovered ? PgRecInk.c2(0xF7F7FA, 0x2D2D2D) : "transparent"
+                color: trHover.hovered ? TdxRoles.recTranscriptHover : "transparent"
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Open transcript")
                 HoverHandler { id: trHover }
@@ -101,7 +101,7 @@ Column {
                         action: () => root.hub.openTranscript(tr.id)
                     }
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: PgRecInk.c(0xE6E8EB) }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: TdxRoles.pageDivider }
                 Row {
                     anchors.fill: parent
                     Item { width: 32; height: 1 }
@@ -109,15 +109,15 @@ Column {
                         width: parent.width - 32 - 200 - 150 - 40
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 10
-                        Item { width: 28; height: 28; ShSymbol { anchors.centerIn: parent; name: "doc"; size: 20; color: PgRecInk.c(0xC22826) } }
-                        Text { anchors.verticalCenter: parent.verticalCenter; width: Math.min(520, implicitWidth); elide: Text.ElideRight; text: tr.title; font: PgLook.font(14, 400); color: PgRecInk.c(0x16141F) }
+                        Item { width: 28; height: 28; ShSymbol { anchors.centerIn: parent; name: "doc"; size: 20; color: TdxRoles.recTranscriptMark } }
+                        Text { anchors.verticalCenter: parent.verticalCenter; width: Math.min(520, implicitWidth); elide: Text.ElideRight; text: tr.title; font: PgLook.font(14, 400); color: TdxRoles.pageInk }
                     }
                     Row {
                         width: 200
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         PgRecAvatar { name: tr.creatorName; size: 24 }
-                        Text { anchors.verticalCenter: parent.verticalCenter; width: 160; elide: Text.ElideRight; text: tr.creatorText; font: PgLook.font(13.5, 400); color: PgRecInk.c(0x16141F) }
+                        Text { anchors.verticalCenter: parent.verticalCenter; width: 160; elide: Text.ElideRight; text: tr.creatorText; font: PgLook.font(13.5, 400); color: TdxRoles.pageInk }
                     }
                     Text {
                         width: 150
@@ -125,7 +125,7 @@ Column {
                         elide: Text.ElideRight
                         text: tr.agoText
                         font: PgLook.font(13.5, 400)
-                        color: PgRecInk.c(0x6E7681)
+                        color: TdxRoles.recMetaInk
                         HoverHandler { id: agoHover }
                         ToolTip.visible: agoHover.hovered
                         ToolTip.text: tr.openedTip
@@ -138,7 +138,7 @@ Column {
                             anchors.centerIn: parent
                             opacity: trHover.hovered || trMenu.visible ? 1 : 0
                             symbol: "ellipsis"
-                            tint: PgRecInk.c(0x16141F)
+                            tint: TdxRoles.pageInk
                             label: qsTr("More")
                             onClicked: trMenu.open()
                             Menu {

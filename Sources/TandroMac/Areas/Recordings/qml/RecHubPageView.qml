@@ -12,7 +12,7 @@ Item {
     objectName: "recHubPage"
 
     property var hub: PgRecHub
-    readonly property color page: PgRecInk.c(0xFFFFFE)
+    readonly property color page: TdxRoles.pageFill
 
     // Set once the page has appeared, so a recording left open before is never started again.
     property bool appeared: false
@@ -33,14 +33,14 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 28; rightMargin: 28; topMargin: visible ? 12 : 0 }
         height: visible ? Math.max(48, errorText.implicitHeight + 16) : 0
         radius: 4
-        color: PgRecInk.c2(0xFDE7E9, 0x442726)
+        color: TdxRoles.recErrorFill
         Text {
             id: errorText
             anchors { left: parent.left; right: closeError.left; verticalCenter: parent.verticalCenter; leftMargin: 12 }
             text: root.hub.error
             wrapMode: Text.Wrap
             font: PgLook.font(14, 400)
-            color: PgRecInk.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
         PgFlatStyle {
             id: closeError
@@ -52,7 +52,7 @@ Item {
             Accessible.name: qsTr("Close")
             ToolTip.text: qsTr("Close")
             ToolTip.visible: hovered
-            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: PgRecInk.c2(0x16141F, 0xF5F5F5) } }
+            contentItem: Item { ShSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: TdxRoles.pageInk } }
             onClicked: root.hub.clearError()
         }
     }
@@ -79,7 +79,7 @@ Item {
                 fill: "transparent"
                 topPadding: 6; leftPadding: 6; bottomPadding: 6; rightPadding: 10
                 Accessible.name: qsTr("Recordings")
-                contentItem: Text { text: "\u2039  " + qsTr("Recordings"); font: PgLook.font(14, 600); color: PgRecInk.c2(0x4A35FF, 0xC2B8FF) }
+                contentItem: Text { text: "\u2039  " + qsTr("Recordings"); font: PgLook.font(14, 600); color: TdxRoles.pageAccent }
                 onClicked: root.hub.openId = ""
             }
             PgRecPlayerEmbed {
@@ -100,7 +100,7 @@ Item {
                     topPadding: 12
                     text: qsTr("This recording is open in its own window.")
                     font: PgLook.font(14, 400)
-                    color: PgRecInk.c(0x6E7680)
+                    color: TdxRoles.pageHintInk
                 }
             }
             Loader {
@@ -134,13 +134,13 @@ Item {
         width: toastText.implicitWidth + 32
         height: toastText.implicitHeight + 18
         radius: 8
-        color: PgRecInk.c2(0x232333, 0xF2F3F5)
+        color: TdxRoles.noticeFill
         Text {
             id: toastText
             anchors.centerIn: parent
             text: root.hub.toast
             font: PgLook.font(13, 400)
-            color: PgRecInk.c2(0xFFFFFF, 0x232333)
+            color: TdxRoles.noticeInk
         }
     }
 }

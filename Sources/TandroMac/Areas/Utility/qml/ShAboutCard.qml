@@ -8,7 +8,6 @@ Column {
 
     required property string version
     required property string build
-    property bool dark: false
 
     width: 260
     spacing: 6
@@ -38,7 +37,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Tandro for Mac")
             font: TdxTheme.font(16, Font.Bold)
-            color: TdxTheme.rgb(card.dark ? 0xF5F5F5 : 0x16141F)
+            color: TdxRoles.pageInk
         }
     }
     Line {

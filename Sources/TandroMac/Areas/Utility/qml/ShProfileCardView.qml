@@ -17,7 +17,7 @@ Rectangle {
 
     implicitWidth: card.width + 20
     implicitHeight: card.height + 22
-    color: inWindow ? TdxTheme.rgb(dark ? 0x2D2D2D : 0xFFFFFF) : "transparent"
+    color: inWindow ? TdxTheme.raised : "transparent"
 
     Loader {
         id: card
@@ -36,14 +36,12 @@ Rectangle {
     Component {
         id: whatsNewCard
         ShWhatsNewCard {
-            dark: view.dark
             version: view.version
         }
     }
     Component {
         id: aboutCard
         ShAboutCard {
-            dark: view.dark
             version: view.version
             build: view.build
         }

@@ -11,7 +11,7 @@ Column {
     property bool dark: false
     signal close
 
-    readonly property color ink: TdxTheme.rgb(dark ? 0xF5F5F5 : 0x16141F)
+    readonly property color ink: TdxRoles.pageInk
 
     width: 280
     spacing: 10

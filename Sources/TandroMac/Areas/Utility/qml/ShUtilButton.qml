@@ -46,9 +46,9 @@ ShVeilButtonStyle {
             padV: button.padV
             fixedWidth: null
             fixedHeight: null
-            fill: TdxTheme.rgb(button.dark ? 0x262626 : 0xFFFFFF)
-            ink: TdxTheme.rgb(button.dark ? 0xF5F5F5 : 0x16141F)
-            edge: TdxTheme.rgb(button.dark ? 0x4A4A4A : 0xC9CED6)
+            fill: TdxTheme.buttonFill
+            ink: TdxRoles.pageInk
+            edge: TdxTheme.buttonEdge
             edgeWidth: 1
         }
     }

@@ -9,8 +9,7 @@ Column {
     objectName: "whatsNewCard"
 
     required property string version
-    property bool dark: false
-    readonly property color ink: TdxTheme.rgb(dark ? 0xF5F5F5 : 0x16141F)
+    readonly property color ink: TdxRoles.pageInk
 
     width: 300
     spacing: 8

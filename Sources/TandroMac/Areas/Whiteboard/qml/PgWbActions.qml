@@ -18,7 +18,7 @@ Row {
         objectName: "wbUnstar:" + root.title
         symbol: "star.fill"
         tip: "Unstar"
-        ink: PgPal.c2(0x2BE8C8, 0x2BE8C8)
+        ink: TdxTheme.teal
         glyph: 16
         side: 32
         radius: 6

@@ -11,7 +11,7 @@ PgFlatStyle {
 
     objectName: "wbBig:" + title
     radius: 12
-    fill: PgPal.c2(0xFFFFFE, 0x232427)
+    fill: TdxRoles.wbCard
     implicitWidth: Math.max(184, label.implicitWidth)
     implicitHeight: 52
     Accessible.name: title
@@ -31,7 +31,7 @@ PgFlatStyle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             font: TdxTheme.font(15, Font.Medium)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
     }
     ShRoundFill {
@@ -39,6 +39,6 @@ PgFlatStyle {
         radius: 12
         color: "transparent"
         edgeWidth: 1
-        edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+        edge: TdxRoles.wbCardEdge
     }
 }

@@ -24,9 +24,9 @@ Rectangle {
     objectName: "wbCard:" + title
     implicitHeight: content.implicitHeight + 10
     radius: 12
-    color: PgPal.c2(0xFFFFFE, 0x232427)
+    color: TdxRoles.wbCard
     border.width: 1
-    border.color: hover.hovered ? PgPal.c2(0xCCC4EC, 0x61547A) : PgPal.c2(0xE6E4EE, 0x3D3E42)
+    border.color: hover.hovered ? TdxRoles.wbCardHoverEdge : TdxRoles.wbCardEdge
     Accessible.role: Accessible.Button
     Accessible.name: title.length > 0 ? title : "Untitled whiteboard"
 
@@ -73,7 +73,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: 1
-            color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+            color: TdxRoles.pageDivider
         }
         Item { width: 1; height: 12 }
         Text {
@@ -81,7 +81,7 @@ Rectangle {
             elide: Text.ElideRight
             text: card.title.length > 0 ? card.title : "Untitled whiteboard"
             font: TdxTheme.font(16, Font.Bold)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
             ToolTip.visible: titleHover.hovered && card.title.length > 0
             ToolTip.text: card.title
             HoverHandler { id: titleHover }
@@ -104,14 +104,14 @@ Rectangle {
                     elide: Text.ElideRight
                     text: card.ownerName.length > 0 ? card.ownerName : "Unknown"
                     font: TdxTheme.font(14, Font.Medium)
-                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                    color: TdxRoles.pageInk
                 }
                 Text {
                     width: parent.width
                     elide: Text.ElideRight
                     text: card.modifiedLine
                     font: TdxTheme.font(12)
-                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    color: TdxRoles.pageQuietInk
                     // A narrow card cuts the line: the whole of it is a hover away, as in the list.
                     ToolTip.visible: modifiedHover.hovered && truncated
                     ToolTip.text: card.modifiedLine
@@ -128,7 +128,7 @@ Rectangle {
         y: card.height - 18 - height
         text: "In trash"
         font: TdxTheme.font(12)
-        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+        color: TdxRoles.pageQuietInk
     }
     PgWbActions {
         id: actions

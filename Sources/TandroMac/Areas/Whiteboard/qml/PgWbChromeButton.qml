@@ -11,7 +11,7 @@ AbstractButton {
     property real glyph: 18
     property real side: 38
     property real radius: 10
-    property color ink: PgPal.c2(0x16141F, 0xF5F5F5)
+    property color ink: TdxRoles.pageInk
 
     implicitWidth: side
     implicitHeight: side
@@ -23,7 +23,7 @@ AbstractButton {
     ToolTip.delay: 600
     background: Rectangle {
         radius: root.radius
-        color: root.down ? PgPal.c2(0xE6E7EB, 0x474747) : root.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
+        color: root.down ? TdxRoles.wbButtonPressed : root.hovered ? TdxRoles.wbChromeHover : "transparent"
     }
     contentItem: Item {
         ShSymbol {

@@ -48,9 +48,9 @@ FocusScope {
         ShRoundFill {
             anchors.fill: parent
             radius: 8
-            color: PgPal.c(0xFFFFFE)
+            color: TdxRoles.panelFill
             edgeWidth: 1
-            edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+            edge: TdxRoles.wbCardEdge
         }
         Column {
             id: column
@@ -61,7 +61,7 @@ FocusScope {
                 bottomPadding: 12
                 text: root.title
                 font: TdxTheme.font(20, Font.DemiBold)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             Column { id: body; width: parent.width; spacing: 6 }
             Row {
@@ -78,7 +78,7 @@ FocusScope {
                         width: (column.width - 8) / 2
                         height: 32
                         radius: 4
-                        fill: accent ? TdxTheme.brand : PgPal.c(0xF1F2F5)
+                        fill: accent ? TdxTheme.brand : TdxRoles.wbDialogButton
                         Accessible.name: modelData
                         contentItem: Text {
                             text: button.modelData
@@ -86,7 +86,7 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                             font: TdxTheme.font(14)
-                            color: button.accent ? TdxTheme.brandInk : PgPal.c2(0x16141F, 0xF5F5F5)
+                            color: button.accent ? TdxTheme.brandInk : TdxRoles.pageInk
                         }
                         onClicked: index === 0 ? root.primaryClicked() : root.closeClicked()
                     }

@@ -16,7 +16,7 @@ PgFlatStyle {
     signal chosen(int id)
 
     radius: 10
-    fill: PgPal.c2(0xFFFFFE, 0x232427)
+    fill: TdxRoles.wbCard
     implicitHeight: 36
     Accessible.name: tip
     ToolTip.visible: hovered && Window.window !== null
@@ -32,7 +32,7 @@ PgFlatStyle {
             visible: root.symbol.length > 0
             name: root.symbol
             size: 14
-            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+            color: TdxRoles.pageQuietInk
         }
         Text {
             x: lead.visible ? lead.x + lead.width + 8 : 12
@@ -41,7 +41,7 @@ PgFlatStyle {
             text: root.title
             elide: Text.ElideRight
             font: TdxTheme.font(14)
-            color: root.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+            color: root.active ? TdxRoles.pageAccent : TdxRoles.pageInk
         }
         ShSymbol {
             id: chevron
@@ -49,7 +49,7 @@ PgFlatStyle {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.down"
             size: 11
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
     }
     ShRoundFill {
@@ -57,7 +57,7 @@ PgFlatStyle {
         radius: 10
         color: "transparent"
         edgeWidth: 1
-        edge: root.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0xE6E4EE, 0x3D3E42)
+        edge: root.active ? TdxRoles.fieldFocusEdge : TdxRoles.wbCardEdge
     }
     PgWbPopup {
         id: menu

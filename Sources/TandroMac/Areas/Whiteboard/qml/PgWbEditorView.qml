@@ -10,7 +10,7 @@ Rectangle {
     id: root
     objectName: "wbEditor"
     property PgWbEditor editor: PgWbEditor {}
-    color: PgPal.c2(0xF5F5F5, 0x1A1A1A)
+    color: TdxRoles.wbEditorBack
 
     Connections {
         target: root.editor
@@ -47,7 +47,7 @@ Rectangle {
                 elide: Text.ElideRight
                 text: root.editor.title
                 font: TdxTheme.font(16)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
                 ToolTip.visible: titleMouse.containsMouse && Window.window !== null
                 ToolTip.text: root.editor.titleTip
             }
@@ -86,7 +86,7 @@ Rectangle {
                 anchors.centerIn: parent
                 name: "cloud.fill"
                 size: 22
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             BusyIndicator {
                 visible: root.editor.saveState === 1
@@ -111,7 +111,7 @@ Rectangle {
                 name: "checkmark"
                 size: 9
                 bold: true
-                color: PgPal.c2(0xFFFFFF, 0x2B2B2B)
+                color: TdxRoles.wbSavedTick
             }
         }
         PgWbChromeButton {
@@ -228,7 +228,7 @@ Rectangle {
             id: zoomLabel
             objectName: "wbZoom"
             radius: 10
-            fill: PgPal.c2(0xEDE9FE, 0x241E66)
+            fill: TdxRoles.pageLilacFill
             leftPadding: 8
             rightPadding: 8
             width: Math.max(60, implicitWidth)
@@ -244,7 +244,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font: TdxTheme.font(14)
-                color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                color: TdxRoles.pageVioletMark
             }
             onClicked: root.editor.zoomTo(1)
             TapHandler {
@@ -272,7 +272,7 @@ Rectangle {
             width: 9
             height: 24
             color: "transparent"
-            Rectangle { anchors.centerIn: parent; width: 1; height: 24; color: PgPal.c2(0xE6E7EB, 0x474747) }
+            Rectangle { anchors.centerIn: parent; width: 1; height: 24; color: TdxRoles.popupLine }
         }
         PgWbChromeButton {
             id: helpButton
@@ -344,7 +344,7 @@ Rectangle {
         width: viewOnly.implicitWidth + 24
         height: viewOnly.implicitHeight + 11
         radius: 14
-        color: PgPal.c2(0xEDE9FE, 0x241E66)
+        color: TdxRoles.pageLilacFill
         ToolTip.visible: viewOnlyHover.hovered && Window.window !== null
         ToolTip.text: "You can view this whiteboard but not change it"
         ToolTip.delay: 600
@@ -354,12 +354,12 @@ Rectangle {
             x: 12
             y: 5
             spacing: 6
-            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "eye"; size: 14; color: PgPal.c2(0x6D28D9, 0xC4B5FD) }
+            ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "eye"; size: 14; color: TdxRoles.pageVioletMark }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "View only"
                 font: TdxTheme.font(13, Font.DemiBold)
-                color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                color: TdxRoles.pageVioletMark
             }
         }
     }
@@ -372,13 +372,13 @@ Rectangle {
         width: toastText.implicitWidth + 28
         height: toastText.implicitHeight + 17
         radius: 8
-        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        color: TdxRoles.wbEditorToastFill
         Text {
             id: toastText
             anchors.centerIn: parent
             text: root.editor.toast
             font: TdxTheme.font(13)
-            color: PgPal.c2(0xFFFFFF, 0x16141F)
+            color: TdxRoles.wbEditorToastInk
         }
     }
 }

@@ -27,7 +27,7 @@ ScrollView {
                 y: (36 - height) / 2
                 text: "Whiteboards"
                 font: TdxTheme.font(20, Font.DemiBold)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             PgFlatStyle {
                 objectName: "wbNewRound"
@@ -35,7 +35,7 @@ ScrollView {
                 width: 36
                 height: 36
                 radius: 18
-                fill: PgPal.c2(0x4A35FF, 0x4A35FF)
+                fill: TdxTheme.brand
                 Accessible.name: "New whiteboard"
                 ToolTip.visible: hovered && Window.window !== null
                 ToolTip.text: "New whiteboard"
@@ -45,7 +45,7 @@ ScrollView {
                         anchors.centerIn: parent
                         name: "plus"
                         size: 15
-                        color: PgPal.c2(0xFFFFFF, 0xFFFFFF)
+                        color: TdxTheme.brandInk
                     }
                 }
                 onClicked: root.page.create("blank")
@@ -58,12 +58,12 @@ ScrollView {
                 id: filterRow
                 required property var modelData
                 readonly property bool chosen: root.page.filter === modelData.index
-                readonly property color ink: chosen ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xF5F5F5)
+                readonly property color ink: chosen ? TdxRoles.pageAccent : TdxRoles.pageInk
                 objectName: "wbFilter:" + modelData.title
                 width: parent.width
                 height: 40
                 radius: 8
-                fill: chosen ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                fill: chosen ? TdxRoles.pageLilacFill : "transparent"
                 Accessible.name: modelData.title
                 contentItem: Row {
                     leftPadding: 12

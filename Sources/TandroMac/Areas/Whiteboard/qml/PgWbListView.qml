@@ -23,7 +23,7 @@ Item {
         anchors.left: filters.right
         width: 1
         height: parent.height
-        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+        color: TdxRoles.pageDivider
     }
 
     Item {
@@ -48,21 +48,21 @@ Item {
                 elide: Text.ElideRight
                 text: root.page.filterTitle
                 font: TdxTheme.font(24, Font.DemiBold)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             Row {
                 spacing: 12
                 bottomPadding: 20
                 PgWbBigButton {
                     symbol: "display"
-                    tint: PgPal.c2(0x4A35FF, 0xC2B8FF)
+                    tint: TdxRoles.pageAccent
                     title: "New whiteboard"
                     onClicked: root.page.create("blank")
                 }
                 PgWbBigButton {
                     id: templatesButton
                     symbol: "rectangle.on.rectangle"
-                    tint: PgPal.c2(0xF59E0B, 0xF59E0B)
+                    tint: TdxRoles.wbTemplatesMark
                     title: "Templates"
                     onClicked: gallery.open()
                     PgWbPopup {
@@ -88,9 +88,9 @@ Item {
                     leftPadding: 34
                     rightPadding: 10
                     placeholderText: "Search"
-                    placeholderTextColor: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    placeholderTextColor: TdxRoles.pageQuietInk
                     font: TdxTheme.font(14)
-                    color: PgPal.c2(0x16141F, 0xF5F5F5)
+                    color: TdxRoles.pageInk
                     text: root.page.query
                     Accessible.name: "Search whiteboards"
                     ToolTip.visible: hovered && !activeFocus && Window.window !== null
@@ -98,9 +98,9 @@ Item {
                     ToolTip.delay: 600
                     background: ShRoundFill {
                         radius: 10
-                        color: PgPal.c2(0xFFFFFE, 0x232427)
+                        color: TdxRoles.wbCard
                         edgeWidth: 1
-                        edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                        edge: TdxRoles.wbCardEdge
                     }
                     onTextEdited: root.page.setQuery(text)
                     onAccepted: root.page.submitQuery(text)
@@ -111,7 +111,7 @@ Item {
                     y: (36 - height) / 2
                     name: "magnifyingglass"
                     size: 14
-                    color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                    color: TdxRoles.pageQuietInk
                 }
             }
             Column {
@@ -144,7 +144,7 @@ Item {
                                 width: 34
                                 height: 34
                                 radius: 6
-                                fill: active ? PgPal.c2(0xEDE9FE, 0x241E66) : "transparent"
+                                fill: active ? TdxRoles.pageLilacFill : "transparent"
                                 Accessible.name: modelData.tip
                                 ToolTip.visible: hovered && Window.window !== null
                                 ToolTip.text: modelData.tip
@@ -154,7 +154,7 @@ Item {
                                         anchors.centerIn: parent
                                         name: modeButton.modelData.symbol
                                         size: 18
-                                        color: modeButton.active ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x6E7681, 0xD0D0D0)
+                                        color: modeButton.active ? TdxRoles.pageAccent : TdxRoles.pageQuietInk
                                     }
                                 }
                                 onClicked: root.page.setGrid(modelData.grid)
@@ -211,7 +211,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Loading whiteboards\u2026"
                         font: TdxTheme.font(13)
-                        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                        color: TdxRoles.pageQuietInk
                     }
                 }
 
@@ -230,7 +230,7 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: "display"
                             size: 40
-                            color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                            color: TdxRoles.pageQuietInk
                         }
                     }
                     Text {
@@ -241,7 +241,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: root.page.empty.title
                         font: TdxTheme.font(18, Font.DemiBold)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        color: TdxRoles.pageInk
                     }
                     Text {
                         objectName: "wbEmptyBody"
@@ -251,7 +251,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: root.page.empty.body
                         font: TdxTheme.font(13)
-                        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                        color: TdxRoles.pageQuietInk
                     }
                     Item {
                         visible: root.page.empty.button
@@ -318,14 +318,14 @@ Item {
                                 elide: Text.ElideRight
                                 text: modelData.title
                                 font: TdxTheme.font(13, Font.Medium)
-                                color: PgPal.c2(0x6E7681, 0xD0D0D0)
+                                color: TdxRoles.pageQuietInk
                             }
                         }
                     }
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                        color: TdxRoles.pageDivider
                     }
                     Repeater {
                         id: rows
@@ -357,7 +357,7 @@ Item {
                             Rectangle {
                                 width: parent.width
                                 height: 1
-                                color: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+                                color: TdxRoles.pageDivider
                             }
                         }
                     }
@@ -375,7 +375,7 @@ Item {
         width: listToastRow.implicitWidth + 32
         height: listToastRow.implicitHeight + 19
         radius: 8
-        color: PgPal.c2(0x16141F, 0xE8E8EA)
+        color: TdxRoles.wbListToastFill
         Row {
             id: listToastRow
             x: 16
@@ -385,13 +385,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "checkmark"
                 size: 13
-                color: PgPal.c2(0xFFFFFF, 0x262626)
+                color: TdxRoles.wbListToastInk
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.page.listToast
                 font: TdxTheme.font(13, Font.Medium)
-                color: PgPal.c2(0xFFFFFF, 0x262626)
+                color: TdxRoles.wbListToastInk
             }
         }
     }
@@ -420,7 +420,7 @@ Item {
         Text {
             text: root.page.renameError
             font: TdxTheme.font(12)
-            color: PgPal.c2(0xC22826, 0xFFAAA3)
+            color: TdxRoles.pageErrorInk
         }
     }
     PgWbDialog {
@@ -437,7 +437,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.page.deleteText
             font: TdxTheme.font(14)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
     }
 }

@@ -27,7 +27,7 @@ Column {
                 y: 4
                 width: parent.width
                 height: 1
-                color: PgPal.c(0xDFE3E8)
+                color: TdxRoles.pageLine
             }
             PgFlatStyle {
                 id: button
@@ -53,7 +53,7 @@ Column {
                             visible: !button.marked
                             name: entry.modelData.symbol
                             size: 13
-                            color: entry.modelData.danger ? PgPal.c2(0xC22826, 0xFFAAA3) : PgPal.c2(0x16141F, 0xF5F5F5)
+                            color: entry.modelData.danger ? TdxRoles.wbMenuDangerInk : TdxRoles.pageInk
                         }
                         ShSymbol {
                             objectName: button.objectName + ":check"
@@ -63,7 +63,7 @@ Column {
                             name: "checkmark"
                             size: 11
                             bold: true
-                            color: PgPal.c2(0x4A35FF, 0xC2B8FF)
+                            color: TdxRoles.pageAccent
                         }
                     }
                     Text {
@@ -72,8 +72,8 @@ Column {
                         font: TdxTheme.font(14)
                         elide: Text.ElideRight
                         width: Math.min(implicitWidth, button.width - x - 10)
-                        color: entry.modelData.danger && !root.plain ? PgPal.c2(0xC22826, 0xFFAAA3)
-                                                                     : PgPal.c2(0x16141F, 0xF5F5F5)
+                        color: entry.modelData.danger && !root.plain ? TdxRoles.wbMenuDangerInk
+                                                                     : TdxRoles.pageInk
                     }
                 }
                 onClicked: {

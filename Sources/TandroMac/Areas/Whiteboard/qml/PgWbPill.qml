@@ -26,9 +26,9 @@ Item {
         objectName: "wbPillFill"
         anchors.fill: parent
         radius: 16
-        color: PgPal.c2(0xFFFFFF, 0x2B2B2B)
+        color: TdxRoles.wbPill
         edgeWidth: 1
-        edge: PgPal.c2(0xE6E7EB, 0x3D3D3D)
+        edge: TdxRoles.wbPopupEdge
     }
     Row {
         id: row

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tandro.ShellKit
 import Tandro.Pages
 
 // A popover of the whiteboard's chrome on the page palette's white.
@@ -10,7 +11,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         radius: 10
-        color: PgPal.c(0xFFFFFE)
-        border.color: PgPal.c2(0xE6E7EB, 0x3D3D3D)
+        color: TdxRoles.panelFill
+        border.color: TdxRoles.wbPopupEdge
     }
 }

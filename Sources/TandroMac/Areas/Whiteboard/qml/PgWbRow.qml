@@ -55,7 +55,7 @@ Item {
             radius: 6
             color: "transparent"
             edgeWidth: 1
-            edge: PgPal.c2(0xE6E8EB, 0x3A3A3A)
+            edge: TdxRoles.pageDivider
         }
     }
     Row {
@@ -69,7 +69,7 @@ Item {
             elide: Text.ElideRight
             text: root.title.length > 0 ? root.title : "Untitled whiteboard"
             font: TdxTheme.font(14, Font.DemiBold)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
         ShSymbol {
             id: rowStar
@@ -78,7 +78,7 @@ Item {
             visible: root.starred
             name: "star.fill"
             size: 12
-            color: PgPal.c2(0x2BE8C8, 0x2BE8C8)
+            color: TdxTheme.teal
         }
     }
     Row {
@@ -97,7 +97,7 @@ Item {
             elide: Text.ElideRight
             text: root.ownerName.length > 0 ? root.ownerName : "Unknown"
             font: TdxTheme.font(13)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
     }
     Text {
@@ -107,7 +107,7 @@ Item {
         elide: Text.ElideRight
         text: root.modifiedLine
         font: TdxTheme.font(12)
-        color: PgPal.c2(0x6E7681, 0xD0D0D0)
+        color: TdxRoles.pageQuietInk
         ToolTip.visible: modifiedHover.hovered && Window.window !== null
         ToolTip.text: root.modifiedLine
         ToolTip.delay: 600

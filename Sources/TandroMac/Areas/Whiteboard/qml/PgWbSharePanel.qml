@@ -27,7 +27,7 @@ Column {
     Text {
         text: "Share \u201C" + root.title + "\u201D"
         font: TdxTheme.font(16, Font.DemiBold)
-        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        color: TdxRoles.pageInk
         width: root.width - 32
         elide: Text.ElideRight
     }
@@ -73,7 +73,7 @@ Column {
         wrapMode: Text.Wrap
         text: share.note
         font: TdxTheme.font(12)
-        color: PgPal.c2(0x4B4860, 0xA6A6A6)
+        color: TdxRoles.pageTipInk
     }
     Column {
         visible: root.boardId.length > 0
@@ -83,7 +83,7 @@ Column {
         Text {
             text: "People with access"
             font: TdxTheme.font(13, Font.DemiBold)
-            color: PgPal.c2(0x16141F, 0xF5F5F5)
+            color: TdxRoles.pageInk
         }
         // The people scroll once there are more than fit in 240.
         Flickable {
@@ -109,7 +109,7 @@ Column {
                     visible: !share.loading && share.failed
                     text: "Could not load the people with access."
                     font: TdxTheme.font(13)
-                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                    color: TdxRoles.pageTipInk
                 }
                 Row {
                     visible: !share.loading && !share.failed
@@ -119,14 +119,14 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.meName + " (you)"
                         font: TdxTheme.font(13)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        color: TdxRoles.pageInk
                     }
                 }
                 Text {
                     visible: !share.loading && !share.failed && share.rows.length === 0
                     text: "Not shared with anyone yet."
                     font: TdxTheme.font(13)
-                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                    color: TdxRoles.pageTipInk
                 }
                 Repeater {
                     model: share.loading || share.failed ? [] : share.rows
@@ -145,13 +145,13 @@ Column {
                             Text {
                                 text: person.shown
                                 font: TdxTheme.font(13)
-                                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                                color: TdxRoles.pageInk
                             }
                             Text {
                                 visible: person.modelData.name.length > 0 && person.modelData.email.length > 0
                                 text: person.modelData.email
                                 font: TdxTheme.font(11.5)
-                                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                                color: TdxRoles.pageTipInk
                             }
                         }
                         Row {
@@ -162,7 +162,7 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: person.modelData.role === "editor" ? "Editor" : "Viewer"
                                 font: TdxTheme.font(12.5)
-                                color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                                color: TdxRoles.pageTipInk
                             }
                             PgWbChromeButton {
                                 visible: !root.readOnly && person.modelData.userId.length > 0
@@ -181,7 +181,7 @@ Column {
     Rectangle {
         width: root.width - 32
         height: 1
-        color: PgPal.c2(0xE6E7EB, 0x474747)
+        color: TdxRoles.popupLine
     }
     Item {
         width: root.width - 32
@@ -193,7 +193,7 @@ Column {
             wrapMode: Text.Wrap
             text: "People in your academy who have access can open this link."
             font: TdxTheme.font(12)
-            color: PgPal.c2(0x4B4860, 0xA6A6A6)
+            color: TdxRoles.pageTipInk
         }
         PgFlatStyle {
             id: link
@@ -215,13 +215,13 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "link"
                     size: 14
-                    color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                    color: TdxRoles.pageVioletMark
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: link.text
                     font: TdxTheme.font(13, Font.DemiBold)
-                    color: PgPal.c2(0x6D28D9, 0xC4B5FD)
+                    color: TdxRoles.pageVioletMark
                 }
             }
             ShRoundFill {
@@ -229,7 +229,7 @@ Column {
                 radius: 8
                 color: "transparent"
                 edgeWidth: 1
-                edge: PgPal.c2(0xE6E7EB, 0x3D3D3D)
+                edge: TdxRoles.wbPopupEdge
             }
         }
     }

@@ -22,7 +22,7 @@ Column {
         bottomPadding: 4
         text: "Keyboard shortcuts"
         font: TdxTheme.font(16, Font.DemiBold)
-        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        color: TdxRoles.pageInk
     }
     Repeater {
         model: root.rows
@@ -36,7 +36,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.modelData[0]
                 font: TdxTheme.font(13)
-                color: PgPal.c2(0x16141F, 0xF5F5F5)
+                color: TdxRoles.pageInk
             }
             Rectangle {
                 anchors.right: parent.right
@@ -44,14 +44,14 @@ Column {
                 width: chip.implicitWidth + 12
                 height: chip.implicitHeight + 3
                 radius: 4
-                color: PgPal.c2(0xF1F2F5, 0x3A3A3A)
+                color: TdxRoles.wbKeyCap
                 Text {
                     id: chip
                     x: 6
                     y: 1
                     text: row.modelData[1]
                     font: TdxTheme.font(12)
-                    color: PgPal.c2(0x4B4860, 0xA6A6A6)
+                    color: TdxRoles.pageTipInk
                 }
             }
         }

@@ -16,7 +16,7 @@ Column {
     Text {
         text: "Templates"
         font: TdxTheme.font(16, Font.DemiBold)
-        color: PgPal.c2(0x16141F, 0xF5F5F5)
+        color: TdxRoles.pageInk
     }
     Grid {
         columns: 3
@@ -44,9 +44,9 @@ Column {
                         width: 164
                         height: 100
                         radius: 8
-                        color: PgPal.c2(0xF7F7FA, 0xF7F7FA)
+                        color: TdxRoles.wbTemplateBack
                         edgeWidth: 1
-                        edge: PgPal.c2(0xE6E4EE, 0x3D3E42)
+                        edge: TdxRoles.wbCardEdge
                         PgWbThumb {
                             anchors.fill: parent
                             anchors.margins: 4
@@ -61,7 +61,7 @@ Column {
                         elide: Text.ElideRight
                         text: tile.modelData.name
                         font: TdxTheme.font(13, Font.Medium)
-                        color: PgPal.c2(0x16141F, 0xF5F5F5)
+                        color: TdxRoles.pageInk
                     }
                 }
                 onClicked: {

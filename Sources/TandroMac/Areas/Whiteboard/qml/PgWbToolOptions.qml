@@ -12,9 +12,9 @@ Column {
     required property PgWbEditor editor
     signal done
     readonly property var tools: editor.toolState
-    readonly property color accent: PgPal.c2(0x4A35FF, 0xC2B8FF)
-    readonly property color body: PgPal.c2(0x16141F, 0xF5F5F5)
-    readonly property color hint: PgPal.c2(0x4B4860, 0xA6A6A6)
+    readonly property color accent: TdxRoles.pageAccent
+    readonly property color body: TdxRoles.pageInk
+    readonly property color hint: TdxRoles.pageTipInk
 
     padding: 14
     spacing: 6
@@ -53,7 +53,7 @@ Column {
                         height: 20
                         radius: 10
                         color: TdxTheme.rgb(swatch.modelData.value)
-                        border.color: PgPal.c2(0xD0D3D9, 0x4B4860)
+                        border.color: TdxRoles.wbSwatchEdge
                     }
                     Rectangle {
                         anchors.fill: parent
@@ -121,7 +121,7 @@ Column {
         width: root.width - 28
         height: 30
         Accessible.name: title
-        background: Rectangle { radius: 6; color: row.selected ? PgPal.c2(0xEDE9FE, 0x392C59) : "transparent" }
+        background: Rectangle { radius: 6; color: row.selected ? TdxRoles.wbToolChosen : "transparent" }
         contentItem: Item {
             Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: row.title; font: TdxTheme.font(14); color: row.selected ? root.accent : root.body }
             Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: row.key; font: TdxTheme.font(12); color: root.hint }
@@ -155,7 +155,7 @@ Column {
                 ToolTip.visible: hovered
                 ToolTip.text: modelData
                 hoverEnabled: true
-                background: Rectangle { radius: 8; color: root.tools.shape === shapeButton.index ? PgPal.c2(0xEDE9FE, 0x392C59) : "transparent" }
+                background: Rectangle { radius: 8; color: root.tools.shape === shapeButton.index ? TdxRoles.wbToolChosen : "transparent" }
                 contentItem: PgWbToolIcon { slot: 100 + shapeButton.index; ink: root.tools.shape === shapeButton.index ? root.accent : root.body }
                 onClicked: root.editor.pick("shape", index)
             }
@@ -199,7 +199,7 @@ Column {
         visible: root.slot === 8
         width: root.width - 28
         height: 5
-        Rectangle { y: 2; width: parent.width; height: 1; color: PgPal.c2(0xE6E7EB, 0x474747) }
+        Rectangle { y: 2; width: parent.width; height: 1; color: TdxRoles.popupLine }
     }
     MenuRow {
         visible: root.slot === 8

@@ -17,8 +17,8 @@ Rectangle {
     implicitWidth: 56
     implicitHeight: column.implicitHeight + 14
     radius: 14
-    color: PgPal.c(0xFFFFFE)
-    border.color: PgPal.c2(0xE4E6E9, 0x3A3A3A)
+    color: TdxRoles.panelFill
+    border.color: TdxRoles.toolbarLine
 
     Column {
         id: column
@@ -39,7 +39,7 @@ Rectangle {
                     width: 32
                     height: 5
                     color: "transparent"
-                    Rectangle { anchors.centerIn: parent; width: 32; height: 1; color: PgPal.c2(0xE4E6E9, 0x3A3A3A) }
+                    Rectangle { anchors.centerIn: parent; width: 32; height: 1; color: TdxRoles.toolbarLine }
                 }
                 AbstractButton {
                     id: button
@@ -57,12 +57,12 @@ Rectangle {
                     ToolTip.delay: 600
                     background: Rectangle {
                         radius: 8
-                        color: slotColumn.current ? PgPal.c2(0xEDE9FE, 0x392C59)
-                             : button.hovered ? PgPal.c2(0xF0F1F3, 0x3A3A3A) : "transparent"
+                        color: slotColumn.current ? TdxRoles.wbToolChosen
+                             : button.hovered ? TdxRoles.wbChromeHover : "transparent"
                     }
                     contentItem: PgWbToolIcon {
                         slot: slotColumn.index
-                        ink: slotColumn.current ? PgPal.c2(0x4A35FF, 0xC2B8FF) : PgPal.c2(0x16141F, 0xE6E6E6)
+                        ink: slotColumn.current ? TdxRoles.pageAccent : TdxRoles.wbToolInk
                         pen: root.tools.color
                         hl: root.tools.hlColor
                         paper: root.tools.stickyColor

@@ -8,7 +8,7 @@ import Tandro.Whiteboard
 Rectangle {
     id: root
     objectName: "wbPage"
-    color: PgPal.c(0xFFFFFE)
+    color: TdxRoles.pageFill
     PgWbPage { id: pageModel }
 
     Loader {
@@ -34,7 +34,7 @@ Rectangle {
         width: pageToastText.width + 32
         height: pageToastText.implicitHeight + 18
         radius: 8
-        color: ok ? PgPal.c2(0x232333, 0xF2F3F5) : PgPal.c2(0xB4232E, 0xE8384F)
+        color: ok ? TdxRoles.noticeFill : TdxRoles.noticeFailedFill
         Text {
             id: pageToastText
             x: 16
@@ -44,7 +44,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: pageModel.pageToast
             font: TdxTheme.font(13)
-            color: parent.ok ? PgPal.c2(0xFFFFFF, 0x232333) : PgPal.c2(0xFFFFFF, 0xFFFFFF)
+            color: parent.ok ? TdxRoles.noticeInk : TdxRoles.noticeFailedInk
         }
     }
 }

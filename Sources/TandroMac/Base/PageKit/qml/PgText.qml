@@ -1,14 +1,14 @@
 import QtQuick
+import Tandro.ShellKit
 import Tandro.Pages
 
-// Page text in the system font at a size, a numeric weight and a colour: a role given as
-// `color`, or a page colour number as `rgb`.
+// Page text in the system font at a size and a numeric weight, in page ink unless given a role
+// as `color`.
 Text {
     required text
     required property real size
-    property int rgb
     required property int weight
 
     font: PgLook.font(size, weight)
-    color: PgPal.c(rgb)
+    color: TdxRoles.pageInk
 }
