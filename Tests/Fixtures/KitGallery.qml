@@ -167,18 +167,18 @@ Rectangle {
             Caption { text: "Text weights" }
             RowLayout {
                 spacing: 10
-                PgText { text: "Regular"; size: 14; rgb: 0x16141F; weight: 400 }
-                PgText { text: "Medium"; size: 14; rgb: 0x16141F; weight: 500 }
-                PgText { text: "Semibold"; size: 14; rgb: 0x16141F; weight: 600 }
-                PgText { text: "Bold"; size: 14; rgb: 0x16141F; weight: 700 }
+                PgText { text: "Regular"; size: 14; color: TdxRoles.pageInk; weight: 400 }
+                PgText { text: "Medium"; size: 14; color: TdxRoles.pageInk; weight: 500 }
+                PgText { text: "Semibold"; size: 14; color: TdxRoles.pageInk; weight: 600 }
+                PgText { text: "Bold"; size: 14; color: TdxRoles.pageInk; weight: 700 }
             }
             Caption { text: "Icons, switches, buttons" }
             RowLayout {
                 spacing: 10
-                PgIcon { glyph: 0xE8BD; size: 16; rgb: 0x4A35FF }
-                PgIcon { glyph: 0xE787; size: 16; rgb: 0x16141F }
-                PgIcon { glyph: 0xE735; size: 16; rgb: 0xF39C12 }
-                PgIcon { glyph: 0x1234; size: 16; rgb: 0x6E7680 }
+                PgIcon { glyph: 0xE8BD; size: 16; color: TdxRoles.pageAccent }
+                PgIcon { glyph: 0xE787; size: 16; color: TdxRoles.pageInk }
+                PgIcon { glyph: 0xE735; size: 16; color: TdxRoles.contactStarMark }
+                PgIcon { glyph: 0x1234; size: 16; color: TdxRoles.pageHintInk }
                 PgSwitch { isOn: true }
                 PgSwitch { isOn: false }
             }
@@ -186,11 +186,11 @@ Rectangle {
                 spacing: 10
                 PgFlatStyle {
                     radius: 4; fill: PgPal.c(0xF1F2F5)
-                    contentItem: PgText { text: "Flat"; size: 13; rgb: 0x16141F; weight: 500; padding: 8 }
+                    contentItem: PgText { text: "Flat"; size: 13; color: TdxRoles.pageInk; weight: 500; padding: 8 }
                 }
                 PgFlatStyle {
                     radius: 4; fill: PgPal.c(0xF1F2F5); enabled: false
-                    contentItem: PgText { text: "Disabled"; size: 13; rgb: 0x16141F; weight: 500; padding: 8 }
+                    contentItem: PgText { text: "Disabled"; size: 13; color: TdxRoles.pageInk; weight: 500; padding: 8 }
                 }
                 PgPrimaryStyle { text: "Schedule" }
             }

@@ -203,11 +203,11 @@ private slots:
         QTest::newRow("ShMenuRow dot and text") << "ShMenuRow { width: 240; text: 'Available'; "
                                                    "dot: TdxTheme.rgb(0x2E9A57); trailingGlyph: null; "
                                                    "trailingText: 'Ctrl+1'; enabled: false }";
-        QTest::newRow("PgIcon") << "PgIcon { glyph: 0xE74D; size: 13; rgb: 0x16141F }";
-        QTest::newRow("PgText") << "PgText { text: 'Tasks'; size: 14; rgb: 0x16141F; weight: 600 }";
+        QTest::newRow("PgIcon") << "PgIcon { glyph: 0xE74D; size: 13; color: TdxRoles.pageInk }";
+        QTest::newRow("PgText") << "PgText { text: 'Tasks'; size: 14; color: TdxRoles.pageInk; weight: 600 }";
         QTest::newRow("PgSwitch") << "PgSwitch { isOn: false }";
         QTest::newRow("PgFlatStyle") << "PgFlatStyle { radius: 4; fill: PgLook.clear(); "
-                                        "contentItem: PgText { text: 'Flat'; size: 13; rgb: 0x16141F; weight: 400 } }";
+                                        "contentItem: PgText { text: 'Flat'; size: 13; color: TdxRoles.pageInk; weight: 400 } }";
         QTest::newRow("PgPrimaryStyle") << "PgPrimaryStyle { text: 'Save' }";
         QTest::newRow("PgAvatar") << "PgAvatar { name: 'Maya Lindqvist'; size: 36 }";
         QTest::newRow("PgAvatar empty name") << "PgAvatar { name: ''; size: 24 }";
