@@ -8,6 +8,7 @@
 #include "ScBarMenuContributor.h"
 #include "ScBarMenus.h"
 #include "ScFlyout.h"
+#include "NotifySpies.h"
 #include "ScPicker.h"
 #include "ScMeetingWindow.h"
 #include "ScShareBar.h"
@@ -153,6 +154,69 @@ private slots:
         viewer.reset();
         host.reset();
         w.reset();
+    }
+
+    // Each choice in the picker signals the properties it changes, not the others.
+    void pickerSignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("picked") << "picked" << QByteArrayList{"picked"}
+                                << QByteArrayList{"tab", "sound", "optimize", "portion", "layout", "hasWindows"};
+        QTest::newRow("tab") << "tab" << QByteArrayList{"tab", "chosenId", "canShare"}
+                             << QByteArrayList{"sound", "optimize", "portion", "layout", "hasWindows"};
+        QTest::newRow("sound available") << "soundAvailable" << QByteArrayList{"soundAvailable", "soundTip"}
+                                         << QByteArrayList{"picked", "tab", "optimize", "portion", "layout"};
+        QTest::newRow("sound") << "sound" << QByteArrayList{"sound"}
+                               << QByteArrayList{"picked", "tab", "optimize", "portion", "layout"};
+        QTest::newRow("optimize") << "optimize" << QByteArrayList{"optimize"}
+                                  << QByteArrayList{"picked", "tab", "sound", "portion", "layout"};
+        QTest::newRow("portion") << "portion" << QByteArrayList{"portion"}
+                                 << QByteArrayList{"picked", "tab", "sound", "optimize", "layout"};
+        QTest::newRow("layout") << "layout" << QByteArrayList{"layout"}
+                                << QByteArrayList{"picked", "tab", "sound", "optimize", "portion"};
+        QTest::newRow("reload") << "reload" << QByteArrayList{"hasWindows", "picked"}
+                                << QByteArrayList{"tab", "sound", "optimize", "portion", "layout"};
+    }
+    void pickerSignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        FakeScreenCapture sources;
+        ShareSource win = capture.windows.value(77);
+        sources.windows.insert(77, win);
+        ScPicker picker(sources, 0, true);
+        if (op == "sound" || op == "reload")
+            picker.setSoundAvailable(true);
+        if (op == "reload")
+            picker.setPicked(win.id);
+        NotifySpies spies(&picker);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        if (op == "picked") {
+            picker.setPicked(win.id);
+        } else if (op == "tab") {
+            picker.setTab(1);
+        } else if (op == "soundAvailable") {
+            picker.setSoundAvailable(true);
+        } else if (op == "sound") {
+            picker.setSound(true);
+        } else if (op == "optimize") {
+            picker.setOptimize(!picker.optimize());
+        } else if (op == "portion") {
+            picker.setPortion(true);
+        } else if (op == "layout") {
+            picker.setLayout(2);
+        } else if (op == "reload") {
+            sources.windows.clear(); // the picked window went away
+            picker.reload();
+        }
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
     }
 
     // The share opens its bar and the bar goes with the share, by its own Stop too.

@@ -1,3 +1,4 @@
+#include "NotifySpies.h"
 #include "PgRecHub.h"
 #include "PgRecK.h"
 #include "RecWorld.h"
@@ -251,7 +252,7 @@ private slots:
         m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
         QCOMPARE(hub->openId(), QString());
         hub->activate(QStringLiteral("rec-staff-0412"));
-        QSignalSpy shown(hub.get(), &PgRecHub::changed);
+        QSignalSpy shown(hub.get(), &PgRecHub::openIdChanged);
         hub->appear();
         QCOMPARE(hub->openId(), QString());
         QVERIFY(!shown.isEmpty()); // the views let go of the player at once
@@ -263,6 +264,8 @@ private slots:
     void transcriptStates();
     void tableGroups();
     void openMethodAndNav();
+    void changeSignals_data();
+    void changeSignals();
 
     void opening_data()
     {
@@ -405,6 +408,122 @@ void TestRecHub::tableGroups()
     QCOMPARE(hub->tableEmpty().first(), QStringLiteral("No recordings match this filter"));
     hub->setQuery(QStringLiteral("Zz"));
     QCOMPARE(hub->tableEmpty().first(), QStringLiteral("No results for \u201CZz\u201D"));
+}
+
+// Each change fires the signal of the property it changes, and not the signals of unrelated ones.
+void TestRecHub::changeSignals_data()
+{
+    QTest::addColumn<QString>("op"); // "set" writes the property, "call" calls the named method
+    QTest::addColumn<QByteArray>("prop");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("moves"); // whether the property's value changes
+    QTest::addColumn<QByteArrayList>("quiet");
+    const QVariant none;
+    QTest::newRow("chip") << "set" << QByteArray("chip") << "" << QVariant(1) << true
+                          << QByteArrayList{"query", "nav", "tab", "loaded", "trashLoaded", "rail"};
+    QTest::newRow("query") << "set" << QByteArray("query") << "" << QVariant("staff") << true
+                           << QByteArrayList{"chip", "creator", "sortAsc"};
+    QTest::newRow("creator") << "set" << QByteArray("creator") << "" << QVariant("u-owner") << true
+                             << QByteArrayList{"chip", "query"};
+    QTest::newRow("sortAsc") << "set" << QByteArray("sortAsc") << "" << QVariant(true) << true
+                             << QByteArrayList{"chip", "creator"};
+    QTest::newRow("nav") << "set" << QByteArray("nav") << "" << QVariant(4) << true
+                         << QByteArrayList{"rail", "tab", "chip", "focusSearch", "rev"};
+    QTest::newRow("rail") << "set" << QByteArray("rail") << "" << QVariant(3) << true
+                          << QByteArrayList{"nav", "tab", "rev"};
+    QTest::newRow("tab") << "set" << QByteArray("tab") << "" << QVariant(2) << true
+                         << QByteArrayList{"nav", "assetsTab", "rev"};
+    QTest::newRow("assetsTab") << "set" << QByteArray("assetsTab") << "" << QVariant(1) << true
+                               << QByteArrayList{"tab", "range"};
+    QTest::newRow("range") << "set" << QByteArray("range") << "" << QVariant(1) << true
+                           << QByteArrayList{"mineOnly", "assetsTab"};
+    QTest::newRow("mineOnly") << "set" << QByteArray("mineOnly") << "" << QVariant(true) << true
+                              << QByteArrayList{"range", "chip"};
+    QTest::newRow("trOpen") << "set" << QByteArray("trOpen") << "" << QVariant("rec-staff-0412") << true
+                            << QByteArrayList{"openId", "rev", "tab"};
+    QTest::newRow("openId") << "set" << QByteArray("openId") << "" << QVariant("rec-staff-0412") << true
+                            << QByteArrayList{"trOpen", "rev", "nav"};
+    QTest::newRow("focusSearch by the Search entry") << "call" << QByteArray("focusSearch") << "pickNav" << QVariant(10)
+                                                     << true << QByteArrayList{"nav", "tab", "rev"};
+    QTest::newRow("nav by an entry") << "call" << QByteArray("nav") << "pickNav" << QVariant(7) << true
+                                     << QByteArrayList{"focusSearch", "tab"};
+    QTest::newRow("rail by an entry") << "call" << QByteArray("rail") << "pickNav" << QVariant(7) << true
+                                      << QByteArrayList{"focusSearch", "tab"};
+    QTest::newRow("rev by the open method") << "call" << QByteArray("rev") << "confirmOpenMethod" << QVariant(1) << true
+                                            << QByteArrayList{"nav", "loaded", "openId", "chip"};
+    QTest::newRow("rev by a star") << "star" << QByteArray("rev") << "" << none << true
+                                   << QByteArrayList{"nav", "loaded", "chip", "tab"};
+    QTest::newRow("rev by a transcript's text")
+        << "call" << QByteArray("rev") << "ensureTranscriptOf" << QVariant("rec-physics-0412") << false
+        << QByteArrayList{"nav", "loaded", "trOpen", "openId"};
+    QTest::newRow("trashLoaded") << "call" << QByteArray("trashLoaded") << "openTrash" << none << true
+                                 << QByteArrayList{"tab", "loaded", "chip"};
+    QTest::newRow("loaded") << "load" << QByteArray("loaded") << "" << none << true
+                            << QByteArrayList{"chip", "nav", "rail", "tab", "trashLoaded"};
+    QTest::newRow("total") << "load" << QByteArray("total") << "" << none << true
+                           << QByteArrayList{"chip", "nav", "rail"};
+    QTest::newRow("error by a failed load")
+        << "fail" << QByteArray("error") << "" << none << true << QByteArrayList{"chip", "nav", "tab"};
+    QTest::newRow("error cleared") << "clearError" << QByteArray("error") << "" << none << true
+                                   << QByteArrayList{"chip", "nav", "rev", "openId"};
+}
+
+void TestRecHub::changeSignals()
+{
+    QFETCH(QString, op);
+    QFETCH(QByteArray, prop);
+    QFETCH(QString, method);
+    QFETCH(QVariant, value);
+    QFETCH(bool, moves);
+    QFETCH(QByteArrayList, quiet);
+    m_world.signIn(RecWorld::kTeacher);
+    auto hub = makeHub();
+    auto failLoad = [&] {
+        m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"),
+                                      {500, R"({"message":"Recordings are resting."})", 0, 1});
+        load(*hub);
+        m_world.service().clearFaults();
+    };
+    if (op != QStringLiteral("load") && op != QStringLiteral("fail")) {
+        load(*hub);
+        QVERIFY(TestEnv::waitFor([&] { return !hub->probing(); }));
+    }
+    if (op == QStringLiteral("clearError")) {
+        failLoad();
+        QVERIFY(!hub->error().isEmpty());
+    }
+    NotifySpies spies(hub.get());
+    QVERIFY2(spies.has(prop), prop.constData());
+    for (const QByteArray &q : quiet) {
+        QVERIFY2(spies.has(q), q.constData());
+        QVERIFY2(spies.signalOf(q) != spies.signalOf(prop), q.constData()); // a quiet one shares no signal
+    }
+    const QVariant before = hub->property(prop);
+    if (op == QStringLiteral("set")) {
+        QVERIFY(hub->setProperty(prop, value));
+    } else if (op == QStringLiteral("call")) {
+        const QByteArray name = method.toUtf8();
+        const bool called = !value.isValid() ? QMetaObject::invokeMethod(hub.get(), name)
+                            : value.typeId() == QMetaType::Int
+                                ? QMetaObject::invokeMethod(hub.get(), name, Q_ARG(int, value.toInt()))
+                                : QMetaObject::invokeMethod(hub.get(), name, Q_ARG(QString, value.toString()));
+        QVERIFY(called);
+    } else if (op == QStringLiteral("star")) {
+        hub->setStarred(QStringLiteral("rec-physics-0412"), true);
+    } else if (op == QStringLiteral("load")) {
+        load(*hub);
+    } else if (op == QStringLiteral("fail")) {
+        failLoad();
+    } else if (op == QStringLiteral("clearError")) {
+        hub->clearError();
+    }
+    QTRY_VERIFY2(spies.fired(prop), spies.signalOf(prop).constData());
+    QCOMPARE(hub->property(prop) != before, moves);
+    for (const QByteArray &q : quiet)
+        QVERIFY2(!spies.fired(q), q.constData());
+    QVERIFY(settle(*hub));
+    QVERIFY(TestEnv::waitFor([&] { return !hub->probing(); }));
 }
 
 // Changing the default open method needs a different method; the Search entry focuses search.

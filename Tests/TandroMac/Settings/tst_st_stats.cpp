@@ -1,3 +1,4 @@
+#include "NotifySpies.h"
 #include "StLive.h"
 #include "StNetPath.h"
 #include "StStats.h"
@@ -96,6 +97,56 @@ private slots:
         QVERIFY(!model.running());
         QCOMPARE(StLive::count(), 0);
         QCOMPARE(model.cpuAll(), QStringLiteral("43%"));
+    }
+
+    // A sample signals the figures it changed and no others.
+    void sampleSignals_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("the first sample")
+            << "start" << QByteArrayList{"memApp",  "memAll",  "memAppFrac", "memAllFrac", "memHigh",
+                                         "memFoot", "cpuFoot", "heat",       "running"}
+            << QByteArrayList{"cpuApp", "cpuAll", "cpuAppFrac", "cpuAllFrac"};
+        QTest::newRow("the next snapshot")
+            << "b" << QByteArrayList{"cpuApp", "cpuAll",     "cpuAppFrac", "cpuAllFrac", "memAll",
+                                     "memApp", "memAllFrac", "memAppFrac", "heat"}
+            << QByteArrayList{"cpuFoot", "memFoot", "memHigh", "running"};
+        QTest::newRow("the same snapshot")
+            << "a" << QByteArrayList{}
+            << QByteArrayList{"cpuApp", "cpuAll", "memApp", "memAll", "memHigh", "memFoot", "heat", "running"};
+        QTest::newRow("stop") << "stop" << QByteArrayList{"running"}
+                              << QByteArrayList{"cpuApp", "memApp", "memAll", "heat", "cpuFoot"};
+    }
+    void sampleSignals()
+    {
+        QFETCH(QString, step);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        double now = 100;
+        StStatsModel model;
+        model.setClock([&] { return now; });
+        model.setRoot(snap("a"));
+        if (step != "start")
+            model.start();
+        NotifySpies spies(&model);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        now = 102;
+        if (step == "start") {
+            model.start();
+        } else if (step == "stop") {
+            model.stop();
+        } else {
+            model.setRoot(snap(step.toLatin1().constData()));
+            model.sample();
+        }
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
+        model.stop();
     }
 
     void startTwiceRegistersOnce()

@@ -1,6 +1,7 @@
 // The in-meeting tasks panel's rules and texts, and the home overview's sections, over tables;
 // the panel's additions as the stand-in service receives them.
 #include "FakeTaskTimers.h"
+#include "NotifySpies.h"
 #include "PgTaskDates.h"
 #include "PgTaskM.h"
 #include "PgTaskMeetingModel.h"
@@ -263,6 +264,88 @@ private slots:
         QCOMPARE(body.value("assigneeIds").toArray().size(), assigned);
         AppState::shared().setUser(std::nullopt);
         shell.reset();
+    }
+
+    // Each change of the panel signals the properties it changes, not the others.
+    void propertySignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("text") << "text" << QByteArrayList{"text"}
+                              << QByteArrayList{"chosen", "flash", "meetingId", "noteText", "seats"};
+        QTest::newRow("choose") << "choose" << QByteArrayList{"chosen", "chosenLabel"}
+                                << QByteArrayList{"text", "meetingId", "seats", "canCreate"};
+        QTest::newRow("canCreate") << "canCreate" << QByteArrayList{"canCreate"}
+                                   << QByteArrayList{"text", "chosen", "meetingId", "seats"};
+        QTest::newRow("meetingId") << "meetingId" << QByteArrayList{"meetingId"}
+                                   << QByteArrayList{"text", "canCreate", "chosen", "seats", "topic"};
+        QTest::newRow("seats") << "seats" << QByteArrayList{"seats", "chosenLabel"}
+                               << QByteArrayList{"text", "canCreate", "meetingId"};
+        QTest::newRow("topic") << "topic" << QByteArrayList{"topic"}
+                               << QByteArrayList{"meetingId", "text", "prefillUserId"};
+        QTest::newRow("prefillUserId") << "prefill" << QByteArrayList{"prefillUserId"}
+                                       << QByteArrayList{"chosen", "topic", "text"};
+        QTest::newRow("shown takes the prefill")
+            << "shown" << QByteArrayList{"chosen", "chosenLabel"} << QByteArrayList{"text", "meetingId", "seats"};
+        QTest::newRow("add") << "add" << QByteArrayList{"flash", "text", "noteText"}
+                             << QByteArrayList{"meetingId", "seats", "chosen", "canCreate"};
+    }
+    void propertySignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        // Both ask the service.
+        const bool service = op == "add" || op == "shown";
+        if (service) {
+            shell = std::make_unique<ShellService>();
+            QVERIFY(shell->start());
+            QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+        }
+        FakeTaskTimers timers;
+        PgTasks store(timers);
+        PgTaskMeetingModel panel;
+        panel.setStore(&store);
+        panel.setProperty("meetingId", "m1");
+        panel.setSeats(seats(2));
+        if (op == "shown")
+            panel.setProperty("prefillUserId", "p01");
+        if (op == "add") {
+            panel.setProperty("canCreate", true);
+            panel.setText("Quiz");
+        }
+        NotifySpies spies(&panel);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        if (op == "text")
+            panel.setText("Quiz");
+        else if (op == "choose")
+            panel.choose("p01");
+        else if (op == "canCreate")
+            panel.setProperty("canCreate", true);
+        else if (op == "meetingId")
+            panel.setProperty("meetingId", "m2");
+        else if (op == "seats")
+            panel.setSeats(seats(3));
+        else if (op == "topic")
+            panel.setProperty("topic", "Algebra");
+        else if (op == "prefill")
+            panel.setProperty("prefillUserId", "p01");
+        else if (op == "shown")
+            panel.shown();
+        else if (op == "add")
+            panel.add();
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
+        if (op == "add")
+            QVERIFY(TestEnv::waitFor([&] { return shell->count("POST", "/v1/tasks") == 1; }));
+        if (service) {
+            AppState::shared().setUser(std::nullopt);
+            shell.reset();
+        }
     }
 
     void learnerAddsNothing()

@@ -1,3 +1,4 @@
+#include "NotifySpies.h"
 #include "TestEnv.h"
 
 #include "PgWb.h"
@@ -296,6 +297,80 @@ private slots:
         QVERIFY(!editor.renaming());
         QCOMPARE(store.wb.title, title);
         QCOMPARE(int(store.history.undoCount()), steps);
+    }
+
+    // A change of the board or the editor's own state signals the properties it changes only.
+    void propertySignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("open") << "open" << QByteArrayList{"open"} << QByteArrayList{"title", "zoomLabel", "tool"};
+        QTest::newRow("board id") << "id" << QByteArrayList{"boardId", "menuItems"}
+                                  << QByteArrayList{"title", "readOnly", "zoomLabel"};
+        QTest::newRow("title") << "title" << QByteArrayList{"title", "titleTip"}
+                               << QByteArrayList{"boardId", "readOnly", "menuItems"};
+        QTest::newRow("read only") << "readOnly" << QByteArrayList{"readOnly", "titleTip", "menuItems", "toolState"}
+                                   << QByteArrayList{"title", "tool", "saveState"};
+        QTest::newRow("saving") << "save" << QByteArrayList{"saveState", "saveText"}
+                                << QByteArrayList{"readOnly", "title", "canUndo"};
+        QTest::newRow("zoom") << "zoom" << QByteArrayList{"zoomLabel"} << QByteArrayList{"tool", "title"};
+        QTest::newRow("tool") << "tool" << QByteArrayList{"tool", "toolState"}
+                              << QByteArrayList{"zoomLabel", "readOnly", "renaming"};
+        QTest::newRow("an edit") << "edit" << QByteArrayList{"canUndo", "title", "titleTip"}
+                                 << QByteArrayList{"canRedo", "tool", "boardId"};
+        QTest::newRow("toast") << "toast" << QByteArrayList{"toast"} << QByteArrayList{"title", "saveState"};
+        QTest::newRow("rename starts") << "startRename" << QByteArrayList{"renaming", "renameText"}
+                                       << QByteArrayList{"title", "tool"};
+        QTest::newRow("rename typed") << "renameText" << QByteArrayList{"renameText"}
+                                      << QByteArrayList{"renaming", "title"};
+    }
+    void propertySignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        PgWbStore store;
+        store.wb.title = "Old";
+        store.viewSize = QSizeF(800, 600);
+        PgWbEditor editor;
+        editor.setStore(&store);
+        NotifySpies spies(&editor);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        if (op == "open") {
+            store.open = true;
+            store.publish();
+        } else if (op == "id") {
+            store.wb.id = "b9";
+            store.publish();
+        } else if (op == "title") {
+            store.wb.title = "Plan";
+            store.publish();
+        } else if (op == "readOnly") {
+            store.readOnly = true;
+            store.publish();
+        } else if (op == "save") {
+            store.saveState = 1;
+            store.publish();
+        } else if (op == "zoom") {
+            editor.zoomTo(2);
+        } else if (op == "tool") {
+            editor.setTool(3);
+        } else if (op == "edit") {
+            store.localOp(PgWb::opTitle("Plan"));
+            store.publish();
+        } else if (op == "toast") {
+            store.toastEditor("Link copied");
+        } else if (op == "startRename") {
+            editor.startRename();
+        } else if (op == "renameText") {
+            editor.setRenameText("New");
+        }
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
     }
 
     void renameEndsWhenTheBoardTurnsReadOnly()

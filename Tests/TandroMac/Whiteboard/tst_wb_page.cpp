@@ -1,3 +1,4 @@
+#include "NotifySpies.h"
 #include "ShellService.h"
 #include "TestEnv.h"
 
@@ -330,6 +331,74 @@ private slots:
         for (const QVariant &v : page.menuEntries("x"))
             got << v.toMap().value("title").toString();
         QCOMPARE(got, titles);
+    }
+
+    // A change of the list state or the store signals the properties it changes, not the others.
+    void propertySignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("filter") << "filter" << QByteArrayList{"filter", "filterTitle", "empty"}
+                                << QByteArrayList{"sort", "grid", "query", "loaded", "pageToast"};
+        QTest::newRow("sort") << "sort" << QByteArrayList{"sort", "sortTitle", "sortMenu"}
+                              << QByteArrayList{"filter", "grid", "count", "ownerMenu", "empty"};
+        QTest::newRow("grid") << "grid" << QByteArrayList{"grid"} << QByteArrayList{"sort", "count", "empty"};
+        QTest::newRow("owner") << "owner" << QByteArrayList{"owner", "ownerMenu", "ownerTitle", "empty"}
+                               << QByteArrayList{"filter", "sort", "owners", "query"};
+        QTest::newRow("query") << "query" << QByteArrayList{"query", "empty", "count"}
+                               << QByteArrayList{"filter", "owner", "grid"};
+        QTest::newRow("the boards") << "list" << QByteArrayList{"count", "owners", "ownerMenu"}
+                                    << QByteArrayList{"filter", "sort", "query", "loaded", "empty"};
+        QTest::newRow("loaded") << "loaded" << QByteArrayList{"loaded"} << QByteArrayList{"count", "filter"};
+        QTest::newRow("editor open") << "open" << QByteArrayList{"editorOpen"} << QByteArrayList{"loaded", "count"};
+        QTest::newRow("page toast") << "pageToast" << QByteArrayList{"pageToast", "pageToastOk"}
+                                    << QByteArrayList{"listToast", "count"};
+        QTest::newRow("list toast") << "listToast" << QByteArrayList{"listToast"}
+                                    << QByteArrayList{"pageToast", "pageToastOk", "count"};
+    }
+    void propertySignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        PgWbStore store;
+        store.wbList << meta("a", "Algebra", "2026-05-01T10:00:00Z");
+        PgWbPage page;
+        page.setStore(&store);
+        NotifySpies spies(&page);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        if (op == "filter") {
+            page.setFilter(4);
+        } else if (op == "sort") {
+            page.setSort(2);
+        } else if (op == "grid") {
+            page.setGrid(false);
+        } else if (op == "owner") {
+            page.setOwner("u-Ada");
+        } else if (op == "query") {
+            page.setQuery("zz");
+        } else if (op == "list") {
+            store.wbList << meta("b", "biology", "2026-05-03T10:00:00Z", false, false, true, "Ben");
+            store.publish();
+        } else if (op == "loaded") {
+            store.listLoaded = true;
+            store.publish();
+        } else if (op == "open") {
+            store.open = true;
+            store.publish();
+        } else if (op == "pageToast") {
+            store.pageToast = "Couldn't save";
+            store.pageToastOk = false;
+            store.publish();
+        } else if (op == "listToast") {
+            store.toastList("Link copied");
+        }
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
     }
 
     void renameDialog_data()

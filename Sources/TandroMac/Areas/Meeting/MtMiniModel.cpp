@@ -6,6 +6,8 @@
 
 #include <QVariantMap>
 
+#include <tuple>
+
 std::optional<QPoint> MtMiniModel::s_lastOrigin;
 
 namespace {
@@ -61,7 +63,7 @@ void MtMiniModel::setCollapsed(bool on)
     if (m_collapsed == on)
         return;
     m_collapsed = on;
-    emit changed();
+    emit collapsedChanged();
     place();
 }
 
@@ -70,7 +72,7 @@ void MtMiniModel::setGallery(bool on)
     if (m_gallery == on)
         return;
     m_gallery = on;
-    emit changed();
+    emit galleryChanged();
     place();
 }
 
@@ -156,7 +158,6 @@ void MtMiniModel::sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf
             cells.append(t);
     }
 
-    bool dirty = false;
     const bool sameCells = cells.size() == m_cells.size() &&
                            std::equal(cells.begin(), cells.end(), m_cells.begin(),
                                       [](const MtMiniTile &a, const MtMiniTile &b) { return a.sameAs(b); });
@@ -165,7 +166,6 @@ void MtMiniModel::sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf
         const int oldRows = std::min(int(m_cells.size()), 3);
         const int newRows = std::min(int(cells.size()), 3);
         m_cells = cells;
-        dirty = true;
         resize = oldRows != newRows && m_gallery && !m_collapsed;
     }
     QString talking;
@@ -175,17 +175,27 @@ void MtMiniModel::sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf
             break;
         }
     }
-    if (talking != m_talking) {
-        m_talking = talking;
-        dirty = true;
-    }
+    const bool talkingMoved = talking != m_talking;
+    m_talking = talking;
+    const auto who = [this] {
+        return std::tuple(hasTile(), tileName(), tileIsSelf());
+    };
+    const auto look = [this] {
+        return std::tuple(tileMicOn(), tileSpeaking(), tileHasVideo(), tileVideo());
+    };
+    const auto whoWas = who();
+    const auto lookWas = look();
     const bool sameTile = chosen.has_value() == m_tile.has_value() && (!chosen || chosen->sameAs(*m_tile));
-    if (!sameTile) {
+    if (!sameTile)
         m_tile = chosen;
-        dirty = true;
-    }
-    if (dirty)
-        emit changed();
+    if (!sameCells)
+        emit cellsChanged();
+    if (talkingMoved)
+        emit talkingChanged();
+    if (who() != whoWas)
+        emit tileChanged();
+    if (look() != lookWas)
+        emit tileStateChanged();
     if (resize)
         place();
 }

@@ -40,20 +40,22 @@ class MtMiniModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting when its window is minimised")
-    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY changed)
-    Q_PROPERTY(bool gallery READ gallery WRITE setGallery NOTIFY changed)
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+    Q_PROPERTY(bool gallery READ gallery WRITE setGallery NOTIFY galleryChanged)
     Q_PROPERTY(bool share READ share CONSTANT)
-    Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
-    Q_PROPERTY(QString tileName READ tileName NOTIFY changed)
-    Q_PROPERTY(QString tileInitials READ tileInitials NOTIFY changed)
-    Q_PROPERTY(bool tileMicOn READ tileMicOn NOTIFY changed)
-    Q_PROPERTY(bool tileSpeaking READ tileSpeaking NOTIFY changed)
-    Q_PROPERTY(bool tileHasVideo READ tileHasVideo NOTIFY changed)
-    Q_PROPERTY(bool tileIsSelf READ tileIsSelf NOTIFY changed)
+    // Who the picture shows.
+    Q_PROPERTY(bool hasTile READ hasTile NOTIFY tileChanged)
+    Q_PROPERTY(QString tileName READ tileName NOTIFY tileChanged)
+    Q_PROPERTY(QString tileInitials READ tileInitials NOTIFY tileChanged)
+    Q_PROPERTY(bool tileIsSelf READ tileIsSelf NOTIFY tileChanged)
+    // How: their microphone, talking and video.
+    Q_PROPERTY(bool tileMicOn READ tileMicOn NOTIFY tileStateChanged)
+    Q_PROPERTY(bool tileSpeaking READ tileSpeaking NOTIFY tileStateChanged)
+    Q_PROPERTY(bool tileHasVideo READ tileHasVideo NOTIFY tileStateChanged)
     // The picture's video handle; null while the picture has no video.
-    Q_PROPERTY(QObject *tileVideo READ tileVideo NOTIFY changed)
-    Q_PROPERTY(QVariantList cells READ cellMaps NOTIFY changed)
-    Q_PROPERTY(QString talking READ talking NOTIFY changed)
+    Q_PROPERTY(QObject *tileVideo READ tileVideo NOTIFY tileStateChanged)
+    Q_PROPERTY(QVariantList cells READ cellMaps NOTIFY cellsChanged)
+    Q_PROPERTY(QString talking READ talking NOTIFY talkingChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QRect frame READ frame NOTIFY frameChanged)
 
@@ -107,7 +109,12 @@ public:
     static void forgetPlace() { s_lastOrigin.reset(); }
 
 signals:
-    void changed();
+    void collapsedChanged();
+    void galleryChanged();
+    void tileChanged();
+    void tileStateChanged();
+    void cellsChanged();
+    void talkingChanged();
     void frameChanged();
     // A tool asked for the meeting window back.
     void wantsMeeting();

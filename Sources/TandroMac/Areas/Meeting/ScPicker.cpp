@@ -59,7 +59,8 @@ void ScPicker::reload()
     if (!m_picked.isEmpty() &&
         std::none_of(m_sources.begin(), m_sources.end(), [&](const ShareSource &s) { return s.id == m_picked; }))
         m_picked.clear();
-    emit changed();
+    emit sourcesChanged();
+    emit selectionChanged();
     refreshPreviews();
 }
 
@@ -68,7 +69,7 @@ void ScPicker::setPicked(const QString &id)
     if (m_picked == id)
         return;
     m_picked = id;
-    emit changed();
+    emit selectionChanged();
 }
 
 void ScPicker::setTab(int tab)
@@ -80,7 +81,8 @@ void ScPicker::setTab(int tab)
     m_tab = tab;
     fillRows();
     endResetModel();
-    emit changed();
+    emit tabChanged();
+    emit selectionChanged(); // the choices point to the tab's own source
 }
 
 void ScPicker::fillRows()
@@ -98,7 +100,7 @@ void ScPicker::setSoundAvailable(bool on)
     m_soundAvailable = on;
     if (!on)
         m_sound = false;
-    emit changed();
+    emit soundChanged();
 }
 
 QString ScPicker::soundTip() const
@@ -114,7 +116,7 @@ void ScPicker::setSound(bool on)
     if (m_sound == on)
         return;
     m_sound = on;
-    emit changed();
+    emit soundChanged();
 }
 
 void ScPicker::setOptimize(bool on)
@@ -122,7 +124,7 @@ void ScPicker::setOptimize(bool on)
     if (m_optimize == on)
         return;
     m_optimize = on;
-    emit changed();
+    emit optimizeChanged();
 }
 
 void ScPicker::setPortion(bool on)
@@ -131,7 +133,7 @@ void ScPicker::setPortion(bool on)
     if (m_portion == on)
         return;
     m_portion = on;
-    emit changed();
+    emit portionChanged();
 }
 
 void ScPicker::setLayout(int layout)
@@ -140,7 +142,7 @@ void ScPicker::setLayout(int layout)
     if (m_layout == layout)
         return;
     m_layout = layout;
-    emit changed();
+    emit presenterLayoutChanged();
 }
 
 QString ScPicker::backend() const

@@ -13,18 +13,18 @@ class ScPicker : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the share controller")
-    Q_PROPERTY(QString chosenId READ chosenId NOTIFY changed)
-    Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY changed)
-    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
-    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY changed)
-    Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY changed)
-    Q_PROPERTY(QString soundTip READ soundTip NOTIFY changed)
-    Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY changed)
-    Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY changed)
-    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY changed)
+    Q_PROPERTY(QString chosenId READ chosenId NOTIFY selectionChanged)
+    Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY selectionChanged)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
+    Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY soundChanged)
+    Q_PROPERTY(QString soundTip READ soundTip NOTIFY soundChanged)
+    Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY optimizeChanged)
+    Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY portionChanged)
+    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY presenterLayoutChanged)
     Q_PROPERTY(bool canLayout READ canLayout CONSTANT)
-    Q_PROPERTY(bool canShare READ canShare NOTIFY changed)
-    Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY changed)
+    Q_PROPERTY(bool canShare READ canShare NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY sourcesChanged)
     Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
     Q_PROPERTY(QString backend READ backend CONSTANT)
     Q_PROPERTY(bool canPortion READ canPortion CONSTANT)
@@ -82,7 +82,16 @@ public:
     Q_INVOKABLE void refreshPreviews();
 
 signals:
-    void changed();
+    // The picked source or the one the choices point to.
+    void selectionChanged();
+    void tabChanged();
+    // The switch, whether it can act, and its tip.
+    void soundChanged();
+    void optimizeChanged();
+    void portionChanged();
+    // Not layoutChanged, which the list model has.
+    void presenterLayoutChanged();
+    void sourcesChanged();
     void previewSeqChanged();
     void shareChosen(const ScPickerChoice &choice);
     void cancelled();

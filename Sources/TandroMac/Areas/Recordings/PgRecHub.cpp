@@ -162,6 +162,7 @@ void PgRecHub::setChip(int chip)
         return;
     m_chip = chip;
     publish();
+    emit chipChanged();
 }
 
 void PgRecHub::setQuery(const QString &query)
@@ -170,6 +171,7 @@ void PgRecHub::setQuery(const QString &query)
         return;
     m_query = query;
     publish();
+    emit queryChanged();
 }
 
 void PgRecHub::setCreator(const QString &creator)
@@ -178,6 +180,7 @@ void PgRecHub::setCreator(const QString &creator)
         return;
     m_creator = creator;
     publish();
+    emit creatorChanged();
 }
 
 void PgRecHub::setSortAsc(bool asc)
@@ -186,15 +189,32 @@ void PgRecHub::setSortAsc(bool asc)
         return;
     m_sortAsc = asc;
     publish();
+    emit sortAscChanged();
 }
 
 void PgRecHub::setNav(int nav)
 {
+    const bool moved = nav != m_nav;
     m_nav = nav;
     if (nav == 2) {
-        m_trashLoaded = false;
+        setTrashLoaded(false);
         loadTrash();
     }
+    if (moved)
+        emit navChanged();
+}
+
+void PgRecHub::setTrashLoaded(bool on)
+{
+    if (on == m_trashLoaded)
+        return;
+    m_trashLoaded = on;
+    emit trashLoadedChanged();
+}
+
+void PgRecHub::emitList()
+{
+    emit listChanged();
     emit changed();
 }
 
@@ -288,7 +308,10 @@ void PgRecHub::publish()
                       {QStringLiteral("recorded"),
                        t.createdAt.size() > 9 ? QStringLiteral("Recorded ") + t.createdAt.left(10) : QString()}});
     m_trashList->setRows(trash);
-    emit changed();
+    emitList();
+    // The open rows' rowInfo follows the rebuilt rows.
+    emit openIdChanged();
+    emit trOpenChanged();
 }
 
 void PgRecHub::setOpenId(const QString &id)
@@ -296,7 +319,7 @@ void PgRecHub::setOpenId(const QString &id)
     if (id == m_openId)
         return;
     m_openId = id;
-    emit changed();
+    emit openIdChanged();
 }
 
 void PgRecHub::activate(const QString &id, int kind)
@@ -352,6 +375,8 @@ void PgRecHub::appear()
         m_error.clear();
         m_loaded = true;
         publish();
+        emit loadStateChanged();
+        emit creatorChanged(); // its tip names a row's creator
         return;
     }
     refresh();
@@ -364,7 +389,7 @@ void PgRecHub::setTab(int tab)
     if (tab == m_tab)
         return;
     m_tab = tab;
-    emit changed();
+    emit tabChanged();
 }
 
 void PgRecHub::refresh()
@@ -372,7 +397,7 @@ void PgRecHub::refresh()
     if (m_tab == 2) {
         // The local pane reads its folder again on every change of the counter.
         ++m_rev;
-        emit changed();
+        emitList();
         return;
     }
     [](QPointer<PgRecHub> self) -> QCoro::Task<void> {
@@ -498,8 +523,13 @@ QCoro::Task<void> PgRecHub::load()
     if (!m_openId.isEmpty() &&
         std::none_of(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == m_openId; }))
         m_openId.clear();
+    const int tabWas = m_tab;
     fallBackFromTranscripts();
     publish();
+    emit loadStateChanged();
+    emit creatorChanged(); // its tip names a row's creator
+    if (m_tab != tabWas)
+        emit tabChanged();
     probeTranscripts();
 }
 
@@ -636,8 +666,8 @@ void PgRecHub::loadTrash()
 {
     if (PgShot::on()) {
         m_trash.clear();
-        m_trashLoaded = true;
         publish();
+        setTrashLoaded(true);
         return;
     }
     if (m_trashBusy)
@@ -671,9 +701,9 @@ QCoro::Task<void> PgRecHub::runTrash()
         if (v.isObject() && !t.id.isEmpty())
             m_trash.append(t);
     }
-    m_trashLoaded = true;
     m_trashBusy = false;
     publish();
+    setTrashLoaded(true);
 }
 
 void PgRecHub::trashAct(const QString &id, int kind)
@@ -697,7 +727,7 @@ QCoro::Task<void> PgRecHub::runTrashAct(QString id, int kind)
     if (!self)
         co_return;
     TdxLog::line(QStringLiteral("rechub: trash action %1 (HTTP %2)").arg(kind).arg(env.status));
-    m_trashLoaded = false;
+    setTrashLoaded(false);
     if (m_nav == 2)
         loadTrash();
     co_await load();

@@ -22,33 +22,33 @@ class PgRecHub : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool admin READ admin NOTIFY changed)
-    Q_PROPERTY(QString meName READ meName NOTIFY changed)
-    Q_PROPERTY(int chip READ chip WRITE setChip NOTIFY changed)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY changed)
-    Q_PROPERTY(bool sortAsc READ sortAsc WRITE setSortAsc NOTIFY changed)
-    Q_PROPERTY(int nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadStateChanged)
+    Q_PROPERTY(bool admin READ admin NOTIFY loadStateChanged)
+    Q_PROPERTY(QString meName READ meName NOTIFY loadStateChanged)
+    Q_PROPERTY(int chip READ chip WRITE setChip NOTIFY chipChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY creatorChanged)
+    Q_PROPERTY(bool sortAsc READ sortAsc WRITE setSortAsc NOTIFY sortAscChanged)
+    Q_PROPERTY(int nav READ nav WRITE setNav NOTIFY navChanged)
     // The highlighted entry of the page's navigation; 10 Search and 11 Home have no pane.
-    Q_PROPERTY(int rail READ rail WRITE setRail NOTIFY changed)
+    Q_PROPERTY(int rail READ rail WRITE setRail NOTIFY railChanged)
     // The pane's tab: 0 cloud recordings, 1 transcripts, 2 recordings on this computer.
-    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
-    Q_PROPERTY(int assetsTab READ assetsTab WRITE setAssetsTab NOTIFY changed)
-    Q_PROPERTY(int range READ range WRITE setRange NOTIFY changed)
-    Q_PROPERTY(bool mineOnly READ mineOnly WRITE setMineOnly NOTIFY changed)
-    Q_PROPERTY(QString trOpen READ trOpen WRITE setTrOpen NOTIFY changed)
-    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY changed)
-    Q_PROPERTY(bool hasTranscripts READ hasTranscripts NOTIFY changed)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(int assetsTab READ assetsTab WRITE setAssetsTab NOTIFY assetsTabChanged)
+    Q_PROPERTY(int range READ range WRITE setRange NOTIFY rangeChanged)
+    Q_PROPERTY(bool mineOnly READ mineOnly WRITE setMineOnly NOTIFY mineOnlyChanged)
+    Q_PROPERTY(QString trOpen READ trOpen WRITE setTrOpen NOTIFY trOpenChanged)
+    Q_PROPERTY(int focusSearch READ focusSearch NOTIFY focusSearchChanged)
+    Q_PROPERTY(bool hasTranscripts READ hasTranscripts NOTIFY listChanged)
     Q_PROPERTY(QAbstractItemModel *assets READ assetsModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *transcripts READ transcriptsModel CONSTANT)
-    Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY openIdChanged)
+    Q_PROPERTY(QString error READ error NOTIFY loadStateChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
-    Q_PROPERTY(bool trashLoaded READ trashLoaded NOTIFY changed)
-    Q_PROPERTY(int rev READ rev NOTIFY changed)
-    Q_PROPERTY(QStringList creators READ creators NOTIFY changed)
-    Q_PROPERTY(int total READ total NOTIFY changed)
+    Q_PROPERTY(bool trashLoaded READ trashLoaded NOTIFY trashLoadedChanged)
+    Q_PROPERTY(int rev READ rev NOTIFY listChanged)
+    Q_PROPERTY(QStringList creators READ creators NOTIFY listChanged)
+    Q_PROPERTY(int total READ total NOTIFY listChanged)
     // The rows the table shows, filtered and ordered; roles are the row's fields plus "starred".
     Q_PROPERTY(QAbstractItemModel *shown READ shownModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *trash READ trashModel CONSTANT)
@@ -203,14 +203,35 @@ public:
     QList<AssetItem> assetItems(const QDateTime &now) const;
 
 signals:
-    void changed();
+    void loadStateChanged();
+    // The rows or what the lookups (isStarred, trState, openMethod, tableEmpty ...) answer;
+    // the views read those through rev.
+    void listChanged();
+    void chipChanged();
+    void queryChanged();
+    void creatorChanged();
+    void sortAscChanged();
+    void navChanged();
+    void railChanged();
+    void tabChanged();
+    void assetsTabChanged();
+    void rangeChanged();
+    void mineOnlyChanged();
+    void trOpenChanged();
+    void focusSearchChanged();
+    void openIdChanged();
+    void trashLoadedChanged();
     void toastChanged();
+    // rev or focusSearch may have moved; the pane's handlers compare the counters themselves.
+    void changed();
 
 private:
     QCoro::Task<void> runTrashAct(QString id, int kind);
     void probeTranscripts();
     QCoro::Task<void> runProbe(bool admin, QString orgId);
     void fallBackFromTranscripts();
+    void setTrashLoaded(bool on);
+    void emitList();
     const PgRecRow *find(const QString &id) const;
     QCoro::Task<void> runTrash();
     QCoro::Task<void> ensureMe();

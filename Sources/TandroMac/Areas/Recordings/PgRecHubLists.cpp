@@ -221,11 +221,12 @@ void PgRecHub::setRail(int rail)
     if (rail == m_rail)
         return;
     m_rail = rail;
-    emit changed();
+    emit railChanged();
 }
 
 void PgRecHub::pickNav(int id)
 {
+    const int railWas = m_rail, navWas = m_nav;
     m_rail = id;
     if (id == 10) {
         m_nav = 0;
@@ -233,7 +234,14 @@ void PgRecHub::pickNav(int id)
     } else {
         m_nav = id == 11 ? 0 : id;
     }
-    emit changed();
+    if (m_rail != railWas)
+        emit railChanged();
+    if (m_nav != navWas)
+        emit navChanged();
+    if (id == 10) {
+        emit focusSearchChanged();
+        emit changed();
+    }
 }
 
 void PgRecHub::openTrash()
@@ -247,6 +255,7 @@ void PgRecHub::setAssetsTab(int tab)
         return;
     m_assetsTab = tab;
     publish();
+    emit assetsTabChanged();
 }
 
 void PgRecHub::setRange(int range)
@@ -255,6 +264,7 @@ void PgRecHub::setRange(int range)
         return;
     m_range = range;
     publish();
+    emit rangeChanged();
 }
 
 void PgRecHub::setMineOnly(bool on)
@@ -263,6 +273,7 @@ void PgRecHub::setMineOnly(bool on)
         return;
     m_mineOnly = on;
     publish();
+    emit mineOnlyChanged();
 }
 
 int PgRecHub::openMethod() const
@@ -287,7 +298,7 @@ void PgRecHub::confirmOpenMethod(int method)
         return;
     PgRecK::setOpenMethod(method);
     ++m_rev;
-    emit changed();
+    emitList();
 }
 
 QVariantList PgRecHub::rowMenu(const QString &id) const

@@ -44,7 +44,7 @@ void PgRecHub::setTrOpen(const QString &id)
     if (id == m_trOpen)
         return;
     m_trOpen = id;
-    emit changed();
+    emit trOpenChanged();
 }
 
 void PgRecHub::probeTranscripts()
@@ -103,9 +103,12 @@ QCoro::Task<void> PgRecHub::runProbe(bool admin, QString orgId)
         m_trIds = ids;
         m_trKnown = true;
     }
+    const int tabWas = m_tab;
     fallBackFromTranscripts();
     ++m_rev;
     publish();
+    if (m_tab != tabWas)
+        emit tabChanged();
 }
 
 QCoro::Task<PgRecTrText> PgRecHub::fetchTranscript(PgRecRow row)
@@ -128,13 +131,13 @@ void PgRecHub::ensureTranscript(const PgRecRow &row)
     if (m_trTexts.value(row.id).state != 0)
         return;
     m_trTexts.insert(row.id, PgRecTrText{1, QString()});
-    emit changed();
+    emitList(); // trState answers differently
     [](QPointer<PgRecHub> self, PgRecRow r) -> QCoro::Task<void> {
         const PgRecTrText got = co_await self->fetchTranscript(r);
         if (!self)
             co_return;
         self->m_trTexts.insert(r.id, got);
-        emit self->changed();
+        self->emitList();
     }(this, row);
 }
 
@@ -185,5 +188,5 @@ void PgRecHub::clearError()
     if (m_error.isEmpty())
         return;
     m_error.clear();
-    emit changed();
+    emit loadStateChanged();
 }

@@ -26,6 +26,9 @@ StStatsModel::StStatsModel(QObject *parent)
     : QObject(parent)
     , m_now(statsSeconds)
 {
+    m_propertySignals.follow(this);
+    // The starting figures count as published: the first sample signals only what it changes.
+    m_propertySignals.publish(this);
     m_prevAt = m_now();
     m_timer.setInterval(2000);
     connect(&m_timer, &QTimer::timeout, this, &StStatsModel::sample);

@@ -2,6 +2,8 @@
 // The Statistics page's load sampler: every 2 seconds while the page shows, the app's and the
 // machine's processor and memory use as texts and fractions. Main thread.
 
+#include "TdxPropertySignals.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QTimer>
@@ -13,18 +15,18 @@ class StStatsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString cpuApp READ cpuApp NOTIFY changed)
-    Q_PROPERTY(QString cpuAll READ cpuAll NOTIFY changed)
-    Q_PROPERTY(double cpuAppFrac READ cpuAppFrac NOTIFY changed)
-    Q_PROPERTY(double cpuAllFrac READ cpuAllFrac NOTIFY changed)
-    Q_PROPERTY(QString cpuFoot READ cpuFoot NOTIFY changed)
-    Q_PROPERTY(QString memApp READ memApp NOTIFY changed)
-    Q_PROPERTY(QString memAll READ memAll NOTIFY changed)
-    Q_PROPERTY(double memAppFrac READ memAppFrac NOTIFY changed)
-    Q_PROPERTY(double memAllFrac READ memAllFrac NOTIFY changed)
-    Q_PROPERTY(bool memHigh READ memHigh NOTIFY changed)
-    Q_PROPERTY(QString memFoot READ memFoot NOTIFY changed)
-    Q_PROPERTY(QString heat READ heat NOTIFY changed)
+    Q_PROPERTY(QString cpuApp READ cpuApp NOTIFY cpuAppChanged)
+    Q_PROPERTY(QString cpuAll READ cpuAll NOTIFY cpuAllChanged)
+    Q_PROPERTY(double cpuAppFrac READ cpuAppFrac NOTIFY cpuAppFracChanged)
+    Q_PROPERTY(double cpuAllFrac READ cpuAllFrac NOTIFY cpuAllFracChanged)
+    Q_PROPERTY(QString cpuFoot READ cpuFoot NOTIFY cpuFootChanged)
+    Q_PROPERTY(QString memApp READ memApp NOTIFY memAppChanged)
+    Q_PROPERTY(QString memAll READ memAll NOTIFY memAllChanged)
+    Q_PROPERTY(double memAppFrac READ memAppFrac NOTIFY memAppFracChanged)
+    Q_PROPERTY(double memAllFrac READ memAllFrac NOTIFY memAllFracChanged)
+    Q_PROPERTY(bool memHigh READ memHigh NOTIFY memHighChanged)
+    Q_PROPERTY(QString memFoot READ memFoot NOTIFY memFootChanged)
+    Q_PROPERTY(QString heat READ heat NOTIFY heatChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
@@ -54,7 +56,20 @@ public:
     QString heat() const { return m_heat; }
 
 signals:
+    // After each sample; the figures that differ then signal on their own.
     void changed();
+    TDX_PROPERTY_SIGNAL void cpuAppChanged();
+    TDX_PROPERTY_SIGNAL void cpuAllChanged();
+    TDX_PROPERTY_SIGNAL void cpuAppFracChanged();
+    TDX_PROPERTY_SIGNAL void cpuAllFracChanged();
+    TDX_PROPERTY_SIGNAL void cpuFootChanged();
+    TDX_PROPERTY_SIGNAL void memAppChanged();
+    TDX_PROPERTY_SIGNAL void memAllChanged();
+    TDX_PROPERTY_SIGNAL void memAppFracChanged();
+    TDX_PROPERTY_SIGNAL void memAllFracChanged();
+    TDX_PROPERTY_SIGNAL void memHighChanged();
+    TDX_PROPERTY_SIGNAL void memFootChanged();
+    TDX_PROPERTY_SIGNAL void heatChanged();
     void runningChanged();
 
 private:
@@ -81,4 +96,5 @@ private:
     bool m_memHigh = false;
     QString m_memFoot;
     QString m_heat;
+    TdxPropertySignals m_propertySignals;
 };

@@ -18,6 +18,7 @@ constexpr qsizetype kMostAssignees = 50;
 PgTaskMeetingModel::PgTaskMeetingModel(QObject *parent)
     : QObject(parent)
 {
+    m_propertySignals.follow(this);
     setStore(&PgTasks::shared());
 }
 
@@ -67,8 +68,9 @@ QVariantList PgTaskMeetingModel::seats() const
 {
     QVariantList out;
     for (const PgTaskMeetingSeat &s : m_seats)
-        out << QVariantMap{
-            {QStringLiteral("identity"), s.identity}, {QStringLiteral("name"), s.name}, {QStringLiteral("userId"), s.userId}};
+        out << QVariantMap{{QStringLiteral("identity"), s.identity},
+                           {QStringLiteral("name"), s.name},
+                           {QStringLiteral("userId"), s.userId}};
     return out;
 }
 

@@ -3,6 +3,7 @@
 // the people in the room, a learner ticks theirs. Main thread.
 
 #include "PgTaskM.h"
+#include "TdxPropertySignals.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,22 +16,22 @@ class PgTaskMeetingModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY changed)
-    Q_PROPERTY(QString topic MEMBER m_topic NOTIFY changed)
-    Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY changed)
+    Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY meetingIdChanged)
+    Q_PROPERTY(QString topic MEMBER m_topic NOTIFY topicChanged)
+    Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY canCreateChanged)
     // Each {identity, name}, in the meeting's order.
-    Q_PROPERTY(QVariantList seats READ seats WRITE setSeats NOTIFY changed)
-    Q_PROPERTY(QString prefillUserId MEMBER m_prefill NOTIFY changed)
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
-    Q_PROPERTY(QString chosen READ chosen NOTIFY changed)
-    Q_PROPERTY(QString flash READ flash NOTIFY changed)
+    Q_PROPERTY(QVariantList seats READ seats WRITE setSeats NOTIFY seatsChanged)
+    Q_PROPERTY(QString prefillUserId MEMBER m_prefill NOTIFY prefillUserIdChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString chosen READ chosen NOTIFY chosenChanged)
+    Q_PROPERTY(QString flash READ flash NOTIFY flashChanged)
     // These two notify only when their value changed, so the rows keep their items.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList assignRows READ assignRows NOTIFY assignRowsChanged)
-    Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY changed)
-    Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
-    Q_PROPERTY(QString areaText READ areaText NOTIFY changed)
-    Q_PROPERTY(bool areaError READ areaError NOTIFY changed)
+    Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY chosenLabelChanged)
+    Q_PROPERTY(QString noteText READ noteText NOTIFY noteTextChanged)
+    Q_PROPERTY(QString areaText READ areaText NOTIFY areaTextChanged)
+    Q_PROPERTY(bool areaError READ areaError NOTIFY areaErrorChanged)
 
 public:
     explicit PgTaskMeetingModel(QObject *parent = nullptr);
@@ -61,7 +62,21 @@ public:
     Q_INVOKABLE void tick(const QString &taskId);
 
 signals:
+    // After each change; the properties that differ then signal on their own.
     void changed();
+    // Written only from outside.
+    void topicChanged();
+    void prefillUserIdChanged();
+    TDX_PROPERTY_SIGNAL void meetingIdChanged();
+    TDX_PROPERTY_SIGNAL void canCreateChanged();
+    TDX_PROPERTY_SIGNAL void seatsChanged();
+    TDX_PROPERTY_SIGNAL void textChanged();
+    TDX_PROPERTY_SIGNAL void chosenChanged();
+    TDX_PROPERTY_SIGNAL void flashChanged();
+    TDX_PROPERTY_SIGNAL void chosenLabelChanged();
+    TDX_PROPERTY_SIGNAL void noteTextChanged();
+    TDX_PROPERTY_SIGNAL void areaTextChanged();
+    TDX_PROPERTY_SIGNAL void areaErrorChanged();
     void rowsChanged();
     void assignRowsChanged();
 
@@ -84,4 +99,5 @@ private:
     QString m_text;
     QString m_chosen;
     QString m_flash;
+    TdxPropertySignals m_propertySignals;
 };

@@ -35,6 +35,7 @@ QVariantMap item(int id, const QString &title, const QString &symbol, bool dange
 PgWbEditor::PgWbEditor(QObject *parent)
     : QObject(parent)
 {
+    m_propertySignals.follow(this);
     setStore(&PgWbStore::shared());
 }
 

@@ -13,31 +13,32 @@
 
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
+#include "TdxPropertySignals.h"
 
 class PgWbEditor : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool open READ open NOTIFY changed)
-    Q_PROPERTY(QString boardId READ boardId NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString titleTip READ titleTip NOTIFY changed)
-    Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
-    Q_PROPERTY(int saveState READ saveState NOTIFY changed)
-    Q_PROPERTY(QString saveText READ saveText NOTIFY changed)
-    Q_PROPERTY(QString zoomLabel READ zoomLabel NOTIFY changed)
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
-    Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
-    Q_PROPERTY(int tool READ tool NOTIFY changed)
-    Q_PROPERTY(QString toast READ toast NOTIFY changed)
-    Q_PROPERTY(QString meName READ meName NOTIFY changed)
-    Q_PROPERTY(bool renaming READ renaming NOTIFY changed)
-    Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY changed)
-    Q_PROPERTY(int elementCount READ elementCount NOTIFY changed)
-    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY changed)
+    Q_PROPERTY(bool open READ open NOTIFY openChanged)
+    Q_PROPERTY(QString boardId READ boardId NOTIFY boardIdChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString titleTip READ titleTip NOTIFY titleTipChanged)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    Q_PROPERTY(int saveState READ saveState NOTIFY saveStateChanged)
+    Q_PROPERTY(QString saveText READ saveText NOTIFY saveTextChanged)
+    Q_PROPERTY(QString zoomLabel READ zoomLabel NOTIFY zoomLabelChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+    Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
+    Q_PROPERTY(bool renaming READ renaming NOTIFY renamingChanged)
+    Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY renameTextChanged)
+    Q_PROPERTY(int elementCount READ elementCount NOTIFY elementCountChanged)
+    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuItemsChanged)
     Q_PROPERTY(QVariantList insertItems READ insertItems CONSTANT)
     // The tool fields the tool strip and its options show.
-    Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY changed)
+    Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY toolStateChanged)
     // A meeting's live board: its tool strip drives the live board's store instead.
     Q_PROPERTY(PgWbMeeting *live READ live WRITE setLive NOTIFY liveChanged)
 
@@ -98,7 +99,27 @@ public:
     Q_INVOKABLE void choose(const QString &menu, int id);
 
 signals:
+    // Any change of the store or the rename field (the canvas repaints); the properties that
+    // differ then signal on their own.
     void changed();
+    TDX_PROPERTY_SIGNAL void openChanged();
+    TDX_PROPERTY_SIGNAL void boardIdChanged();
+    TDX_PROPERTY_SIGNAL void titleChanged();
+    TDX_PROPERTY_SIGNAL void titleTipChanged();
+    TDX_PROPERTY_SIGNAL void readOnlyChanged();
+    TDX_PROPERTY_SIGNAL void saveStateChanged();
+    TDX_PROPERTY_SIGNAL void saveTextChanged();
+    TDX_PROPERTY_SIGNAL void zoomLabelChanged();
+    TDX_PROPERTY_SIGNAL void canUndoChanged();
+    TDX_PROPERTY_SIGNAL void canRedoChanged();
+    TDX_PROPERTY_SIGNAL void toolChanged();
+    TDX_PROPERTY_SIGNAL void toastChanged();
+    TDX_PROPERTY_SIGNAL void meNameChanged();
+    TDX_PROPERTY_SIGNAL void renamingChanged();
+    TDX_PROPERTY_SIGNAL void renameTextChanged();
+    TDX_PROPERTY_SIGNAL void elementCountChanged();
+    TDX_PROPERTY_SIGNAL void menuItemsChanged();
+    TDX_PROPERTY_SIGNAL void toolStateChanged();
     void liveChanged();
     // The rename field should take the keyboard focus; the canvas should take it back.
     void renameFocus();
@@ -112,4 +133,5 @@ private:
     QMetaObject::Connection m_link;
     bool m_renaming = false;
     QString m_renameText;
+    TdxPropertySignals m_propertySignals;
 };

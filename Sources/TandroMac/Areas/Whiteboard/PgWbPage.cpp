@@ -86,6 +86,7 @@ void PgWbBoards::set(const QList<PgWbItem> &items)
 PgWbPage::PgWbPage(QObject *parent)
     : QObject(parent)
 {
+    m_propertySignals.follow(this);
     setStore(&PgWbStore::shared());
 }
 

@@ -11,6 +11,7 @@
 #include "PgWbList.h"
 
 #include "PgWbStore.h"
+#include "TdxPropertySignals.h"
 
 class PgWbBoards : public QAbstractListModel
 {
@@ -45,26 +46,26 @@ class PgWbPage : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PgWbBoards *boards READ boards CONSTANT)
-    Q_PROPERTY(int filter READ filter NOTIFY changed)
-    Q_PROPERTY(int sort READ sort NOTIFY changed)
-    Q_PROPERTY(bool grid READ grid NOTIFY changed)
-    Q_PROPERTY(QString query READ query NOTIFY changed)
-    Q_PROPERTY(QString owner READ owner NOTIFY changed)
-    Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY changed)
-    Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList owners READ owners NOTIFY changed)
+    Q_PROPERTY(int filter READ filter NOTIFY filterChanged)
+    Q_PROPERTY(int sort READ sort NOTIFY sortChanged)
+    Q_PROPERTY(bool grid READ grid NOTIFY gridChanged)
+    Q_PROPERTY(QString query READ query NOTIFY queryChanged)
+    Q_PROPERTY(QString owner READ owner NOTIFY ownerChanged)
+    Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY filterTitleChanged)
+    Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY sortTitleChanged)
+    Q_PROPERTY(QVariantList owners READ owners NOTIFY ownersChanged)
     // The sort and owner drop-downs: their menus with the current entry checked, and the owner
     // drop-down's title ("Search owner" while no listed owner is chosen).
-    Q_PROPERTY(QVariantList sortMenu READ sortMenu NOTIFY changed)
-    Q_PROPERTY(QVariantList ownerMenu READ ownerMenu NOTIFY changed)
-    Q_PROPERTY(QString ownerTitle READ ownerTitle NOTIFY changed)
-    Q_PROPERTY(int count READ count NOTIFY changed)
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY changed)
-    Q_PROPERTY(QString pageToast READ pageToast NOTIFY changed)
-    Q_PROPERTY(bool pageToastOk READ pageToastOk NOTIFY changed)
-    Q_PROPERTY(QString listToast READ listToast NOTIFY changed)
-    Q_PROPERTY(QVariantMap empty READ empty NOTIFY changed)
+    Q_PROPERTY(QVariantList sortMenu READ sortMenu NOTIFY sortMenuChanged)
+    Q_PROPERTY(QVariantList ownerMenu READ ownerMenu NOTIFY ownerMenuChanged)
+    Q_PROPERTY(QString ownerTitle READ ownerTitle NOTIFY ownerTitleChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorOpenChanged)
+    Q_PROPERTY(QString pageToast READ pageToast NOTIFY pageToastChanged)
+    Q_PROPERTY(bool pageToastOk READ pageToastOk NOTIFY pageToastOkChanged)
+    Q_PROPERTY(QString listToast READ listToast NOTIFY listToastChanged)
+    Q_PROPERTY(QVariantMap empty READ empty NOTIFY emptyChanged)
     Q_PROPERTY(QVariantList filters READ filters CONSTANT)
     Q_PROPERTY(QVariantList sorts READ sorts CONSTANT)
     Q_PROPERTY(QVariantList templates READ templates CONSTANT)
@@ -144,7 +145,26 @@ public:
     void setMenuFor(const QString &id);
 
 signals:
+    // After each store change; the properties that differ then signal on their own.
     void changed();
+    TDX_PROPERTY_SIGNAL void filterChanged();
+    TDX_PROPERTY_SIGNAL void sortChanged();
+    TDX_PROPERTY_SIGNAL void gridChanged();
+    TDX_PROPERTY_SIGNAL void queryChanged();
+    TDX_PROPERTY_SIGNAL void ownerChanged();
+    TDX_PROPERTY_SIGNAL void filterTitleChanged();
+    TDX_PROPERTY_SIGNAL void sortTitleChanged();
+    TDX_PROPERTY_SIGNAL void ownersChanged();
+    TDX_PROPERTY_SIGNAL void sortMenuChanged();
+    TDX_PROPERTY_SIGNAL void ownerMenuChanged();
+    TDX_PROPERTY_SIGNAL void ownerTitleChanged();
+    TDX_PROPERTY_SIGNAL void countChanged();
+    TDX_PROPERTY_SIGNAL void loadedChanged();
+    TDX_PROPERTY_SIGNAL void editorOpenChanged();
+    TDX_PROPERTY_SIGNAL void pageToastChanged();
+    TDX_PROPERTY_SIGNAL void pageToastOkChanged();
+    TDX_PROPERTY_SIGNAL void listToastChanged();
+    TDX_PROPERTY_SIGNAL void emptyChanged();
     void dialogsChanged();
 
 private:
@@ -158,4 +178,5 @@ private:
     QPointer<PgWbStore> m_store;
     QMetaObject::Connection m_link;
     PgWbBoards m_boards;
+    TdxPropertySignals m_propertySignals;
 };

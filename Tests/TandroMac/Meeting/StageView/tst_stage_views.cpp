@@ -1,6 +1,7 @@
 #include "MtStageModel.h"
 #include "MtTileLayers.h"
 #include "MtVideoView.h"
+#include "NotifySpies.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "RemoteTrackPublication.h"
@@ -15,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 
 #include <QQmlEngineExtensionPlugin>
@@ -286,6 +288,52 @@ private slots:
         cam.source.reset();
         QVERIFY(!video->attached());
         QCOMPARE(track.use_count(), 1);
+    }
+
+    // Each view input signals alone when it changes, and not again for the same value.
+    void inputSignals_data()
+    {
+        QTest::addColumn<QByteArray>("prop");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("stageWidth") << QByteArray("stageWidth") << QVariant(qreal(1280));
+        QTest::newRow("stageHeight") << QByteArray("stageHeight") << QVariant(qreal(720));
+        QTest::newRow("speakerView") << QByteArray("speakerView") << QVariant(true);
+        QTest::newRow("hideSelf") << QByteArray("hideSelf") << QVariant(true);
+        QTest::newRow("shareKey") << QByteArray("shareKey") << QVariant(QStringLiteral("bob/screen"));
+        QTest::newRow("leaveOutShares") << QByteArray("leaveOutShares") << QVariant(true);
+        QTest::newRow("shareMax") << QByteArray("shareMax") << QVariant(true);
+        QTest::newRow("activeSpeaker") << QByteArray("activeSpeaker") << QVariant(QStringLiteral("bob"));
+        QTest::newRow("remoteLayout") << QByteArray("remoteLayout") << QVariant(2);
+        QTest::newRow("layoutFrom") << QByteArray("layoutFrom") << QVariant(QStringLiteral("host"));
+        QTest::newRow("galPage") << QByteArray("galPage") << QVariant(1);
+        QTest::newRow("tiles") << QByteArray("tiles") << QVariant();
+        QTest::newRow("tileLayers") << QByteArray("tileLayers") << QVariant();
+    }
+    void inputSignals()
+    {
+        QFETCH(QByteArray, prop);
+        QFETCH(QVariant, value);
+        QStringListModel tiles;
+        QObject layers;
+        if (prop == "tiles")
+            value = QVariant::fromValue(static_cast<QAbstractItemModel *>(&tiles));
+        else if (prop == "tileLayers")
+            value = QVariant::fromValue(&layers);
+        MtStageModel stage;
+        NotifySpies spies(&stage);
+        QVERIFY(spies.has(prop));
+        QVERIFY(stage.setProperty(prop, value));
+        QVERIFY(spies.fired(prop));
+        const QMetaObject *mo = stage.metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QByteArray other = mo->property(i).name();
+            if (spies.signalOf(other) != spies.signalOf(prop))
+                QVERIFY2(!spies.fired(other), other.constData());
+        }
+        spies.clear();
+        QVERIFY(stage.setProperty(prop, value));
+        QVERIFY(!spies.fired(prop));
+        QTest::qWait(0); // the layout that follows
     }
 
     // Layouts report only when the signature changes, and each report reaches the layer

@@ -2,6 +2,7 @@
 // folding, the small texts, the mini window's choices and size, and every view loading
 // without a QML warning in light and dark.
 #include "../MeetingWorld.h"
+#include "NotifySpies.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "TestEnv.h"
@@ -418,7 +419,7 @@ Item {
                                                                          {64, 64}, 25);
             rows.append(dan);
             list.setTiles(rows);
-            QSignalSpy changed(&m, &MtMiniModel::changed);
+            QSignalSpy changed(&m, &MtMiniModel::tileChanged);
             m.sync(MtMiniModel::tilesOf(list), camOn, false, dan.id);
             QVERIFY(changed.count() > 0);
             QCOMPARE(m.tile()->id, dan.id);
@@ -483,9 +484,67 @@ Item {
         const QList<MtMiniTile> tiles{tile("__self__", true, false, false), tile("bea", false, false, true, true)};
         m.sync(tiles, false, false, QStringLiteral("bea"));
         QCOMPARE(m.talking(), QStringLiteral("bea"));
-        QSignalSpy changed(&m, &MtMiniModel::changed);
+        NotifySpies spies(&m);
         m.sync(tiles, false, false, QStringLiteral("bea"));
-        QCOMPARE(changed.count(), 0);
+        const QMetaObject *mo = m.metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
+            QVERIFY2(!spies.fired(mo->property(i).name()), mo->property(i).name());
+    }
+
+    // A change of the panel or its tiles signals the properties it changes, not the others.
+    void miniSignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("collapsed") << "collapsed" << QByteArrayList{"collapsed"}
+                                   << QByteArrayList{"gallery", "tileName", "tileMicOn", "cells", "talking"};
+        QTest::newRow("gallery") << "gallery" << QByteArrayList{"gallery"}
+                                 << QByteArrayList{"collapsed", "tileName", "tileMicOn", "cells", "talking"};
+        QTest::newRow("talking") << "speaking" << QByteArrayList{"tileSpeaking", "talking", "cells"}
+                                 << QByteArrayList{"tileName", "collapsed", "gallery"};
+        QTest::newRow("muted") << "muted" << QByteArrayList{"tileMicOn", "cells"}
+                               << QByteArrayList{"tileName", "talking", "gallery"};
+        QTest::newRow("video arrives") << "video" << QByteArrayList{"tileVideo", "tileHasVideo", "cells"}
+                                       << QByteArrayList{"tileName", "talking"};
+        QTest::newRow("another picture") << "other" << QByteArrayList{"tileName", "tileInitials", "hasTile", "cells"}
+                                         << QByteArrayList{"tileMicOn", "talking", "collapsed"};
+        QTest::newRow("the same tiles") << "same" << QByteArrayList{}
+                                        << QByteArrayList{"tileName", "tileMicOn", "cells", "talking", "gallery"};
+    }
+    void miniSignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        MtMiniModel m(false);
+        MtMiniTile bea = tile("bea", false, false, true);
+        QList<MtMiniTile> tiles{tile("__self__", true, false, false), bea};
+        m.sync(tiles, false, false, QString());
+        QCOMPARE(m.tileName(), QStringLiteral("bea"));
+        NotifySpies spies(&m);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        QObject video;
+        if (op == "collapsed") {
+            m.setCollapsed(true);
+        } else if (op == "gallery") {
+            m.setGallery(true);
+        } else {
+            if (op == "speaking")
+                tiles[1].speaking = true;
+            else if (op == "muted")
+                tiles[1].micOn = false;
+            else if (op == "video")
+                tiles[1].track = &video;
+            else if (op == "other")
+                tiles.append(tile("cal", false, false, true));
+            m.sync(tiles, false, false, op == "other" ? QStringLiteral("cal") : QString());
+        }
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
     }
 
     void menuPlacement_data()

@@ -114,28 +114,28 @@ void MtStageModel::setTiles(QAbstractItemModel *tiles)
         connect(tiles, &QAbstractItemModel::rowsMoved, this, &MtStageModel::schedule);
         connect(tiles, &QObject::destroyed, this, &MtStageModel::schedule);
     }
-    emit inputChanged();
+    emit tilesChanged();
     schedule();
 }
 
-void MtStageModel::setStageWidth(qreal v) { put(m_width, v); }
-void MtStageModel::setStageHeight(qreal v) { put(m_height, v); }
-void MtStageModel::setSpeakerView(bool v) { put(m_speakerView, v); }
-void MtStageModel::setHideSelf(bool v) { put(m_hideSelf, v); }
-void MtStageModel::setShareKey(const QString &v) { put(m_shareKey, v); }
-void MtStageModel::setLeaveOutShares(bool v) { put(m_leaveOutShares, v); }
-void MtStageModel::setShareMax(bool v) { put(m_shareMax, v); }
-void MtStageModel::setActiveSpeaker(const QString &v) { put(m_activeSpeaker, v); }
-void MtStageModel::setRemoteLayout(int v) { put(m_remoteLayout, v); }
-void MtStageModel::setLayoutFrom(const QString &v) { put(m_layoutFrom, v); }
-void MtStageModel::setGalPage(int v) { put(m_galPage, v); }
+void MtStageModel::setStageWidth(qreal v) { put(m_width, v, &MtStageModel::stageWidthChanged); }
+void MtStageModel::setStageHeight(qreal v) { put(m_height, v, &MtStageModel::stageHeightChanged); }
+void MtStageModel::setSpeakerView(bool v) { put(m_speakerView, v, &MtStageModel::speakerViewChanged); }
+void MtStageModel::setHideSelf(bool v) { put(m_hideSelf, v, &MtStageModel::hideSelfChanged); }
+void MtStageModel::setShareKey(const QString &v) { put(m_shareKey, v, &MtStageModel::shareKeyChanged); }
+void MtStageModel::setLeaveOutShares(bool v) { put(m_leaveOutShares, v, &MtStageModel::leaveOutSharesChanged); }
+void MtStageModel::setShareMax(bool v) { put(m_shareMax, v, &MtStageModel::shareMaxChanged); }
+void MtStageModel::setActiveSpeaker(const QString &v) { put(m_activeSpeaker, v, &MtStageModel::activeSpeakerChanged); }
+void MtStageModel::setRemoteLayout(int v) { put(m_remoteLayout, v, &MtStageModel::remoteLayoutChanged); }
+void MtStageModel::setLayoutFrom(const QString &v) { put(m_layoutFrom, v, &MtStageModel::layoutFromChanged); }
+void MtStageModel::setGalPage(int v) { put(m_galPage, v, &MtStageModel::galPageChanged); }
 
 void MtStageModel::setTileLayers(QObject *layers)
 {
     if (m_layers == layers)
         return;
     m_layers = layers;
-    emit inputChanged();
+    emit tileLayersChanged();
     // A new receiver hears the current layout at once.
     m_lastSig.reset();
     schedule();

@@ -19,21 +19,21 @@ class MtStageModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QAbstractItemModel *tiles READ tiles WRITE setTiles NOTIFY inputChanged)
-    Q_PROPERTY(qreal stageWidth MEMBER m_width WRITE setStageWidth NOTIFY inputChanged)
-    Q_PROPERTY(qreal stageHeight MEMBER m_height WRITE setStageHeight NOTIFY inputChanged)
-    Q_PROPERTY(bool speakerView MEMBER m_speakerView WRITE setSpeakerView NOTIFY inputChanged)
-    Q_PROPERTY(bool hideSelf MEMBER m_hideSelf WRITE setHideSelf NOTIFY inputChanged)
-    Q_PROPERTY(QString shareKey MEMBER m_shareKey WRITE setShareKey NOTIFY inputChanged)
+    Q_PROPERTY(QAbstractItemModel *tiles READ tiles WRITE setTiles NOTIFY tilesChanged)
+    Q_PROPERTY(qreal stageWidth MEMBER m_width WRITE setStageWidth NOTIFY stageWidthChanged)
+    Q_PROPERTY(qreal stageHeight MEMBER m_height WRITE setStageHeight NOTIFY stageHeightChanged)
+    Q_PROPERTY(bool speakerView MEMBER m_speakerView WRITE setSpeakerView NOTIFY speakerViewChanged)
+    Q_PROPERTY(bool hideSelf MEMBER m_hideSelf WRITE setHideSelf NOTIFY hideSelfChanged)
+    Q_PROPERTY(QString shareKey MEMBER m_shareKey WRITE setShareKey NOTIFY shareKeyChanged)
     // While a share shows in its own window the stage lays out the cameras alone.
-    Q_PROPERTY(bool leaveOutShares MEMBER m_leaveOutShares WRITE setLeaveOutShares NOTIFY inputChanged)
-    Q_PROPERTY(bool shareMax MEMBER m_shareMax WRITE setShareMax NOTIFY inputChanged)
-    Q_PROPERTY(QString activeSpeaker MEMBER m_activeSpeaker WRITE setActiveSpeaker NOTIFY inputChanged)
-    Q_PROPERTY(int remoteLayout MEMBER m_remoteLayout WRITE setRemoteLayout NOTIFY inputChanged)
-    Q_PROPERTY(QString layoutFrom MEMBER m_layoutFrom WRITE setLayoutFrom NOTIFY inputChanged)
-    Q_PROPERTY(int galPage MEMBER m_galPage WRITE setGalPage NOTIFY inputChanged)
+    Q_PROPERTY(bool leaveOutShares MEMBER m_leaveOutShares WRITE setLeaveOutShares NOTIFY leaveOutSharesChanged)
+    Q_PROPERTY(bool shareMax MEMBER m_shareMax WRITE setShareMax NOTIFY shareMaxChanged)
+    Q_PROPERTY(QString activeSpeaker MEMBER m_activeSpeaker WRITE setActiveSpeaker NOTIFY activeSpeakerChanged)
+    Q_PROPERTY(int remoteLayout MEMBER m_remoteLayout WRITE setRemoteLayout NOTIFY remoteLayoutChanged)
+    Q_PROPERTY(QString layoutFrom MEMBER m_layoutFrom WRITE setLayoutFrom NOTIFY layoutFromChanged)
+    Q_PROPERTY(int galPage MEMBER m_galPage WRITE setGalPage NOTIFY galPageChanged)
     // The meeting's layer requests (an MtTileLayers); none leaves the reports to the signal.
-    Q_PROPERTY(QObject *tileLayers READ tileLayers WRITE setTileLayers NOTIFY inputChanged)
+    Q_PROPERTY(QObject *tileLayers READ tileLayers WRITE setTileLayers NOTIFY tileLayersChanged)
 
     Q_PROPERTY(int moreCount READ moreCount NOTIFY placedChanged)
     Q_PROPERTY(QRectF moreFrame READ moreFrame NOTIFY placedChanged)
@@ -117,7 +117,19 @@ public:
     static int galleryPerPage();
 
 signals:
-    void inputChanged();
+    void tilesChanged();
+    void stageWidthChanged();
+    void stageHeightChanged();
+    void speakerViewChanged();
+    void hideSelfChanged();
+    void shareKeyChanged();
+    void leaveOutSharesChanged();
+    void shareMaxChanged();
+    void activeSpeakerChanged();
+    void remoteLayoutChanged();
+    void layoutFromChanged();
+    void galPageChanged();
+    void tileLayersChanged();
     void placedChanged();
     // The signature changed (and on the first layout): ids of every tile, the remote camera
     // boxes as {id, w, h, stage}, and the gallery pages.
@@ -127,12 +139,12 @@ private:
     void schedule();
     std::vector<Entry> readTiles() const;
     void apply(std::vector<Entry> next);
-    template <typename T> void put(T &field, const T &value)
+    template <typename T> void put(T &field, const T &value, void (MtStageModel::*changed)())
     {
         if (field == value)
             return;
         field = value;
-        emit inputChanged();
+        emit(this->*changed)();
         schedule();
     }
 
