@@ -198,18 +198,22 @@ private slots:
         QVERIFY(played.start() && room.start());
         struct Window
         {
-            double played, room;
+            double played, room, voice;
+            // Both voices sounded in the room through the window.
+            bool whole() const { return room >= played - 6 && voice > -26; }
         };
         const auto window = [&] {
             const size_t n = size_t(kRate) * 3 / 2;
-            return Window{toneLevelDb(played.recorded().last(n), kFarHz, kRate),
-                          toneLevelDb(room.recorded().last(n), kFarHz, kRate)};
+            const std::vector<float> inRoom = room.recorded().last(n);
+            return Window{toneLevelDb(played.recorded().last(n), kFarHz, kRate), toneLevelDb(inRoom, kFarHz, kRate),
+                          toneLevelDb(inRoom, kLocalHz, kRate)};
         };
-        // A starved loopback (a busy machine) carries only part of the far end into the room for a
-        // while, and the canceller then faces a broken echo path: measure a window the room carried whole.
+        // A starved loopback or voice (a busy machine) carries only part of what sounds into the room
+        // for a while, and the canceller then faces a broken echo path or nothing to keep: measure a
+        // window the room carried whole.
         EchoLevels on = convergedLevels(capture, kFarHz, kLocalHz);
         Window onHeard = window();
-        for (int i = 0; i < 5 && onHeard.room < onHeard.played - 6; ++i) {
+        for (int i = 0; i < 5 && !onHeard.whole(); ++i) {
             on = convergedLevels(capture, kFarHz, kLocalHz);
             onHeard = window();
         }
@@ -219,13 +223,16 @@ private slots:
         const Window offHeard = window();
         mic->removeRenderer(&capture);
         qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without; in the room %.1f dB and %.1f dB, played "
-              "at %.1f dB and %.1f dB; local tone %.1f dB and %.1f dB",
-              on.far, off.far, onHeard.room, offHeard.room, onHeard.played, offHeard.played, on.local, off.local);
+              "at %.1f dB and %.1f dB; local tone %.1f dB and %.1f dB, in the room %.1f dB and %.1f dB",
+              on.far, off.far, onHeard.room, offHeard.room, onHeard.played, offHeard.played, on.local, off.local,
+              onHeard.voice, offHeard.voice);
         // The far end kept playing through both windows, and the room carried it.
         QVERIFY2(onHeard.played > -20 && offHeard.played > -20,
                  qPrintable(QString::number(onHeard.played) + u' ' + QString::number(offHeard.played)));
         QVERIFY2(onHeard.room > -30 && offHeard.room > -30,
                  qPrintable(QString::number(onHeard.room) + u' ' + QString::number(offHeard.room)));
+        // The local voice sounded in the room while the canceller was measured.
+        QVERIFY2(onHeard.voice > -26, qPrintable(QString::number(onHeard.voice)));
         // The canceller takes the room's echo all but out; without it the echo is sent as it sounds.
         QVERIFY2(on.far - onHeard.room <= -30, qPrintable(QString::number(on.far - onHeard.room)));
         QVERIFY2(std::abs(off.far - offHeard.room) <= 3, qPrintable(QString::number(off.far - offHeard.room)));
