@@ -1203,14 +1203,18 @@ extern "C" double tdx_fx_oseg_measure(int32_t kind, int32_t width, int32_t heigh
         } else {
             return -1;
         }
-        double t0 = 0;
+        // The fastest of five timed runs after three to warm up: what this computer can do, which a
+        // busy moment elsewhere in the app (its start, a page loading) does not hide.
+        double fastest = -1;
         bool ok = true;
         for (int i = 0; i < 8 && ok; ++i) {
-            if (i == 3)
-                t0 = tandro::nowMs();
+            const double t0 = tandro::nowMs();
             ok = s.run(kind, *in, *out, *fails);
+            const double took = tandro::nowMs() - t0;
+            if (ok && i >= 3)
+                fastest = fastest < 0 ? took : std::min(fastest, took);
         }
-        const double ms = ok ? (tandro::nowMs() - t0) / 5 : -1;
+        const double ms = ok ? fastest : -1;
         if (ok) {
             if (kind != 0) {
                 tandro::ModelSlot &m = kind == 1 ? s.veto : s.edge;

@@ -7,9 +7,11 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +25,7 @@ struct Models
     float veto = 1.0f;
     float edge = 1.0f;
     int segRuns = 0;
+    int stallAt = -1; // this segmentation run takes a quarter of a second
 };
 Models g_models;
 
@@ -31,7 +34,8 @@ int32_t runner(void *, int32_t id, const float *in, int32_t inCount, float *out,
     if (id == 0) {
         if (g_models.segFails)
             return 0;
-        ++g_models.segRuns;
+        if (++g_models.segRuns == g_models.stallAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         // Planar R, G, B in 0..1: red is the person.
         const int area = inCount / 3;
         if (outCount != area)
@@ -292,6 +296,18 @@ private slots:
         char shortText[8];
         QCOMPARE(tdx_fx_oseg_ready("x", 0, 0, nullptr, nullptr, shortText, sizeof shortText, 1.0), 1);
         QCOMPARE(std::strlen(shortText), size_t(7));
+    }
+
+    // A run held up among the timed ones (the computer busy for a moment) does not make the
+    // model slow: the trial is what this computer can do.
+    void measureTakesTheFastestRun()
+    {
+        tdx_fx_onnx_set_runner(runner, nullptr);
+        tdx_fx_oseg_begin_load();
+        g_models.stallAt = 6;
+        const double ms = tdx_fx_oseg_measure(0, 256, 144, nullptr);
+        QCOMPARE(g_models.segRuns, 8);
+        QVERIFY2(ms >= 0 && ms < 40, qPrintable(QString::number(ms)));
     }
 
     void gridGeometry_data()

@@ -754,6 +754,38 @@ private slots:
         host->leaveMeeting();
     }
 
+    // A mask found too slow when first timed (a busy moment) is timed again when the user picks
+    // "Blur my background" once more, and the blur is then on.
+    void blurTriedAgainWhenChosenAgain()
+    {
+        FxOnnx::resetForTests();
+        qputenv("TANDRO_MODELS_DIR", TANDRO_APP_MODELS);
+        FxOnnx::setTrialTimeForTests(500.0);
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        CLICK(QStringLiteral("caret:video"));
+        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
+        const auto blurRow = [&] {
+            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Blur my background"));
+        };
+        QVERIFY2(clickRow(QStringLiteral("Blur my background")), qPrintable(ui.error()));
+        QTRY_VERIFY2(blurRow()->property("tip").toString().contains(QStringLiteral("too slow on this computer")),
+                     qPrintable(blurRow()->property("tip").toString()));
+        QVERIFY(!blurRow()->property("checked").toBool());
+        // The computer is free again.
+        FxOnnx::setTrialTimeForTests(1.0);
+        FxOnnx::setSegRetryForTests(0);
+        QVERIFY2(clickRow(QStringLiteral("Blur my background")), qPrintable(ui.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(blurRow()->property("checked").toBool(), 20000);
+        QVERIFY(blurRow()->property("tip").toString().isEmpty());
+        QVERIFY(MtVideoFx::shared().noMaskReason().isEmpty());
+        SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
+        MtVideoFx::shared().sync(true);
+        FxOnnx::resetForTests();
+        host->leaveMeeting();
+    }
+
     // The More grid: the share button taken off the toolbar comes back from its tile's
     // "Add to toolbar"; the footer offers Reset while the toolbar differs from its default;
     // tiles of features this build lacks are shown disabled with their reason.

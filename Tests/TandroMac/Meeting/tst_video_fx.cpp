@@ -67,6 +67,10 @@ public:
     std::atomic<double> left{0.4}, top{0.1}, width{0.2};
 
     bool paces = false;
+    std::string why; // no mask can be made, for this reason
+    std::atomic<int> asked{0};
+    std::string noMask() const override { return why; }
+    void askAgain() override { ++asked; }
     bool sameFrame() const override { return same; }
     bool pacesItself() const override { return paces; }
     std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
@@ -285,6 +289,38 @@ private slots:
         QVERIFY(after);
         QCOMPARE(spread(*after, 60, 36), 255);
         QVERIFY(spread(*after, 4, 4) < 60);
+        fx.setMaskSource(nullptr);
+    }
+
+    // While no mask can be made, choosing a background or the portrait light asks the source again;
+    // frames and other changes do not.
+    void noMaskAskedAgainWhenChosen()
+    {
+        settings({});
+        MtVideoFx fx;
+        fx.sync(true);
+        TestMasks masks;
+        masks.why = "too slow on this computer";
+        fx.setMaskSource(&masks);
+        const VideoFrame in = checkerFrame(128, 72);
+        settings({{"bgMode", 1}});
+        fx.sync(true);
+        fx.process(in);
+        fx.process(in);
+        fx.sync(true);
+        QCOMPARE(masks.asked.load(), 1);
+        settings({{"bgMode", 1}, {"video.touchUp", true}});
+        fx.sync(true);
+        QCOMPARE(masks.asked.load(), 1);
+        settings({{"bgMode", 1}, {"video.portraitLight", true}});
+        fx.sync(true);
+        QCOMPARE(masks.asked.load(), 2);
+        settings({});
+        fx.sync(true);
+        masks.why.clear();
+        settings({{"bgMode", 1}});
+        fx.sync(true);
+        QCOMPARE(masks.asked.load(), 2);
         fx.setMaskSource(nullptr);
     }
 

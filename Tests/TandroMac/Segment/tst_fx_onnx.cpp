@@ -271,6 +271,35 @@ private slots:
         const QString seg = FxOnnx::report().value(0);
         QVERIFY2(seg.contains(QStringLiteral("too slow on this computer: 500.0 ms")), qPrintable(seg));
         QVERIFY(!FxOnnx::has(FxOnnx::Segmentation));
+        // The trial may have met a busy moment: asked for again, the mask is timed once more, but
+        // not before a few seconds have passed.
+        FxOnnx::setTrialTimeForTests(1.0);
+        FxOnnx::askSegAgain();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::Off));
+        FxOnnx::setSegRetryForTests(0);
+        FxOnnx::askSegAgain();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::On));
+        QVERIFY(FxOnnxSeg::ready());
+    }
+
+    // A model that does not run is not tried again on request.
+    void brokenModelIsNotRetried()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(model(QStringLiteral("truncated.onnx")),
+                            dir.filePath(QStringLiteral("selfie_segmentation_landscape.onnx"))));
+        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        FxOnnx::wantSeg();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::Off));
+        const int refusals = logLines(QStringLiteral("effects: person mask - off"));
+        FxOnnx::setSegRetryForTests(0);
+        FxOnnx::askSegAgain();
+        FxOnnx::waitIdle();
+        QCOMPARE(FxOnnx::segState(), int(FxOnnx::Off));
+        QCOMPARE(logLines(QStringLiteral("effects: person mask - off")), refusals);
     }
 
     void maskSourceRunsTheModel()

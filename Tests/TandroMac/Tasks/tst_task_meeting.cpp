@@ -43,6 +43,21 @@ QVariantList seats(int people, int guests = 0)
     return out;
 }
 
+// A meeting's task panel over a task store of its own.
+struct Panel
+{
+    FakeTaskTimers timers;
+    PgTasks store{timers};
+    PgTaskMeetingModel model;
+
+    Panel(const char *meetingId, const QVariantList &people)
+    {
+        model.setStore(&store);
+        model.setProperty("meetingId", meetingId);
+        model.setSeats(people);
+    }
+};
+
 } // namespace
 
 class TestTaskMeeting : public QObject
@@ -51,7 +66,22 @@ class TestTaskMeeting : public QObject
 
     std::unique_ptr<ShellService> shell;
 
+    // The stand-in service, the teacher signed in to it.
+    bool signInTeacher()
+    {
+        shell = std::make_unique<ShellService>();
+        return shell->start() && !shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty();
+    }
+
 private slots:
+    void cleanup()
+    {
+        if (!shell)
+            return;
+        AppState::shared().setUser(std::nullopt);
+        shell.reset();
+    }
+
     void identities_data()
     {
         QTest::addColumn<QString>("identity");
@@ -228,18 +258,12 @@ private slots:
         QFETCH(int, assigned);
         QFETCH(QString, flash);
         QFETCH(QString, note);
-        shell = std::make_unique<ShellService>();
-        QVERIFY(shell->start());
-        QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
-        FakeTaskTimers timers;
-        PgTasks store(timers);
-        PgTaskMeetingModel panel;
-        panel.setStore(&store);
-        panel.setProperty("meetingId", "4817302956");
+        QVERIFY(signInTeacher());
+        Panel fixture("4817302956", seats(people, guests));
+        PgTaskMeetingModel &panel = fixture.model;
         panel.setProperty("topic", "Algebra");
         panel.setProperty("canCreate", true);
         panel.setProperty("prefillUserId", chosen);
-        panel.setSeats(seats(people, guests));
         panel.shown();
         QCOMPARE(panel.chosenLabel(), button);
         QCOMPARE(panel.noteText(), note);
@@ -262,8 +286,6 @@ private slots:
         QCOMPARE(body.value("meetingId").toString(), QStringLiteral("4817302956"));
         QCOMPARE(body.value("meetingTopic").toString(), QStringLiteral("Algebra"));
         QCOMPARE(body.value("assigneeIds").toArray().size(), assigned);
-        AppState::shared().setUser(std::nullopt);
-        shell.reset();
     }
 
     // Each change of the panel signals the properties it changes, not the others.
@@ -297,18 +319,10 @@ private slots:
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
         // Both ask the service.
-        const bool service = op == "add" || op == "shown";
-        if (service) {
-            shell = std::make_unique<ShellService>();
-            QVERIFY(shell->start());
-            QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
-        }
-        FakeTaskTimers timers;
-        PgTasks store(timers);
-        PgTaskMeetingModel panel;
-        panel.setStore(&store);
-        panel.setProperty("meetingId", "m1");
-        panel.setSeats(seats(2));
+        if (op == "add" || op == "shown")
+            QVERIFY(signInTeacher());
+        Panel fixture("m1", seats(2));
+        PgTaskMeetingModel &panel = fixture.model;
         if (op == "shown")
             panel.setProperty("prefillUserId", "p01");
         if (op == "add") {
@@ -342,20 +356,12 @@ private slots:
             QVERIFY2(!spies.fired(p), p.constData());
         if (op == "add")
             QVERIFY(TestEnv::waitFor([&] { return shell->count("POST", "/v1/tasks") == 1; }));
-        if (service) {
-            AppState::shared().setUser(std::nullopt);
-            shell.reset();
-        }
     }
 
     void learnerAddsNothing()
     {
-        FakeTaskTimers timers;
-        PgTasks store(timers);
-        PgTaskMeetingModel panel;
-        panel.setStore(&store);
-        panel.setProperty("meetingId", "m1");
-        panel.setSeats(seats(2));
+        Panel fixture("m1", seats(2));
+        PgTaskMeetingModel &panel = fixture.model;
         panel.setText("Quiz");
         panel.add();
         QCOMPARE(panel.flash(), QString());

@@ -315,10 +315,13 @@ void MeetingLocalMedia::watchMask()
 void MeetingLocalMedia::toggleVideoFx(const QString &which)
 {
     SettingsStore &settings = SettingsStore::shared();
-    if (which == QLatin1String("blur"))
-        // As the row shows it: a blur that cannot be made is not on.
-        settings.set(QStringLiteral("bgMode"), QJsonValue(m_bgMode == 1 && m_noMask.isEmpty() ? 0 : 1));
-    else if (which == QLatin1String("autoFrame"))
+    if (which == QLatin1String("blur")) {
+        // As the row shows it: a blur that cannot be made is not on, and choosing it asks again.
+        const bool on = m_bgMode == 1 && m_noMask.isEmpty();
+        settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
+        if (!on && !m_noMask.isEmpty())
+            MtVideoFx::shared().askMaskAgain();
+    } else if (which == QLatin1String("autoFrame"))
         settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
     syncVideoFx();
 }

@@ -46,4 +46,7 @@ public:
     virtual std::optional<MtPersonMask> maskGrid() const { return std::nullopt; }
     // Why the source can make no mask at all; empty while it can, or still may.
     virtual std::string noMask() const { return {}; }
+    // The user asked for a mask effect again while there is none: a source that refused for a
+    // passing reason may try once more.
+    virtual void askAgain() {}
 };

@@ -563,7 +563,10 @@ void MtPrejoin::toggleBlur()
     if (!effectsAvailable())
         return;
     // Blur off leaves no background effect; a picture used before the blur does not come back.
-    SettingsStore::shared().set(QStringLiteral("bgMode"), QJsonValue(blurOn() ? 0 : 1));
+    const bool on = blurOn();
+    SettingsStore::shared().set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
+    if (!on && !m_noMask.isEmpty())
+        MtVideoFx::shared().askMaskAgain();
     syncVideoFx();
 }
 

@@ -117,6 +117,12 @@ void MtVideoFx::sync(bool allowBackground)
             m_afGoal = {};
         }
     }
+    // A background or light chosen while no mask can be made: the source may try once more.
+    const bool chosen = (next.backgroundWanted() && (!old.backgroundWanted() || next.bgMode != old.bgMode ||
+                                                     next.bgImage != old.bgImage)) ||
+                        (next.portrait && !old.portrait);
+    if (chosen && !first)
+        askMaskAgain();
     // No stale person matte is used again once nothing needs one.
     if (old.maskWanted() && !next.maskWanted()) {
         tdx_fx_seg_reset();
@@ -169,6 +175,17 @@ QString MtVideoFx::noMaskReason() const
         source = m_maskSource;
     }
     return source ? QString::fromStdString(source->noMask()) : QString();
+}
+
+void MtVideoFx::askMaskAgain()
+{
+    MtMaskSource *source = nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        source = m_maskSource;
+    }
+    if (source && !source->noMask().empty())
+        source->askAgain();
 }
 
 bool MtVideoFx::hasMaskSource() const

@@ -50,6 +50,8 @@ public:
     // Why no person mask can be made for a background (empty while one can): the background is
     // then left out rather than blurring the person with the room.
     QString noMaskReason() const;
+    // The user chose a mask effect while none can be made: the source may try once more.
+    void askMaskAgain();
     // Auto-framing follows this source's face while it sees one, else the person mask.
     void setFaceSource(MtFaceSource *source);
     // Milliseconds on a steady clock; tests drive their own.

@@ -215,7 +215,6 @@ void PgRecHub::setTrashLoaded(bool on)
 void PgRecHub::emitList()
 {
     emit listChanged();
-    emit changed();
 }
 
 QStringList PgRecHub::creators() const

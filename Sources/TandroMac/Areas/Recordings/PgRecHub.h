@@ -222,8 +222,6 @@ signals:
     void openIdChanged();
     void trashLoadedChanged();
     void toastChanged();
-    // rev or focusSearch may have moved; the pane's handlers compare the counters themselves.
-    void changed();
 
 private:
     QCoro::Task<void> runTrashAct(QString id, int kind);

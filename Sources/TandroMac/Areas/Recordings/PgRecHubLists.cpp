@@ -240,7 +240,6 @@ void PgRecHub::pickNav(int id)
         emit navChanged();
     if (id == 10) {
         emit focusSearchChanged();
-        emit changed();
     }
 }
 

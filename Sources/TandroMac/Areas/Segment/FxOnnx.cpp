@@ -172,6 +172,17 @@ LoadQueue &loadQueue()
 std::mutex g_stateLock;
 int g_segState = FxOnnx::NotRequested, g_faceState = FxOnnx::NotRequested;
 QString g_segWhy, g_faceWhy;
+// The mask was refused as too slow; when, on the monotonic clock (ms).
+bool g_segTooSlow = false;
+qint64 g_segTriedAt = 0;
+constexpr qint64 kSegRetryMs = 5000;
+qint64 g_segRetryMs = kSegRetryMs;
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
@@ -195,13 +206,15 @@ bool isFile(const QString &path)
     return f.exists() && !f.isDir();
 }
 
-void finishSeg(bool on, const QString &text)
+void finishSeg(bool on, const QString &text, bool tooSlow = false)
 {
     {
         std::lock_guard guard(g_stateLock);
         g_segState = on ? FxOnnx::On : FxOnnx::Off;
         if (!on)
             g_segWhy = text;
+        g_segTooSlow = tooSlow;
+        g_segTriedAt = monotonicMs();
     }
     TdxLog::line(on ? QStringLiteral("effects: person mask - ONNX models, ") + text
                     : QStringLiteral("effects: person mask - off (") + text + QLatin1Char(')'));
@@ -358,7 +371,8 @@ void loadSeg()
                          QStringLiteral("too slow on this computer: %1 ms, the budget is %2 ms (%3 tier)")
                              .arg(slowest, 0, 'f', 1)
                              .arg(budget, 0, 'f', 0)
-                             .arg(QStringLiteral("low,mid,high").split(QLatin1Char(',')).value(tandro::segTier())));
+                             .arg(QStringLiteral("low,mid,high").split(QLatin1Char(',')).value(tandro::segTier())),
+                         true);
     finishSeg(false, QStringLiteral("the segmentation models could not run: ") + failures);
 }
 
@@ -519,6 +533,20 @@ void FxOnnx::wantSeg()
     loadQueue().post(loadSeg);
 }
 
+void FxOnnx::askSegAgain()
+{
+    {
+        std::lock_guard guard(g_stateLock);
+        // A model that does not run stays off; one found too slow is timed again, at most every
+        // few seconds, since the first trial may have met a busy moment.
+        if (g_segState != Off || !g_segTooSlow ||
+            monotonicMs() - g_segTriedAt < g_segRetryMs)
+            return;
+        g_segState = Loading;
+    }
+    loadQueue().post(loadSeg);
+}
+
 void FxOnnx::wantFace()
 {
     {
@@ -608,4 +636,13 @@ void FxOnnx::resetForTests()
     g_segState = g_faceState = NotRequested;
     g_segWhy.clear();
     g_faceWhy.clear();
+    g_segTooSlow = false;
+    g_segTriedAt = 0;
+    g_segRetryMs = kSegRetryMs;
+}
+
+void FxOnnx::setSegRetryForTests(qint64 ms)
+{
+    std::lock_guard guard(g_stateLock);
+    g_segRetryMs = ms;
 }

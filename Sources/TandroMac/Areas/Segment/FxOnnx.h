@@ -39,6 +39,10 @@ public:
     // Requests the load of a group on the load thread; later requests do nothing.
     static void wantSeg();
     static void wantFace();
+    // The person mask asked for again by the user: one refused as too slow is timed once more.
+    static void askSegAgain();
+    // How soon a refused mask may be timed again (tests; the default is five seconds).
+    static void setSegRetryForTests(qint64 ms);
     static int segState();
     static int faceState();
     static QString segWhy();

@@ -93,6 +93,11 @@ std::string FxOnnxSeg::noMask() const
     return {};
 }
 
+void FxOnnxSeg::askAgain()
+{
+    FxOnnx::askSegAgain();
+}
+
 std::optional<MtPersonMask> FxOnnxSeg::maskGrid() const
 {
     // Room for the largest model input, 512 x 512.

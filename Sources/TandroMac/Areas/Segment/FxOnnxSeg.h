@@ -34,6 +34,7 @@ public:
     std::optional<MtPersonMask> maskGrid() const override;
     // The models' reason once the segmentation group has ended off.
     std::string noMask() const override;
+    void askAgain() override;
 
     struct SelfTest
     {

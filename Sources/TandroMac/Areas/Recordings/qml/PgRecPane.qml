@@ -25,13 +25,7 @@ Item {
 
     Connections {
         target: root.hub
-        property int seen: root.hub.focusSearch
-        function onChanged() {
-            if (seen !== root.hub.focusSearch) {
-                seen = root.hub.focusSearch
-                search.forceActiveFocus()
-            }
-        }
+        function onFocusSearchChanged() { search.forceActiveFocus() }
     }
 
     PgKeyCatcher { objectName: "recKeys"; slot: "rec.list" }
@@ -124,7 +118,7 @@ Item {
                     Component.onCompleted: seenRev = root.hub.rev
                     Connections {
                         target: root.hub
-                        function onChanged() {
+                        function onListChanged() {
                             if (pane.seenRev !== root.hub.rev) {
                                 pane.seenRev = root.hub.rev
                                 pane.model.reload()
