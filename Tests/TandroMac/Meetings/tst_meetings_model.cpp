@@ -430,13 +430,21 @@ private slots:
     // A newer hint keeps its own full time.
     void hintTimer()
     {
-        auto m = model();
-        m->hint(QStringLiteral("first"), false);
-        QTest::qWait(2000);
-        m->hint(QStringLiteral("second"), true);
-        QTest::qWait(2000);
-        QCOMPARE(m->hintText(), QStringLiteral("second"));
-        QVERIFY(TestEnv::waitFor([&] { return m->hintText().isEmpty(); }, 3000));
+        std::vector<std::pair<int, std::function<void()>>> timers;
+        ShMeetingsModel::Deps d = deps();
+        d.later = [&timers](int ms, std::function<void()> fire) { timers.emplace_back(ms, std::move(fire)); };
+        ShMeetingsModel m(d, nullptr);
+        m.hint(QStringLiteral("first"), false);
+        m.hint(QStringLiteral("second"), true);
+        QCOMPARE(timers.size(), size_t(2));
+        QCOMPARE(timers[0].first, ShMeetingsModel::kHintMs);
+        QCOMPARE(timers[1].first, ShMeetingsModel::kHintMs);
+        // The first hint's time runs out while the second shows.
+        timers[0].second();
+        QCOMPARE(m.hintText(), QStringLiteral("second"));
+        QVERIFY(m.hintIsError());
+        timers[1].second();
+        QCOMPARE(m.hintText(), QString());
     }
 
     void invitation()

@@ -43,6 +43,13 @@ class TestSwitchCenter : public QObject
         return answered.wait(timeoutMs);
     }
 
+    // The next tick's check has run.
+    bool nextCheck(int timeoutMs = 4000)
+    {
+        QSignalSpy checked(m_center.get(), &ShSwitchCenter::checked);
+        return checked.wait(timeoutMs);
+    }
+
     void fault(int status, const QByteArray &body, int delayMs = 0)
     {
         m_service.service().injectFault(QStringLiteral("GET"), kSeat, {status, body, delayMs, 1});
@@ -183,8 +190,10 @@ private slots:
         QVERIFY(nextAnswer());
         QVERIFY(m_center->visible());
         AppState::shared().setToken(std::nullopt);
-        QTest::qWait(1300); // a tick without a token hides the strip and sends nothing
+        const int before = int(seatRequests().size());
+        QVERIFY(nextCheck()); // a tick without a token hides the strip and sends nothing
         QVERIFY(!m_center->visible());
+        QCOMPARE(int(seatRequests().size()), before);
         const int sent = int(seatRequests().size());
         m_center->stop();
         QVERIFY(!m_center->running());
@@ -201,7 +210,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return ShWindowGuard::shared().window() == &main; }));
         main.hide();
         m_center->start();
-        QTest::qWait(1300);
+        QVERIFY(nextCheck());
         QVERIFY(seatRequests().isEmpty());
         main.show();
         QVERIFY(nextAnswer());

@@ -380,10 +380,14 @@ void ShMeetingsModel::hint(const QString &text, bool error)
     m_deps.announce(text);
     const int gen = ++m_hintGen;
     QPointer<ShMeetingsModel> self(this);
-    QTimer::singleShot(kHintMs, this, [self, gen] {
+    const auto fade = [self, gen] {
         if (self && self->m_hintGen == gen)
             self->setHintText(QString());
-    });
+    };
+    if (m_deps.later)
+        m_deps.later(kHintMs, fade);
+    else
+        QTimer::singleShot(kHintMs, this, fade);
 }
 
 // ---- The day sections

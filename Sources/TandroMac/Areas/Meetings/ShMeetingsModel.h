@@ -79,6 +79,8 @@ public:
         std::function<void()> refreshHomeAgenda;
         std::function<void(const QString &text)> copy;
         std::function<void(const QString &text)> announce;
+        // Runs `fire` once `ms` have passed; a single-shot timer when empty.
+        std::function<void(int ms, std::function<void()> fire)> later;
         static Deps live();
     };
 

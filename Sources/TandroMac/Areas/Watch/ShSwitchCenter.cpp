@@ -124,6 +124,7 @@ void ShSwitchCenter::check()
     }
     if (AppState::shared().route().isMeeting() || token.isEmpty()) {
         setVisible(false);
+        emit checked();
         return;
     }
     if (mainWindowAway() || m_busy) {
