@@ -17,6 +17,7 @@
 #include <vector>
 
 class MeetingSession;
+Q_MOC_INCLUDE("MeetingSession.h")
 
 class MtAudioTestModel : public QObject
 {
