@@ -172,7 +172,8 @@ struct Seg
     int areaColTaps = 1, areaRowTaps = 1;
     int refW = 0, refH = 0;
     std::vector<int> colLo, colFrac, rowLo, rowHi, rowFrac;
-    std::vector<float> colPos;
+    std::vector<float> colPos, colT;
+    std::vector<int> vsRow;
     std::vector<int> gxLo, gxHi, gxFrac, gyLo, gyHi, gyFrac;
     std::vector<uint8_t> refY8, refCb8, refCr8;
     std::vector<float> refY, refMask, alphaLo, alphaHi, coefY, coefB, refCb, refCr, coefCb, coefCr;
@@ -414,6 +415,17 @@ struct Seg
         stillGate.primed = false;
         firstOf(colLo, refW, frameW, cellCol0);
         firstOf(rowLo, refH, frameH, cellRow0);
+        // Each pixel's place between its cell's left and right coefficients: the cell's first
+        // and last positions, spread evenly over its columns.
+        colT.assign(size_t(frameW), 0.0f);
+        for (int j = 0; j < refW; ++j) {
+            const int s = cellCol0[size_t(j)], e = cellCol0[size_t(j) + 1] - 1;
+            for (int x = s; x <= e; ++x)
+                colT[size_t(x)] = e > s ? colPos[size_t(s)] + float(x - s) * (colPos[size_t(e)] - colPos[size_t(s)]) /
+                                                          float(e - s)
+                                        : colPos[size_t(s)];
+        }
+        vsRow.assign(size_t(frameW) + 8, 0);
     }
 
     static void firstOf(const std::vector<int> &lo, int cells, int size, std::vector<int> &out)
@@ -689,20 +701,6 @@ struct Seg
                        coefCb.data(), coefCr.data(), coefB.data());
     }
 
-    int blurLuma(const uint8_t *Y, int x, int y) const
-    {
-        static const int k[5] = {1, 4, 6, 4, 1};
-        int sum = 0;
-        for (int dy = -2; dy <= 2; ++dy) {
-            const uint8_t *row = Y + size_t(std::clamp(y + dy, 0, frameH - 1)) * size_t(frameW);
-            int rs = 0;
-            for (int dx = -2; dx <= 2; ++dx)
-                rs += k[dx + 2] * row[std::clamp(x + dx, 0, frameW - 1)];
-            sum += k[dy + 2] * rs;
-        }
-        return (sum + 128) >> 8;
-    }
-
     void makeAlpha(const uint8_t *nv12)
     {
         const bool wasPrimed = alphaPrimed;
@@ -737,6 +735,10 @@ struct Seg
             const float fy = float(rowFrac[size_t(i)]) / 256;
             uint8_t *out = alphaWork.data() + size_t(i) * size_t(frameW);
             const uint8_t *crow = chroma + size_t(i / 2) * size_t(frameW);
+            // vs[x + 2] holds the column sum at x for vsFrom <= x < vsTo.
+            int *vs = vsRow.data();
+            int vsFrom = -3, vsTo = -3;
+            const uint8_t *rows[5] = {};
             for (int j = 0; j < refW;) {
                 const size_t cell = size_t(r0) * size_t(refW) + size_t(j);
                 const uint8_t cls = cellClass[cell];
@@ -769,31 +771,25 @@ struct Seg
                         right[k] = r;
                     }
                 }
-                // Vertical 1-4-6-4-1 sums of the luma over the cell's columns and two either side.
-                const uint8_t *rows[5];
-                for (int d = 0; d < 5; ++d)
-                    rows[d] = nv12 + size_t(std::clamp(i + d - 2, 0, frameH - 1)) * size_t(frameW);
-                int vs[64 + 4];
-                const int span = std::min(e - s + 1, 64);
-                for (int c = 0; c < span + 4; ++c) {
-                    const int x = std::clamp(s - 2 + c, 0, frameW - 1);
-                    vs[c] = rows[0][x] + 4 * rows[1][x] + 6 * rows[2][x] + 4 * rows[3][x] + rows[4][x];
+                // Vertical 1-4-6-4-1 sums of the luma over the cell's columns and two either side,
+                // shared with the next edge cell of the row, which overlaps them by four columns.
+                if (s - 2 < vsFrom || s - 2 > vsTo) {
+                    vsFrom = vsTo = s - 2;
+                    for (int d = 0; d < 5; ++d)
+                        rows[d] = nv12 + size_t(std::clamp(i + d - 2, 0, frameH - 1)) * size_t(frameW);
+                }
+                for (; vsTo <= e + 2; ++vsTo) {
+                    const int x = std::clamp(vsTo, 0, frameW - 1);
+                    vs[vsTo + 2] = rows[0][x] + 4 * rows[1][x] + 6 * rows[2][x] + 4 * rows[3][x] + rows[4][x];
                 }
                 for (int x = s; x <= e; ++x) {
-                    const float t = e > s ? colPos[size_t(s)] + float(x - s) * (colPos[size_t(e)] - colPos[size_t(s)]) /
-                                                                    float(e - s)
-                                          : colPos[size_t(s)];
+                    const float t = colT[size_t(x)];
                     const float B = (left[0] + (right[0] - left[0]) * t) * 1024;
                     const float Yc = (left[1] + (right[1] - left[1]) * t) * 4.0156865f;
                     const float U = (left[2] + (right[2] - left[2]) * t) * 8.031373f;
                     const float V = (left[3] + (right[3] - left[3]) * t) * 8.031373f;
-                    int luma;
-                    if (x - s < 64) {
-                        const int *v = vs + (x - s);
-                        luma = (v[0] + 4 * v[1] + 6 * v[2] + 4 * v[3] + v[4] + 128) >> 8;
-                    } else {
-                        luma = blurLuma(nv12, x, i);
-                    }
+                    const int *col = vs + x;
+                    const int luma = (col[0] + 4 * col[1] + 6 * col[2] + 4 * col[3] + col[4] + 128) >> 8;
                     const int pair = x & ~1;
                     const float cb = float(int(crow[pair]) - 128), cr = float(int(crow[pair + 1]) - 128);
                     const float v = B + (V * cr + (Yc * float(luma) + U * cb));
