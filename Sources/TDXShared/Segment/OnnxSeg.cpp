@@ -83,6 +83,49 @@ void toRgb(float Y, float Cb, float Cr, float &R, float &G, float &B)
     B = std::clamp(y + 2.017f * (Cb - 128), 0.0f, 255.0f);
 }
 
+// The refine grid's 4 x 4 pixel means of an NV12 frame, as bytes and as the guided filter's
+// floats. Its own function, built for AVX2 too, with its planes apart, so the cells are worked
+// out several at a time.
+__attribute__((target_clones("avx2", "default"))) void refineCells(
+    const uint8_t *__restrict nv12, int frameW, int frameH, int refW, int refH, uint8_t *__restrict y8,
+    uint8_t *__restrict cb8, uint8_t *__restrict cr8, float *__restrict yf, float *__restrict cbf,
+    float *__restrict crf)
+{
+    const uint8_t *chroma = nv12 + size_t(frameW) * size_t(frameH);
+    for (int y = 0; y < refH; ++y) {
+        const uint8_t *l0 = nv12 + size_t(4 * y) * size_t(frameW), *l1 = l0 + frameW, *l2 = l1 + frameW,
+                      *l3 = l2 + frameW;
+        const uint8_t *c0 = chroma + size_t(2 * y) * size_t(frameW), *c1 = c0 + frameW;
+        const size_t row = size_t(y) * size_t(refW);
+        for (int x = 0; x < refW; ++x) {
+            const int a = 4 * x;
+            const int ySum = l0[a] + l0[a + 1] + l0[a + 2] + l0[a + 3] + l1[a] + l1[a + 1] + l1[a + 2] + l1[a + 3] +
+                             l2[a] + l2[a + 1] + l2[a + 2] + l2[a + 3] + l3[a] + l3[a + 1] + l3[a + 2] + l3[a + 3];
+            const int cbSum = c0[a] + c0[a + 2] + c1[a] + c1[a + 2], crSum = c0[a + 1] + c0[a + 3] + c1[a + 1] + c1[a + 3];
+            const size_t i = row + size_t(x);
+            y8[i] = uint8_t((ySum + 8) >> 4);
+            cb8[i] = uint8_t((cbSum + 2) >> 2);
+            cr8[i] = uint8_t((crSum + 2) >> 2);
+            yf[i] = float(ySum) / 4080;
+            cbf[i] = (float(cbSum) / 4 - 128) / 127.5f;
+            crf[i] = (float(crSum) / 4 - 128) / 127.5f;
+        }
+    }
+}
+
+// Weighted rows of the three refine planes added to the three row sums.
+__attribute__((target_clones("avx2", "default"))) void addRows(const uint8_t *__restrict y, const uint8_t *__restrict cb,
+                                                               const uint8_t *__restrict cr, float weight, int n,
+                                                               float *__restrict sumY, float *__restrict sumCb,
+                                                               float *__restrict sumCr)
+{
+    for (int c = 0; c < n; ++c) {
+        sumY[c] += weight * float(y[c]);
+        sumCb[c] += weight * float(cb[c]);
+        sumCr[c] += weight * float(cr[c]);
+    }
+}
+
 bool readFirmOnce()
 {
     return segFirmOn();
@@ -243,11 +286,7 @@ struct Seg
                 if (w[t] == 0)
                     continue;
                 const size_t row = size_t(std::min(refH - 1, rowStart[size_t(r)] + t)) * size_t(refW);
-                for (int c = 0; c < refW; ++c) {
-                    bY[c] += w[t] * float(refY8[row + size_t(c)]);
-                    bCb[c] += w[t] * float(refCb8[row + size_t(c)]);
-                    bCr[c] += w[t] * float(refCr8[row + size_t(c)]);
-                }
+                addRows(refY8.data() + row, refCb8.data() + row, refCr8.data() + row, w[t], refW, bY, bCb, bCr);
             }
             for (int k = 0; k < outW; ++k) {
                 const float *cw = colWeights.data() + size_t(k) * 5;
@@ -439,25 +478,8 @@ struct Seg
 
     void refinePlanes(const uint8_t *nv12)
     {
-        const uint8_t *chroma = nv12 + size_t(frameW) * size_t(frameH);
-        for (int y = 0; y < refH; ++y)
-            for (int x = 0; x < refW; ++x) {
-                int ySum = 0;
-                for (int r = 0; r < 4; ++r) {
-                    const uint8_t *row = nv12 + size_t(4 * y + r) * size_t(frameW) + size_t(4 * x);
-                    ySum += row[0] + row[1] + row[2] + row[3];
-                }
-                const uint8_t *c0 = chroma + size_t(2 * y) * size_t(frameW) + size_t(4 * x);
-                const uint8_t *c1 = c0 + frameW;
-                const int cbSum = c0[0] + c0[2] + c1[0] + c1[2], crSum = c0[1] + c0[3] + c1[1] + c1[3];
-                const size_t i = size_t(y) * size_t(refW) + size_t(x);
-                refY8[i] = uint8_t((ySum + 8) >> 4);
-                refCb8[i] = uint8_t((cbSum + 2) >> 2);
-                refCr8[i] = uint8_t((crSum + 2) >> 2);
-                refY[i] = float(ySum) / 4080;
-                refCb[i] = (float(cbSum) / 4 - 128) / 127.5f;
-                refCr[i] = (float(crSum) / 4 - 128) / 127.5f;
-            }
+        refineCells(nv12, frameW, frameH, refW, refH, refY8.data(), refCb8.data(), refCr8.data(), refY.data(),
+                    refCb.data(), refCr.data());
     }
 
     void updateMask()
