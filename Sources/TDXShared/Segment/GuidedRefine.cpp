@@ -170,10 +170,12 @@ inline void solveCells(size_t n, const float *__restrict EY, const float *__rest
         const double det = s00 * a00 + s01 * a01 + s02 * a02;
         // Selects rather than a branch, so that the cells are solved side by side.
         const bool solvable = det > 1e-30;
-        const double safe = solvable ? det : 1.0;
-        const double aY = solvable ? (a00 * c0 + a01 * c1 + a02 * c2) / safe : 0.0;
-        const double aB = solvable ? (a01 * c0 + a11 * c1 + a12 * c2) / safe : 0.0;
-        const double aR = solvable ? (a02 * c0 + a12 * c1 + a22 * c2) / safe : 0.0;
+        // One division, not three: in double precision the products differ from the quotients by
+        // an ulp or so, far below the float coefficients' own.
+        const double inv = 1.0 / (solvable ? det : 1.0);
+        const double aY = solvable ? (a00 * c0 + a01 * c1 + a02 * c2) * inv : 0.0;
+        const double aB = solvable ? (a01 * c0 + a11 * c1 + a12 * c2) * inv : 0.0;
+        const double aR = solvable ? (a02 * c0 + a12 * c1 + a22 * c2) * inv : 0.0;
         coefY[i] = float(aY);
         coefCb[i] = float(aB);
         coefCr[i] = float(aR);
