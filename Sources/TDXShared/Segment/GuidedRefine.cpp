@@ -64,7 +64,7 @@ void rowRun(const float *plane, float *rowPass, int w, int y)
 }
 
 // 8 x 8 floats from eight rows (`stride` apart) into eight consecutive vectors, one per column.
-__attribute__((target("avx2"))) inline void transpose8(const float *src, size_t stride, float *dst, size_t step)
+__attribute__((target("avx2"), always_inline)) inline void transpose8(const float *src, size_t stride, float *dst, size_t step)
 {
     __m256 r[8], t[8];
     for (int k = 0; k < 8; ++k)
