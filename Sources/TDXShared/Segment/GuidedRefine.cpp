@@ -1,6 +1,9 @@
 #include "GuidedRefine.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <immintrin.h>
 
 // The person matte's colour guided filter.
 namespace tandro::s35 {
@@ -60,6 +63,67 @@ void rowRun(const float *plane, float *rowPass, int w, int y)
         clamped(x);
 }
 
+// 8 x 8 floats from eight rows (`stride` apart) into eight consecutive vectors, one per column.
+__attribute__((target("avx2"), always_inline)) inline void transpose8(const float *src, size_t stride, float *dst, size_t step)
+{
+    __m256 r[8], t[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm256_loadu_ps(src + size_t(k) * stride);
+    for (int k = 0; k < 4; ++k) {
+        t[2 * k] = _mm256_unpacklo_ps(r[2 * k], r[2 * k + 1]);
+        t[2 * k + 1] = _mm256_unpackhi_ps(r[2 * k], r[2 * k + 1]);
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int h = 0; h < 2; ++h) {
+            r[4 * k + 2 * h] = _mm256_shuffle_ps(t[4 * k + h], t[4 * k + 2 + h], 0x44);
+            r[4 * k + 2 * h + 1] = _mm256_shuffle_ps(t[4 * k + h], t[4 * k + 2 + h], 0xEE);
+        }
+    for (int k = 0; k < 4; ++k) {
+        _mm256_storeu_ps(dst + size_t(k) * step, _mm256_permute2f128_ps(r[k], r[k + 4], 0x20));
+        _mm256_storeu_ps(dst + size_t(k + 4) * step, _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
+    }
+}
+
+// rowRun<8> with the eight rows as the eight lanes of one vector: the rows are turned into
+// columns (edges replicated two either side), each lane's running sum takes the plain loop's
+// additions in its order, and the means are turned back into rows. The same floats.
+__attribute__((target("avx2"))) void rowRun8Avx2(const float *plane, float *rowPass, int w, int y)
+{
+    thread_local std::vector<float> work;
+    const size_t padded = size_t(w) + 5;
+    if (work.size() < (padded + size_t(w) + 8) * 8)
+        work.resize((padded + size_t(w) + 8) * 8);
+    float *cols = work.data(), *means = cols + padded * 8;
+    const float *in = plane + size_t(y) * size_t(w);
+    float *out = rowPass + size_t(y) * size_t(w);
+    // cols[(x + 2) * 8 + r] = row r at column x clamped into the row.
+    int x = 0;
+    for (; x + 8 <= w; x += 8)
+        transpose8(in + x, size_t(w), cols + size_t(x + 2) * 8, 8);
+    for (; x < w; ++x)
+        for (int r = 0; r < 8; ++r)
+            cols[size_t(x + 2) * 8 + size_t(r)] = in[size_t(r) * size_t(w) + size_t(x)];
+    for (int r = 0; r < 8; ++r) {
+        cols[size_t(r)] = cols[8 + size_t(r)] = in[size_t(r) * size_t(w)];
+        for (int k = 0; k < 3; ++k)
+            cols[size_t(w + 2 + k) * 8 + size_t(r)] = in[size_t(r) * size_t(w) + size_t(w - 1)];
+    }
+    __m256 sum = _mm256_setzero_ps();
+    for (int k = 0; k < 5; ++k)
+        sum = _mm256_add_ps(sum, _mm256_loadu_ps(cols + size_t(k) * 8));
+    const __m256 fifth = _mm256_set1_ps(0.2f);
+    for (x = 0; x < w; ++x) {
+        _mm256_storeu_ps(means + size_t(x) * 8, _mm256_mul_ps(sum, fifth));
+        sum = _mm256_add_ps(sum, _mm256_sub_ps(_mm256_loadu_ps(cols + size_t(x + 5) * 8),
+                                               _mm256_loadu_ps(cols + size_t(x) * 8)));
+    }
+    for (x = 0; x + 8 <= w; x += 8)
+        transpose8(means + size_t(x) * 8, 8, out + x, size_t(w));
+    for (; x < w; ++x)
+        for (int r = 0; r < 8; ++r)
+            out[size_t(r) * size_t(w) + size_t(x)] = means[size_t(x) * 8 + size_t(r)];
+}
+
 // The moment planes in one pass; the planes and the inputs are separate buffers, which lets the
 // compiler fill them several cells at a time.
 inline void fillMoments(const float *__restrict y, const float *__restrict cb, const float *__restrict cr,
@@ -106,10 +170,12 @@ inline void solveCells(size_t n, const float *__restrict EY, const float *__rest
         const double det = s00 * a00 + s01 * a01 + s02 * a02;
         // Selects rather than a branch, so that the cells are solved side by side.
         const bool solvable = det > 1e-30;
-        const double safe = solvable ? det : 1.0;
-        const double aY = solvable ? (a00 * c0 + a01 * c1 + a02 * c2) / safe : 0.0;
-        const double aB = solvable ? (a01 * c0 + a11 * c1 + a12 * c2) / safe : 0.0;
-        const double aR = solvable ? (a02 * c0 + a12 * c1 + a22 * c2) / safe : 0.0;
+        // One division, not three: in double precision the products differ from the quotients by
+        // an ulp or so, far below the float coefficients' own.
+        const double inv = 1.0 / (solvable ? det : 1.0);
+        const double aY = solvable ? (a00 * c0 + a01 * c1 + a02 * c2) * inv : 0.0;
+        const double aB = solvable ? (a01 * c0 + a11 * c1 + a12 * c2) * inv : 0.0;
+        const double aR = solvable ? (a02 * c0 + a12 * c1 + a22 * c2) * inv : 0.0;
         coefY[i] = float(aY);
         coefCb[i] = float(aB);
         coefCr[i] = float(aR);
@@ -124,9 +190,14 @@ __attribute__((target_clones("avx2", "default"))) void boxF(float *plane, int w,
 {
     if (!plane || w < 1 || h < 1)
         return;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     int y = 0;
-    for (; y + 8 <= h; y += 8)
-        rowRun<8>(plane, rowPass, w, y);
+    for (; y + 8 <= h; y += 8) {
+        if (avx2)
+            rowRun8Avx2(plane, rowPass, w, y);
+        else
+            rowRun<8>(plane, rowPass, w, y);
+    }
     for (; y < h; ++y)
         rowRun<1>(plane, rowPass, w, y);
     for (int x = 0; x < w; ++x) {

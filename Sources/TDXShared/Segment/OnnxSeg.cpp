@@ -83,6 +83,49 @@ void toRgb(float Y, float Cb, float Cr, float &R, float &G, float &B)
     B = std::clamp(y + 2.017f * (Cb - 128), 0.0f, 255.0f);
 }
 
+// The refine grid's 4 x 4 pixel means of an NV12 frame, as bytes and as the guided filter's
+// floats. Its own function, built for AVX2 too, with its planes apart, so the cells are worked
+// out several at a time.
+__attribute__((target_clones("avx2", "default"))) void refineCells(
+    const uint8_t *__restrict nv12, int frameW, int frameH, int refW, int refH, uint8_t *__restrict y8,
+    uint8_t *__restrict cb8, uint8_t *__restrict cr8, float *__restrict yf, float *__restrict cbf,
+    float *__restrict crf)
+{
+    const uint8_t *chroma = nv12 + size_t(frameW) * size_t(frameH);
+    for (int y = 0; y < refH; ++y) {
+        const uint8_t *l0 = nv12 + size_t(4 * y) * size_t(frameW), *l1 = l0 + frameW, *l2 = l1 + frameW,
+                      *l3 = l2 + frameW;
+        const uint8_t *c0 = chroma + size_t(2 * y) * size_t(frameW), *c1 = c0 + frameW;
+        const size_t row = size_t(y) * size_t(refW);
+        for (int x = 0; x < refW; ++x) {
+            const int a = 4 * x;
+            const int ySum = l0[a] + l0[a + 1] + l0[a + 2] + l0[a + 3] + l1[a] + l1[a + 1] + l1[a + 2] + l1[a + 3] +
+                             l2[a] + l2[a + 1] + l2[a + 2] + l2[a + 3] + l3[a] + l3[a + 1] + l3[a + 2] + l3[a + 3];
+            const int cbSum = c0[a] + c0[a + 2] + c1[a] + c1[a + 2], crSum = c0[a + 1] + c0[a + 3] + c1[a + 1] + c1[a + 3];
+            const size_t i = row + size_t(x);
+            y8[i] = uint8_t((ySum + 8) >> 4);
+            cb8[i] = uint8_t((cbSum + 2) >> 2);
+            cr8[i] = uint8_t((crSum + 2) >> 2);
+            yf[i] = float(ySum) / 4080;
+            cbf[i] = (float(cbSum) / 4 - 128) / 127.5f;
+            crf[i] = (float(crSum) / 4 - 128) / 127.5f;
+        }
+    }
+}
+
+// Weighted rows of the three refine planes added to the three row sums.
+__attribute__((target_clones("avx2", "default"))) void addRows(const uint8_t *__restrict y, const uint8_t *__restrict cb,
+                                                               const uint8_t *__restrict cr, float weight, int n,
+                                                               float *__restrict sumY, float *__restrict sumCb,
+                                                               float *__restrict sumCr)
+{
+    for (int c = 0; c < n; ++c) {
+        sumY[c] += weight * float(y[c]);
+        sumCb[c] += weight * float(cb[c]);
+        sumCr[c] += weight * float(cr[c]);
+    }
+}
+
 bool readFirmOnce()
 {
     return segFirmOn();
@@ -172,7 +215,8 @@ struct Seg
     int areaColTaps = 1, areaRowTaps = 1;
     int refW = 0, refH = 0;
     std::vector<int> colLo, colFrac, rowLo, rowHi, rowFrac;
-    std::vector<float> colPos;
+    std::vector<float> colPos, colT;
+    std::vector<int> vsRow;
     std::vector<int> gxLo, gxHi, gxFrac, gyLo, gyHi, gyFrac;
     std::vector<uint8_t> refY8, refCb8, refCr8;
     std::vector<float> refY, refMask, alphaLo, alphaHi, coefY, coefB, refCb, refCr, coefCb, coefCr;
@@ -242,11 +286,7 @@ struct Seg
                 if (w[t] == 0)
                     continue;
                 const size_t row = size_t(std::min(refH - 1, rowStart[size_t(r)] + t)) * size_t(refW);
-                for (int c = 0; c < refW; ++c) {
-                    bY[c] += w[t] * float(refY8[row + size_t(c)]);
-                    bCb[c] += w[t] * float(refCb8[row + size_t(c)]);
-                    bCr[c] += w[t] * float(refCr8[row + size_t(c)]);
-                }
+                addRows(refY8.data() + row, refCb8.data() + row, refCr8.data() + row, w[t], refW, bY, bCb, bCr);
             }
             for (int k = 0; k < outW; ++k) {
                 const float *cw = colWeights.data() + size_t(k) * 5;
@@ -414,6 +454,17 @@ struct Seg
         stillGate.primed = false;
         firstOf(colLo, refW, frameW, cellCol0);
         firstOf(rowLo, refH, frameH, cellRow0);
+        // Each pixel's place between its cell's left and right coefficients: the cell's first
+        // and last positions, spread evenly over its columns.
+        colT.assign(size_t(frameW), 0.0f);
+        for (int j = 0; j < refW; ++j) {
+            const int s = cellCol0[size_t(j)], e = cellCol0[size_t(j) + 1] - 1;
+            for (int x = s; x <= e; ++x)
+                colT[size_t(x)] = e > s ? colPos[size_t(s)] + float(x - s) * (colPos[size_t(e)] - colPos[size_t(s)]) /
+                                                          float(e - s)
+                                        : colPos[size_t(s)];
+        }
+        vsRow.assign(size_t(frameW) + 8, 0);
     }
 
     static void firstOf(const std::vector<int> &lo, int cells, int size, std::vector<int> &out)
@@ -427,25 +478,8 @@ struct Seg
 
     void refinePlanes(const uint8_t *nv12)
     {
-        const uint8_t *chroma = nv12 + size_t(frameW) * size_t(frameH);
-        for (int y = 0; y < refH; ++y)
-            for (int x = 0; x < refW; ++x) {
-                int ySum = 0;
-                for (int r = 0; r < 4; ++r) {
-                    const uint8_t *row = nv12 + size_t(4 * y + r) * size_t(frameW) + size_t(4 * x);
-                    ySum += row[0] + row[1] + row[2] + row[3];
-                }
-                const uint8_t *c0 = chroma + size_t(2 * y) * size_t(frameW) + size_t(4 * x);
-                const uint8_t *c1 = c0 + frameW;
-                const int cbSum = c0[0] + c0[2] + c1[0] + c1[2], crSum = c0[1] + c0[3] + c1[1] + c1[3];
-                const size_t i = size_t(y) * size_t(refW) + size_t(x);
-                refY8[i] = uint8_t((ySum + 8) >> 4);
-                refCb8[i] = uint8_t((cbSum + 2) >> 2);
-                refCr8[i] = uint8_t((crSum + 2) >> 2);
-                refY[i] = float(ySum) / 4080;
-                refCb[i] = (float(cbSum) / 4 - 128) / 127.5f;
-                refCr[i] = (float(crSum) / 4 - 128) / 127.5f;
-            }
+        refineCells(nv12, frameW, frameH, refW, refH, refY8.data(), refCb8.data(), refCr8.data(), refY.data(),
+                    refCb.data(), refCr.data());
     }
 
     void updateMask()
@@ -689,20 +723,6 @@ struct Seg
                        coefCb.data(), coefCr.data(), coefB.data());
     }
 
-    int blurLuma(const uint8_t *Y, int x, int y) const
-    {
-        static const int k[5] = {1, 4, 6, 4, 1};
-        int sum = 0;
-        for (int dy = -2; dy <= 2; ++dy) {
-            const uint8_t *row = Y + size_t(std::clamp(y + dy, 0, frameH - 1)) * size_t(frameW);
-            int rs = 0;
-            for (int dx = -2; dx <= 2; ++dx)
-                rs += k[dx + 2] * row[std::clamp(x + dx, 0, frameW - 1)];
-            sum += k[dy + 2] * rs;
-        }
-        return (sum + 128) >> 8;
-    }
-
     void makeAlpha(const uint8_t *nv12)
     {
         const bool wasPrimed = alphaPrimed;
@@ -737,6 +757,10 @@ struct Seg
             const float fy = float(rowFrac[size_t(i)]) / 256;
             uint8_t *out = alphaWork.data() + size_t(i) * size_t(frameW);
             const uint8_t *crow = chroma + size_t(i / 2) * size_t(frameW);
+            // vs[x + 2] holds the column sum at x for vsFrom <= x < vsTo.
+            int *vs = vsRow.data();
+            int vsFrom = -3, vsTo = -3;
+            const uint8_t *rows[5] = {};
             for (int j = 0; j < refW;) {
                 const size_t cell = size_t(r0) * size_t(refW) + size_t(j);
                 const uint8_t cls = cellClass[cell];
@@ -769,31 +793,25 @@ struct Seg
                         right[k] = r;
                     }
                 }
-                // Vertical 1-4-6-4-1 sums of the luma over the cell's columns and two either side.
-                const uint8_t *rows[5];
-                for (int d = 0; d < 5; ++d)
-                    rows[d] = nv12 + size_t(std::clamp(i + d - 2, 0, frameH - 1)) * size_t(frameW);
-                int vs[64 + 4];
-                const int span = std::min(e - s + 1, 64);
-                for (int c = 0; c < span + 4; ++c) {
-                    const int x = std::clamp(s - 2 + c, 0, frameW - 1);
-                    vs[c] = rows[0][x] + 4 * rows[1][x] + 6 * rows[2][x] + 4 * rows[3][x] + rows[4][x];
+                // Vertical 1-4-6-4-1 sums of the luma over the cell's columns and two either side,
+                // shared with the next edge cell of the row, which overlaps them by four columns.
+                if (s - 2 < vsFrom || s - 2 > vsTo) {
+                    vsFrom = vsTo = s - 2;
+                    for (int d = 0; d < 5; ++d)
+                        rows[d] = nv12 + size_t(std::clamp(i + d - 2, 0, frameH - 1)) * size_t(frameW);
+                }
+                for (; vsTo <= e + 2; ++vsTo) {
+                    const int x = std::clamp(vsTo, 0, frameW - 1);
+                    vs[vsTo + 2] = rows[0][x] + 4 * rows[1][x] + 6 * rows[2][x] + 4 * rows[3][x] + rows[4][x];
                 }
                 for (int x = s; x <= e; ++x) {
-                    const float t = e > s ? colPos[size_t(s)] + float(x - s) * (colPos[size_t(e)] - colPos[size_t(s)]) /
-                                                                    float(e - s)
-                                          : colPos[size_t(s)];
+                    const float t = colT[size_t(x)];
                     const float B = (left[0] + (right[0] - left[0]) * t) * 1024;
                     const float Yc = (left[1] + (right[1] - left[1]) * t) * 4.0156865f;
                     const float U = (left[2] + (right[2] - left[2]) * t) * 8.031373f;
                     const float V = (left[3] + (right[3] - left[3]) * t) * 8.031373f;
-                    int luma;
-                    if (x - s < 64) {
-                        const int *v = vs + (x - s);
-                        luma = (v[0] + 4 * v[1] + 6 * v[2] + 4 * v[3] + v[4] + 128) >> 8;
-                    } else {
-                        luma = blurLuma(nv12, x, i);
-                    }
+                    const int *col = vs + x;
+                    const int luma = (col[0] + 4 * col[1] + 6 * col[2] + 4 * col[3] + col[4] + 128) >> 8;
                     const int pair = x & ~1;
                     const float cb = float(int(crow[pair]) - 128), cr = float(int(crow[pair + 1]) - 128);
                     const float v = B + (V * cr + (Yc * float(luma) + U * cb));

@@ -203,6 +203,45 @@ void nv12ToInput(const uint8_t *nv12, Nv12Area &a, float *out)
     }
 }
 
+namespace {
+
+// A cell is still when no colour of it or of its eight neighbours moved by 6 or more. Interior
+// columns take no bounds checks, which lets the rows be worked out many cells at a time.
+__attribute__((target_clones("avx2", "default"))) void stillCells(
+    const uint8_t *__restrict y, const uint8_t *__restrict cb, const uint8_t *__restrict cr,
+    const uint8_t *__restrict lastY, const uint8_t *__restrict lastCb, const uint8_t *__restrict lastCr, int w, int h,
+    uint8_t *__restrict diff, uint8_t *__restrict rowMax, uint8_t *__restrict still)
+{
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; ++i) {
+        const int a = std::abs(int(y[i]) - lastY[i]), b = std::abs(int(cb[i]) - lastCb[i]),
+                  c = std::abs(int(cr[i]) - lastCr[i]);
+        diff[i] = uint8_t(std::max({a, b, c}));
+    }
+    for (int r = 0; r < h; ++r) {
+        const uint8_t *d = diff + size_t(r) * size_t(w);
+        uint8_t *m = rowMax + size_t(r) * size_t(w);
+        if (w == 1) {
+            m[0] = d[0];
+            continue;
+        }
+        m[0] = std::max(d[0], d[1]);
+        for (int x = 1; x + 1 < w; ++x)
+            m[x] = std::max(std::max(d[x - 1], d[x]), d[x + 1]);
+        m[w - 1] = std::max(d[w - 2], d[w - 1]);
+    }
+    for (int r = 0; r < h; ++r) {
+        const uint8_t *above = rowMax + size_t(std::max(r - 1, 0)) * size_t(w);
+        const uint8_t *here = rowMax + size_t(r) * size_t(w);
+        const uint8_t *below = rowMax + size_t(std::min(r + 1, h - 1)) * size_t(w);
+        uint8_t *out = still + size_t(r) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            out[x] = std::max(std::max(above[x], here[x]), below[x]) < 6 ? 1 : 0;
+    }
+}
+
+} // namespace
+
 void StillGate::update(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int w, int h)
 {
     if (!y || !cb || !cr || w < 1 || h < 1)
@@ -214,28 +253,8 @@ void StillGate::update(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, i
         primed = false;
     }
     if (primed) {
-        for (size_t i = 0; i < n; ++i) {
-            const int a = std::abs(int(y[i]) - lastY[i]), b = std::abs(int(cb[i]) - lastCb[i]),
-                      c = std::abs(int(cr[i]) - lastCr[i]);
-            diff[i] = uint8_t(std::max({a, b, c}));
-        }
-        for (int r = 0; r < h; ++r)
-            for (int x = 0; x < w; ++x) {
-                const size_t i = size_t(r) * size_t(w);
-                uint8_t m = diff[i + size_t(x)];
-                if (x > 0)
-                    m = std::max(m, diff[i + size_t(x - 1)]);
-                if (x + 1 < w)
-                    m = std::max(m, diff[i + size_t(x + 1)]);
-                rowMax[i + size_t(x)] = m;
-            }
-        for (int r = 0; r < h; ++r)
-            for (int x = 0; x < w; ++x) {
-                uint8_t m = 0;
-                for (int k = std::max(r - 1, 0); k <= std::min(r + 1, h - 1); ++k)
-                    m = std::max(m, rowMax[size_t(k) * size_t(w) + size_t(x)]);
-                still[size_t(r) * size_t(w) + size_t(x)] = m < 6 ? 1 : 0;
-            }
+        stillCells(y, cb, cr, lastY.data(), lastCb.data(), lastCr.data(), w, h, diff.data(), rowMax.data(),
+                   still.data());
     } else {
         std::fill(still.begin(), still.end(), uint8_t(0));
     }

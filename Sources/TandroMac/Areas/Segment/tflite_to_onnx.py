@@ -212,6 +212,18 @@ class Converter:
         self.node("Add", [first, second], [total])
         return total
 
+    def dense(self, source, w, bias):
+        """A convolution whose kernel covers its whole input as one matrix product, shaped back to
+        [1, O, 1, 1]: OpenCV's engine runs it as a fully connected layer, about three times faster
+        than the convolution (the face mesh's 1404-value head)."""
+        flat, product, value = self.fresh("flat"), self.fresh("dense"), self.fresh("conv")
+        self.node("Flatten", [self.name(source)], [flat], axis=1)
+        b = bias.astype(np.float32) if bias is not None else np.zeros(w.shape[0], np.float32)
+        self.node("Gemm", [flat, self.const(w.reshape(w.shape[0], -1), "weights"), self.const(b, "bias")], [product],
+                  transB=1)
+        self.node("Reshape", [product, self.const(np.array([1, w.shape[0], 1, 1], np.int64), "shape")], [value])
+        return value
+
     def operand(self, i):
         """An elementwise operand: activations by name, constants laid out channels-first."""
         value = self.data(i)
@@ -261,6 +273,11 @@ class Converter:
             kh, kw = w.shape[2], w.shape[3]
             if code == DEPTHWISE_CONV_2D and kh == 5 and kw == 5 and (dh, dw) == (1, 1) and w.shape[0] == group:
                 value = self.depthwise5(ins[0], outs[0], w, bias, padding, sh, sw)
+                self.activation(act, value, out)
+                return
+            if code == CONV_2D and kh * kw > 1 and (kh, kw) == (in_shape[1], in_shape[2]) and \
+                    self.pads(padding, in_shape, kh, kw, sh, sw, dh, dw) == [0, 0, 0, 0]:
+                value = self.dense(ins[0], w, bias)
                 self.activation(act, value, out)
                 return
             inputs = [self.name(ins[0]), self.const(w, "weights")]
