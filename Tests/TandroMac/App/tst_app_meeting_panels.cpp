@@ -212,6 +212,22 @@ class TestAppMeetingPanels : public QObject
     }
 
     // A row of the open bar menu clicked once it has come to rest.
+    // The meeting with its camera menu opened from the camera button's caret; null when either
+    // failed (ui.error() says why).
+    MeetingSession *openVideoMenu()
+    {
+        MeetingSession *host = openMeeting();
+        if (!host || !drawn() || !ui.click(QStringLiteral("caret:video")))
+            return nullptr;
+        return TestEnv::waitFor([&] { return host->menuText() == QLatin1String("video"); }) ? host : nullptr;
+    }
+
+    // The open menu's row of that title, once shown.
+    QQuickItem *menuRow(const QString &title)
+    {
+        return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
+    }
+
     bool clickRow(const QString &title)
     {
         QQuickItem *menu = findItem(root(), QStringLiteral("rowMenu"));
@@ -686,37 +702,32 @@ private slots:
         FxOnnx::resetForTests();
         qputenv("TANDRO_MODELS_DIR", TANDRO_APP_MODELS);
         SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
-        MeetingSession *host = openMeeting();
-        QVERIFY(host);
-        CLICK(QStringLiteral("caret:video"));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
-        const auto rowIn = [&](const QString &title) {
-            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:") + title);
-        };
+        MeetingSession *host = openVideoMenu();
+        QVERIFY2(host, qPrintable(ui.error()));
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
         for (const QString &on : {QStringLiteral("Blur my background"), QStringLiteral("Auto-frame my video")}) {
-            QQuickItem *row = rowIn(on);
+            QQuickItem *row = menuRow(on);
             QVERIFY2(row && row->property("reason").toString().isEmpty(), qPrintable(on));
             QVERIFY(!row->property("checked").toBool());
             QVERIFY2(clickRow(on), qPrintable(ui.error()));
             settle();
             QCOMPARE(host->menuText(), QStringLiteral("video"));
-            QTRY_VERIFY2(rowIn(on)->property("checked").toBool(), qPrintable(on));
+            QTRY_VERIFY2(menuRow(on)->property("checked").toBool(), qPrintable(on));
         }
         QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
         QVERIFY(MtVideoFx::shared().prefs().autoFrame);
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
         MtVideoFx::shared().sync(true);
-        QQuickItem *self = rowIn(QStringLiteral("Show self view"));
+        QQuickItem *self = menuRow(QStringLiteral("Show self view"));
         QVERIFY(self);
         QVERIFY(self->property("checked").toBool());
         QVERIFY(!host->tilesFeature()->hideSelf());
         QVERIFY2(clickRow(QStringLiteral("Show self view")), qPrintable(ui.error()));
         QTRY_VERIFY(host->tilesFeature()->hideSelf());
         QCOMPARE(host->menuText(), QStringLiteral("video"));
-        QTRY_VERIFY(!rowIn(QStringLiteral("Show self view"))->property("checked").toBool());
+        QTRY_VERIFY(!menuRow(QStringLiteral("Show self view"))->property("checked").toBool());
         QVERIFY(SettingsStore::shared().value(QStringLiteral("meetings.hideSelf")).isUndefined());
         host->leaveMeeting();
     }
@@ -728,13 +739,9 @@ private slots:
         FxOnnx::resetForTests();
         qputenv("TANDRO_FX_ONNX", "0");
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
-        MeetingSession *host = openMeeting();
-        QVERIFY(host);
-        CLICK(QStringLiteral("caret:video"));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
-        const auto blurRow = [&] {
-            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Blur my background"));
-        };
+        MeetingSession *host = openVideoMenu();
+        QVERIFY2(host, qPrintable(ui.error()));
+        const auto blurRow = [&] { return menuRow(QStringLiteral("Blur my background")); };
         QVERIFY2(clickRow(QStringLiteral("Blur my background")), qPrintable(ui.error()));
         QTRY_VERIFY2(blurRow()->property("tip").toString().startsWith(QStringLiteral("No person mask can be made")),
                      qPrintable(blurRow()->property("tip").toString()));
@@ -762,13 +769,9 @@ private slots:
         qputenv("TANDRO_MODELS_DIR", TANDRO_APP_MODELS);
         FxOnnx::setTrialTimeForTests(500.0);
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
-        MeetingSession *host = openMeeting();
-        QVERIFY(host);
-        CLICK(QStringLiteral("caret:video"));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("video"));
-        const auto blurRow = [&] {
-            return waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Blur my background"));
-        };
+        MeetingSession *host = openVideoMenu();
+        QVERIFY2(host, qPrintable(ui.error()));
+        const auto blurRow = [&] { return menuRow(QStringLiteral("Blur my background")); };
         QVERIFY2(clickRow(QStringLiteral("Blur my background")), qPrintable(ui.error()));
         QTRY_VERIFY2(blurRow()->property("tip").toString().contains(QStringLiteral("too slow on this computer")),
                      qPrintable(blurRow()->property("tip").toString()));
