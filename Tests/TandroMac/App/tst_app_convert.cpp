@@ -1,5 +1,6 @@
 // A local recording opened with the app (a ".tdxrec" handed over by the system) goes through
 // the app's own wiring into the conversion window, which converts it or tells why not.
+#include "NotifySpies.h"
 #include "QmlWarnings.h"
 #include "RcConvertModel.h"
 #include "RcConvertWindow.h"
@@ -117,6 +118,28 @@ private slots:
 
     // Asked where to keep them, the user picks a folder: the meeting folders move there under a
     // free name, the folder is remembered as a recording root, and both convert there.
+    // Each change of the window's state signals the properties it changes, not the others: a
+    // recording gone missing after the question changes the texts and the state only.
+    void propertySignals()
+    {
+        const QString missing = QDir::homePath() + "/gone/2026-05-03 10.00.00 Gamma/tandro_0.tdxrec";
+        RcConvertModel m({missing}, {});
+        m.ask();
+        NotifySpies spies(&m);
+        m.ask();
+        for (const QByteArray p : {"head", "file", "fileTip", "percent", "busy", "message", "state", "stopEnabled",
+                                   "showOpen", "converting"}) {
+            QVERIFY2(spies.has(p), p.constData());
+            QVERIFY2(!spies.fired(p), p.constData());
+        }
+        m.startNext();
+        QCOMPARE(m.head(), QStringLiteral("The recording was not found"));
+        for (const QByteArray p : {"head", "file", "fileTip", "message", "state"})
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray p : {"percent", "busy", "stopEnabled", "showOpen", "converting"})
+            QVERIFY2(!spies.fired(p), p.constData());
+    }
+
     void askedWhereToKeep()
     {
         const QString src = QDir::homePath() + "/ask-src", dest = QDir::homePath() + "/ask-dest";

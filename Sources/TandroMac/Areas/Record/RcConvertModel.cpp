@@ -45,6 +45,7 @@ RcConvertModel::RcConvertModel(const QStringList &queue, std::function<void()> o
     : m_queue(queue)
     , m_onDone(std::move(onDone))
 {
+    m_propertySignals.follow(this);
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &RcConvertModel::tick);
 }

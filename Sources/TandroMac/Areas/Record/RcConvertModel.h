@@ -2,6 +2,8 @@
 // One "Convert Meeting Recording" window's state: its queue of recordings, converted one after
 // another on a worker thread, the progress, and the message it ends with. Main thread.
 
+#include "TdxPropertySignals.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
@@ -18,16 +20,16 @@ class RcConvertModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the conversion window")
-    Q_PROPERTY(QString head READ head NOTIFY changed)
-    Q_PROPERTY(QString file READ file NOTIFY changed)
-    Q_PROPERTY(QString fileTip READ fileTip NOTIFY changed)
-    Q_PROPERTY(int percent READ percent NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(int state READ state NOTIFY changed)
-    Q_PROPERTY(bool stopEnabled READ stopEnabled NOTIFY changed)
-    Q_PROPERTY(bool showOpen READ showOpen NOTIFY changed)
-    Q_PROPERTY(bool converting READ converting NOTIFY changed)
+    Q_PROPERTY(QString head READ head NOTIFY headChanged)
+    Q_PROPERTY(QString file READ file NOTIFY fileChanged)
+    Q_PROPERTY(QString fileTip READ fileTip NOTIFY fileTipChanged)
+    Q_PROPERTY(int percent READ percent NOTIFY percentChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(int state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool stopEnabled READ stopEnabled NOTIFY stopEnabledChanged)
+    Q_PROPERTY(bool showOpen READ showOpen NOTIFY showOpenChanged)
+    Q_PROPERTY(bool converting READ converting NOTIFY convertingChanged)
 
 public:
     RcConvertModel(const QStringList &queue, std::function<void()> onDone);
@@ -63,6 +65,17 @@ public:
 
 signals:
     void changed();
+    // One signal per property, emitted by m_propertySignals after `changed`.
+    TDX_PROPERTY_SIGNAL void headChanged();
+    TDX_PROPERTY_SIGNAL void fileChanged();
+    TDX_PROPERTY_SIGNAL void fileTipChanged();
+    TDX_PROPERTY_SIGNAL void percentChanged();
+    TDX_PROPERTY_SIGNAL void busyChanged();
+    TDX_PROPERTY_SIGNAL void messageChanged();
+    TDX_PROPERTY_SIGNAL void stateChanged();
+    TDX_PROPERTY_SIGNAL void stopEnabledChanged();
+    TDX_PROPERTY_SIGNAL void showOpenChanged();
+    TDX_PROPERTY_SIGNAL void convertingChanged();
 
 private:
     void finished(const struct RcConvertResult &result);
@@ -87,4 +100,5 @@ private:
     int m_state = 0;
     bool m_stopEnabled = true;
     bool m_showOpen = false;
+    TdxPropertySignals m_propertySignals;
 };
