@@ -11,6 +11,7 @@
 #include "MeetingTiles.h"
 #include "MtViewerInk.h"
 #include "MtViewerTools.h"
+#include "NotifySpies.h"
 #include "ScViewerAnnotate.h"
 #include "TestEnv.h"
 
@@ -496,6 +497,42 @@ private slots:
         tools->barCell(cell);
         QTEST(int(ink().marks().size()), "marks");
         QTEST(tools->textOpen(), "open");
+    }
+
+    // Each change of the tools signals the properties it changes, not the others.
+    void propertySignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArrayList>("fired");
+        QTest::addColumn<QByteArrayList>("quiet");
+        QTest::newRow("zoom") << "zoom" << QByteArrayList{"viewZoom", "menuRows"}
+                              << QByteArrayList{"tool", "inkColor", "weight", "stamp", "flyout", "allowed"};
+        QTest::newRow("colour") << "colour" << QByteArrayList{"inkColor"}
+                                << QByteArrayList{"viewZoom", "pan", "menuRows", "stamp", "allowed"};
+        QTest::newRow("stamp") << "stamp" << QByteArrayList{"stamp"}
+                               << QByteArrayList{"viewZoom", "pan", "menuRows", "inkColor", "allowed"};
+    }
+    void propertySignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArrayList, fired);
+        QFETCH(QByteArrayList, quiet);
+        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        QTRY_VERIFY(tools->allowed());
+        tools->stateChanged();
+        NotifySpies spies(tools);
+        for (const QByteArray &p : fired + quiet)
+            QVERIFY2(spies.has(p), p.constData());
+        if (op == "zoom")
+            tools->menuAction(QStringLiteral("zoom:2"));
+        else if (op == "colour")
+            tools->chooseColor(QColor(0x2E, 0x8C, 0xFF));
+        else if (op == "stamp")
+            tools->chooseStamp(QStringLiteral("star"));
+        for (const QByteArray &p : fired)
+            QVERIFY2(spies.fired(p), p.constData());
+        for (const QByteArray &p : quiet)
+            QVERIFY2(!spies.fired(p), p.constData());
     }
 
     // The View Options menu: zoom rows with the current one checked, the annotate row while

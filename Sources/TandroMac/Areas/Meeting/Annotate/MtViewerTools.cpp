@@ -31,6 +31,7 @@ MtViewerTools::MtViewerTools(MeetingSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
 {
+    m_propertySignals.follow(this);
     // The echo: own marks fade out of the canvas once the video shows them.
     m_echo.setInterval(250);
     connect(&m_echo, &QTimer::timeout, this, [this] {

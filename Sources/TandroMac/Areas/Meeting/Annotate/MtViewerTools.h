@@ -3,6 +3,8 @@
 // host's permission, pointer input on the drawing canvas, undo, redo, clearing, and painting
 // the viewer's own marks while they are shown. One per meeting; main thread.
 
+#include "TdxPropertySignals.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointF>
@@ -22,29 +24,29 @@ class MtViewerTools : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting's tiles")
-    Q_PROPERTY(bool annotating READ annotating NOTIFY changed)
-    Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
-    Q_PROPERTY(int tool READ tool WRITE setTool NOTIFY changed)
+    Q_PROPERTY(bool annotating READ annotating NOTIFY annotatingChanged)
+    Q_PROPERTY(bool allowed READ allowed NOTIFY allowedChanged)
+    Q_PROPERTY(int tool READ tool WRITE setTool NOTIFY toolChanged)
     // The open text box: its picture point (0 to 1) and what is typed so far.
     Q_PROPERTY(bool textOpen READ textOpen NOTIFY inkChanged)
     Q_PROPERTY(QPointF textAt READ textAt NOTIFY inkChanged)
     Q_PROPERTY(QString textDraft READ textDraft WRITE setTextDraft NOTIFY inkChanged)
-    Q_PROPERTY(QColor inkColor READ inkColor NOTIFY changed)
-    Q_PROPERTY(int weight READ weight NOTIFY changed)
+    Q_PROPERTY(QColor inkColor READ inkColor NOTIFY inkColorChanged)
+    Q_PROPERTY(int weight READ weight NOTIFY weightChanged)
     // The annotate bar: its lit cell, its one open panel (0 none, 1 draw, 2 stamp, 3 colour,
     // 4 clear menu), the stamp and whether there is something to undo or redo.
-    Q_PROPERTY(int selectionKey READ selectionKey NOTIFY changed)
-    Q_PROPERTY(int flyout READ flyout NOTIFY changed)
-    Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
+    Q_PROPERTY(int selectionKey READ selectionKey NOTIFY selectionKeyChanged)
+    Q_PROPERTY(int flyout READ flyout NOTIFY flyoutChanged)
+    Q_PROPERTY(QString stamp READ stamp NOTIFY stampChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY inkChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY inkChanged)
     Q_PROPERTY(QVariantList palette READ palette CONSTANT)
     Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
     // The View Options menu: the zoom (0 fits), its rows, and whether annotating is offered.
-    Q_PROPERTY(double viewZoom READ viewZoom NOTIFY changed)
+    Q_PROPERTY(double viewZoom READ viewZoom NOTIFY viewZoomChanged)
     // The pan as the last drag left it, not yet held inside the picture's edges.
-    Q_PROPERTY(QPointF pan READ pan NOTIFY changed)
-    Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
+    Q_PROPERTY(QPointF pan READ pan NOTIFY panChanged)
+    Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY menuRowsChanged)
     // Rises whenever what the canvas shows changed.
     Q_PROPERTY(int turn READ turn NOTIFY inkChanged)
 
@@ -133,7 +135,20 @@ public:
     void stateChanged() { emit changed(); }
 
 signals:
+    // What the tools show may have changed; m_propertySignals then emits the signals of the
+    // properties that did.
     void changed();
+    TDX_PROPERTY_SIGNAL void annotatingChanged();
+    TDX_PROPERTY_SIGNAL void allowedChanged();
+    TDX_PROPERTY_SIGNAL void toolChanged();
+    TDX_PROPERTY_SIGNAL void inkColorChanged();
+    TDX_PROPERTY_SIGNAL void weightChanged();
+    TDX_PROPERTY_SIGNAL void selectionKeyChanged();
+    TDX_PROPERTY_SIGNAL void flyoutChanged();
+    TDX_PROPERTY_SIGNAL void stampChanged();
+    TDX_PROPERTY_SIGNAL void viewZoomChanged();
+    TDX_PROPERTY_SIGNAL void panChanged();
+    TDX_PROPERTY_SIGNAL void menuRowsChanged();
     // "Pop out shared content": the share moves to its own window.
     void popOutRequested();
     void inkChanged();
@@ -148,4 +163,5 @@ private:
     int m_flyout = 0;
     bool m_remoteBusy = false;
     std::optional<QPointF> m_panFrom;
+    TdxPropertySignals m_propertySignals;
 };
