@@ -1,7 +1,5 @@
 #include "MeetingDialogs.h"
 
-#include "MeetingSession.h"
-
 #include "SettingsStore.h"
 
 namespace {
@@ -13,10 +11,9 @@ bool confirmLeave()
 
 } // namespace
 
-MeetingDialogs::MeetingDialogs(MeetingSession &session, std::function<void(bool)> endMenuOpen)
-    : QObject(&session)
-    , m_session(session)
-    , m_endMenuOpen(std::move(endMenuOpen))
+MeetingDialogs::MeetingDialogs(Host host, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
 {
 }
 
@@ -27,8 +24,8 @@ void MeetingDialogs::setMenu(const std::optional<MtMenu> &menu)
         emit menuChanged();
     }
     // The window's end card follows the end menus.
-    if (m_endMenuOpen)
-        m_endMenuOpen(endMenuShown());
+    if (m_host.endMenuOpen)
+        m_host.endMenuOpen(endMenuShown());
 }
 
 void MeetingDialogs::openMenu(const QString &menu)
@@ -40,14 +37,14 @@ void MeetingDialogs::openMenu(const QString &menu)
 void MeetingDialogs::openMenu(MtMenu menu)
 {
     if (menu == MtMenu::Audio || menu == MtMenu::Video)
-        m_session.refreshDevices();
+        m_host.refreshDevices();
     setMenu(m_menu == menu ? std::nullopt : std::optional<MtMenu>(menu));
 }
 
 void MeetingDialogs::endClicked()
 {
-    if (m_session.mtPhase().is(MtPhase::Kind::Room) && !m_session.isHost() && !confirmLeave()) {
-        m_session.leaveMeeting();
+    if (m_host.inRoom() && !m_host.isHost() && !confirmLeave()) {
+        m_host.leave();
         return;
     }
     setMenu(m_menu == MtMenu::End ? std::nullopt : std::optional<MtMenu>(MtMenu::End));
@@ -55,14 +52,14 @@ void MeetingDialogs::endClicked()
 
 void MeetingDialogs::endFromClose()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room)) {
-        m_session.cancelJoin();
+    if (!m_host.inRoom()) {
+        m_host.cancelJoin();
         return;
     }
     if (endMenuShown())
         return;
-    if (!m_session.isHost() && !confirmLeave()) {
-        m_session.leaveMeeting();
+    if (!m_host.isHost() && !confirmLeave()) {
+        m_host.leave();
         return;
     }
     setMenu(MtMenu::EndFromClose);

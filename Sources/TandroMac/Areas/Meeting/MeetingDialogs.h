@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-class MeetingSession;
-
 class MeetingDialogs : public QObject
 {
     Q_OBJECT
@@ -25,8 +23,20 @@ class MeetingDialogs : public QObject
     Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY dialogChanged)
 
 public:
-    // `endMenuOpen` hears after every menu write whether an End menu is the open one.
-    MeetingDialogs(MeetingSession &session, std::function<void(bool)> endMenuOpen);
+    // What the menus ask of their meeting.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        // The device lists read again, for the audio and camera menus.
+        std::function<void()> refreshDevices;
+        std::function<void()> leave;
+        std::function<void()> cancelJoin;
+        // Hears after every menu write whether an End menu is the open one.
+        std::function<void(bool)> endMenuOpen;
+    };
+
+    MeetingDialogs(Host host, QObject *parent);
 
     const std::optional<MtMenu> &menu() const { return m_menu; }
     QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
@@ -55,8 +65,7 @@ signals:
     void dialogChanged();
 
 private:
-    MeetingSession &m_session;
-    std::function<void(bool)> m_endMenuOpen;
+    Host m_host;
     std::optional<MtMenu> m_menu;
     std::optional<MtDialog> m_dialog;
     std::function<void()> m_pendingNoteAction;

@@ -60,7 +60,13 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_stats->publish = [this](const QVariantMap &snapshot) { emit m_appLink->statsSnapshot(snapshot); };
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     m_noWindow = new MeetingNoWindow(this);
-    m_dialogs = new MeetingDialogs(*this, [this](bool open) { setEndMenuOpen(open); });
+    m_dialogs = new MeetingDialogs({.inRoom = [this] { return m_mtPhase.is(MtPhase::Kind::Room); },
+                                    .isHost = [this] { return isHost(); },
+                                    .refreshDevices = [this] { refreshDevices(); },
+                                    .leave = [this] { leaveMeeting(); },
+                                    .cancelJoin = [this] { cancelJoin(); },
+                                    .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
+                                   this);
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
     m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
