@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 #include <csignal>
@@ -13,8 +14,23 @@
 namespace {
 
 // A loopback port free now, so the service can hand out the room's address before it starts.
-int freePort()
+// It is taken below the kernel's range for outgoing connections: between this probe and the
+// server's own bind, no connection another test opens can be given it.
+int freePort(int other = 0)
 {
+    int low = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        low = QString::fromLatin1(range.readAll()).simplified().section(u' ', 0, 0).toInt();
+    constexpr int from = 10000;
+    if (low > from + 1000) {
+        for (int i = 0; i < 50; ++i) {
+            const int port = from + int(QRandomGenerator::global()->bounded(low - from));
+            QTcpServer probe;
+            if (port != other && probe.listen(QHostAddress::LocalHost, quint16(port)))
+                return port;
+        }
+    }
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
@@ -96,7 +112,7 @@ bool SeatWorld::start()
     const QString bin = QStringLiteral(TANDRO_BIN_DIR);
     const QString keys = m_dir.filePath(QStringLiteral("room-keys.json"));
     const int servicePort = freePort();
-    const int roomPort = freePort();
+    const int roomPort = freePort(servicePort);
     if (!servicePort || !roomPort) {
         m_error = QStringLiteral("no free loopback port");
         return false;
