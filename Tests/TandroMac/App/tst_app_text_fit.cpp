@@ -47,7 +47,8 @@ void pointerAway(QQuickWindow *window)
     QTest::mouseMove(window, QPoint(window->width() - 2, window->height() - 2));
 }
 
-// Waits until the window shows the same texts on a few polls in a row: loaded and laid out.
+// Waits until the window shows the same texts in the same places on a few polls in a row:
+// loaded and laid out (a grid whose pictures are still arriving moves its labels).
 bool settled(QQuickWindow *window)
 {
     QStringList last;
@@ -56,7 +57,11 @@ bool settled(QQuickWindow *window)
         [&] {
             QStringList now;
             for (const TextFit::Shown &s : TextFit::shownTexts(window))
-                now << s.item->property("text").toString() + QString::number(s.painted.width());
+                now << QStringLiteral("%1 %2,%3 %4")
+                           .arg(s.item->property("text").toString())
+                           .arg(s.painted.x())
+                           .arg(s.painted.y())
+                           .arg(s.painted.width());
             same = now == last ? same + 1 : 0;
             last = now;
             if (same < 4)
