@@ -4,6 +4,7 @@
 #include "FaceMeshRun.h"
 #include "FaceSmooth.h"
 #include "SegBudget.h"
+#include "SteadyClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -55,8 +56,7 @@ double faceClockMs()
         if (g_clock)
             return g_clock();
     }
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    return tandro::steadyMs();
 }
 
 struct FaceTracker::Impl

@@ -6,6 +6,7 @@
 #include "OnnxRunner.h"
 #include "SegBudget.h"
 #include "SegTables.h"
+#include "SteadyClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,12 +29,6 @@ void logLine(const char *text)
 {
     if (auto *sink = g_log.load(std::memory_order_acquire))
         sink(text ? text : "");
-}
-
-double nowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 float ss(float t)
@@ -829,10 +824,10 @@ struct Seg
             if (stable && fineOn && !judge.active)
                 judge.idle();
         } else {
-            const double t0 = nowMs();
+            const double t0 = steadyMs();
             fine.run(nv12, frameW, frameH, alphaWork.data(), alphaOut.data(), cellClass.data(), refW, refH,
                      cellCol0.data(), cellRow0.data());
-            const double ms = nowMs() - t0;
+            const double ms = steadyMs() - t0;
             fineMsEma = fineMsEma <= 0 ? ms : 0.95 * fineMsEma + 0.05 * ms;
             if (stable) {
                 if (const int v = judge.note(ms))
@@ -901,7 +896,7 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
     }
     if (!s.segLoaded)
         return -1;
-    const double t0 = nowMs();
+    const double t0 = steadyMs();
     if (width != s.frameW || height != s.frameH || s.letterboxed != s.vetoOn)
         s.geometry(width, height);
     if (s.resetPending) {
@@ -930,7 +925,7 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
         bool ran = true;
         if (s.gridH >= 1)
             s.modelInput();
-        const double ts = nowMs();
+        const double ts = steadyMs();
         if (!s.infer()) {
             ran = false;
             if (s.segFails >= 5) {
@@ -941,16 +936,16 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
             }
         }
         if (ran) {
-            s.segMs = 0.9 * s.segMs + 0.1 * (nowMs() - ts);
+            s.segMs = 0.9 * s.segMs + 0.1 * (steadyMs() - ts);
             s.takeContent();
             bool edgeRefined = false;
             if (s.edgeOn && s.vetoOn && s.vetoLoaded && s.fillEdge(nv12)) {
-                const double te = nowMs();
+                const double te = steadyMs();
                 if (!s.inferEdge()) {
                     if (s.edge.fails >= 3)
                         s.edgeOn = false;
                 } else {
-                    s.edge.ms = 0.9 * s.edge.ms + 0.1 * (nowMs() - te);
+                    s.edge.ms = 0.9 * s.edge.ms + 0.1 * (steadyMs() - te);
                     s.applyEdge();
                     edgeRefined = true;
                     if (s.segMs + s.veto.ms + s.edge.ms > 1.5 * tdx_fx_edge_budget_ms())
@@ -968,9 +963,9 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
                 segFirm(s.prob.data(), s.gridCells);
             if (s.vetoOn && s.vetoLoaded) {
                 s.fillVeto();
-                const double tv = nowMs();
+                const double tv = steadyMs();
                 if (s.inferVeto()) {
-                    s.veto.ms = 0.9 * s.veto.ms + 0.1 * (nowMs() - tv);
+                    s.veto.ms = 0.9 * s.veto.ms + 0.1 * (steadyMs() - tv);
                     s.applyVeto();
                     if (s.segMs + s.veto.ms > 36)
                         s.vetoOn = false;
@@ -1021,7 +1016,7 @@ int frameLocked(Seg &s, const uint8_t *nv12, int width, int height, bool backgro
         logLine(text);
         s.judgeVerdict = 0;
     }
-    const double call = nowMs() - t0, total = call + s.costMs;
+    const double call = steadyMs() - t0, total = call + s.costMs;
     s.loadMs = 0.95 * s.loadMs + 0.05 * total;
     s.callMs = 0.95 * s.callMs + 0.05 * call;
     if (s.lowTier && effect) {
@@ -1226,9 +1221,9 @@ extern "C" double tdx_fx_oseg_measure(int32_t kind, int32_t width, int32_t heigh
         double fastest = -1;
         bool ok = true;
         for (int i = 0; i < 8 && ok; ++i) {
-            const double t0 = tandro::nowMs();
+            const double t0 = tandro::steadyMs();
             ok = s.run(kind, *in, *out, *fails);
-            const double took = tandro::nowMs() - t0;
+            const double took = tandro::steadyMs() - t0;
             if (ok && i >= 3)
                 fastest = fastest < 0 ? took : std::min(fastest, took);
         }

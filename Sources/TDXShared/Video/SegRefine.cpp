@@ -2,6 +2,7 @@
 
 #include "GridStab.h"
 #include "SegTables.h"
+#include "SteadyClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using ::tandro::steadyMs;
 
 std::atomic<int> g_tier{2};
 
@@ -83,12 +86,6 @@ SegState *segState()
     return state;
 }
 
-double nowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 extern "C" void tdx_fx_seg_set_tier(int32_t tier)
@@ -106,7 +103,7 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
     if (!st)
         return 0;
     std::lock_guard guard(st->lock);
-    const double t0 = nowMs();
+    const double t0 = steadyMs();
     const int tier = g_tier.load();
     try {
         if (frameW != st->frameW || frameH != st->frameH || maskW != st->maskW || maskH != st->maskH)
@@ -185,10 +182,10 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
     st->still.update(st->tileLuma.data(), st->tileCb.data(), st->tileCr.data(), st->tilesX, st->tilesY);
     std::swap(st->outMask, st->prevOut);
     if (tier != 0 && st->judge.active) {
-        const double f0 = nowMs();
+        const double f0 = steadyMs();
         st->fine.run(frame, frameW, frameH, st->upMask.data(), st->outMask.data(), st->tileClass.data(), st->tilesX,
                      st->tilesY, st->tileX0.data(), st->tileY0.data());
-        st->judge.note(nowMs() - f0);
+        st->judge.note(steadyMs() - f0);
     } else {
         st->outMask = st->upMask;
         if (tier != 0)
@@ -212,7 +209,7 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
     }
     st->hasPrevOut = true;
     std::memcpy(out, st->outMask.data(), st->outMask.size());
-    return std::max(nowMs() - t0, 1e-6);
+    return std::max(steadyMs() - t0, 1e-6);
 }
 
 extern "C" void tdx_fx_seg_reset(void)

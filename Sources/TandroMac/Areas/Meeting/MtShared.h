@@ -6,6 +6,7 @@
 #include "MeetingBridge.h"
 #include "MeetingSession.h"
 #include "SettingsStore.h"
+#include "SteadyClock.h"
 
 #include <QString>
 
@@ -47,11 +48,7 @@ inline bool setting(const char *key, bool fallback)
     return SettingsStore::shared().boolValue(QString::fromLatin1(key), fallback);
 }
 
-inline double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using tandro::steadyMs;
 
 inline const QString kNoMediaToken =
     QStringLiteral("The server's join answer carried no media token — please try again.");

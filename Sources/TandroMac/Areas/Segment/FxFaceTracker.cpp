@@ -6,6 +6,7 @@
 #include "FxLib.h"
 #include "FxOnnx.h"
 #include "FxOnnxFace.h"
+#include "SteadyClock.h"
 #include "PictureConvert.h"
 #include "TdxLog.h"
 
@@ -19,11 +20,7 @@
 
 namespace {
 
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using tandro::steadyMs;
 
 } // namespace
 

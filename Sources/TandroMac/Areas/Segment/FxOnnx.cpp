@@ -6,6 +6,7 @@
 #include "OnnxRunner.h"
 #include "OnnxSeg.h"
 #include "SegBudget.h"
+#include "SteadyClock.h"
 #include "TdxLog.h"
 
 #include <QCoreApplication>
@@ -178,12 +179,6 @@ qint64 g_segTriedAt = 0;
 constexpr qint64 kSegRetryMs = 5000;
 qint64 g_segRetryMs = kSegRetryMs;
 
-qint64 monotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The time a trial run is taken to have lasted (tests); negative measures.
 std::atomic<double> g_trialTimeForTests{-1.0};
 
@@ -214,7 +209,7 @@ void finishSeg(bool on, const QString &text, bool tooSlow = false)
         if (!on)
             g_segWhy = text;
         g_segTooSlow = tooSlow;
-        g_segTriedAt = monotonicMs();
+        g_segTriedAt = qint64(tandro::steadyMs());
     }
     TdxLog::line(on ? QStringLiteral("effects: person mask - ONNX models, ") + text
                     : QStringLiteral("effects: person mask - off (") + text + QLatin1Char(')'));
@@ -540,7 +535,7 @@ void FxOnnx::askSegAgain()
         // A model that does not run stays off; one found too slow is timed again, at most every
         // few seconds, since the first trial may have met a busy moment.
         if (g_segState != Off || !g_segTooSlow ||
-            monotonicMs() - g_segTriedAt < g_segRetryMs)
+            qint64(tandro::steadyMs()) - g_segTriedAt < g_segRetryMs)
             return;
         g_segState = Loading;
     }
