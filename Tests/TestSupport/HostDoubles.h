@@ -3,6 +3,8 @@
 // own. A test sets the reactions it needs; install() connects the double through the app's
 // wiring and the destructor takes it out again.
 
+#include "NotifyHostDouble.h"
+#include "SearchHostDouble.h"
 #include "ShAppWiring.h"
 #include "ShDesktopHost.h"
 #include "ShLaunchTargets.h"
@@ -25,7 +27,7 @@ inline ShMenuTargets *&areaOf(ShAppWiring::Areas &a, ShMenuTargets *) { return a
 inline ShLaunchTargets *&areaOf(ShAppWiring::Areas &a, ShLaunchTargets *) { return a.launch; }
 inline ShSessionTargets *&areaOf(ShAppWiring::Areas &a, ShSessionTargets *) { return a.session; }
 
-template <typename Port> struct InstalledDouble : Port
+template <typename Port, typename Double = Port> struct InstalledDouble : Double
 {
     void install() { connectAs(this); }
     ~InstalledDouble() override
@@ -56,40 +58,12 @@ struct DesktopDouble : InstalledDouble<ShDesktopHost>
     void placeForShot(QWindow *) override {}
 };
 
-struct NotifyDouble : InstalledDouble<ShNotifyHost>
+struct NotifyDouble : InstalledDouble<ShNotifyHost, NotifyHostDouble>
 {
-    std::function<void(const QString &id)> recording;
-    std::function<void(int kind, const QString &id)> chat;
-    std::function<void(const QString &speaker)> soundCue;
-    std::function<bool()> sharing;
-
-    void openRecording(const QString &id) override
-    {
-        if (recording)
-            recording(id);
-    }
-    void openChat(int kind, const QString &id) override
-    {
-        if (chat)
-            chat(kind, id);
-    }
-    void playSoundCue(const QString &speaker) override
-    {
-        if (soundCue)
-            soundCue(speaker);
-    }
-    bool sharingScreen() const override { return sharing && sharing(); }
 };
 
-struct SearchDouble : InstalledDouble<ShSearchHost>
+struct SearchDouble : InstalledDouble<ShSearchHost, SearchHostDouble>
 {
-    std::function<void(const QString &id)> recording;
-
-    void openRecording(const QString &id) override
-    {
-        if (recording)
-            recording(id);
-    }
 };
 
 // Records every call by name, in order; tasks and conversions keep their arguments too.

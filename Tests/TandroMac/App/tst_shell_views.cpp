@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
@@ -297,6 +298,31 @@ private slots:
         engine.reset();
         ShAuthModel::shared().showSignedOut();
         setMode(QStringLiteral("light"), false);
+    }
+
+    // The root view lays the dialog over the shell while the flag is set.
+    void rootViewShowsTheDialog()
+    {
+        // As the join dialog's own views test has it: the home route and two recent IDs.
+        AppState::shared().setRoute(AppRoute::home());
+        SettingsStore::shared().set(QStringLiteral("recentIds"), QJsonValue(QStringLiteral("1234567890,9876543210")));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(kBase + QStringLiteral("Shell/qml/RootView.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        const auto dialog = [window] {
+            return findItem(window->contentItem(), QStringLiteral("joinDialog"));
+        };
+        QVERIFY(!dialog());
+        ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Sam"));
+        QVERIFY2(TestEnv::waitFor([&] { return dialog() != nullptr; }), qPrintable(g_warnings.join(u'\n')));
+        QTest::qWait(100);
+        grab(window, QStringLiteral("root-view-join"));
+        ShHomeModel::shared().closeJoin();
+        QVERIFY(TestEnv::waitFor([&] { return dialog() == nullptr; }));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };
 

@@ -546,6 +546,45 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(row->property("ran").toInt(), 1);
     }
+
+    // Pointing at an entry that cannot act shows why, though the entry itself takes no input.
+    void disabledEntryTip()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\n"
+            "ApplicationWindow { width: 400; height: 300; property alias menu: m\n"
+            "  ShMenu { id: m; x: 10; y: 10\n"
+            "    ShMenuItem { label: 'Works' }\n"
+            "    ShMenuItem { label: 'Later'; enabled: false; tip: 'Not available in this version yet' } } }",
+            QUrl(QStringLiteral("qrc:/test/tip.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *menu = window->property("menu").value<QObject *>();
+        QMetaObject::invokeMethod(menu, "open");
+        QVERIFY(TestEnv::waitFor([&] { return menu->property("opened").toBool(); }));
+        QQuickItem *later = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, later), Q_ARG(int, 1));
+        QVERIFY(later && !later->isEnabled());
+        QObject *tip = nullptr;
+        for (QObject *o : window->findChildren<QObject *>()) {
+            if (o->objectName() == u"menuTip")
+                tip = o;
+        }
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        const QPointF centre = later->mapToScene(QPointF(later->width() / 2, later->height() / 2));
+        QTest::mouseMove(window, centre.toPoint() - QPoint(0, 30));
+        QTest::mouseMove(window, centre.toPoint());
+        QVERIFY(TestEnv::waitFor([&] { return tip->property("visible").toBool(); }, 2000));
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Not available in this version yet"));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
 };
 
 TANDRO_TEST_MAIN(TestQml)

@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "PgAvatarKit.h"
 #include "PgKit.h"
 #include "PgPal.h"
@@ -11,6 +12,19 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// The contact initials over their badge.
+const QList<Contrast::Pair> &badgePairs()
+{
+    static const QList<Contrast::Pair> all = {
+        {"contact initials on their badge", &PgPal::avatarInkIn, &PgPal::avatarFillIn},
+    };
+    return all;
+}
+
+} // namespace
 
 class TestPgPal : public QObject
 {
@@ -144,6 +158,11 @@ private slots:
         // "ab": 97 * 31 + 98 = 3105, and 3105 % 8 == 1.
         QCOMPARE(PgAvatarKit::palette(QStringLiteral("AB")), 0xF39C12u);
     }
+
+    // The initials read on their badge, light and dark, at WCAG AA.
+    void initialsReadOnTheirBadge_data() { Contrast::addRows(badgePairs()); }
+
+    void initialsReadOnTheirBadge() { Contrast::check(badgePairs()); }
 
     void startWithVideo_data()
     {

@@ -1,6 +1,6 @@
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeWorkspace.h"
-#include "HostDoubles.h"
+#include "NotifyHostDouble.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
@@ -47,7 +47,7 @@ class TestShToasts : public QObject
     QQmlEngine m_engine;
     QDateTime m_now = kStart;
     std::unique_ptr<ShToasts> m_toasts;
-    NotifyDouble m_host;
+    NotifyHostDouble m_host;
 
     void advance(qreal seconds) { m_now = m_now.addMSecs(qint64(seconds * 1000)); }
 
@@ -65,8 +65,10 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_host.install();
+        ShToasts::shared().setHost(&m_host);
     }
+
+    void cleanupTestCase() { ShToasts::shared().setHost(nullptr); }
 
     void init()
     {
@@ -428,7 +430,7 @@ private slots:
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
         std::unique_ptr<QObject> card(component.createWithInitialProperties(
             {{"kind", kind}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
-        m_host.install();
+        ShToasts::shared().setHost(&m_host);
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
         QVERIFY(button);

@@ -1,10 +1,5 @@
-// Every text role of the theme over the background role it is drawn on reads at WCAG AA in
-// light and in dark: 4.5:1, or 3:1 for large text (18 pt, or 14 pt bold).
-#include "MtJoinLook.h"
-#include "PgPal.h"
-#include "SettingsStore.h"
+#include "Contrast.h"
 #include "ShThemeState.h"
-#include "StC.h"
 #include "TdxRoles.h"
 #include "TdxTheme.h"
 #include "TestEnv.h"
@@ -12,29 +7,10 @@
 #include <QColor>
 #include <QTest>
 
-#include <cmath>
-#include <functional>
+using Contrast::Pair;
+using Contrast::Role;
 
 namespace {
-
-double channel(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-using Role = std::function<QColor(bool dark)>;
 
 // A role of the shared theme, read in the given mode.
 Role theme(QColor (*role)())
@@ -45,16 +21,7 @@ Role theme(QColor (*role)())
     };
 }
 
-// A role of the join screens, which follow the colour-mode setting themselves.
-Role join(QColor (*role)())
-{
-    return [role](bool dark) {
-        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
-        return role();
-    };
-}
-
-// The white of the passcode and remote-control cards, the same in both modes.
+// The white of the remote-control card, the same in both modes.
 const Role white = [](bool) { return QColor(Qt::white); };
 
 // A 0xRRGGBB value as the views draw it through TdxTheme.mode().
@@ -66,14 +33,8 @@ Role mode(quint32 rgb)
     };
 }
 
-struct Pair
-{
-    const char *name;
-    Role ink;
-    Role fill;
-    bool large = false;
-};
-
+// The shared theme's text roles over their backgrounds; the pages' own palettes are checked
+// beside their libraries.
 const QList<Pair> &pairs()
 {
     static const QList<Pair> all = {
@@ -86,9 +47,6 @@ const QList<Pair> &pairs()
         {"second text on a raised panel", mode(0x6E7680), theme(&TdxTheme::raised)},
         {"reminder label on the reminder card", mode(0x6E7680), mode(0xFFFFFE)},
         {"reminder topic on the reminder card", mode(0x16141F), mode(0xFFFFFE)},
-        {"contact initials on their badge", &PgPal::avatarInkIn, &PgPal::avatarFillIn},
-        {"device chip text on the chip", &StC::chipInkFor, &StC::chipFillFor},
-        {"selected settings page on its fill", &StC::navSelectedInkFor, &StC::navSelectedFillFor},
         {"page text on a card", theme(&TdxRoles::pageInk), theme(&TdxRoles::panelFill)},
         {"strong page text on a card", theme(&TdxRoles::pageStrongInk), theme(&TdxRoles::panelFill)},
         {"muted page text on a card", theme(&TdxRoles::pageMutedInk), theme(&TdxRoles::panelFill)},
@@ -115,24 +73,10 @@ const QList<Pair> &pairs()
         {"a combo box's text on its field", theme(&TdxRoles::pageInk), theme(&TdxRoles::fieldFill)},
         {"a meeting panel's text", theme(&TdxRoles::mtInk), theme(&TdxTheme::mtMenu)},
         {"a meeting panel's warning", theme(&TdxRoles::mtWarnInk), theme(&TdxTheme::mtMenu)},
-        {"the pre-join card's title", join(&MtJoinLook::titleInk), join(&MtJoinLook::card)},
-        {"the pre-join card's text", join(&MtJoinLook::ink), join(&MtJoinLook::card)},
-        {"the pre-join card's muted text", join(&MtJoinLook::mutedInk), join(&MtJoinLook::card)},
-        {"the pre-join card's second text", join(&MtJoinLook::secondInk), join(&MtJoinLook::card)},
-        {"a device menu's header", join(&MtJoinLook::menuHeader), join(&MtJoinLook::menu)},
-        {"a device menu's row", join(&MtJoinLook::ink), join(&MtJoinLook::menuHover)},
-        {"a dropdown's text", join(&MtJoinLook::dropInk), join(&MtJoinLook::card)},
-        {"the waiting room's text", join(&MtJoinLook::waitInk), join(&MtJoinLook::card)},
-        {"the waiting room's title", join(&MtJoinLook::waitTitleInk), join(&MtJoinLook::card)},
-        {"the passcode card's text", join(&MtJoinLook::passInk), white},
-        {"the passcode card's second text", join(&MtJoinLook::passSecondInk), white},
-        {"the passcode card's error", join(&MtJoinLook::passErrorInk), white},
         {"the feedback form's error", theme(&TdxRoles::formErrorInk), theme(&TdxRoles::formFill)},
         {"a meeting menu's text", theme(&TdxRoles::mtMenuInk), theme(&TdxTheme::mtMenu)},
         {"a meeting menu's quiet text", theme(&TdxTheme::mtQuietInk), theme(&TdxTheme::mtMenu)},
         {"the remote-control request's text", theme(&TdxRoles::rmCardBody), white},
-        {"settings second text on the window", [](bool d) { return StC::palFor(0x6E7680, d); },
-         [](bool d) { return StC::palFor(0xFFFFFE, d); }},
     };
     return all;
 }
@@ -144,36 +88,11 @@ class TestThemeContrast : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase()
-    {
-        ShThemeState::set(false, 0);
-        SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
-    }
+    void cleanupTestCase() { ShThemeState::set(false, 0); }
 
-    void textReadsOnItsBackground_data()
-    {
-        QTest::addColumn<int>("pair");
-        QTest::addColumn<bool>("dark");
-        for (int i = 0; i < pairs().size(); ++i) {
-            for (const bool dark : {false, true})
-                QTest::addRow("%s, %s", pairs()[i].name, dark ? "dark" : "light") << i << dark;
-        }
-    }
+    void textReadsOnItsBackground_data() { Contrast::addRows(pairs()); }
 
-    void textReadsOnItsBackground()
-    {
-        QFETCH(int, pair);
-        QFETCH(bool, dark);
-        const Pair &p = pairs()[pair];
-        const QColor ink = p.ink(dark);
-        const QColor fill = p.fill(dark);
-        const double ratio = contrast(ink, fill);
-        const double needed = p.large ? 3.0 : 4.5;
-        QVERIFY2(ratio >= needed, qPrintable(QStringLiteral("%1 on %2: %3:1, needs %4:1")
-                                                 .arg(ink.name(), fill.name())
-                                                 .arg(ratio, 0, 'f', 2)
-                                                 .arg(needed)));
-    }
+    void textReadsOnItsBackground() { Contrast::check(pairs()); }
 
     // The measure itself, on pairs whose ratios are known.
     void contrastOfKnownPairs_data()
@@ -192,8 +111,8 @@ private slots:
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY2(std::abs(contrast(a, b) - ratio) < 0.01, qPrintable(QString::number(contrast(a, b))));
-        QCOMPARE(contrast(a, b), contrast(b, a));
+        QVERIFY2(std::abs(Contrast::ratio(a, b) - ratio) < 0.01, qPrintable(QString::number(Contrast::ratio(a, b))));
+        QCOMPARE(Contrast::ratio(a, b), Contrast::ratio(b, a));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "AppState.h"
 #include "PgDate.h"
 #include "fake/FakeAnnouncer.h"
-#include "HostDoubles.h"
+#include "NotifyHostDouble.h"
 #include "LogTail.h"
 #include "ServiceRecordings.h"
 #include "SettingsStore.h"
@@ -19,7 +19,6 @@
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
-#include "UiDriver.h"
 
 #include <QCoroTask>
 #include <QLocale>
@@ -75,7 +74,7 @@ class TestShReminders : public QObject
     QDateTime m_now;
     QList<QPair<double, std::function<void()>>> m_later;
     std::optional<QString> m_live;
-    NotifyDouble m_host;
+    NotifyHostDouble m_host;
     bool m_active = true;
     bool m_mainUp = true;
     int m_attention = 0;
@@ -174,7 +173,7 @@ class TestShReminders : public QObject
 private slots:
     void initTestCase()
     {
-        m_host.install();
+        ShToasts::shared().setHost(&m_host);
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ShToasts::shared().setEngine(&m_engine);
         ShWindowGuard::shared().attach(&m_main);
@@ -221,7 +220,11 @@ private slots:
         AppState::shared().setRoute(AppRoute::home());
     }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase()
+    {
+        ShToasts::shared().setHost(nullptr);
+        m_service.reset();
+    }
 
     void reminderWindow_data()
     {
@@ -940,57 +943,6 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
         QCOMPARE(m_rem->recSeen(), QSet<QString>{QStringLiteral("r-lena")});
         QVERIFY(m_rem->recPrimed());
-    }
-
-    // The card floats over the page as the main window lays it over the shell: the page starts
-    // at the same height with and without it, and the card covers part of the page rather than a
-    // band kept free for it.
-    void theCardReservesNoBandOfThePage()
-    {
-        QmlWarnings::install();
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Tandro.Chrome\n"
-                          "Item { id: root; required property var reminders; required property var live\n"
-                          "  ShShellView { anchors.fill: parent; signedIn: true }\n"
-                          "  Loader { anchors.fill: parent; active: root.reminders.cardShown\n"
-                          "    Component.onCompleted: setSource(\"qrc:/qt/qml/Tandro/Notify/qml/ShReminderLayer.qml\",\n"
-                          "                                     {model: root.reminders, live: root.live}) } }",
-                          QUrl(QStringLiteral("qrc:/test/main-window.qml")));
-        std::unique_ptr<QObject> made(component.createWithInitialProperties(
-            {{"reminders", QVariant::fromValue(m_rem.get())}, {"live", QVariant::fromValue(&ShLive::shared())}}));
-        auto *root = qobject_cast<QQuickItem *>(made.get());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(1280, 800);
-        root->setParentItem(window.contentItem());
-        root->setSize(QSizeF(1280, 800));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ShHomeModel::shared().navTo(ShHomeModel::kMeetings);
-        UiDriver ui;
-        QQuickItem *page = ui.find(QStringLiteral("pageArea"), root);
-        QVERIFY(page);
-        const auto pageTop = [&] { return page->mapToScene(QPointF(0, 0)).y(); };
-        QTest::qWait(50);
-        const qreal without = pageTop();
-
-        useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Year 9 Physics"), 120)});
-        m_rem->tick();
-        QVERIFY(m_rem->cardShown());
-        QQuickItem *card = ui.reachable(QStringLiteral("reminderCard"), 5000, root);
-        QVERIFY2(card, qPrintable(ui.error()));
-        QCOMPARE(pageTop(), without);
-        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-        QVERIFY2(cardRect.top() < pageTop() + 100 && cardRect.bottom() > pageTop(),
-                 qPrintable(QStringLiteral("card %1..%2, page from %3").arg(cardRect.top()).arg(cardRect.bottom()).arg(pageTop())));
-        QVERIFY(QmlWarnings::grabIfAsked(&window, QStringLiteral("reminder-over-meetings")));
-
-        UI_CLICK(ui, QStringLiteral("reminderDismiss"), 5000, root);
-        QTRY_VERIFY(!m_rem->shown());
-        QCOMPARE(pageTop(), without);
-        ShHomeModel::shared().navTo(ShHomeModel::kHome);
-        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
-        QmlWarnings::uninstall();
     }
 
     void reminderLayerShowsTheCard()

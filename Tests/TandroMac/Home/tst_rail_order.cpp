@@ -1,5 +1,4 @@
 #include "SettingsStore.h"
-#include "ShAreaEvents.h"
 #include "ShRailOrder.h"
 #include "TestEnv.h"
 
@@ -11,7 +10,7 @@
 using Ids = QList<qint64>;
 Q_DECLARE_METATYPE(Ids)
 
-// The rail's saved order and More list, and the shell's answers to the pages' notices.
+// The rail's saved order and More list.
 class TestRailOrder : public QObject
 {
     Q_OBJECT
@@ -84,68 +83,6 @@ private slots:
         SettingsStore again(path); // what reached the file
         QVERIFY(again.value(ShRailOrder::kOrderKey).isString());
         QVERIFY(again.value(ShRailOrder::kMoreKey).isUndefined());
-    }
-
-    void meetingsChanged_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("hint");
-        QTest::addColumn<bool>("error");
-        QTest::addColumn<QStringList>("calls");
-
-        QTest::newRow("hint on Home") << 0 << "Meeting saved" << false
-                                      << QStringList{"home:Meeting saved:0", "load", "agenda"};
-        QTest::newRow("hint while Meetings is shown")
-            << 1 << "Meeting saved" << false << QStringList{"meetings:Meeting saved:0", "load", "agenda"};
-        QTest::newRow("error hint reloads nothing") << 0 << "Not saved" << true << QStringList{"home:Not saved:1"};
-        QTest::newRow("error while Meetings is shown")
-            << 1 << "Not saved" << true << QStringList{"meetings:Not saved:1"};
-        QTest::newRow("no hint") << 0 << "" << false << QStringList{"load", "agenda"};
-    }
-
-    void meetingsChanged()
-    {
-        QFETCH(int, page);
-        QFETCH(QString, hint);
-        QFETCH(bool, error);
-        QStringList calls;
-        ShAreaEvents::Deps deps;
-        deps.currentPage = [page] {
-            return page;
-        };
-        deps.meetingsHint = [&](const QString &h, bool e) {
-            calls << QStringLiteral("meetings:%1:%2").arg(h).arg(e);
-        };
-        deps.homeHint = [&](const QString &h, bool e) {
-            calls << QStringLiteral("home:%1:%2").arg(h).arg(e);
-        };
-        deps.meetingsLoad = [&] {
-            calls << QStringLiteral("load");
-        };
-        deps.refreshAgenda = [&] {
-            calls << QStringLiteral("agenda");
-        };
-        deps.navTo = [&](int p) {
-            calls << QStringLiteral("nav:%1").arg(p);
-        };
-        ShAreaEvents events(deps);
-        // Before the shell starts them the notices change nothing.
-        events.meetingsNotice(hint, error);
-        events.chatTabAsked();
-        QTest::qWait(20);
-        QVERIFY(calls.isEmpty());
-        events.start();
-        events.start(); // answers once
-
-        events.meetingsNotice(hint, error);
-        QVERIFY(calls.isEmpty()); // the work runs as a main-thread task
-        QTest::qWait(20);
-        QTEST(calls, "calls");
-
-        calls.clear();
-        events.chatTabAsked();
-        QTest::qWait(20);
-        QCOMPARE(calls, QStringList{QStringLiteral("nav:23")});
     }
 };
 

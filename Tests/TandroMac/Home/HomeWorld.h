@@ -1,13 +1,12 @@
 #pragma once
 // What a home model under test reaches outside itself, recorded and scripted: a clock that the
-// test moves, a meeting window that is open or not, counters for the signed-in services, and
-// the picture an open panel would give; the visit history and the search index are the app's
-// own wiring. Plus signing in against a stand-in service.
+// test moves, a meeting window that is open or not, counters for the signed-in services, the
+// pages it reports visited and the history clears, and the picture an open panel would give.
+// The search index adds no hits. Plus signing in against a stand-in service.
 
 #include "Api.h"
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShellService.h"
 #include "ShHomeHost.h"
 #include "ShHomeModel.h"
@@ -28,6 +27,8 @@ struct HomeWorld : ShHomeHost
     int meetingsResets = 0;
     int started = 0;
     int stopped = 0;
+    int historyClears = 0;
+    QList<int> visited;
     QString chosenImage;
 
     ShHomeModel::Deps deps()
@@ -58,12 +59,13 @@ struct HomeWorld : ShHomeHost
     void startServices() override { ++started; }
     void stopServices() override { ++stopped; }
     void resetMeetingsPage() override { ++meetingsResets; }
-    void pageVisited(int page) override { ShAppWiring::homeHost().pageVisited(page); }
-    void clearHistory() override { ShAppWiring::homeHost().clearHistory(); }
-    void appendIndexHits(const QString &query, QList<ShHomeModel::SearchHit> &hits) override
+    void pageVisited(int page) override { visited.append(page); }
+    void clearHistory() override
     {
-        ShAppWiring::homeHost().appendIndexHits(query, hits);
+        ++historyClears;
+        visited.clear();
     }
+    void appendIndexHits(const QString &, QList<ShHomeModel::SearchHit> &) override {}
 };
 
 // Settings the home model reads and writes, removed between cases.

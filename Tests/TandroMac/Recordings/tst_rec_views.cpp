@@ -7,7 +7,7 @@
 #include "SettingsStore.h"
 #include "ShThemeState.h"
 #include "TestEnv.h"
-#include "../Recordings/RecWorld.h"
+#include "RecWorld.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -1,6 +1,5 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
-#include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShJoinHint.h"
@@ -8,7 +7,6 @@
 #include "TestEnv.h"
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -21,7 +19,6 @@ QStringList &g_warnings = QmlWarnings::collected();
 
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
 
-// Searches the visual tree, which holds what loaders and repeaters made.
 } // namespace
 
 // The join dialog and its dialog bar load with sample data in both modes without a warning, and
@@ -191,28 +188,6 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Tab);
         QTest::keyClick(m_view.get(), Qt::Key_Tab);
         QCOMPARE(m_view->activeFocusItem()->objectName(), QStringLiteral("cancelButton"));
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-    }
-
-    // The root view lays the dialog over the shell while the flag is set.
-    void rootViewShowsTheDialog()
-    {
-        QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.load(QUrl(kBase + QStringLiteral("Shell/qml/RootView.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        const auto dialog = [window] {
-            return findItem(window->contentItem(), QStringLiteral("joinDialog"));
-        };
-        QVERIFY(!dialog());
-        ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Sam"));
-        QVERIFY2(TestEnv::waitFor([&] { return dialog() != nullptr; }), qPrintable(g_warnings.join(u'\n')));
-        QTest::qWait(100);
-        grab(window, QStringLiteral("root-view-join"));
-        ShHomeModel::shared().closeJoin();
-        QVERIFY(TestEnv::waitFor([&] { return dialog() == nullptr; }));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

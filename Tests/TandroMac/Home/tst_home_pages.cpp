@@ -3,7 +3,6 @@
 #include "HomeWorld.h"
 #include "SettingsStore.h"
 #include "ShAgendaList.h"
-#include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "TestEnv.h"
 
@@ -223,14 +222,18 @@ private slots:
 
         QCOMPARE(m_home->visits(), (Ids{7, 0, 1, 23}));
         QCOMPARE(m_home->openedPages(), (Ids{0, 1, 23, 7}));
-        QCOMPARE(ShHistory::shared().entries().constFirst().label, QStringLiteral("Tasks"));
+        // The last page reported to the visit history is Tasks.
+        QVERIFY(!m_world.visited.isEmpty());
+        QCOMPARE(ShHomeModel::pageLabel(m_world.visited.constLast()), QStringLiteral("Tasks"));
 
         // Sign-out and sign-in start over with Home alone; the visit history goes too.
+        const int clears = m_world.historyClears;
         m_home->onSignedOut();
         QCOMPARE(m_home->navHist(), Ids{0});
         QCOMPARE(m_home->openedPages(), Ids{0});
         QVERIFY(m_home->visits().isEmpty());
-        QVERIFY(ShHistory::shared().entries().isEmpty());
+        QVERIFY(m_world.historyClears > clears);
+        QVERIFY(m_world.visited.isEmpty());
         m_home->navTo(1);
         m_home->navTo(0);
         m_home->navTo(1);

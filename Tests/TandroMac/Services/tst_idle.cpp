@@ -2,7 +2,6 @@
 #include "IdleClock.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
-#include "ShActivityWiring.h"
 #include "ShHomeModel.h"
 #include "ShIdle.h"
 #include "ShPresenceFeed.h"
@@ -11,7 +10,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -183,34 +181,6 @@ private slots:
         feed.set(set);
         QTEST(feed.value(), "value");
         QCOMPARE(changed.size(), feed.value() == 1 ? 0 : 1); // the current value again publishes nothing
-    }
-
-    // Signing in twice keeps one 5 s check; signing out removes it and forgets the auto-away.
-    void timerFollowsSignIn()
-    {
-        ShActivityWiring::signedIn();
-        QTimer *first = ShIdle::shared().timer();
-        QVERIFY(first);
-        QCOMPARE(first->interval(), 5000);
-        QVERIFY(first->isActive());
-        QTimer *activity = ShActivityWiring::activityTimer();
-        QVERIFY(activity);
-        QCOMPARE(activity->interval(), 60000);
-
-        ShActivityWiring::signedIn();
-        QCOMPARE(ShIdle::shared().timer(), first);
-        QCOMPARE(ShIdle::shared().findChildren<QTimer *>().size(), 1);
-        QVERIFY(ShActivityWiring::activityTimer());
-        QVERIFY(ShActivityWiring::activityTimer()->isActive());
-        QCOMPARE(QCoreApplication::instance()->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
-
-        m_clock->seconds = 900;
-        ShIdle::shared().tick();
-        QVERIFY(ShIdle::shared().autoAway());
-        ShActivityWiring::signedOut();
-        QVERIFY(!ShIdle::shared().timer());
-        QVERIFY(!ShIdle::shared().autoAway());
-        QVERIFY(!ShActivityWiring::activityTimer());
     }
 };
 

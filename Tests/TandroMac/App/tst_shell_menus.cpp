@@ -1,18 +1,15 @@
 #include "AppState.h"
 #include "HostDoubles.h"
 #include "QmlWarnings.h"
-#include "ShActivityBadge.h"
 #include "ShMenuGate.h"
 #include "ShMenuLook.h"
 #include "ShThemeState.h"
-#include "ShVisit.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -39,13 +36,12 @@ QString keysOf(QQuickItem *item)
     return keys && keys->isVisible() ? keys->property("text").toString() : QString();
 }
 
-const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/");
-
 } // namespace
 
-// The services' views load with sample data and without a warning. With TANDRO_GRAB_DIR set,
-// each one is also saved there as a picture.
-class TestServicesViews : public QObject
+// The shell's menu bar and menus: the entries from the shortcut table, the entries of areas not
+// built, and the dark look. With TANDRO_GRAB_DIR set, the
+// menus are also saved there as pictures.
+class TestShellMenus : public QObject
 {
     Q_OBJECT
 
@@ -55,54 +51,6 @@ private slots:
     void init() { QmlWarnings::install(); }
 
     void cleanup() { QmlWarnings::uninstall(); }
-
-    void item_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QVariantMap>("properties");
-        QTest::addColumn<int>("badgeCount");
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const ShVisit rec{ShVisit::kRecordingPage, QStringLiteral("r-1"), QStringLiteral("Year 9 Physics"),
-                          now.addSecs(-600)};
-        const ShVisit page{7, QString(), QStringLiteral("Tasks"), now};
-        QTest::newRow("bell badge, none") << "Services/qml/ShBellBadge.qml" << QVariantMap{} << 0;
-        QTest::newRow("bell badge, 12") << "Services/qml/ShBellBadge.qml" << QVariantMap{} << 12;
-        QTest::newRow("history row, recording")
-            << "Services/qml/ShHistoryRow.qml" << QVariantMap{{"visit", QVariant::fromValue(rec)}} << 0;
-        QTest::newRow("history row, page")
-            << "Services/qml/ShHistoryRow.qml" << QVariantMap{{"visit", QVariant::fromValue(page)}} << 0;
-    }
-
-    void item()
-    {
-        QFETCH(QString, file);
-        QFETCH(QVariantMap, properties);
-        QFETCH(int, badgeCount);
-        ShActivityBadge::shared().setCount(badgeCount);
-        if (file.contains(u"Bell"))
-            properties.insert(QStringLiteral("badge"), QVariant::fromValue<QObject *>(&ShActivityBadge::shared()));
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties(properties);
-        view.resize(320, 60);
-        view.setSource(QUrl(kBase + file));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
-        QQuickItem *root = view.rootObject();
-        QVERIFY(root);
-        view.show();
-        QTest::qWait(50);
-        grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-        if (file.contains(u"Bell")) {
-            QCOMPARE(root->isVisible(), badgeCount > 0);
-            if (badgeCount > 0) {
-                QCOMPARE(root->height(), 14.0);
-                QVERIFY(root->width() >= 14.0);
-            }
-        } else {
-            QCOMPARE(root->height(), 36.0);
-        }
-    }
 
     // The menu bar carries the Meeting menu and the View group from the shortcut table.
     void menus()
@@ -287,45 +235,6 @@ private slots:
         app.setRoute(AppRoute::signIn());
     }
 
-    // Pointing at an entry that cannot act shows why, though the entry itself takes no input.
-    void disabledEntryTip()
-    {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\n"
-            "ApplicationWindow { width: 400; height: 300; property alias menu: m\n"
-            "  ShMenu { id: m; x: 10; y: 10\n"
-            "    ShMenuItem { label: 'Works' }\n"
-            "    ShMenuItem { label: 'Later'; enabled: false; tip: 'Not available in this version yet' } } }",
-            QUrl(QStringLiteral("qrc:/test/tip.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QObject *menu = window->property("menu").value<QObject *>();
-        QMetaObject::invokeMethod(menu, "open");
-        QVERIFY(TestEnv::waitFor([&] { return menu->property("opened").toBool(); }));
-        QQuickItem *later = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, later), Q_ARG(int, 1));
-        QVERIFY(later && !later->isEnabled());
-        QObject *tip = nullptr;
-        for (QObject *o : window->findChildren<QObject *>()) {
-            if (o->objectName() == u"menuTip")
-                tip = o;
-        }
-        QVERIFY(tip);
-        QVERIFY(!tip->property("visible").toBool());
-        const QPointF centre = later->mapToScene(QPointF(later->width() / 2, later->height() / 2));
-        QTest::mouseMove(window, centre.toPoint() - QPoint(0, 30));
-        QTest::mouseMove(window, centre.toPoint());
-        QVERIFY(TestEnv::waitFor([&] { return tip->property("visible").toBool(); }, 2000));
-        QCOMPARE(tip->property("text").toString(), QStringLiteral("Not available in this version yet"));
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-    }
-
     // In dark mode the bar and an open menu are drawn dark.
     void menusInDark()
     {
@@ -370,5 +279,5 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN(TestServicesViews)
-#include "tst_services_views.moc"
+TANDRO_TEST_MAIN(TestShellMenus)
+#include "tst_shell_menus.moc"

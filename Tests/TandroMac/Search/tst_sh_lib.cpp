@@ -1,7 +1,7 @@
 #include "AppState.h"
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeWorkspace.h"
-#include "HostDoubles.h"
+#include "SearchHostDouble.h"
 #include "ServiceNotes.h"
 #include "ServiceRecordings.h"
 #include "ShA11y.h"
@@ -63,7 +63,7 @@ class TestShLib : public QObject
     QDateTime m_now;
     QList<std::function<void()>> m_later;
     std::unique_ptr<ShLib> m_lib;
-    SearchDouble m_host;
+    SearchHostDouble m_host;
 
     TandroService &service() { return m_service->service(); }
 
@@ -84,7 +84,7 @@ class TestShLib : public QObject
 private slots:
     void init()
     {
-        m_host.install();
+        ShLib::shared().setHost(&m_host);
         // One service for the run (seeding is slow); each test starts from the seeded content.
         if (!m_service) {
             m_service = std::make_unique<ShellService>();
@@ -111,7 +111,11 @@ private slots:
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
     }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase()
+    {
+        ShLib::shared().setHost(nullptr);
+        m_service.reset();
+    }
 
     void loadKeepsRecordingsAndNotes()
     {

@@ -1,0 +1,145 @@
+#include "AppState.h"
+#include "IdleClock.h"
+#include "ShActivityWiring.h"
+#include "ShAppWiring.h"
+#include "ShAreaEvents.h"
+#include "ShHistory.h"
+#include "ShHomeHost.h"
+#include "ShHomeModel.h"
+#include "SettingsStore.h"
+#include "ShIdle.h"
+#include "TestEnv.h"
+#include "fake/FakeIdleClock.h"
+
+#include <QTest>
+#include <QTimer>
+
+// The shell's own parts between the areas: its answers to the pages' notices, the timers that
+// follow sign-in, and the home model's visit history as the app's home host keeps it.
+class TestShellWiring : public QObject
+{
+    Q_OBJECT
+
+    FakeIdleClock *m_clock = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        auto clock = std::make_unique<FakeIdleClock>();
+        m_clock = clock.get();
+        IdleClock::install(std::move(clock));
+    }
+
+    void meetingsChanged_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("hint on Home") << 0 << "Meeting saved" << false
+                                      << QStringList{"home:Meeting saved:0", "load", "agenda"};
+        QTest::newRow("hint while Meetings is shown")
+            << 1 << "Meeting saved" << false << QStringList{"meetings:Meeting saved:0", "load", "agenda"};
+        QTest::newRow("error hint reloads nothing") << 0 << "Not saved" << true << QStringList{"home:Not saved:1"};
+        QTest::newRow("error while Meetings is shown")
+            << 1 << "Not saved" << true << QStringList{"meetings:Not saved:1"};
+        QTest::newRow("no hint") << 0 << "" << false << QStringList{"load", "agenda"};
+    }
+
+    void meetingsChanged()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, hint);
+        QFETCH(bool, error);
+        QStringList calls;
+        ShAreaEvents::Deps deps;
+        deps.currentPage = [page] {
+            return page;
+        };
+        deps.meetingsHint = [&](const QString &h, bool e) {
+            calls << QStringLiteral("meetings:%1:%2").arg(h).arg(e);
+        };
+        deps.homeHint = [&](const QString &h, bool e) {
+            calls << QStringLiteral("home:%1:%2").arg(h).arg(e);
+        };
+        deps.meetingsLoad = [&] {
+            calls << QStringLiteral("load");
+        };
+        deps.refreshAgenda = [&] {
+            calls << QStringLiteral("agenda");
+        };
+        deps.navTo = [&](int p) {
+            calls << QStringLiteral("nav:%1").arg(p);
+        };
+        ShAreaEvents events(deps);
+        // Before the shell starts them the notices change nothing.
+        events.meetingsNotice(hint, error);
+        events.chatTabAsked();
+        QTest::qWait(20);
+        QVERIFY(calls.isEmpty());
+        events.start();
+        events.start(); // answers once
+
+        events.meetingsNotice(hint, error);
+        QVERIFY(calls.isEmpty()); // the work runs as a main-thread task
+        QTest::qWait(20);
+        QTEST(calls, "calls");
+
+        calls.clear();
+        events.chatTabAsked();
+        QTest::qWait(20);
+        QCOMPARE(calls, QStringList{QStringLiteral("nav:23")});
+    }
+
+    // Signing in twice keeps one 5 s check; signing out removes it and forgets the auto-away.
+    void timerFollowsSignIn()
+    {
+        m_clock->seconds = 0;
+        SettingsStore::shared().set(QStringLiteral("general.awayWhenIdle"), std::nullopt);
+        SettingsStore::shared().set(QStringLiteral("general.awayMinutes"), std::nullopt);
+        AppState::shared().setUser(
+            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
+        AppState::shared().setRoute(AppRoute::home());
+        ShHomeModel::shared().setPresence(0);
+        ShActivityWiring::signedIn();
+        QTimer *first = ShIdle::shared().timer();
+        QVERIFY(first);
+        QCOMPARE(first->interval(), 5000);
+        QVERIFY(first->isActive());
+        QTimer *activity = ShActivityWiring::activityTimer();
+        QVERIFY(activity);
+        QCOMPARE(activity->interval(), 60000);
+
+        ShActivityWiring::signedIn();
+        QCOMPARE(ShIdle::shared().timer(), first);
+        QCOMPARE(ShIdle::shared().findChildren<QTimer *>().size(), 1);
+        QVERIFY(ShActivityWiring::activityTimer());
+        QVERIFY(ShActivityWiring::activityTimer()->isActive());
+        QCOMPARE(QCoreApplication::instance()->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+        m_clock->seconds = 900;
+        ShIdle::shared().tick();
+        QVERIFY(ShIdle::shared().autoAway());
+        ShActivityWiring::signedOut();
+        QVERIFY(!ShIdle::shared().timer());
+        QVERIFY(!ShIdle::shared().autoAway());
+        QVERIFY(!ShActivityWiring::activityTimer());
+    }
+
+    // The pages the home model reports land in the visit history under their names; a clear empties it.
+    void homeHistory()
+    {
+        ShHomeHost &host = ShAppWiring::homeHost();
+        host.clearHistory();
+        host.pageVisited(ShHomeModel::kHome);
+        host.pageVisited(7);
+        QCOMPARE(ShHistory::shared().entries().size(), 2);
+        QCOMPARE(ShHistory::shared().entries().constFirst().label, QStringLiteral("Tasks"));
+        host.clearHistory();
+        QVERIFY(ShHistory::shared().entries().isEmpty());
+    }
+};
+
+TANDRO_TEST_MAIN(TestShellWiring)
+#include "tst_shell_wiring.moc"
