@@ -612,6 +612,62 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // A control's tooltip shows over the window after the pointer rests on it: the tips load the
+    // controls' tooltip only then, signed out as signed in.
+    void tooltipsOnHover_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("signed-out rail") << false << QStringLiteral("outSettings") << QString();
+        QTest::newRow("signed-out assistant") << false << QStringLiteral("assistant") << QString();
+        QTest::newRow("search pill") << true << QStringLiteral("searchPill")
+                                     << QStringLiteral("Search your meetings and pages (Ctrl+E)");
+    }
+
+    void tooltipsOnHover()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, control);
+        QFETCH(QString, words);
+        if (!signedIn)
+            ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(signedIn);
+        QVERIFY(root);
+        auto *item = itemsNamed(root, control).value(0);
+        QVERIFY(item);
+        // The rail's and the bar's buttons say their label or their state.
+        if (words.isEmpty() && item->property("tip").isValid()) {
+            words = item->property("tip").toString();
+        } else if (words.isEmpty()) {
+            const QString why = item->property("why").toString();
+            words = item->property("label").toString() + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        }
+        QVERIFY(!words.isEmpty());
+        const auto shownTip = [&] {
+            QList<QQuickItem *> texts;
+            // Not the control's own label.
+            std::function<void(QQuickItem *)> look = [&](QQuickItem *at) {
+                if (at == item)
+                    return;
+                if (at->isVisible() && at->property("text").toString() == words
+                    && qstrcmp(at->metaObject()->className(), "QQuickText") == 0)
+                    texts.append(at);
+                for (QQuickItem *child : at->childItems())
+                    look(child);
+            };
+            look(m_view->contentItem());
+            return !texts.isEmpty();
+        };
+        QVERIFY(!shownTip());
+        QTest::mouseMove(m_view.get(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(shownTip(), 3000);
+        // It goes with the pointer.
+        QTest::mouseMove(m_view.get(), QPoint(m_view->width() / 2, m_view->height() - 4));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownTip(), 3000);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // The signed-out shell's logos (title bar and landing card) show their navy plates: the
     // kit's rounded fills reach the window through the scene graph.
     void signedOutLogosShowTheirPlates()

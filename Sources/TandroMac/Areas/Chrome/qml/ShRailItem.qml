@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Chrome
 
@@ -40,15 +39,17 @@ ShVeilButtonStyle {
     implicitWidth: TdxTheme.railItemWidth
     implicitHeight: TdxTheme.railItemHeight
 
-    ToolTip.text: why.length > 0 ? label + ": " + why : label
-    ToolTip.visible: hovered && Window.window !== null
-    ToolTip.delay: 600
     Accessible.role: Accessible.Button
     Accessible.name: count.length > 0 ? label + ", " + count + " unread" : label
     Accessible.selected: selected
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
     onClicked: if (usable) activated()
+
+    ShTip {
+        text: root.why.length > 0 ? root.label + ": " + root.why : root.label
+        shown: root.hovered && Window.window !== null
+    }
 
     contentItem: Item {
         implicitWidth: TdxTheme.railItemWidth

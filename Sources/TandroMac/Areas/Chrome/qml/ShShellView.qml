@@ -147,13 +147,17 @@ Item {
             }
         }
 
-        ShSidePanel {
-            objectName: "sidePanel"
-            visible: shell.panelShown
-            outlined: shell.floating
-            x: shell.floating ? card.x + card.width - width : card.x + card.width + 2
-            width: 349
-            height: parent.height - 6
+        // Only a signed-in shell has the side panel: the sign-in window does not build it.
+        Loader {
+            active: shell.signedIn
+            sourceComponent: ShSidePanel {
+                objectName: "sidePanel"
+                visible: shell.panelShown
+                outlined: shell.floating
+                x: shell.floating ? card.x + card.width - width : card.x + card.width + 2
+                width: 349
+                height: body.height - 6
+            }
         }
     }
 

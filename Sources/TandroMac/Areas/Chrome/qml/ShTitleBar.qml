@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
@@ -52,11 +51,6 @@ Item {
     Item {
         id: sink
         focus: false
-    }
-
-    ShAlert {
-        id: alertBox
-        objectName: "alert"
     }
 
     Connections {
@@ -113,7 +107,7 @@ Item {
             active: bar.signedIn
             anchors.verticalCenter: parent.verticalCenter
             // By address: a signed-out start loads none of its types.
-            Component.onCompleted: setSource("ShTitleTrail.qml", {"bar": bar, "alert": alertBox})
+            Component.onCompleted: setSource("ShTitleTrail.qml", {"bar": bar})
         }
 
         ShVeilButtonStyle {
@@ -134,12 +128,13 @@ Item {
             implicitHeight: 32
             readonly property string tip: !built ? qsTr("Tandro Assistant: ") + ShChrome.notBuilt
                                                  : bar.helpOpen ? qsTr("Hide Tandro Assistant") : qsTr("Show Tandro Assistant")
-            ToolTip.text: tip
-            ToolTip.visible: hovered && Window.window !== null
-            ToolTip.delay: 600
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Tandro Assistant")
             onClicked: if (built) ShHomeModel.toggleHelp(!bar.signedIn)
+            ShTip {
+                text: helpToggle.tip
+                shown: helpToggle.hovered && Window.window !== null
+            }
             contentItem: Item {
                 ShRoundFill {
                     x: helpToggle.leftPadding
@@ -191,9 +186,10 @@ Item {
             HoverHandler {
                 id: pillHover
             }
-            ToolTip.text: qsTr("Search your meetings and pages (Ctrl+E)")
-            ToolTip.visible: pillHover.hovered && !field.activeFocus && Window.window !== null
-            ToolTip.delay: 600
+            ShTip {
+                text: qsTr("Search your meetings and pages (Ctrl+E)")
+                shown: pillHover.hovered && !field.activeFocus && Window.window !== null
+            }
 
             ShRoundFill {
                 anchors.fill: parent

@@ -14,7 +14,13 @@ Row {
     id: trail
 
     required property ShTitleBar bar
-    required property ShAlert alert
+
+    // Asks before signing out of every account and says what is not built; only a signed-in
+    // bar needs it.
+    ShAlert {
+        id: alertBox
+        objectName: "alert"
+    }
 
     // A toggle of the bar. One whose area this build lacks stays pointable, so its tooltip can
     // say why, but is dimmed and does nothing.
@@ -178,7 +184,7 @@ Row {
         ShProfileMenu {
             id: profilePop
             objectName: "profileMenu"
-            alert: trail.alert
+            alert: alertBox
         }
 
         // The profile card under the avatar, while the card state names one.

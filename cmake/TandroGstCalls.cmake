@@ -1,0 +1,116 @@
+# GStreamer opened on the first call rather than by the loader at start. The sign-in window needs
+# none of it, and loading its libraries (and theirs) took about a sixth of the app's start.
+#
+# tandro_gst_late(<imported targets>): a program with the TANDRO_GST_CALLS property set does not
+# link the GStreamer libraries these pkg-config targets name; every other program (the tests)
+# links them as before.
+# tandro_gst_calls(<program>): sets that property and adds the calls of
+# Sources/TandroMac/App/gst/gst-calls.txt, each a jump through a table that the first call fills
+# from the opened libraries (GstCalls.c).
+function(tandro_gst_late)
+    foreach(target IN LISTS ARGN)
+        get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+        set(kept)
+        foreach(lib IN LISTS libs)
+            if(lib MATCHES "/libgst[^/]*\\.so$")
+                list(APPEND kept "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TANDRO_GST_CALLS>>>:${lib}>")
+            else()
+                list(APPEND kept "${lib}")
+            endif()
+        endforeach()
+        set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${kept}")
+    endforeach()
+endfunction()
+
+function(tandro_gst_calls program)
+    set(dir ${PROJECT_SOURCE_DIR}/Sources/TandroMac/App/gst)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/gst-calls)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/gst-calls.txt)
+    file(STRINGS ${dir}/gst-calls.txt lines REGEX "^[^#]")
+    set(libs)
+    set(index 0)
+    set(stubs "# Generated from gst-calls.txt: one jump per call through tandro_gst_slots.\n"
+              "    .section .note.GNU-stack,\"\",@progbits\n    .text\n")
+    set(first "")
+    set(slots "    .data\n    .p2align 3\n    .globl tandro_gst_slots\n    .hidden tandro_gst_slots\ntandro_gst_slots:\n")
+    set(names "")
+    set(libOf "")
+    set(data "")
+    set(init -1)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+        list(GET fields 0 lib)
+        list(GET fields 1 name)
+        list(LENGTH fields count)
+        set(kind call)
+        if(count GREATER 2)
+            list(GET fields 2 kind)
+        endif()
+        list(FIND libs ${lib} libIndex)
+        if(libIndex EQUAL -1)
+            list(LENGTH libs libIndex)
+            list(APPEND libs ${lib})
+        endif()
+        string(APPEND names "    \"${name}\",\n")
+        string(APPEND libOf "    ${libIndex},\n")
+        if(kind STREQUAL "data")
+            # Filled in by gst_init (GstCalls.c) from the library's own variable.
+            string(APPEND data "__attribute__((visibility(\"hidden\"))) unsigned long ${name};\n")
+            string(APPEND data "#define TANDRO_GST_DATA_${index} ${name}\n")
+            string(APPEND slots "    .quad 0\n")
+            list(APPEND dataSlots ${index})
+        elseif(kind STREQUAL "init")
+            set(init ${index})
+            string(APPEND slots "    .quad 0\n")
+        else()
+            string(APPEND stubs "    .p2align 4\n    .globl ${name}\n    .hidden ${name}\n    .type ${name},@function\n"
+                                "${name}:\n    jmp *tandro_gst_slots+${index}*8(%rip)\n    .size ${name},.-${name}\n")
+            string(APPEND first "tandro_gst_first_${index}:\n    movl $${index}, %r11d\n    jmp tandro_gst_first_call\n")
+            string(APPEND slots "    .quad tandro_gst_first_${index}\n")
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    # The first call of any: the argument registers (and %al, the vector count of a variadic call)
+    # are kept across the binding, then the call goes on to its function.
+    string(APPEND stubs "${first}"
+        "    .p2align 4\ntandro_gst_first_call:\n"
+        "    pushq %rdi\n    pushq %rsi\n    pushq %rdx\n    pushq %rcx\n    pushq %r8\n    pushq %r9\n    pushq %rax\n    pushq %r11\n"
+        "    subq $136, %rsp\n")
+    foreach(i RANGE 7)
+        math(EXPR at "${i} * 16")
+        string(APPEND stubs "    movdqu %xmm${i}, ${at}(%rsp)\n")
+        string(APPEND restore "    movdqu ${at}(%rsp), %xmm${i}\n")
+    endforeach()
+    string(APPEND stubs "    call tandro_gst_bind\n${restore}    addq $136, %rsp\n"
+        "    popq %r11\n    popq %rax\n    popq %r9\n    popq %r8\n    popq %rcx\n    popq %rdx\n    popq %rsi\n    popq %rdi\n"
+        "    leaq tandro_gst_slots(%rip), %r10\n    jmp *(%r10,%r11,8)\n${slots}")
+    list(LENGTH libs libCount)
+    list(TRANSFORM libs REPLACE "(.+)" "    \"\\1\"," OUTPUT_VARIABLE libNames)
+    list(JOIN libNames "\n" libNames)
+    set(copies "")
+    foreach(slot IN LISTS dataSlots)
+        string(APPEND copies "    TANDRO_GST_DATA_${slot} = *(const unsigned long *)tandro_gst_slots[${slot}];\n")
+    endforeach()
+    file(WRITE ${out}/GstCallStubs.S.in "${stubs}")
+    file(WRITE ${out}/GstCallTable.c.in
+"// Generated from gst-calls.txt: what GstCalls.c opens and looks up.\n
+const char *const tandro_gst_libs[] = {\n${libNames}\n};
+const unsigned tandro_gst_lib_count = ${libCount};
+const char *const tandro_gst_names[] = {\n${names}};
+const unsigned char tandro_gst_lib_of[] = {\n${libOf}};
+const unsigned tandro_gst_count = ${index};
+const int tandro_gst_init_slot = ${init};
+extern void *tandro_gst_slots[];
+${data}
+void tandro_gst_copy_data(void)
+{
+${copies}}
+")
+    configure_file(${out}/GstCallStubs.S.in ${out}/GstCallStubs.S COPYONLY)
+    configure_file(${out}/GstCallTable.c.in ${out}/GstCallTable.c COPYONLY)
+    target_sources(${program} PRIVATE ${dir}/GstCalls.c ${out}/GstCallStubs.S ${out}/GstCallTable.c)
+    set_source_files_properties(${dir}/GstCalls.c ${out}/GstCallTable.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+        SKIP_UNITY_BUILD_INCLUSION ON)
+    set_target_properties(${program} PROPERTIES TANDRO_GST_CALLS ON)
+    target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
