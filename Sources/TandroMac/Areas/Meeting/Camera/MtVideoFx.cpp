@@ -67,68 +67,6 @@ bool toBgra(const tandro::room::VideoBuffer &in, std::vector<uint8_t> &pic)
     return true;
 }
 
-// Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
-// each on their own), ends repeated.
-void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
-{
-    for (int c = 0; c < step; ++c) {
-        const uint8_t *s = src + c;
-        auto at = [&](int i) { return int(s[size_t(std::clamp(i, 0, n - 1)) * size_t(step)]); };
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += at(i);
-        int i = 0;
-        for (; i < n && (i - r < 0 || i + r + 1 >= n); ++i) {
-            out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
-            sum += at(i + r + 1) - at(i - r);
-        }
-        for (; i + r + 1 < n; ++i) {
-            out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
-            sum += int(s[size_t(i + r + 1) * size_t(step)]) - int(s[size_t(i - r) * size_t(step)]);
-        }
-        for (; i < n; ++i) {
-            out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
-            sum += at(i + r + 1) - at(i - r);
-        }
-    }
-}
-
-// A box blur of radius r on one plane of `rows` rows of `bytes` bytes (`step` interleaved
-// channels), blended into the plane by the skin weight of its chroma block: only rows whose
-// block row has skin are touched. `rowsPerBlock` luma rows share one weight row.
-void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, int r, const uint8_t *weights,
-                    int weightStride, int rowsPerBlock, const std::vector<uint8_t> &blockHasSkin,
-                    std::vector<uint16_t> &sums, std::vector<uint32_t> &column)
-{
-    const int n = bytes / step;
-    sums.resize(size_t(bytes) * size_t(rows));
-    for (int y = 0; y < rows; ++y)
-        rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
-    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
-    column.resize(size_t(bytes));
-    for (int y = 0; y < rows; ++y) {
-        if (!blockHasSkin[size_t(y / rowsPerBlock)])
-            continue;
-        std::fill(column.begin(), column.end(), 0u);
-        for (int k = y - r; k <= y + r; ++k) {
-            const uint16_t *s = sums.data() + size_t(std::clamp(k, 0, rows - 1)) * size_t(bytes);
-            for (int i = 0; i < bytes; ++i)
-                column[size_t(i)] += s[i];
-        }
-        uint8_t *row = plane + size_t(y) * size_t(stride);
-        const uint8_t *w = weights + size_t(y / rowsPerBlock) * size_t(weightStride);
-        // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
-        for (int i = 0; i < bytes; ++i) {
-            const int a = w[i / 2];
-            if (a == 0)
-                continue;
-            const int blurred = int((column[size_t(i)] * inv) >> 16);
-            const int v = row[i] * (255 - a) + blurred * a + 128;
-            row[i] = uint8_t((v + (v >> 8)) >> 8);
-        }
-    }
-}
-
 } // namespace
 
 MtVideoFx &MtVideoFx::shared()
@@ -683,9 +621,11 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         }
         if (any) {
             const int r = 1 + p.touchUp / 50;
-            blendPlaneBlur(outY, ys, w, h, 1, r, m_lookWeights.data(), bw, 2, m_lookSkinRows, m_lookSums, m_lookColumn);
-            blendPlaneBlur(outUv, uvs, w, bh, 2, (r + 1) / 2, m_lookWeights.data(), bw, 1, m_lookSkinRows, m_lookSums,
-                           m_lookColumn);
+            video::blendPlaneBlur(outY, ys, w, h, 1, r, m_lookWeights.data(), bw, 2, m_lookSkinRows.data(), m_lookSums,
+                                  m_lookColumn);
+            video::blendPlaneBlur(outUv, uvs, w, bh, 2, (r + 1) / 2, m_lookWeights.data(), bw, 1,
+                                  m_lookSkinRows.data(), m_lookSums,
+                                  m_lookColumn);
         }
     }
     m_afWasOn = false;
