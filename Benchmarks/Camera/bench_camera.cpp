@@ -127,6 +127,43 @@ void BM_ProcessorBlur720p(benchmark::State &state)
 }
 BENCHMARK(BM_ProcessorBlur720p)->Arg(0)->Arg(1)->ArgName("shipped")->Unit(benchmark::kMillisecond);
 
+// The look the app starts out with and nothing else (touch-up, automatic low light) on a dim
+// picture, skin on its right half, so both corrections work: the camera's NV12 frame, and the
+// same picture handed over as BGRA, which takes the BGRA route.
+void BM_ProcessorShippedLook720p(benchmark::State &state)
+{
+    for (const char *key : {"bgMode", "video.touchUp", "video.lowLight", "video.lowLightMode"})
+        SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
+    MtVideoFx fx;
+    fx.sync(true);
+    auto nv12 = noise(size_t(tandro::video::nv12Size(kW, kH)));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t &v = nv12[size_t(y) * kW + size_t(x)];
+            v = uint8_t(30 + (x + y) / 40 + (v & 1));
+        }
+    for (int y = 0; y < kH / 2; ++y)
+        for (int x = 0; x < kW / 2; ++x) {
+            uint8_t *c = nv12.data() + size_t(kW) * kH + size_t(y) * kW + size_t(2 * x);
+            c[0] = x < kW / 4 ? 128 : 116;
+            c[1] = x < kW / 4 ? 128 : 142;
+        }
+    VideoFrame frame;
+    if (state.range(0) == 0) {
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
+        tandro::video::nv12Unpack(nv12.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0),
+                                  buffer->mutablePlane(1), buffer->stride(1));
+        frame.buffer = buffer;
+    } else {
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Bgra, kW, kH);
+        tandro::video::nv12ToBgra(nv12.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0));
+        frame.buffer = buffer;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fx.process(frame));
+}
+BENCHMARK(BM_ProcessorShippedLook720p)->Arg(0)->Arg(1)->ArgName("bgra")->Unit(benchmark::kMillisecond);
+
 template <void (Pictures::*F)()> void BM_Convert(benchmark::State &state)
 {
     Pictures p;

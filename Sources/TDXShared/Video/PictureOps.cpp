@@ -115,6 +115,36 @@ inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy
     }
 }
 
+// Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
+// each on their own), ends repeated.
+void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
+{
+    const auto at = [&](int i, int c) {
+        return int(src[size_t(std::clamp(i, 0, n - 1)) * size_t(step) + size_t(c)]);
+    };
+    const auto edge = [&](int i) {
+        for (int c = 0; c < step; ++c) {
+            int sum = 0;
+            for (int k = -r; k <= r; ++k)
+                sum += at(i + k, c);
+            out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
+        }
+    };
+    const int lo = std::min(r, n), hi = std::max(lo, n - r);
+    for (int i = 0; i < lo; ++i)
+        edge(i);
+    // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel.
+    const size_t end = size_t(hi) * size_t(step);
+    for (size_t b = size_t(lo) * size_t(step); b < end; ++b) {
+        int sum = 0;
+        for (int k = -r; k <= r; ++k)
+            sum += src[b + size_t(k * step)];
+        out[b] = uint16_t(sum);
+    }
+    for (int i = hi; i < n; ++i)
+        edge(i);
+}
+
 } // namespace
 
 bool turn(ConstBgra src, int ccwDegrees, Bgra dst)
@@ -335,6 +365,44 @@ void cropScale(ConstBgra src, double x, double y, double w, double h, Bgra dst)
             const int fx = int(std::lround((x + (i + 0.5) * w / dst.width - 0.5) * 256.0));
             sample4(src.data, src.width, src.height, src.stride, fx, fy, px(dst, i, j));
         }
+    }
+}
+
+void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, int r, const uint8_t *weights,
+                    int weightStride, int rowsPerBlock, const uint8_t *blockHasSkin, std::vector<uint16_t> &sums,
+                    std::vector<uint32_t> &column)
+{
+    const int n = bytes / step;
+    sums.resize(size_t(bytes) * size_t(rows));
+    for (int y = 0; y < rows; ++y)
+        rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
+    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
+    // The vertical window slides down the rows; only rows with skin are blended.
+    column.assign(size_t(bytes), 0u);
+    for (int k = -r; k <= r; ++k) {
+        const uint16_t *s = sums.data() + size_t(std::clamp(k, 0, rows - 1)) * size_t(bytes);
+        for (int i = 0; i < bytes; ++i)
+            column[size_t(i)] += s[i];
+    }
+    for (int y = 0; y < rows; ++y) {
+        if (blockHasSkin[y / rowsPerBlock]) {
+            uint8_t *row = plane + size_t(y) * size_t(stride);
+            const uint8_t *w = weights + size_t(y / rowsPerBlock) * size_t(weightStride);
+            // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
+            for (int j = 0; j < bytes / 2; ++j) {
+                const uint32_t a = w[j];
+                for (int k = 0; k < 2; ++k) {
+                    const size_t i = size_t(2 * j + k);
+                    const uint32_t blurred = (column[i] * inv) >> 16;
+                    const uint32_t v = row[i] * (255 - a) + blurred * a + 128;
+                    row[i] = uint8_t((v + (v >> 8)) >> 8);
+                }
+            }
+        }
+        const uint16_t *add = sums.data() + size_t(std::min(y + r + 1, rows - 1)) * size_t(bytes);
+        const uint16_t *sub = sums.data() + size_t(std::max(y - r, 0)) * size_t(bytes);
+        for (int i = 0; i < bytes; ++i)
+            column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
     }
 }
 

@@ -73,6 +73,14 @@ void boxBlur(ConstBgra src, Bgra dst, int radius, Path path = Path::Vector);
 // in `weights` (256 × 256 bytes, Cb major).
 void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path = Path::Vector);
 
+// A box blur of radius r of one picture plane (`bytes` bytes a row, `step` interleaved channels)
+// blended into it by a weight per two bytes (255 all blur): weight rows `weightStride` apart,
+// one for `rowsPerBlock` plane rows, and rows whose `blockHasSkin` byte is 0 left as they are.
+// `sums` and `column` are reused between calls.
+void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, int r, const uint8_t *weights,
+                    int weightStride, int rowsPerBlock, const uint8_t *blockHasSkin, std::vector<uint16_t> &sums,
+                    std::vector<uint32_t> &column);
+
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 // The camera frame processor on frames of its own making: what passes untouched, turning,
@@ -56,6 +57,56 @@ VideoFrame checkerFrame(int w, int h)
 const uint8_t *pixel(const VideoFrame &f, int x, int y)
 {
     return f.buffer->plane(0) + size_t(y) * size_t(f.buffer->stride(0)) + size_t(x) * 4;
+}
+
+// A frame's picture as packed BGRA, whichever format it came in.
+std::vector<uint8_t> bgraOf(const VideoFrame &f)
+{
+    const VideoBuffer &b = *f.buffer;
+    std::vector<uint8_t> out(size_t(b.width()) * size_t(b.height()) * 4);
+    if (b.format() == PixelFormat::Nv12) {
+        tandro::video::nv12PlanesToBgra(b.plane(0), b.stride(0), b.plane(1), b.stride(1), b.width(), b.height(),
+                                        out.data(), b.width() * 4);
+    } else {
+        for (int y = 0; y < b.height(); ++y)
+            std::memcpy(out.data() + size_t(y) * size_t(b.width()) * 4, b.plane(0) + size_t(y) * size_t(b.stride(0)),
+                        size_t(b.width()) * 4);
+    }
+    return out;
+}
+
+// Skin tones in 4-pixel squares of two shades over a grey left third, as packed NV12; `shade`
+// scales the light, so a low value makes a dim room.
+std::vector<uint8_t> skinPicture(int w, int h, float shade)
+{
+    std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t *p = bgra.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            const bool dark = (x / 4 + y / 4) % 2;
+            const uint32_t rgb = x < w / 3 ? (dark ? 0x606060 : 0x909090) : (dark ? 0xB07850 : 0xE0AC80);
+            p[2] = uint8_t(((rgb >> 16) & 0xff) * shade);
+            p[1] = uint8_t(((rgb >> 8) & 0xff) * shade);
+            p[0] = uint8_t((rgb & 0xff) * shade);
+            p[3] = 255;
+        }
+    std::vector<uint8_t> nv12(size_t(tandro::video::nv12Size(w, h)));
+    tandro::video::bgraToNv12(bgra.data(), w * 4, w, h, nv12.data());
+    return nv12;
+}
+
+VideoFrame frameOf(const std::vector<uint8_t> &nv12, int w, int h, PixelFormat format)
+{
+    auto buffer = std::make_shared<MemoryVideoBuffer>(format, w, h);
+    if (format == PixelFormat::Nv12)
+        tandro::video::nv12Unpack(nv12.data(), w, h, buffer->mutablePlane(0), buffer->stride(0),
+                                  buffer->mutablePlane(1), buffer->stride(1));
+    else
+        tandro::video::nv12ToBgra(nv12.data(), w, h, buffer->mutablePlane(0), buffer->stride(0));
+    VideoFrame f;
+    f.buffer = buffer;
+    f.timestampNs = 5;
+    return f;
 }
 
 // A person box in fractions of the frame, moved by the test; same-frame or beside the camera.
@@ -680,11 +731,74 @@ private slots:
         MtVideoFx fx;
         fx.sync(true);
         const VideoFrame in = nv12Frame(64, 36, 0x303030);
-        const int plain = pixel(*fx.process(in), 10, 10)[1];
+        const int plain = bgraOf(*fx.process(in))[(10 * 64 + 10) * 4 + 1];
         SettingsStore::shared().set(QStringLiteral("video.lowLightLevel"), 100);
         fx.sync(true);
-        const int lifted = pixel(*fx.process(in), 10, 10)[1];
+        const int lifted = bgraOf(*fx.process(in))[(10 * 64 + 10) * 4 + 1];
         QVERIFY2(lifted > plain + 20, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(lifted)));
+    }
+
+    void defaultLookOnTheCameraPlanes_data()
+    {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<float>("shade");
+        QTest::newRow("touch-up as it comes") << QVariantMap{{"video.touchUp", true}} << 1.0f;
+        QTest::newRow("touch-up strongest")
+            << QVariantMap{{"video.touchUp", true}, {"video.touchUpLevel", 100}} << 1.0f;
+        QTest::newRow("manual low light")
+            << QVariantMap{{"video.lowLight", true}, {"video.lowLightMode", 1}, {"video.lowLightLevel", 80}} << 0.5f;
+        QTest::newRow("automatic low light in a dim room") << QVariantMap{{"video.lowLight", true}} << 0.3f;
+        QTest::newRow("both, as out of the box")
+            << QVariantMap{{"video.touchUp", true}, {"video.lowLight", true}} << 0.3f;
+    }
+
+    // Touch-up and low light alone keep an NV12 camera frame NV12, and give it the look a BGRA
+    // frame of the same picture gets: the look changes the picture, the two agree, and the
+    // grey part is left out of the touch-up.
+    void defaultLookOnTheCameraPlanes()
+    {
+        QFETCH(QVariantMap, values);
+        QFETCH(float, shade);
+        settings({});
+        for (auto it = values.begin(); it != values.end(); ++it)
+            SettingsStore::shared().set(it.key(), QJsonValue::fromVariant(it.value()));
+        const int w = 96, h = 64;
+        const std::vector<uint8_t> picture = skinPicture(w, h, shade);
+        const VideoFrame nv12In = frameOf(picture, w, h, PixelFormat::Nv12);
+        const VideoFrame bgraIn = frameOf(picture, w, h, PixelFormat::Bgra);
+        MtVideoFx onPlanes, onBgra;
+        onPlanes.sync(true);
+        onBgra.sync(true);
+        const auto a = onPlanes.process(nv12In);
+        const auto b = onBgra.process(bgraIn);
+        QVERIFY(a && b);
+        QCOMPARE(a->buffer->format(), PixelFormat::Nv12);
+        QCOMPARE(a->width(), w);
+        QCOMPARE(a->timestampNs, int64_t(5));
+        const std::vector<uint8_t> got = bgraOf(*a), want = bgraOf(*b), before = bgraOf(bgraIn);
+        double apart = 0, changed = 0;
+        int worst = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (i % 4 == 3)
+                continue;
+            const int d = std::abs(int(got[i]) - int(want[i]));
+            apart += d;
+            worst = std::max(worst, d);
+            changed += std::abs(int(want[i]) - int(before[i]));
+        }
+        const double n = double(w) * h * 3;
+        QVERIFY2(changed / n > 2, qPrintable(QStringLiteral("the look moved %1 on average").arg(changed / n)));
+        QVERIFY2(apart / n < 2 && worst <= 16,
+                 qPrintable(QStringLiteral("%1 apart on average, %2 at most").arg(apart / n).arg(worst)));
+        // Touch-up alone: the grey third is not skin, so it stays exactly as it was.
+        if (!values.contains(QStringLiteral("video.lowLight"))) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w / 3 - 4; ++x)
+                    for (int k = 0; k < 3; ++k) {
+                        const size_t at = (size_t(y) * w + size_t(x)) * 4 + size_t(k);
+                        QCOMPARE(int(got[at]), int(before[at]));
+                    }
+        }
     }
 
     // Last, as it switches the shared engine's background denoiser off for the process: frames

@@ -110,6 +110,41 @@ private slots:
         QVERIFY(mid.r > 10.0f / 31.0f);
     }
 
+    void lowLightLiftFollowsTheCube_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("gentle") << 20;
+        QTest::newRow("strongest") << 80;
+    }
+
+    // The lift on luma bytes is the cube's on the greys of the lattice; black, white and what
+    // lies outside video range stay, and the chroma gain is the cube's on a colour.
+    void lowLightLiftFollowsTheCube()
+    {
+        QFETCH(int, key);
+        const auto cube = MtVideoGrade::lowLightCube(key);
+        const MtVideoGrade::LumaLift lift = MtVideoGrade::lowLightLift(key);
+        for (int i = 0; i < 32; ++i) {
+            const float want = 16 + 219 * entry(cube, i, i, i).r;
+            // The nearest luma byte: half a step off the lattice, and the rounding.
+            const int v = int(std::lround(16 + 219 * float(i) / 31.0f));
+            QVERIFY2(std::fabs(lift.luma[v] - want) <= 1.5f,
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(v).arg(lift.luma[v]).arg(want)));
+        }
+        for (int v : {0, 10, 16, 235, 240, 255})
+            QCOMPARE(int(lift.luma[v]), v);
+        QCOMPARE(int(lift.chroma[16]), 256);
+        // A dim red: the cube's chroma grows by the lift's gain at that luma.
+        const Entry red = entry(cube, 8, 4, 4);
+        const float y0 = 0.299f * 8 / 31 + 0.587f * 4 / 31 + 0.114f * 4 / 31;
+        const float y1 = 0.299f * red.r + 0.587f * red.g + 0.114f * red.b;
+        const float gain = (red.r - y1) / (8.0f / 31 - y0);
+        const int at = int(std::lround(16 + 219 * y0));
+        QVERIFY2(std::fabs(lift.chroma[at] / 256.0f - gain) < 0.03f,
+                 qPrintable(QStringLiteral("%1 against %2").arg(lift.chroma[at] / 256.0f).arg(gain)));
+        QVERIFY(gain > 1.05f);
+    }
+
     void skinCubeClampsStrengthAndIgnoresGreys()
     {
         QCOMPARE(MtVideoGrade::skinCube(0), MtVideoGrade::skinCube(1));

@@ -291,6 +291,19 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
     return true;
 }
 
+bool FxEngine::finishNv12(uint8_t *nv12, int width, int height, const FxChoice &c)
+{
+    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value() != 0 && m_sigma >= 0.8f;
+    if (!denoise && m_bgDnOn) {
+        m_bgDnOn = false;
+        tdx_fx_bg_denoise_reset();
+    }
+    if (!denoise || c.drawsSomething() || !nv12 || width < 64 || height < 64 || width % 2 || height % 2)
+        return false;
+    m_bgDnOn = true;
+    return tdx_fx_bg_denoise(nv12, width, height, nullptr, m_sigma) != 0;
+}
+
 void FxEngine::drainLog()
 {
     char buf[512];

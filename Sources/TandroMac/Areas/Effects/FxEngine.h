@@ -56,6 +56,9 @@ public:
     // changed frame is written there instead, and `bgra` is left as it was.
     bool finish(uint8_t *bgra, int width, int height, int stride, const FxChoice &choice, bool matte = false,
                 bool clip = false, uint8_t *into = nullptr);
+    // The same for a frame kept as packed NV12 that nothing draws on (no matte, no clip): only the
+    // still background's smoothing can apply. True when changed.
+    bool finishNv12(uint8_t *nv12, int width, int height, const FxChoice &choice);
 
     // The camera frame denoised (NV12, even sides of at least 64), or none when the camera frame
     // itself stays in use. `alone`: nothing else runs on this frame, so the background denoiser

@@ -96,7 +96,9 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
         return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The camera's format is not usable."));
     }
     if (m_generated) {
-        GstPad *pad = gst_element_get_static_pad(filter, "src");
+        // Ahead of videorate, which keeps the previous frame for repeats: marking a frame it
+        // also holds would copy the whole frame each time.
+        GstPad *pad = gst_element_get_static_pad(scale, "src");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &GstVideoSource::stampCounter, this, nullptr);
         gst_object_unref(pad);
     }

@@ -327,35 +327,42 @@ private slots:
     }
 
     // A mirrored view's sink hands over the picture turned left for right, in both formats; an
-    // unmirrored one as it came. Black on the left, white on the right of a 4 x 2 frame.
+    // unmirrored one as it came. Black on the left, white on the right of a 4-pixel-wide frame,
+    // every third row the other way round, so rows kept in the wrong place show too.
     void sinkMirrors_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("mirror");
-        QTest::newRow("NV12") << int(tandro::room::PixelFormat::Nv12) << false;
-        QTest::newRow("NV12 mirrored") << int(tandro::room::PixelFormat::Nv12) << true;
-        QTest::newRow("BGRA") << int(tandro::room::PixelFormat::Bgra) << false;
-        QTest::newRow("BGRA mirrored") << int(tandro::room::PixelFormat::Bgra) << true;
+        QTest::addColumn<int>("height");
+        QTest::newRow("NV12") << int(tandro::room::PixelFormat::Nv12) << false << 2;
+        QTest::newRow("NV12 mirrored") << int(tandro::room::PixelFormat::Nv12) << true << 2;
+        QTest::newRow("NV12 mirrored, odd rows") << int(tandro::room::PixelFormat::Nv12) << true << 7;
+        QTest::newRow("BGRA") << int(tandro::room::PixelFormat::Bgra) << false << 2;
+        QTest::newRow("BGRA mirrored") << int(tandro::room::PixelFormat::Bgra) << true << 5;
     }
     void sinkMirrors()
     {
         using namespace tandro::room;
         QFETCH(int, format);
         QFETCH(bool, mirror);
-        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), 4, 2);
-        for (int row = 0; row < 2; ++row) {
+        QFETCH(int, height);
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), 4, height);
+        const auto flipped = [](int row) { return row % 3 == 2; };
+        for (int row = 0; row < height; ++row) {
+            const bool f = flipped(row);
             if (PixelFormat(format) == PixelFormat::Bgra) {
                 auto *px = reinterpret_cast<uint32_t *>(buffer->mutablePlane(0) + row * buffer->stride(0));
-                px[0] = px[1] = 0xff000000u;
-                px[2] = px[3] = 0xffffffffu;
+                px[0] = px[1] = f ? 0xffffffffu : 0xff000000u;
+                px[2] = px[3] = f ? 0xff000000u : 0xffffffffu;
             } else {
                 uint8_t *y = buffer->mutablePlane(0) + row * buffer->stride(0);
-                y[0] = y[1] = 16;
-                y[2] = y[3] = 235;
+                y[0] = y[1] = f ? 235 : 16;
+                y[2] = y[3] = f ? 16 : 235;
             }
         }
         if (PixelFormat(format) == PixelFormat::Nv12)
-            std::fill_n(buffer->mutablePlane(1), 4, uint8_t(128));
+            std::fill_n(buffer->mutablePlane(1), size_t(buffer->stride(1)) * size_t(buffer->planeHeight(1)),
+                        uint8_t(128));
         int arrived = 0;
         MtFrameSink sink([&arrived] { ++arrived; });
         sink.setMirror(mirror);
@@ -364,10 +371,11 @@ private slots:
         quint64 seen = 0;
         QImage picture;
         QVERIFY(sink.takeNewer(seen, picture));
-        QCOMPARE(picture.size(), QSize(4, 2));
-        for (int row = 0; row < 2; ++row) {
+        QCOMPARE(picture.size(), QSize(4, height));
+        for (int row = 0; row < height; ++row) {
             const int left = qGray(picture.pixel(0, row)), right = qGray(picture.pixel(3, row));
-            QVERIFY2(mirror ? left > 250 && right < 5 : left < 5 && right > 250,
+            const bool whiteLeft = mirror != flipped(row);
+            QVERIFY2(whiteLeft ? left > 250 && right < 5 : left < 5 && right > 250,
                      qPrintable(QStringLiteral("row %1: %2 .. %3").arg(row).arg(left).arg(right)));
         }
     }

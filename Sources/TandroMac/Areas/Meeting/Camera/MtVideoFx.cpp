@@ -259,6 +259,13 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     }
     if (frame.isNull() || frame.width() < 32 || frame.height() < 32)
         return frame;
+    // The default look alone needs no BGRA picture: converting there and back would cost more
+    // than the look itself.
+    const bool lookOnly =
+        p.enabled && user == 0 && !p.maskWanted() && p.filter == 0 && !FxEngine::shared().choice().drawsSomething();
+    if (lookOnly)
+        if (auto done = plainLook(frame, p, outRotation, t0))
+            return done;
     if (auto done = effects(frame, p, outRotation, t0))
         return done;
     // A picture it cannot read is dropped rather than sent without the effects.
@@ -369,7 +376,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
                 cube->apply(pic.data, pic.stride, w, h);
     }
     // The outgoing buffer: a blend that nothing moves afterwards is written straight into it.
-    auto out = pooled(w, h);
+    auto out = pooled(PixelFormat::Bgra, w, h);
     const video::Bgra outPic{out->mutablePlane(0), w, h, out->stride(0)};
     const bool blendOut = !p.autoFrame && outPic.valid();
     bool matteUsed = false, clipUsed = false;
@@ -459,18 +466,19 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     return result;
 }
 
-std::shared_ptr<MemoryVideoBuffer> MtVideoFx::pooled(int width, int height)
+std::shared_ptr<MemoryVideoBuffer> MtVideoFx::pooled(PixelFormat format, int width, int height)
 {
-    if (width != m_poolW || height != m_poolH) {
+    if (width != m_poolW || height != m_poolH || format != m_poolFormat) {
         m_pool.clear();
         m_poolW = width;
         m_poolH = height;
+        m_poolFormat = format;
     }
     // A buffer the encoder or a renderer still holds is not reused.
     for (const auto &b : m_pool)
         if (b.use_count() == 1)
             return b;
-    auto b = std::make_shared<MemoryVideoBuffer>(PixelFormat::Bgra, width, height);
+    auto b = std::make_shared<MemoryVideoBuffer>(format, width, height);
     if (m_pool.size() < 4)
         m_pool.push_back(b);
     return b;
@@ -499,7 +507,7 @@ const video::ColourCube *MtVideoFx::gradeCube(int filter)
     return m_gradeCube ? &*m_gradeCube : nullptr;
 }
 
-void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
+const uint8_t *MtVideoFx::skinTable(int level)
 {
     // The skin weight depends on the chroma alone, so it is read from a Cb × Cr table built
     // from the same formula as the skin cube.
@@ -512,9 +520,131 @@ void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
                     uint8_t(std::lround(255.0f * peak * MtVideoGrade::skinWeight(float(cb - 128), float(cr - 128))));
         m_skinLevel = level;
     }
+    return m_skinTable.data();
+}
+
+void MtVideoFx::touchUp(int level, uint8_t *bgra, int w, int h, int stride)
+{
+    const uint8_t *weights = skinTable(level);
     video::Bgra smooth = packed(m_front, w, h);
     video::boxBlur(video::ConstBgra(bgra, w, h, stride), smooth, 1 + level / 50);
-    video::blendByChroma({bgra, w, h, stride}, smooth, m_skinTable.data());
+    video::blendByChroma({bgra, w, h, stride}, smooth, weights);
+}
+
+std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const MtFxPrefs &p, VideoRotation outRotation,
+                                               double t0)
+{
+    const int w = frame.width(), h = frame.height();
+    if (frame.buffer->format() != PixelFormat::Nv12 || w < 64 || h < 64 || w % 2 || h % 2)
+        return std::nullopt;
+    const FxChoice choice = FxEngine::shared().choice();
+    const auto prepped = FxEngine::shared().cameraPrep(*frame.buffer, false);
+    const tandro::room::VideoBuffer &in = prepped ? *prepped : *frame.buffer;
+    const uint8_t *inY = in.plane(0), *inUv = in.plane(1);
+    const int inYs = in.stride(0), inUvs = in.stride(1);
+    if (!inY || !inUv)
+        return std::nullopt;
+    auto out = pooled(PixelFormat::Nv12, w, h);
+    uint8_t *outY = out->mutablePlane(0), *outUv = out->mutablePlane(1);
+    const int ys = out->stride(0), uvs = out->stride(1);
+    ++m_frameNo;
+
+    int key = 0;
+    if (p.lowMode != 0) {
+        float gain = float(p.lowLevel) / 100.0f;
+        if (p.lowMode == 1) {
+            if (m_frameNo % 8 == 1 || m_lowMean < 0) {
+                uint64_t sum = 0;
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t *row = inY + size_t(y) * size_t(inYs);
+                    uint32_t s = 0;
+                    for (int x = 0; x < w; ++x)
+                        s += row[x];
+                    sum += s;
+                }
+                const double m = double(sum) / (double(w) * h);
+                m_lowMean = m_lowMean < 0 ? m : 0.4 * m + 0.6 * m_lowMean;
+                m_lowAutoG = MtVideoGrade::autoLowLight(m_lowMean);
+            }
+            gain = m_lowAutoG;
+        }
+        key = int(gain * 80.0f + 0.5f);
+    }
+    if (key > 0) {
+        if (key != m_liftKey) {
+            m_lift = MtVideoGrade::lowLightLift(key);
+            m_liftKey = key;
+        }
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = inY + size_t(y) * size_t(inYs);
+            uint8_t *d = outY + size_t(y) * size_t(ys);
+            for (int x = 0; x < w; ++x)
+                d[x] = m_lift.luma[s[x]];
+        }
+        // The chroma of a block grows with the lift at its mean luma.
+        for (int y = 0; y < h / 2; ++y) {
+            const uint8_t *l0 = inY + size_t(2 * y) * size_t(inYs), *l1 = l0 + inYs;
+            const uint8_t *s = inUv + size_t(y) * size_t(inUvs);
+            uint8_t *d = outUv + size_t(y) * size_t(uvs);
+            for (int x = 0; x < w / 2; ++x) {
+                const int k = m_lift.chroma[(l0[2 * x] + l0[2 * x + 1] + l1[2 * x] + l1[2 * x + 1] + 2) >> 2];
+                for (int c = 0; c < 2; ++c) {
+                    const int v = 128 + (((int(s[2 * x + c]) - 128) * k + 128) >> 8);
+                    d[2 * x + c] = uint8_t(std::clamp(v, 16, 240));
+                }
+            }
+        }
+    } else {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(outY + size_t(y) * size_t(ys), inY + size_t(y) * size_t(inYs), size_t(w));
+        for (int y = 0; y < h / 2; ++y)
+            std::memcpy(outUv + size_t(y) * size_t(uvs), inUv + size_t(y) * size_t(inUvs), size_t(w));
+    }
+
+    if (p.touchUp > 0) {
+        // One skin weight per chroma block; rows of blocks without skin stay as they are.
+        const uint8_t *table = skinTable(p.touchUp);
+        const int bw = w / 2, bh = h / 2;
+        m_lookWeights.resize(size_t(bw) * size_t(bh));
+        m_lookSkinRows.assign(size_t(bh), 0);
+        bool any = false;
+        for (int y = 0; y < bh; ++y) {
+            const uint8_t *s = outUv + size_t(y) * size_t(uvs);
+            uint8_t *wt = m_lookWeights.data() + size_t(y) * size_t(bw);
+            uint8_t seen = 0;
+            for (int x = 0; x < bw; ++x) {
+                wt[x] = table[size_t(s[2 * x]) * 256 + s[2 * x + 1]];
+                seen |= wt[x];
+            }
+            m_lookSkinRows[size_t(y)] = seen != 0;
+            any = any || seen != 0;
+        }
+        if (any) {
+            const int r = 1 + p.touchUp / 50;
+            video::blendPlaneBlur(outY, ys, w, h, 1, r, m_lookWeights.data(), bw, 2, m_lookSkinRows.data(), m_lookSums,
+                                  m_lookColumn);
+            video::blendPlaneBlur(outUv, uvs, w, bh, 2, (r + 1) / 2, m_lookWeights.data(), bw, 1,
+                                  m_lookSkinRows.data(), m_lookSums,
+                                  m_lookColumn);
+        }
+    }
+    m_afWasOn = false;
+    if (ys == w && uvs == w && outUv == outY + size_t(w) * size_t(h))
+        FxEngine::shared().finishNv12(outY, w, h, choice);
+
+    double now = 0;
+    {
+        std::lock_guard guard(m_lock);
+        now = m_clock();
+        if (now - t0 > m_budgetMs)
+            ++m_late;
+    }
+    FxEngine::shared().noteFrameCost(now - t0);
+    VideoFrame result;
+    result.buffer = std::move(out);
+    result.timestampNs = frame.timestampNs;
+    result.rotation = outRotation;
+    return result;
 }
 
 void MtVideoFx::frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare)

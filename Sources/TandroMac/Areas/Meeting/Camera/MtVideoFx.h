@@ -80,7 +80,11 @@ private:
     struct Work;
     std::optional<tandro::room::VideoFrame> effects(const tandro::room::VideoFrame &frame, const MtFxPrefs &prefs,
                                                     tandro::room::VideoRotation outRotation, double t0);
-    std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(int width, int height);
+    // Low light and touch-up alone on an NV12 camera frame, worked in its own planes so that
+    // it goes out as NV12; none when the frame is not NV12 at even sides.
+    std::optional<tandro::room::VideoFrame> plainLook(const tandro::room::VideoFrame &frame, const MtFxPrefs &prefs,
+                                                      tandro::room::VideoRotation outRotation, double t0);
+    std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(tandro::room::PixelFormat format, int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want);
     // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.
     void storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, int width, int height);
@@ -90,6 +94,8 @@ private:
     void segLoop();
     const tandro::video::ColourCube *lowCube(int key);
     const tandro::video::ColourCube *gradeCube(int filter);
+    // The skin weight by (Cb, Cr) for a touch-up level.
+    const uint8_t *skinTable(int level);
     void touchUp(int level, uint8_t *bgra, int w, int h, int stride);
     void frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare);
 
@@ -115,6 +121,12 @@ private:
     mutable std::mutex m_procLock;
     std::vector<std::shared_ptr<tandro::room::MemoryVideoBuffer>> m_pool;
     int m_poolW = 0, m_poolH = 0;
+    tandro::room::PixelFormat m_poolFormat = tandro::room::PixelFormat::Bgra;
+    int m_liftKey = 0;
+    MtVideoGrade::LumaLift m_lift{};
+    std::vector<uint8_t> m_lookWeights, m_lookSkinRows;
+    std::vector<uint16_t> m_lookSums;
+    std::vector<uint32_t> m_lookColumn;
     std::vector<uint8_t> m_pic, m_back, m_front, m_matte, m_blurWork;
     long m_frameNo = 0;
     int m_gradeFilter = 0;

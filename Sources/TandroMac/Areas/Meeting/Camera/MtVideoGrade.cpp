@@ -82,6 +82,23 @@ CubeData lowLightCube(int key)
     });
 }
 
+LumaLift lowLightLift(int key)
+{
+    const float a = float(key) / 80.0f;
+    LumaLift lift;
+    for (int v = 0; v < 256; ++v) {
+        const float y = (float(v) - 16) / 219;
+        float y2 = y, k = 1;
+        if (y > 0 && y < 1) {
+            y2 = y + a * y * (1 - y) * (y < 0.1f ? 10 * y : 1);
+            k = std::clamp(std::pow(y2 / y, 0.6f), 1.0f, 1.6f);
+        }
+        lift.luma[v] = y > 0 && y < 1 ? uint8_t(std::clamp(std::lround(16 + 219 * y2), 0L, 255L)) : uint8_t(v);
+        lift.chroma[v] = uint16_t(std::lround(256 * k));
+    }
+    return lift;
+}
+
 float skinWeight(float cb, float cr)
 {
     const float c = std::sqrt(cb * cb + cr * cr);

@@ -2,6 +2,7 @@
 // The camera processor's colour cubes: low light, the skin weight used by touch-up and the
 // seven colour filters, plus the automatic low-light gain. Pure functions; callers cache.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct Rgb
 
 float autoLowLight(double meanY);
 CubeData lowLightCube(int key);
+// The same lift on a picture kept as video-range YCbCr: for each luma byte the new luma and the
+// gain (in 1/256) of the chroma around it. Luma outside 16..235 stays as it is.
+struct LumaLift
+{
+    uint8_t luma[256];
+    uint16_t chroma[256];
+};
+LumaLift lowLightLift(int key);
 CubeData skinCube(int strength);
 // None outside 1..7.
 std::optional<CubeData> gradeCube(int filter);

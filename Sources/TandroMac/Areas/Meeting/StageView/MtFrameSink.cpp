@@ -48,13 +48,22 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
                 const auto *in = reinterpret_cast<const uint32_t *>(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)));
                 std::reverse_copy(in, in + width, reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride)));
             }
-        } else {
+        } else if (!mirror) {
             MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), width,
                            buffer->height(), out, outStride);
-            if (mirror) {
-                for (int row = 0; row < buffer->height(); ++row) {
-                    auto *line = reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride));
-                    std::reverse(line, line + width);
+        } else {
+            // Two rows (one chroma row) at a time into a scratch pair still in cache, then laid
+            // out mirrored: the picture is written once.
+            m_rows.resize(size_t(width) * 2);
+            for (int row = 0; row < buffer->height(); row += 2) {
+                const int rows = std::min(2, buffer->height() - row);
+                MtNv12::toBgrx(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)), buffer->stride(0),
+                               buffer->plane(1) + size_t(row / 2) * size_t(buffer->stride(1)), buffer->stride(1),
+                               width, rows, reinterpret_cast<uint8_t *>(m_rows.data()), width * 4);
+                for (int k = 0; k < rows; ++k) {
+                    const uint32_t *in = m_rows.data() + size_t(k) * size_t(width);
+                    std::reverse_copy(in, in + width,
+                                      reinterpret_cast<uint32_t *>(out + size_t(row + k) * size_t(outStride)));
                 }
             }
         }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class MtFrameSink final : public tandro::room::VideoRenderer
 {
@@ -36,6 +37,7 @@ private:
     // one the scene graph still draws from is written (writing a shared one would copy it first).
     QImage m_scratch[3];
     int m_next = 0;
+    std::vector<uint32_t> m_rows; // two converted rows before they are mirrored
     std::atomic<quint64> m_received{0};
     std::atomic<bool> m_mirror{false};
 };
