@@ -96,7 +96,7 @@ class TstCaptionsSeats : public QObject
         s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });
         CaptionsController *captions = s->captions.get();
         MeetingSession *session = s->session.get();
-        QObject::connect(session, &MeetingSession::stateChanged, captions,
+        QObject::connect(session, &MeetingSession::cardsChanged, captions,
                          [captions, session] { captions->setInRoom(session->inRoom()); });
         w->sessions.push_back(session);
         session->start();

@@ -447,7 +447,7 @@ private slots:
         const QString waitId = host->hostToolsFeature()->waiters().first().id;
         // The list's change notifies the host tools' own signal, not every binding of the session.
         waitersChanged.clear();
-        QSignalSpy stateChanged(host, &MeetingSession::stateChanged);
+        SessionStateSpies stateChanged(host);
         host->admit(waitId);
         QVERIFY(host->hostToolsFeature()->waiters().isEmpty());
         QCOMPARE(waitersChanged.count(), 1);
@@ -653,7 +653,7 @@ private slots:
         auto reset =
             qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt); });
         MeetingChat *chat = s->chatFeature();
-        QSignalSpy state(s, &MeetingSession::stateChanged);
+        SessionStateSpies state(s);
         QSignalSpy unread(chat, &MeetingChat::unreadChanged);
         QSignalSpy rows(chat->model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy to(chat, &MeetingChat::toChanged);

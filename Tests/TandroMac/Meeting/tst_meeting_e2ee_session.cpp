@@ -290,7 +290,7 @@ private slots:
         deps.clock = &w->clock;
         MeetingSession session(j, deps);
         MeetingEncryption *encryption = session.encryption();
-        QSignalSpy sessionSpy(&session, &MeetingSession::stateChanged);
+        SessionStateSpies sessionSpy(&session);
         QSignalSpy statusSpy(encryption, &MeetingEncryption::statusChanged);
         QSignalSpy toggleSpy(encryption, &MeetingEncryption::toggleChanged);
         MtE2eeStatus status = MtE2eeStatus::reset(true);

@@ -720,7 +720,7 @@ private slots:
         MeetingDialogs *dialogs = s->dialogs();
         QSignalSpy menu(dialogs, &MeetingDialogs::menuChanged);
         QSignalSpy dialog(dialogs, &MeetingDialogs::dialogChanged);
-        QSignalSpy state(s.get(), &MeetingSession::stateChanged);
+        SessionStateSpies state(s.get());
         QSignalSpy x(s.get(), &MeetingSession::xChanged);
         s->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QStringLiteral("info"));
@@ -732,7 +732,7 @@ private slots:
         s->openDialog(note);
         QCOMPARE(dialogs->dialogView().value(QStringLiteral("title")).toString(), note.title);
         QCOMPARE(dialog.size(), 1);
-        QCOMPARE(state.size(), 0);
+        QCOMPARE(state.count(), 0);
         QCOMPARE(x.size(), 0);
     }
 

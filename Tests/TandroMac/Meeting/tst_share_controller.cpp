@@ -369,7 +369,7 @@ private slots:
     void pauseNoticeOnlyFromTheSharer()
     {
         QStringList notices;
-        connect(viewer.get(), &MeetingSession::stateChanged, viewer.get(), [&] {
+        connect(viewer.get(), &MeetingSession::noticeChanged, viewer.get(), [&] {
             if (notices.value(notices.size() - 1) != viewer->noticeText())
                 notices << viewer->noticeText();
         });

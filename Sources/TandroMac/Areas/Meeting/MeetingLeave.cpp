@@ -129,7 +129,7 @@ void MeetingSession::toggleGiveFeedback()
 {
     m_giveFeedback = !m_giveFeedback;
     SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_giveFeedback);
-    emit stateChanged();
+    emit giveFeedbackChanged();
 }
 
 void MeetingSession::cancelJoin()
@@ -145,7 +145,7 @@ void MeetingSession::showStatus(MtStatusCard card)
     setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    set(m_statusLeft, 3);
+    set(m_statusLeft, 3, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
     after(1000, [self] {
         if (self)
@@ -158,7 +158,7 @@ void MeetingSession::statusCountdown()
     if (!(m_mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
           m_mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    set(m_statusLeft, m_statusLeft - 1);
+    set(m_statusLeft, m_statusLeft - 1, &MeetingSession::cardsChanged);
     if (m_statusLeft < 1) {
         goHome();
         return;
@@ -176,12 +176,12 @@ void MeetingSession::showNotice(const QString &text, int ms, int kind)
         return;
     const MtNotice notice{++m_noticeSeq, text, kind};
     m_notice = notice;
-    emit stateChanged();
+    emit noticeChanged();
     QPointer<MeetingSession> self(this);
     after(ms, [self, id = notice.id] {
         if (self && self->m_notice && self->m_notice->id == id) {
             self->m_notice.reset();
-            emit self->stateChanged();
+            emit self->noticeChanged();
         }
     });
 }

@@ -91,10 +91,12 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         title = join().title;
     if (title.isEmpty())
         title = fallbackTopic;
-    set(m_topic, title);
+    // The invite link follows the grant's link and passcode too.
+    m_topic = title;
+    emit whoWhereChanged();
     m_endingForAll = false;
     m_netLostAt.reset();
-    set(m_netCard, false);
+    set(m_netCard, false, &MeetingSession::cardsChanged);
     // The room's own state starts afresh.
     m_tileFeature->onRoomEntry();
     setMenu(std::nullopt);
@@ -120,12 +122,12 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     b3EnterRoom();
     b4EnterRoom();
     b5Reset();
-    set(m_welcome, true);
-    set(m_connectingCard, true);
+    set(m_welcome, true, &MeetingSession::cardsChanged);
+    set(m_connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
     after(2500, [self] {
         if (self)
-            self->set(self->m_welcome, false);
+            self->set(self->m_welcome, false, &MeetingSession::cardsChanged);
     });
     rebuildTiles();
     m_connectUrl = url;

@@ -83,7 +83,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         if (m_netLostAt)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_netLostAt.reset();
-        set(m_netCard, false);
+        set(m_netCard, false, &MeetingSession::cardsChanged);
         syncLocalAv();
         rebuildTiles();
         e2eeConnectionNotice();
@@ -147,13 +147,13 @@ void MeetingSession::netLossTick()
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
         m_netLostAt.reset();
-        set(m_netCard, false);
+        set(m_netCard, false, &MeetingSession::cardsChanged);
         m_leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_leaving = false;
             self.showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        set(m_netCard, true);
+        set(m_netCard, true, &MeetingSession::cardsChanged);
     }
 }

@@ -59,6 +59,9 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_appLink = m_deps.app ? m_deps.app : new MtAppLink(this);
     m_stats->publish = [this](const QVariantMap &snapshot) { emit m_appLink->statsSnapshot(snapshot); };
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    // Signed in and the own name follow the account.
+    for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
+        connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
     m_noWindow = new MeetingNoWindow(this);
     m_dialogs = new MeetingDialogs({.inRoom = [this] { return m_mtPhase.is(MtPhase::Kind::Room); },
                                     .isHost = [this] { return isHost(); },
@@ -112,7 +115,7 @@ void MeetingSession::setMtPhase(const MtPhase &phase)
         return;
     m_mtPhase = phase;
     setPhase(shellPhase(phase.kind));
-    emit stateChanged();
+    emit cardsChanged();
 }
 
 void MeetingSession::after(int ms, std::function<void()> work)
@@ -253,7 +256,7 @@ void MeetingSession::tickRoomTimer()
     const QDateTime now = m_deps.clock->now();
     m_roomInfo->advanceClock();
     if (m_connectingCard && m_roomStart.isValid() && m_roomStart.secsTo(now) > 30)
-        set(m_connectingCard, false);
+        set(m_connectingCard, false, &MeetingSession::cardsChanged);
     m_roomInfo->syncVolBanner();
     pruneFloats();
     netLossTick();
@@ -280,7 +283,7 @@ void MeetingSession::onRoomInfo(bool recording)
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room))
         return;
-    set(m_connectingCard, false);
+    set(m_connectingCard, false, &MeetingSession::cardsChanged);
     m_roomInfo->onRoomInfo(recording);
 }
 

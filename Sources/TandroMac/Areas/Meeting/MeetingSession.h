@@ -1,8 +1,8 @@
 #pragma once
 // The live meeting of one meeting window: the join against the service (host seat, guest join,
 // passcode, waiting room), the room connection, the room's events and the ways out. Published
-// state notifies through stateChanged. Main thread; work that waits holds the session weakly
-// and drops its result when the join generation, `leaving` or the phase moved on.
+// state notifies in groups that change together. Main thread; work that waits holds the
+// session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
 #include "CaptionsController.h"
 #include "MtB3.h"
@@ -92,26 +92,26 @@ class MeetingSession : public ShLiveMeeting
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting window")
-    Q_PROPERTY(QString failText READ failText NOTIFY stateChanged)
-    Q_PROPERTY(QString topic READ topic NOTIFY stateChanged)
-    Q_PROPERTY(bool isHost READ isHost NOTIFY stateChanged)
+    Q_PROPERTY(QString failText READ failText NOTIFY cardsChanged)
+    Q_PROPERTY(QString topic READ topic NOTIFY whoWhereChanged)
+    Q_PROPERTY(bool isHost READ isHost NOTIFY whoWhereChanged)
     Q_PROPERTY(bool isSample READ isSample CONSTANT)
-    Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
-    Q_PROPERTY(int statusLeft READ statusLeft NOTIFY stateChanged)
-    Q_PROPERTY(int endCard READ endCard NOTIFY stateChanged)
-    Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY stateChanged)
-    Q_PROPERTY(bool welcome READ welcome NOTIFY stateChanged)
-    Q_PROPERTY(bool netCard READ netCard NOTIFY stateChanged)
-    Q_PROPERTY(QString passError READ passError NOTIFY stateChanged)
-    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY stateChanged)
-    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY stateChanged)
-    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY stateChanged)
-    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY stateChanged)
-    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY stateChanged)
-    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY stateChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
-    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
-    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
+    Q_PROPERTY(QString meetingId READ meetingId NOTIFY whoWhereChanged)
+    Q_PROPERTY(int statusLeft READ statusLeft NOTIFY cardsChanged)
+    Q_PROPERTY(int endCard READ endCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool welcome READ welcome NOTIFY cardsChanged)
+    Q_PROPERTY(bool netCard READ netCard NOTIFY cardsChanged)
+    Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
+    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY waitChanged)
+    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY waitChanged)
+    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY waitChanged)
+    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY waitChanged)
+    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY waitChanged)
+    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY waitChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY noticeChanged)
+    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
     // Tiles, speakers, devices, the room clock and the local media.
     Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
@@ -131,10 +131,10 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY controlsFocusChanged)
     // The menus and dialogs.
     Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
-    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
-    Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
+    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY whoWhereChanged)
+    Q_PROPERTY(QString selfName READ selfName NOTIFY whoWhereChanged)
     // The end menus' "Give feedback": the feedback window opens once the meeting is left.
-    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY stateChanged)
+    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY giveFeedbackChanged)
     // ---- end of the window behaviour block ----
 
 public:
@@ -544,7 +544,10 @@ public:
     // Meeting policy from the web settings: its state and logic are the policy's.
     MeetingPolicy *policyFeature() const { return m_policy; }
     QCoro::Task<bool> dmLoadWebSettings() { return m_policy->dmLoadWebSettings(); }
-    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const { return m_policy->dmResolve(key, wantBool); }
+    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const
+    {
+        return m_policy->dmResolve(key, wantBool);
+    }
     void dmOnFirstRoomInfo() { m_policy->dmOnFirstRoomInfo(); }
     void dmOnPeerJoined(const QString &id) { m_policy->dmOnPeerJoined(id); }
     void dmEntryTick() { m_policy->dmEntryTick(); }
@@ -630,7 +633,15 @@ public:
     // ---- end of the window behaviour block ----
 
 signals:
-    void stateChanged();
+    // The published state, in groups that change together. The phase and its cards: failText,
+    // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
+    void cardsChanged();
+    // The waiting room's texts, spinner and button.
+    void waitChanged();
+    void noticeChanged();
+    // Who and where: topic, meeting id, host role, invite link, own name, signed in.
+    void whoWhereChanged();
+    void giveFeedbackChanged();
     // The microphone preferences applied to the meeting changed.
     void audioPrefsChanged();
     // For the screen reader: a sentence to speak, the important ones at high priority.
@@ -639,12 +650,12 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
-    template <typename T> void set(T &field, const T &value)
+    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
     {
         if (field == value)
             return;
         field = value;
-        emit stateChanged();
+        emit(this->*changed)();
     }
     void after(int ms, std::function<void()> work);
     void drainEvents();
@@ -723,7 +734,7 @@ public:
     tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name) { m_joinName = name; }
+    void setJoinName(const QString &name) { set(m_joinName, name, &MeetingSession::whoWhereChanged); }
     void setMicOn(bool on) { m_localMedia->setMicOn(on); }
     void setCamOn(bool on) { m_localMedia->setCamOn(on); }
     void setMtPhase(const MtPhase &phase);

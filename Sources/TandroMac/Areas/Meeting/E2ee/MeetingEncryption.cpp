@@ -65,7 +65,8 @@ MeetingEncryption::MeetingEncryption(MeetingSession &session, Deps deps)
     , m_switch(std::make_unique<MtSessionE2ee>(*this, this))
 {
     // The shield's line and the switch also follow the phase, the host role and the local switch.
-    connect(&session, &MeetingSession::stateChanged, this, [this] { refreshShown(false); });
+    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
+        connect(&session, signal, this, [this] { refreshShown(false); });
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { refreshShown(false); });
     refreshShown(false);
 }
@@ -469,7 +470,7 @@ void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {
     m_leaving = true;
     m_ignoreDisconnectUntil = m_deps.clock->now().addMSecs(ignoreDisconnectMs);
-    set(m_connectingCard, true);
+    set(m_connectingCard, true, &MeetingSession::cardsChanged);
     // On the next turn: the caller may be inside a call of the link this stops.
     QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
 }

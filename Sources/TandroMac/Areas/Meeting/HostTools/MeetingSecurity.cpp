@@ -10,12 +10,14 @@ void MeetingSession::movedToWaiting(const QString &waitId)
     afterTearDown([waitId](MeetingSession &self) {
         self.m_leaving = false;
         self.m_waitId = waitId;
-        self.set(self.m_waitTopic, self.m_topic.isEmpty() ? QStringLiteral("Tandro meeting") : self.m_topic);
-        self.set(self.m_waitHeadline, QStringLiteral("Please wait, the meeting host will let you in soon."));
-        self.set(self.m_waitStatus, QString());
-        self.set(self.m_waitStatusBad, false);
-        self.set(self.m_waitSpin, true);
-        self.set(self.m_waitLeaveLabel, QStringLiteral("Leave"));
+        const auto wait = &MeetingSession::waitChanged;
+        self.set(self.m_waitTopic, self.m_topic.isEmpty() ? QStringLiteral("Tandro meeting") : self.m_topic, wait);
+        self.set(self.m_waitHeadline, QStringLiteral("Please wait, the meeting host will let you in soon."),
+                 wait);
+        self.set(self.m_waitStatus, QString(), wait);
+        self.set(self.m_waitStatusBad, false, wait);
+        self.set(self.m_waitSpin, true, wait);
+        self.set(self.m_waitLeaveLabel, QStringLiteral("Leave"), wait);
         self.setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.restartWaitPoll();

@@ -58,7 +58,8 @@ MtPrejoin::MtPrejoin(MeetingSession &session)
     connect(d, &MeetingDevices::cameraPicked, this, &MtPrejoin::onCameraPicked);
     // The card observes the settings: the mirror and the colour mode redraw it at once.
     connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
-    connect(&session, &MeetingSession::stateChanged, this, &MtPrejoin::changed);
+    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
+        connect(&session, signal, this, &MtPrejoin::changed);
     for (auto signal : {&MeetingLocalMedia::micChanged, &MeetingLocalMedia::camChanged})
         connect(session.localMedia(), signal, this, &MtPrejoin::changed);
 }

@@ -15,7 +15,7 @@ MtDualShare::MtDualShare(MeetingSession &session, QObject *parent)
     MeetingTiles *tiles = session.tilesFeature();
     connect(tiles, &MeetingTiles::tilesChanged, this, &MtDualShare::sync);
     connect(tiles, &MeetingTiles::shareChanged, this, &MtDualShare::sync);
-    connect(&session, &MeetingSession::stateChanged, this, [this] {
+    connect(&session, &MeetingSession::cardsChanged, this, [this] {
         if (m_session && !m_session->inRoom())
             close();
     });

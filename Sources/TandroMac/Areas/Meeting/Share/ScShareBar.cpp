@@ -74,7 +74,7 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
         connect(s->tilesFeature(), &MeetingTiles::peopleCountChanged, this, &ScShareBar::refresh);
         connect(s->roomInfoFeature(), &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
         connect(s->recorder(), &MeetingRecording::localChanged, this, &ScShareBar::refresh);
-        connect(s, &MeetingSession::stateChanged, this, &ScShareBar::refresh);
+        connect(s, &MeetingSession::cardsChanged, this, &ScShareBar::refresh);
     }
     connect(this, &ScShareBar::slideChanged, this, &ScShareBar::updateMask);
     connect(this, &ScShareBar::frameChanged, this, &ScShareBar::updateMask);

@@ -18,7 +18,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_share = new ShareController(m_session, this);
     m_captions = new CaptionsController(m_session, this);
     m_captions->setInRoom(m_session->inRoom());
-    connect(m_session, &MeetingSession::stateChanged, m_captions,
+    connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual = new MtDualShare(*m_session, this);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
