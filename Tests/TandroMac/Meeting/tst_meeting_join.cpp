@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 1);
         guest->submitPasscode(QStringLiteral("  ") + kPasscode + QStringLiteral("\n"));
         QTRY_VERIFY(connected(*guest));
-        QCOMPARE(guest->roomPass(), kPasscode);
+        QCOMPARE(guest->hostToolsFeature()->roomPass(), kPasscode);
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 2);
         for (const QString &line : log.lines()) {
             QVERIFY2(!line.contains(kPasscode), qPrintable(line));
@@ -358,15 +358,15 @@ private slots:
     {
         QFETCH(bool, host);
         auto s = w->session(kOpenMeeting, host);
-        MtSecurity earlier = s->security();
+        MtSecurity earlier = s->hostToolsFeature()->security();
         earlier.allowReactions = false;
         earlier.allowPrivateChat = false;
         earlier.allowChat = false;
-        s->setSecurity(earlier);
+        s->hostToolsFeature()->setSecurity(earlier);
         s->onGrant(QJsonObject{{QStringLiteral("meetingSettings"), QJsonObject()}}, host);
-        QVERIFY(s->security().allowReactions);
-        QVERIFY(s->security().allowPrivateChat);
-        QVERIFY(!s->security().allowChat);
+        QVERIFY(s->hostToolsFeature()->security().allowReactions);
+        QVERIFY(s->hostToolsFeature()->security().allowPrivateChat);
+        QVERIFY(!s->hostToolsFeature()->security().allowChat);
     }
 
     void onlyTheHostDecides()

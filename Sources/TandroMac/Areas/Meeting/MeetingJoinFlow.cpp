@@ -68,10 +68,10 @@ QCoro::Task<> MeetingSession::startAsHost()
     set(m_isHost, true, &MeetingSession::whoWhereChanged);
     onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
-    co_await dmLoadWebSettings();
+    co_await m_policy->dmLoadWebSettings();
     if (!self || m_leaving)
         co_return;
-    b5HostVideoWithoutPreview();
+    m_prejoin->hostVideoWithoutPreview();
     co_await enterRoom(grant, join().title);
 }
 
@@ -164,21 +164,21 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     // Each grant's room gets its first room information handled afresh.
     m_roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
-    MtSecurity security = this->security();
+    MtSecurity security = this->hostToolsFeature()->security();
     security.allowReactions = true;
     security.allowPrivateChat = true;
-    setSecurity(security);
-    setReactOnly({});
-    e2eeModeOnGrant();
-    recOnGrant(grant);
+    m_hostTools->setSecurity(security);
+    m_reactions->setAllowed({});
+    m_encryption->onGrant();
+    m_recorder->recOnGrant(grant);
     if (host || !m_grantSettings)
         return;
     if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
-        setMicOn(false);
+        m_localMedia->setMicOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
     }
     if (MtJson::flag(*m_grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
-        setCamOn(false);
+        m_localMedia->setCamOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
     }
 }

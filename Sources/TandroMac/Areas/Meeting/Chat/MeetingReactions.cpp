@@ -53,7 +53,7 @@ void MeetingReactions::setMyHand(bool on)
 
 void MeetingReactions::sendHand()
 {
-    m_session.sendRoomData(QStringLiteral("hand"),
+    m_session.dataChannel()->sendRoomData(QStringLiteral("hand"),
                            {{QStringLiteral("raised"), m_myHand},
                             {QStringLiteral("ts"), double(m_session.mtClock().now().toMSecsSinceEpoch())}});
 }
@@ -61,7 +61,7 @@ void MeetingReactions::sendHand()
 void MeetingReactions::sendReaction(const QString &emoji)
 {
     const QString t = MeetingSession::toned(emoji);
-    m_session.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
+    m_session.dataChannel()->sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
     showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
 }
 
@@ -71,17 +71,17 @@ void MeetingReactions::toggleHand()
     sendHand();
     if (m_myHand)
         showFloat(MeetingSession::toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
-    m_session.refreshParticipants();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingReactions::lowerHandOf(const QString &identity)
 {
     if (!m_session.isHost() || identity.isEmpty())
         return;
-    m_session.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    m_session.dataChannel()->sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
     if (m_hands.remove(identity))
         emit handsChanged();
-    m_session.refreshParticipants();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingReactions::handFrom(const QString &identity, const QString &name, bool raised)
@@ -97,10 +97,10 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         emit handsChanged();
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
         if (m_session.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
-            m_session.sounds().play(MtSounds::Hand, m_session.speakerId());
+            m_session.sounds().play(MtSounds::Hand, m_session.devices()->speakerId());
         m_session.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
-    m_session.refreshParticipants();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingReactions::loweredByHost()
@@ -121,18 +121,18 @@ void MeetingReactions::showReaction(const QString &emoji, const QString &name, c
         showFloat(emoji, name);
         return;
     }
-    const int seq = ++m_session.ye().badgeSeq;
-    MtB4 y = m_session.y();
+    const int seq = ++m_session.tilesFeature()->ye().badgeSeq;
+    MtB4 y = m_session.tilesFeature()->y();
     y.badges.insert(tileId, {seq, emoji});
-    m_session.setY(y);
+    m_session.tilesFeature()->setY(y);
     QPointer<MeetingSession> session(&m_session);
     mtAfter(m_session.mtClock(), kBadgeLifeMs, [session, tileId, seq] {
         // A newer badge on the same tile keeps its own time.
-        if (!session || session->y().badges.value(tileId).seq != seq)
+        if (!session || session->tilesFeature()->y().badges.value(tileId).seq != seq)
             return;
-        MtB4 next = session->y();
+        MtB4 next = session->tilesFeature()->y();
         next.badges.remove(tileId);
-        session->setY(next);
+        session->tilesFeature()->setY(next);
     });
 }
 

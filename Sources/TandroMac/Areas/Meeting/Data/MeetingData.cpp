@@ -20,13 +20,13 @@ bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, con
 {
     if (!inRoom() || !room() || to.isEmpty())
         return false;
-    publishRaw(payload, topic, to, reliable, nullptr);
+    m_dataChannel->publishRaw(payload, topic, to, reliable, nullptr);
     return true;
 }
 
 bool MeetingSession::sendSealed(const QByteArray &payload)
 {
-    MtE2eeLink *link = e2eeLink();
+    MtE2eeLink *link = m_encryption->e2eeLink();
     return inRoom() && room() && link && link->hasSession() && link->sendSealed(payload);
 }
 
@@ -37,9 +37,9 @@ void MeetingSession::dataOnRoomEntry()
     // The room's switches start from what the grant says of them; the service's packets follow.
     if (m_grantSettings) {
         if (const auto waiting = MtJson::flag(*m_grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = security();
+            MtSecurity next = m_hostTools->security();
             next.waitingRoom = *waiting;
-            setSecurity(next);
+            m_hostTools->setSecurity(next);
         }
     }
 }
@@ -47,8 +47,8 @@ void MeetingSession::dataOnRoomEntry()
 void MeetingSession::dataOnConnected()
 {
     if (m_isHost)
-        startHostWaitingPoll();
-    refreshParticipants();
+        m_hostTools->startWaitingPoll();
+    m_hostTools->refreshParticipants();
 }
 
 void MeetingSession::recOnConnected()

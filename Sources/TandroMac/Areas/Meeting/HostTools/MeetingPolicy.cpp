@@ -56,7 +56,7 @@ MtPolicy::Sources MeetingPolicy::sources(bool inRoom) const
     out.inRoom = inRoom;
     out.isHost = m_session.isHost();
     out.grantSettings = m_session.grantSettings();
-    out.recMeta = m_session.recMeta();
+    out.recMeta = m_session.recorder()->recMeta();
     out.user = m_policy.dmUser;
     out.org = m_policy.dmOrg;
     return out;
@@ -116,12 +116,12 @@ void MeetingPolicy::dmOnFirstRoomInfo()
 {
     if (!m_session.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
-    m_session.setReactOnly(d.reactOnly);
-    MtSecurity local = m_session.security();
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(), m_session.hostToolsFeature()->security());
+    m_session.reactionsFeature()->setAllowed(d.reactOnly);
+    MtSecurity local = m_session.hostToolsFeature()->security();
     local.allowPrivateChat = d.security.allowPrivateChat;
     local.allowReactions = d.security.allowReactions;
-    m_session.setSecurity(local);
+    m_session.hostToolsFeature()->setSecurity(local);
     if (d.dropDirectRecipient)
         m_session.dropChatRecipient();
     if (!m_session.isHost())
@@ -134,13 +134,13 @@ void MeetingPolicy::dmPushHostPolicy()
 {
     if (!m_session.inRoom() || !m_session.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
-    m_session.setSecurity(d.security);
-    m_session.refreshParticipants();
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(), m_session.hostToolsFeature()->security());
+    m_session.hostToolsFeature()->setSecurity(d.security);
+    m_session.hostToolsFeature()->refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)
         return;
     pushPolicy(QPointer<MeetingSession>(&m_session), m_session.meetingId(), d.body, d.post, m_policy.dmMuteOnEntry,
-               m_session.security().allowUnmute);
+               m_session.hostToolsFeature()->security().allowUnmute);
 }
 
 void MeetingPolicy::dmOnPeerJoined(const QString &id)
@@ -151,7 +151,7 @@ void MeetingPolicy::dmOnPeerJoined(const QString &id)
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, m_session.clock() + 4);
+    m_policy.dmEntryDue.insert(id, m_session.roomInfoFeature()->clock() + 4);
 }
 
 void MeetingPolicy::dmEntryTick()
@@ -162,7 +162,7 @@ void MeetingPolicy::dmEntryTick()
         m_policy.dmEntryDue.clear();
         return;
     }
-    const QList<MtTileModel> tiles = m_session.tileList();
+    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
     // A camera tile of that participant is on the stage.
     auto shown = [&](const QString &id) {
         return std::any_of(tiles.begin(), tiles.end(),
@@ -170,7 +170,7 @@ void MeetingPolicy::dmEntryTick()
     };
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (m_session.clock() < m_policy.dmEntryDue.value(id))
+        if (m_session.roomInfoFeature()->clock() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
         if (!shown(id))
