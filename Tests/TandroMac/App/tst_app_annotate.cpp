@@ -96,7 +96,8 @@ class TestAppAnnotate : public QObject
         choice.source = ScreenCapture::shared().sources(false).value(0);
         share->start(choice);
         if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000) ||
-            !TestEnv::waitFor([this] { return hasScreenTile(*m_bea) && !m_bea->tilesFeature()->ye().viewKey.isEmpty(); }, 20000))
+            !TestEnv::waitFor(
+                [this] { return hasScreenTile(*m_bea) && !m_bea->tilesFeature()->ye().viewKey.isEmpty(); }, 20000))
             return nullptr;
         return share;
     }

@@ -77,7 +77,8 @@ private slots:
         join.micOn = true;
         MeetingSession *student = AppMeeting::opens(join);
         QVERIFY(student);
-        QVERIFY(TestEnv::waitFor([&] { return student->inRoom() && connected(*student) && student->localMedia()->micOn(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return student->inRoom() && connected(*student) && student->localMedia()->micOn(); }, 20000));
         const QString id = student->room()->localParticipant().identity();
         UiDriver ui;
         QQuickItem *audio = ui.reachable(QStringLiteral("tool:audio"));

@@ -82,8 +82,12 @@ class TestAppMeetingAudio : public QObject
         if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
             return nullptr;
         MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([&] { return session->inRoom() && connected(*session) && session->localMedia()->micOn() && micPublication(*session); },
-                              10000))
+        if (!TestEnv::waitFor(
+                [&] {
+                    return session->inRoom() && connected(*session) && session->localMedia()->micOn() &&
+                           micPublication(*session);
+                },
+                10000))
             return nullptr;
         return session;
     }
@@ -430,7 +434,8 @@ private slots:
 
         seconds(1);
         QVERIFY2(log.lines().contains(published), qPrintable(log.lines().join(u'\n')));
-        QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before && !session->localMedia()->micBusy());
+        QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before &&
+                    !session->localMedia()->micBusy());
         QVERIFY(session->localMedia()->micOn());
         // Nothing changed since: the next ticks leave the track alone.
         const auto after = micPublication(*session);

@@ -169,8 +169,9 @@ private slots:
         const auto standard = micPublication(*teacher);
         menu.choose(QStringLiteral("audio"), QStringLiteral("voiceMode"), QStringLiteral("1"));
         // The mode publishes the microphone again, with the mode's own processing.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            micPublication(*teacher) && micPublication(*teacher) != standard && !teacher->localMedia()->micBusy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(micPublication(*teacher) && micPublication(*teacher) != standard &&
+                                     !teacher->localMedia()->micBusy(),
+                                 10000);
         const auto published = micPublication(*teacher)->audioTrack();
         QVERIFY(published && published->isCapturing());
         const AudioProcessingOptions original = published->captureOptions().processing;

@@ -242,9 +242,11 @@ private slots:
             QQuickItem *tile = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("tile:") + id);
             return tile && tile->property("dimmed").toBool();
         };
-        QVERIFY(TestEnv::waitFor([&] { return session->tilesFeature()->y().dimmed.contains(id) && tileDimmed(); }, 10000));
+        QVERIFY(
+            TestEnv::waitFor([&] { return session->tilesFeature()->y().dimmed.contains(id) && tileDimmed(); }, 10000));
         flashing = false;
-        QVERIFY(TestEnv::waitFor([&] { return !session->tilesFeature()->y().dimmed.contains(id) && !tileDimmed(); }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return !session->tilesFeature()->y().dimmed.contains(id) && !tileDimmed(); },
+                                 10000));
         feed.stop();
         SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
         other.reset();

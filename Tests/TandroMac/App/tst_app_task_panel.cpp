@@ -73,8 +73,8 @@ private slots:
         MeetingJoin join = AppMeeting::hostJoin();
         MeetingSession *host = app.teacherOpens(join);
         QVERIFY(host);
-        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tilesFeature()->tileList().size() >= 3; },
-                                 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host->inRoom() && connected(*host) && host->tilesFeature()->tileList().size() >= 3; }, 20000));
 
         // From the More grid.
         host->dialogs()->setMenu(MtMenu::More);

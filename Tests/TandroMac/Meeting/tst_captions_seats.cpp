@@ -110,7 +110,8 @@ class TstCaptionsSeats : public QObject
         const auto &ea = a->session->encryption()->status();
         const auto &eb = b->session->encryption()->status();
         return ea.lock == 1 && eb.lock == 1 && ea.people == 2 && eb.people == 2 && !ea.code.isEmpty() &&
-               ea.code == eb.code && a->session->encryption()->e2eeLink() && a->session->encryption()->e2eeLink()->hasSession();
+               ea.code == eb.code && a->session->encryption()->e2eeLink() &&
+               a->session->encryption()->e2eeLink()->hasSession();
     }
 
 private slots:

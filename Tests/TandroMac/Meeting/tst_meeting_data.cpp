@@ -183,8 +183,9 @@ private slots:
         guest->reactionsFeature()->toggleHand();
         QVERIFY(guest->reactionsFeature()->myHand());
         QTRY_VERIFY(host->reactionsFeature()->hands().contains(identity(guest)));
-        const auto row = std::find_if(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
-                                      [&](const MtPersonRow &r) { return r.identity == identity(guest); });
+        const auto row =
+            std::find_if(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+                         [&](const MtPersonRow &r) { return r.identity == identity(guest); });
         QVERIFY(row != host->hostToolsFeature()->partRows().end());
         QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
         host->reactionsFeature()->lowerHandOf(identity(guest));
@@ -367,17 +368,19 @@ private slots:
 
         // The participants list comes from the service while the panel is open.
         host->hostToolsFeature()->toggleParticipantsPanel();
-        QTRY_VERIFY(std::any_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(), [&](const MtPersonRow &r) {
-            return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
-        }));
+        QTRY_VERIFY(std::any_of(
+            host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+            [&](const MtPersonRow &r) { return r.identity == identity(guest) && r.name == QStringLiteral("Ada"); }));
         QCOMPARE(host->hostToolsFeature()->partRows().first().identity, QStringLiteral("__self__"));
         // Someone who leaves is gone from the list, though the service still knows the seat.
         MeetingSession *brief = startGuest(QStringLiteral("Dan"));
         QVERIFY(brief);
-        QTRY_VERIFY(std::any_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+        QTRY_VERIFY(std::any_of(host->hostToolsFeature()->partRows().begin(),
+                                host->hostToolsFeature()->partRows().end(),
                                 [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         brief->leaveMeeting();
-        QTRY_VERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+        QTRY_VERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(),
+                                 host->hostToolsFeature()->partRows().end(),
                                  [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         QTest::qWait(100);
         QVERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
@@ -545,7 +548,8 @@ private slots:
         s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
         QVERIFY(s->reactionsFeature()->myHand());
-        s->dataChannel()->onDataMessage(QString(), QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        s->dataChannel()->onDataMessage(QString(), QString(),
+                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
         QVERIFY(!s->reactionsFeature()->myHand());
     }
 

@@ -413,10 +413,11 @@ private slots:
         });
         tapLog.data.clear();
         heard->clear();
-        host->session->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}},
-                                    {bea->identity()});
-        host->session->dataChannel()->sendRoomData(QStringLiteral("anno"), {{QStringLiteral("op"), QStringLiteral("clear")},
-                                                             {QStringLiteral("note"), QStringLiteral("ink-secret")}});
+        host->session->dataChannel()->sendRoomData(
+            QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}}, {bea->identity()});
+        host->session->dataChannel()->sendRoomData(
+            QStringLiteral("anno"),
+            {{QStringLiteral("op"), QStringLiteral("clear")}, {QStringLiteral("note"), QStringLiteral("ink-secret")}});
         const auto beaHeard = [&](const char *what) {
             return std::any_of(heard->begin(), heard->end(), [&](const Heard &h) {
                 return std::get<1>(h).contains(what) && std::get<2>(h) == host->identity();
@@ -621,7 +622,9 @@ private slots:
         host->session->dialogPrimaryShown(false, QString());
         QVERIFY(host->session->encryption()->mode().busy);
         QCOMPARE(host->session->encryption()->toggleReason(), QStringLiteral("Asking Tandro…"));
-        QVERIFY(pumpUntil([&] { return host->session->dialogs()->dialog() && host->session->dialogs()->dialog()->is(MtDialog::Plain::Note); }));
+        QVERIFY(pumpUntil([&] {
+            return host->session->dialogs()->dialog() && host->session->dialogs()->dialog()->is(MtDialog::Plain::Note);
+        }));
         QCOMPARE(host->session->dialogs()->dialog()->title, QStringLiteral("The encryption mode was not changed"));
         QCOMPARE(host->session->dialogs()->dialog()->message,
                  QStringLiteral("One person in this meeting is using an app that cannot encrypt end-to-end yet:\n"

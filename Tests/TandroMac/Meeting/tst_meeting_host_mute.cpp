@@ -101,7 +101,8 @@ private slots:
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true);
         host->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
         // The student comes straight in: the host turns the waiting room off if it is on.
         if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
             host->hostToolsFeature()->toggleWaitingRoom();
@@ -110,7 +111,12 @@ private slots:
         MeetingWorld::signOut();
         auto student = seat(world, false);
         student->start();
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*student) && student->localMedia()->micOn() && !student->localMedia()->busyAv(); }, 20000),
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         return connected(*student) && student->localMedia()->micOn() &&
+                                !student->localMedia()->busyAv();
+                     },
+                     20000),
                  qPrintable(QStringLiteral("connected %1, microphone %2, busy %3, phase %4")
                                 .arg(connected(*student))
                                 .arg(student->localMedia()->micOn())
@@ -142,7 +148,8 @@ private slots:
         }
 
         // The student's side: its own publication muted, its Audio state off, the notice shown.
-        QVERIFY2(TestEnv::waitFor([&] { return !student->localMedia()->micOn(); }, 15000), "the student's microphone stayed on");
+        QVERIFY2(TestEnv::waitFor([&] { return !student->localMedia()->micOn(); }, 15000),
+                 "the student's microphone stayed on");
         QVERIFY(ownMicrophone(*student) && ownMicrophone(*student)->isMuted());
         QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
         QCOMPARE(student->noticeText(), kNotice);
@@ -163,7 +170,8 @@ private slots:
 
         // The student may unmute: the microphone comes back at the host.
         student->localMedia()->toggleMic();
-        QVERIFY(TestEnv::waitFor([&] { return student->localMedia()->micOn() && !student->localMedia()->busyAv(); }, 15000));
+        QVERIFY(TestEnv::waitFor([&] { return student->localMedia()->micOn() && !student->localMedia()->busyAv(); },
+                                 15000));
         QVERIFY(!ownMicrophone(*student)->isMuted());
         QVERIFY(TestEnv::waitFor([&] { return !pub->isMuted(); }, 10000));
         QVERIFY2(TestEnv::waitFor([&] { return heard.count > held + 50; }, 15000),

@@ -506,8 +506,8 @@ private slots:
         QCOMPARE(s.reactionsFeature()->myHand(), expect == QLatin1String("hand"));
         QCOMPARE(s.dialogs()->menu() == MtMenu::React, expect == QLatin1String("menu react"));
         QCOMPARE(s.dialogs()->menu() == MtMenu::Info, expect == QLatin1String("menu info"));
-        const bool reacted =
-            s.reactionsFeature()->floats().size() > floats && s.reactionsFeature()->floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
+        const bool reacted = s.reactionsFeature()->floats().size() > floats &&
+                             s.reactionsFeature()->floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
         QCOMPARE(reacted, expect == QLatin1String("reaction"));
         const bool said = std::any_of(g_announcer->said.cbegin(), g_announcer->said.cend(), [](const auto &a) {
             return a.text == QLatin1String("No one is speaking") && a.priority == 90;

@@ -482,7 +482,8 @@ private slots:
         QCOMPARE(pasteboard->copied.size(), on ? 1 : 0);
 
         pasteboard->copied.clear();
-        host->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}}, {idOf(*viewer)});
+        host->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}},
+                                          {idOf(*viewer)});
         host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
         QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
         QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});

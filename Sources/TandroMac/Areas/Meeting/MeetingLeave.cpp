@@ -220,6 +220,7 @@ QString MeetingSession::inviteLink() const
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(m_policy->dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_hostTools->roomPass())));
+    Pasteboard::shared().setText(
+        m_policy->dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_hostTools->roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -12,7 +12,8 @@ bool MeetingSession::shareStartAllowed()
     }
     if (m_hostTools->security().multiShare || m_hostTools->security().shareTakeover)
         return true;
-    if (std::any_of(m_tileFeature->tileList().begin(), m_tileFeature->tileList().end(), [](const MtTileModel &t) { return t.isScreen; })) {
+    if (std::any_of(m_tileFeature->tileList().begin(), m_tileFeature->tileList().end(),
+                    [](const MtTileModel &t) { return t.isScreen; })) {
         m_tileFeature->setRoomCard(MtStatusCard::SomeoneSharing);
         return false;
     }

@@ -1121,10 +1121,13 @@ Item {
             for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
                 QQuickItem *item = toolItem(view.rootObject(), anchor);
                 QVERIFY2(item, qPrintable(anchor));
-                const bool before = anchor == QLatin1String("audio") ? session->localMedia()->micOn() : session->localMedia()->camOn();
+                const bool before =
+                    anchor == QLatin1String("audio") ? session->localMedia()->micOn() : session->localMedia()->camOn();
                 const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->localMedia()->micOn() : session->localMedia()->camOn(), !before);
+                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->localMedia()->micOn()
+                                                              : session->localMedia()->camOn(),
+                             !before);
                 // The button's tip follows the local media's own notice of the change.
                 const bool audio = anchor == QLatin1String("audio");
                 QCOMPARE(item->property("tip").toString(),
@@ -1251,9 +1254,11 @@ Item {
             session->chatFeature()->toggleChatPanel();
             QQuickItem *chat = nullptr;
             QTRY_VERIFY((chat = findDeep(view.rootObject(), QStringLiteral("chatPanel"))) && chat->isVisible());
-            session->chatFeature()->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false, QString(), QString());
-            session->chatFeature()->appendChat(QStringLiteral("You"), Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
-                                QString(), QString());
+            session->chatFeature()->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false,
+                                               QString(), QString());
+            session->chatFeature()->appendChat(QStringLiteral("You"),
+                                               Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
+                                               QString(), QString());
             QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
                         findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));

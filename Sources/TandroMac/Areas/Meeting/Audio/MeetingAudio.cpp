@@ -172,7 +172,8 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
         }
         audio.setInputDevice({});
     }
-    if (const auto speaker = listedDevice(audio.outputDevices(), m_devices->speakerId()); speaker && !m_devices->speakerId().isEmpty()) {
+    if (const auto speaker = listedDevice(audio.outputDevices(), m_devices->speakerId());
+        speaker && !m_devices->speakerId().isEmpty()) {
         if (audio.outputDevice().deviceId != speaker->deviceId) {
             audio.setOutputDevice(*speaker);
             TdxLog::line(QStringLiteral("audio: the chosen speaker is back - using it again"));
@@ -202,7 +203,8 @@ void MeetingSession::followCamera()
         if (!self)
             co_return;
         co_await self->refreshDevices();
-        if (!self || !self->inRoom() || !self->localMedia()->camOn() || self->localMedia()->busyAv() || self->devices()->cameras().isEmpty() || !self->room())
+        if (!self || !self->inRoom() || !self->localMedia()->camOn() || self->localMedia()->busyAv() ||
+            self->devices()->cameras().isEmpty() || !self->room())
             co_return;
         std::shared_ptr<tandro::room::LocalVideoTrack> track;
         for (const auto &p : self->room()->localParticipant().trackPublications()) {

@@ -225,7 +225,8 @@ void MeetingChat::sendChatDirect(const QString &text)
                                {m_toId});
         return;
     }
-    m_session.dataChannel()->sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
+    m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
+                                          {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
 }
 
 QString MeetingChat::newClientMsgId()

@@ -138,7 +138,8 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
         }
         // The service's own packets come without a sender and are never sealed.
         if (sender && MtDataPacket::travelsSealed(packet)) {
-            m_session.encryption()->gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
+            m_session.encryption()->gateDrop(
+                QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
             return;
         }
     }

@@ -223,7 +223,8 @@ void MeetingHostTools::refreshParticipants()
 
 void MeetingHostTools::toggleParticipantsPanel()
 {
-    m_session.chatFeature()->setPanel(m_session.chatFeature()->panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_session.chatFeature()->setPanel(
+        m_session.chatFeature()->panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 

@@ -116,7 +116,8 @@ void MeetingPolicy::dmOnFirstRoomInfo()
 {
     if (!m_session.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(), m_session.hostToolsFeature()->security());
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(),
+                                                         m_session.hostToolsFeature()->security());
     m_session.reactionsFeature()->setAllowed(d.reactOnly);
     MtSecurity local = m_session.hostToolsFeature()->security();
     local.allowPrivateChat = d.security.allowPrivateChat;
@@ -134,7 +135,8 @@ void MeetingPolicy::dmPushHostPolicy()
 {
     if (!m_session.inRoom() || !m_session.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(), m_session.hostToolsFeature()->security());
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactionsFeature()->allowed(),
+                                                         m_session.hostToolsFeature()->security());
     m_session.hostToolsFeature()->setSecurity(d.security);
     m_session.hostToolsFeature()->refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)

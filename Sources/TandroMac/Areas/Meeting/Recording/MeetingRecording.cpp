@@ -154,13 +154,15 @@ void MeetingRecording::recApplyMeta(const QJsonObject &meta)
             recSyncLocal();
         }
     }
-    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") && !m_session.roomInfoFeature()->recording())
+    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") &&
+        !m_session.roomInfoFeature()->recording())
         recHostConfirm();
 }
 
 void MeetingRecording::recHostConfirm()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.roomInfoFeature()->recording() || m_session.dialogs()->dialog())
+    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.roomInfoFeature()->recording() ||
+        m_session.dialogs()->dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -213,8 +215,9 @@ void MeetingRecording::recFetchLive()
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording() && !self->m_recEarlyAt &&
-            promptAll && SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording() &&
+            !self->m_recEarlyAt && promptAll &&
+            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
             !s.localMedia()->audioLeft()) {
             self->m_recEarlyAt = s.mtClock().now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
@@ -249,7 +252,8 @@ void MeetingRecording::recStarted(bool onJoin)
     const bool early = m_recEarlyAt && m_recEarlyAt->msecsTo(now) < 60000;
     m_recEarlyAt.reset();
     if (prompt && !early && !audioLeft)
-        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted, m_session.devices()->speakerId());
+        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted,
+                                m_session.devices()->speakerId());
 }
 
 bool MeetingRecording::recPromptAllowed() const
@@ -342,14 +346,16 @@ void MeetingRecording::onConnected()
 
 QString MeetingRecording::recTileLabel() const
 {
-    return m_session.roomInfoFeature()->recording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
+    return m_session.roomInfoFeature()->recording() || m_localRecording ? QStringLiteral("Recording")
+                                                                        : QStringLiteral("Record");
 }
 
 QVariantList MeetingRecording::recordMenuRows() const
 {
     QVariantList out;
-    for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
-                                                           m_localRecPaused, m_recStopLocked, m_session.roomInfoFeature()->recording()))
+    for (const MtRecordMenu::Row &row :
+         MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording, m_localRecPaused, m_recStopLocked,
+                            m_session.roomInfoFeature()->recording()))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }

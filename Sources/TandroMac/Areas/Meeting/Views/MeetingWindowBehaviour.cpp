@@ -553,7 +553,8 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
 bool MeetingWindowBehaviour::pttDown()
 {
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
-    if (m_x.pttActive || !inRoom(m_session) || m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft() || m_session.localMedia()->micBusy())
+    if (m_x.pttActive || !inRoom(m_session) || m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft() ||
+        m_session.localMedia()->micBusy())
         return false;
     if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowUnmute)
         return false;
@@ -876,7 +877,8 @@ void MeetingWindowBehaviour::keyReaction(int index)
     if (index < 0 || index >= reactions.size() || !m_session.hostToolsFeature()->security().allowReactions)
         return;
     const QString &reaction = reactions.at(index);
-    if (!m_session.reactionsFeature()->allowed().isEmpty() && !m_session.reactionsFeature()->allowed().contains(reaction))
+    if (!m_session.reactionsFeature()->allowed().isEmpty() &&
+        !m_session.reactionsFeature()->allowed().contains(reaction))
         return;
     m_session.reactionsFeature()->sendReaction(reaction);
 }

@@ -88,7 +88,8 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         for (const MtDevice &d : s.devices()->mics())
             out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices()->micId(), d.id);
         out << separator() << header(QStringLiteral("Select a speaker"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.devices()->speakerId().isEmpty());
+            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true,
+                   s.devices()->speakerId().isEmpty());
         for (const MtDevice &d : s.devices()->speakers())
             out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices()->speakerId(), d.id);
         out << separator() << header(QStringLiteral("Microphone modes"), true);
@@ -183,11 +184,13 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << separator() << header(QStringLiteral("Self view options"), true)
             << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tilesFeature()->hideSelf())
             << row(QStringLiteral("Hide non-video participants"), QStringLiteral("nonVideo"), true, !showNonVideo)
-            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.roomInfoFeature()->showTimer());
+            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true,
+                   s.roomInfoFeature()->showTimer());
         QVariantList shares;
         for (const MtTileModel &t : s.tilesFeature()->tileList())
             if (t.isScreen)
-                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.tilesFeature()->currentShareKey(), t.id);
+                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true,
+                              t.id == s.tilesFeature()->currentShareKey(), t.id);
         if (shares.size() >= 2)
             out << separator() << header(QStringLiteral("View options"), true) << shares;
         out << separator()
@@ -489,7 +492,9 @@ QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)
 
 QStringList MtMenuModel::reactions() const
 {
-    return m_session ? reactionsFor(m_session->hostToolsFeature()->security().allowReactions, m_session->reactionsFeature()->allowed()) : QStringList();
+    return m_session ? reactionsFor(m_session->hostToolsFeature()->security().allowReactions,
+                                    m_session->reactionsFeature()->allowed())
+                     : QStringList();
 }
 
 QString MtMenuModel::handLabel() const
