@@ -85,7 +85,21 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_recorder = new MeetingRecording(*this);
     m_hostTools = new MeetingHostTools(*this);
-    m_policy = new MeetingPolicy(*this);
+    m_policy = new MeetingPolicy(
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .meetingId = [this] { return meetingId(); },
+         .clock = [this] { return m_roomInfo->clock(); },
+         .grantSettings = [this] { return m_grantSettings; },
+         .recMeta = [this] { return m_recorder->recMeta(); },
+         .tiles = [this] { return m_tileFeature->tileList(); },
+         .reactOnly = [this] { return m_reactions->allowed(); },
+         .setReactOnly = [this](const QStringList &only) { m_reactions->setAllowed(only); },
+         .security = [this] { return m_hostTools->security(); },
+         .setSecurity = [this](const MtSecurity &security) { m_hostTools->setSecurity(security); },
+         .dropChatRecipient = [this] { dropChatRecipient(); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); }},
+        this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
