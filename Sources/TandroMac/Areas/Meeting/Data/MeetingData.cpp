@@ -3,12 +3,24 @@
 #include "MeetingSession.h"
 
 #include "MtJson.h"
+#include "MtSounds.h"
 
 void MeetingSession::initDataSide()
 {
     m_dataChannel = new MeetingDataChannel(*this);
     m_chatFeature = new MeetingChat(*this);
-    m_reactions = new MeetingReactions(*this);
+    m_reactions = new MeetingReactions(
+        *m_tileFeature, *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
+                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+         .announce = [this](const QString &kind, const QString &text,
+                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
+         .handChime = [this] { sounds().play(MtSounds::Hand, m_devices->speakerId()); },
+         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); }},
+        this);
 }
 
 void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
