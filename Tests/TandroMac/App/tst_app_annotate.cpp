@@ -96,7 +96,8 @@ class TestAppAnnotate : public QObject
         choice.source = ScreenCapture::shared().sources(false).value(0);
         share->start(choice);
         if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000) ||
-            !TestEnv::waitFor([this] { return hasScreenTile(*m_bea) && !m_bea->ye().viewKey.isEmpty(); }, 20000))
+            !TestEnv::waitFor(
+                [this] { return hasScreenTile(*m_bea) && !m_bea->tilesFeature()->ye().viewKey.isEmpty(); }, 20000))
             return nullptr;
         return share;
     }
@@ -201,7 +202,7 @@ private slots:
         ScAnnotator *annotator = share->annotator();
         QVERIFY(!annotator->layerOpen());
 
-        MtViewerInk &ink = m_bea->ye().viewer;
+        MtViewerInk &ink = m_bea->tilesFeature()->ye().viewer;
         drawStroke(ink, 100);
         QCOMPARE(ink.marks().size(), size_t(1));
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
@@ -330,7 +331,7 @@ private slots:
         // Bea's annotator of the share, on her meeting's checked packets.
         ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get());
         QCOMPARE(ScViewerAnnotate::shared(m_bea.get()), beas);
-        const QString tile = m_bea->ye().viewKey;
+        const QString tile = m_bea->tilesFeature()->ye().viewKey;
         QVERIFY(beas->canOffer(tile));
         beas->openBar(tile);
         QVERIFY(beas->isAnnotating(tile));
@@ -340,7 +341,7 @@ private slots:
         QVERIFY(!beas->isAnnotating(tile));
         QVERIFY(!beas->canOffer(tile));
         QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
-        drawStroke(m_bea->ye().viewer, 50);
+        drawStroke(m_bea->tilesFeature()->ye().viewer, 50);
         QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
         QCOMPARE(annotator->objectCount(), 0);
         QVERIFY(!annotator->layerOpen());
@@ -348,7 +349,7 @@ private slots:
         annotator->setViewersMayAnnotate(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
         QTRY_VERIFY(beas->canOffer(tile));
-        drawStroke(m_bea->ye().viewer, 150);
+        drawStroke(m_bea->tilesFeature()->ye().viewer, 150);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
     }
 
@@ -425,7 +426,7 @@ private slots:
         // Her picture: frames at 15 a second for as long as the test runs.
         QTimer frames;
         QVERIFY(publishScreen(*m_bea, frames));
-        QTRY_VERIFY_WITH_TIMEOUT(!teacher->ye().viewKey.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!teacher->tilesFeature()->ye().viewKey.isEmpty(), 20000);
 
         MtViewerTools *tools = teacher->tilesFeature()->viewerTools();
         tools->openBar();
@@ -453,7 +454,7 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             QTest::mouseMove(window, at(from + (to - from) * (i / 10.0)));
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
-        QCOMPARE(teacher->ye().viewer.marks().size(), size_t(1));
+        QCOMPARE(teacher->tilesFeature()->ye().viewer.marks().size(), size_t(1));
         QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 10000);
         const QJsonArray pts =
             received.last().value(QStringLiteral("stroke")).toObject().value(QStringLiteral("pts")).toArray();
@@ -569,11 +570,11 @@ private slots:
         click(findItem(bar, QStringLiteral("viewerCell:Draw")));
         click(findItem(bar, QStringLiteral("viewerCell:Draw")));
         QCOMPARE(tools->tool(), 1);
-        const size_t marksBefore = teacher->ye().viewer.marks().size();
+        const size_t marksBefore = teacher->tilesFeature()->ye().viewer.marks().size();
         const QPointF panBefore = tools->pan();
         drag(grip, {80, 30});
         QCOMPARE(tools->pan(), panBefore);
-        QCOMPARE(teacher->ye().viewer.marks().size(), marksBefore + 1);
+        QCOMPARE(teacher->tilesFeature()->ye().viewer.marks().size(), marksBefore + 1);
         click(pill);
         row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Fit to window"));
         QTRY_VERIFY(row && row->isVisible());
@@ -609,8 +610,8 @@ private slots:
         QVERIFY(!bea->isHost());
         QTimer frames;
         QVERIFY(publishScreen(*m_bea, frames));
-        QTRY_VERIFY_WITH_TIMEOUT(!bea->ye().viewKey.isEmpty(), 20000);
-        const QString key = bea->ye().viewKey;
+        QTRY_VERIFY_WITH_TIMEOUT(!bea->tilesFeature()->ye().viewKey.isEmpty(), 20000);
+        const QString key = bea->tilesFeature()->ye().viewKey;
 
         MtViewerTools *tools = bea->tilesFeature()->viewerTools();
         QTRY_VERIFY(tools->allowed());
@@ -636,7 +637,7 @@ private slots:
         QCOMPARE(rc->state(), 1);
         QVERIFY(!tools->annotating());
         QVERIFY(!tools->textOpen());
-        QVERIFY(bea->ye().viewer.marks().empty());
+        QVERIFY(bea->tilesFeature()->ye().viewer.marks().empty());
         QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
         QVERIFY(annotator->isAnnotating(key));
 
@@ -696,7 +697,7 @@ private slots:
         QVERIFY(std::abs(text.x * overlay->width() - 200) < 1 && std::abs(text.y * overlay->height() - 150) < 1);
 
         // Bea's text from her share view reaches the teacher's layer under her name.
-        MtViewerInk &ink = m_bea->ye().viewer;
+        MtViewerInk &ink = m_bea->tilesFeature()->ye().viewer;
         ink.setCanvas(640, 360);
         ink.tool = int(tandro::annotation::InkTool::Text);
         ink.down({320, 90});

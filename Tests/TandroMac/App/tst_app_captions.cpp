@@ -118,7 +118,7 @@ private slots:
         MeetingWorld::signOut();
         m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         CaptionsController bea(m_bea.get());
-        connect(m_bea.get(), &MeetingSession::stateChanged, &bea, [&bea, this] { bea.setInRoom(m_bea->inRoom()); });
+        connect(m_bea.get(), &MeetingSession::cardsChanged, &bea, [&bea, this] { bea.setInRoom(m_bea->inRoom()); });
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
         QVERIFY(bea.inRoom());

@@ -69,7 +69,9 @@ private slots:
         MeetingWindowBehaviour::install(*host);
         host->start();
         LogTail log;
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn() && !host->busyAv(); }, 20000),
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return connected(*host) && host->localMedia()->camOn() && !host->localMedia()->busyAv(); },
+                     20000),
                  qPrintable(lastLines(log)));
 
         MeetingWorld::signOut();

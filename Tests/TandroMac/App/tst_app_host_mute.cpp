@@ -63,7 +63,7 @@ private slots:
         host->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->inRoom(); }, 20000));
         if (ServiceMeetingJoin::settingsFor(app.world.shell.service(), kOpenMeeting).waitingRoom)
-            host->toggleWaitingRoom();
+            host->hostToolsFeature()->toggleWaitingRoom();
         QVERIFY(TestEnv::waitFor(
             [&] { return !ServiceMeetingJoin::settingsFor(app.world.shell.service(), kOpenMeeting).waitingRoom; },
             10000));
@@ -77,7 +77,8 @@ private slots:
         join.micOn = true;
         MeetingSession *student = AppMeeting::opens(join);
         QVERIFY(student);
-        QVERIFY(TestEnv::waitFor([&] { return student->inRoom() && connected(*student) && student->micOn(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return student->inRoom() && connected(*student) && student->localMedia()->micOn(); }, 20000));
         const QString id = student->room()->localParticipant().identity();
         UiDriver ui;
         QQuickItem *audio = ui.reachable(QStringLiteral("tool:audio"));

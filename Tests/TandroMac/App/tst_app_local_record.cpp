@@ -119,7 +119,7 @@ struct HostInMeeting
         host = seat(world, true);
         MeetingWindowBehaviour::install(*host);
         host->start();
-        return TestEnv::waitFor([&] { return connected(*host) && host->camOn(); }, 20000);
+        return TestEnv::waitFor([&] { return connected(*host) && host->localMedia()->camOn(); }, 20000);
     }
 };
 
@@ -389,7 +389,7 @@ private slots:
         watchScenes(*rec, 2000, alone);
 
         // The account admin locks the recording on; the next meeting window starts unlocked.
-        host->postAdminLock(true);
+        host->recorder()->postAdminLock(true);
         QVERIFY(RcAdminLock::on() && rec->adminLocked());
 
         // A guest joins mid-recording, stays a while and leaves.

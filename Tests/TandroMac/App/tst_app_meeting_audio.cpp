@@ -82,8 +82,12 @@ class TestAppMeetingAudio : public QObject
         if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
             return nullptr;
         MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([&] { return session->inRoom() && connected(*session) && session->micOn() && micPublication(*session); },
-                              10000))
+        if (!TestEnv::waitFor(
+                [&] {
+                    return session->inRoom() && connected(*session) && session->localMedia()->micOn() &&
+                           micPublication(*session);
+                },
+                10000))
             return nullptr;
         return session;
     }
@@ -135,7 +139,7 @@ private slots:
         devices.changeDevices();
         MeetingSession *session = openMeeting();
         QVERIFY(session);
-        session->pickMic(headset.deviceId);
+        session->devices()->pickMic(headset.deviceId);
         QTRY_VERIFY(devices.microphone && devices.microphone->id() == headset.deviceId);
         seconds(3);
 
@@ -149,7 +153,7 @@ private slots:
                  qPrintable(log.lines().join(u'\n')));
         QCOMPARE(session->noticeText(),
                  QStringLiteral("Your microphone is not connected any more - the system's is used now."));
-        QCOMPARE(session->micId(), headset.deviceId);
+        QCOMPARE(session->devices()->micId(), headset.deviceId);
 
         LogTail back;
         devices.inputs.push_back(headset);
@@ -161,7 +165,7 @@ private slots:
 
         devices.inputs = desk;
         devices.changeDevices();
-        session->pickMic({});
+        session->devices()->pickMic({});
         leave(session);
     }
 
@@ -177,10 +181,10 @@ private slots:
         if (!session)
             session = openMeeting();
         QVERIFY(session);
-        session->pickCamera(QStringLiteral("cam-usb"));
-        if (!session->camOn())
-            session->toggleCam();
-        QTRY_VERIFY(session->camOn() && devices.camera && devices.camera->running() &&
+        session->devices()->pickCamera(QStringLiteral("cam-usb"));
+        if (!session->localMedia()->camOn())
+            session->localMedia()->toggleCam();
+        QTRY_VERIFY(session->localMedia()->camOn() && devices.camera && devices.camera->running() &&
                     devices.camera->id() == QLatin1String("cam-usb"));
         seconds(2);
 
@@ -191,9 +195,9 @@ private slots:
         QTRY_VERIFY(devices.camera && devices.camera->running() && devices.camera->id() == desk.front().uniqueId);
         QVERIFY2(log.lines().contains(QStringLiteral("camera: the camera in use is gone - moving to another one")),
                  qPrintable(log.lines().join(u'\n')));
-        session->toggleCam();
-        QTRY_VERIFY(!session->camOn());
-        session->pickCamera({});
+        session->localMedia()->toggleCam();
+        QTRY_VERIFY(!session->localMedia()->camOn());
+        session->devices()->pickCamera({});
     }
 
     // The microphone button's meter rises with a loud microphone, falls back in silence and
@@ -227,12 +231,12 @@ private slots:
         QCOMPARE(meter->height(), 0);
         run(0.5, 8);
         QCOMPARE(meter->height(), MtMicMeter::kFull);
-        session->toggleMic();
-        QTRY_VERIFY(!session->micOn());
+        session->localMedia()->toggleMic();
+        QTRY_VERIFY(!session->localMedia()->micOn());
         m_world->clock.advance(50);
         QCOMPARE(meter->height(), 0);
-        session->toggleMic();
-        QTRY_VERIFY(session->micOn() && micPublication(*session));
+        session->localMedia()->toggleMic();
+        QTRY_VERIFY(session->localMedia()->micOn() && micPublication(*session));
     }
 
     // A muted, quiet speaker shows the banner within a second; its button turns the sound
@@ -253,7 +257,7 @@ private slots:
         QVERIFY(session);
         seconds(1);
         QVERIFY(session->roomInfoFeature()->volBanner());
-        session->volBannerUp();
+        session->roomInfoFeature()->volBannerUp();
         QVERIFY(!session->roomInfoFeature()->volBanner());
         const QString sink = pulse.pactl({QStringLiteral("get-sink-volume"), QStringLiteral("spkA")}).second;
         QVERIFY2(sink.contains(QStringLiteral("50%")), qPrintable(sink));
@@ -289,12 +293,12 @@ private slots:
         QVERIFY(hint && bar);
         QCOMPARE(hint->property("text").toString(), MtAudioTestModel::kStartHint);
         // "Test speaker" plays the chime on the meeting's speaker.
-        session->pickSpeaker(QStringLiteral("spk-1"));
+        session->devices()->pickSpeaker(QStringLiteral("spk-1"));
         m_cues.played.clear();
         QQuickItem *speakerButton = findItem(root, QStringLiteral("testSpeaker"));
         QVERIFY(speakerButton && QMetaObject::invokeMethod(speakerButton, "clicked"));
         QCOMPARE(m_cues.played, (QList<std::pair<int, QString>>{{int(MtSounds::Admitted), QStringLiteral("spk-1")}}));
-        session->pickSpeaker({});
+        session->devices()->pickSpeaker({});
         QFile::remove(MtAudioTestModel::recordingPath());
 
         QVERIFY(QMetaObject::invokeMethod(testButton, "clicked"));
@@ -430,8 +434,9 @@ private slots:
 
         seconds(1);
         QVERIFY2(log.lines().contains(published), qPrintable(log.lines().join(u'\n')));
-        QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before && !session->micBusy());
-        QVERIFY(session->micOn());
+        QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before &&
+                    !session->localMedia()->micBusy());
+        QVERIFY(session->localMedia()->micOn());
         // Nothing changed since: the next ticks leave the track alone.
         const auto after = micPublication(*session);
         seconds(2);

@@ -88,7 +88,7 @@ class TestAppMeetingEcho : public QObject
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
             return false;
-        m_bea->leaveComputerAudio();
+        m_bea->localMedia()->leaveComputerAudio();
         GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
         g_object_set(tone, "is-live", TRUE, "freq", kBeaHz, "volume", 0.3, nullptr);
         auto voice = LocalAudioTrack::createFromSource(QStringLiteral("voice"), TrackSource::ScreenShareAudio,
@@ -169,8 +169,9 @@ private slots:
         const auto standard = micPublication(*teacher);
         menu.choose(QStringLiteral("audio"), QStringLiteral("voiceMode"), QStringLiteral("1"));
         // The mode publishes the microphone again, with the mode's own processing.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            micPublication(*teacher) && micPublication(*teacher) != standard && !teacher->micBusy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(micPublication(*teacher) && micPublication(*teacher) != standard &&
+                                     !teacher->localMedia()->micBusy(),
+                                 10000);
         const auto published = micPublication(*teacher)->audioTrack();
         QVERIFY(published && published->isCapturing());
         const AudioProcessingOptions original = published->captureOptions().processing;

@@ -102,11 +102,14 @@ private slots:
         QVERIFY(!world.signInTeacher().isEmpty());
         auto teacher = seat(world, true, QStringLiteral("Teacher"), true);
         teacher->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*teacher) && teacher->camOn() && !teacher->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return connected(*teacher) && teacher->localMedia()->camOn() && !teacher->localMedia()->busyAv(); },
+            20000));
         MeetingWorld::signOut();
         auto bea = seat(world, false, QStringLiteral("Bea"), true);
         bea->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->camOn() && !bea->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return connected(*bea) && bea->localMedia()->camOn() && !bea->localMedia()->busyAv(); }, 20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
         const QString beaId = bea->room()->localParticipant().identity();
 

@@ -203,9 +203,9 @@ class TestAppMeetingPanels : public QObject
     // beside an open menu only closes it).
     bool openFrom(MeetingSession *s, const QString &control)
     {
-        if (!s->menuText().isEmpty()) {
+        if (!s->dialogs()->menuText().isEmpty()) {
             ui.key(Qt::Key_Escape);
-            if (!TestEnv::waitFor([s] { return s->menuText().isEmpty(); }, 5000))
+            if (!TestEnv::waitFor([s] { return s->dialogs()->menuText().isEmpty(); }, 5000))
                 return false;
         }
         return drawn() && ui.click(control);
@@ -219,7 +219,7 @@ class TestAppMeetingPanels : public QObject
         MeetingSession *host = openMeeting();
         if (!host || !drawn() || !ui.click(QStringLiteral("caret:video")))
             return nullptr;
-        return TestEnv::waitFor([&] { return host->menuText() == QLatin1String("video"); }) ? host : nullptr;
+        return TestEnv::waitFor([&] { return host->dialogs()->menuText() == QLatin1String("video"); }) ? host : nullptr;
     }
 
     // The open menu's row of that title, once shown.
@@ -449,13 +449,13 @@ private slots:
         QQuickItem *question = waitItem(root(), QStringLiteral("dialogTitle"));
         QVERIFY(question);
         QCOMPARE(question->property("text").toString(), QStringLiteral("Mute all current and new participants"));
-        QVERIFY(host->dialog());
-        QCOMPARE(host->dialog()->primary, QStringLiteral("Yes"));
-        QCOMPARE(host->dialog()->close, QStringLiteral("No"));
-        QCOMPARE(host->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
-        QCOMPARE(host->dialog()->checkOn, host->security().allowUnmute);
+        QVERIFY(host->dialogs()->dialog());
+        QCOMPARE(host->dialogs()->dialog()->primary, QStringLiteral("Yes"));
+        QCOMPARE(host->dialogs()->dialog()->close, QStringLiteral("No"));
+        QCOMPARE(host->dialogs()->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
+        QCOMPARE(host->dialogs()->dialog()->checkOn, host->hostToolsFeature()->security().allowUnmute);
         CLICK(QStringLiteral("dialogClose"));
-        QTRY_VERIFY(!host->dialog());
+        QTRY_VERIFY(!host->dialogs()->dialog());
         settle();
         QCOMPARE(m_world->count(QStringLiteral("POST"), muteAllPath), 0);
 
@@ -492,7 +492,7 @@ private slots:
         const int listedBefore = m_world->count(QStringLiteral("GET"), listPath);
 
         CLICK(waitItem(panel, QStringLiteral("popOut")));
-        QTRY_COMPARE(host->panel(), MtPanel::None);
+        QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::None);
         const auto partWindows = [] {
             QList<QQuickView *> out;
             for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -521,7 +521,7 @@ private slots:
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         QVERIFY(rows >= 4);
         CLICK(QStringLiteral("menuRow:Chat"));
-        QTRY_COMPARE(host->panel(), MtPanel::Chat);
+        QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::Chat);
         QCOMPARE(host->chatFeature()->toId(), identity(bea));
 
         // Again: the same window.
@@ -558,7 +558,7 @@ private slots:
         QVERIFY(room);
 
         CLICK(end);
-        QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("end"));
         QQuickItem *popup = waitItem(root(), QStringLiteral("endPopup"));
         QVERIFY(popup);
         QQuickItem *endAll = waitItem(popup, QStringLiteral("endButton:End meeting for all"));
@@ -569,19 +569,19 @@ private slots:
         QTRY_COMPARE(sceneRect(popup).right(), sceneRect(end).right());
         QCOMPARE(sceneRect(popup).bottom(), sceneRect(room).bottom());
         CLICK(waitItem(popup, QStringLiteral("endCancel")));
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
 
         host->endFromClose();
-        QCOMPARE(host->menuText(), QStringLiteral("endFromClose"));
+        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("endFromClose"));
         QQuickItem *card = waitItem(root(), QStringLiteral("endCard"));
         QVERIFY(card);
         QTRY_COMPARE(sceneRect(card).right(), sceneRect(room).right() - 8);
         QCOMPARE(sceneRect(card).top(), sceneRect(room).top() + 50);
         host->endFromClose();
-        QCOMPARE(host->menuText(), QStringLiteral("endFromClose"));
+        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("endFromClose"));
         // A click on End itself only closes the card, as any click outside it.
-        host->endClicked();
-        QTRY_COMPARE(host->menuText(), QStringLiteral("end"));
+        host->dialogs()->endClicked();
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("end"));
 
         CLICK(QStringLiteral("endButton:End meeting for all"));
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
@@ -615,7 +615,7 @@ private slots:
                     findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         CLICK(QStringLiteral("caret:share"));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("share"));
         QQuickItem *one = rowIn(QStringLiteral("One participant can share at a time"));
         QVERIFY(one);
         QVERIFY(one->property("checked").toBool());
@@ -623,15 +623,15 @@ private slots:
         // The whiteboard row opens the whiteboard menu in the share menu's place.
         QVERIFY(board && board->property("reason").toString().isEmpty());
         QVERIFY2(clickRow(QStringLiteral("Share whiteboard")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("whiteboard"));
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("whiteboard"));
         QVERIFY(waitItem(root(), QStringLiteral("wbPick:New whiteboard")));
         QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("share"));
         QVERIFY2(clickRow(QStringLiteral("Multiple participants can share simultaneously")), qPrintable(ui.error()));
-        QTRY_VERIFY(host->menuText().isEmpty());
-        QVERIFY(host->security().multiShare);
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QVERIFY(host->hostToolsFeature()->security().multiShare);
         QTRY_COMPARE(stored(QStringLiteral("multiShare")), QJsonValue(true));
-        QTRY_VERIFY(bea->security().multiShare);
+        QTRY_VERIFY(bea->hostToolsFeature()->security().multiShare);
         QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
         QTRY_VERIFY(
             rowIn(QStringLiteral("Multiple participants can share simultaneously"))->property("checked").toBool());
@@ -640,7 +640,7 @@ private slots:
         QVERIFY2(clickRow(QStringLiteral("Advanced sharing options…")), qPrintable(ui.error()));
         QQuickItem *card = waitItem(root(), QStringLiteral("advancedShare"));
         QVERIFY(card);
-        QVERIFY(host->menuText().isEmpty());
+        QVERIFY(host->dialogs()->menuText().isEmpty());
         const int posts = m_world->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
                                                                      QStringLiteral("/host/security"));
         CLICK(waitItem(card, QStringLiteral("shareChoice:who:All participants")));
@@ -649,12 +649,12 @@ private slots:
                                 QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
                  posts);
         CLICK(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
-        QTRY_VERIFY(!host->security().allowShare);
+        QTRY_VERIFY(!host->hostToolsFeature()->security().allowShare);
         QVERIFY(!host->hostToolsFeature()->switches().value(QStringLiteral("allowShare")).toBool());
         QTRY_COMPARE(stored(QStringLiteral("allowShare")), QJsonValue(false));
         CLICK(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
         QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));
-        QTRY_VERIFY(bea->security().shareTakeover);
+        QTRY_VERIFY(bea->hostToolsFeature()->security().shareTakeover);
         QVERIFY(host->x().advancedShare);
         CLICK(waitItem(card, QStringLiteral("advancedShareClose")));
         QTRY_VERIFY(!host->x().advancedShare);
@@ -673,7 +673,7 @@ private slots:
                                          QStringLiteral("Remove from toolbar")}));
 
         CLICK(QStringLiteral("viewButton"));
-        QTRY_COMPARE(host->menuText(), QStringLiteral("view"));
+        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("view"));
         QVERIFY(rowIn(QStringLiteral("Speaker"))->property("checked").toBool());
         QVERIFY2(clickRow(QStringLiteral("Gallery")), qPrintable(ui.error()));
         QTRY_VERIFY(!host->tilesFeature()->viewSpeaker());
@@ -685,10 +685,10 @@ private slots:
         QVERIFY(rowIn(QStringLiteral("Hide self view"))->property("checked").toBool());
         QVERIFY2(clickRow(QStringLiteral("Hide self view")), qPrintable(ui.error()));
         QTRY_VERIFY(!host->tilesFeature()->hideSelf());
-        const bool timer = host->showTimer();
+        const bool timer = host->roomInfoFeature()->showTimer();
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY2(clickRow(QStringLiteral("Show meeting timers")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->showTimer(), !timer);
+        QTRY_COMPARE(host->roomInfoFeature()->showTimer(), !timer);
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY(rowIn(QStringLiteral("Fullscreen")));
         host->leaveMeeting();
@@ -712,7 +712,7 @@ private slots:
             QVERIFY(!row->property("checked").toBool());
             QVERIFY2(clickRow(on), qPrintable(ui.error()));
             settle();
-            QCOMPARE(host->menuText(), QStringLiteral("video"));
+            QCOMPARE(host->dialogs()->menuText(), QStringLiteral("video"));
             QTRY_VERIFY2(menuRow(on)->property("checked").toBool(), qPrintable(on));
         }
         QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
@@ -726,7 +726,7 @@ private slots:
         QVERIFY(!host->tilesFeature()->hideSelf());
         QVERIFY2(clickRow(QStringLiteral("Show self view")), qPrintable(ui.error()));
         QTRY_VERIFY(host->tilesFeature()->hideSelf());
-        QCOMPARE(host->menuText(), QStringLiteral("video"));
+        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("video"));
         QTRY_VERIFY(!menuRow(QStringLiteral("Show self view"))->property("checked").toBool());
         QVERIFY(SettingsStore::shared().value(QStringLiteral("meetings.hideSelf")).isUndefined());
         host->leaveMeeting();
@@ -830,7 +830,7 @@ private slots:
         // "Show captions" switches them on and closes the grid.
         CLICK(findItem(grid, QStringLiteral("moreTile:Show captions")));
         QTRY_VERIFY(host->captionsController()->isOn());
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         host->captionsController()->setOn(false);
         QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
         grid = waitItem(root(), QStringLiteral("moreGrid"));
@@ -849,7 +849,7 @@ private slots:
         QVERIFY2(add, qPrintable(ui.error()));
         CLICK(add);
         QTRY_COMPARE(host->x().toolbarRemoved, 0);
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         // Reset closes the grid and puts the captions button back off the toolbar.
@@ -858,7 +858,7 @@ private slots:
         QVERIFY(!findItem(waitItem(root(), QStringLiteral("moreGrid")), QStringLiteral("moreTile:Show captions")) ||
                 !findItem(root(), QStringLiteral("moreTile:Show captions"))->isVisible());
         CLICK(waitItem(root(), QStringLiteral("moreReset")));
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QVERIFY(!host->x().captionsPinned);
         host->leaveMeeting();
     }
@@ -885,7 +885,7 @@ private slots:
         const QString expected = host->selfName() + QStringLiteral(": Page 12, please");
         QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == expected; }, 10000));
 
-        bea->sendChat(QStringLiteral("On it"));
+        bea->chatFeature()->sendChat(QStringLiteral("On it"));
         const auto shownTexts = [&] {
             QStringList out;
             QQuickItem *lines = findItem(panel, QStringLiteral("chatLines"));
@@ -1012,7 +1012,7 @@ private slots:
 
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("reaction:") + thumbs);
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QTRY_VERIFY2(chips().contains(MeetingSession::toned(thumbs) + QStringLiteral(" You")),
                      qPrintable(chips().join(QStringLiteral(", "))));
         QVERIFY(TestEnv::waitFor([&] { return received(bea, MeetingSession::toned(thumbs)); }, 10000));
@@ -1023,7 +1023,7 @@ private slots:
 
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("handButton"));
-        QTRY_VERIFY(host->menuText().isEmpty());
+        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QVERIFY(host->reactionsFeature()->myHand());
         QVERIFY(TestEnv::waitFor([&] { return bea->reactionsFeature()->hands().contains(identity(host)); }, 10000));
         host->leaveMeeting();
@@ -1048,7 +1048,7 @@ private slots:
             return findItem(badge, QStringLiteral("chatBadgeText"))->property("text").toString();
         };
 
-        bea->sendChat(QStringLiteral("Page 12 is done"));
+        bea->chatFeature()->sendChat(QStringLiteral("Page 12 is done"));
         QVERIFY2(ui.reachable(QStringLiteral("chatBadge")), qPrintable(ui.error()));
         QCOMPARE(badgeText(), QStringLiteral("1"));
         QQuickItem *preview = waitItem(root(), QStringLiteral("noticeText"));
@@ -1057,16 +1057,16 @@ private slots:
         const ShItemReach seen = ShItemReach::of(preview);
         QVERIFY2(seen.shown && seen.inside, qPrintable(seen.describe(QStringLiteral("noticeText"))));
 
-        bea->sendChat(QStringLiteral("And page 13"));
-        bea->sendChat(QStringLiteral("Shall I start 14?"));
+        bea->chatFeature()->sendChat(QStringLiteral("And page 13"));
+        bea->chatFeature()->sendChat(QStringLiteral("Shall I start 14?"));
         QTRY_COMPARE(badgeText(), QStringLiteral("3"));
         QTRY_COMPARE(preview->property("text").toString(), QStringLiteral("Bea: Shall I start 14?"));
 
         CLICK(QStringLiteral("tool:chat"));
         QVERIFY(waitItem(root(), QStringLiteral("chatPanel")));
         QTRY_VERIFY(!badge->isVisible());
-        QCOMPARE(host->chatUnread(), 0);
-        bea->sendChat(QStringLiteral("Read while open"));
+        QCOMPARE(host->chatFeature()->unread(), 0);
+        bea->chatFeature()->sendChat(QStringLiteral("Read while open"));
         QVERIFY(TestEnv::waitFor(
             [&] {
                 const auto &lines = host->chatFeature()->messages();
@@ -1075,7 +1075,7 @@ private slots:
             10000));
         settle();
         QVERIFY(!badge->isVisible());
-        QCOMPARE(host->chatUnread(), 0);
+        QCOMPARE(host->chatFeature()->unread(), 0);
         host->leaveMeeting();
     }
 
@@ -1133,7 +1133,7 @@ private slots:
             if (panel != p.panel) {
                 if (panel != 0)
                     CLICK(panel == 1 ? QStringLiteral("closePanel") : QStringLiteral("chatClose"));
-                QTRY_COMPARE(host->panel(), MtPanel::None);
+                QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::None);
                 CLICK(p.panel == 1 ? QStringLiteral("tool:participants") : QStringLiteral("tool:chat"));
                 QVERIFY(waitItem(root(), p.panel == 1 ? QStringLiteral("participantsPanel")
                                                       : QStringLiteral("chatPanel")));
@@ -1186,7 +1186,7 @@ private slots:
                 QVERIFY(ui.key(Qt::Key_Escape));
             else
                 CLICK(p.closeBy);
-            QTRY_VERIFY2(host->menuText().isEmpty(), qPrintable(name));
+            QTRY_VERIFY2(host->dialogs()->menuText().isEmpty(), qPrintable(name));
             QTRY_VERIFY2(unreachableOf(p.rows).startsWith(QStringLiteral("no shown item")), qPrintable(name));
         }
         host->leaveMeeting();

@@ -134,14 +134,14 @@ private slots:
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
         ShShortcutCommands::run(QStringLiteral("hand"));
-        QTRY_VERIFY(session->myHand());
+        QTRY_VERIFY(session->reactionsFeature()->myHand());
 
-        const bool micBefore = session->micOn();
+        const bool micBefore = session->localMedia()->micOn();
         ShShortcutCommands::run(QStringLiteral("mic"));
-        QTRY_COMPARE(session->micOn(), !micBefore);
-        const bool camBefore = session->camOn();
+        QTRY_COMPARE(session->localMedia()->micOn(), !micBefore);
+        const bool camBefore = session->localMedia()->camOn();
         ShShortcutCommands::run(QStringLiteral("video"));
-        QTRY_COMPARE(session->camOn(), !camBefore);
+        QTRY_COMPARE(session->localMedia()->camOn(), !camBefore);
         ShShortcutCommands::run(QStringLiteral("end"));
         QTRY_VERIFY(session->endMenuOpen());
         session->leaveMeeting();
@@ -159,16 +159,16 @@ private slots:
         QVERIFY(window);
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        const bool before = session->micOn();
+        const bool before = session->localMedia()->micOn();
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(session->micOn(), !before);
+        QTRY_COMPARE(session->localMedia()->micOn(), !before);
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(session->micOn(), before);
+        QTRY_COMPARE(session->localMedia()->micOn(), before);
         // A held key's repeats are swallowed without running again.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QString(), true);
         QVERIFY(StShortcutCenter::shared().keyPressed(repeat, window));
         settle();
-        QCOMPARE(session->micOn(), before);
+        QCOMPARE(session->localMedia()->micOn(), before);
         session->leaveMeeting();
         QVERIFY(windowGone());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
@@ -242,9 +242,11 @@ private slots:
             QQuickItem *tile = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("tile:") + id);
             return tile && tile->property("dimmed").toBool();
         };
-        QVERIFY(TestEnv::waitFor([&] { return session->y().dimmed.contains(id) && tileDimmed(); }, 10000));
+        QVERIFY(
+            TestEnv::waitFor([&] { return session->tilesFeature()->y().dimmed.contains(id) && tileDimmed(); }, 10000));
         flashing = false;
-        QVERIFY(TestEnv::waitFor([&] { return !session->y().dimmed.contains(id) && !tileDimmed(); }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return !session->tilesFeature()->y().dimmed.contains(id) && !tileDimmed(); },
+                                 10000));
         feed.stop();
         SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
         other.reset();
@@ -380,7 +382,7 @@ private slots:
                         out << chip->property("emoji").toString() + chip->property("text").toString();
             return out;
         };
-        other->sendReaction(QStringLiteral("👏"));
+        other->reactionsFeature()->sendReaction(QStringLiteral("👏"));
         if (aboveToolbar) {
             QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("👏Bea")); }, 5000));
             QVERIFY(badgeText().isEmpty());
@@ -396,14 +398,14 @@ private slots:
             QVERIFY(TestEnv::waitFor([&] { return badgeText().isEmpty(); }, 5000));
         }
 
-        other->toggleHand();
+        other->reactionsFeature()->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return hand->isVisible(); }, 5000));
         QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("✋Bea raised a hand")); }, 5000));
         // It stays while the hand is up, long after the bubble went.
         m_world->clock.advance(6000);
         settle();
         QVERIFY(hand->isVisible());
-        other->toggleHand();
+        other->reactionsFeature()->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return !hand->isVisible(); }, 5000));
 
         other.reset();
@@ -453,10 +455,10 @@ private slots:
         };
         QVERIFY(TestEnv::waitFor([&] { return guestTile().has_value(); }, 10000));
         if (!allowUnmute) {
-            host->toggleAllowUnmute();
-            QVERIFY(TestEnv::waitFor([&] { return !guest->security().allowUnmute; }, 10000));
+            host->hostToolsFeature()->toggleAllowUnmute();
+            QVERIFY(TestEnv::waitFor([&] { return !guest->hostToolsFeature()->security().allowUnmute; }, 10000));
         }
-        QVERIFY(!guest->micOn());
+        QVERIFY(!guest->localMedia()->micOn());
 
         QQuickWindow *window = ShLive::shared().window();
         QVERIFY(window);
@@ -465,13 +467,13 @@ private slots:
         // Space counts as held when the room opened: it is let go once first.
         QTest::keyRelease(window, Qt::Key_Space);
         QTest::keyPress(window, Qt::Key_Space);
-        QCOMPARE(guest->micOn(), allowUnmute);
+        QCOMPARE(guest->localMedia()->micOn(), allowUnmute);
         QCOMPARE(guest->x().pttActive, allowUnmute);
         QVERIFY(TestEnv::waitFor([&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; },
                                  10000));
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && guestTile()->micOn == allowUnmute; }, 10000));
         QTest::keyRelease(window, Qt::Key_Space);
-        QVERIFY(!guest->micOn());
+        QVERIFY(!guest->localMedia()->micOn());
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && !guestTile()->micOn; }, 10000));
         QVERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
     }

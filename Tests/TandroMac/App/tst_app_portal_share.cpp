@@ -335,7 +335,7 @@ private slots:
         QVERIFY(host->controllerId().isEmpty());
         const qsizetype before = remoteCalls().size();
         const int refused = host->refusedPackets();
-        m_viewer->sendRoomData(QStringLiteral("rc_input"),
+        m_viewer->dataChannel()->sendRoomData(QStringLiteral("rc_input"),
                                {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
                                {session->room()->localParticipant().identity()});
         QTRY_COMPARE(host->refusedPackets(), refused + 1);

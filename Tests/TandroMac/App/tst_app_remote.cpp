@@ -237,7 +237,7 @@ private slots:
         QTRY_COMPARE(viewer->state(), 0);
         // A key the viewer would still send arrives after the revoke and is not typed.
         const int refused = host->refusedPackets();
-        m_viewer->sendRoomData(QStringLiteral("rc_input"),
+        m_viewer->dataChannel()->sendRoomData(QStringLiteral("rc_input"),
                                {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
                                {session->room()->localParticipant().identity()});
         QTRY_COMPARE(host->refusedPackets(), refused + 1);

@@ -267,15 +267,15 @@ private slots:
         QTRY_VERIFY(ScSoundMic::shared().softMuted() && !ScSoundMic::shared().opening());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
         QVERIFY(teacher->room()->localParticipant().isMicrophoneEnabled());
-        QVERIFY(!teacher->micOn());
+        QVERIFY(!teacher->localMedia()->micOn());
         QTRY_COMPARE_WITH_TIMEOUT(softMutes->value(0), true, 10000);
         // The microphone button unmutes the voice without touching the track, and mutes it again.
-        teacher->toggleMic();
-        QVERIFY(teacher->micOn());
+        teacher->localMedia()->toggleMic();
+        QVERIFY(teacher->localMedia()->micOn());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(!softMutes->isEmpty() && !softMutes->last(), 10000);
-        teacher->toggleMic();
-        QVERIFY(!teacher->micOn());
+        teacher->localMedia()->toggleMic();
+        QVERIFY(!teacher->localMedia()->micOn());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
 
         // The bar's More menu: "Share computer sound" opens and closes its stereo sub-row in place,

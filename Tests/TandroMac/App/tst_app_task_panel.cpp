@@ -73,11 +73,11 @@ private slots:
         MeetingJoin join = AppMeeting::hostJoin();
         MeetingSession *host = app.teacherOpens(join);
         QVERIFY(host);
-        QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host) && host->tileList().size() >= 3; },
-                                 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return host->inRoom() && connected(*host) && host->tilesFeature()->tileList().size() >= 3; }, 20000));
 
         // From the More grid.
-        host->setMenu(MtMenu::More);
+        host->dialogs()->setMenu(MtMenu::More);
         QQuickItem *tile = waitItem(QStringLiteral("moreTile:Tasks"));
         QVERIFY(tile);
         QVERIFY(tile->property("available").toBool());
@@ -124,8 +124,8 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
 
         // From Sam's row in the participants panel: the menu opens with Sam preselected.
-        host->closeMenu();
-        host->toggleParticipantsPanel();
+        host->dialogs()->closeMenu();
+        host->hostToolsFeature()->toggleParticipantsPanel();
         const QString samSeat = sam->room()->localParticipant().identity();
         QQuickItem *samRow = waitItem(QStringLiteral("part:") + samSeat);
         QVERIFY(samRow);
@@ -135,7 +135,7 @@ private slots:
         QQuickItem *assign = waitItem(QStringLiteral("menuRow:Assign a task"));
         QVERIFY(assign);
         QVERIFY(QMetaObject::invokeMethod(assign, "triggered"));
-        QVERIFY(TestEnv::waitFor([&] { return host->menu() == MtMenu::Tasks; }));
+        QVERIFY(TestEnv::waitFor([&] { return host->dialogs()->menu() == MtMenu::Tasks; }));
         QCOMPARE(host->x().tasksPrefill, studentId);
         line = waitItem(QStringLiteral("meetingTaskLine"));
         QVERIFY(line);
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(assignees.at(0).toObject().value("id").toString(), studentId);
 
         // The visitor's row has no account behind it, so no such entry.
-        host->closeMenu();
+        host->dialogs()->closeMenu();
         const QString visitorSeat = guest->room()->localParticipant().identity();
         QQuickItem *visitorRow = waitItem(QStringLiteral("part:") + visitorSeat);
         QVERIFY(visitorRow);

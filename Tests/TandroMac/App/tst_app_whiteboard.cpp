@@ -112,16 +112,16 @@ private slots:
         // The share menu's whiteboard row, then "New whiteboard" in the whiteboard menu.
         QmlWarnings::install();
         PgWbMeeting &live = PgWbMeeting::shared();
-        teacher->openMenu(QStringLiteral("share"));
+        teacher->dialogs()->openMenu(QStringLiteral("share"));
         QQuickItem *row = waitItem(QStringLiteral("menuRow:Share whiteboard"));
         QVERIFY(row);
         QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
-        QTRY_COMPARE(teacher->menuText(), QStringLiteral("whiteboard"));
+        QTRY_COMPARE(teacher->dialogs()->menuText(), QStringLiteral("whiteboard"));
         QQuickItem *fresh = waitItem(QStringLiteral("wbPick:New whiteboard"));
         QVERIFY2(fresh, qPrintable(QmlWarnings::collected().join(QLatin1Char('\n'))));
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), QStringLiteral("whiteboard-menu")));
         click(fresh);
-        QTRY_VERIFY(teacher->menuText().isEmpty());
+        QTRY_VERIFY(teacher->dialogs()->menuText().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(live.active() && live.iAmHost(), 10000);
         const QString boardId = live.boardId();
         QVERIFY(!boardId.isEmpty());

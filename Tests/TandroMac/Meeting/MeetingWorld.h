@@ -21,6 +21,11 @@
 #include "SettingsStore.h"
 #include "TdxPaths.h"
 
+#include <QSignalSpy>
+
+#include <memory>
+#include <vector>
+
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
 inline const QString kPassMeeting = QStringLiteral("7290461385"); // hosted by the owner, passcode
 inline const QString kPasscode = QStringLiteral("brief.2026");
@@ -117,3 +122,26 @@ inline bool connected(const MeetingSession &s)
 {
     return s.room() && s.room()->connectionState() == tandro::room::ConnectionState::Connected;
 }
+
+// Every group signal of the session's own published state, so a test can tell that none of it
+// changed.
+class SessionStateSpies
+{
+public:
+    explicit SessionStateSpies(MeetingSession *s)
+    {
+        for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::waitChanged, &MeetingSession::noticeChanged,
+                            &MeetingSession::whoWhereChanged, &MeetingSession::giveFeedbackChanged})
+            m_spies.push_back(std::make_unique<QSignalSpy>(s, signal));
+    }
+    qsizetype count() const
+    {
+        qsizetype n = 0;
+        for (const auto &spy : m_spies)
+            n += spy->count();
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+};

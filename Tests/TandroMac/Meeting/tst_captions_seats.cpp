@@ -96,7 +96,7 @@ class TstCaptionsSeats : public QObject
         s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });
         CaptionsController *captions = s->captions.get();
         MeetingSession *session = s->session.get();
-        QObject::connect(session, &MeetingSession::stateChanged, captions,
+        QObject::connect(session, &MeetingSession::cardsChanged, captions,
                          [captions, session] { captions->setInRoom(session->inRoom()); });
         w->sessions.push_back(session);
         session->start();
@@ -110,7 +110,8 @@ class TstCaptionsSeats : public QObject
         const auto &ea = a->session->encryption()->status();
         const auto &eb = b->session->encryption()->status();
         return ea.lock == 1 && eb.lock == 1 && ea.people == 2 && eb.people == 2 && !ea.code.isEmpty() &&
-               ea.code == eb.code && a->session->e2eeLink() && a->session->e2eeLink()->hasSession();
+               ea.code == eb.code && a->session->encryption()->e2eeLink() &&
+               a->session->encryption()->e2eeLink()->hasSession();
     }
 
 private slots:

@@ -41,7 +41,7 @@ class TestMeetingAnnotate : public QObject
     QStringList m_ops;  // what the teacher received, op by op
     QList<int> m_sizes; // points of each "add", ids of each "remove"
 
-    MtViewerInk &ink() { return m_bea->ye().viewer; }
+    MtViewerInk &ink() { return m_bea->tilesFeature()->ye().viewer; }
 
     void run(const QString &step)
     {
@@ -188,7 +188,7 @@ private slots:
                 run(step);
         }
         // A last packet marks the end of what was sent; the room keeps the order.
-        m_bea->publishRaw(J("{'type':'anno','op':'point'}"), QString(), {}, true, nullptr);
+        m_bea->dataChannel()->publishRaw(J("{'type':'anno','op':'point'}"), QString(), {}, true, nullptr);
         QTRY_VERIFY(m_ops.contains(QStringLiteral("point")));
         m_ops.removeAll(QStringLiteral("point"));
         QTEST(m_ops.join(u' '), "ops");
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(tools->annotating());
 
         // The service's security settings say the same.
-        m_bea->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
+        m_bea->hostToolsFeature()->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
         QVERIFY(!tools->annotating());
         QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
     }
@@ -554,12 +554,12 @@ private slots:
         QTRY_VERIFY(tools->allowed());
         QCOMPARE(titles(), QStringLiteral("Fit to window*|50%|100% (Original size)|150%|200%|300%|-|Annotate|-|Pop out "
                                           "shared content"));
-        MtB4 y = m_bea->y();
+        MtB4 y = m_bea->tilesFeature()->y();
         y.viewPanX = 40;
-        m_bea->setY(y);
+        m_bea->tilesFeature()->setY(y);
         tools->menuAction(QStringLiteral("zoom:1.5"));
         QCOMPARE(tools->viewZoom(), 1.5);
-        QCOMPARE(m_bea->y().viewPanX, 0.0);
+        QCOMPARE(m_bea->tilesFeature()->y().viewPanX, 0.0);
         QVERIFY(titles().startsWith(QLatin1String("Fit to window|50%|100% (Original size)|150%*|")));
         tools->menuAction(QStringLiteral("annotate"));
         QVERIFY(tools->annotating());
@@ -568,9 +568,9 @@ private slots:
         tools->menuAction(QStringLiteral("popOut"));
         QCOMPARE(popOut.count(), 1);
         QVERIFY(!tools->annotating());
-        y = m_bea->y();
+        y = m_bea->tilesFeature()->y();
         y.annoAllowed = false;
-        m_bea->setY(y);
+        m_bea->tilesFeature()->setY(y);
         QVERIFY(!titles().contains(QLatin1String("Annotate")));
     }
 

@@ -159,9 +159,9 @@ private slots:
         QVERIFY(sees(guest, 1) && sees(host, 1));
         const QString hostName = AppState::shared().user()->name;
 
-        guest->sendChat(QStringLiteral("  hello\n"));
+        guest->chatFeature()->sendChat(QStringLiteral("  hello\n"));
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: hello")});
-        host->sendChat(QStringLiteral("welcome"));
+        host->chatFeature()->sendChat(QStringLiteral("welcome"));
         QTRY_COMPARE(texts(*guest),
                      (QStringList{QStringLiteral("You: hello"), hostName + QStringLiteral(": welcome")}));
         // The service's echo of each own line adds nothing.
@@ -174,20 +174,21 @@ private slots:
         QCOMPARE(host->chatFeature()->unread(), 1);
         QCOMPARE(host->chatFeature()->model()->rowCount(), 2);
 
-        guest->sendReaction(QStringLiteral("👏"));
+        guest->reactionsFeature()->sendReaction(QStringLiteral("👏"));
         QTRY_VERIFY(std::any_of(host->reactionsFeature()->floats().begin(), host->reactionsFeature()->floats().end(),
                                 [](const MtFloatReaction &f) {
                                     return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
                                 }));
 
-        guest->toggleHand();
+        guest->reactionsFeature()->toggleHand();
         QVERIFY(guest->reactionsFeature()->myHand());
         QTRY_VERIFY(host->reactionsFeature()->hands().contains(identity(guest)));
-        const auto row = std::find_if(host->partRows().begin(), host->partRows().end(),
-                                      [&](const MtPersonRow &r) { return r.identity == identity(guest); });
-        QVERIFY(row != host->partRows().end());
+        const auto row =
+            std::find_if(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+                         [&](const MtPersonRow &r) { return r.identity == identity(guest); });
+        QVERIFY(row != host->hostToolsFeature()->partRows().end());
         QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
-        host->lowerHandOf(identity(guest));
+        host->reactionsFeature()->lowerHandOf(identity(guest));
         QTRY_VERIFY(!guest->reactionsFeature()->myHand());
         QTRY_COMPARE(guest->noticeText(), QStringLiteral("The host lowered your hand."));
         // The guest's lowered hand reaches the host too, with nothing left raised.
@@ -220,10 +221,10 @@ private slots:
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {404, "{\"message\":\"no chat\"}", 0, -1});
         const int before = w->count(QStringLiteral("POST"), chatPath);
-        guest->sendChat(QStringLiteral("first"));
+        guest->chatFeature()->sendChat(QStringLiteral("first"));
         QTRY_VERIFY(guest->chatFeature()->legacy());
         QVERIFY(!guest->chatFeature()->savedNote());
-        guest->sendChat(QStringLiteral("second"));
+        guest->chatFeature()->sendChat(QStringLiteral("second"));
         QTRY_COMPARE(texts(*host).mid(texts(*host).size() - 2),
                      (QStringList{QStringLiteral("Ada: first"), QStringLiteral("Ada: second")}));
         QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
@@ -242,10 +243,10 @@ private slots:
         QVERIFY(host && sees(guest, 1));
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {500, "{\"message\":\"Chat is busy\"}", 0, 1});
-        guest->sendChat(QStringLiteral("are you there"));
+        guest->chatFeature()->sendChat(QStringLiteral("are you there"));
         QTRY_VERIFY(guest->chatFeature()->messages().last().notSent.has_value());
         QCOMPARE(*guest->chatFeature()->messages().last().notSent, QStringLiteral("Chat is busy"));
-        guest->chatRoomPost(guest->chatFeature()->messages().last().clientMsgId);
+        guest->chatFeature()->chatRoomPost(guest->chatFeature()->messages().last().clientMsgId);
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: are you there")});
         QTRY_VERIFY(!guest->chatFeature()->messages().last().notSent.has_value());
         QCOMPARE(guest->chatFeature()->messages().size(), 1);
@@ -262,9 +263,9 @@ private slots:
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         const int before = w->count(QStringLiteral("POST"), chatPath);
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {0, {}, 800, 1});
-        guest->sendChat(QStringLiteral("one"));
-        guest->sendChat(QStringLiteral("two"));
-        guest->sendChat(QStringLiteral("three"));
+        guest->chatFeature()->sendChat(QStringLiteral("one"));
+        guest->chatFeature()->sendChat(QStringLiteral("two"));
+        guest->chatFeature()->sendChat(QStringLiteral("three"));
         QTRY_COMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
         QTest::qWait(400);
         QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
@@ -292,7 +293,7 @@ private slots:
             ++seen;
             seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
         });
-        fake->toggleHand();
+        fake->reactionsFeature()->toggleHand();
         QTRY_VERIFY(fake->reactionsFeature()->myHand());
         LogTail log;
         // Host authority is the room's word on the sender, never the packet's.
@@ -313,7 +314,7 @@ private slots:
                                          QStringLiteral("security"), QStringLiteral("reaction")}));
         QCOMPARE(seen, 4);
         QVERIFY(inPhase(*ada, Kind::Room));
-        QVERIFY(ada->security().allowChat);
+        QVERIFY(ada->hostToolsFeature()->security().allowChat);
         QTRY_VERIFY(
             hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
         QVERIFY(fake->reactionsFeature()->myHand());
@@ -337,13 +338,13 @@ private slots:
         ServiceMeetingJoin::sendToRoom(
             w->shell.service(), kOpenMeeting,
             json("{\"type\":\"security\",\"security\":{\"allowChat\":false,\"locked\":true}}"));
-        QTRY_VERIFY(!ada->security().allowChat);
-        QVERIFY(ada->security().locked);
+        QTRY_VERIFY(!ada->hostToolsFeature()->security().allowChat);
+        QVERIFY(ada->hostToolsFeature()->security().locked);
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"ask_unmute\"}"));
-        QVERIFY(!ada->audioLeft());
+        QVERIFY(!ada->localMedia()->audioLeft());
         QTest::qWait(50);
         // The microphone is wanted on here, so nobody is asked.
-        QVERIFY(!ada->dialog());
+        QVERIFY(!ada->dialogs()->dialog());
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"meeting_ended\"}"));
         QTRY_VERIFY(inPhase(*ada, Kind::Ended));
         QCOMPARE(ada->mtPhase().card, MtStatusCard::MeetingEnded);
@@ -366,44 +367,46 @@ private slots:
         QCOMPARE(refused.error().failure.status, 403);
 
         // The participants list comes from the service while the panel is open.
-        host->toggleParticipantsPanel();
-        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(), [&](const MtPersonRow &r) {
-            return r.identity == identity(guest) && r.name == QStringLiteral("Ada");
-        }));
-        QCOMPARE(host->partRows().first().identity, QStringLiteral("__self__"));
+        host->hostToolsFeature()->toggleParticipantsPanel();
+        QTRY_VERIFY(std::any_of(
+            host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+            [&](const MtPersonRow &r) { return r.identity == identity(guest) && r.name == QStringLiteral("Ada"); }));
+        QCOMPARE(host->hostToolsFeature()->partRows().first().identity, QStringLiteral("__self__"));
         // Someone who leaves is gone from the list, though the service still knows the seat.
         MeetingSession *brief = startGuest(QStringLiteral("Dan"));
         QVERIFY(brief);
-        QTRY_VERIFY(std::any_of(host->partRows().begin(), host->partRows().end(),
+        QTRY_VERIFY(std::any_of(host->hostToolsFeature()->partRows().begin(),
+                                host->hostToolsFeature()->partRows().end(),
                                 [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         brief->leaveMeeting();
-        QTRY_VERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+        QTRY_VERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(),
+                                 host->hostToolsFeature()->partRows().end(),
                                  [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         QTest::qWait(100);
-        QVERIFY(std::none_of(host->partRows().begin(), host->partRows().end(),
+        QVERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
                              [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
 
         // Lock: the guest hears it, and nobody new gets in.
-        host->toggleLock();
-        QTRY_VERIFY(guest->security().locked);
+        host->hostToolsFeature()->toggleLock();
+        QTRY_VERIFY(guest->hostToolsFeature()->security().locked);
         MeetingSession *late = startGuest(QStringLiteral("Bea"), false);
         QTRY_VERIFY(inPhase(*late, Kind::Failed));
         QCOMPARE(late->failText(), QStringLiteral("This meeting is locked"));
-        host->toggleLock();
-        QTRY_VERIFY(!guest->security().locked);
+        host->hostToolsFeature()->toggleLock();
+        QTRY_VERIFY(!guest->hostToolsFeature()->security().locked);
 
         // Mute all reaches the guest's microphone and takes self-unmute away.
         QVERIFY(QCoro::waitFor(guest->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
         QVERIFY(guest->room()->localParticipant().isMicrophoneEnabled());
-        host->askMuteAll();
-        QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::MuteAll));
+        host->hostToolsFeature()->askMuteAll();
+        QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
         host->dialogPrimaryShown(false, QString());
-        QVERIFY(!host->security().allowUnmute);
+        QVERIFY(!host->hostToolsFeature()->security().allowUnmute);
         QTRY_VERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
-        QTRY_VERIFY(!guest->security().allowUnmute);
+        QTRY_VERIFY(!guest->hostToolsFeature()->security().allowUnmute);
 
         // Removal disconnects the guest with the removed card.
-        host->askRemove(identity(guest), QStringLiteral("Ada"));
+        host->hostToolsFeature()->askRemove(identity(guest), QStringLiteral("Ada"));
         host->dialogPrimaryShown(false, QString());
         QTRY_VERIFY(inPhase(*guest, Kind::Ended));
         QCOMPARE(guest->mtPhase().card, MtStatusCard::Removed);
@@ -421,7 +424,7 @@ private slots:
         auto window = std::make_unique<WaitingWindow>();
         WaitingWindow *told = window.get();
         host->setWindow(std::move(window));
-        host->toggleWaitingRoom();
+        host->hostToolsFeature()->toggleWaitingRoom();
         QTRY_VERIFY(ServiceMeetingJoin::settingsFor(w->shell.service(), kOpenMeeting).waitingRoom);
         MeetingSession *guest = startGuest(QStringLiteral("Cleo"), false);
         QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
@@ -447,8 +450,8 @@ private slots:
         const QString waitId = host->hostToolsFeature()->waiters().first().id;
         // The list's change notifies the host tools' own signal, not every binding of the session.
         waitersChanged.clear();
-        QSignalSpy stateChanged(host, &MeetingSession::stateChanged);
-        host->admit(waitId);
+        SessionStateSpies stateChanged(host);
+        host->hostToolsFeature()->admit(waitId);
         QVERIFY(host->hostToolsFeature()->waiters().isEmpty());
         QCOMPARE(waitersChanged.count(), 1);
         QCOMPARE(stateChanged.count(), 0);
@@ -482,7 +485,7 @@ private slots:
         MeetingSession *s = host ? startHost() : startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
         // Start from the opposite of every default.
-        s->onDataMessage(QString(), QString(),
+        s->dataChannel()->onDataMessage(QString(), QString(),
                          QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":true,"
                                                  "\"waitingRoom\":false,\"allowShare\":false,\"allowChat\":false,"
                                                  "\"allowRename\":false,\"allowUnmute\":false,\"allowVideo\":false,"
@@ -491,18 +494,18 @@ private slots:
                              .object());
         QJsonObject packet{{QStringLiteral("type"), QStringLiteral("security")}};
         packet.insert(QStringLiteral("security"), QJsonDocument::fromJson(security).object());
-        s->onDataMessage(QString(), QString(), packet);
-        const MtSecurity &x = s->security();
+        s->dataChannel()->onDataMessage(QString(), QString(), packet);
+        const MtSecurity &x = s->hostToolsFeature()->security();
         QString got;
         for (bool b : {x.locked, x.waitingRoom, x.allowShare, x.allowChat, x.allowRename, x.allowUnmute, x.allowVideo,
                        x.multiShare, x.shareTakeover, x.allowPrivateChat, x.allowReactions})
             got.append(b ? u'1' : u'0');
         QCOMPARE(got, expected);
         // The same packet from a participant changes nothing.
-        const MtSecurity before = s->security();
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+        const MtSecurity before = s->hostToolsFeature()->security();
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":false}}").object());
-        QVERIFY(s->security() == before);
+        QVERIFY(s->hostToolsFeature()->security() == before);
     }
 
     void reactionBubblesAndHands()
@@ -510,12 +513,12 @@ private slots:
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
         for (int i = 0; i < 10; ++i)
-            s->sendReaction(QStringLiteral("👍"));
+            s->reactionsFeature()->sendReaction(QStringLiteral("👍"));
         QCOMPARE(s->reactionsFeature()->floats().size(), qsizetype(8));
         QCOMPARE(s->reactionsFeature()->floats().first().id, 3);
         auto reaction = [&](const QString &emoji) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("reaction")}, {QStringLiteral("emoji"), emoji}};
-            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+            s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         const QString sixteen = QString(16, u'x');
         reaction(sixteen);
@@ -530,7 +533,7 @@ private slots:
 
         auto hand = [&](const QString &from, const QJsonValue &raised) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
-            s->onDataMessage(from, QStringLiteral("Eve"), p);
+            s->dataChannel()->onDataMessage(from, QStringLiteral("Eve"), p);
         };
         hand(QStringLiteral("p-1"), true);
         hand(QStringLiteral("p-1"), true);
@@ -541,11 +544,12 @@ private slots:
         hand(QString(), true);
         QVERIFY(s->reactionsFeature()->hands().isEmpty());
         // Only the host, or the service, lowers a hand.
-        s->toggleHand();
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+        s->reactionsFeature()->toggleHand();
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
         QVERIFY(s->reactionsFeature()->myHand());
-        s->onDataMessage(QString(), QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        s->dataChannel()->onDataMessage(QString(), QString(),
+                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
         QVERIFY(!s->reactionsFeature()->myHand());
     }
 
@@ -586,7 +590,7 @@ private slots:
             QTRY_VERIFY(!host->tilesFeature()->currentShareKey().isEmpty());
             host->tilesFeature()->setShareMax(true);
         }
-        guest->sendReaction(QStringLiteral("👏"));
+        guest->reactionsFeature()->sendReaction(QStringLiteral("👏"));
         if (stage != QLatin1String("placed")) {
             QTRY_COMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
             QCOMPARE(host->reactionsFeature()->floats().first().emoji, QStringLiteral("👏"));
@@ -602,7 +606,7 @@ private slots:
         w->clock.advance(4000);
         QVERIFY(!host->tilesFeature()->y().badges.contains(ada));
         // A sender without a tile gets a bubble.
-        host->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
+        host->dataChannel()->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
                             QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
                                         {QStringLiteral("emoji"), QStringLiteral("🎉")}});
         QCOMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
@@ -615,7 +619,7 @@ private slots:
         QVERIFY(s);
         auto line = [&](const QString &text) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), text}};
-            s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+            s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         line(QStringLiteral("one"));
         QCOMPARE(s->noticeText(), QStringLiteral("Eve: one"));
@@ -626,19 +630,19 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
         QVERIFY(s->noticeText() != QStringLiteral("Eve: three"));
         QCOMPARE(s->chatFeature()->unread(), 3);
-        s->toggleChatPanel();
+        s->chatFeature()->toggleChatPanel();
         QCOMPARE(s->chatFeature()->unread(), 0);
         QCOMPARE(s->chatFeature()->panel(), MtPanel::Chat);
         line(QStringLiteral("seen"));
         QCOMPARE(s->chatFeature()->unread(), 0);
-        s->toggleChatPanel();
-        s->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
+        s->chatFeature()->toggleChatPanel();
+        s->chatFeature()->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
         QCOMPARE(s->chatFeature()->unread(), 0);
         // A private line from a participant.
         QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")},
                        {QStringLiteral("text"), QStringLiteral("psst")},
                        {QStringLiteral("private"), true}};
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
         QCOMPARE(s->chatFeature()->messages().last().who, QStringLiteral("Eve to Me"));
         QVERIFY(s->chatFeature()->messages().last().direct);
     }
@@ -653,7 +657,7 @@ private slots:
         auto reset =
             qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt); });
         MeetingChat *chat = s->chatFeature();
-        QSignalSpy state(s, &MeetingSession::stateChanged);
+        SessionStateSpies state(s);
         QSignalSpy unread(chat, &MeetingChat::unreadChanged);
         QSignalSpy rows(chat->model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy to(chat, &MeetingChat::toChanged);
@@ -661,17 +665,17 @@ private slots:
         QSignalSpy floats(s->reactionsFeature(), &MeetingReactions::floatsChanged);
         QSignalSpy layout(s->dataChannel(), &MeetingDataChannel::layoutChanged);
 
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
                                      {QStringLiteral("text"), QStringLiteral("one")}});
         QCOMPARE(rows.count(), 1);
         QCOMPARE(unread.count(), 1);
         QCOMPARE(chat->unread(), 1);
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
                                      {QStringLiteral("emoji"), QStringLiteral("🎉")}});
         QCOMPARE(floats.count(), 1);
-        s->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("layout")},
                                      {QStringLiteral("mode"), QStringLiteral("side")}});
         QCOMPARE(layout.count(), 1);
@@ -682,7 +686,7 @@ private slots:
         QCOMPARE(hand.count(), 0);
 
         // Opening the panel to someone clears the count and names the target, on the chat's signals.
-        s->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
+        s->chatFeature()->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
         QCOMPARE(unread.count(), 2);
         QCOMPARE(to.count(), 1);
         QCOMPARE(chat->toName(), QStringLiteral("Eve"));
@@ -701,7 +705,7 @@ private slots:
         QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
         QCOMPARE(guest->waitTopic(), guest->topic());
         QVERIFY(!guest->topic().isEmpty());
-        QVERIFY(!guest->camOn());
+        QVERIFY(!guest->localMedia()->camOn());
         QVERIFY(inPhase(*host, Kind::Room));
     }
 
@@ -732,52 +736,52 @@ private slots:
 
         MeetingSession *host = startHost();
         QVERIFY(host);
-        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
-        QVERIFY(!host->dialog());
-        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
-        QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
-        const int id = host->dialog()->id;
-        host->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
-        QCOMPARE(host->dialog()->id, id);
+        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
+        QVERIFY(!host->dialogs()->dialog());
+        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::RecConfirm));
+        const int id = host->dialogs()->dialog()->id;
+        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QCOMPARE(host->dialogs()->dialog()->id, id);
         host->dialogPrimaryShown(false, QString());
         const QString start = QStringLiteral("/v1/recordings/live/") + kOpenMeeting + QStringLiteral("/start");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), start), 1);
 
-        host->recToggleLocal();
-        QVERIFY(host->localRecording());
-        host->recTogglePauseLocal();
-        QVERIFY(host->localRecPaused());
+        host->recorder()->recToggleLocal();
+        QVERIFY(host->recorder()->localRecording());
+        host->recorder()->recTogglePauseLocal();
+        QVERIFY(host->recorder()->localRecPaused());
         // A stop lock resumes a paused recording and keeps it running.
-        host->recApplyMeta(QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
-        QVERIFY(host->recStopLocked());
-        QVERIFY(!host->localRecPaused());
-        host->recToggleLocal();
-        QVERIFY(host->localRecording());
-        QVERIFY(host->recordMenuRows().isEmpty());
+        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
+        QVERIFY(host->recorder()->recStopLocked());
+        QVERIFY(!host->recorder()->localRecPaused());
+        host->recorder()->recToggleLocal();
+        QVERIFY(host->recorder()->localRecording());
+        QVERIFY(host->recorder()->recordMenuRows().isEmpty());
         // Metadata without "locked" leaves the lock as it was.
-        host->recApplyMeta(QJsonObject());
-        QVERIFY(host->recStopLocked());
+        host->recorder()->recApplyMeta(QJsonObject());
+        QVERIFY(host->recorder()->recStopLocked());
         host->recTearDown();
         QVERIFY(hook.recorder.converted);
-        QVERIFY(!host->localRecording());
+        QVERIFY(!host->recorder()->localRecording());
     }
 
     void outgoingLinesAreTrimmedAndCut()
     {
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
-        s->sendChat(QStringLiteral(" \n \r "));
+        s->chatFeature()->sendChat(QStringLiteral(" \n \r "));
         QVERIFY(s->chatFeature()->messages().isEmpty());
-        s->sendChat(QStringLiteral("\t"));
+        s->chatFeature()->sendChat(QStringLiteral("\t"));
         QCOMPARE(s->chatFeature()->messages().size(), qsizetype(1));
         QCOMPARE(s->chatFeature()->messages().last().text, QStringLiteral("\t"));
-        s->sendChat(QString(1500, u'a'));
+        s->chatFeature()->sendChat(QString(1500, u'a'));
         QCOMPARE(s->chatFeature()->messages().last().text, QString(1000, u'a'));
         // Chat switched off by the service: a participant sends nothing.
-        s->onDataMessage(
+        s->dataChannel()->onDataMessage(
             QString(), QString(),
             QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"allowChat\":false}}").object());
-        s->sendChat(QStringLiteral("still here?"));
+        s->chatFeature()->sendChat(QStringLiteral("still here?"));
         QCOMPARE(s->chatFeature()->messages().size(), qsizetype(2));
     }
 
@@ -807,8 +811,8 @@ private slots:
             w->shell.service(), kOpenMeeting,
             QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true,\"pendingConfirm\":true}")
                 .object()));
-        host->recFetchLive();
-        QTRY_VERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::RecConfirm));
+        host->recorder()->recFetchLive();
+        QTRY_VERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::RecConfirm));
         host->closeDialog();
         const QString decline = live + QStringLiteral("/decline");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
@@ -848,7 +852,7 @@ private slots:
         QTRY_COMPARE(w->count(QStringLiteral("GET"), live), 1);
         // The answer was handled once its settings are the session's.
         const QJsonObject expected = QJsonDocument::fromJson(meta.toUtf8()).object();
-        QTRY_VERIFY(host->recMeta() && *host->recMeta() == expected);
+        QTRY_VERIFY(host->recorder()->recMeta() && *host->recorder()->recMeta() == expected);
         QCOMPARE(hook.seen, posted);
     }
 
@@ -873,7 +877,7 @@ private slots:
         QVERIFY(ServiceWebSettings::setUserSettings(w->shell.service(), QStringLiteral("u-teacher1"), mine));
         MeetingSession *host = startHost();
         QVERIFY(host);
-        QCOMPARE(host->camOn(), camOn);
+        QCOMPARE(host->localMedia()->camOn(), camOn);
         QTRY_COMPARE(host->room()->localParticipant().isCameraEnabled(), camOn);
     }
 
@@ -889,10 +893,10 @@ private slots:
         LogTail log;
         MeetingSession *host = startHost();
         QVERIFY(host);
-        QVERIFY(host->policy().dmUser.has_value());
-        QCOMPARE(host->reactOnly().size(), qsizetype(6));
+        QVERIFY(host->policyFeature()->state().dmUser.has_value());
+        QCOMPARE(host->reactionsFeature()->allowed().size(), qsizetype(6));
         // The grant's own settings win over the user's: everyone is muted on entry.
-        QVERIFY(host->policy().dmMuteOnEntry);
+        QVERIFY(host->policyFeature()->state().dmMuteOnEntry);
         const QString muteAll = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), muteAll), 1);
         // The grant carries the meeting's settings, so the room's security is not pushed.

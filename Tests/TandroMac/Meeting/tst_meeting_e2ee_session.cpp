@@ -290,7 +290,7 @@ private slots:
         deps.clock = &w->clock;
         MeetingSession session(j, deps);
         MeetingEncryption *encryption = session.encryption();
-        QSignalSpy sessionSpy(&session, &MeetingSession::stateChanged);
+        SessionStateSpies sessionSpy(&session);
         QSignalSpy statusSpy(encryption, &MeetingEncryption::statusChanged);
         QSignalSpy toggleSpy(encryption, &MeetingEncryption::toggleChanged);
         MtE2eeStatus status = MtE2eeStatus::reset(true);
@@ -386,7 +386,7 @@ private slots:
         QVERIFY(pumpUntil([&] { return bea->session->encryption()->status().sealedRecently; }, 1000));
         // Other packets are not the core's to seal.
         tapLog.data.clear();
-        bea->session->sendReaction(QStringLiteral("👍"));
+        bea->session->reactionsFeature()->sendReaction(QStringLiteral("👍"));
         QTRY_VERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
                                 [](const QByteArray &d) { return d.contains(R"("type":"reaction")"); }));
         // Whiteboard messages go sealed as well; a plain one is refused while the room is end to end.
@@ -413,10 +413,11 @@ private slots:
         });
         tapLog.data.clear();
         heard->clear();
-        host->session->sendRoomData(QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}},
-                                    {bea->identity()});
-        host->session->sendRoomData(QStringLiteral("anno"), {{QStringLiteral("op"), QStringLiteral("clear")},
-                                                             {QStringLiteral("note"), QStringLiteral("ink-secret")}});
+        host->session->dataChannel()->sendRoomData(
+            QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}}, {bea->identity()});
+        host->session->dataChannel()->sendRoomData(
+            QStringLiteral("anno"),
+            {{QStringLiteral("op"), QStringLiteral("clear")}, {QStringLiteral("note"), QStringLiteral("ink-secret")}});
         const auto beaHeard = [&](const char *what) {
             return std::any_of(heard->begin(), heard->end(), [&](const Heard &h) {
                 return std::get<1>(h).contains(what) && std::get<2>(h) == host->identity();
@@ -617,13 +618,15 @@ private slots:
         QVERIFY(cy);
         QVERIFY(!w->signInTeacher().isEmpty());
         host->session->encryption()->modeRequest(true);
-        QVERIFY(host->session->dialog());
+        QVERIFY(host->session->dialogs()->dialog());
         host->session->dialogPrimaryShown(false, QString());
         QVERIFY(host->session->encryption()->mode().busy);
         QCOMPARE(host->session->encryption()->toggleReason(), QStringLiteral("Asking Tandro…"));
-        QVERIFY(pumpUntil([&] { return host->session->dialog() && host->session->dialog()->is(MtDialog::Plain::Note); }));
-        QCOMPARE(host->session->dialog()->title, QStringLiteral("The encryption mode was not changed"));
-        QCOMPARE(host->session->dialog()->message,
+        QVERIFY(pumpUntil([&] {
+            return host->session->dialogs()->dialog() && host->session->dialogs()->dialog()->is(MtDialog::Plain::Note);
+        }));
+        QCOMPARE(host->session->dialogs()->dialog()->title, QStringLiteral("The encryption mode was not changed"));
+        QCOMPARE(host->session->dialogs()->dialog()->message,
                  QStringLiteral("One person in this meeting is using an app that cannot encrypt end-to-end yet:\n"
                                 "\u2022  Cy\n\nAsk them to update Tandro (or reload the page) and join again, then "
                                 "switch it on once more."));
@@ -681,8 +684,8 @@ private slots:
         host->session->setShareController(&share);
         // Switching on asks first; the dialog's button sends it.
         host->session->encryption()->modeRequest(true);
-        QVERIFY(host->session->dialog());
-        QVERIFY(host->session->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
+        QVERIFY(host->session->dialogs()->dialog());
+        QVERIFY(host->session->dialogs()->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
         LogTail log;
         host->session->dialogPrimaryShown(false, QString());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
@@ -700,7 +703,7 @@ private slots:
 
         // Switching off goes at once; everyone is back on plain media.
         host->session->encryption()->modeRequest(false);
-        QVERIFY(!host->session->dialog());
+        QVERIFY(!host->session->dialogs()->dialog());
         QVERIFY(pumpUntil([&] {
             return std::all_of(seats.begin(), seats.end(), [](const auto &s) {
                 return !s->session->encryption()->wanted() && connected(*s->session) &&

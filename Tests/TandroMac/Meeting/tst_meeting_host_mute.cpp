@@ -58,7 +58,7 @@ std::shared_ptr<RemoteTrackPublication> microphoneOf(MeetingSession &s, const QS
 
 std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identity)
 {
-    for (const MtPersonRow &r : s.partRows())
+    for (const MtPersonRow &r : s.hostToolsFeature()->partRows())
         if (r.identity == identity)
             return r;
     return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identit
 
 std::optional<MtPersonRow> ownRow(const MeetingSession &s)
 {
-    for (const MtPersonRow &r : s.partRows())
+    for (const MtPersonRow &r : s.hostToolsFeature()->partRows())
         if (r.isMe)
             return r;
     return std::nullopt;
@@ -101,20 +101,26 @@ private slots:
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true);
         host->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->micOn() && !host->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
         // The student comes straight in: the host turns the waiting room off if it is on.
         if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
-            host->toggleWaitingRoom();
+            host->hostToolsFeature()->toggleWaitingRoom();
         QVERIFY(TestEnv::waitFor(
             [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000));
         MeetingWorld::signOut();
         auto student = seat(world, false);
         student->start();
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*student) && student->micOn() && !student->busyAv(); }, 20000),
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         return connected(*student) && student->localMedia()->micOn() &&
+                                !student->localMedia()->busyAv();
+                     },
+                     20000),
                  qPrintable(QStringLiteral("connected %1, microphone %2, busy %3, phase %4")
                                 .arg(connected(*student))
-                                .arg(student->micOn())
-                                .arg(student->busyAv())
+                                .arg(student->localMedia()->micOn())
+                                .arg(student->localMedia()->busyAv())
                                 .arg(int(student->mtPhase().kind))));
         const QString id = student->room()->localParticipant().identity();
 
@@ -133,8 +139,8 @@ private slots:
         // Signed in again as the teacher: the host's calls go out with the teacher's session.
         QVERIFY(!world.signInTeacher().isEmpty());
         if (all) {
-            host->askMuteAll();
-            QVERIFY(host->dialog() && host->dialog()->is(MtDialog::Plain::MuteAll));
+            host->hostToolsFeature()->askMuteAll();
+            QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
             host->dialogPrimaryShown(true, QString());
         } else {
             host->hostToolsFeature()->hostPost(QStringLiteral("participants/") + id + QStringLiteral("/mute"),
@@ -142,7 +148,8 @@ private slots:
         }
 
         // The student's side: its own publication muted, its Audio state off, the notice shown.
-        QVERIFY2(TestEnv::waitFor([&] { return !student->micOn(); }, 15000), "the student's microphone stayed on");
+        QVERIFY2(TestEnv::waitFor([&] { return !student->localMedia()->micOn(); }, 15000),
+                 "the student's microphone stayed on");
         QVERIFY(ownMicrophone(*student) && ownMicrophone(*student)->isMuted());
         QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
         QCOMPARE(student->noticeText(), kNotice);
@@ -159,11 +166,12 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(heard.count.load(), held);
         // The host itself is not muted by either.
-        QVERIFY(host->micOn());
+        QVERIFY(host->localMedia()->micOn());
 
         // The student may unmute: the microphone comes back at the host.
-        student->toggleMic();
-        QVERIFY(TestEnv::waitFor([&] { return student->micOn() && !student->busyAv(); }, 15000));
+        student->localMedia()->toggleMic();
+        QVERIFY(TestEnv::waitFor([&] { return student->localMedia()->micOn() && !student->localMedia()->busyAv(); },
+                                 15000));
         QVERIFY(!ownMicrophone(*student)->isMuted());
         QVERIFY(TestEnv::waitFor([&] { return !pub->isMuted(); }, 10000));
         QVERIFY2(TestEnv::waitFor([&] { return heard.count > held + 50; }, 15000),

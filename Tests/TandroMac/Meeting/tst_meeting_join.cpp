@@ -3,11 +3,15 @@
 #include "HangingRoom.h"
 #include "MeetingWorld.h"
 #include "MtOnce.h"
+#include "NotifySpies.h"
 #include "TestEnv.h"
 
 #include <QCoroSignal>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <map>
 
 using Kind = MtPhase::Kind;
 
@@ -147,7 +151,7 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 1);
         guest->submitPasscode(QStringLiteral("  ") + kPasscode + QStringLiteral("\n"));
         QTRY_VERIFY(connected(*guest));
-        QCOMPARE(guest->roomPass(), kPasscode);
+        QCOMPARE(guest->hostToolsFeature()->roomPass(), kPasscode);
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 2);
         for (const QString &line : log.lines()) {
             QVERIFY2(!line.contains(kPasscode), qPrintable(line));
@@ -266,6 +270,82 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("GET"), pollPath), polls);
     }
 
+    // The session's published state signals in groups: a change of one group notifies all of
+    // its properties and none of any other group's, so a binding to the others stays put.
+    void propertySignals_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("waiting room's texts") << "wait" << "wait";
+        QTest::newRow("end card") << "ended" << "cards";
+        QTest::newRow("own name") << "name" << "whoWhere";
+        QTest::newRow("feedback wish") << "feedback" << "feedback";
+        QTest::newRow("notice in the room") << "notice" << "notice";
+    }
+    void propertySignals()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, group);
+        const std::map<QString, QByteArrayList> groups{
+            {"cards", {"failText", "endCard", "statusLeft", "connectingCard", "welcome", "netCard", "passError"}},
+            {"wait", {"waitTopic", "waitHeadline", "waitStatus", "waitStatusBad", "waitSpin", "waitLeaveLabel"}},
+            {"notice", {"noticeText", "noticeKind"}},
+            {"whoWhere", {"topic", "meetingId", "isHost", "inviteLink", "selfName", "signedIn"}},
+            {"feedback", {"giveFeedback"}},
+        };
+        std::unique_ptr<MeetingSession> s;
+        if (op == QLatin1String("notice")) {
+            QVERIFY(!w->signInTeacher().isEmpty());
+            s = w->session(kOpenMeeting, true);
+            s->start();
+            QTRY_VERIFY(connected(*s));
+            // Past the entry's first half minute, whose cards settle on their own.
+            for (int i = 0; i < 40; ++i)
+                w->clock.advance(1000);
+            QTRY_VERIFY(!s->connectingCard());
+        } else {
+            ServiceMeetingJoin::Settings settings;
+            settings.waitingRoom = true;
+            QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
+            s = w->session(kOpenMeeting, false);
+            s->start();
+            QTRY_VERIFY(inPhase(*s, Kind::Waiting));
+        }
+        NotifySpies spies(s.get());
+        const QByteArray fired = spies.signalOf(groups.at(group).first());
+        for (const auto &[name, props] : groups) {
+            for (const QByteArray &p : props) {
+                QVERIFY2(spies.has(p), p.constData());
+                // Each group is one signal of its own.
+                QCOMPARE(spies.signalOf(p) == fired, name == group);
+            }
+        }
+        const bool feedbackBefore = s->giveFeedback();
+        auto restore = qScopeGuard([&] {
+            if (s->giveFeedback() != feedbackBefore)
+                s->toggleGiveFeedback();
+        });
+        if (op == QLatin1String("wait")) {
+            s->waitingText(QJsonObject{{QStringLiteral("waitReason"), QStringLiteral("host_not_started")},
+                                       {QStringLiteral("hostState"), QStringLiteral("here")}});
+            QVERIFY(!s->waitSpin());
+        } else if (op == QLatin1String("ended")) {
+            s->showStatus(MtStatusCard::MeetingEnded);
+        } else if (op == QLatin1String("name")) {
+            s->setJoinName(QStringLiteral("Dana Whitfield"));
+            QCOMPARE(s->selfName(), QStringLiteral("Dana Whitfield"));
+        } else if (op == QLatin1String("feedback")) {
+            s->toggleGiveFeedback();
+        } else {
+            s->showNotice(QStringLiteral("Your microphone is muted"), 3000, 1);
+            QCOMPARE(s->noticeText(), QStringLiteral("Your microphone is muted"));
+        }
+        for (const auto &[name, props] : groups) {
+            for (const QByteArray &p : props)
+                QVERIFY2(spies.fired(p) == (name == group), p.constData());
+        }
+    }
+
     // Reactions and private chat come back on with every grant, so an earlier room's switches
     // do not carry over; the others wait for the service's word.
     void aGrantStartsReactionsAndPrivateChatAfresh_data()
@@ -278,15 +358,15 @@ private slots:
     {
         QFETCH(bool, host);
         auto s = w->session(kOpenMeeting, host);
-        MtSecurity earlier = s->security();
+        MtSecurity earlier = s->hostToolsFeature()->security();
         earlier.allowReactions = false;
         earlier.allowPrivateChat = false;
         earlier.allowChat = false;
-        s->setSecurity(earlier);
+        s->hostToolsFeature()->setSecurity(earlier);
         s->onGrant(QJsonObject{{QStringLiteral("meetingSettings"), QJsonObject()}}, host);
-        QVERIFY(s->security().allowReactions);
-        QVERIFY(s->security().allowPrivateChat);
-        QVERIFY(!s->security().allowChat);
+        QVERIFY(s->hostToolsFeature()->security().allowReactions);
+        QVERIFY(s->hostToolsFeature()->security().allowPrivateChat);
+        QVERIFY(!s->hostToolsFeature()->security().allowChat);
     }
 
     void onlyTheHostDecides()

@@ -88,7 +88,9 @@ private slots:
         MeetingWindowBehaviour::install(*host);
         host->start();
         LogTail log;
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*host) && host->camOn() && !host->busyAv(); }, 20000),
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return connected(*host) && host->localMedia()->camOn() && !host->localMedia()->busyAv(); },
+                     20000),
                  qPrintable(log.lines().mid(std::max<qsizetype>(0, log.lines().size() - 4)).join(u'\n')));
         MeetingWorld::signOut();
         auto guest = seat(world, false, false);

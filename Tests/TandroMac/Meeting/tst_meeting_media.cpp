@@ -220,7 +220,7 @@ private slots:
             QVERIFY2(s->session->noticeText().startsWith(notice), qPrintable(s->session->noticeText()));
         if (!broken.isEmpty())
             QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
-        QCOMPARE(s->session->micId(), QStringLiteral("mic-2"));
+        QCOMPARE(s->session->devices()->micId(), QStringLiteral("mic-2"));
     }
 
     void cameraSecondTry_data()
@@ -251,7 +251,7 @@ private slots:
         LogTail log;
         QVERIFY(join(s, false, QStringLiteral("Ada"), true, true));
         QCOMPARE(s->session->localMedia()->camOn(), on);
-        QCOMPARE(s->session->camId(), camIdAfter);
+        QCOMPARE(s->session->devices()->camId(), camIdAfter);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         QVERIFY(tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), chosen);
@@ -268,7 +268,7 @@ private slots:
         QTRY_VERIFY(!s->session->localMedia()->busyAv());
         QVERIFY(!s->session->localMedia()->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
-        QCOMPARE(s->session->camId(), QStringLiteral("cam-2"));
+        QCOMPARE(s->session->devices()->camId(), QStringLiteral("cam-2"));
         QCOMPARE(s->session->noticeText(), MeetingSession::notAllowedText(MtRun::Media::Camera));
         QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
     }
@@ -306,9 +306,9 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, host, QStringLiteral("Ada"), !camera && startOn, camera && startOn));
         MeetingSession &m = *s->session;
-        MtSecurity security = m.security();
+        MtSecurity security = m.hostToolsFeature()->security();
         (camera ? security.allowVideo : security.allowUnmute) = allowed;
-        m.setSecurity(security);
+        m.hostToolsFeature()->setSecurity(security);
         m.localMedia()->setUnmuteAsked(asked);
         if (camera)
             m.localMedia()->toggleCam();
@@ -349,8 +349,8 @@ private slots:
         const QString guestId = guest->identity();
         MeetingSession &g = *guest->session;
         if (!allowUnmute) {
-            host->session->toggleAllowUnmute();
-            QTRY_VERIFY(!g.security().allowUnmute);
+            host->session->hostToolsFeature()->toggleAllowUnmute();
+            QTRY_VERIFY(!g.hostToolsFeature()->security().allowUnmute);
         }
         QCOMPARE(behaviour(g).pttDown(), allowUnmute);
         QCOMPARE(g.localMedia()->micOn(), allowUnmute);
@@ -408,37 +408,37 @@ private slots:
         MeetingSession &m = *s->session;
         // The saved speaker is in use once the room connected.
         QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-2"));
-        QCOMPARE(m.speakers().size(), 2);
-        m.pickSpeaker(QString());
+        QCOMPARE(m.devices()->speakers().size(), 2);
+        m.devices()->pickSpeaker(QString());
         QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-1"));
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("speaker"), QStringLiteral("x")), QString());
-        m.pickMic(QStringLiteral("gone"));
-        QCOMPARE(m.micId(), QStringLiteral("gone"));
+        m.devices()->pickMic(QStringLiteral("gone"));
+        QCOMPARE(m.devices()->micId(), QStringLiteral("gone"));
         QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
 
         s->devices.inputs.push_back({QStringLiteral("mic-usb"), QStringLiteral("USB Microphone")});
         s->devices.cameraList.push_back({QStringLiteral("cam-usb"), QStringLiteral("USB Camera")});
         s->devices.changeDevices();
-        QTRY_COMPARE(m.mics().size(), 2);
-        QTRY_COMPARE(m.cameras().size(), 2);
-        QCOMPARE(m.cameras().last(), (MtDevice{QStringLiteral("cam-usb"), QStringLiteral("USB Camera")}));
+        QTRY_COMPARE(m.devices()->mics().size(), 2);
+        QTRY_COMPARE(m.devices()->cameras().size(), 2);
+        QCOMPARE(m.devices()->cameras().last(), (MtDevice{QStringLiteral("cam-usb"), QStringLiteral("USB Camera")}));
         s->devices.inputs.pop_back();
         s->devices.changeDevices();
-        QTRY_COMPARE(m.mics().size(), 1);
+        QTRY_COMPARE(m.devices()->mics().size(), 1);
 
         // A camera picked while it is off is only remembered.
-        m.pickCamera(QStringLiteral("cam-usb"));
+        m.devices()->pickCamera(QStringLiteral("cam-usb"));
         QVERIFY(!m.localMedia()->busyAv());
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), QStringLiteral("cam-usb"));
         m.localMedia()->toggleCam();
         QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-usb"));
         // Picked while on: the running capture moves over.
-        m.pickCamera(QStringLiteral("cam-1"));
+        m.devices()->pickCamera(QStringLiteral("cam-1"));
         QVERIFY(m.localMedia()->busyAv());
         QTRY_VERIFY(!m.localMedia()->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-1"));
-        QCOMPARE(m.camId(), QStringLiteral("cam-1"));
+        QCOMPARE(m.devices()->camId(), QStringLiteral("cam-1"));
         QVERIFY(tileOf(m, MtTileModel::kSelfId)->hasVideo);
     }
 
@@ -570,9 +570,9 @@ private slots:
         FakeShare share;
         share.sharing = true;
         m.setShareController(&share);
-        MtSecurity security = m.security();
+        MtSecurity security = m.hostToolsFeature()->security();
         security.multiShare = multiShare;
-        m.setSecurity(security);
+        m.hostToolsFeature()->setSecurity(security);
         QSignalSpy spoken(&m, &MeetingSession::announce);
         w->clock.advance(9000);
         // The stage's share follows the share's own signal; the toolbar's count stays still.
@@ -652,7 +652,7 @@ private slots:
         w->clock.advance(5000);
         m.tilesFeature()->b4TilesChanging({self}, {self, bea});
         QCOMPARE(spoken.size(), 0);
-        QCOMPARE(m.policy().dmEntryMuted, QSet<QString>{"bea"});
+        QCOMPARE(m.policyFeature()->state().dmEntryMuted, QSet<QString>{"bea"});
         w->clock.advance(4000);
         m.tilesFeature()->b4TilesChanging({self, bea}, {self, bea, cy});
         QCOMPARE(spoken.size(), 1);
@@ -701,7 +701,7 @@ private slots:
         MtRecord::setHook(&hook);
         auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
         for (bool locked : calls)
-            m->postAdminLock(locked);
+            m->recorder()->postAdminLock(locked);
         QCOMPARE(hook.seen, posted);
     }
 
@@ -753,7 +753,7 @@ private slots:
         m.roomInfoFeature()->closeVolBanner();
         w->clock.advance(1000);
         QVERIFY(!m.roomInfoFeature()->volBanner());
-        m.pickSpeaker(QStringLiteral("spk-1"));
+        m.devices()->pickSpeaker(QStringLiteral("spk-1"));
         w->clock.advance(1000);
         QVERIFY(m.roomInfoFeature()->volBanner());
         m.roomInfoFeature()->volBannerUp();
@@ -948,37 +948,37 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         MeetingSession &m = *s->session;
-        m.openMenu(QStringLiteral("audio"));
-        QCOMPARE(m.menuText(), QStringLiteral("audio"));
-        m.openMenu(QStringLiteral("video"));
-        QCOMPARE(m.menuText(), QStringLiteral("video"));
-        m.openMenu(QStringLiteral("video"));
-        QCOMPARE(m.menuText(), QString());
-        QTRY_COMPARE(m.mics().size(), 1);
+        m.dialogs()->openMenu(QStringLiteral("audio"));
+        QCOMPARE(m.dialogs()->menuText(), QStringLiteral("audio"));
+        m.dialogs()->openMenu(QStringLiteral("video"));
+        QCOMPARE(m.dialogs()->menuText(), QStringLiteral("video"));
+        m.dialogs()->openMenu(QStringLiteral("video"));
+        QCOMPARE(m.dialogs()->menuText(), QString());
+        QTRY_COMPARE(m.devices()->mics().size(), 1);
 
-        m.endClicked();
-        QCOMPARE(m.menu(), MtMenu::End);
+        m.dialogs()->endClicked();
+        QCOMPARE(m.dialogs()->menu(), MtMenu::End);
         m.endFromClose();
-        QCOMPARE(m.menu(), MtMenu::End);
-        m.endClicked();
-        QCOMPARE(m.menu(), std::nullopt);
+        QCOMPARE(m.dialogs()->menu(), MtMenu::End);
+        m.dialogs()->endClicked();
+        QCOMPARE(m.dialogs()->menu(), std::nullopt);
 
         bool ran = false;
         MtDialog note;
         note.kind = MtDialog::Plain::Note;
         note.primary = QStringLiteral("Open");
-        m.setDialog(note, [&] { ran = true; });
-        m.dialogCloseIfNote();
-        QVERIFY(m.dialog());
+        m.dialogs()->setDialog(note, [&] { ran = true; });
+        m.dialogs()->dialogCloseIfNote();
+        QVERIFY(m.dialogs()->dialog());
         note.primary.clear();
-        m.setDialog(note, [&] { ran = true; });
-        m.dialogCloseIfNote();
-        QVERIFY(!m.dialog());
+        m.dialogs()->setDialog(note, [&] { ran = true; });
+        m.dialogs()->dialogCloseIfNote();
+        QVERIFY(!m.dialogs()->dialog());
         QVERIFY(!ran);
 
-        MtSecurity security = m.security();
+        MtSecurity security = m.hostToolsFeature()->security();
         security.allowShare = false;
-        m.setSecurity(security);
+        m.hostToolsFeature()->setSecurity(security);
         QVERIFY(!m.shareStartAllowed());
         QCOMPARE(m.noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
 

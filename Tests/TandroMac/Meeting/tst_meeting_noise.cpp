@@ -94,7 +94,8 @@ private slots:
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true);
         host->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->micOn() && !host->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
         // Noise alone: the generated tone is silenced, the mixed-in noise stays.
         std::shared_ptr<LocalAudioTrack> track;
         QVERIFY(TestEnv::waitFor(

@@ -204,7 +204,7 @@ private slots:
         }
 
         // The meeting goes on: a line from the other guest still reaches the host.
-        ada->sendChat(QStringLiteral("still here"));
+        ada->chatFeature()->sendChat(QStringLiteral("still here"));
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(host->chatFeature()->messages().begin(),
                                              host->chatFeature()->messages().end(),
                                              [](const MtChatMessage &m) { return m.text == QLatin1String("still here"); }),

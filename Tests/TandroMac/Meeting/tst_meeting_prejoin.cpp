@@ -163,7 +163,7 @@ private slots:
         QTRY_VERIFY(log.lines().join(u'\n').contains(QStringLiteral("settings: web meeting settings")));
         settle();
         QCOMPARE(p->pjCamOn(), camOn);
-        QCOMPARE(s->camOn(), false);
+        QCOMPARE(s->localMedia()->camOn(), false);
     }
 
     void previewRuns()
@@ -347,8 +347,8 @@ private slots:
         p->pjStart();
         QVERIFY(p->pjBusy());
         QVERIFY(!p->pjStartEnabled());
-        QCOMPARE(s->micOn(), mic);
-        QCOMPARE(s->camOn(), cam);
+        QCOMPARE(s->localMedia()->micOn(), mic);
+        QCOMPARE(s->localMedia()->camOn(), cam);
         QCOMPARE(settings().boolValue(QStringLiteral("showPreview"), !always), always);
         // The preview is not handed to the room.
         QVERIFY(!p->previewLive());
@@ -356,8 +356,8 @@ private slots:
         const int gen = p->previewGen();
         p->pjStart(); // a second Join does nothing
         QVERIFY(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000));
-        QCOMPARE(s->micOn(), mic);
-        QCOMPARE(s->camOn(), cam);
+        QCOMPARE(s->localMedia()->micOn(), mic);
+        QCOMPARE(s->localMedia()->camOn(), cam);
         QVERIFY(!p->previewLive());
         QCOMPARE(p->previewGen(), gen); // nothing started a preview after Join
     }
@@ -515,7 +515,7 @@ private slots:
         QVERIFY(w->devices.camera && w->devices.camera->running());
         // Off while a start is under way: the late track is dropped.
         p->waitToggleCam();
-        QVERIFY(!s->camOn());
+        QVERIFY(!s->localMedia()->camOn());
         QVERIFY(!p->previewLive());
         p->waitToggleCam();
         p->waitToggleCam();
@@ -528,7 +528,7 @@ private slots:
         w->clock.advance(MtPrejoin::kNoFrameMs);
         QVERIFY(p->previewNameBack()); // no frame came
         p->waitToggleMic();
-        QVERIFY(!s->micOn());
+        QVERIFY(!s->localMedia()->micOn());
         p->waitLeave();
         QVERIFY(!p->previewLive());
         QVERIFY(!w->devices.camera);
@@ -595,11 +595,11 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         auto s = MeetingSession::sample(kind);
         const QDateTime after = QDateTime::currentDateTime();
-        QCOMPARE(int(s->panel()), panel);
-        QCOMPARE(s->clock(), 754);
-        QVERIFY(s->showTimer());
+        QCOMPARE(int(s->chatFeature()->panel()), panel);
+        QCOMPARE(s->roomInfoFeature()->clock(), 754);
+        QVERIFY(s->roomInfoFeature()->showTimer());
         const auto &guests = MtSample::guests();
-        const QList<MtTileModel> &tiles = s->tileList();
+        const QList<MtTileModel> &tiles = s->tilesFeature()->tileList();
         QCOMPARE(tiles.size(), 6);
         QCOMPARE(tiles[0].id, MtTileModel::kSelfId);
         QCOMPARE(tiles[0].identity, QStringLiteral("host-sample"));
@@ -619,16 +619,16 @@ private slots:
             QCOMPARE(t.quality, 3);
         }
         QCOMPARE(muted.size(), 2);
-        QCOMPARE(s->activeSpeaker(), guests[0].identity());
-        QCOMPARE(s->activeSpeakers(), QSet<QString>{guests[0].identity()});
+        QCOMPARE(s->tilesFeature()->activeSpeaker(), guests[0].identity());
+        QCOMPARE(s->tilesFeature()->activeSpeakers(), QSet<QString>{guests[0].identity()});
         QCOMPARE(s->tilesFeature()->peopleCount(), 6);
 
         // Opening the participants panel leaves the rows as they are: the sample has no
         // meeting at the service to ask.
-        if (s->panel() != MtPanel::Participants)
+        if (s->chatFeature()->panel() != MtPanel::Participants)
             s->hostToolsFeature()->toggleParticipantsPanel();
         settle();
-        const QList<MtPersonRow> &rows = s->partRows();
+        const QList<MtPersonRow> &rows = s->hostToolsFeature()->partRows();
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows[0].identity, QStringLiteral("host-sample"));
         QVERIFY(rows[0].isHost && rows[0].isMe && rows[0].micOn && !rows[0].camOn);
@@ -640,7 +640,7 @@ private slots:
         }
 
         // Four lines 45 s apart, the last 45 s before the sample was made; all read.
-        const QList<MtChatMessage> &chat = s->chat();
+        const QList<MtChatMessage> &chat = s->chatFeature()->messages();
         QCOMPARE(chat.size(), 4);
         const QStringList who{guests[0].fullName(), QStringLiteral("You"), guests[1].fullName(), guests[4].fullName()};
         for (int n = 1; n <= 4; ++n) {
@@ -654,7 +654,7 @@ private slots:
                          m.clock == MtText::chatClock(after.addSecs(back)),
                      qPrintable(m.clock));
         }
-        QCOMPARE(s->chatUnread(), 0);
+        QCOMPARE(s->chatFeature()->unread(), 0);
     }
 
 private:

@@ -303,7 +303,7 @@ private slots:
             w->clock.advance(1000);
         MeetingRoomInfo *info = guest->roomInfoFeature();
         MeetingTiles *tiles = guest->tilesFeature();
-        QSignalSpy state(guest.get(), &MeetingSession::stateChanged);
+        SessionStateSpies state(guest.get());
         QSignalSpy clock(info, &MeetingRoomInfo::clockChanged);
         QSignalSpy seconds(info, &MeetingRoomInfo::secondsChanged);
         std::vector<std::unique_ptr<QSignalSpy>> quiet;

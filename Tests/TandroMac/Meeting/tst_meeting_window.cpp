@@ -99,7 +99,7 @@ class TstMeetingWindow : public QObject
         deps.sounds = &sounds;
         auto s = std::make_unique<MeetingSession>(join, deps);
         behaviour(*s).engine().clock = [this] { return now; };
-        s->b3Adopt(window.get());
+        s->windowPort()->adopt(window.get());
         s->start();
         if (!QTest::qWaitFor([&] { return connected(*s); }))
             return nullptr;
@@ -313,11 +313,11 @@ private slots:
         auto s = host(steps.contains(QStringLiteral("micOn")));
         QVERIFY(s);
         if (steps.contains(QStringLiteral("audioLeft")))
-            s->leaveComputerAudio();
+            s->localMedia()->leaveComputerAudio();
         if (steps.contains(QStringLiteral("dialog"))) {
             MtDialog note;
             note.title = QStringLiteral("A note");
-            s->setDialog(note);
+            s->dialogs()->setDialog(note);
         }
         if (steps.contains(QStringLiteral("up")))
             send(key(InputEvent::Kind::KeyUp, Qt::Key_Space));
@@ -326,7 +326,7 @@ private slots:
         down.typing = steps.contains(QStringLiteral("typing"));
         down.autoRepeat = steps.contains(QStringLiteral("repeat"));
         QCOMPARE(send(down), swallowed);
-        QCOMPARE(s->micOn(), micAfterDown);
+        QCOMPARE(s->localMedia()->micOn(), micAfterDown);
         QCOMPARE(s->x().pttActive, swallowed);
         // The unmute cue, then the mute cue, only with the chime and only when push-to-talk acts.
         const QList<int> unmuted{MtSounds::Joined};
@@ -339,7 +339,7 @@ private slots:
             QVERIFY(send(repeat));
         }
         QCOMPARE(send(key(InputEvent::Kind::KeyUp, Qt::Key_Space)), swallowed);
-        QCOMPARE(s->micOn(), micAfterUp);
+        QCOMPARE(s->localMedia()->micOn(), micAfterUp);
         QVERIFY(!s->x().pttActive);
         const QList<int> both{MtSounds::Joined, MtSounds::Left};
         QCOMPARE(sounds.cues, chime && swallowed ? both : QList<int>{});
@@ -361,9 +361,9 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("meetings.stopOnLock"), stopOnLock);
         auto s = host(true);
         QVERIFY(s);
-        QVERIFY(s->micOn());
+        QVERIFY(s->localMedia()->micOn());
         g_lock->lock();
-        QCOMPARE(s->micOn(), !stopOnLock);
+        QCOMPARE(s->localMedia()->micOn(), !stopOnLock);
     }
 
     void galleryPaging_data()
@@ -478,36 +478,36 @@ private slots:
             }
         }
         MeetingSession &s = other ? *other : *h;
-        MtSecurity security = s.security();
+        MtSecurity security = s.hostToolsFeature()->security();
         security.allowReactions = reactions;
-        s.setSecurity(security);
+        s.hostToolsFeature()->setSecurity(security);
         g_announcer->said.clear();
-        const bool mic = s.micOn();
-        const bool cam = s.camOn();
-        const qsizetype floats = s.floats().size();
+        const bool mic = s.localMedia()->micOn();
+        const bool cam = s.localMedia()->camOn();
+        const qsizetype floats = s.reactionsFeature()->floats().size();
 
         behaviour(s).runShortcut(id);
         if (expect == QLatin1String("mic"))
-            QTRY_COMPARE(s.micOn(), !mic);
+            QTRY_COMPARE(s.localMedia()->micOn(), !mic);
         if (expect == QLatin1String("camera"))
-            QTRY_COMPARE(s.camOn(), !cam);
+            QTRY_COMPARE(s.localMedia()->camOn(), !cam);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        QCOMPARE(s.micOn(), expect == QLatin1String("mic") ? !mic : mic);
-        QCOMPARE(s.camOn(), expect == QLatin1String("camera") ? !cam : cam);
-        const bool dialog = s.dialog() && s.dialog()->is(MtDialog::Plain::MuteAll);
+        QCOMPARE(s.localMedia()->micOn(), expect == QLatin1String("mic") ? !mic : mic);
+        QCOMPARE(s.localMedia()->camOn(), expect == QLatin1String("camera") ? !cam : cam);
+        const bool dialog = s.dialogs()->dialog() && s.dialogs()->dialog()->is(MtDialog::Plain::MuteAll);
         QCOMPARE(dialog, expect == QLatin1String("dialog"));
         if (dialog) {
-            QCOMPARE(s.dialog()->title, QStringLiteral("Mute all current and new participants"));
-            QCOMPARE(s.dialog()->primary, QStringLiteral("Yes"));
-            QCOMPARE(s.dialog()->close, QStringLiteral("No"));
-            QCOMPARE(s.dialog()->checkOn, s.security().allowUnmute);
+            QCOMPARE(s.dialogs()->dialog()->title, QStringLiteral("Mute all current and new participants"));
+            QCOMPARE(s.dialogs()->dialog()->primary, QStringLiteral("Yes"));
+            QCOMPARE(s.dialogs()->dialog()->close, QStringLiteral("No"));
+            QCOMPARE(s.dialogs()->dialog()->checkOn, s.hostToolsFeature()->security().allowUnmute);
         }
-        QCOMPARE(s.myHand(), expect == QLatin1String("hand"));
-        QCOMPARE(s.menu() == MtMenu::React, expect == QLatin1String("menu react"));
-        QCOMPARE(s.menu() == MtMenu::Info, expect == QLatin1String("menu info"));
-        const bool reacted =
-            s.floats().size() > floats && s.floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
+        QCOMPARE(s.reactionsFeature()->myHand(), expect == QLatin1String("hand"));
+        QCOMPARE(s.dialogs()->menu() == MtMenu::React, expect == QLatin1String("menu react"));
+        QCOMPARE(s.dialogs()->menu() == MtMenu::Info, expect == QLatin1String("menu info"));
+        const bool reacted = s.reactionsFeature()->floats().size() > floats &&
+                             s.reactionsFeature()->floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
         QCOMPARE(reacted, expect == QLatin1String("reaction"));
         const bool said = std::any_of(g_announcer->said.cbegin(), g_announcer->said.cend(), [](const auto &a) {
             return a.text == QLatin1String("No one is speaking") && a.priority == 90;
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(behaviour(*s).layoutSentAt(), -100);
         share.sharing = true;
         w->clock.advance(1000);
-        const int first = s->clock();
+        const int first = s->roomInfoFeature()->clock();
         QCOMPARE(behaviour(*s).layoutSentAt(), first);
         w->clock.advance(9000);
         QCOMPARE(behaviour(*s).layoutSentAt(), first);
@@ -583,7 +583,7 @@ private slots:
         } else {
             s = w->session(kOpenMeeting, true);
             behaviour(*s);
-            s->b3Adopt(window.get());
+            s->windowPort()->adopt(window.get());
         }
         QVERIFY(s);
         FakeShare share;
@@ -691,21 +691,21 @@ private slots:
             QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
         auto published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
-        QTRY_VERIFY(!s->currentShareKey().isEmpty());
+        QTRY_VERIFY(!s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(s->x().fullScreen);
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(s->currentShareKey().isEmpty());
+        QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(!s->x().fullScreen);
 
         published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
         g_windows->set(window.get(), false, true);
-        QTRY_VERIFY(!s->currentShareKey().isEmpty());
+        QTRY_VERIFY(!s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(s->currentShareKey().isEmpty());
+        QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(s->x().fullScreen);
         window->hide();
@@ -720,19 +720,19 @@ private slots:
         MeetingDialogs *dialogs = s->dialogs();
         QSignalSpy menu(dialogs, &MeetingDialogs::menuChanged);
         QSignalSpy dialog(dialogs, &MeetingDialogs::dialogChanged);
-        QSignalSpy state(s.get(), &MeetingSession::stateChanged);
+        SessionStateSpies state(s.get());
         QSignalSpy x(s.get(), &MeetingSession::xChanged);
-        s->openMenu(QStringLiteral("info"));
+        s->dialogs()->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QStringLiteral("info"));
-        s->openMenu(QStringLiteral("info"));
+        s->dialogs()->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QString());
         QCOMPARE(menu.size(), 2);
         MtDialog note;
         note.title = QStringLiteral("A note");
-        s->openDialog(note);
+        s->dialogs()->openDialog(note);
         QCOMPARE(dialogs->dialogView().value(QStringLiteral("title")).toString(), note.title);
         QCOMPARE(dialog.size(), 1);
-        QCOMPARE(state.size(), 0);
+        QCOMPARE(state.count(), 0);
         QCOMPARE(x.size(), 0);
     }
 
@@ -780,7 +780,7 @@ private slots:
         QVERIFY(s->x().holdNote.contains(QStringLiteral("not connected to audio")));
         w->clock.advance(1000);
         QVERIFY(s->x().joinAudioPrompt);
-        s->rejoinComputerAudio();
+        s->localMedia()->rejoinComputerAudio();
         w->clock.advance(1000);
         QVERIFY(!s->x().joinAudioPrompt);
         QVERIFY(s->x().holdNote.isEmpty());

@@ -108,7 +108,7 @@ class TstRemoteControl : public QObject
 
     void sendFrom(MeetingSession &s, const QString &type, const QVariantMap &fields)
     {
-        s.sendRoomData(type, fields, {idOf(*host)});
+        s.dataChannel()->sendRoomData(type, fields, {idOf(*host)});
     }
 
     void presenterPresses(InputEvent::Kind kind, int key = 0)
@@ -482,8 +482,9 @@ private slots:
         QCOMPARE(pasteboard->copied.size(), on ? 1 : 0);
 
         pasteboard->copied.clear();
-        host->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}}, {idOf(*viewer)});
-        host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+        host->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}},
+                                          {idOf(*viewer)});
+        host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
         QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
         QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});
     }
@@ -574,7 +575,7 @@ private slots:
                 QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
             QTRY_COMPARE(host->noticeText(), note);
             // A pause after: once the viewer shows it, anything sent before it has arrived too.
-            host->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+            host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
             QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
             QVERIFY(clips.isEmpty());
         }

@@ -369,14 +369,14 @@ private slots:
     void pauseNoticeOnlyFromTheSharer()
     {
         QStringList notices;
-        connect(viewer.get(), &MeetingSession::stateChanged, viewer.get(), [&] {
+        connect(viewer.get(), &MeetingSession::noticeChanged, viewer.get(), [&] {
             if (notices.value(notices.size() - 1) != viewer->noticeText())
                 notices << viewer->noticeText();
         });
         host->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
         // Data comes in order: once the packet after it is handled, so is the notice.
         host->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
-        QTRY_VERIFY(!viewer->y().annoAllowed);
+        QTRY_VERIFY(!viewer->tilesFeature()->y().annoAllowed);
         share->start(choiceOf(capture.screens.first()));
         QTRY_VERIFY(share->isSharing());
         QTRY_VERIFY(hasScreenTile(*viewer));

@@ -65,13 +65,13 @@ QCoro::Task<> MeetingSession::startAsHost()
         setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
-    set(m_isHost, true);
+    set(m_isHost, true, &MeetingSession::whoWhereChanged);
     onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
-    co_await dmLoadWebSettings();
+    co_await m_policy->dmLoadWebSettings();
     if (!self || m_leaving)
         co_return;
-    b5HostVideoWithoutPreview();
+    m_prejoin->hostVideoWithoutPreview();
     co_await enterRoom(grant, join().title);
 }
 
@@ -130,8 +130,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 
     if (r.ok && r.isObject()) {
         const QJsonObject answer = r.object();
-        set(m_meetingId, digits);
-        set(m_isHost, false);
+        set(m_meetingId, digits, &MeetingSession::whoWhereChanged);
+        set(m_isHost, false, &MeetingSession::whoWhereChanged);
         onGrant(answer, false);
         if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {
             m_waitId = MtJson::str(answer, QStringLiteral("waitId"));
@@ -150,7 +150,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
         // Back to the passcode screen: the next try waits for the user.
         set(m_passError,
-            passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
+            passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
+            &MeetingSession::cardsChanged);
         setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
         co_return;
     }
@@ -163,21 +164,21 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
     // Each grant's room gets its first room information handled afresh.
     m_roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
-    MtSecurity security = this->security();
+    MtSecurity security = this->hostToolsFeature()->security();
     security.allowReactions = true;
     security.allowPrivateChat = true;
-    setSecurity(security);
-    setReactOnly({});
-    e2eeModeOnGrant();
-    recOnGrant(grant);
+    m_hostTools->setSecurity(security);
+    m_reactions->setAllowed({});
+    m_encryption->onGrant();
+    m_recorder->recOnGrant(grant);
     if (host || !m_grantSettings)
         return;
     if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
-        setMicOn(false);
+        m_localMedia->setMicOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
     }
     if (MtJson::flag(*m_grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
-        setCamOn(false);
+        m_localMedia->setCamOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
     }
 }
@@ -192,12 +193,12 @@ void MeetingSession::submitPasscode(const QString &typed)
 
 void MeetingSession::enterWaitingRoom(const QString &topic)
 {
-    set(m_waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic);
-    set(m_waitHeadline, kDefaultWait);
-    set(m_waitStatus, QString());
-    set(m_waitStatusBad, false);
-    set(m_waitSpin, true);
-    set(m_waitLeaveLabel, QStringLiteral("Leave"));
+    set(m_waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
+    set(m_waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
+    set(m_waitStatus, QString(), &MeetingSession::waitChanged);
+    set(m_waitStatusBad, false, &MeetingSession::waitChanged);
+    set(m_waitSpin, true, &MeetingSession::waitChanged);
+    set(m_waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
     setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
@@ -226,11 +227,11 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    set(m_waitHeadline, headline);
-    set(m_waitStatus, reason);
-    set(m_waitStatusBad, false);
+    set(m_waitHeadline, headline, &MeetingSession::waitChanged);
+    set(m_waitStatus, reason, &MeetingSession::waitChanged);
+    set(m_waitStatusBad, false, &MeetingSession::waitChanged);
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
-    set(m_waitSpin, hostState != QLatin1String("here"));
+    set(m_waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
 }
 
 void MeetingSession::waitPoll()
@@ -261,7 +262,7 @@ void MeetingSession::waitPoll()
                 co_return;
             s.m_waitTimer.reset();
             s.m_waitId.clear();
-            s.set(s.m_isHost, false);
+            s.set(s.m_isHost, false, &MeetingSession::whoWhereChanged);
             MtRun::step(QStringLiteral("join: admitted from the waiting room"));
             co_await s.enterRoom(answer, QStringLiteral("Class"));
         } else if (status == QLatin1String("waiting")) {
@@ -269,7 +270,7 @@ void MeetingSession::waitPoll()
         } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
             s.m_waitTimer.reset();
             s.m_waitId.clear();
-            s.set(s.m_waitSpin, false);
+            s.set(s.m_waitSpin, false, &MeetingSession::waitChanged);
             QString text;
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
@@ -284,9 +285,9 @@ void MeetingSession::waitPoll()
                            : MtJson::str(answer, QStringLiteral("message"));
             else
                 text = QStringLiteral("The host has removed you from the waiting room.");
-            s.set(s.m_waitStatus, text);
-            s.set(s.m_waitStatusBad, true);
-            s.set(s.m_waitLeaveLabel, QStringLiteral("OK"));
+            s.set(s.m_waitStatus, text, &MeetingSession::waitChanged);
+            s.set(s.m_waitStatusBad, true, &MeetingSession::waitChanged);
+            s.set(s.m_waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
         }
     }(self, path, waitId);
 }

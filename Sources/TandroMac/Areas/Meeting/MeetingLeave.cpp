@@ -20,7 +20,7 @@ QCoro::Task<> MeetingSession::tearDown()
 {
     QPointer<MeetingSession> self(this);
     m_prejoin->stopPreview();
-    b3TearDown();
+    windowPort()->tearDown();
     m_micMeter->detach();
     for (MtRepeater *timer : {&m_waitTimer}) {
         if (*timer)
@@ -33,13 +33,13 @@ QCoro::Task<> MeetingSession::tearDown()
     m_hostTools->onTearDown();
     m_policy->onTearDown();
 
-    b4TearDown();
+    m_tileFeature->b4TearDown();
     m_stats->stop(m_mtPhase.is(MtPhase::Kind::Room));
-    postAdminLock(false);
-    e2eeStop();
-    setMenu(std::nullopt);
-    if (dialog())
-        setDialog(std::nullopt);
+    m_recorder->postAdminLock(false);
+    m_encryption->stop();
+    m_dialogs->setMenu(std::nullopt);
+    if (m_dialogs->dialog())
+        m_dialogs->setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
     if (!self)
@@ -129,7 +129,7 @@ void MeetingSession::toggleGiveFeedback()
 {
     m_giveFeedback = !m_giveFeedback;
     SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_giveFeedback);
-    emit stateChanged();
+    emit giveFeedbackChanged();
 }
 
 void MeetingSession::cancelJoin()
@@ -145,7 +145,7 @@ void MeetingSession::showStatus(MtStatusCard card)
     setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    set(m_statusLeft, 3);
+    set(m_statusLeft, 3, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
     after(1000, [self] {
         if (self)
@@ -158,7 +158,7 @@ void MeetingSession::statusCountdown()
     if (!(m_mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
           m_mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    set(m_statusLeft, m_statusLeft - 1);
+    set(m_statusLeft, m_statusLeft - 1, &MeetingSession::cardsChanged);
     if (m_statusLeft < 1) {
         goHome();
         return;
@@ -176,12 +176,12 @@ void MeetingSession::showNotice(const QString &text, int ms, int kind)
         return;
     const MtNotice notice{++m_noticeSeq, text, kind};
     m_notice = notice;
-    emit stateChanged();
+    emit noticeChanged();
     QPointer<MeetingSession> self(this);
     after(ms, [self, id = notice.id] {
         if (self && self->m_notice && self->m_notice->id == id) {
             self->m_notice.reset();
-            emit self->stateChanged();
+            emit self->noticeChanged();
         }
     });
 }
@@ -214,12 +214,13 @@ QString MeetingSession::inviteLink() const
 {
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
     if (!m_roomJoinUrl.isEmpty())
-        return dmInvite(m_roomJoinUrl);
-    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, roomPass());
+        return m_policy->dmInvite(m_roomJoinUrl);
+    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_hostTools->roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, roomPass())));
+    Pasteboard::shared().setText(
+        m_policy->dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_hostTools->roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

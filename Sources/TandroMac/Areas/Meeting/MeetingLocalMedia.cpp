@@ -191,7 +191,7 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingLocalMedia::publishCamera()
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
-    m_session.sendPlan().logSendPlan();
+    m_session.tilesFeature()->sendPlan().logSendPlan();
     tandro::room::RoomClient *room = m_session.room();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)
@@ -335,10 +335,10 @@ void MeetingLocalMedia::toggleMic()
     // While shared computer sound holds the microphone, the button switches the voice only.
     if (const auto audible = ScSoundMic::shared().toggleFromUser()) {
         setMicOn(*audible);
-        m_session.rebuildTiles();
+        m_session.tilesFeature()->rebuildTiles();
         return;
     }
-    if (!m_micOn && !m_session.isHost() && !m_session.security().allowUnmute && !m_unmuteAsked) {
+    if (!m_micOn && !m_session.isHost() && !m_session.hostToolsFeature()->security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
         m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
@@ -352,7 +352,7 @@ void MeetingLocalMedia::toggleMic()
     m_micBusy = true;
     if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
         m_session.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_session.devices()->speakerId());
-    m_session.rebuildTiles();
+    m_session.tilesFeature()->rebuildTiles();
     switchMic(!wasOn);
 }
 
@@ -362,7 +362,7 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
     if (on && !m_session.runAccessForToggle(MtRun::Media::Microphone)) {
         setMicOn(false);
         m_micBusy = false;
-        m_session.rebuildTiles();
+        m_session.tilesFeature()->rebuildTiles();
         co_return;
     }
     if (!m_session.room()) {
@@ -383,13 +383,13 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
         m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
     }
     m_micBusy = false;
-    m_session.rebuildTiles();
-    m_session.refreshParticipants();
+    m_session.tilesFeature()->rebuildTiles();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingLocalMedia::toggleCam()
 {
-    if (!m_camOn && !m_session.isHost() && !m_session.security().allowVideo) {
+    if (!m_camOn && !m_session.isHost() && !m_session.hostToolsFeature()->security().allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
         m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         return;
@@ -399,7 +399,7 @@ void MeetingLocalMedia::toggleCam()
     const bool wasOn = m_camOn;
     setCamOn(!wasOn);
     setBusyAv(true);
-    m_session.rebuildTiles();
+    m_session.tilesFeature()->rebuildTiles();
     switchCam(!wasOn);
 }
 
@@ -409,7 +409,7 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
     if (on && !m_session.runAccessForToggle(MtRun::Media::Camera)) {
         setCamOn(false);
         setBusyAv(false);
-        m_session.rebuildTiles();
+        m_session.tilesFeature()->rebuildTiles();
         co_return;
     }
     if (!m_session.room()) {
@@ -439,8 +439,8 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
         }
     }
     setBusyAv(false);
-    m_session.rebuildTiles();
-    m_session.refreshParticipants();
+    m_session.tilesFeature()->rebuildTiles();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingLocalMedia::leaveComputerAudio()
@@ -459,14 +459,14 @@ void MeetingLocalMedia::leaveComputerAudio()
         }
     }
     setRemoteAudioVolume(0);
-    m_session.rebuildTiles();
+    m_session.tilesFeature()->rebuildTiles();
 }
 
 void MeetingLocalMedia::rejoinComputerAudio()
 {
     setAudioLeft(false);
     setRemoteAudioVolume(1.0);
-    m_session.rebuildTiles();
+    m_session.tilesFeature()->rebuildTiles();
 }
 
 void MeetingLocalMedia::setRemoteAudioVolume(double volume)
@@ -539,7 +539,7 @@ void MeetingLocalMedia::onCameraPicked()
                         co_return;
                 }
                 self->setBusyAv(false);
-                self->m_session.rebuildTiles();
+                self->m_session.tilesFeature()->rebuildTiles();
             }(self);
         },
         Qt::QueuedConnection);

@@ -91,17 +91,19 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         title = join().title;
     if (title.isEmpty())
         title = fallbackTopic;
-    set(m_topic, title);
+    // The invite link follows the grant's link and passcode too.
+    m_topic = title;
+    emit whoWhereChanged();
     m_endingForAll = false;
     m_netLostAt.reset();
-    set(m_netCard, false);
+    set(m_netCard, false, &MeetingSession::cardsChanged);
     // The room's own state starts afresh.
     m_tileFeature->onRoomEntry();
-    setMenu(std::nullopt);
+    m_dialogs->setMenu(std::nullopt);
     m_roomInfo->onRoomEntry();
-    setAudioLeft(false);
+    m_localMedia->setAudioLeft(false);
     {
-        MtSecurity security = this->security();
+        MtSecurity security = this->hostToolsFeature()->security();
         if (!m_isHost) {
             security.allowChat = true;
             security.allowShare = true;
@@ -111,23 +113,23 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         security.allowVideo = true;
         security.multiShare = false;
         security.shareTakeover = false;
-        setSecurity(security);
+        m_hostTools->setSecurity(security);
     }
     m_roomStart = m_deps.clock->now();
     m_policy->onRoomEntry();
     dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
-    b3EnterRoom();
-    b4EnterRoom();
+    windowPort()->enterRoom();
+    m_tileFeature->b4EnterRoom();
     b5Reset();
-    set(m_welcome, true);
-    set(m_connectingCard, true);
+    set(m_welcome, true, &MeetingSession::cardsChanged);
+    set(m_connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
     after(2500, [self] {
         if (self)
-            self->set(self->m_welcome, false);
+            self->set(self->m_welcome, false, &MeetingSession::cardsChanged);
     });
-    rebuildTiles();
+    m_tileFeature->rebuildTiles();
     m_connectUrl = url;
     m_connectToken = token;
     co_await connectMedia(url, token);
@@ -136,7 +138,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
 QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(this);
-    e2eeBeforeConnect();
+    m_encryption->beforeConnect();
     if (m_room)
         m_room->removeDelegate(m_events);
     m_room = m_deps.rooms ? m_deps.rooms->makeRoom(url) : nullptr;
@@ -156,7 +158,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     options.defaultAudioPublish = MtSend::voicePublishOptions(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
     m_publishedVoice = std::pair(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
     emit audioPrefsChanged();
-    options.e2ee = e2eeRoomOptions(*m_room);
+    options.e2ee = m_encryption->roomOptions(*m_room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));
     runWatchConnect();
@@ -195,7 +197,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
                 QStringLiteral(", ") + QString::number(m_room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
-    applySavedAudioDevices();
+    m_devices->applySaved();
     co_await refreshDevices();
     if (!self)
         co_return;
@@ -207,29 +209,32 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
         m_avSettling = false;
         co_return;
     }
-    rebuildTiles();
+    m_tileFeature->rebuildTiles();
     onRoomInfo(m_room->isRecording());
-    startSecondTimer();
-    b3AfterConnect();
-    m_micMeter->attach(*this, audioManager());
+    m_roomInfo->startSecondTimer();
+    windowPort()->afterConnect();
+    // The meter is the session's own child: its host's calls never outlive the session.
+    m_micMeter->attach({.live = [this] { return inRoom() && m_localMedia->micOn() && !m_localMedia->audioLeft(); },
+                        .barsHidden = [this] { return windowPort()->x().barsHidden; }},
+                       audioManager());
     dataOnConnected();
-    co_await e2eeAfterConnect();
+    co_await m_encryption->afterConnect();
     if (!self)
         co_return;
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
         m_avSettling = false;
         co_return;
     }
-    co_await publishInitialAv();
+    co_await m_localMedia->publishInitialAv();
     if (!self)
         co_return;
     m_avSettling = false;
     if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room))
         co_return;
-    rebuildTiles();
-    refreshParticipants();
-    runRoomLine(QStringLiteral("room after our own publish"));
-    runHealthLater();
+    m_tileFeature->rebuildTiles();
+    m_hostTools->refreshParticipants();
+    m_roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
+    m_roomInfo->runHealthLater();
     recOnConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
     if (takeShareOnConnect() && m_shareController) {

@@ -40,56 +40,56 @@ void MeetingSession::handle(const MtRoomEvent &event)
             return;
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
-        joinLeaveSound(event.identity, true);
+        m_roomInfo->joinLeaveSound(event.identity, true);
         m_recorder->peerJoined(event.identity);
         break;
     case K::Left:
-        e2eeParticipantLeft(event.identity);
-        dataPeerLeft(event.identity);
+        m_encryption->onParticipantLeft(event.identity);
+        m_dataChannel->peerLeft(event.identity);
         m_recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
-            joinLeaveSound(event.identity, false);
+            m_roomInfo->joinLeaveSound(event.identity, false);
         break;
     case K::Speakers:
-        setSpeakers(event.speakers);
+        m_tileFeature->setSpeakers(event.speakers);
         break;
     case K::Recording:
         onRoomInfo(event.flag);
-        e2eeRoomNotice();
+        m_encryption->onRoomChanged();
         break;
     case K::Changed:
-        syncLocalAv();
-        attachVideoFx();
-        rebuildTiles();
-        if (audioLeft())
-            leaveAudioAgain();
-        e2eeRoomNotice();
-        refreshParticipants();
+        m_localMedia->syncLocalAv();
+        m_localMedia->attachVideoFx();
+        m_tileFeature->rebuildTiles();
+        if (m_localMedia->audioLeft())
+            m_localMedia->leaveAudioAgain();
+        m_encryption->onRoomChanged();
+        m_hostTools->refreshParticipants();
         break;
     case K::Quality:
-        rebuildTiles();
+        m_tileFeature->rebuildTiles();
         break;
     case K::Data:
-        onDataPacket(event.payload, event.topic, event.sender, event.name);
+        m_dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;
     case K::Reconnecting:
         if (!m_netLostAt) {
             m_netLostAt = m_deps.clock->now();
             TdxLog::line(QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
         }
-        e2eeConnectionNotice();
+        m_encryption->onConnectionChanged();
         break;
     case K::Reconnected:
         if (m_netLostAt)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_netLostAt.reset();
-        set(m_netCard, false);
-        syncLocalAv();
-        rebuildTiles();
-        e2eeConnectionNotice();
+        set(m_netCard, false, &MeetingSession::cardsChanged);
+        m_localMedia->syncLocalAv();
+        m_tileFeature->rebuildTiles();
+        m_encryption->onConnectionChanged();
         break;
     case K::Cryptor:
-        e2eeCryptorState(event.identity, event.state);
+        m_encryption->cryptorState(event.identity, event.state);
         break;
     default:
         break;
@@ -147,13 +147,13 @@ void MeetingSession::netLossTick()
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
         m_netLostAt.reset();
-        set(m_netCard, false);
+        set(m_netCard, false, &MeetingSession::cardsChanged);
         m_leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_leaving = false;
             self.showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        set(m_netCard, true);
+        set(m_netCard, true, &MeetingSession::cardsChanged);
     }
 }

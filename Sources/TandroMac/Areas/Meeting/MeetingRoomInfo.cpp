@@ -109,8 +109,8 @@ void MeetingRoomInfo::setVolBanner(bool shown)
 void MeetingRoomInfo::syncVolBanner()
 {
     bool low = false;
-    if (!m_volBannerClosed && !m_session.audioLeft()) {
-        if (const auto out = m_hardware.output(m_session.speakerId()); out && out->volume)
+    if (!m_volBannerClosed && !m_session.localMedia()->audioLeft()) {
+        if (const auto out = m_hardware.output(m_session.devices()->speakerId()); out && out->volume)
             low = out->muted || *out->volume < 0.2;
     }
     setVolBanner(low);
@@ -118,7 +118,7 @@ void MeetingRoomInfo::syncVolBanner()
 
 void MeetingRoomInfo::volBannerUp()
 {
-    if (m_hardware.turnUpSpeakerVolume(m_session.speakerId()))
+    if (m_hardware.turnUpSpeakerVolume(m_session.devices()->speakerId()))
         TdxLog::line(QStringLiteral("meeting: Turn up volume - the speaker is at 50 % now"));
     setVolBanner(false);
 }
@@ -209,9 +209,9 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
             setRecording(true, m_recPaused);
             emit secondsChanged();
             m_recInfoSeen = true;
-            m_session.recStarted(!seenBefore);
+            m_session.recorder()->recStarted(!seenBefore);
         }
-        m_session.refreshParticipants();
+        m_session.hostToolsFeature()->refreshParticipants();
         return;
     }
     m_recInfoSeen = true;
@@ -226,14 +226,14 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
         MeetingSession &session = self->m_session;
         self->m_recFalsePending = false;
         self->setRecording(false, false);
-        if (session.menu() == MtMenu::RecordCard || session.menu() == MtMenu::RecordCardFromMore)
-            session.setMenu(std::nullopt);
+        if (session.dialogs()->menu() == MtMenu::RecordCard || session.dialogs()->menu() == MtMenu::RecordCardFromMore)
+            session.dialogs()->setMenu(std::nullopt);
         self->m_recStartMs = 0;
         emit self->secondsChanged();
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
         self->recStoppedPrompt();
         if (self)
-            session.refreshParticipants();
+            session.hostToolsFeature()->refreshParticipants();
     });
 }
 
@@ -251,12 +251,12 @@ bool MeetingRoomInfo::dropRecording()
 
 void MeetingRoomInfo::recStoppedPrompt()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.audioLeft())
+    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.localMedia()->audioLeft())
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) ||
-        !m_session.recPromptAllowed())
+        !m_session.recorder()->recPromptAllowed())
         return;
-    m_session.sounds().play(MtSounds::RecordingStopped, m_session.speakerId());
+    m_session.sounds().play(MtSounds::RecordingStopped, m_session.devices()->speakerId());
 }
 
 // ---- The join and leave cues ----
@@ -270,7 +270,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
     if (joined && m_session.isHost() && m_session.hostToolsFeature()->takeAdmitted()) {
-        m_session.sounds().play(MtSounds::Admitted, m_session.speakerId());
+        m_session.sounds().play(MtSounds::Admitted, m_session.devices()->speakerId());
         return;
     }
     const bool on =
@@ -281,7 +281,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
     const QDateTime &roomStart = m_session.roomStart();
     if (!roomStart.isValid() || roomStart.secsTo(now) < kQuietEntrySeconds)
         return;
-    m_session.sounds().play(joined ? MtSounds::Joined : MtSounds::Left, m_session.speakerId());
+    m_session.sounds().play(joined ? MtSounds::Joined : MtSounds::Left, m_session.devices()->speakerId());
 }
 
 // ---- The health lines after the first publish ----
@@ -316,7 +316,7 @@ void MeetingRoomInfo::runRoomLine(const QString &label)
                 QStringLiteral(", others ") + QString::number(others) + QStringLiteral(", their voices heard ") +
                 QString::number(voices) + QStringLiteral(", their pictures received ") + QString::number(pictures) +
                 QStringLiteral(" of ") + QString::number(videos) + QStringLiteral(", tiles ") +
-                QString::number(m_session.tileList().size()) + QStringLiteral(", microphone '") +
+                QString::number(m_session.tilesFeature()->tileList().size()) + QStringLiteral(", microphone '") +
                 audio.inputDevice().name + QStringLiteral("', speaker '") + audio.outputDevice().name + u'\'');
 }
 

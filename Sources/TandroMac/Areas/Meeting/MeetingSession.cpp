@@ -59,6 +59,9 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_appLink = m_deps.app ? m_deps.app : new MtAppLink(this);
     m_stats->publish = [this](const QVariantMap &snapshot) { emit m_appLink->statsSnapshot(snapshot); };
     m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    // Signed in and the own name follow the account.
+    for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
+        connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
     m_noWindow = new MeetingNoWindow(this);
     m_dialogs = new MeetingDialogs({.inRoom = [this] { return m_mtPhase.is(MtPhase::Kind::Room); },
                                     .isHost = [this] { return isHost(); },
@@ -82,7 +85,21 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_recorder = new MeetingRecording(*this);
     m_hostTools = new MeetingHostTools(*this);
-    m_policy = new MeetingPolicy(*this);
+    m_policy = new MeetingPolicy(
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .meetingId = [this] { return meetingId(); },
+         .clock = [this] { return m_roomInfo->clock(); },
+         .grantSettings = [this] { return m_grantSettings; },
+         .recMeta = [this] { return m_recorder->recMeta(); },
+         .tiles = [this] { return m_tileFeature->tileList(); },
+         .reactOnly = [this] { return m_reactions->allowed(); },
+         .setReactOnly = [this](const QStringList &only) { m_reactions->setAllowed(only); },
+         .security = [this] { return m_hostTools->security(); },
+         .setSecurity = [this](const MtSecurity &security) { m_hostTools->setSecurity(security); },
+         .dropChatRecipient = [this] { dropChatRecipient(); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); }},
+        this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
     m_prejoin = new MtPrejoin(*this);
@@ -112,7 +129,7 @@ void MeetingSession::setMtPhase(const MtPhase &phase)
         return;
     m_mtPhase = phase;
     setPhase(shellPhase(phase.kind));
-    emit stateChanged();
+    emit cardsChanged();
 }
 
 void MeetingSession::after(int ms, std::function<void()> work)
@@ -135,7 +152,7 @@ void MeetingSession::start()
                  (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
                  (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
-    startShortcuts();
+    windowPort()->startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
     if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
         m_prejoin->openPrejoin();
@@ -198,7 +215,7 @@ void MeetingSession::goHome()
     m_prejoin->stopPreview();
     if (ShLiveMeeting::current() == this)
         ShLiveMeeting::setCurrent(nullptr);
-    stopShortcuts();
+    windowPort()->stopShortcuts();
     MtRun::step(QStringLiteral("leave: back to Home"));
     if (AppState::shared().route().isMeeting())
         AppState::shared().endMeeting();
@@ -253,34 +270,34 @@ void MeetingSession::tickRoomTimer()
     const QDateTime now = m_deps.clock->now();
     m_roomInfo->advanceClock();
     if (m_connectingCard && m_roomStart.isValid() && m_roomStart.secsTo(now) > 30)
-        set(m_connectingCard, false);
+        set(m_connectingCard, false, &MeetingSession::cardsChanged);
     m_roomInfo->syncVolBanner();
-    pruneFloats();
+    m_reactions->pruneFloats();
     netLossTick();
     syncAudioPrefs(false);
     if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
         return;
-    if (clock() % 5 == 0)
-        reloadPrefs();
-    syncVideoFx();
+    if (m_roomInfo->clock() % 5 == 0)
+        m_roomInfo->reloadPrefs();
+    m_localMedia->syncVideoFx();
     if (room())
         m_stats->tick(*room(), m_connectUrl, double(QDeadlineTimer::current().deadline()));
-    recSyncLocal();
-    layoutBeaconTick();
-    b3Tick();
+    m_recorder->recSyncLocal();
+    windowPort()->layoutBeaconTick();
+    windowPort()->tick();
     hooks().a11yDimSync();
     if (!self)
         return;
-    dmEntryTick();
+    m_policy->dmEntryTick();
     if (self)
-        b5Tick();
+        windowPort()->secondTick();
 }
 
 void MeetingSession::onRoomInfo(bool recording)
 {
     if (!m_mtPhase.is(MtPhase::Kind::Room))
         return;
-    set(m_connectingCard, false);
+    set(m_connectingCard, false, &MeetingSession::cardsChanged);
     m_roomInfo->onRoomInfo(recording);
 }
 
@@ -295,14 +312,14 @@ void MeetingSession::onFirstRoomInfo()
                     only.append(v.toString());
             }
             if (only.isEmpty()) {
-                MtSecurity s = security();
+                MtSecurity s = m_hostTools->security();
                 s.allowReactions = false;
-                setSecurity(s);
+                m_hostTools->setSecurity(s);
             }
         }
     }
-    setReactOnly(only);
-    dmOnFirstRoomInfo();
+    m_reactions->setAllowed(only);
+    m_policy->dmOnFirstRoomInfo();
 }
 
 // ---- What the meeting's parts share: the sound cues and the spoken alerts ----
@@ -319,15 +336,15 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
     if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
         return;
     emit announce(text, false);
-    a11ySay(text, true);
+    windowPort()->a11ySay(text, true);
 }
 
 
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
-    if (dialog())
-        dialogPrimary(*dialog(), check, text);
+    if (m_dialogs->dialog())
+        dialogPrimary(*m_dialogs->dialog(), check, text);
 }
 
 void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
@@ -335,21 +352,21 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     // A copy: `dialog` may be the one being closed.
     const MtDialog shown = dialog;
     auto noteAction = m_dialogs->takeNoteAction();
-    setDialog(std::nullopt);
+    m_dialogs->setDialog(std::nullopt);
     if (m_hostTools->dialogPrimary(shown, check, text))
         return;
     switch (std::get<MtDialog::Plain>(shown.kind)) {
     case MtDialog::Plain::AskUnmute:
-        if (m_mtPhase.is(MtPhase::Kind::Room) && !micOn() && !audioLeft()) {
-            setUnmuteAsked(true);
-            toggleMic();
+        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_localMedia->micOn() && !m_localMedia->audioLeft()) {
+            m_localMedia->setUnmuteAsked(true);
+            m_localMedia->toggleMic();
         }
         break;
     case MtDialog::Plain::E2eeSwitchOn:
-        e2eeModeSend(true);
+        m_encryption->modeSend(true);
         break;
     case MtDialog::Plain::RecConfirm:
-        recConfirmAnswer(true);
+        m_recorder->recConfirmAnswer(true);
         break;
     case MtDialog::Plain::Note:
         if (noteAction)

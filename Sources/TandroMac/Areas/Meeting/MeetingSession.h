@@ -1,8 +1,8 @@
 #pragma once
 // The live meeting of one meeting window: the join against the service (host seat, guest join,
 // passcode, waiting room), the room connection, the room's events and the ways out. Published
-// state notifies through stateChanged. Main thread; work that waits holds the session weakly
-// and drops its result when the join generation, `leaving` or the phase moved on.
+// state notifies in groups that change together. Main thread; work that waits holds the
+// session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
 #include "CaptionsController.h"
 #include "MtB3.h"
@@ -92,26 +92,26 @@ class MeetingSession : public ShLiveMeeting
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting window")
-    Q_PROPERTY(QString failText READ failText NOTIFY stateChanged)
-    Q_PROPERTY(QString topic READ topic NOTIFY stateChanged)
-    Q_PROPERTY(bool isHost READ isHost NOTIFY stateChanged)
+    Q_PROPERTY(QString failText READ failText NOTIFY cardsChanged)
+    Q_PROPERTY(QString topic READ topic NOTIFY whoWhereChanged)
+    Q_PROPERTY(bool isHost READ isHost NOTIFY whoWhereChanged)
     Q_PROPERTY(bool isSample READ isSample CONSTANT)
-    Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
-    Q_PROPERTY(int statusLeft READ statusLeft NOTIFY stateChanged)
-    Q_PROPERTY(int endCard READ endCard NOTIFY stateChanged)
-    Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY stateChanged)
-    Q_PROPERTY(bool welcome READ welcome NOTIFY stateChanged)
-    Q_PROPERTY(bool netCard READ netCard NOTIFY stateChanged)
-    Q_PROPERTY(QString passError READ passError NOTIFY stateChanged)
-    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY stateChanged)
-    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY stateChanged)
-    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY stateChanged)
-    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY stateChanged)
-    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY stateChanged)
-    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY stateChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY stateChanged)
-    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY stateChanged)
-    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY stateChanged)
+    Q_PROPERTY(QString meetingId READ meetingId NOTIFY whoWhereChanged)
+    Q_PROPERTY(int statusLeft READ statusLeft NOTIFY cardsChanged)
+    Q_PROPERTY(int endCard READ endCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool welcome READ welcome NOTIFY cardsChanged)
+    Q_PROPERTY(bool netCard READ netCard NOTIFY cardsChanged)
+    Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
+    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY waitChanged)
+    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY waitChanged)
+    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY waitChanged)
+    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY waitChanged)
+    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY waitChanged)
+    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY waitChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY noticeChanged)
+    Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
     // Tiles, speakers, devices, the room clock and the local media.
     Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
@@ -131,10 +131,10 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY controlsFocusChanged)
     // The menus and dialogs.
     Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
-    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY stateChanged)
-    Q_PROPERTY(QString selfName READ selfName NOTIFY stateChanged)
+    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY whoWhereChanged)
+    Q_PROPERTY(QString selfName READ selfName NOTIFY whoWhereChanged)
     // The end menus' "Give feedback": the feedback window opens once the meeting is left.
-    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY stateChanged)
+    Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY giveFeedbackChanged)
     // ---- end of the window behaviour block ----
 
 public:
@@ -281,30 +281,21 @@ public:
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
-    // ---- Tiles, ordering and the active speaker: the tiles object's; these are the names the
-    // meeting's neighbours call.
+    // ---- The features: callers use their objects (C++ `session.tilesFeature()->x()`, QML
+    // `session.tiles.x`); the session keeps only what is its own.
     MeetingTiles *tilesFeature() const { return m_tileFeature; }
-    QAbstractListModel *tilesModel() const { return m_tileFeature->model(); }
-    const QList<MtTileModel> &tileList() const { return m_tileFeature->tileList(); }
-    int peopleCount() const { return m_tileFeature->peopleCount(); }
-    void rebuildTiles() { m_tileFeature->rebuildTiles(); }
-    std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const
-    {
-        return m_tileFeature->orderedRemotes();
-    }
-    void setSpeakers(const QStringList &identities) { m_tileFeature->setSpeakers(identities); }
-    QString currentShareKey() const { return m_tileFeature->currentShareKey(); }
-    QString activeSpeaker() const { return m_tileFeature->activeSpeaker(); }
-    const QSet<QString> &activeSpeakers() const { return m_tileFeature->activeSpeakers(); }
-    QString pickedShare() const { return m_tileFeature->pickedShare(); }
-    void setPickedShare(const QString &id) { m_tileFeature->setPickedShare(id); }
-    bool shareMax() const { return m_tileFeature->shareMax(); }
-    void setShareMax(bool on) { m_tileFeature->setShareMax(on); }
-    const std::optional<MtStatusCard> &roomCard() const { return m_tileFeature->roomCard(); }
-    int roomCardValue() const { return m_tileFeature->roomCardValue(); }
-    MtTileLayers &tileLayers() const { return m_tileFeature->layers(); }
-    QObject *tileLayersObject() const { return m_tileFeature->layersObject(); }
-    MtSendPlan &sendPlan() const { return m_tileFeature->sendPlan(); }
+    MeetingDevices *devices() const { return m_devices; }
+    MeetingRoomInfo *roomInfoFeature() const { return m_roomInfo; }
+    Q_PROPERTY(MeetingLocalMedia *localMedia READ localMedia CONSTANT)
+    MeetingLocalMedia *localMedia() const { return m_localMedia; }
+    MeetingDialogs *dialogs() const { return m_dialogs; }
+    MeetingDataChannel *dataChannel() const { return m_dataChannel; }
+    MeetingChat *chatFeature() const { return m_chatFeature; }
+    MeetingReactions *reactionsFeature() const { return m_reactions; }
+    MeetingHostTools *hostToolsFeature() const { return m_hostTools; }
+    MeetingPolicy *policyFeature() const { return m_policy; }
+    MeetingRecording *recorder() const { return m_recorder; }
+
     // When this room was entered.
     const QDateTime &roomStart() const { return m_roomStart; }
     void setShareController(MtShareControl *control) { m_shareController = control; }
@@ -314,266 +305,40 @@ public:
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const { return m_isSample; }
     void setSample(bool on) { m_isSample = on; }
-
-    // ---- Devices.
-    // The lists and picks are the devices object's, shared with the pre-join card.
-    MeetingDevices *devices() const { return m_devices; }
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
-    void applySavedAudioDevices() { m_devices->applySaved(); }
-    void pickMic(const QString &id) { m_devices->pickMic(id); }
-    void pickSpeaker(const QString &id) { m_devices->pickSpeaker(id); }
-    void pickCamera(const QString &id) { m_devices->pickCamera(id); }
-    const QList<MtDevice> &mics() const { return m_devices->mics(); }
-    const QList<MtDevice> &speakers() const { return m_devices->speakers(); }
-    const QList<MtDevice> &cameras() const { return m_devices->cameras(); }
-    QString micId() const { return m_devices->micId(); }
-    QString speakerId() const { return m_devices->speakerId(); }
-    QString camId() const { return m_devices->camId(); }
-
-    // ---- Room information, the room clock and the join and leave sounds: the room
-    // information object's; these are the names the meeting's neighbours call.
-    MeetingRoomInfo *roomInfoFeature() const { return m_roomInfo; }
-    void startSecondTimer() { m_roomInfo->startSecondTimer(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
-    void reloadPrefs() { m_roomInfo->reloadPrefs(); }
-    int meetingSeconds() const { return m_roomInfo->meetingSeconds(); }
-    int recordingSeconds() const { return m_roomInfo->recordingSeconds(); }
-    void volBannerUp() { m_roomInfo->volBannerUp(); }
-    void closeVolBanner() { m_roomInfo->closeVolBanner(); }
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
-    void recStoppedPrompt() { m_roomInfo->recStoppedPrompt(); }
-    void joinLeaveSound(const QString &identity, bool joined) { m_roomInfo->joinLeaveSound(identity, joined); }
-    int clock() const { return m_roomInfo->clock(); }
-    bool volBanner() const { return m_roomInfo->volBanner(); }
-    bool recording() const { return m_roomInfo->recording(); }
-    bool recPaused() const { return m_roomInfo->recPaused(); }
-    bool mirror() const { return m_roomInfo->mirror(); }
-    bool showTimer() const { return m_roomInfo->showTimer(); }
-    double recStartMs() const { return m_roomInfo->recStartMs(); }
-    const QStringList &reactOnly() const { return m_reactions->allowed(); }
-
-    // ---- The local microphone and camera: their state and logic are the local media's
-    // (MeetingLocalMedia.cpp); these are the names the meeting's neighbours call.
-    Q_PROPERTY(MeetingLocalMedia *localMedia READ localMedia CONSTANT)
-    MeetingLocalMedia *localMedia() const { return m_localMedia; }
-    bool micOn() const { return m_localMedia->micOn(); }
-    bool camOn() const { return m_localMedia->camOn(); }
-    bool audioLeft() const { return m_localMedia->audioLeft(); }
-    bool busyAv() const { return m_localMedia->busyAv(); }
-    bool micBusy() const { return m_localMedia->micBusy(); }
-    void setBusyAv(bool on) { m_localMedia->setBusyAv(on); }
-    void setAudioLeft(bool on) { m_localMedia->setAudioLeft(on); }
-    void setUnmuteAsked(bool on) { m_localMedia->setUnmuteAsked(on); }
-    QCoro::Task<> publishInitialAv() { return m_localMedia->publishInitialAv(); }
-    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() { return m_localMedia->publishCamera(); }
-    void attachVideoFx() { m_localMedia->attachVideoFx(); }
-    void syncVideoFx() { m_localMedia->syncVideoFx(); }
     // The tracks whose statistics reporting is on.
     const QSet<QString> &statsOn() const { return m_stats->statsOn(); }
-    Q_INVOKABLE void toggleMic() { m_localMedia->toggleMic(); }
-    Q_INVOKABLE void toggleCam() { m_localMedia->toggleCam(); }
-    Q_INVOKABLE void leaveComputerAudio() { m_localMedia->leaveComputerAudio(); }
-    Q_INVOKABLE void rejoinComputerAudio() { m_localMedia->rejoinComputerAudio(); }
-    void syncLocalAv() { m_localMedia->syncLocalAv(); }
-    void leaveAudioAgain() { m_localMedia->leaveAudioAgain(); }
-    void setCameraPlan(std::function<MtCamTierPlan()> plan, std::function<tandro::room::VideoPublishOptions()> publish)
-    {
-        m_localMedia->setCameraPlan(std::move(plan), std::move(publish));
-    }
     // The buttons wait while the room's tracks settle after connecting.
     bool avSettling() const { return m_avSettling; }
-
-    // ---- Health lines after the first publish.
-    void runRoomLine(const QString &label) { m_roomInfo->runRoomLine(label); }
-    void runHealthLater() { m_roomInfo->runHealthLater(); }
-
-    // ---- Tile badges, the shared-content window and announcements: the tiles object's.
-    void b4EnterRoom() { m_tileFeature->b4EnterRoom(); }
-    void b4TearDown() { m_tileFeature->b4TearDown(); }
-    void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to)
-    {
-        m_tileFeature->b4TilesChanging(from, to);
-    }
-    void viewDetach(const QString &newKey) { m_tileFeature->viewDetach(newKey); }
-    const MtB4 &y() const { return m_tileFeature->y(); }
-    void setY(const MtB4 &y) { m_tileFeature->setY(y); }
-    MtB4Engine &ye() { return m_tileFeature->ye(); }
-
-    // ---- Host video (the pre-join card's), the admin lock (the recorder's), the share-follow
-    // and send statistics (the window's).
-    void b5HostVideoWithoutPreview() { m_prejoin->hostVideoWithoutPreview(); }
-    void b5Tick() { windowPort()->secondTick(); }
+    // A new room forgets the gate's drops and the window's memory of the last one.
     void b5Reset() { m_encryption->resetGateDrops(); windowPort()->resetRoomMemory(); }
-    void postAdminLock(bool locked) { m_recorder->postAdminLock(locked); }
-
-    // ---- The window's controls: menus and dialogs are the dialogs object's.
-    MeetingDialogs *dialogs() const { return m_dialogs; }
-    Q_INVOKABLE void openMenu(const QString &menu) { m_dialogs->openMenu(menu); }
-    void openMenu(MtMenu menu) { m_dialogs->openMenu(menu); }
-    Q_INVOKABLE void closeMenu() { m_dialogs->closeMenu(); }
-    Q_INVOKABLE void endClicked() { m_dialogs->endClicked(); }
+    // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose() { m_dialogs->endFromClose(); }
-    Q_INVOKABLE void closeEndMenu() { m_dialogs->closeEndMenu(); }
-    Q_INVOKABLE void dialogCloseIfNote() { m_dialogs->dialogCloseIfNote(); }
     Q_INVOKABLE bool shareStartAllowed();
-    const std::optional<MtMenu> &menu() const { return m_dialogs->menu(); }
-    QString menuText() const { return m_dialogs->menuText(); }
-    void setMenu(const std::optional<MtMenu> &menu) { m_dialogs->setMenu(menu); }
-    const std::optional<MtDialog> &dialog() const { return m_dialogs->dialog(); }
-    QVariantMap dialogView() const { return m_dialogs->dialogView(); }
-    void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {})
-    {
-        m_dialogs->setDialog(dialog, std::move(pendingNoteAction));
-    }
-    // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
-    void openDialog(MtDialog dialog, std::function<void()> noteAction = {})
-    {
-        m_dialogs->openDialog(std::move(dialog), std::move(noteAction));
-    }
     // The sound cues of this meeting.
     MtSounds &sounds() const;
-
-    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
-    // Packets, chat and reactions are their objects'; these are the names the meeting's
-    // neighbours call.
-    MeetingDataChannel *dataChannel() const { return m_dataChannel; }
-    MeetingChat *chatFeature() const { return m_chatFeature; }
-    MeetingReactions *reactionsFeature() const { return m_reactions; }
-    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {})
-    {
-        m_dataChannel->sendRoomData(type, fields, to);
-    }
-    void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
-                    std::function<void()> onFail)
-    {
-        m_dataChannel->publishRaw(data, topic, to, reliable, std::move(onFail));
-    }
-    void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
-                      const QString &senderName)
-    {
-        m_dataChannel->onDataPacket(payload, topic, sender, senderName);
-    }
-    void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet)
-    {
-        m_dataChannel->onDataMessage(fromId, fromName, packet);
-    }
-    // Room participants reach the data side here.
-    void dataPeerLeft(const QString &identity) { m_dataChannel->peerLeft(identity); }
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
     bool endingForAll() const { return m_endingForAll; }
     QString chatToken() const { return m_chatToken; }
-
-    // Chat.
-    void sendChat(const QString &text) { m_chatFeature->sendChat(text); }
-    void chatRoomPost(const QString &clientMsgId) { m_chatFeature->chatRoomPost(clientMsgId); }
-    int appendChat(const QString &name, const QString &text, bool mine, const QString &dmPeer,
-                   const QString &clientMsgId)
-    {
-        return m_chatFeature->appendChat(name, text, mine, dmPeer, clientMsgId);
-    }
-    void openChatTo(const QString &identity, const QString &name) { m_chatFeature->openChatTo(identity, name); }
-    void toggleChatPanel() { m_chatFeature->toggleChatPanel(); }
-    const QList<MtChatMessage> &chat() const { return m_chatFeature->messages(); }
-    int chatUnread() const { return m_chatFeature->unread(); }
-    QString chatToId() const { return m_chatFeature->toId(); }
-    QString chatToName() const { return m_chatFeature->toName(); }
-    bool chatSavedNote() const { return m_chatFeature->savedNote(); }
-    MtPanel panel() const { return m_chatFeature->panel(); }
-    void setPanel(MtPanel panel) { m_chatFeature->setPanel(panel); }
-
-    // Reactions and hands.
-    void sendReaction(const QString &emoji) { m_reactions->sendReaction(emoji); }
-    void toggleHand() { m_reactions->toggleHand(); }
-    void lowerHandOf(const QString &identity) { m_reactions->lowerHandOf(identity); }
-    void showReaction(const QString &emoji, const QString &name, const QString &tileId)
-    {
-        m_reactions->showReaction(emoji, name, tileId);
-    }
-    void showFloat(const QString &emoji, const QString &text) { m_reactions->showFloat(emoji, text); }
-    void pruneFloats() { m_reactions->pruneFloats(); }
-    bool myHand() const { return m_reactions->myHand(); }
-    const QSet<QString> &hands() const { return m_reactions->hands(); }
-    const QList<MtFloatReaction> &floats() const { return m_reactions->floats(); }
-
-    // Security and the service's decisions.
-    bool annoAllowed() const { return y().annoAllowed; }
+    bool annoAllowed() const { return m_tileFeature->y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
-
-    // Host tools, participants, the waiting list and security: their state and logic are the
-    // host tools'; these are the names the meeting's neighbours call.
-    MeetingHostTools *hostToolsFeature() const { return m_hostTools; }
-    void applySecurity(const QJsonObject &security) { m_hostTools->applySecurity(security); }
-    const MtSecurity &security() const { return m_hostTools->security(); }
-    void setSecurity(const MtSecurity &security) { m_hostTools->setSecurity(security); }
-    QString roomPass() const { return m_hostTools->roomPass(); }
-    void refreshParticipants() { m_hostTools->refreshParticipants(); }
-    void toggleParticipantsPanel() { m_hostTools->toggleParticipantsPanel(); }
-    const QList<MtPersonRow> &partRows() const { return m_hostTools->partRows(); }
-    void hostSetCohost(const QString &identity, bool on) { m_hostTools->hostSetCohost(identity, on); }
-    void setMultiShare(bool on) { m_hostTools->setMultiShare(on); }
-    void setAllowShare(bool on) { m_hostTools->setAllowShare(on); }
-    void setShareTakeover(bool on) { m_hostTools->setShareTakeover(on); }
-    void toggleLock() { m_hostTools->toggleLock(); }
-    void toggleWaitingRoom() { m_hostTools->toggleWaitingRoom(); }
-    void toggleAllowShare() { m_hostTools->toggleAllowShare(); }
-    void toggleAllowChat() { m_hostTools->toggleAllowChat(); }
-    void toggleAllowRename() { m_hostTools->toggleAllowRename(); }
-    void toggleAllowUnmute() { m_hostTools->toggleAllowUnmute(); }
-    void toggleAllowVideo() { m_hostTools->toggleAllowVideo(); }
-    void askSuspend() { m_hostTools->askSuspend(); }
-    void askRemove(const QString &identity, const QString &name) { m_hostTools->askRemove(identity, name); }
-    void askRename(const QString &identity, const QString &name) { m_hostTools->askRename(identity, name); }
-    void askMuteAll() { m_hostTools->askMuteAll(); }
-    void startHostWaitingPoll() { m_hostTools->startWaitingPoll(); }
-    void admit(const QString &waitId) { m_hostTools->admit(waitId); }
-    void deny(const QString &waitId) { m_hostTools->deny(waitId); }
-    void admitAll() { m_hostTools->admitAll(); }
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
     // What the security switches and the policy change of the chat and the reactions.
     void dropChatRecipient();
-    void setReactOnly(const QStringList &only) { m_reactions->setAllowed(only); }
-
-    // Meeting policy from the web settings: its state and logic are the policy's.
-    MeetingPolicy *policyFeature() const { return m_policy; }
-    QCoro::Task<bool> dmLoadWebSettings() { return m_policy->dmLoadWebSettings(); }
-    std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const { return m_policy->dmResolve(key, wantBool); }
-    void dmOnFirstRoomInfo() { m_policy->dmOnFirstRoomInfo(); }
-    void dmOnPeerJoined(const QString &id) { m_policy->dmOnPeerJoined(id); }
-    void dmEntryTick() { m_policy->dmEntryTick(); }
-    QString dmInvite(const QString &link) const { return m_policy->dmInvite(link); }
-    const MtPolicyState &policy() const { return m_policy->state(); }
-
-    // Recording: its state and logic are the recorder's; these are the names the meeting's
-    // neighbours call.
-    MeetingRecording *recorder() const { return m_recorder; }
-    void recOnGrant(const QJsonObject &grant) { m_recorder->recOnGrant(grant); }
-    void recApplyMeta(const QJsonObject &meta) { m_recorder->recApplyMeta(meta); }
-    void recFetchLive() { m_recorder->recFetchLive(); }
-    void recHostConfirm() { m_recorder->recHostConfirm(); }
-    void recConfirmAnswer(bool start) { m_recorder->recConfirmAnswer(start); }
-    void recStarted(bool onJoin) { m_recorder->recStarted(onJoin); }
-    bool recPromptAllowed() const { return m_recorder->recPromptAllowed(); }
-    void recToggleLocal() { m_recorder->recToggleLocal(); }
-    void recTogglePauseLocal() { m_recorder->recTogglePauseLocal(); }
-    void recSyncLocal() { m_recorder->recSyncLocal(); }
     void recTearDown();
-    bool recStopLocked() const { return m_recorder->recStopLocked(); }
-    bool localRecording() const { return m_recorder->localRecording(); }
-    bool localRecPaused() const { return m_recorder->localRecPaused(); }
-    const std::optional<QJsonObject> &recMeta() const { return m_recorder->recMeta(); }
-    QString recTileLabel() const { return m_recorder->recTileLabel(); }
-    QVariantList recordMenuRows() const { return m_recorder->recordMenuRows(); }
-    QString recordMenuChoose(int action) { return m_recorder->recordMenuChoose(action); }
+
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
-    // window's (MeetingWindowPort); what the meeting and the app call forwards to it ----
+    // window's (MeetingWindowPort). The view's calls below stay here for QML.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
     MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
@@ -591,29 +356,18 @@ public:
     void openTasks(const QString &prefillAccountId)
     {
         windowPort()->setTasksPrefill(prefillAccountId);
-        setMenu(MtMenu::Tasks);
+        m_dialogs->setMenu(MtMenu::Tasks);
     }
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
-
-    void b3EnterRoom() { windowPort()->enterRoom(); }
-    void b3AfterConnect() { windowPort()->afterConnect(); }
-    void b3Tick() { windowPort()->tick(); }
-    void b3TearDown() { windowPort()->tearDown(); }
-    Q_INVOKABLE void toggleFullScreen() { windowPort()->toggleFullScreen(); }
     Q_INVOKABLE void partWindowOpen() { windowPort()->partWindowOpen(); }
     // The host's advanced sharing card, in the room and while no dialog is open.
     Q_INVOKABLE void openAdvancedShare();
     Q_INVOKABLE void closeAdvancedShare() { windowPort()->setAdvancedShare(false); }
-    Q_INVOKABLE void b3Adopt(QWindow *window) { windowPort()->adopt(window); }
     Q_INVOKABLE void galNote(int pages, int page) { windowPort()->galNote(pages, page); }
     Q_INVOKABLE bool galStep(int delta) { return windowPort()->galStep(delta); }
     Q_INVOKABLE void bringMeetingForward() { windowPort()->bringForward(); }
-    void startShortcuts() { windowPort()->startShortcuts(); }
-    void stopShortcuts() { windowPort()->stopShortcuts(); }
-    void layoutBeaconTick() { windowPort()->layoutBeaconTick(); }
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
-    void a11ySay(const QString &text, bool important) { windowPort()->a11ySay(text, important); }
     static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles)
     {
         return MtSpoken::shareName(id, name, tiles);
@@ -630,7 +384,15 @@ public:
     // ---- end of the window behaviour block ----
 
 signals:
-    void stateChanged();
+    // The published state, in groups that change together. The phase and its cards: failText,
+    // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
+    void cardsChanged();
+    // The waiting room's texts, spinner and button.
+    void waitChanged();
+    void noticeChanged();
+    // Who and where: topic, meeting id, host role, invite link, own name, signed in.
+    void whoWhereChanged();
+    void giveFeedbackChanged();
     // The microphone preferences applied to the meeting changed.
     void audioPrefsChanged();
     // For the screen reader: a sentence to speak, the important ones at high priority.
@@ -639,12 +401,12 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
-    template <typename T> void set(T &field, const T &value)
+    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
     {
         if (field == value)
             return;
         field = value;
-        emit stateChanged();
+        emit(this->*changed)();
     }
     void after(int ms, std::function<void()> work);
     void drainEvents();
@@ -723,9 +485,7 @@ public:
     tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name) { m_joinName = name; }
-    void setMicOn(bool on) { m_localMedia->setMicOn(on); }
-    void setCamOn(bool on) { m_localMedia->setCamOn(on); }
+    void setJoinName(const QString &name) { set(m_joinName, name, &MeetingSession::whoWhereChanged); }
     void setMtPhase(const MtPhase &phase);
 
 private:
@@ -754,13 +514,6 @@ private:
     void dataOnConnected();
     void recOnConnected();
     void dataOnTearDown();
-    void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
-                 const QString &senderName, const QJsonObject &packet, bool dispatch)
-    {
-        m_dataChannel->deliver(payload, topic, sender, senderName, packet, dispatch);
-    }
-    // A camera tile of that participant is on the stage.
-    bool tileShown(const QString &identity) const { return m_dataChannel->tileShown(identity); }
 
     MeetingDataChannel *m_dataChannel = nullptr;
     MeetingChat *m_chatFeature = nullptr;
@@ -770,37 +523,18 @@ private:
     MeetingRecording *m_recorder = nullptr;
 
     // ---- End-to-end encryption: its state and logic are the encryption object's
-    // (MeetingEncryption.cpp); these are the names the meeting's neighbours call. ----
+    // (MeetingEncryption.cpp). ----
     Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
 
 public:
     MeetingEncryption *encryption() const { return m_encryption; }
-    const MtE2eeStatus &e2ee() const { return m_encryption->status(); }
-    const MtE2eeMode &mode() const { return m_encryption->mode(); }
-    MtE2eeLink *e2eeLink() const { return m_encryption->e2eeLink(); }
-    void e2eeModeOnGrant() { m_encryption->onGrant(); }
-    void e2eeBeforeConnect() { m_encryption->beforeConnect(); }
-    std::optional<tandro::room::E2eeOptions> e2eeRoomOptions(tandro::room::RoomClient &room)
-    {
-        return m_encryption->roomOptions(room);
-    }
-    QCoro::Task<> e2eeAfterConnect() { return m_encryption->afterConnect(); }
-    void e2eeStop() { m_encryption->stop(); }
-    void e2eeRoomNotice() { m_encryption->onRoomChanged(); }
-    void e2eeConnectionNotice() { m_encryption->onConnectionChanged(); }
-    void e2eeParticipantLeft(const QString &identity) { m_encryption->onParticipantLeft(identity); }
-    void e2eeCryptorState(const QString &identity, int state) { m_encryption->cryptorState(identity, state); }
-    Q_INVOKABLE void e2eeModeRequest(bool wantOn) { m_encryption->modeRequest(wantOn); }
-    void e2eeModeSend(bool wantOn) { m_encryption->modeSend(wantOn); }
-    void e2eeModeOnPacket(const QJsonObject &packet) { m_encryption->modeOnPacket(packet); }
-    bool gateDrop(const QString &reason, const QString &topic) { return m_encryption->gateDrop(reason, topic); }
     // What a change of the mode asks of the rest of the meeting: an opened sealed packet goes
     // to the data side as if it came in plain; a running cloud recording stops at once (true
     // when one ran); the media connect again on the kept seat, the drop that causes no loss.
     void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
                        bool dispatch)
     {
-        deliver(plain, QString(), sender, name, packet, dispatch);
+        m_dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
     }
     bool mediaSeatKept() const { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); }
     void reconnectMedia(int ignoreDisconnectMs);

@@ -5,14 +5,15 @@ bool MeetingSession::shareStartAllowed()
 {
     if (m_isHost)
         return true;
-    if (!security().allowShare) {
+    if (!m_hostTools->security().allowShare) {
         const QString text = QStringLiteral("The host has disabled participant screen sharing.");
         showNotice(text, 2500, noticeKind(text));
         return false;
     }
-    if (security().multiShare || security().shareTakeover)
+    if (m_hostTools->security().multiShare || m_hostTools->security().shareTakeover)
         return true;
-    if (std::any_of(tileList().begin(), tileList().end(), [](const MtTileModel &t) { return t.isScreen; })) {
+    if (std::any_of(m_tileFeature->tileList().begin(), m_tileFeature->tileList().end(),
+                    [](const MtTileModel &t) { return t.isScreen; })) {
         m_tileFeature->setRoomCard(MtStatusCard::SomeoneSharing);
         return false;
     }
@@ -21,8 +22,8 @@ bool MeetingSession::shareStartAllowed()
 
 void MeetingSession::openAdvancedShare()
 {
-    if (!m_isHost || !inRoom() || dialog())
+    if (!m_isHost || !inRoom() || m_dialogs->dialog())
         return;
-    closeMenu();
+    m_dialogs->closeMenu();
     windowPort()->setAdvancedShare(true);
 }

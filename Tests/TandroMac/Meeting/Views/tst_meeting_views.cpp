@@ -1121,10 +1121,13 @@ Item {
             for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
                 QQuickItem *item = toolItem(view.rootObject(), anchor);
                 QVERIFY2(item, qPrintable(anchor));
-                const bool before = anchor == QLatin1String("audio") ? session->micOn() : session->camOn();
+                const bool before =
+                    anchor == QLatin1String("audio") ? session->localMedia()->micOn() : session->localMedia()->camOn();
                 const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->micOn() : session->camOn(), !before);
+                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->localMedia()->micOn()
+                                                              : session->localMedia()->camOn(),
+                             !before);
                 // The button's tip follows the local media's own notice of the change.
                 const bool audio = anchor == QLatin1String("audio");
                 QCOMPARE(item->property("tip").toString(),
@@ -1145,7 +1148,7 @@ Item {
             QVERIFY(!session->encryption()->verified());
             QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
-            QTRY_COMPARE(session->menuText(), QStringLiteral("security"));
+            QTRY_COMPARE(session->dialogs()->menuText(), QStringLiteral("security"));
             QQuickItem *card = nullptr;
             QTRY_VERIFY((card = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityCard"))));
             QTRY_VERIFY(card->isVisible() && card->height() > 0);
@@ -1164,8 +1167,8 @@ Item {
             const bool waitingBefore = tools->waitingRoomOn();
             QCOMPARE(card->property("waitingRoom").toBool(), waitingBefore);
             QCOMPARE(card->property("locked").toBool(), false);
-            session->toggleWaitingRoom();
-            session->toggleLock();
+            session->hostToolsFeature()->toggleWaitingRoom();
+            session->hostToolsFeature()->toggleLock();
             QTRY_COMPARE(card->property("waitingRoom").toBool(), !waitingBefore);
             QTRY_COMPARE(card->property("locked").toBool(), true);
             QVERIFY(cardRect.top() >= markRect.bottom());
@@ -1174,13 +1177,13 @@ Item {
             // A click on the card itself keeps it open.
             QTest::mouseClick(&view, Qt::LeftButton, {}, cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 2) - 4));
             QTest::qWait(50);
-            QCOMPARE(session->menuText(), QStringLiteral("security"));
+            QCOMPARE(session->dialogs()->menuText(), QStringLiteral("security"));
             // A click on the toolbar's microphone only closes the card.
-            const bool micBefore = session->micOn();
+            const bool micBefore = session->localMedia()->micOn();
             clickOn(toolItem(view.rootObject(), QStringLiteral("audio")));
-            QTRY_VERIFY(session->menuText().isEmpty());
+            QTRY_VERIFY(session->dialogs()->menuText().isEmpty());
             QTest::qWait(50);
-            QCOMPARE(session->micOn(), micBefore);
+            QCOMPARE(session->localMedia()->micOn(), micBefore);
             // A pending dialog shows over the room; its buttons answer it, and a new dialog
             // starts from its own record.
             for (const bool primary : {true, false}) {
@@ -1191,12 +1194,12 @@ Item {
                 d.primary = QStringLiteral("Open");
                 d.close = QStringLiteral("Close");
                 int ran = 0;
-                session->setDialog(d, [&ran] { ++ran; });
+                session->dialogs()->setDialog(d, [&ran] { ++ran; });
                 QQuickItem *title = nullptr;
                 QTRY_VERIFY((title = findDeep(view.rootObject(), QStringLiteral("dialogTitle"))) && title->isVisible());
                 QCOMPARE(title->property("text").toString(), d.title);
                 clickOn(findDeep(view.rootObject(), primary ? QStringLiteral("dialogPrimary") : QStringLiteral("dialogClose")));
-                QTRY_VERIFY(!session->dialog());
+                QTRY_VERIFY(!session->dialogs()->dialog());
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
@@ -1204,12 +1207,12 @@ Item {
             for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
                                         QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react"),
                                         QStringLiteral("more")}) {
-                session->openMenu(menu);
-                QTRY_COMPARE(session->menuText(), menu);
+                session->dialogs()->openMenu(menu);
+                QTRY_COMPARE(session->dialogs()->menuText(), menu);
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
-                session->closeMenu();
+                session->dialogs()->closeMenu();
             }
-            session->openMenu(QStringLiteral("hostTools"));
+            session->dialogs()->openMenu(QStringLiteral("hostTools"));
             QQuickItem *lockItem = nullptr;
             QTRY_VERIFY((lockItem = findDeep(findDeep(view.rootObject(), QStringLiteral("rowMenu")),
                                              QStringLiteral("menuRow:Lock meeting"))) && lockItem->isVisible());
@@ -1223,9 +1226,9 @@ Item {
             }
             clickOn(lockItem);
             QTRY_COMPARE(tools->meetingLocked(), !lockedNow);
-            QTRY_VERIFY(session->menuText().isEmpty());
+            QTRY_VERIFY(session->dialogs()->menuText().isEmpty());
             // The participants panel in the side place, with the host's security popover open.
-            session->toggleParticipantsPanel();
+            session->hostToolsFeature()->toggleParticipantsPanel();
             QQuickItem *people = nullptr;
             QTRY_VERIFY((people = findDeep(view.rootObject(), QStringLiteral("participantsPanel"))) &&
                         people->isVisible());
@@ -1246,14 +1249,16 @@ Item {
             QTRY_VERIFY(!findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting")) ||
                         !findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))->isVisible());
             clickOn(findDeep(people, QStringLiteral("closePanel")));
-            QTRY_COMPARE(session->panel(), MtPanel::None);
+            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
             // The chat panel with a line of each kind, and its settings page.
-            session->toggleChatPanel();
+            session->chatFeature()->toggleChatPanel();
             QQuickItem *chat = nullptr;
             QTRY_VERIFY((chat = findDeep(view.rootObject(), QStringLiteral("chatPanel"))) && chat->isVisible());
-            session->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false, QString(), QString());
-            session->appendChat(QStringLiteral("You"), Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
-                                QString(), QString());
+            session->chatFeature()->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false,
+                                               QString(), QString());
+            session->chatFeature()->appendChat(QStringLiteral("You"),
+                                               Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
+                                               QString(), QString());
             QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
                         findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
@@ -1266,9 +1271,9 @@ Item {
             QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
                          QStringLiteral("Chat settings"));
             clickOn(findDeep(chat, QStringLiteral("chatBack")));
-            QTRY_COMPARE(session->panel(), MtPanel::Chat);
+            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::Chat);
             clickOn(findDeep(chat, QStringLiteral("chatClose")));
-            QTRY_COMPARE(session->panel(), MtPanel::None);
+            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
             QVERIFY(root->session()->x().barsHidden);
@@ -1276,26 +1281,26 @@ Item {
             QTest::qWait(50);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
             QVERIFY(findDeep(view.rootObject(), QStringLiteral("endCard")));
-            root->session()->endClicked();
+            root->session()->dialogs()->endClicked();
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endPopup")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-endpopup-") + (dark ? "dark" : "light")));
-            root->session()->closeMenu();
+            root->session()->dialogs()->closeMenu();
             for (const QString &menu : {QStringLiteral("share"), QStringLiteral("view")}) {
-                root->session()->openMenu(menu);
+                root->session()->dialogs()->openMenu(menu);
                 QTRY_VERIFY(
                     findDeep(view.rootObject(), QStringLiteral("menuRow:") +
                                                     (menu == QLatin1String("share") ? "Share settings" : "Gallery")));
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
-                root->session()->closeMenu();
+                root->session()->dialogs()->closeMenu();
             }
             // "Fullscreen" reads "Exit fullscreen" while the window is in full screen.
             auto &states = static_cast<FakeWindowStates &>(WindowStates::shared());
-            root->session()->openMenu(QStringLiteral("view"));
+            root->session()->dialogs()->openMenu(QStringLiteral("view"));
             QQuickItem *full = nullptr;
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
             QTRY_VERIFY(root->session()->x().fullScreen);
-            root->session()->openMenu(QStringLiteral("view"));
+            root->session()->dialogs()->openMenu(QStringLiteral("view"));
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Exit fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
             QTRY_VERIFY(!root->session()->x().fullScreen);

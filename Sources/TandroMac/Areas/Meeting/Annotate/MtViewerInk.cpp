@@ -177,7 +177,7 @@ void MtViewerInk::commit(Mark m)
     QPointer<MeetingSession> session = m_session;
     mtAfter(m_session->mtClock(), kResendMs, [session, generation] {
         if (session)
-            session->ye().viewer.resend(generation);
+            session->tilesFeature()->ye().viewer.resend(generation);
     });
 }
 
@@ -348,10 +348,10 @@ void MtViewerInk::transport(const std::string &text, bool isFinal)
         return;
     const QByteArray payload = QByteArray::fromStdString(text);
     // Through the meeting's own path: sealed where the encryption core seals packets.
-    if (MtE2eeLink *link = session->e2eeLink(); link && link->hasSession() && link->sendSealed(payload))
+    if (MtE2eeLink *link = session->encryption()->e2eeLink(); link && link->hasSession() && link->sendSealed(payload))
         return;
     QPointer<MeetingSession> weak(session);
-    session->publishRaw(payload, QString(), {}, true,
+    session->dataChannel()->publishRaw(payload, QString(), {}, true,
                         isFinal ? std::function<void()>([weak] {
                             if (weak)
                                 weak->showNotice(kNotSent, 2500, MeetingSession::noticeKind(kNotSent));

@@ -1,8 +1,7 @@
 #include "MtViewerTools.h"
 #include "MtShared.h"
 
-#include "MeetingSession.h"
-#include "MeetingTiles.h"
+#include "MtB4.h"
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
 #include "ScInkPainter.h"
@@ -27,9 +26,9 @@ using MtShared::kSt;
 
 } // namespace
 
-MtViewerTools::MtViewerTools(MeetingSession &session, QObject *parent)
+MtViewerTools::MtViewerTools(Host host, QObject *parent)
     : QObject(parent)
-    , m_session(session)
+    , m_host(std::move(host))
 {
     m_propertySignals.follow(this);
     // The echo: own marks fade out of the canvas once the video shows them.
@@ -43,17 +42,17 @@ MtViewerTools::MtViewerTools(MeetingSession &session, QObject *parent)
 
 MtViewerInk &MtViewerTools::ink() const
 {
-    return m_session.ye().viewer;
+    return m_host.ink();
 }
 
 bool MtViewerTools::annotating() const
 {
-    return m_session.y().annotating;
+    return m_host.y().annotating;
 }
 
 bool MtViewerTools::allowed() const
 {
-    return m_session.isHost() || m_session.y().annoAllowed;
+    return m_host.isHost() || m_host.y().annoAllowed;
 }
 
 int MtViewerTools::tool() const
@@ -75,9 +74,9 @@ void MtViewerTools::openBar()
         return;
     if (ink().tool == 0)
         ink().tool = 1;
-    MtB4 y = m_session.y();
+    MtB4 y = m_host.y();
     y.annotating = true;
-    m_session.setY(y);
+    m_host.setY(y);
     TdxLog::line(QStringLiteral("view options: annotating on a remote share"));
     emit changed();
 }
@@ -86,20 +85,20 @@ void MtViewerTools::closeBar(const QString &note)
 {
     ink().commitText(false);
     ink().cancelDraft();
-    if (!m_session.y().annotating)
+    if (!m_host.y().annotating)
         return;
-    MtB4 y = m_session.y();
+    MtB4 y = m_host.y();
     y.annotating = false;
-    m_session.setY(y);
+    m_host.setY(y);
     if (!note.isEmpty())
-        m_session.showNotice(note, 2500, MeetingSession::noticeKind(note));
+        m_host.notice(note);
     emit changed();
     redraw();
 }
 
 void MtViewerTools::applyAllowed()
 {
-    if (annotating() && !m_session.isHost() && !m_session.y().annoAllowed)
+    if (annotating() && !m_host.isHost() && !m_host.y().annoAllowed)
         closeBar(kWithdrawn);
     emit changed();
 }
@@ -195,7 +194,7 @@ int MtViewerTools::weight() const
 
 double MtViewerTools::viewZoom() const
 {
-    return m_session.y().viewZoom;
+    return m_host.y().viewZoom;
 }
 
 QVariantList MtViewerTools::menuRows() const
@@ -241,10 +240,10 @@ void MtViewerTools::menuAction(const QString &action)
 
 void MtViewerTools::setZoom(double zoom)
 {
-    MtB4 y = m_session.y();
+    MtB4 y = m_host.y();
     y.viewZoom = zoom;
     y.viewPanX = y.viewPanY = 0;
-    m_session.setY(y);
+    m_host.setY(y);
     emit changed();
 }
 
@@ -261,7 +260,7 @@ QPointF MtViewerTools::heldPan(QSizeF tile, qreal aspect, qreal magnify, QPointF
 
 QPointF MtViewerTools::pan() const
 {
-    return {m_session.y().viewPanX, m_session.y().viewPanY};
+    return {m_host.y().viewPanX, m_host.y().viewPanY};
 }
 
 bool MtViewerTools::drawsOnDrag() const
@@ -283,10 +282,10 @@ void MtViewerTools::panMove(QPointF travel)
     if (!m_panFrom)
         return;
     // Kept as dragged: past an edge the picture waits until the pointer comes back.
-    MtB4 y = m_session.y();
+    MtB4 y = m_host.y();
     y.viewPanX = m_panFrom->x() + travel.x();
     y.viewPanY = m_panFrom->y() + travel.y();
-    m_session.setY(y);
+    m_host.setY(y);
     emit changed();
 }
 

@@ -13,10 +13,11 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
-class MeetingSession;
 class MtViewerInk;
+struct MtB4;
 class QPainter;
 
 class MtViewerTools : public QObject
@@ -53,7 +54,18 @@ class MtViewerTools : public QObject
 public:
     static inline const QString kWithdrawn = QStringLiteral("The host has turned off annotation for participants.");
 
-    explicit MtViewerTools(MeetingSession &session, QObject *parent = nullptr);
+    // What the tools ask of their meeting: the tiles' badge state and the viewer's ink, the
+    // host role, and a notice for the user.
+    struct Host
+    {
+        std::function<const MtB4 &()> y;
+        std::function<void(const MtB4 &)> setY;
+        std::function<MtViewerInk &()> ink;
+        std::function<bool()> isHost;
+        std::function<void(const QString &)> notice;
+    };
+
+    explicit MtViewerTools(Host host, QObject *parent = nullptr);
 
     bool annotating() const;
     bool allowed() const;
@@ -157,7 +169,7 @@ private:
     MtViewerInk &ink() const;
     void redraw();
 
-    MeetingSession &m_session;
+    Host m_host;
     QTimer m_echo;
     int m_turn = 0;
     int m_flyout = 0;

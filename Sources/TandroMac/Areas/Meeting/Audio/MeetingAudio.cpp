@@ -102,7 +102,7 @@ void MeetingSession::voiceModeTick(bool pttActive)
         m_room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
     const std::pair wanted(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
-    if (!m_publishedVoice || *m_publishedVoice == wanted || m_micRepublishing || micBusy() ||
+    if (!m_publishedVoice || *m_publishedVoice == wanted || m_micRepublishing || m_localMedia->micBusy() ||
         m_encryption->applying() || pttActive)
         return;
     m_publishedVoice = wanted;
@@ -112,7 +112,7 @@ void MeetingSession::voiceModeTick(bool pttActive)
     const auto publication = micPublication(m_room.get());
     if (!publication)
         return;
-    const bool again = micOn() && !audioLeft();
+    const bool again = m_localMedia->micOn() && !m_localMedia->audioLeft();
     m_micRepublishing = true;
     m_localMedia->setMicBusy(true);
     TdxLog::line(QStringLiteral("mic: publish again for the new mode - ") + QString::number(options.maxBitrate) +
@@ -124,7 +124,7 @@ void MeetingSession::voiceModeTick(bool pttActive)
         const auto finish = [&] {
             self->m_localMedia->setMicBusy(false);
             self->m_micRepublishing = false;
-            self->rebuildTiles();
+            self->tilesFeature()->rebuildTiles();
         };
         (void)co_await room->localParticipant().unpublish(publication, true);
         if (!self)
@@ -145,7 +145,7 @@ void MeetingSession::voiceModeTick(bool pttActive)
 
 void MeetingSession::deviceFollowTick(QString &lastSignature)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || clock() % 2 != 0)
+    if (!m_mtPhase.is(MtPhase::Kind::Room) || m_roomInfo->clock() % 2 != 0)
         return;
     if (!m_room || m_room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
@@ -160,25 +160,26 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
     tandro::room::AudioDeviceManager &audio = audioManager();
     QStringList gone;
     // An empty device follows the system's default; the user's choice stays for when it returns.
-    if (const auto mic = listedDevice(audio.inputDevices(), micId()); mic && !micId().isEmpty()) {
+    if (const auto mic = listedDevice(audio.inputDevices(), m_devices->micId()); mic && !m_devices->micId().isEmpty()) {
         if (audio.inputDevice().deviceId != mic->deviceId) {
             audio.setInputDevice(*mic);
             TdxLog::line(QStringLiteral("audio: the chosen microphone is back - using it again"));
         }
     } else {
-        if (!micId().isEmpty()) {
+        if (!m_devices->micId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen microphone is gone - using the system's"));
             gone.append(QStringLiteral("microphone"));
         }
         audio.setInputDevice({});
     }
-    if (const auto speaker = listedDevice(audio.outputDevices(), speakerId()); speaker && !speakerId().isEmpty()) {
+    if (const auto speaker = listedDevice(audio.outputDevices(), m_devices->speakerId());
+        speaker && !m_devices->speakerId().isEmpty()) {
         if (audio.outputDevice().deviceId != speaker->deviceId) {
             audio.setOutputDevice(*speaker);
             TdxLog::line(QStringLiteral("audio: the chosen speaker is back - using it again"));
         }
     } else {
-        if (!speakerId().isEmpty()) {
+        if (!m_devices->speakerId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen speaker is gone - using the system's"));
             gone.append(QStringLiteral("speaker"));
         }
@@ -202,7 +203,8 @@ void MeetingSession::followCamera()
         if (!self)
             co_return;
         co_await self->refreshDevices();
-        if (!self || !self->inRoom() || !self->camOn() || self->busyAv() || self->cameras().isEmpty() || !self->room())
+        if (!self || !self->inRoom() || !self->localMedia()->camOn() || self->localMedia()->busyAv() ||
+            self->devices()->cameras().isEmpty() || !self->room())
             co_return;
         std::shared_ptr<tandro::room::LocalVideoTrack> track;
         for (const auto &p : self->room()->localParticipant().trackPublications()) {
@@ -216,7 +218,7 @@ void MeetingSession::followCamera()
         const QString inUse = capturer ? capturer->options().deviceId : QString();
         if (inUse.isEmpty())
             co_return;
-        const QList<MtDevice> &cameras = self->cameras();
+        const QList<MtDevice> &cameras = self->devices()->cameras();
         if (std::any_of(cameras.begin(), cameras.end(), [&](const MtDevice &c) { return c.id == inUse; }))
             co_return;
         TdxLog::line(QStringLiteral("camera: the camera in use is gone - moving to another one"));
@@ -231,6 +233,6 @@ void MeetingSession::followCamera()
         if (capturer == track->cameraCapturer())
             (void)co_await capturer->restart(options);
         if (self)
-            self->rebuildTiles();
+            self->tilesFeature()->rebuildTiles();
     }(QPointer(this));
 }

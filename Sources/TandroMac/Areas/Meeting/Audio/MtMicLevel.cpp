@@ -1,6 +1,5 @@
 #include "MtMicLevel.h"
 
-#include "MeetingSession.h"
 
 #include "AudioDeviceManager.h"
 
@@ -63,13 +62,13 @@ MtMicMeter::~MtMicMeter()
     detach();
 }
 
-void MtMicMeter::attach(MeetingSession &session, tandro::room::AudioDeviceManager &audio)
+void MtMicMeter::attach(Host host, tandro::room::AudioDeviceManager &audio)
 {
     if (m_tapped && m_audio != &audio) {
         m_audio->removeLocalAudioRenderer(&m_tap);
         m_tapped = false;
     }
-    m_session = &session;
+    m_host = std::move(host);
     m_audio = &audio;
     if (m_timer)
         return;
@@ -86,7 +85,7 @@ void MtMicMeter::detach()
         m_timer->cancel();
     m_timer.reset();
     reset();
-    m_session.clear();
+    m_host = {};
 }
 
 void MtMicMeter::reset()
@@ -109,8 +108,7 @@ void MtMicMeter::setHeight(int height)
 
 void MtMicMeter::tick()
 {
-    MeetingSession *s = m_session.data();
-    if (!s || !s->inRoom() || !s->micOn() || s->audioLeft() || !m_audio) {
+    if (!m_host.live || !m_host.live() || !m_audio) {
         reset();
         return;
     }
@@ -119,7 +117,7 @@ void MtMicMeter::tick()
         m_tapped = true;
     }
     // While the bars are hidden the input counts as silence.
-    const float v = s->x().barsHidden ? -50.0f : m_tap.liveDbfs() + 50.0f;
+    const float v = m_host.barsHidden() ? -50.0f : m_tap.liveDbfs() + 50.0f;
     float f = std::clamp(v / 38.0f, 0.0f, 1.0f);
     if (m_gate && f < 0.04f) {
         m_gate = false;

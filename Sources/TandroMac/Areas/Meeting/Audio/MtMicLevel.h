@@ -13,8 +13,6 @@
 #include <functional>
 #include <mutex>
 
-class MeetingSession;
-
 namespace tandro::room {
 class AudioDeviceManager;
 }
@@ -56,8 +54,15 @@ public:
     // How strongly the glow shows at a height, 0 to 1.
     Q_INVOKABLE static double glow(int height);
     MtMicTap &tap() { return m_tap; }
-    // Starts the 50 ms tick on the session; a second attach only replaces the session.
-    void attach(MeetingSession &session, tandro::room::AudioDeviceManager &audio);
+    // What the meter asks of its meeting each tick: whether the microphone is live (in the
+    // room, on, and the computer audio kept), and whether the bars are hidden.
+    struct Host
+    {
+        std::function<bool()> live;
+        std::function<bool()> barsHidden;
+    };
+    // Starts the 50 ms tick; a second attach only replaces the host.
+    void attach(Host host, tandro::room::AudioDeviceManager &audio);
     void detach();
     // One step of the meter: from the tap's level (or silence while the bars are hidden).
     void tick();
@@ -71,7 +76,7 @@ private:
 
     MtClock &m_clock;
     MtMicTap m_tap;
-    QPointer<MeetingSession> m_session;
+    Host m_host;
     tandro::room::AudioDeviceManager *m_audio = nullptr;
     MtRepeater m_timer;
     bool m_tapped = false;

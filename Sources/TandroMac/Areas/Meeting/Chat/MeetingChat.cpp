@@ -172,7 +172,7 @@ void MeetingChat::peerLeft(const QString &identity)
 
 void MeetingChat::sendChat(const QString &raw)
 {
-    if (!m_session.inRoom() || (!m_session.isHost() && !m_session.security().allowChat))
+    if (!m_session.inRoom() || (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowChat))
         return;
     QString text = trimmedChat(raw);
     if (text.isEmpty())
@@ -217,7 +217,7 @@ void MeetingChat::sendChatDirect(const QString &text)
             clearTo();
             return;
         }
-        m_session.sendRoomData(QStringLiteral("chat"),
+        m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
                                {{QStringLiteral("text"), text},
                                 {QStringLiteral("ts"), ts},
                                 {QStringLiteral("private"), true},
@@ -225,7 +225,8 @@ void MeetingChat::sendChatDirect(const QString &text)
                                {m_toId});
         return;
     }
-    m_session.sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
+    m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
+                                          {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
 }
 
 QString MeetingChat::newClientMsgId()
@@ -335,14 +336,14 @@ QCoro::Task<> MeetingChat::runChatPost(QString id)
         it->second.done = true;
         const double ts = double(m_session.mtClock().now().toMSecsSinceEpoch());
         if (!it->second.to.isEmpty())
-            m_session.sendRoomData(QStringLiteral("chat"),
+            m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
                                    {{QStringLiteral("text"), it->second.text},
                                     {QStringLiteral("ts"), ts},
                                     {QStringLiteral("private"), true},
                                     {QStringLiteral("to"), it->second.to}},
                                    {it->second.to});
         else
-            m_session.sendRoomData(QStringLiteral("chat"),
+            m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
                                    {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
     } else {
         setChatNotSent(id, result.message(QStringLiteral("The message was not sent.")));
@@ -444,12 +445,12 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
 
 void MeetingChat::openChatTo(const QString &identity, const QString &name)
 {
-    if (!m_session.isHost() && !m_session.security().allowChat) {
+    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowChat) {
         m_session.showNotice(QStringLiteral("Chat is turned off."), 2500,
                              MeetingSession::noticeKind(QStringLiteral("Chat is turned off.")));
         return;
     }
-    if (!m_session.isHost() && !m_session.security().allowPrivateChat) {
+    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowPrivateChat) {
         const QString text = QStringLiteral("The host allows messages to everyone only.");
         m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
         return;
@@ -479,5 +480,5 @@ void MeetingChat::chatSound()
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;
     m_cueAt = now;
-    m_session.sounds().play(MtSounds::Chat, m_session.speakerId());
+    m_session.sounds().play(MtSounds::Chat, m_session.devices()->speakerId());
 }

@@ -4,8 +4,8 @@
 #include "MtTileLayers.h"
 #include "MtTileShown.h"
 
-#include "MeetingSession.h"
-#include "MtSounds.h"
+#include "MtClock.h"
+#include "MtSpoken.h"
 
 #include "SettingsStore.h"
 
@@ -20,9 +20,11 @@ constexpr int kBadgeLifeMs = 4000;
 
 } // namespace
 
-MeetingReactions::MeetingReactions(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host host, QObject *parent)
+    : QObject(parent)
+    , m_tiles(&tiles)
+    , m_clock(clock)
+    , m_host(std::move(host))
 {
 }
 
@@ -53,15 +55,16 @@ void MeetingReactions::setMyHand(bool on)
 
 void MeetingReactions::sendHand()
 {
-    m_session.sendRoomData(QStringLiteral("hand"),
-                           {{QStringLiteral("raised"), m_myHand},
-                            {QStringLiteral("ts"), double(m_session.mtClock().now().toMSecsSinceEpoch())}});
+    m_host.sendRoomData(QStringLiteral("hand"),
+                        {{QStringLiteral("raised"), m_myHand},
+                         {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}},
+                        {});
 }
 
 void MeetingReactions::sendReaction(const QString &emoji)
 {
-    const QString t = MeetingSession::toned(emoji);
-    m_session.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}});
+    const QString t = MtSpoken::toned(emoji);
+    m_host.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}}, {});
     showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
 }
 
@@ -70,25 +73,25 @@ void MeetingReactions::toggleHand()
     setMyHand(!m_myHand);
     sendHand();
     if (m_myHand)
-        showFloat(MeetingSession::toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
-    m_session.refreshParticipants();
+        showFloat(MtSpoken::toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
+    m_host.refreshParticipants();
 }
 
 void MeetingReactions::lowerHandOf(const QString &identity)
 {
-    if (!m_session.isHost() || identity.isEmpty())
+    if (!m_host.isHost() || identity.isEmpty())
         return;
-    m_session.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    m_host.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
     if (m_hands.remove(identity))
         emit handsChanged();
-    m_session.refreshParticipants();
+    m_host.refreshParticipants();
 }
 
 void MeetingReactions::handFrom(const QString &identity, const QString &name, bool raised)
 {
     if (!raised) {
         if (m_hands.contains(identity)) {
-            m_session.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
+            m_host.announce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
             m_hands.remove(identity);
             emit handsChanged();
         }
@@ -96,11 +99,11 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         m_hands.insert(identity);
         emit handsChanged();
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
-        if (m_session.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
-            m_session.sounds().play(MtSounds::Hand, m_session.speakerId());
-        m_session.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
+        if (m_host.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
+            m_host.handChime();
+        m_host.announce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
-    m_session.refreshParticipants();
+    m_host.refreshParticipants();
 }
 
 void MeetingReactions::loweredByHost()
@@ -110,35 +113,38 @@ void MeetingReactions::loweredByHost()
     setMyHand(false);
     sendHand();
     const QString text = QStringLiteral("The host lowered your hand.");
-    m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+    m_host.notice(text);
 }
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)
 {
     const bool onTile = !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
-                        m_session.inRoom() && tileShown(tileId);
+                        m_host.inRoom() && tileShown(tileId);
     if (!onTile) {
         showFloat(emoji, name);
         return;
     }
-    const int seq = ++m_session.ye().badgeSeq;
-    MtB4 y = m_session.y();
+    if (!m_tiles)
+        return;
+    const int seq = ++m_tiles->ye().badgeSeq;
+    MtB4 y = m_tiles->y();
     y.badges.insert(tileId, {seq, emoji});
-    m_session.setY(y);
-    QPointer<MeetingSession> session(&m_session);
-    mtAfter(m_session.mtClock(), kBadgeLifeMs, [session, tileId, seq] {
+    m_tiles->setY(y);
+    mtAfter(m_clock, kBadgeLifeMs, [tiles = m_tiles, tileId, seq] {
         // A newer badge on the same tile keeps its own time.
-        if (!session || session->y().badges.value(tileId).seq != seq)
+        if (!tiles || tiles->y().badges.value(tileId).seq != seq)
             return;
-        MtB4 next = session->y();
+        MtB4 next = tiles->y();
         next.badges.remove(tileId);
-        session->setY(next);
+        tiles->setY(next);
     });
 }
 
 bool MeetingReactions::tileShown(const QString &tileId) const
 {
-    MeetingTiles &tiles = *m_session.tilesFeature();
+    if (!m_tiles)
+        return false;
+    const MeetingTiles &tiles = *m_tiles;
     MtTileShown::Where where;
     for (const MtTileModel &t : tiles.tileList())
         where.tiles.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo});
@@ -152,7 +158,7 @@ bool MeetingReactions::tileShown(const QString &tileId) const
 
 void MeetingReactions::showFloat(const QString &emoji, const QString &text)
 {
-    m_floats.append({++m_floatSeq, emoji, text, m_session.mtClock().now()});
+    m_floats.append({++m_floatSeq, emoji, text, m_clock.now()});
     while (m_floats.size() > kFloatsMax)
         m_floats.removeFirst();
     emit floatsChanged();
@@ -160,7 +166,7 @@ void MeetingReactions::showFloat(const QString &emoji, const QString &text)
 
 void MeetingReactions::pruneFloats()
 {
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_clock.now();
     const qsizetype before = m_floats.size();
     m_floats.removeIf([&](const MtFloatReaction &f) { return f.at.msecsTo(now) > kFloatLifeMs; });
     if (m_floats.size() != before)

@@ -5,13 +5,17 @@
 #include "MtFloatReaction.h"
 
 #include <QList>
+#include <QPointer>
 #include <QObject>
 #include <QQmlEngine>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
-class MeetingSession;
+#include <functional>
+
+class MeetingTiles;
+class MtClock;
 
 class MeetingReactions : public QObject
 {
@@ -25,7 +29,22 @@ class MeetingReactions : public QObject
     Q_PROPERTY(QVariantList bubbles READ bubbleList NOTIFY floatsChanged)
 
 public:
-    explicit MeetingReactions(MeetingSession &session);
+    // What the reactions ask of their meeting besides the tiles and the clock.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+        // The participants list shows the hands.
+        std::function<void()> refreshParticipants;
+        // For the screen reader; `hostOnly` as the meeting's announcements have it.
+        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        // The host's chime for a raised hand, on the chosen speaker.
+        std::function<void()> handChime;
+        std::function<void(const QString &text)> notice;
+    };
+
+    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host host, QObject *parent);
 
     Q_INVOKABLE void sendReaction(const QString &emoji);
     Q_INVOKABLE void toggleHand();
@@ -63,7 +82,9 @@ private:
     void setMyHand(bool on);
     void sendHand();
 
-    MeetingSession &m_session;
+    QPointer<MeetingTiles> m_tiles;
+    MtClock &m_clock;
+    Host m_host;
     QSet<QString> m_hands;
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;

@@ -3,12 +3,24 @@
 #include "MeetingSession.h"
 
 #include "MtJson.h"
+#include "MtSounds.h"
 
 void MeetingSession::initDataSide()
 {
     m_dataChannel = new MeetingDataChannel(*this);
     m_chatFeature = new MeetingChat(*this);
-    m_reactions = new MeetingReactions(*this);
+    m_reactions = new MeetingReactions(
+        *m_tileFeature, *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
+                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+         .announce = [this](const QString &kind, const QString &text,
+                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
+         .handChime = [this] { sounds().play(MtSounds::Hand, m_devices->speakerId()); },
+         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); }},
+        this);
 }
 
 void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
@@ -20,13 +32,13 @@ bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, con
 {
     if (!inRoom() || !room() || to.isEmpty())
         return false;
-    publishRaw(payload, topic, to, reliable, nullptr);
+    m_dataChannel->publishRaw(payload, topic, to, reliable, nullptr);
     return true;
 }
 
 bool MeetingSession::sendSealed(const QByteArray &payload)
 {
-    MtE2eeLink *link = e2eeLink();
+    MtE2eeLink *link = m_encryption->e2eeLink();
     return inRoom() && room() && link && link->hasSession() && link->sendSealed(payload);
 }
 
@@ -37,9 +49,9 @@ void MeetingSession::dataOnRoomEntry()
     // The room's switches start from what the grant says of them; the service's packets follow.
     if (m_grantSettings) {
         if (const auto waiting = MtJson::flag(*m_grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = security();
+            MtSecurity next = m_hostTools->security();
             next.waitingRoom = *waiting;
-            setSecurity(next);
+            m_hostTools->setSecurity(next);
         }
     }
 }
@@ -47,8 +59,8 @@ void MeetingSession::dataOnRoomEntry()
 void MeetingSession::dataOnConnected()
 {
     if (m_isHost)
-        startHostWaitingPoll();
-    refreshParticipants();
+        m_hostTools->startWaitingPoll();
+    m_hostTools->refreshParticipants();
 }
 
 void MeetingSession::recOnConnected()

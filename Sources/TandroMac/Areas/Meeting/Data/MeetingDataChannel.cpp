@@ -37,7 +37,7 @@ void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fi
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
     // What the encryption core seals it publishes itself, to everyone or to the listed few.
-    MtE2eeLink *link = m_session.e2eeLink();
+    MtE2eeLink *link = m_session.encryption()->e2eeLink();
     if (link && link->hasSession() && link->sendSealed(bytes, to))
         return;
     QPointer<MeetingSession> session(&m_session);
@@ -86,7 +86,7 @@ void MeetingDataChannel::send(const QString &topic, const QByteArray &payload, b
 {
     if (!m_session.inRoom() || !m_session.room())
         return;
-    if (MtE2eeLink *link = m_session.e2eeLink(); link && link->sendSealed(payload))
+    if (MtE2eeLink *link = m_session.encryption()->e2eeLink(); link && link->sendSealed(payload))
         return;
     publishRaw(payload, topic, {}, reliable, nullptr);
 }
@@ -95,10 +95,10 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
                                       const std::optional<QString> &sender, const QString &senderName)
 {
     using R = MtDataDrops::Reason;
-    MtE2eeLink *link = m_session.e2eeLink();
+    MtE2eeLink *link = m_session.encryption()->e2eeLink();
     // In an end-to-end session only the service's own kinds may come without a sender.
     if (!sender && link && !MtE2eeGate::keepServerPacket(payload, topic)) {
-        m_session.gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
+        m_session.encryption()->gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
         return;
     }
     if (sender) {
@@ -133,12 +133,13 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
     // While the room's encryption is on, the sealed kinds arrive sealed or not at all.
     if (link && link->hasSession() && link->status().applied) {
         if (whiteboard) {
-            m_session.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
+            m_session.encryption()->gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
             return;
         }
         // The service's own packets come without a sender and are never sealed.
         if (sender && MtDataPacket::travelsSealed(packet)) {
-            m_session.gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
+            m_session.encryption()->gateDrop(
+                QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
             return;
         }
     }
@@ -188,7 +189,7 @@ QString MeetingDataChannel::resolvedName(const QString &fromId, const QString &f
     QString name = fromName.isEmpty() ? QStringLiteral("Host") : fromName;
     // The name on the sender's tile wins.
     if (!fromId.isEmpty()) {
-        const QList<MtTileModel> tiles = m_session.tileList();
+        const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
         const auto tile =
             std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
         if (tile != tiles.end() && !tile->name.isEmpty())
@@ -201,7 +202,7 @@ bool MeetingDataChannel::tileShown(const QString &identity) const
 {
     if (identity.isEmpty())
         return false;
-    const QList<MtTileModel> tiles = m_session.tileList();
+    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
     return std::any_of(tiles.begin(), tiles.end(),
                        [&](const MtTileModel &t) { return !t.isScreen && !t.isSelf && t.id == identity; });
 }
@@ -239,13 +240,13 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         if (!service)
             return;
         if (const auto sec = MtJson::object(packet, QStringLiteral("security")))
-            s.applySecurity(*sec);
+            s.hostToolsFeature()->applySecurity(*sec);
         if (const auto rec = MtJson::object(packet, QStringLiteral("recording")))
-            s.recApplyMeta(*rec);
+            s.recorder()->recApplyMeta(*rec);
     } else if (type == QLatin1String("recording")) {
         if (!service)
             return;
-        s.recApplyMeta(MtJson::object(packet, QStringLiteral("recording")).value_or(packet));
+        s.recorder()->recApplyMeta(MtJson::object(packet, QStringLiteral("recording")).value_or(packet));
     } else if (type == MeetingRecording::kLocalPacket) {
         if (service)
             return;
@@ -265,7 +266,7 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
             TdxLog::line(QStringLiteral("security: ignored an e2ee_mode sent by a participant"));
             return;
         }
-        s.e2eeModeOnPacket(packet);
+        s.encryption()->modeOnPacket(packet);
     } else if (type == QLatin1String("moved_to_waiting")) {
         if (!service || s.isHost())
             return;
@@ -319,12 +320,12 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
         if (!hostAuth)
             return;
         const QJsonValue allowed = packet.value(QStringLiteral("allowed"));
-        MtB4 y = s.y();
+        MtB4 y = s.tilesFeature()->y();
         y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
-        s.setY(y);
+        s.tilesFeature()->setY(y);
         s.tilesFeature()->viewerTools()->applyAllowed();
     } else if (type == QLatin1String("anno")) {
-        s.ye().viewer.onAnno(fromId, s.ye().viewKey, packet);
+        s.tilesFeature()->ye().viewer.onAnno(fromId, s.tilesFeature()->ye().viewKey, packet);
     }
 }
 
@@ -332,7 +333,7 @@ void MeetingDataChannel::peerLeft(const QString &identity)
 {
     m_session.reactionsFeature()->peerLeft(identity);
     m_session.chatFeature()->peerLeft(identity);
-    m_session.refreshParticipants();
+    m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingDataChannel::onRoomEntry()

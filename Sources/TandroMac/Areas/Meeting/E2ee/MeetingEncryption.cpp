@@ -65,7 +65,8 @@ MeetingEncryption::MeetingEncryption(MeetingSession &session, Deps deps)
     , m_switch(std::make_unique<MtSessionE2ee>(*this, this))
 {
     // The shield's line and the switch also follow the phase, the host role and the local switch.
-    connect(&session, &MeetingSession::stateChanged, this, [this] { refreshShown(false); });
+    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
+        connect(&session, signal, this, [this] { refreshShown(false); });
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { refreshShown(false); });
     refreshShown(false);
 }
@@ -254,12 +255,12 @@ MtE2eeRoomState MeetingEncryption::e2eeRoomState()
 
 void MeetingEncryption::e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to)
 {
-    m_session.publishRaw(payload, topic, to, true, nullptr);
+    m_session.dataChannel()->publishRaw(payload, topic, to, true, nullptr);
 }
 
 void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
 {
-    const QList<MtTileModel> tiles = m_session.tileList();
+    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
     const QString name = tile != tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
@@ -285,7 +286,7 @@ QCoro::Task<bool> MeetingEncryption::e2eeRepublishCamera()
 
 void MeetingEncryption::e2eeTilesChanged()
 {
-    m_session.rebuildTiles();
+    m_session.tilesFeature()->rebuildTiles();
 }
 
 // ---- What the room tells.
@@ -333,7 +334,7 @@ void MeetingEncryption::modeRequest(bool wantOn)
         modeSend(false);
         return;
     }
-    if (!allowedHere() || m_session.dialog())
+    if (!allowedHere() || m_session.dialogs()->dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::E2eeSwitchOn;
@@ -341,7 +342,7 @@ void MeetingEncryption::modeRequest(bool wantOn)
     d.message = QStringLiteral("Cloud recording stops and translated captions are switched off for everyone.");
     d.primary = QStringLiteral("Switch on");
     d.close = QStringLiteral("Cancel");
-    m_session.openDialog(d);
+    m_session.dialogs()->openDialog(d);
 }
 
 void MeetingEncryption::modeSend(bool wantOn)
@@ -385,7 +386,7 @@ void MeetingEncryption::modeSend(bool wantOn)
         note.title = QStringLiteral("The encryption mode was not changed");
         note.message = mtE2eeRefusalText(r);
         note.close = QStringLiteral("OK");
-        session.openDialog(note);
+        session.dialogs()->openDialog(note);
     }(QPointer<MeetingEncryption>(this), path, body, meetingId);
 }
 
@@ -423,8 +424,8 @@ void MeetingEncryption::modeApply(bool on, double rev)
                     : QStringLiteral("e2ee mode: the host switched the meeting to standard"));
     if (on && m_session.roomInfoFeature()->dropRecording()) {
         TdxLog::line(QStringLiteral("recording: stopped at once by the switch to end-to-end"));
-        m_session.recStoppedPrompt();
-        m_session.refreshParticipants();
+        m_session.roomInfoFeature()->recStoppedPrompt();
+        m_session.hostToolsFeature()->refreshParticipants();
         m_session.showNotice(QStringLiteral("Recording stopped. End-to-end encryption is on - cloud recording and "
                                             "translated captions are off."),
                              kModeNoticeMs, 0);
@@ -469,7 +470,7 @@ void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {
     m_leaving = true;
     m_ignoreDisconnectUntil = m_deps.clock->now().addMSecs(ignoreDisconnectMs);
-    set(m_connectingCard, true);
+    set(m_connectingCard, true, &MeetingSession::cardsChanged);
     // On the next turn: the caller may be inside a call of the link this stops.
     QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
 }

@@ -83,8 +83,8 @@ MtPersonRow MeetingHostTools::myRow() const
     MtPersonRow row;
     row.identity = QStringLiteral("__self__");
     row.name = m_session.selfName();
-    row.micOn = m_session.micOn() && !m_session.audioLeft();
-    row.camOn = m_session.camOn();
+    row.micOn = m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft();
+    row.camOn = m_session.localMedia()->camOn();
     row.isHost = m_session.isHost();
     row.isMe = true;
     row.sharing = room && room->localParticipant().firstScreenSharePublication() != nullptr;
@@ -94,7 +94,7 @@ MtPersonRow MeetingHostTools::myRow() const
 bool MeetingHostTools::sharing(const QString &identity) const
 {
     const QString shareId = identity + MtTileModel::kScreenSuffix;
-    const QList<MtTileModel> tiles = m_session.tileList();
+    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
     return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == shareId; });
 }
 
@@ -102,7 +102,7 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 {
     QList<MtPersonRow> rows{myRow()};
     // The camera tiles, in the stage's order.
-    for (const MtTileModel &t : m_session.tileList()) {
+    for (const MtTileModel &t : m_session.tilesFeature()->tileList()) {
         if (t.isSelf || t.isScreen)
             continue;
         MtPersonRow row;
@@ -119,7 +119,7 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 
 void MeetingHostTools::publishParts()
 {
-    const QSet<QString> &hands = m_session.hands();
+    const QSet<QString> &hands = m_session.reactionsFeature()->hands();
     QList<QVariantMap> rows;
     for (const MtPersonRow &r : m_partRows)
         rows.append({{QStringLiteral("identity"), r.identity},
@@ -150,7 +150,7 @@ void MeetingHostTools::refreshParticipants()
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    const bool shown = m_session.panel() == MtPanel::Participants || m_partWindowOpen;
+    const bool shown = m_session.chatFeature()->panel() == MtPanel::Participants || m_partWindowOpen;
     if (!m_session.isHost() || m_session.meetingId().isEmpty() || !shown || m_partBusy)
         return;
     m_partBusy = true;
@@ -193,7 +193,7 @@ void MeetingHostTools::refreshParticipants()
             row.sharing = self->sharing(row.identity);
             // A list without tracks says nothing of them: the room's own tiles tell.
             if (!o.value(QStringLiteral("tracks")).isArray()) {
-                for (const MtTileModel &t : self->m_session.tileList()) {
+                for (const MtTileModel &t : self->m_session.tilesFeature()->tileList()) {
                     if (t.identity == row.identity && !t.isScreen) {
                         row.micOn = t.micOn;
                         row.camOn = t.hasVideo;
@@ -223,7 +223,8 @@ void MeetingHostTools::refreshParticipants()
 
 void MeetingHostTools::toggleParticipantsPanel()
 {
-    m_session.setPanel(m_session.panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_session.chatFeature()->setPanel(
+        m_session.chatFeature()->panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
@@ -236,7 +237,7 @@ QString MeetingHostTools::partLabel(const MtPersonRow &row) const
         label += QStringLiteral(" (Host)");
     else if (row.cohost)
         label += QStringLiteral(" (Co-host)");
-    return m_session.hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+    return m_session.reactionsFeature()->hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
 }
 
 void MeetingHostTools::hostSetCohost(const QString &identity, bool on)
@@ -317,7 +318,7 @@ void MeetingHostTools::askSuspend()
     d.primary = QStringLiteral("Suspend");
     d.close = QStringLiteral("Cancel");
     QPointer<MeetingHostTools> self(this);
-    m_session.openDialog(std::move(d), [self] {
+    m_session.dialogs()->openDialog(std::move(d), [self] {
         if (self)
             self->hostPost(QStringLiteral("suspend"), {});
     });
@@ -331,7 +332,7 @@ void MeetingHostTools::askRemove(const QString &identity, const QString &name)
     d.message = QStringLiteral("They will leave the meeting now.");
     d.primary = QStringLiteral("Remove");
     d.close = QStringLiteral("Cancel");
-    m_session.openDialog(std::move(d));
+    m_session.dialogs()->openDialog(std::move(d));
 }
 
 void MeetingHostTools::askRename(const QString &identity, const QString &name)
@@ -342,7 +343,7 @@ void MeetingHostTools::askRename(const QString &identity, const QString &name)
     d.primary = QStringLiteral("Change");
     d.close = QStringLiteral("Cancel");
     d.text = name;
-    m_session.openDialog(std::move(d));
+    m_session.dialogs()->openDialog(std::move(d));
 }
 
 void MeetingHostTools::askMuteAll()
@@ -354,7 +355,7 @@ void MeetingHostTools::askMuteAll()
     d.close = QStringLiteral("No");
     d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
     d.checkOn = m_security.allowUnmute;
-    m_session.openDialog(std::move(d));
+    m_session.dialogs()->openDialog(std::move(d));
 }
 
 bool MeetingHostTools::dialogPrimary(const MtDialog &shown, bool check, const QString &text)
@@ -447,7 +448,7 @@ void MeetingHostTools::pollWaiting()
         for (const MtWaiter &w : self->m_waiters)
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
-            self->m_session.sounds().play(MtSounds::Waiting, self->m_session.speakerId());
+            self->m_session.sounds().play(MtSounds::Waiting, self->m_session.devices()->speakerId());
         if (list != self->m_waiters) {
             // Told to the host before the list is replaced: who joined and who left.
             auto pairs = [](const QList<MtWaiter> &waiters) {
@@ -592,10 +593,10 @@ void MeetingHostTools::applySecurity(const QJsonObject &o)
     std::optional<bool> anno = carried;
     if (!anno && !host)
         anno = true;
-    if (anno && *anno != m_session.y().annoAllowed) {
-        MtB4 y = m_session.y();
+    if (anno && *anno != m_session.tilesFeature()->y().annoAllowed) {
+        MtB4 y = m_session.tilesFeature()->y();
         y.annoAllowed = *anno;
-        m_session.setY(y);
+        m_session.tilesFeature()->setY(y);
     }
     // Only the host's own word closes a participant's annotate mode.
     if (carried)

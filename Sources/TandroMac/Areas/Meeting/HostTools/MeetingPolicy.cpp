@@ -2,8 +2,6 @@
 // the first room information and later joiners make of it.
 #include "MeetingPolicy.h"
 
-#include "MeetingSession.h"
-
 #include "MtApi.h"
 #include "MtJson.h"
 
@@ -15,7 +13,8 @@
 namespace {
 
 // The host's policy push and mute on entry, one after the other.
-QCoro::Task<> pushPolicy(QPointer<MeetingSession> self, QString meetingId, QJsonObject body, bool post, bool mute,
+// `stillThere`: the meeting that asked is still in that room.
+QCoro::Task<> pushPolicy(std::function<bool()> stillThere, QString meetingId, QJsonObject body, bool post, bool mute,
                          bool allowUnmute)
 {
     const QString base = QStringLiteral("/meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId)) +
@@ -29,7 +28,7 @@ QCoro::Task<> pushPolicy(QPointer<MeetingSession> self, QString meetingId, QJson
             TdxLog::line(QStringLiteral("meeting: the room security from the settings was not accepted (") +
                          QString::number(r.status) + QStringLiteral(")"));
     }
-    if (!mute || !self || !self->inRoom() || self->meetingId() != meetingId)
+    if (!mute || !stillThere())
         co_return;
     const QString path = base + QStringLiteral("mute-all");
     const QJsonObject muteBody{{QStringLiteral("allowSelfUnmute"), allowUnmute}};
@@ -44,9 +43,9 @@ QCoro::Task<> muteOne(QString path)
 
 } // namespace
 
-MeetingPolicy::MeetingPolicy(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingPolicy::MeetingPolicy(Host host, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
 {
 }
 
@@ -54,9 +53,9 @@ MtPolicy::Sources MeetingPolicy::sources(bool inRoom) const
 {
     MtPolicy::Sources out;
     out.inRoom = inRoom;
-    out.isHost = m_session.isHost();
-    out.grantSettings = m_session.grantSettings();
-    out.recMeta = m_session.recMeta();
+    out.isHost = m_host.isHost();
+    out.grantSettings = m_host.grantSettings();
+    out.recMeta = m_host.recMeta();
     out.user = m_policy.dmUser;
     out.org = m_policy.dmOrg;
     return out;
@@ -109,22 +108,23 @@ QCoro::Task<bool> MeetingPolicy::dmLoadWebSettings()
 
 std::optional<QVariant> MeetingPolicy::dmResolve(const QString &key, bool wantBool) const
 {
-    return MtPolicy::resolve(sources(m_session.inRoom()), key, wantBool);
+    return MtPolicy::resolve(sources(m_host.inRoom()), key, wantBool);
 }
 
 void MeetingPolicy::dmOnFirstRoomInfo()
 {
-    if (!m_session.inRoom())
+    if (!m_host.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
-    m_session.setReactOnly(d.reactOnly);
-    MtSecurity local = m_session.security();
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_host.reactOnly(),
+                                                         m_host.security());
+    m_host.setReactOnly(d.reactOnly);
+    MtSecurity local = m_host.security();
     local.allowPrivateChat = d.security.allowPrivateChat;
     local.allowReactions = d.security.allowReactions;
-    m_session.setSecurity(local);
+    m_host.setSecurity(local);
     if (d.dropDirectRecipient)
-        m_session.dropChatRecipient();
-    if (!m_session.isHost())
+        m_host.dropChatRecipient();
+    if (!m_host.isHost())
         return;
     m_policy.dmMuteOnEntry = d.muteOnEntry;
     dmPushHostPolicy();
@@ -132,37 +132,41 @@ void MeetingPolicy::dmOnFirstRoomInfo()
 
 void MeetingPolicy::dmPushHostPolicy()
 {
-    if (!m_session.inRoom() || !m_session.isHost())
+    if (!m_host.inRoom() || !m_host.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_session.reactOnly(), m_session.security());
-    m_session.setSecurity(d.security);
-    m_session.refreshParticipants();
+    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_host.reactOnly(),
+                                                         m_host.security());
+    m_host.setSecurity(d.security);
+    m_host.refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)
         return;
-    pushPolicy(QPointer<MeetingSession>(&m_session), m_session.meetingId(), d.body, d.post, m_policy.dmMuteOnEntry,
-               m_session.security().allowUnmute);
+    const QString meetingId = m_host.meetingId();
+    auto stillThere = [self = QPointer<MeetingPolicy>(this), meetingId] {
+        return self && self->m_host.inRoom() && self->m_host.meetingId() == meetingId;
+    };
+    pushPolicy(stillThere, meetingId, d.body, d.post, m_policy.dmMuteOnEntry, m_host.security().allowUnmute);
 }
 
 void MeetingPolicy::dmOnPeerJoined(const QString &id)
 {
-    if (!m_session.inRoom() || !m_session.isHost() || !m_policy.dmMuteOnEntry || id.isEmpty())
+    if (!m_host.inRoom() || !m_host.isHost() || !m_policy.dmMuteOnEntry || id.isEmpty())
         return;
     if (id.startsWith(QLatin1String("host-")) || id == QLatin1String("__self__") || id == QLatin1String("__screen__") ||
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, m_session.clock() + 4);
+    m_policy.dmEntryDue.insert(id, m_host.clock() + 4);
 }
 
 void MeetingPolicy::dmEntryTick()
 {
     if (m_policy.dmEntryDue.isEmpty())
         return;
-    if (!m_session.inRoom() || !m_session.isHost()) {
+    if (!m_host.inRoom() || !m_host.isHost()) {
         m_policy.dmEntryDue.clear();
         return;
     }
-    const QList<MtTileModel> tiles = m_session.tileList();
+    const QList<MtTileModel> tiles = m_host.tiles();
     // A camera tile of that participant is on the stage.
     auto shown = [&](const QString &id) {
         return std::any_of(tiles.begin(), tiles.end(),
@@ -170,13 +174,13 @@ void MeetingPolicy::dmEntryTick()
     };
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (m_session.clock() < m_policy.dmEntryDue.value(id))
+        if (m_host.clock() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
         if (!shown(id))
             continue;
         const QString path = QStringLiteral("/meetings/") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(m_session.meetingId())) +
+                             QString::fromLatin1(QUrl::toPercentEncoding(m_host.meetingId())) +
                              QStringLiteral("/host/participants/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
                              QStringLiteral("/mute");
         muteOne(path);
@@ -186,7 +190,7 @@ void MeetingPolicy::dmEntryTick()
 
 QString MeetingPolicy::dmInvite(const QString &link) const
 {
-    return MtPolicy::invite(sources(m_session.inRoom()), link);
+    return MtPolicy::invite(sources(m_host.inRoom()), link);
 }
 
 void MeetingPolicy::onRoomEntry()

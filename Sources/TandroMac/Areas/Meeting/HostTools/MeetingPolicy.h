@@ -4,14 +4,16 @@
 // Owned by the meeting session; main thread.
 
 #include "MtPolicy.h"
+#include "MtSecurity.h"
+#include "MtTileModel.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
 
+#include <functional>
 #include <optional>
-
-class MeetingSession;
 
 class MeetingPolicy : public QObject
 {
@@ -20,7 +22,27 @@ class MeetingPolicy : public QObject
     QML_UNCREATABLE("owned by the meeting session")
 
 public:
-    explicit MeetingPolicy(MeetingSession &session);
+    // What the policy reads of its meeting and changes in it.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<QString()> meetingId;
+        // The room clock's second.
+        std::function<int()> clock;
+        std::function<std::optional<QJsonObject>()> grantSettings;
+        std::function<std::optional<QJsonObject>()> recMeta;
+        std::function<QList<MtTileModel>()> tiles;
+        // The reactions the meeting allows (empty: all).
+        std::function<QStringList()> reactOnly;
+        std::function<void(const QStringList &)> setReactOnly;
+        std::function<MtSecurity()> security;
+        std::function<void(const MtSecurity &)> setSecurity;
+        std::function<void()> dropChatRecipient;
+        std::function<void()> refreshParticipants;
+    };
+
+    MeetingPolicy(Host host, QObject *parent);
 
     QCoro::Task<bool> dmLoadWebSettings();
     std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
@@ -39,6 +61,6 @@ private:
     MtPolicy::Sources sources(bool inRoom) const;
     void dmPushHostPolicy();
 
-    MeetingSession &m_session;
+    Host m_host;
     MtPolicyState m_policy;
 };

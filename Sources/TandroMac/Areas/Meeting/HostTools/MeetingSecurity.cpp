@@ -10,13 +10,15 @@ void MeetingSession::movedToWaiting(const QString &waitId)
     afterTearDown([waitId](MeetingSession &self) {
         self.m_leaving = false;
         self.m_waitId = waitId;
-        self.set(self.m_waitTopic, self.m_topic.isEmpty() ? QStringLiteral("Tandro meeting") : self.m_topic);
-        self.set(self.m_waitHeadline, QStringLiteral("Please wait, the meeting host will let you in soon."));
-        self.set(self.m_waitStatus, QString());
-        self.set(self.m_waitStatusBad, false);
-        self.set(self.m_waitSpin, true);
-        self.set(self.m_waitLeaveLabel, QStringLiteral("Leave"));
-        self.setCamOn(false);
+        const auto wait = &MeetingSession::waitChanged;
+        self.set(self.m_waitTopic, self.m_topic.isEmpty() ? QStringLiteral("Tandro meeting") : self.m_topic, wait);
+        self.set(self.m_waitHeadline, QStringLiteral("Please wait, the meeting host will let you in soon."),
+                 wait);
+        self.set(self.m_waitStatus, QString(), wait);
+        self.set(self.m_waitStatusBad, false, wait);
+        self.set(self.m_waitSpin, true, wait);
+        self.set(self.m_waitLeaveLabel, QStringLiteral("Leave"), wait);
+        self.localMedia()->setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.restartWaitPoll();
     });
@@ -35,22 +37,22 @@ void MeetingSession::meetingEndedByHost()
 
 void MeetingSession::closeDialog()
 {
-    if (!dialog())
+    if (!m_dialogs->dialog())
         return;
-    const bool recConfirm = dialog()->is(MtDialog::Plain::RecConfirm);
-    setDialog(std::nullopt);
+    const bool recConfirm = m_dialogs->dialog()->is(MtDialog::Plain::RecConfirm);
+    m_dialogs->setDialog(std::nullopt);
     if (recConfirm)
-        recConfirmAnswer(false);
+        m_recorder->recConfirmAnswer(false);
 }
 
 void MeetingSession::askedToUnmute()
 {
-    if (micOn() || audioLeft() || dialog())
+    if (m_localMedia->micOn() || m_localMedia->audioLeft() || m_dialogs->dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::AskUnmute;
     d.title = QStringLiteral("The host would like you to unmute");
     d.primary = QStringLiteral("Unmute");
     d.close = QStringLiteral("Stay muted");
-    openDialog(std::move(d));
+    m_dialogs->openDialog(std::move(d));
 }

@@ -22,8 +22,8 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     s->m_joinGen = 1;
     s->m_topic = MtSample::kTitle;
     s->m_meetingId = MtSample::kCode;
-    s->setMicOn(true);
-    s->setCamOn(false);
+    s->localMedia()->setMicOn(true);
+    s->localMedia()->setCamOn(false);
     s->m_roomInfo->showSamplePrefs(false);
     s->m_joinName = waiting ? MtSample::kHostName : QString();
     if (kind == QLatin1String("prejoin")) {
@@ -41,9 +41,9 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
         s->sampleRoom();
         // The two panel pictures show their panel open beside the room.
         if (kind == QLatin1String("participants"))
-            s->setPanel(MtPanel::Participants);
+            s->chatFeature()->setPanel(MtPanel::Participants);
         else if (kind == QLatin1String("meetingchat"))
-            s->setPanel(MtPanel::Chat);
+            s->chatFeature()->setPanel(MtPanel::Chat);
     }
     return s;
 }

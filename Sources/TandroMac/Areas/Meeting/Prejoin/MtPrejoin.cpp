@@ -58,7 +58,8 @@ MtPrejoin::MtPrejoin(MeetingSession &session)
     connect(d, &MeetingDevices::cameraPicked, this, &MtPrejoin::onCameraPicked);
     // The card observes the settings: the mirror and the colour mode redraw it at once.
     connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
-    connect(&session, &MeetingSession::stateChanged, this, &MtPrejoin::changed);
+    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
+        connect(&session, signal, this, &MtPrejoin::changed);
     for (auto signal : {&MeetingLocalMedia::micChanged, &MeetingLocalMedia::camChanged})
         connect(session.localMedia(), signal, this, &MtPrejoin::changed);
 }
@@ -109,11 +110,11 @@ void MtPrejoin::openPrejoin()
         return;
     // The portal's "Host video" turns the camera on, unless the user touched the switch first.
     [](QPointer<MtPrejoin> self) -> QCoro::Task<> {
-        co_await self->m_session.dmLoadWebSettings();
+        co_await self->m_session.policyFeature()->dmLoadWebSettings();
         if (!self || !self->m_session.mtPhase().is(MtPhase::Kind::Prejoin) || self->m_pjBusy || self->m_pjCamTouched ||
             self->m_pjCamOn)
             co_return;
-        const auto v = self->m_session.dmResolve(QStringLiteral("meeting.hostVideo"), true);
+        const auto v = self->m_session.policyFeature()->dmResolve(QStringLiteral("meeting.hostVideo"), true);
         if (!v || v->typeId() != QMetaType::Bool || !v->toBool())
             co_return;
         self->set(self->m_pjCamOn, true);
@@ -143,11 +144,11 @@ void MtPrejoin::askTopic()
 
 void MtPrejoin::hostVideoWithoutPreview()
 {
-    if (m_prejoinShown || m_session.camOn() || !m_session.isHost())
+    if (m_prejoinShown || m_session.localMedia()->camOn() || !m_session.isHost())
         return;
-    const auto v = m_session.dmResolve(QStringLiteral("meeting.hostVideo"), true);
+    const auto v = m_session.policyFeature()->dmResolve(QStringLiteral("meeting.hostVideo"), true);
     if (v && v->typeId() == QMetaType::Bool && v->toBool()) {
-        m_session.setCamOn(true);
+        m_session.localMedia()->setCamOn(true);
         TdxLog::line(QStringLiteral("meeting: the portal's \"Host video\" is on - the camera starts on"));
     }
 }
@@ -194,8 +195,8 @@ void MtPrejoin::pjStart()
     // The room publishes a camera track of its own.
     stopPreview();
     set(m_pjBusy, true);
-    m_session.setMicOn(m_pjMicOn);
-    m_session.setCamOn(m_pjCamOn);
+    m_session.localMedia()->setMicOn(m_pjMicOn);
+    m_session.localMedia()->setCamOn(m_pjCamOn);
     m_session.beginJoin();
 }
 
@@ -337,7 +338,7 @@ bool MtPrejoin::stillWanted(For what, int gen) const
         return false;
     if (what == For::Prejoin)
         return m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn;
-    return m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.camOn();
+    return m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.localMedia()->camOn();
 }
 
 void MtPrejoin::startPreview()
@@ -463,13 +464,13 @@ void MtPrejoin::onDevicesChanged()
 
 void MtPrejoin::waitToggleMic()
 {
-    m_session.setMicOn(!m_session.micOn());
+    m_session.localMedia()->setMicOn(!m_session.localMedia()->micOn());
 }
 
 void MtPrejoin::waitToggleCam()
 {
-    m_session.setCamOn(!m_session.camOn());
-    if (m_session.camOn()) {
+    m_session.localMedia()->setCamOn(!m_session.localMedia()->camOn());
+    if (m_session.localMedia()->camOn()) {
         waitStartPreview();
     } else {
         stopPreview();
@@ -489,7 +490,7 @@ void MtPrejoin::waitAppeared()
     connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
             Qt::UniqueConnection);
     syncVideoFx();
-    if (m_session.camOn() && !m_previewTrack)
+    if (m_session.localMedia()->camOn() && !m_previewTrack)
         waitStartPreview();
 }
 
@@ -542,7 +543,7 @@ void MtPrejoin::onCameraPicked()
     if (m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn) {
         stopPreview();
         startPreview();
-    } else if (m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.camOn()) {
+    } else if (m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.localMedia()->camOn()) {
         stopPreview();
         waitStartPreview();
     }

@@ -55,7 +55,7 @@ void MeetingRecording::announceLocal(const QStringList &to, bool toNewcomer)
     QVariantMap fields{{QStringLiteral("on"), m_localRecording}};
     if (toNewcomer)
         fields.insert(QStringLiteral("joined"), true);
-    m_session.sendRoomData(kLocalPacket, fields, to);
+    m_session.dataChannel()->sendRoomData(kLocalPacket, fields, to);
 }
 
 void MeetingRecording::peerJoined(const QString &identity)
@@ -114,12 +114,12 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
     // The same spoken cues as a cloud recording's.
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
-    if (prompt && !m_session.audioLeft()) {
+    if (prompt && !m_session.localMedia()->audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
         m_session.sounds().play(!on      ? MtSounds::RecordingStopped
                                 : joined ? MtSounds::RecordingOnJoin
                                          : MtSounds::RecordingStarted,
-                                m_session.speakerId());
+                                m_session.devices()->speakerId());
     }
 }
 
@@ -154,13 +154,15 @@ void MeetingRecording::recApplyMeta(const QJsonObject &meta)
             recSyncLocal();
         }
     }
-    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") && !m_session.recording())
+    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") &&
+        !m_session.roomInfoFeature()->recording())
         recHostConfirm();
 }
 
 void MeetingRecording::recHostConfirm()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.recording() || m_session.dialog())
+    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.roomInfoFeature()->recording() ||
+        m_session.dialogs()->dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -170,7 +172,7 @@ void MeetingRecording::recHostConfirm()
                                "meeting will be told that it is being recorded.");
     d.primary = QStringLiteral("Record");
     d.close = QStringLiteral("Not now");
-    m_session.openDialog(std::move(d));
+    m_session.dialogs()->openDialog(std::move(d));
 }
 
 void MeetingRecording::recConfirmAnswer(bool start)
@@ -209,16 +211,17 @@ void MeetingRecording::recFetchLive()
         const auto locked = MtJson::object(*rec, QStringLiteral("locked"));
         // The admin lock of local recording reaches the local recorder once it exists.
         const bool adminLock = locked && flagOn(*locked, "autoRecording") && flagOn(*rec, "autoLocal");
-        s.postAdminLock(adminLock);
+        s.recorder()->postAdminLock(adminLock);
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.recording() && !self->m_recEarlyAt &&
-            promptAll && SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
-            !s.audioLeft()) {
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording() &&
+            !self->m_recEarlyAt && promptAll &&
+            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
+            !s.localMedia()->audioLeft()) {
             self->m_recEarlyAt = s.mtClock().now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
-            s.sounds().play(MtSounds::RecordingOnJoin, s.speakerId());
+            s.sounds().play(MtSounds::RecordingOnJoin, s.devices()->speakerId());
         }
         MtRecordHook *hook = MtRecord::hook();
         if (flagOn(*rec, "autoLocal") && hook && !(hook->active() && hook->active()->isRecording())) {
@@ -227,7 +230,7 @@ void MeetingRecording::recFetchLive()
             self->recSyncLocal();
         }
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "askHostConfirm") && !flagOn(*rec, "pendingConfirm") &&
-            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.recording()) {
+            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording()) {
             if (++self->m_recLiveTries <= 3) {
                 mtAfter(s.mtClock(), 4000, [self] {
                     if (self)
@@ -242,14 +245,15 @@ void MeetingRecording::recStarted(bool onJoin)
 {
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
-    const bool audioLeft = m_session.audioLeft();
+    const bool audioLeft = m_session.localMedia()->audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');
     const QDateTime now = m_session.mtClock().now();
     const bool early = m_recEarlyAt && m_recEarlyAt->msecsTo(now) < 60000;
     m_recEarlyAt.reset();
     if (prompt && !early && !audioLeft)
-        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted, m_session.speakerId());
+        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted,
+                                m_session.devices()->speakerId());
 }
 
 bool MeetingRecording::recPromptAllowed() const
@@ -342,14 +346,16 @@ void MeetingRecording::onConnected()
 
 QString MeetingRecording::recTileLabel() const
 {
-    return m_session.recording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
+    return m_session.roomInfoFeature()->recording() || m_localRecording ? QStringLiteral("Recording")
+                                                                        : QStringLiteral("Record");
 }
 
 QVariantList MeetingRecording::recordMenuRows() const
 {
     QVariantList out;
-    for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
-                                                           m_localRecPaused, m_recStopLocked, m_session.recording()))
+    for (const MtRecordMenu::Row &row :
+         MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording, m_localRecPaused, m_recStopLocked,
+                            m_session.roomInfoFeature()->recording()))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }

@@ -32,7 +32,7 @@ bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields, bool sea
 bool RmWire::fits(const QString &type, const QVariantMap &fields) const
 {
     auto *session = dynamic_cast<MeetingSession *>(m_bridge.get());
-    MtE2eeLink *link = session ? session->e2eeLink() : nullptr;
+    MtE2eeLink *link = session ? session->encryption()->e2eeLink() : nullptr;
     return fitsPacket(type, fields, link && link->hasSession() && link->status().applied);
 }
 
@@ -43,7 +43,7 @@ void RmWire::send(const QString &type, const QVariantMap &fields, const QString 
         return;
     // Only the live meeting sends; its packet layer keeps the order.
     if (auto *session = dynamic_cast<MeetingSession *>(b))
-        session->sendRoomData(type, fields, {to});
+        session->dataChannel()->sendRoomData(type, fields, {to});
 }
 
 QString RmWire::nameOf(const QString &id) const
@@ -52,7 +52,7 @@ QString RmWire::nameOf(const QString &id) const
     if (!b)
         return QStringLiteral("Host");
     if (auto *session = dynamic_cast<MeetingSession *>(b)) {
-        for (const MtTileModel &t : session->tileList())
+        for (const MtTileModel &t : session->tilesFeature()->tileList())
             if (t.id == id && !t.name.isEmpty())
                 return t.name;
     }
@@ -75,7 +75,7 @@ QList<QPair<QString, QString>> RmWire::peers() const
             continue;
         QString name;
         if (session)
-            for (const MtTileModel &t : session->tileList())
+            for (const MtTileModel &t : session->tilesFeature()->tileList())
                 if (t.id == p->identity() && !t.name.isEmpty())
                     name = t.name;
         if (name.isEmpty())

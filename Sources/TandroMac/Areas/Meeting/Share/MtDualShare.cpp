@@ -1,24 +1,25 @@
 #include "MtDualShare.h"
 
-#include "MeetingSession.h"
 #include "MeetingTiles.h"
 #include "MtVideoSource.h"
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-MtDualShare::MtDualShare(MeetingSession &session, QObject *parent)
+MtDualShare::MtDualShare(MeetingTiles &tiles, Host host, QObject *parent)
     : QObject(parent)
-    , m_session(&session)
+    , m_tiles(&tiles)
+    , m_host(std::move(host))
     , m_source(new MtVideoSource(this))
 {
-    MeetingTiles *tiles = session.tilesFeature();
-    connect(tiles, &MeetingTiles::tilesChanged, this, &MtDualShare::sync);
-    connect(tiles, &MeetingTiles::shareChanged, this, &MtDualShare::sync);
-    connect(&session, &MeetingSession::stateChanged, this, [this] {
-        if (m_session && !m_session->inRoom())
-            close();
-    });
+    connect(&tiles, &MeetingTiles::tilesChanged, this, &MtDualShare::sync);
+    connect(&tiles, &MeetingTiles::shareChanged, this, &MtDualShare::sync);
+}
+
+void MtDualShare::phaseChanged()
+{
+    if (!m_host.inRoom())
+        close();
 }
 
 QString MtDualShare::titleFor(const QString &name)
@@ -33,7 +34,7 @@ QString MtDualShare::titleFor(const QString &name)
 
 void MtDualShare::setKey(const QString &key)
 {
-    MeetingTiles *tiles = m_session ? m_session->tilesFeature() : nullptr;
+    MeetingTiles *tiles = m_tiles.data();
     if (!tiles || tiles->y().dualKey == key)
         return;
     MtB4 y = tiles->y();
@@ -45,9 +46,9 @@ void MtDualShare::setKey(const QString &key)
 
 void MtDualShare::sync()
 {
-    if (!m_session || !m_session->inRoom() || m_session->isSample())
+    if (!m_tiles || !m_host.inRoom() || m_host.isSample())
         return;
-    MeetingTiles *tiles = m_session->tilesFeature();
+    MeetingTiles *tiles = m_tiles.data();
     const QString key = tiles->currentShareKey();
     const QList<MtTileModel> &list = tiles->tileList();
     const MtTileModel *tile = nullptr;
@@ -81,9 +82,9 @@ void MtDualShare::sync()
 
 void MtDualShare::popOut()
 {
-    if (!m_session || !m_session->inRoom())
+    if (!m_tiles || !m_host.inRoom())
         return;
-    const QString key = m_session->tilesFeature()->currentShareKey();
+    const QString key = m_tiles->currentShareKey();
     if (key.isEmpty())
         return;
     m_popKey = key;

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-class MeetingSession;
+#include <functional>
+
+class MeetingTiles;
 class MtVideoSource;
 struct MtTileModel;
 
@@ -22,7 +24,15 @@ class MtDualShare : public QObject
     Q_PROPERTY(MtVideoSource *source READ source CONSTANT)
 
 public:
-    explicit MtDualShare(MeetingSession &session, QObject *parent = nullptr);
+    // What the window asks of its meeting besides the tiles: whether it is in the room, and
+    // whether it is the sample meeting of previews, which opens no window.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isSample;
+    };
+
+    MtDualShare(MeetingTiles &tiles, Host host, QObject *parent = nullptr);
 
     bool isOpen() const { return m_open; }
     QString title() const { return m_title; }
@@ -37,6 +47,8 @@ public:
     Q_INVOKABLE void userClosed();
     // The program closes it (no share, not wanted, the room torn down).
     void close();
+    // The meeting's phase moved: out of the room the window closes.
+    void phaseChanged();
 
     // "<name>’s screen", without a trailing " (screen)" on a longer name; "Shared content" unnamed.
     static QString titleFor(const QString &name);
@@ -47,7 +59,8 @@ signals:
 private:
     void setKey(const QString &key);
 
-    QPointer<MeetingSession> m_session;
+    QPointer<MeetingTiles> m_tiles;
+    Host m_host;
     MtVideoSource *m_source;
     QString m_key;
     QString m_title;

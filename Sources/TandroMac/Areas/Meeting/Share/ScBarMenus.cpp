@@ -272,10 +272,10 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
                 session->devices()->pickSpeaker(id);
         }));
         menu->appendSeparator();
-        if (!s.audioLeft()) {
+        if (!s.localMedia()->audioLeft()) {
             menu->append(row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), [session] {
                 if (session)
-                    session->leaveComputerAudio();
+                    session->localMedia()->leaveComputerAudio();
             }));
             menu->appendSeparator();
         }
@@ -303,16 +303,16 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
                 if (!session)
                     return;
                 session->bringMeetingForward();
-                session->askMuteAll();
+                session->hostToolsFeature()->askMuteAll();
             }));
             menu->appendSeparator();
             menu->append(row(
                 QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
                 [session] {
                     if (session)
-                        session->toggleAllowUnmute();
+                        session->hostToolsFeature()->toggleAllowUnmute();
                 },
-                s.security().allowUnmute));
+                s.hostToolsFeature()->security().allowUnmute));
         }
     } else if (key == QLatin1String("share")) {
         menu = new ScBarMenu(QStringLiteral("bar.share"), 368);
@@ -321,19 +321,19 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
         if (s.isHost()) {
             menu->appendSeparator();
             menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
-            const bool multi = s.security().multiShare;
+            const bool multi = s.hostToolsFeature()->security().multiShare;
             menu->append(row(
                 QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
                 [session] {
                     if (session)
-                        session->setMultiShare(false);
+                        session->hostToolsFeature()->setMultiShare(false);
                 },
                 !multi));
             menu->append(row(
                 QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
                 [session] {
                     if (session)
-                        session->setMultiShare(true);
+                        session->hostToolsFeature()->setMultiShare(true);
                 },
                 multi));
         }
@@ -343,7 +343,7 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
             if (!session)
                 return;
             session->bringMeetingForward();
-            session->setPanel(MtPanel::Chat);
+            session->chatFeature()->setPanel(MtPanel::Chat);
         }));
     }
     if (menu)

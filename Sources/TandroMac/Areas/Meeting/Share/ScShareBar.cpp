@@ -74,7 +74,7 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
         connect(s->tilesFeature(), &MeetingTiles::peopleCountChanged, this, &ScShareBar::refresh);
         connect(s->roomInfoFeature(), &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
         connect(s->recorder(), &MeetingRecording::localChanged, this, &ScShareBar::refresh);
-        connect(s, &MeetingSession::stateChanged, this, &ScShareBar::refresh);
+        connect(s, &MeetingSession::cardsChanged, this, &ScShareBar::refresh);
     }
     connect(this, &ScShareBar::slideChanged, this, &ScShareBar::updateMask);
     connect(this, &ScShareBar::frameChanged, this, &ScShareBar::updateMask);
@@ -115,19 +115,19 @@ bool ScShareBar::paused() const
 bool ScShareBar::micOn() const
 {
     MeetingSession *s = session();
-    return s && s->micOn();
+    return s && s->localMedia()->micOn();
 }
 
 bool ScShareBar::recordingShown() const
 {
     MeetingSession *s = session();
-    return s && (s->recording() || s->localRecording());
+    return s && (s->roomInfoFeature()->recording() || s->recorder()->localRecording());
 }
 
 int ScShareBar::participantCount() const
 {
     MeetingSession *s = session();
-    return s ? s->peopleCount() : 1;
+    return s ? s->tilesFeature()->peopleCount() : 1;
 }
 
 qreal ScShareBar::tabFaceWidth() const
@@ -190,7 +190,7 @@ void ScShareBar::refresh()
 {
     MeetingSession *s = session();
     const bool mic = micOn();
-    const bool cam = s && s->camOn();
+    const bool cam = s && s->localMedia()->camOn();
     const bool isPaused = paused();
     const bool isWindow = m_ctl && m_ctl->shareIsWindow();
     const bool shown = meetingShown();
@@ -567,17 +567,17 @@ void ScShareBar::act(const QString &key)
     MeetingSession *s = session();
     if (key == QLatin1String("audio")) {
         if (s)
-            s->toggleMic();
+            s->localMedia()->toggleMic();
     } else if (key == QLatin1String("video")) {
         if (s)
-            s->toggleCam();
+            s->localMedia()->toggleCam();
     } else if (key == QLatin1String("participants") || key == QLatin1String("chat")) {
         if (!s)
             return;
         if (QWindow *w = meetingWindow(); w && !meetingShown())
             ScMeetingWindow::restore(w);
         s->bringMeetingForward();
-        s->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
+        s->chatFeature()->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
     } else if (key == QLatin1String("share")) {
         m_ctl->stopAndPickAgain();
     } else if (key == QLatin1String("pause")) {

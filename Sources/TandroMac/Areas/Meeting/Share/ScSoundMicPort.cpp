@@ -46,7 +46,7 @@ public:
     bool micForbidden() const override
     {
         MeetingSession *s = session();
-        return s && (s->audioLeft() || (!s->isHost() && !s->security().allowUnmute));
+        return s && (s->localMedia()->audioLeft() || (!s->isHost() && !s->hostToolsFeature()->security().allowUnmute));
     }
     void switchMic(bool on, std::function<void(const QString &)> done) override
     {

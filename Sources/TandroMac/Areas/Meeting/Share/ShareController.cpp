@@ -213,7 +213,7 @@ void ShareController::closePicker()
 
 int ShareController::shareFps(bool optimize) const
 {
-    const MtSendTier tier = session() ? session()->sendPlan().tier() : MtSendTier::Mid;
+    const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
     const int fps = MtShareSend::shareFps(tier, optimize, settingInt("share.fpsLimit", 0));
     return MtShareSend::limited(fps, setting("share.limitFps", false), settingInt("share.limitFpsValue", 10));
 }
@@ -345,7 +345,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
         error = QStringLiteral("noStream");
     if (error.isEmpty()) {
         const QSize sent = ScreenCapture::sentSize(m_capture.sourceSize(plan()));
-        const MtSendTier tier = session() ? session()->sendPlan().tier() : MtSendTier::Mid;
+        const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
         auto options =
             MtShareSend::screenPublishOptions(sent.width(), sent.height(), fps, tier, settingInt("share.fpsLimit", 0));
         QPointer<QObject> roomOwner(bridge->bridgeObject());

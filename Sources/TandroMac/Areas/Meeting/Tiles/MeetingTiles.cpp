@@ -131,11 +131,11 @@ public:
     }
 
     bool inRoom() const override { return m_s.inRoom(); }
-    int clock() const override { return m_s.clock(); }
-    bool camOn() const override { return m_s.camOn(); }
-    void setCamOn(bool on) override { m_s.setCamOn(on); }
-    bool busyAv() const override { return m_s.busyAv(); }
-    void setBusyAv(bool busy) override { m_s.setBusyAv(busy); }
+    int clock() const override { return m_s.roomInfoFeature()->clock(); }
+    bool camOn() const override { return m_s.localMedia()->camOn(); }
+    void setCamOn(bool on) override { m_s.localMedia()->setCamOn(on); }
+    bool busyAv() const override { return m_s.localMedia()->busyAv(); }
+    void setBusyAv(bool busy) override { m_s.localMedia()->setBusyAv(busy); }
     bool isHost() const override { return m_s.isHost(); }
     std::optional<tandro::room::TrackStatistics> cameraStatistics() const override
     {
@@ -149,9 +149,9 @@ public:
         if (const auto pub = camera())
             co_await m_s.room()->localParticipant().unpublish(pub, true);
     }
-    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override { return m_s.publishCamera(); }
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override { return m_s.localMedia()->publishCamera(); }
     bool cameraEnabled() const override { return m_s.room() && m_s.room()->localParticipant().isCameraEnabled(); }
-    void rebuildTiles() override { m_s.rebuildTiles(); }
+    void rebuildTiles() override { m_s.tilesFeature()->rebuildTiles(); }
 
 private:
     std::shared_ptr<tandro::room::LocalTrackPublication> camera() const
@@ -169,7 +169,14 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     : QObject(&session)
     , m_session(session)
     , m_model(new MtTileList(this))
-    , m_viewerTools(new MtViewerTools(session, this))
+    , m_viewerTools(new MtViewerTools(
+          {.y = [this]() -> const MtB4 & { return m_y; },
+           .setY = [this](const MtB4 &y) { setY(y); },
+           .ink = [this]() -> MtViewerInk & { return m_ye.viewer; },
+           .isHost = [&session] { return session.isHost(); },
+           .notice =
+               [&session](const QString &text) { session.showNotice(text, 2500, MeetingSession::noticeKind(text)); }},
+          this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
@@ -178,7 +185,7 @@ MeetingTiles::MeetingTiles(MeetingSession &session)
     // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
     m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state().tier, MtPerf::state().info.physicalCores);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
-    session.setCameraPlan(
+    session.localMedia()->setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
         [plan] { return plan ? plan->cameraPublishOptionsNow() : tandro::room::VideoPublishOptions{}; });
 }
@@ -285,8 +292,8 @@ std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingTiles::orde
 
 MtTileModel MeetingTiles::selfTile() const
 {
-    const bool micOn = m_session.micOn() && !m_session.audioLeft();
-    const bool camOn = m_session.camOn();
+    const bool micOn = m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft();
+    const bool camOn = m_session.localMedia()->camOn();
     MtTileModel t;
     t.id = MtTileModel::kSelfId;
     t.name = m_session.selfName();
@@ -366,7 +373,7 @@ void MeetingTiles::rebuildTiles()
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!control || !control->isSharing() || m_session.security().multiShare)
+        if (!control || !control->isSharing() || m_session.hostToolsFeature()->security().multiShare)
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))
@@ -402,7 +409,7 @@ void MeetingTiles::setSpeakers(const QStringList &identities)
     tandro::room::RoomClient *room = m_session.room();
     const QString me = room ? room->localParticipant().identity() : QString();
     const MtTiles::Speakers speakers =
-        MtTiles::speakerKeys(identities, me, m_session.micOn() && !m_session.audioLeft());
+        MtTiles::speakerKeys(identities, me, m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft());
     m_activeSpeakers = speakers.keys;
     if (!speakers.lead.isEmpty())
         setActiveSpeaker(speakers.lead);
@@ -510,7 +517,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
                                            QStringLiteral(" has joined the meeting"),
                                        true);
             }
-            m_session.dmOnPeerJoined(t.id);
+            m_session.policyFeature()->dmOnPeerJoined(t.id);
         }
         MtB4 y = m_y;
         for (const MtTileModel &t : from) {

@@ -155,9 +155,9 @@ void MeetingWindowBehaviour::enterRoom()
     m_xe.sendPlanLogged = false;
     m_xe.afterConnectDone = false;
     m_xe.deviceSig.clear();
-    m_session.tileLayers().reset();
-    m_session.sendPlan().roomEntered();
-    m_session.sendPlan().resetWatch();
+    m_session.tilesFeature()->layers().reset();
+    m_session.tilesFeature()->sendPlan().roomEntered();
+    m_session.tilesFeature()->sendPlan().resetWatch();
     const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
                                            setting("meet.alwaysShowControls", false));
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
@@ -183,7 +183,7 @@ void MeetingWindowBehaviour::afterConnect()
     }
     if (!setting("meetings.autoAudio", true)) {
         // Before the first publish, so the others never hear a microphone this user did not join.
-        m_session.leaveComputerAudio();
+        m_session.localMedia()->leaveComputerAudio();
         ++m_xe.holdNoteGen;
         MtB3 x = m_x;
         x.holdNote = kNoAudioNote;
@@ -202,14 +202,14 @@ void MeetingWindowBehaviour::afterConnect()
 
 void MeetingWindowBehaviour::tick()
 {
-    m_session.sendPlan().sendStatsTick();
+    m_session.tilesFeature()->sendPlan().sendStatsTick();
     m_session.deviceFollowTick(m_xe.deviceSig);
     m_session.voiceModeTick(m_x.pttActive);
     // Every other second a layer pass asks again what the room client refused.
-    if (m_session.clock() % 2 == 0)
-        m_session.tileLayers().reportTiles();
+    if (m_session.roomInfoFeature()->clock() % 2 == 0)
+        m_session.tilesFeature()->layers().reportTiles();
     // Audio joined some other way than the prompt (the toolbar, a shortcut).
-    if (m_x.joinAudioPrompt && !m_session.audioLeft()) {
+    if (m_x.joinAudioPrompt && !m_session.localMedia()->audioLeft()) {
         closeJoinAudioPrompt();
         if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
             clearHoldNote();
@@ -231,7 +231,7 @@ void MeetingWindowBehaviour::secondTick()
     MtShareControl *share = m_session.shareController();
     if (share && !share->isSharing())
         m_ze.shareBarHidden = false;
-    if (m_session.clock() % 5 == 0)
+    if (m_session.roomInfoFeature()->clock() % 5 == 0)
         logSendStats();
 }
 
@@ -252,8 +252,8 @@ void MeetingWindowBehaviour::tearDown()
         m_partWindow.reset();
         m_session.hostToolsFeature()->setPartWindowOpen(false);
     }
-    m_session.tileLayers().reset();
-    m_session.sendPlan().resetWatch();
+    m_session.tilesFeature()->layers().reset();
+    m_session.tilesFeature()->sendPlan().resetWatch();
     m_xe.deviceSig.clear();
     ++m_xe.holdNoteGen;
     if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
@@ -299,7 +299,7 @@ void MeetingWindowBehaviour::tbShow(bool show)
                                   : QStringLiteral("toolbar: hidden: toolbar slid out"));
     x.barsHidden = true;
     setX(x);
-    m_session.closeEndMenu();
+    m_session.dialogs()->closeEndMenu();
 }
 
 void MeetingWindowBehaviour::tbToggleAlways()
@@ -331,7 +331,7 @@ void MeetingWindowBehaviour::toggleFullScreen()
 
 void MeetingWindowBehaviour::partWindowOpen()
 {
-    m_session.setPanel(MtPanel::None);
+    m_session.chatFeature()->setPanel(MtPanel::None);
     if (!m_partWindow)
         m_partWindow = std::make_unique<MtPeopleWindow>();
     QPointer<MeetingWindowBehaviour> self(this);
@@ -343,7 +343,7 @@ void MeetingWindowBehaviour::partWindowOpen()
         return;
     m_session.hostToolsFeature()->setPartWindowOpen(true);
     if (inRoom(m_session))
-        m_session.refreshParticipants();
+        m_session.hostToolsFeature()->refreshParticipants();
 }
 
 void MeetingWindowBehaviour::setTasksPrefill(const QString &userId)
@@ -459,7 +459,7 @@ void MeetingWindowBehaviour::windowChanged()
     x.fullScreen = full;
     setX(x);
     if (awayChanged && inRoom(m_session)) {
-        m_session.tileLayers().queueReport();
+        m_session.tilesFeature()->layers().queueReport();
         if (away)
             miniShow();
         else
@@ -531,7 +531,7 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
             return false;
         if (m_x.pttActive)
             return true; // repeats while talking
-        if (e.autoRepeat || e.typing || m_session.dialog())
+        if (e.autoRepeat || e.typing || m_session.dialogs()->dialog())
             return false;
         if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
             return false;
@@ -553,16 +553,17 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
 bool MeetingWindowBehaviour::pttDown()
 {
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
-    if (m_x.pttActive || !inRoom(m_session) || m_session.micOn() || m_session.audioLeft() || m_session.micBusy())
+    if (m_x.pttActive || !inRoom(m_session) || m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft() ||
+        m_session.localMedia()->micBusy())
         return false;
-    if (!m_session.isHost() && !m_session.security().allowUnmute)
+    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowUnmute)
         return false;
     ++m_xe.holdNoteGen;
     MtB3 x = m_x;
     x.pttActive = true;
     x.holdNote = kPttNote;
     setX(x);
-    m_session.setMicOn(true);
+    m_session.localMedia()->setMicOn(true);
     if (setting("meetings.muteChime", false))
         m_session.sounds().play(MtSounds::Joined, m_session.devices()->speakerId());
     if (!m_session.room())
@@ -574,7 +575,7 @@ bool MeetingWindowBehaviour::pttDown()
         if (!session || !self || self->m_x.pttActive || !session->room())
             co_return;
         // Space went up while the microphone was still opening.
-        if (!session->micOn())
+        if (!session->localMedia()->micOn())
             co_await session->room()->localParticipant().setMicrophoneEnabled(false);
     }(session, self);
     return true;
@@ -591,7 +592,7 @@ void MeetingWindowBehaviour::pttUp()
         x.holdNote.clear();
     }
     setX(x);
-    if (!inRoom(m_session) || !m_session.micOn() || m_session.audioLeft())
+    if (!inRoom(m_session) || !m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft())
         return;
     setLocalMic(false);
     if (setting("meetings.muteChime", false))
@@ -600,9 +601,9 @@ void MeetingWindowBehaviour::pttUp()
 
 void MeetingWindowBehaviour::setLocalMic(bool on)
 {
-    if (m_session.micOn() == on)
+    if (m_session.localMedia()->micOn() == on)
         return;
-    m_session.setMicOn(on);
+    m_session.localMedia()->setMicOn(on);
     if (!m_session.room())
         return;
     QPointer<MeetingSession> session(&m_session);
@@ -613,9 +614,9 @@ void MeetingWindowBehaviour::setLocalMic(bool on)
 
 void MeetingWindowBehaviour::setLocalCam(bool on)
 {
-    if (m_session.camOn() == on)
+    if (m_session.localMedia()->camOn() == on)
         return;
-    m_session.setCamOn(on);
+    m_session.localMedia()->setCamOn(on);
     if (!m_session.room())
         return;
     QPointer<MeetingSession> session(&m_session);
@@ -666,8 +667,8 @@ bool MeetingWindowBehaviour::galStep(int delta)
 void MeetingWindowBehaviour::joinAudioFromPrompt()
 {
     closeJoinAudioPrompt();
-    if (m_session.audioLeft())
-        m_session.rejoinComputerAudio();
+    if (m_session.localMedia()->audioLeft())
+        m_session.localMedia()->rejoinComputerAudio();
     if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
         clearHoldNote();
 }
@@ -706,7 +707,7 @@ QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
 void MeetingWindowBehaviour::miniSync()
 {
     if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_session.camOn(), m_session.tilesFeature()->hideSelf(),
+        m_xe.mini->sync(miniTiles(), m_session.localMedia()->camOn(), m_session.tilesFeature()->hideSelf(),
                         m_session.tilesFeature()->activeSpeaker());
 }
 
@@ -777,12 +778,12 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     } else if (id == QLatin1String("viewGallery")) {
         m_session.tilesFeature()->setViewSpeaker(false);
     } else if (id == QLatin1String("video")) {
-        m_session.toggleCam();
+        m_session.localMedia()->toggleCam();
     } else if (id == QLatin1String("mic")) {
-        m_session.toggleMic();
+        m_session.localMedia()->toggleMic();
     } else if (id == QLatin1String("muteAll")) {
         if (m_session.isHost())
-            m_session.askMuteAll();
+            m_session.hostToolsFeature()->askMuteAll();
     } else if (id == QLatin1String("share")) {
         if (!share)
             return;
@@ -809,9 +810,9 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
         if (sharing)
             share->togglePause();
     } else if (id == QLatin1String("recordLocal")) {
-        m_session.recToggleLocal();
+        m_session.recorder()->recToggleLocal();
     } else if (id == QLatin1String("recordPause")) {
-        m_session.recTogglePauseLocal();
+        m_session.recorder()->recTogglePauseLocal();
     } else if (id == QLatin1String("nextCamera")) {
         nextCamera();
     } else if (id == QLatin1String("fullScreen")) {
@@ -830,23 +831,23 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     } else if (id == QLatin1String("readSpeaker")) {
         readSpeaker();
     } else if (id == QLatin1String("chatPanel")) {
-        m_session.toggleChatPanel();
+        m_session.chatFeature()->toggleChatPanel();
     } else if (id == QLatin1String("participants")) {
-        m_session.toggleParticipantsPanel();
+        m_session.hostToolsFeature()->toggleParticipantsPanel();
     } else if (id == QLatin1String("invite")) {
-        m_session.setMenu(MtMenu::Info);
+        m_session.dialogs()->setMenu(MtMenu::Info);
     } else if (id == QLatin1String("copyInvite")) {
         m_session.copyInvite();
     } else if (id == QLatin1String("hand")) {
-        m_session.toggleHand();
+        m_session.reactionsFeature()->toggleHand();
     } else if (id == QLatin1String("end")) {
         if (m_session.endMenuOpen())
-            m_session.closeEndMenu();
+            m_session.dialogs()->closeEndMenu();
         else
             m_session.endFromClose();
     } else if (id == QLatin1String("reactPanel")) {
-        if (m_session.security().allowReactions || m_session.isHost())
-            m_session.setMenu(MtMenu::React);
+        if (m_session.hostToolsFeature()->security().allowReactions || m_session.isHost())
+            m_session.dialogs()->setMenu(MtMenu::React);
     } else if (id.size() == 6 && id.startsWith(QLatin1String("react")) && id.at(5) >= QLatin1Char('1') &&
                id.at(5) <= QLatin1Char('6')) {
         keyReaction(id.at(5).unicode() - '1');
@@ -873,12 +874,13 @@ void MeetingWindowBehaviour::keyReaction(int index)
     static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"),   QString::fromUcs4(U"\U0001F44D"),
                                        QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
                                        QString::fromUcs4(U"\U0001F62E"),   QString::fromUcs4(U"\U0001F389")};
-    if (index < 0 || index >= reactions.size() || !m_session.security().allowReactions)
+    if (index < 0 || index >= reactions.size() || !m_session.hostToolsFeature()->security().allowReactions)
         return;
     const QString &reaction = reactions.at(index);
-    if (!m_session.reactOnly().isEmpty() && !m_session.reactOnly().contains(reaction))
+    if (!m_session.reactionsFeature()->allowed().isEmpty() &&
+        !m_session.reactionsFeature()->allowed().contains(reaction))
         return;
-    m_session.sendReaction(reaction);
+    m_session.reactionsFeature()->sendReaction(reaction);
 }
 
 void MeetingWindowBehaviour::nextCamera()
@@ -888,26 +890,26 @@ void MeetingWindowBehaviour::nextCamera()
         co_await session->refreshDevices();
         if (!session || !inRoom(*session))
             co_return;
-        const QList<MtDevice> &cameras = session->cameras();
+        const QList<MtDevice> &cameras = session->devices()->cameras();
         if (cameras.size() < 2)
             co_return;
         qsizetype at = -1;
         for (qsizetype i = 0; i < cameras.size(); ++i) {
-            if (cameras.at(i).id == session->camId()) {
+            if (cameras.at(i).id == session->devices()->camId()) {
                 at = i;
                 break;
             }
         }
-        session->pickCamera(cameras.at((at + 1) % cameras.size()).id);
+        session->devices()->pickCamera(cameras.at((at + 1) % cameras.size()).id);
     }(QPointer<MeetingSession>(&m_session));
 }
 
 void MeetingWindowBehaviour::readSpeaker()
 {
-    const QString speaker = m_session.activeSpeaker();
+    const QString speaker = m_session.tilesFeature()->activeSpeaker();
     QString name;
     if (!speaker.isEmpty()) {
-        for (const MtTileModel &tile : m_session.tileList()) {
+        for (const MtTileModel &tile : m_session.tilesFeature()->tileList()) {
             if (tile.id == speaker) {
                 name = tile.name;
                 break;
@@ -923,14 +925,14 @@ void MeetingWindowBehaviour::sendLayout()
     if (!inRoom(m_session) || !share || !share->isSharing())
         return;
     m_session.send(QString(), ScLayoutNames::packet(share->layout()), true);
-    m_layoutSentAt = m_session.clock();
+    m_layoutSentAt = m_session.roomInfoFeature()->clock();
 }
 
 void MeetingWindowBehaviour::layoutBeaconTick()
 {
     MtShareControl *share = m_session.shareController();
     if (share && share->isSharing()) {
-        if (m_session.clock() - m_layoutSentAt >= 10)
+        if (m_session.roomInfoFeature()->clock() - m_layoutSentAt >= 10)
             sendLayout();
     } else {
         m_layoutSentAt = -100;
@@ -975,11 +977,11 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
 void MeetingWindowBehaviour::a11yDimSync()
 {
     const bool on = setting("accessibility.autoDim", false);
-    if (on == m_session.ye().dimOn)
+    if (on == m_session.tilesFeature()->ye().dimOn)
         return;
-    m_session.ye().dimOn = on;
+    m_session.tilesFeature()->ye().dimOn = on;
     if (on)
-        a11yDimAttach(m_session.tileList());
+        a11yDimAttach(m_session.tilesFeature()->tileList());
     else
         a11yDimStop();
 }
@@ -1032,32 +1034,32 @@ void MeetingWindowBehaviour::a11yDimStop()
         watch.track->removeRenderer(watch.renderer.get());
     }
     m_dimWatch.clear();
-    if (!m_session.y().dimmed.isEmpty()) {
-        MtB4 y = m_session.y();
+    if (!m_session.tilesFeature()->y().dimmed.isEmpty()) {
+        MtB4 y = m_session.tilesFeature()->y();
         y.dimmed.clear();
-        m_session.setY(y);
+        m_session.tilesFeature()->setY(y);
         emit dimmedChanged();
     }
 }
 
 void MeetingWindowBehaviour::dimSet(const QString &tileId, bool on)
 {
-    if (m_session.y().dimmed.contains(tileId) == on)
+    if (m_session.tilesFeature()->y().dimmed.contains(tileId) == on)
         return;
-    MtB4 y = m_session.y();
+    MtB4 y = m_session.tilesFeature()->y();
     if (on) {
         TdxLog::line(QStringLiteral("accessibility: video dimmed (flashing or stripes detected)"));
         y.dimmed.insert(tileId);
     } else {
         y.dimmed.remove(tileId);
     }
-    m_session.setY(y);
+    m_session.tilesFeature()->setY(y);
     emit dimmedChanged();
 }
 
 QStringList MeetingWindowBehaviour::dimmed() const
 {
-    QStringList ids(m_session.y().dimmed.begin(), m_session.y().dimmed.end());
+    QStringList ids(m_session.tilesFeature()->y().dimmed.begin(), m_session.tilesFeature()->y().dimmed.end());
     ids.sort();
     return ids;
 }
@@ -1079,7 +1081,7 @@ void MeetingWindowBehaviour::shareFollow()
         m_ze.pssHadShare = false;
         ended = true;
     } else {
-        const bool has = !m_session.currentShareKey().isEmpty();
+        const bool has = !m_session.tilesFeature()->currentShareKey().isEmpty();
         if (has == m_ze.pssHadShare)
             return;
         m_ze.pssHadShare = has;

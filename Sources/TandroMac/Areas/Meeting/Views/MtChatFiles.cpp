@@ -42,7 +42,7 @@ void MtChatFiles::setSession(MeetingSession *session)
 bool MtChatFiles::mayAttach() const
 {
     return m_session && m_session->inRoom() && !m_session->meetingId().isEmpty() &&
-           (m_session->isHost() || m_session->security().allowChat);
+           (m_session->isHost() || m_session->hostToolsFeature()->security().allowChat);
 }
 
 void MtChatFiles::note(const QString &text)
@@ -162,7 +162,7 @@ QCoro::Task<> MtChatFiles::run(QUrl file)
         co_return;
     if (!posted.isEmpty()) {
         self->note(QString());
-        session->sendChat(posted);
+        session->chatFeature()->sendChat(posted);
     } else {
         self->note(text);
     }

@@ -63,15 +63,15 @@ bool MtChatView::showPicture() const
 
 bool MtChatView::canWrite() const
 {
-    return m_session && (m_session->isHost() || m_session->security().allowChat);
+    return m_session && (m_session->isHost() || m_session->hostToolsFeature()->security().allowChat);
 }
 
 QVariantList MtChatView::recipients() const
 {
     QVariantList out{QVariantMap{{QStringLiteral("id"), QString()}, {QStringLiteral("name"), QStringLiteral("Everyone")}}};
-    if (!m_session || !(m_session->isHost() || m_session->security().allowPrivateChat))
+    if (!m_session || !(m_session->isHost() || m_session->hostToolsFeature()->security().allowPrivateChat))
         return out;
-    for (const MtTileModel &t : m_session->tileList())
+    for (const MtTileModel &t : m_session->tilesFeature()->tileList())
         if (!t.isSelf && !t.isScreen)
             out.append(QVariantMap{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}});
     return out;

@@ -84,13 +84,14 @@ QVariantList MtMenuModel::rows(const QString &menu) const
     QVariantList out;
     if (menu == QLatin1String("audio")) {
         out << header(QStringLiteral("Select a microphone"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.micId().isEmpty());
-        for (const MtDevice &d : s.mics())
-            out << row(d.name, QStringLiteral("mic"), true, d.id == s.micId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.devices()->micId().isEmpty());
+        for (const MtDevice &d : s.devices()->mics())
+            out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices()->micId(), d.id);
         out << separator() << header(QStringLiteral("Select a speaker"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.speakerId().isEmpty());
-        for (const MtDevice &d : s.speakers())
-            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.speakerId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true,
+                   s.devices()->speakerId().isEmpty());
+        for (const MtDevice &d : s.devices()->speakers())
+            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices()->speakerId(), d.id);
         out << separator() << header(QStringLiteral("Microphone modes"), true);
         const bool original = s.x().voiceMode == 1;
         QVariantMap noise = row(QStringLiteral("Noise removal (default)"), QStringLiteral("voiceMode"), true,
@@ -115,16 +116,16 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << hiFi << echo;
         }
         out << separator() << row(QStringLiteral("Test speaker & microphone"), QStringLiteral("audioTest"), true);
-        if (!s.audioLeft())
+        if (!s.localMedia()->audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
         out << row(QStringLiteral("Audio settings"), QStringLiteral("settings"), true, false, QStringLiteral("Audio"));
     } else if (menu == QLatin1String("video")) {
         out << header(QStringLiteral("Select a camera"), true);
-        if (s.cameras().isEmpty())
+        if (s.devices()->cameras().isEmpty())
             out << header(QStringLiteral("No camera found"), true);
-        for (qsizetype i = 0; i < s.cameras().size(); ++i) {
-            const MtDevice &d = s.cameras().at(i);
-            const bool on = d.id == s.camId() || (s.camId().isEmpty() && i == 0);
+        for (qsizetype i = 0; i < s.devices()->cameras().size(); ++i) {
+            const MtDevice &d = s.devices()->cameras().at(i);
+            const bool on = d.id == s.devices()->camId() || (s.devices()->camId().isEmpty() && i == 0);
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
         out << separator();
@@ -150,7 +151,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << separator() << header(QStringLiteral("Host tools for participants"), true)
                 << row(QStringLiteral("Mute all"), QStringLiteral("muteAll"), true)
                 << row(QStringLiteral("Allow participants to unmute themselves"), QStringLiteral("allowUnmute"), true,
-                       s.security().allowUnmute);
+                       s.hostToolsFeature()->security().allowUnmute);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("16"));
     } else if (menu == QLatin1String("hostTools")) {
         const QVariantMap flags = s.hostToolsFeature()->switches();
@@ -170,9 +171,9 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         if (host)
             out << separator() << header(QStringLiteral("Host tools for share"), true)
                 << row(QStringLiteral("One participant can share at a time"), QStringLiteral("multiShare"), true,
-                       !s.security().multiShare, QStringLiteral("0"))
+                       !s.hostToolsFeature()->security().multiShare, QStringLiteral("0"))
                 << row(QStringLiteral("Multiple participants can share simultaneously"), QStringLiteral("multiShare"),
-                       true, s.security().multiShare, QStringLiteral("1"))
+                       true, s.hostToolsFeature()->security().multiShare, QStringLiteral("1"))
                 << row(QStringLiteral("Advanced sharing options…"), QStringLiteral("advancedShare"), true);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
     } else if (menu == QLatin1String("view")) {
@@ -183,11 +184,13 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << separator() << header(QStringLiteral("Self view options"), true)
             << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tilesFeature()->hideSelf())
             << row(QStringLiteral("Hide non-video participants"), QStringLiteral("nonVideo"), true, !showNonVideo)
-            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.showTimer());
+            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true,
+                   s.roomInfoFeature()->showTimer());
         QVariantList shares;
         for (const MtTileModel &t : s.tilesFeature()->tileList())
             if (t.isScreen)
-                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.currentShareKey(), t.id);
+                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true,
+                              t.id == s.tilesFeature()->currentShareKey(), t.id);
         if (shares.size() >= 2)
             out << separator() << header(QStringLiteral("View options"), true) << shares;
         out << separator()
@@ -218,7 +221,7 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     MeetingSession &s = *m_session;
     if (menu == QLatin1String("more")) {
         if (action == QLatin1String("pin")) {
-            s.closeMenu();
+            s.dialogs()->closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort())) {
                 if (arg.toInt() == 32)
                     window->captionsPin(true);
@@ -226,19 +229,19 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
                     window->toolbarRemove(arg.toInt(), false);
             }
         } else if (action == QLatin1String("reset")) {
-            s.closeMenu();
+            s.dialogs()->closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
                 window->toolbarReset();
         } else if (action == QLatin1String("react"))
-            s.setMenu(MtMenu::React);
+            s.dialogs()->setMenu(MtMenu::React);
         else if (action == QLatin1String("hostTools"))
-            s.setMenu(MtMenu::HostTools);
+            s.dialogs()->setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
-            s.setMenu(MtMenu::Info);
+            s.dialogs()->setMenu(MtMenu::Info);
         else if (action == QLatin1String("record") && s.isHost())
-            s.setMenu(MtMenu::RecordMenu);
+            s.dialogs()->setMenu(MtMenu::RecordMenu);
         else if (action == QLatin1String("captions") || action == QLatin1String("captionLanguage")) {
-            s.closeMenu();
+            s.dialogs()->closeMenu();
             if (CaptionsController *captions = s.captionsController()) {
                 if (action == QLatin1String("captions"))
                     captions->toggle();
@@ -249,11 +252,11 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.openTasks({});
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
-            s.closeMenu();
+            s.dialogs()->closeMenu();
             if (action == QLatin1String("chat"))
-                s.toggleChatPanel();
+                s.chatFeature()->toggleChatPanel();
             else if (action == QLatin1String("participants"))
-                s.toggleParticipantsPanel();
+                s.hostToolsFeature()->toggleParticipantsPanel();
             else
                 s.prejoin()->openSettings(QStringLiteral("General"));
         }
@@ -269,11 +272,11 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         return;
     MeetingHostTools &tools = *s.hostToolsFeature();
     if (action == QLatin1String("invite")) {
-        s.setMenu(MtMenu::Info);
+        s.dialogs()->setMenu(MtMenu::Info);
         return;
     }
     if (action == QLatin1String("whiteboard")) {
-        s.setMenu(MtMenu::Whiteboard);
+        s.dialogs()->setMenu(MtMenu::Whiteboard);
         return;
     }
     if (action == QLatin1String("advancedShare")) {
@@ -283,10 +286,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     if (action == QLatin1String("record")) {
         // The cloud card takes the menu's place; the local rows close it first.
         if (MtRecordMenu::Action(arg.toInt()) != MtRecordMenu::Action::CloudCard)
-            s.closeMenu();
+            s.dialogs()->closeMenu();
         const QString next = s.recorder()->recordMenuChoose(arg.toInt());
         if (next == QLatin1String("recordCardFromMore"))
-            s.setMenu(MtMenu::RecordCardFromMore);
+            s.dialogs()->setMenu(MtMenu::RecordCardFromMore);
         return;
     }
     // Switches the menu stays open for.
@@ -298,15 +301,15 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         s.localMedia()->toggleVideoFx(action);
         return;
     }
-    s.closeMenu();
+    s.dialogs()->closeMenu();
     if (action == QLatin1String("mic"))
-        s.pickMic(arg);
+        s.devices()->pickMic(arg);
     else if (action == QLatin1String("speaker"))
-        s.pickSpeaker(arg);
+        s.devices()->pickSpeaker(arg);
     else if (action == QLatin1String("camera"))
-        s.pickCamera(arg);
+        s.devices()->pickCamera(arg);
     else if (action == QLatin1String("leaveAudio"))
-        s.leaveComputerAudio();
+        s.localMedia()->leaveComputerAudio();
     else if (action == QLatin1String("audioTest")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->setAudioTest(true);
@@ -321,13 +324,13 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     else if (action == QLatin1String("copyInvite"))
         s.copyInvite();
     else if (action == QLatin1String("muteAll"))
-        s.askMuteAll();
+        s.hostToolsFeature()->askMuteAll();
     else if (action == QLatin1String("allowUnmute"))
-        s.toggleAllowUnmute();
+        s.hostToolsFeature()->toggleAllowUnmute();
     else if (action == QLatin1String("suspend"))
-        s.askSuspend();
+        s.hostToolsFeature()->askSuspend();
     else if (action == QLatin1String("multiShare"))
-        s.setMultiShare(arg == QLatin1String("1"));
+        s.hostToolsFeature()->setMultiShare(arg == QLatin1String("1"));
     else if (action == QLatin1String("viewSpeaker"))
         s.tilesFeature()->setViewSpeaker(arg == QLatin1String("1"));
     else if (action == QLatin1String("hideSelf"))
@@ -337,15 +340,15 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         settings.setValue(QStringLiteral("meetings.showNonVideo"),
                           !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
     } else if (action == QLatin1String("timer")) {
-        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.showTimer());
+        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfoFeature()->showTimer());
         // At once, not at the room's next read of the settings.
-        s.reloadPrefs();
+        s.roomInfoFeature()->reloadPrefs();
     } else if (action == QLatin1String("pickShare"))
-        s.setPickedShare(arg);
+        s.tilesFeature()->setPickedShare(arg);
     else if (action == QLatin1String("fullScreen"))
-        s.toggleFullScreen();
+        s.windowPort()->toggleFullScreen();
     else if (action == QLatin1String("chatSettings"))
-        s.setPanel(MtPanel::ChatSettings);
+        s.chatFeature()->setPanel(MtPanel::ChatSettings);
     else if (action == QLatin1String("remove")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->toolbarRemove(arg.toInt(), true);
@@ -417,7 +420,7 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
     QVariantList out;
     if (!m_session)
         return out;
-    for (const MtTileModel &t : m_session->tileList()) {
+    for (const MtTileModel &t : m_session->tilesFeature()->tileList()) {
         if (!t.isSelf && !t.isScreen)
             out << QVariantMap{{QStringLiteral("identity"), t.identity},
                                {QStringLiteral("name"), t.name},
@@ -443,7 +446,7 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
         m.captionsReason = captions->property("unavailableReason").toString();
     m.sharing = share && share->property("isSharing").toBool();
     m.shareBuilt = share && share->property("available").toBool();
-    m.recording = s.recording();
+    m.recording = s.roomInfoFeature()->recording();
     m.localRecording = s.recorder()->localRecording();
     m.recordHook = MtRecord::hook() != nullptr;
     m.tasksShown = s.tasksTileShown();
@@ -455,7 +458,7 @@ void MtMenuModel::moreShare(QObject *share)
     auto *control = qobject_cast<MtShareControl *>(share);
     if (!m_session || !control || !share->property("available").toBool())
         return;
-    m_session->closeMenu();
+    m_session->dialogs()->closeMenu();
     m_session->setShareController(control);
     if (control->isSharing())
         control->stop();
@@ -489,12 +492,14 @@ QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)
 
 QStringList MtMenuModel::reactions() const
 {
-    return m_session ? reactionsFor(m_session->security().allowReactions, m_session->reactOnly()) : QStringList();
+    return m_session ? reactionsFor(m_session->hostToolsFeature()->security().allowReactions,
+                                    m_session->reactionsFeature()->allowed())
+                     : QStringList();
 }
 
 QString MtMenuModel::handLabel() const
 {
-    const bool up = m_session && m_session->myHand();
+    const bool up = m_session && m_session->reactionsFeature()->myHand();
     return MeetingSession::toned(QString::fromUcs4(U"\u270B")) + (up ? QStringLiteral("  Lower hand")
                                                                        : QStringLiteral("  Raise hand"));
 }

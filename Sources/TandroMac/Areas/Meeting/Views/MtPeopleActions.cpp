@@ -52,7 +52,7 @@ const MtPersonRow *MtPeopleActions::rowOf(const QString &identity) const
 {
     if (!m_session)
         return nullptr;
-    for (const MtPersonRow &row : m_session->partRows())
+    for (const MtPersonRow &row : m_session->hostToolsFeature()->partRows())
         if (row.identity == identity)
             return &row;
     return nullptr;
@@ -62,11 +62,11 @@ MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
 {
     const MeetingSession &s = *m_session;
     return {s.isHost(),
-            s.security().allowChat,
-            s.audioLeft(),
-            s.micOn(),
-            s.camOn(),
-            s.hands().contains(row.identity),
+            s.hostToolsFeature()->security().allowChat,
+            s.localMedia()->audioLeft(),
+            s.localMedia()->micOn(),
+            s.localMedia()->camOn(),
+            s.reactionsFeature()->hands().contains(row.identity),
             !row.isMe && s.canAssignTask(accountOf(s, row.identity))};
 }
 
@@ -139,11 +139,11 @@ void MtPeopleActions::choose(const QString &identity, const QString &action)
     const MtPersonRow row = *rowOf(identity);
     MeetingSession &s = *m_session;
     if (action == QLatin1String("mic"))
-        s.toggleMic();
+        s.localMedia()->toggleMic();
     else if (action == QLatin1String("cam"))
-        s.toggleCam();
+        s.localMedia()->toggleCam();
     else if (action == QLatin1String("chat"))
-        s.openChatTo(row.identity, row.name);
+        s.chatFeature()->openChatTo(row.identity, row.name);
     else if (action == QLatin1String("assignTask"))
         s.openTasks(accountOf(s, row.identity));
     else if (action == QLatin1String("mute"))
@@ -155,17 +155,17 @@ void MtPeopleActions::choose(const QString &identity, const QString &action)
         s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
                                        {{QStringLiteral("video"), true}});
     else if (action == QLatin1String("lowerHand"))
-        s.lowerHandOf(row.identity);
+        s.reactionsFeature()->lowerHandOf(row.identity);
     else if (action == QLatin1String("cohost"))
-        s.hostSetCohost(row.identity, !row.cohost);
+        s.hostToolsFeature()->hostSetCohost(row.identity, !row.cohost);
     else if (action == QLatin1String("rename"))
-        s.askRename(row.identity, row.name);
+        s.hostToolsFeature()->askRename(row.identity, row.name);
     else if (action == QLatin1String("remove"))
-        s.askRemove(row.identity, row.name);
+        s.hostToolsFeature()->askRemove(row.identity, row.name);
 }
 
 void MtPeopleActions::muteAll()
 {
     if (m_session && m_session->isHost())
-        m_session->askMuteAll();
+        m_session->hostToolsFeature()->askMuteAll();
 }

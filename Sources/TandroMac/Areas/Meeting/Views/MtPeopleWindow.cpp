@@ -1,6 +1,5 @@
 #include "MtPeopleWindow.h"
 
-#include "MeetingSession.h"
 #include "TdxLog.h"
 #include "TdxViewEngine.h"
 
@@ -40,7 +39,7 @@ QPointF MtPeopleWindow::placeFor(const QRectF &area, const QRectF &meeting)
     return {x, meeting.top()};
 }
 
-bool MtPeopleWindow::open(MeetingSession &session, QWindow *meetingWindow, std::function<void(bool)> shown)
+bool MtPeopleWindow::open(QObject &session, QWindow *meetingWindow, std::function<void(bool)> shown)
 {
     if (m_window) {
         m_window->show();

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class MeetingSession;
 class QQmlEngine;
 class QQuickView;
 class QWindow;
@@ -30,9 +29,9 @@ public:
     // left as needed so its right edge stays 8 points inside `area` (the meeting window's screen).
     static QPointF placeFor(const QRectF &area, const QRectF &meeting);
 
-    // Shows the window for `session`, making it on the first call; true when it was made now.
-    // `shown` hears each time the window is shown or hidden.
-    bool open(MeetingSession &session, QWindow *meetingWindow, std::function<void(bool)> shown);
+    // Shows the window for the meeting its view binds to as `session`, making it on the first
+    // call; true when it was made now. `shown` hears each time the window is shown or hidden.
+    bool open(QObject &session, QWindow *meetingWindow, std::function<void(bool)> shown);
     void close();
     QQuickView *window() const { return m_window.get(); }
 

@@ -18,9 +18,14 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_share = new ShareController(m_session, this);
     m_captions = new CaptionsController(m_session, this);
     m_captions->setInRoom(m_session->inRoom());
-    connect(m_session, &MeetingSession::stateChanged, m_captions,
+    connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
-    m_dual = new MtDualShare(*m_session, this);
+    QPointer<MeetingSession> live(m_session);
+    m_dual = new MtDualShare(*m_session->tilesFeature(),
+                             {.inRoom = [live] { return live && live->inRoom(); },
+                              .isSample = [live] { return !live || live->isSample(); }},
+                             this);
+    connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
     ScViewerAnnotate *annotator = ScViewerAnnotate::shared(m_session);

@@ -25,7 +25,7 @@ void MtWindowLink::adopt()
     // One turn later, once the window is set up.
     QTimer::singleShot(0, this, [this] {
         if (m_session && m_window)
-            m_session->b3Adopt(m_window);
+            m_session->windowPort()->adopt(m_window);
     });
 }
 

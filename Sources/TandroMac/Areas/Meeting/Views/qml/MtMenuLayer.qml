@@ -39,7 +39,7 @@ Item {
         anchors.fill: parent
         enabled: menuLayer.shown
         acceptedButtons: Qt.AllButtons
-        onClicked: menuLayer.session.closeMenu()
+        onClicked: menuLayer.session.dialogs.closeMenu()
     }
 
     // The End button's popup at the room's bottom, or the card under the room's top-right corner.
@@ -99,7 +99,7 @@ Item {
                 // Closing takes the card away: what comes after it must not need the card.
                 onE2eeRequested: wantOn => {
                     const session = menuLayer.session;
-                    session.closeMenu();
+                    session.dialogs.closeMenu();
                     session.encryption.modeRequest(wantOn);
                 }
             }
@@ -133,7 +133,7 @@ Item {
                 verified: menuLayer.session?.encryption?.verified ?? false
                 onCopyLink: {
                     const session = menuLayer.session;
-                    session.closeMenu();
+                    session.dialogs.closeMenu();
                     session.copyInvite();
                 }
             }
@@ -228,7 +228,7 @@ Item {
             active: whiteboardPlace.visible
             sourceComponent: PgWbMeetingPicker {
                 border.color: MtMenuLook.menuEdge
-                onCloseRequested: menuLayer.session.closeMenu()
+                onCloseRequested: menuLayer.session.dialogs.closeMenu()
             }
         }
     }
@@ -279,7 +279,7 @@ Item {
                         onActivated: {
                             const session = menuLayer.session;
                             session.reactions.sendReaction(modelData);
-                            session.closeMenu();
+                            session.dialogs.closeMenu();
                         }
                         contentItem: Text {
                             text: parent.modelData
@@ -302,7 +302,7 @@ Item {
                 onActivated: {
                     const session = menuLayer.session;
                     session.reactions.toggleHand();
-                    session.closeMenu();
+                    session.dialogs.closeMenu();
                 }
                 contentItem: Text {
                     id: handText

@@ -205,9 +205,9 @@ Item {
             if (roomView.session.x.advancedShare)
                 roomView.session.closeAdvancedShare();
             else if (roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0)
-                roomView.session.closeEndMenu();
+                roomView.session.dialogs.closeEndMenu();
             else
-                roomView.session.closeMenu();
+                roomView.session.dialogs.closeMenu();
         }
     }
 

@@ -37,7 +37,7 @@ Rectangle {
             caretTip: "Audio options"
             focusTick: bar.session.controlsFocus
             onActivated: bar.session.localMedia.toggleMic()
-            onCaretActivated: bar.session.openMenu("audio")
+            onCaretActivated: bar.session.dialogs.openMenu("audio")
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
             MtMicLevelView { anchors.fill: parent; meter: bar.session.micMeter }
             MtStrike { visible: !bar.session.localMedia.micOn }
@@ -51,7 +51,7 @@ Rectangle {
             hasCaret: true
             caretTip: "Video options"
             onActivated: bar.session.localMedia.toggleCam()
-            onCaretActivated: bar.session.openMenu("video")
+            onCaretActivated: bar.session.dialogs.openMenu("video")
             MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
             MtStrike { visible: !bar.session.localMedia.camOn }
         }
@@ -74,7 +74,7 @@ Rectangle {
             hasCaret: true
             caretTip: "Participant options"
             onActivated: bar.session.hostTools.toggleParticipantsPanel()
-            onCaretActivated: bar.session.openMenu("participants")
+            onCaretActivated: bar.session.dialogs.openMenu("participants")
             MtLineIcon { width: 24; height: 24; data: MtIcons.people }
             Text {
                 x: 27
@@ -94,7 +94,7 @@ Rectangle {
             hasCaret: true
             caretTip: "Chat options"
             onActivated: bar.session.chat.toggleChatPanel()
-            onCaretActivated: bar.session.openMenu("chat")
+            onCaretActivated: bar.session.dialogs.openMenu("chat")
             MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
             // Lines that came while the chat panel was closed.
             Rectangle {
@@ -127,8 +127,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Reactions"
-            onActivated: bar.session.openMenu("react")
-            onCaretActivated: bar.session.openMenu("reactOptions")
+            onActivated: bar.session.dialogs.openMenu("react")
+            onCaretActivated: bar.session.dialogs.openMenu("reactOptions")
             MtLineIcon { anchors.fill: parent; data: MtIcons.heart }
         }
         MtToolCell {
@@ -144,7 +144,7 @@ Rectangle {
             unavailableTip: MtBars.notYet("Screen sharing")
             // The share menu's rows do not need a capture.
             caretAvailable: true
-            onCaretActivated: bar.session.openMenu("share")
+            onCaretActivated: bar.session.dialogs.openMenu("share")
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
@@ -180,7 +180,7 @@ Rectangle {
             minWidth: 77
             anchorName: "hostTools"
             room: bar.room
-            onActivated: bar.session.openMenu("hostTools")
+            onActivated: bar.session.dialogs.openMenu("hostTools")
             MtLineIcon { anchors.fill: parent; data: MtIcons.shield }
             ShPathShape {
                 anchors.fill: parent
@@ -195,7 +195,7 @@ Rectangle {
             minWidth: 77
             anchorName: "more"
             room: bar.room
-            onActivated: bar.session.openMenu("more")
+            onActivated: bar.session.dialogs.openMenu("more")
             Rectangle {
                 anchors.fill: parent
                 radius: 12
@@ -225,7 +225,7 @@ Rectangle {
         corner: 18
         tip: endColumn.word
         opacity: bar.session.endMenuOpen ? 0 : 1
-        onActivated: bar.session.endClicked()
+        onActivated: bar.session.dialogs.endClicked()
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent

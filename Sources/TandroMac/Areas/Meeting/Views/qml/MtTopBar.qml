@@ -101,7 +101,7 @@ Rectangle {
             height: 30
             objectName: "securityButton"
             tip: MtBars.securityTip(bar.session.encryption.verified)
-            onActivated: bar.session.openMenu("security")
+            onActivated: bar.session.dialogs.openMenu("security")
             contentItem: Item {
                 ShPathShape {
                     anchors.centerIn: parent
@@ -189,7 +189,7 @@ Rectangle {
             height: 30
             objectName: "viewButton"
             tip: "View"
-            onActivated: bar.session.openMenu("view")
+            onActivated: bar.session.dialogs.openMenu("view")
             contentItem: Item {
                 MtLineIcon {
                     anchors.centerIn: parent
