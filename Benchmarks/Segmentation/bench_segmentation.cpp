@@ -3,6 +3,7 @@
 // segmentation model (the model's share timed inside it) and of the face mesh tracker with the
 // shipped mesh model (all its threads), beside the machine's load. Prints its figures and their targets.
 #include "FaceDetect.h"
+#include "FaceMeshRun.h"
 #include "FaceSmooth.h"
 #include "FaceTracker.h"
 #include "FxOnnx.h"
@@ -59,6 +60,9 @@ double processCpuMs()
 // Thread CPU time of the model runs by id, whichever thread ran them.
 std::mutex g_partLock;
 std::map<int, double> g_partMs;
+// Each mesh run's thread CPU time, in order; runs made while `g_alone` is set go to `g_aloneRuns`.
+std::vector<double> g_meshRuns, g_aloneRuns;
+bool g_alone = false;
 
 int32_t timedRunner(void *, int32_t id, const float *input, int32_t inputCount, float *first, int32_t firstCount,
                     float *second, int32_t secondCount)
@@ -68,6 +72,8 @@ int32_t timedRunner(void *, int32_t id, const float *input, int32_t inputCount, 
     const double spent = threadCpuMs() - t0;
     std::lock_guard guard(g_partLock);
     g_partMs[id] += spent;
+    if (id == FxOnnx::FaceMesh)
+        (g_alone ? g_aloneRuns : g_meshRuns).push_back(spent);
     return ok ? 1 : 0;
 }
 
@@ -76,6 +82,7 @@ struct Cost
     double whole = 0; // the calling thread's CPU ms per call
     double process = 0; // every thread's CPU ms per call
     std::map<int, double> parts;
+    std::vector<double> meshRuns;
     double part(int id) const
     {
         const auto it = parts.find(id);
@@ -93,6 +100,7 @@ Cost cpuPerCall(int runs, const std::function<void()> &call, bool otherThreads =
     {
         std::lock_guard guard(g_partLock);
         g_partMs.clear();
+        g_meshRuns.clear();
     }
     const double t0 = threadCpuMs(), p0 = processCpuMs();
     for (int i = 0; i < runs; ++i)
@@ -103,8 +111,28 @@ Cost cpuPerCall(int runs, const std::function<void()> &call, bool otherThreads =
     std::lock_guard guard(g_partLock);
     for (const auto &[id, ms] : g_partMs)
         c.parts[id] = ms / runs;
+    c.meshRuns = g_meshRuns;
     (void)otherThreads;
     return c;
+}
+
+// Least, median and mean of a set of times.
+struct Spread
+{
+    double least = 0, median = 0, mean = 0;
+};
+
+Spread spreadOf(std::vector<double> t)
+{
+    Spread s;
+    if (t.empty())
+        return s;
+    std::sort(t.begin(), t.end());
+    s.least = t.front();
+    s.median = t[t.size() / 2];
+    for (const double v : t)
+        s.mean += v / double(t.size());
+    return s;
 }
 
 std::string loadAverage()
@@ -216,9 +244,48 @@ int main(int argc, char **argv)
                 "sampling and the rest %.2f ms\n",
                 track.whole, track.part(FxOnnx::FaceMesh), track.part(FxOnnx::FaceDetector),
                 std::max(0.0, tracker - track.whole - models));
-    tandro::face::Smoother smoother;
+    // The tracker's mesh runs next to the same model run alone on the tracker's own input, paired
+    // frame by frame in the same seconds on the same core: each frame is tracked, the worker is
+    // let finish, then the model runs once by itself. What the tracker's runs cost beyond the
+    // model alone is the difference; the load of the machine moves both alike.
     tandro::fx::Face face;
     tandro::onnxFaceCurrent(face);
+    std::vector<double> paired, alone;
+    {
+        tandro::face::MeshRun run;
+        tandro::face::Mesh points;
+        const tandro::face::Nv12View view{nv12.data(), w, chroma, w, w, h};
+        (void)run.landmarks(view, tandro::face::roiFromPoints(face.x, face.y, face.roll), points);
+        {
+            std::lock_guard guard(g_partLock);
+            g_meshRuns.clear();
+            g_aloneRuns.clear();
+        }
+        for (int i = 0; i < 100; ++i) {
+            (void)tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1);
+            tandro::FaceTracker::instance().waitIdleForTests();
+            {
+                std::lock_guard guard(g_partLock);
+                g_alone = true;
+            }
+            (void)run.runAsIs();
+            {
+                std::lock_guard guard(g_partLock);
+                g_alone = false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::lock_guard guard(g_partLock);
+        paired = g_meshRuns;
+        alone = g_aloneRuns;
+    }
+    const Spread inTracker = spreadOf(track.meshRuns), side = spreadOf(paired), byItself = spreadOf(alone);
+    std::printf("  mesh model per run, CPU: %zu runs in %d frames, least %.2f, median %.2f, mean %.2f ms\n",
+                track.meshRuns.size(), 100, inTracker.least, inTracker.median, inTracker.mean);
+    std::printf("  paired frame by frame: the tracker's runs median %.2f (least %.2f) ms, the model alone on its "
+                "input median %.2f (least %.2f) ms\n",
+                side.median, side.least, byItself.median, byItself.least);
+    tandro::face::Smoother smoother;
     double t = 0;
     const double smooth = medianMs(200, [&] {
         t += 33;

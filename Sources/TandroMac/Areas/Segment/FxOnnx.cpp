@@ -34,6 +34,8 @@ struct Model
     QString path;
     // One run at a time per model: the engine keeps its input between calls.
     std::mutex runLock;
+    // The last run's outputs, under runLock: kept so that each run reuses their buffers.
+    std::vector<std::vector<float>> outs;
 };
 
 // Output sizes a model of each id must give, for its input shape.
@@ -102,10 +104,9 @@ bool runOn(Model &m, const float *input, int inputCount, float *first, int first
         return false;
     }
     std::lock_guard guard(m.runLock);
-    std::vector<std::vector<float>> outs;
-    if (!m.net->run(input, m.shape, outs, error))
+    if (!m.net->run(input, m.shape, m.outs, error))
         return false;
-    if (!matchOutputs(outs, first, firstCount, second, secondCount)) {
+    if (!matchOutputs(m.outs, first, firstCount, second, secondCount)) {
         error = "outputs of unexpected sizes";
         return false;
     }

@@ -231,19 +231,20 @@ int tdx_infer_run(tdx_infer_net *net, const float *input, const int *shape, int 
         return 0;
     }
     try {
-        net->results.clear();
-        // The blob wraps the caller's floats; the engine copies them at setInput.
+        // The blob wraps the caller's floats; the engine copies them at setInput into its own
+        // input, which it keeps while the shape stays.
         const cv::Mat blob(rank, shape, CV_32F, const_cast<float *>(input));
         net->net.setInput(blob);
-        std::vector<cv::Mat> results;
-        net->net.forward(results, net->outNames);
-        for (cv::Mat &m : results) {
+        // The outputs are headers on the engine's own buffers, valid until the next run.
+        net->net.forward(net->results, net->outNames);
+        for (cv::Mat &m : net->results) {
             if (m.depth() != CV_32F) {
                 net->results.clear();
                 tell(error, errorSize, "an output is not float");
                 return 0;
             }
-            net->results.push_back(m.isContinuous() ? m : m.clone());
+            if (!m.isContinuous())
+                m = m.clone();
         }
         return 1;
     } catch (const cv::Exception &e) {
