@@ -638,7 +638,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QStringList, rows);
-        std::unique_ptr<ScBarMenu> menu(ScBarMenus::caret(key, *host, *share));
+        std::unique_ptr<ScBarMenu> menu(ScBarMenus::caret(key, ScShareBar::caretHost(*host), *share));
         QVERIFY(menu);
         QCOMPARE(titles(*menu), rows);
         if (key == QLatin1String("share")) {
@@ -646,7 +646,7 @@ private slots:
             QCOMPARE(menu->row(QStringLiteral("multiShare"))->checked, multi);
             QCOMPARE(menu->row(QStringLiteral("oneShare"))->checked, !multi);
         }
-        QVERIFY(!ScBarMenus::caret(QStringLiteral("nothing"), *host, *share));
+        QVERIFY(!ScBarMenus::caret(QStringLiteral("nothing"), ScShareBar::caretHost(*host), *share));
     }
 
     void deviceSection_data()

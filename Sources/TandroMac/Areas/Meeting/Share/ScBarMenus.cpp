@@ -1,9 +1,7 @@
 #include "ScBarMenus.h"
 
 #include "MeetingDevices.h"
-#include "MeetingSession.h"
 #include "MtDeviceList.h"
-#include "MtPrejoin.h"
 #include "RmHost.h"
 #include "ScAnnotator.h"
 #include "ScBarMenuContributor.h"
@@ -11,7 +9,6 @@
 #include "ShareController.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -44,15 +41,11 @@ ScMenuRowData kind(ScMenuRowData::Kind k, const QString &title = {})
     return r;
 }
 
-// Settings open after the click has closed the menu.
-std::function<void()> settings(MeetingSession &s, const QString &page)
+std::function<void()> settings(const ScBarMenus::CaretHost &host, const QString &page)
 {
-    QPointer<MeetingSession> session(&s);
-    return [session, page] {
-        QTimer::singleShot(0, session, [session, page] {
-            if (session && session->prejoin())
-                session->prejoin()->openSettings(page);
-        });
+    auto open = host.openSettings;
+    return [open, page] {
+        open(page);
     };
 }
 
@@ -249,9 +242,8 @@ ScBarMenu *ScBarMenus::remote(ShareController &ctl)
     return menu;
 }
 
-ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareController &ctl)
+ScBarMenu *ScBarMenus::caret(const QString &key, const CaretHost &host, ShareController &ctl)
 {
-    QPointer<MeetingSession> session(&s);
     ScBarMenu *menu = nullptr;
     auto add = [&menu](const QList<ScMenuRowData> &rows) {
         for (const ScMenuRowData &r : rows)
@@ -259,92 +251,56 @@ ScBarMenu *ScBarMenus::caret(const QString &key, MeetingSession &s, ShareControl
     };
     if (key == QLatin1String("audio")) {
         menu = new ScBarMenu(QStringLiteral("bar.audio"), 300);
-        MeetingDevices *dev = s.devices();
+        const MeetingDevices *dev = host.devices;
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a microphone")));
-        add(devices(dev->micList()->devices(), dev->micId(), true, [session](const QString &id) {
-            if (session)
-                session->devices()->pickMic(id);
-        }));
+        add(devices(dev->micList()->devices(), dev->micId(), true, host.pickMic));
         menu->appendSeparator();
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a speaker")));
-        add(devices(dev->speakerList()->devices(), dev->speakerId(), true, [session](const QString &id) {
-            if (session)
-                session->devices()->pickSpeaker(id);
-        }));
+        add(devices(dev->speakerList()->devices(), dev->speakerId(), true, host.pickSpeaker));
         menu->appendSeparator();
-        if (!s.localMedia()->audioLeft()) {
-            menu->append(row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), [session] {
-                if (session)
-                    session->localMedia()->leaveComputerAudio();
-            }));
+        if (!host.audioLeft) {
+            menu->append(
+                row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), host.leaveComputerAudio));
             menu->appendSeparator();
         }
         menu->append(
-            row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(s, QStringLiteral("Audio"))));
+            row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(host, QStringLiteral("Audio"))));
     } else if (key == QLatin1String("video")) {
         menu = new ScBarMenu(QStringLiteral("bar.video"), 208);
-        MeetingDevices *dev = s.devices();
+        const MeetingDevices *dev = host.devices;
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a camera")));
-        add(devices(dev->cameraList()->devices(), dev->camId(), false, [session](const QString &id) {
-            if (session)
-                session->devices()->pickCamera(id);
-        }));
+        add(devices(dev->cameraList()->devices(), dev->camId(), false, host.pickCamera));
         menu->appendSeparator();
         menu->append(row(QStringLiteral("settings"), QStringLiteral("Video & effects settings"),
-                         settings(s, QStringLiteral("Video & effects"))));
+                         settings(host, QStringLiteral("Video & effects"))));
     } else if (key == QLatin1String("participants")) {
         menu = new ScBarMenu(QStringLiteral("bar.participants"), 300);
-        menu->append(row(QStringLiteral("invite"), QStringLiteral("Invite"), [session] {
-            if (session)
-                session->copyInvite();
-        }));
-        if (s.isHost()) {
-            menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), [session] {
-                if (!session)
-                    return;
-                session->bringMeetingForward();
-                session->hostToolsFeature()->askMuteAll();
-            }));
+        menu->append(row(QStringLiteral("invite"), QStringLiteral("Invite"), host.copyInvite));
+        if (host.isHost) {
+            menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), host.muteAll));
             menu->appendSeparator();
-            menu->append(row(
-                QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
-                [session] {
-                    if (session)
-                        session->hostToolsFeature()->toggleAllowUnmute();
-                },
-                s.hostToolsFeature()->security().allowUnmute));
+            menu->append(row(QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
+                             host.toggleAllowUnmute, host.allowUnmute));
         }
     } else if (key == QLatin1String("share")) {
         menu = new ScBarMenu(QStringLiteral("bar.share"), 368);
         menu->append(row(QStringLiteral("settings"), QStringLiteral("Share settings"),
-                         settings(s, QStringLiteral("Share screen"))));
-        if (s.isHost()) {
+                         settings(host, QStringLiteral("Share screen"))));
+        if (host.isHost) {
             menu->appendSeparator();
             menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
-            const bool multi = s.hostToolsFeature()->security().multiShare;
+            const bool multi = host.multiShare;
+            auto setMulti = host.setMultiShare;
             menu->append(row(
                 QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
-                [session] {
-                    if (session)
-                        session->hostToolsFeature()->setMultiShare(false);
-                },
-                !multi));
+                [setMulti] { setMulti(false); }, !multi));
             menu->append(row(
                 QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
-                [session] {
-                    if (session)
-                        session->hostToolsFeature()->setMultiShare(true);
-                },
-                multi));
+                [setMulti] { setMulti(true); }, multi));
         }
     } else if (key == QLatin1String("chat")) {
         menu = new ScBarMenu(QStringLiteral("bar.chat"), 300);
-        menu->append(row(QStringLiteral("chatAll"), QStringLiteral("Chat with everyone"), [session] {
-            if (!session)
-                return;
-            session->bringMeetingForward();
-            session->chatFeature()->setPanel(MtPanel::Chat);
-        }));
+        menu->append(row(QStringLiteral("chatAll"), QStringLiteral("Chat with everyone"), host.openChat));
     }
     if (menu)
         contribute(ctl, *menu);

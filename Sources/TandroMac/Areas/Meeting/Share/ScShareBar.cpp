@@ -2,11 +2,14 @@
 #include "ScMeetingWindow.h"
 
 #include "MeetingChat.h"
+#include "MeetingDevices.h"
+#include "MeetingHostTools.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingRecording.h"
 #include "MeetingRoomInfo.h"
 #include "MeetingSession.h"
 #include "MeetingTiles.h"
+#include "MtPrejoin.h"
 #include "ScBarEnv.h"
 #include "RmHost.h"
 #include "ScBarMenus.h"
@@ -21,6 +24,7 @@
 #include "TdxShot.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -606,6 +610,66 @@ void ScShareBar::act(const QString &key)
     refresh();
 }
 
+ScBarMenus::CaretHost ScShareBar::caretHost(MeetingSession &s)
+{
+    QPointer<MeetingSession> live(&s);
+    ScBarMenus::CaretHost h;
+    h.devices = s.devices();
+    h.audioLeft = s.localMedia()->audioLeft();
+    h.isHost = s.isHost();
+    h.allowUnmute = s.hostToolsFeature()->security().allowUnmute;
+    h.multiShare = s.hostToolsFeature()->security().multiShare;
+    h.pickMic = [live](const QString &id) {
+        if (live)
+            live->devices()->pickMic(id);
+    };
+    h.pickSpeaker = [live](const QString &id) {
+        if (live)
+            live->devices()->pickSpeaker(id);
+    };
+    h.pickCamera = [live](const QString &id) {
+        if (live)
+            live->devices()->pickCamera(id);
+    };
+    h.leaveComputerAudio = [live] {
+        if (live)
+            live->localMedia()->leaveComputerAudio();
+    };
+    h.copyInvite = [live] {
+        if (live)
+            live->copyInvite();
+    };
+    h.muteAll = [live] {
+        if (!live)
+            return;
+        live->bringMeetingForward();
+        live->hostToolsFeature()->askMuteAll();
+    };
+    h.toggleAllowUnmute = [live] {
+        if (live)
+            live->hostToolsFeature()->toggleAllowUnmute();
+    };
+    h.setMultiShare = [live](bool multi) {
+        if (live)
+            live->hostToolsFeature()->setMultiShare(multi);
+    };
+    h.openChat = [live] {
+        if (!live)
+            return;
+        live->bringMeetingForward();
+        live->chatFeature()->setPanel(MtPanel::Chat);
+    };
+    h.openSettings = [live](const QString &page) {
+        if (!live)
+            return;
+        QTimer::singleShot(0, live, [live, page] {
+            if (live && live->prejoin())
+                live->prejoin()->openSettings(page);
+        });
+    };
+    return h;
+}
+
 void ScShareBar::openCaret(const QString &key)
 {
     MeetingSession *s = session();
@@ -619,7 +683,7 @@ void ScShareBar::openCaret(const QString &key)
     }
     if (key == QLatin1String("audio") || key == QLatin1String("video"))
         openDeviceCaret(key, menuAnchor(-16, 20));
-    else if (ScBarMenu *menu = ScBarMenus::caret(key, *s, *m_ctl))
+    else if (ScBarMenu *menu = ScBarMenus::caret(key, caretHost(*s), *m_ctl))
         m_flyout.toggle(owner, menuAnchor(-16, 20), false, menu);
 }
 
@@ -631,7 +695,7 @@ QCoro::Task<> ScShareBar::openDeviceCaret(QString key, QPoint anchor)
     co_await s->refreshDevices();
     if (!self || !s || !m_ctl || !m_open)
         co_return;
-    if (ScBarMenu *menu = ScBarMenus::caret(key, *s, *m_ctl))
+    if (ScBarMenu *menu = ScBarMenus::caret(key, caretHost(*s), *m_ctl))
         m_flyout.toggle(QStringLiteral("bar.") + key, anchor, false, menu);
 }
 

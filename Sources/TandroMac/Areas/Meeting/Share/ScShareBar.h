@@ -4,6 +4,7 @@
 // view draws, the snap to the work area's top or bottom, and the tools' state and actions.
 
 #include "ScBarMenu.h"
+#include "ScBarMenus.h"
 #include "ScBarTools.h"
 
 #include <QObject>
@@ -117,6 +118,9 @@ public:
 
     static std::optional<QPoint> savedOrigin();
     static void forgetSavedOrigin();
+    // What the carets' menus read and do in the meeting; each row's call finds the meeting gone
+    // when the window closed while the menu was open.
+    static ScBarMenus::CaretHost caretHost(MeetingSession &s);
 
 signals:
     void slideChanged();

@@ -424,7 +424,8 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
         if (!t.isSelf && !t.isScreen)
             out << QVariantMap{{QStringLiteral("identity"), t.identity},
                                {QStringLiteral("name"), t.name},
-                               {QStringLiteral("userId"), MtPeopleActions::accountOf(*m_session, t.identity)}};
+                               {QStringLiteral("userId"),
+                                MtPeopleActions::accountFrom(t.identity, m_session->accountIdOf(t.identity))}};
     }
     return out;
 }

@@ -67,12 +67,7 @@ MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
             s.localMedia()->micOn(),
             s.localMedia()->camOn(),
             s.reactionsFeature()->hands().contains(row.identity),
-            !row.isMe && s.canAssignTask(accountOf(s, row.identity))};
-}
-
-QString MtPeopleActions::accountOf(const MeetingSession &session, const QString &identity)
-{
-    return accountFrom(identity, session.accountIdOf(identity));
+            !row.isMe && s.canAssignTask(accountFrom(row.identity, s.accountIdOf(row.identity)))};
 }
 
 QString MtPeopleActions::accountFrom(const QString &identity, const QString &vouched)
@@ -145,7 +140,7 @@ void MtPeopleActions::choose(const QString &identity, const QString &action)
     else if (action == QLatin1String("chat"))
         s.chatFeature()->openChatTo(row.identity, row.name);
     else if (action == QLatin1String("assignTask"))
-        s.openTasks(accountOf(s, row.identity));
+        s.openTasks(accountFrom(row.identity, s.accountIdOf(row.identity)));
     else if (action == QLatin1String("mute"))
         s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
                                        {{QStringLiteral("audio"), true}});

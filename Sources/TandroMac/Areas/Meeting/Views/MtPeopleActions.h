@@ -35,7 +35,6 @@ public:
     // The account behind a seat: the one the service vouches for in the seat's grant, else the
     // one its identity carries. A host seat's identity also carries its device, so what it
     // carries is the account only when nothing is vouched.
-    static QString accountOf(const MeetingSession &session, const QString &identity);
     static QString accountFrom(const QString &identity, const QString &vouched);
 
     // What the menus depend on besides the row.
