@@ -24,18 +24,27 @@ const scalarNames = {
     [ScalarType.BYTES]: 'bytes', [ScalarType.UINT32]: 'uint32', [ScalarType.SFIXED32]: 'sfixed32',
     [ScalarType.SFIXED64]: 'sfixed64', [ScalarType.SINT32]: 'sint32', [ScalarType.SINT64]: 'sint64',
 };
+// The well-known types the protocol uses, written as messages of our own package with the same
+// fields and numbers (so the same bytes on the wire): the lite runtime the app links carries no
+// generated well-known types, and a lite file may import only lite files.
 const wellKnown = {
-    'google.protobuf.Timestamp': 'google/protobuf/timestamp.proto',
-    'google.protobuf.Duration': 'google/protobuf/duration.proto',
-    'google.protobuf.Empty': 'google/protobuf/empty.proto',
-    'google.protobuf.Struct': 'google/protobuf/struct.proto',
-    'google.protobuf.Value': 'google/protobuf/struct.proto',
-    'google.protobuf.ListValue': 'google/protobuf/struct.proto',
+    'google.protobuf.Timestamp': ['WkTimestamp', 'message WkTimestamp {\n  int64 seconds = 1;\n  int32 nanos = 2;\n}'],
+    'google.protobuf.Duration': ['WkDuration', 'message WkDuration {\n  int64 seconds = 1;\n  int32 nanos = 2;\n}'],
+    'google.protobuf.Empty': ['WkEmpty', 'message WkEmpty {\n}'],
+    'google.protobuf.Struct': ['WkStruct', 'message WkStruct {\n  map<string, WkValue> fields = 1;\n}'],
+    'google.protobuf.Value': ['WkValue', 'enum WkNullValue {\n  WK_NULL_VALUE = 0;\n}\nmessage WkValue {\n  oneof kind {\n    WkNullValue null_value = 1;\n    double number_value = 2;\n    string string_value = 3;\n    bool bool_value = 4;\n    WkStruct struct_value = 5;\n    WkListValue list_value = 6;\n  }\n}'],
+    'google.protobuf.ListValue': ['WkListValue', 'message WkListValue {\n  repeated WkValue values = 1;\n}'],
+};
+// Struct, Value and ListValue name each other.
+const wellKnownWith = {
+    'google.protobuf.Struct': ['google.protobuf.Value', 'google.protobuf.ListValue'],
+    'google.protobuf.Value': ['google.protobuf.Struct', 'google.protobuf.ListValue'],
+    'google.protobuf.ListValue': ['google.protobuf.Struct', 'google.protobuf.Value'],
 };
 
 // typeName -> {kind: 'message'|'enum', type}
 const types = new Map();
-const imports = new Set();
+const wellKnownUsed = new Set();
 
 const enumType = (e) => (e.typeName ? e : proto3.getEnumType(e));
 
@@ -47,7 +56,7 @@ function visitEnum(e) {
 
 function visitMessage(m) {
     if (wellKnown[m.typeName]) {
-        imports.add(wellKnown[m.typeName]);
+        for (const name of [m.typeName, ...(wellKnownWith[m.typeName] || [])]) wellKnownUsed.add(name);
         return m.typeName;
     }
     if (types.has(m.typeName)) return m.typeName;
@@ -68,7 +77,8 @@ for (const name of roots) {
 }
 
 const pkg = 'livekit';
-const ref = (typeName) => (typeName.startsWith(pkg + '.') ? typeName.slice(pkg.length + 1) : '.' + typeName);
+const ref = (typeName) => (wellKnown[typeName] ? wellKnown[typeName][0]
+    : typeName.startsWith(pkg + '.') ? typeName.slice(pkg.length + 1) : '.' + typeName);
 const valueType = (v) => (v.kind === 'scalar' ? scalarNames[v.T]
     : v.kind === 'enum' ? ref(enumType(v.T).typeName) : ref(v.T.typeName));
 
@@ -130,8 +140,8 @@ for (const name of [...types.keys()]) {
 }
 
 const out = [`// Generated from @livekit/protocol ${require(path.join(path.resolve(modules), '@livekit/protocol/package.json')).version}; do not edit.`,
-    'syntax = "proto3";', `package ${pkg};`, 'option optimize_for = SPEED;'];
-for (const i of [...imports].sort()) out.push(`import "${i}";`);
+    'syntax = "proto3";', `package ${pkg};`, 'option optimize_for = LITE_RUNTIME;'];
+for (const name of [...wellKnownUsed].sort()) out.push(wellKnown[name][1]);
 for (const [name, t] of types) {
     if (!name.startsWith(pkg + '.')) throw new Error(`unexpected package of ${name}`);
     if (name.split('.').length !== 2) continue;
