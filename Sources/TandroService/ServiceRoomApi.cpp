@@ -36,6 +36,18 @@ ServiceRoomApi::ServiceRoomApi(const QUrl &serverUrl, ServiceRoomKeys keys, QObj
         m_base.setScheme(QStringLiteral("https"));
 }
 
+ServiceRoomApi::~ServiceRoomApi()
+{
+    // A promise left to the reply's handler would be ended in QObject's destructor, when the
+    // continuations' context (this) is already gone.
+    for (const auto &weak : m_pending) {
+        if (const auto promise = weak.lock(); promise && !promise->future().isFinished()) {
+            promise->future().cancel();
+            promise->finish();
+        }
+    }
+}
+
 QFuture<ServiceRoomApi::Result> ServiceRoomApi::sendData(const QString &room, const QByteArray &payload,
                                                          const QString &topic, const QStringList &destinations,
                                                          bool reliable)
@@ -120,6 +132,8 @@ QFuture<ServiceRoomApi::Result> ServiceRoomApi::call(const QString &method, cons
 
     auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
+    std::erase_if(m_pending, [](const auto &weak) { return weak.expired(); });
+    m_pending.push_back(promise);
     QNetworkReply *reply = m_http->post(http, QJsonDocument(request).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [reply, promise] {
         reply->deleteLater();

@@ -9,10 +9,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -43,6 +46,8 @@ public:
 
     // `serverUrl` is the room server's address as grants carry it (ws:// or wss://, http(s) too).
     ServiceRoomApi(const QUrl &serverUrl, ServiceRoomKeys keys, QObject *parent = nullptr);
+    // Calls still under way are cancelled: their continuations on this object end while it is whole.
+    ~ServiceRoomApi() override;
 
     QFuture<Result> sendData(const QString &room, const QByteArray &payload, const QString &topic = {},
                              const QStringList &destinations = {}, bool reliable = true);
@@ -63,4 +68,5 @@ private:
     QUrl m_base;
     ServiceRoomKeys m_keys;
     QNetworkAccessManager *m_http;
+    std::vector<std::weak_ptr<QPromise<Result>>> m_pending;
 };

@@ -102,6 +102,22 @@ private Q_SLOTS:
                 QCOMPARE(got[id], QStringList());
     }
 
+    // A question still under way when the service's client of the room server goes (the service
+    // shutting down mid-meeting) is dropped: its answer never comes and nothing runs on the client.
+    void aQuestionUnderWayWhenTheClientGoes()
+    {
+        RoomHarness h;
+        auto api = std::make_unique<ServiceRoomApi>(h.server().url(), h.keys());
+        const ServiceMeetingJoin::RoomLink link = ServiceRoomLink::make(h.server().url().toString(), api.get());
+        int answers = 0;
+        link.present(QString(), QStringLiteral("lesson"), [&](const std::optional<QStringList> &) { ++answers; });
+        QFuture<ServiceRoomApi::Result> asked = api->listParticipants(QStringLiteral("lesson"));
+        api.reset();
+        QVERIFY(asked.isCanceled());
+        QTest::qWait(200);
+        QCOMPARE(answers, 0);
+    }
+
     // The running service's room link: the host's list shows only who is in the room now.
     void theParticipantListShowsWhoIsInTheRoom()
     {
