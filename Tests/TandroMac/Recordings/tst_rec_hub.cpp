@@ -180,10 +180,13 @@ private slots:
         QTest::addColumn<QList<int>>("acts");
         QTest::addColumn<bool>("listed");
         QTest::addColumn<QStringList>("trash");
-        QTest::newRow("move") << QList<int>{2} << false << QStringList{"rec-openday-0409"};
-        QTest::newRow("move, recover") << QList<int>{2, 0} << true << QStringList{};
-        QTest::newRow("move, purge") << QList<int>{2, 1} << false << QStringList{};
-        QTest::newRow("recover without trash") << QList<int>{0} << true << QStringList{};
+        QTest::addColumn<int>("listDelayMs");
+        QTest::newRow("move") << QList<int>{2} << false << QStringList{"rec-openday-0409"} << 0;
+        QTest::newRow("move, recover") << QList<int>{2, 0} << true << QStringList{} << 0;
+        QTest::newRow("move, purge") << QList<int>{2, 1} << false << QStringList{} << 0;
+        QTest::newRow("recover without trash") << QList<int>{0} << true << QStringList{} << 0;
+        // The list asked for on opening Trash answers after the move: it must not be the one shown.
+        QTest::newRow("move while the list loads") << QList<int>{2} << false << QStringList{"rec-openday-0409"} << 400;
     }
 
     void trashRoundTrip()
@@ -191,6 +194,7 @@ private slots:
         QFETCH(QList<int>, acts);
         QFETCH(bool, listed);
         QFETCH(QStringList, trash);
+        QFETCH(int, listDelayMs);
         const QString id = QStringLiteral("rec-openday-0409");
         m_world.signIn(RecWorld::kOwner);
         // Each row starts from the seeded recording.
@@ -201,6 +205,9 @@ private slots:
         m_world.service().db().exec(QStringLiteral("DELETE FROM recording_trash"));
         auto hub = makeHub();
         load(*hub);
+        if (listDelayMs > 0)
+            m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/trash"),
+                                          {0, {}, listDelayMs, 1});
         hub->setNav(2);
         for (int kind : acts) {
             hub->trashAct(id, kind);

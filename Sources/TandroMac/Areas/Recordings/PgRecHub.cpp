@@ -669,8 +669,10 @@ void PgRecHub::loadTrash()
         setTrashLoaded(true);
         return;
     }
-    if (m_trashBusy)
+    if (m_trashBusy) {
+        m_trashAgain = true;
         return;
+    }
     m_trashBusy = true;
     runTrash();
 }
@@ -681,6 +683,11 @@ QCoro::Task<void> PgRecHub::runTrash()
     const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/trash"));
     if (!self)
         co_return;
+    if (m_trashAgain) {
+        m_trashAgain = false;
+        runTrash();
+        co_return;
+    }
     QJsonArray list = PgRecK::jsonArray(env.body).value_or(QJsonArray());
     if (const auto o = PgRecK::jsonObject(env.body)) {
         QStringList keys = o->keys();

@@ -272,6 +272,7 @@ private:
     int m_toastSeq = 0;
     bool m_trashLoaded = false;
     bool m_trashBusy = false;
+    bool m_trashAgain = false; // asked again while a list was under way: that list may be stale
     int m_rev = 0;
     int m_loadSeq = 0;
     int m_busy = 0;
