@@ -199,6 +199,33 @@ private slots:
         QCOMPARE(TdxTheme::gradient(TdxTheme::HomeMesh2).stops.at(2).second.alpha(), 0x22);
     }
 
+    // Every colour a view binds that can change is told of a change of mode, and of theme for
+    // the chrome; one whose signal stays quiet keeps the old colour on screen.
+    void boundColoursAreTold()
+    {
+        TdxTheme theme;
+        const QMetaObject *mo = theme.metaObject();
+        int notifiable = 0;
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty prop = mo->property(i);
+            if (!prop.hasNotifySignal())
+                continue;
+            ++notifiable;
+            ShThemeState::set(false, 0);
+            const QVariant light = prop.read(&theme);
+            QSignalSpy told(&theme, prop.notifySignal());
+            ShThemeState::set(true, 0);
+            QVERIFY2(told.count() >= 1, prop.name());
+            if (QByteArray(prop.name()) == "chrome") {
+                QVERIFY(prop.read(&theme) != light);
+                told.clear();
+                ShThemeState::set(true, 2);
+                QVERIFY2(told.count() >= 1, prop.name());
+            }
+        }
+        QVERIFY(notifiable > 0);
+    }
+
     void refreshStepsOnceAndLogs()
     {
         ShThemeCenter center(nullptr);

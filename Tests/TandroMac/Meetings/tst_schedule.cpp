@@ -283,6 +283,53 @@ private slots:
         }
     }
 
+    void viewsAreToldOfChanges_data()
+    {
+        QTest::addColumn<int>("act");
+        QTest::newRow("start time") << 0;
+        QTest::newRow("start date") << 1;
+        QTest::newRow("end time, overnight") << 2;
+        QTest::newRow("end date") << 3;
+        QTest::newRow("weekly") << 4;
+    }
+
+    // Whatever a pick changes, the window's fields bound to it are told, or they show the old value.
+    void viewsAreToldOfChanges()
+    {
+        QFETCH(int, act);
+        auto m = model();
+        const QMetaObject *mo = m->metaObject();
+        QList<QMetaProperty> props;
+        QVariantList before;
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty p = mo->property(i);
+            if (!p.hasNotifySignal())
+                continue;
+            props.append(p);
+            before.append(p.read(m.get()));
+            spies.push_back(std::make_unique<QSignalSpy>(m.get(), p.notifySignal()));
+        }
+        if (act == 0)
+            m->pickStartTime(14 * 60);
+        else if (act == 1)
+            m->pickStartDate(berlin(2026, 3, 26, 12, 0));
+        else if (act == 2)
+            m->pickEndTime(9 * 60);
+        else if (act == 3)
+            m->pickEndDate(berlin(2026, 3, 25, 12, 0));
+        else
+            m->setRepeatMode(1);
+        int moved = 0;
+        for (qsizetype i = 0; i < props.size(); ++i) {
+            if (props[i].read(m.get()) == before[i])
+                continue;
+            ++moved;
+            QVERIFY2(spies[i]->count() >= 1, props[i].name());
+        }
+        QVERIFY(moved > 0);
+    }
+
     void endBeforeStart()
     {
         auto m = model();

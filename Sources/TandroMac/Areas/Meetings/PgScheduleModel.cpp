@@ -205,7 +205,9 @@ void PgScheduleModel::setEnd(const QDateTime &end)
     m_when.em = e.m;
     m_when.ed = e.d;
     m_when.eMin = e.min;
-    emit whenChanged();
+    // Called after the start moved, and the end moves with it.
+    emit startChanged();
+    emit endChanged();
 }
 
 void PgScheduleModel::setTopic(const QString &topic)
@@ -239,7 +241,7 @@ void PgScheduleModel::setRepeatMode(int mode)
     if (m_when.repeatMode == mode)
         return;
     m_when.repeatMode = mode;
-    emit whenChanged();
+    emit repeatModeChanged();
 }
 
 void PgScheduleModel::setErr(const QString &err)
@@ -345,7 +347,7 @@ void PgScheduleModel::pickEndTime(int minutes)
         m_when.em = next.m;
         m_when.ed = next.d;
     }
-    emit whenChanged();
+    emit endChanged();
 }
 
 void PgScheduleModel::pickEndDate(const QDateTime &date)
@@ -354,7 +356,7 @@ void PgScheduleModel::pickEndDate(const QDateTime &date)
     m_when.ey = day.y;
     m_when.em = day.m;
     m_when.ed = day.d;
-    emit whenChanged();
+    emit endChanged();
 }
 
 // ---- Saving

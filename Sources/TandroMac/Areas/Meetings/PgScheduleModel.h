@@ -57,16 +57,16 @@ class PgScheduleModel : public QObject
     Q_PROPERTY(QString topic READ topic WRITE setTopic NOTIFY topicChanged)
     Q_PROPERTY(QString passcode READ passcode WRITE setPasscode NOTIFY passcodeChanged)
     Q_PROPERTY(int weeksIndex READ weeksIndex WRITE setWeeksIndex NOTIFY weeksIndexChanged)
-    Q_PROPERTY(int repeatMode READ repeatMode WRITE setRepeatMode NOTIFY whenChanged)
-    Q_PROPERTY(int startMin READ startMin NOTIFY whenChanged)
-    Q_PROPERTY(int endMin READ endMin NOTIFY whenChanged)
-    Q_PROPERTY(QDateTime startDay READ startDay NOTIFY whenChanged)
-    Q_PROPERTY(QDateTime endDay READ endDay NOTIFY whenChanged)
-    Q_PROPERTY(QString startDateText READ startDateText NOTIFY whenChanged)
-    Q_PROPERTY(QString endDateText READ endDateText NOTIFY whenChanged)
-    Q_PROPERTY(QString startTimeText READ startTimeText NOTIFY whenChanged)
-    Q_PROPERTY(QString endTimeText READ endTimeText NOTIFY whenChanged)
-    Q_PROPERTY(QString weekday READ weekday NOTIFY whenChanged)
+    Q_PROPERTY(int repeatMode READ repeatMode WRITE setRepeatMode NOTIFY repeatModeChanged)
+    Q_PROPERTY(int startMin READ startMin NOTIFY startChanged)
+    Q_PROPERTY(int endMin READ endMin NOTIFY endChanged)
+    Q_PROPERTY(QDateTime startDay READ startDay NOTIFY startChanged)
+    Q_PROPERTY(QDateTime endDay READ endDay NOTIFY endChanged)
+    Q_PROPERTY(QString startDateText READ startDateText NOTIFY startChanged)
+    Q_PROPERTY(QString endDateText READ endDateText NOTIFY endChanged)
+    Q_PROPERTY(QString startTimeText READ startTimeText NOTIFY startChanged)
+    Q_PROPERTY(QString endTimeText READ endTimeText NOTIFY endChanged)
+    Q_PROPERTY(QString weekday READ weekday NOTIFY startChanged)
     Q_PROPERTY(QString err READ err NOTIFY errChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
@@ -136,7 +136,9 @@ signals:
     void topicChanged();
     void passcodeChanged();
     void weeksIndexChanged();
-    void whenChanged();
+    void repeatModeChanged();
+    void startChanged(); // the start's day, time and weekday
+    void endChanged();
     void errChanged();
     void savingChanged();
     void saved();

@@ -65,7 +65,11 @@ TdxGradient overlay(quint32 a, quint32 b, quint32 c)
 TdxTheme::TdxTheme(QObject *parent)
     : QObject(parent)
 {
-    connect(&ShThemeState::notifier(), &ShThemeState::changed, this, &TdxTheme::changed);
+    connect(&ShThemeState::notifier(), &ShThemeState::changed, this, [this] {
+        emit chromeChanged();
+        emit surfacesChanged();
+        emit inksChanged();
+    });
 }
 
 QColor TdxTheme::rgb(quint32 value)

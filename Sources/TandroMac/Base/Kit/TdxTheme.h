@@ -19,18 +19,18 @@ class TdxTheme : public QObject
     Q_PROPERTY(QColor skBlue READ skBlue CONSTANT)
     Q_PROPERTY(QColor brandInk READ brandInk CONSTANT)
     Q_PROPERTY(QColor chromeInkLight READ chromeInkLight CONSTANT)
-    Q_PROPERTY(QColor chrome READ chrome NOTIFY changed)
-    Q_PROPERTY(bool chromeIsLight READ chromeIsLight NOTIFY changed)
-    Q_PROPERTY(QColor primaryInk READ primaryInk NOTIFY changed)
-    Q_PROPERTY(QColor mutedInk READ mutedInk NOTIFY changed)
-    Q_PROPERTY(QColor card READ card NOTIFY changed)
-    Q_PROPERTY(QColor raised READ raised NOTIFY changed)
-    Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY changed)
-    Q_PROPERTY(QColor buttonEdge READ buttonEdge NOTIFY changed)
-    Q_PROPERTY(QColor errorInk READ errorInk NOTIFY changed)
-    Q_PROPERTY(QColor violetInk READ violetInk NOTIFY changed)
-    Q_PROPERTY(QColor liveMark READ liveMark NOTIFY changed)
-    Q_PROPERTY(QColor liveMarkInk READ liveMarkInk NOTIFY changed)
+    Q_PROPERTY(QColor chrome READ chrome NOTIFY chromeChanged)
+    Q_PROPERTY(bool chromeIsLight READ chromeIsLight NOTIFY chromeChanged)
+    Q_PROPERTY(QColor primaryInk READ primaryInk NOTIFY inksChanged)
+    Q_PROPERTY(QColor mutedInk READ mutedInk NOTIFY inksChanged)
+    Q_PROPERTY(QColor card READ card NOTIFY surfacesChanged)
+    Q_PROPERTY(QColor raised READ raised NOTIFY surfacesChanged)
+    Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY surfacesChanged)
+    Q_PROPERTY(QColor buttonEdge READ buttonEdge NOTIFY surfacesChanged)
+    Q_PROPERTY(QColor errorInk READ errorInk NOTIFY inksChanged)
+    Q_PROPERTY(QColor violetInk READ violetInk NOTIFY inksChanged)
+    Q_PROPERTY(QColor liveMark READ liveMark NOTIFY inksChanged)
+    Q_PROPERTY(QColor liveMarkInk READ liveMarkInk NOTIFY inksChanged)
     Q_PROPERTY(QColor violet READ violet CONSTANT)
     Q_PROPERTY(QColor violetDeep READ violetDeep CONSTANT)
     Q_PROPERTY(QColor violetSoft READ violetSoft CONSTANT)
@@ -234,5 +234,8 @@ public:
     static qreal outlineRadius() { return Size::outlineRadius; }
 
 signals:
-    void changed();
+    // A change of the colour mode or the theme raises all three.
+    void chromeChanged();   // the title bar and rail
+    void surfacesChanged(); // cards, raised surfaces, buttons
+    void inksChanged();     // text and marks
 };
