@@ -1,13 +1,14 @@
 #include "AppState.h"
+#include "HomeHostDouble.h"
 #include "QmlWarnings.h"
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShCardState.h"
 #include "ShChrome.h"
 #include "ShPageTable.h"
 #include "ShHistory.h"
 #include "ShHomeModel.h"
+#include "ShLib.h"
 #include "ShListModel.h"
 #include "ShPresenceFeed.h"
 #include "ShSearchKeys.h"
@@ -107,6 +108,9 @@ class TestChromeViews : public QObject
 
     FakeAppearance *m_appearance = nullptr;
     std::unique_ptr<QQuickView> m_view;
+    // The home model's way up, as the app's: shown pages reach the visit history, the search
+    // index adds its hits.
+    HomeHostDouble m_home;
 
     void setDark(bool dark)
     {
@@ -168,12 +172,22 @@ private slots:
         auto appearance = std::make_unique<FakeAppearance>();
         m_appearance = appearance.get();
         Appearance::install(std::move(appearance));
+        m_home.visited = [](int page) {
+            ShHistory::shared().notePage(page);
+        };
+        m_home.historyCleared = [] {
+            ShHistory::shared().clear();
+        };
+        m_home.indexHits = [](const QString &query, QList<ShHomeModel::SearchHit> &hits) {
+            ShLib::shared().appendSearch(query, hits);
+        };
     }
+
+    void cleanupTestCase() { ShHomeModel::shared().setHost(nullptr); }
 
     void init()
     {
-        // Shown pages reach the visit history as in the app.
-        ShHomeModel::shared().setHost(&ShAppWiring::homeHost());
+        ShHomeModel::shared().setHost(&m_home);
         QmlWarnings::install();
         signIn();
     }
