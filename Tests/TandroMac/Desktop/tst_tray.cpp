@@ -90,6 +90,13 @@ private slots:
         QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon added")});
     }
 
+    void cleanupTestCase()
+    {
+        ShTray::shared().setCommands(nullptr);
+        ShTray::shared().setHost(nullptr);
+        ShWindowGuard::shared().setHost(nullptr);
+    }
+
     void init()
     {
         m_quits = 0;
