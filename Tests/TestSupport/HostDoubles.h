@@ -3,6 +3,7 @@
 // own. A test sets the reactions it needs; install() connects the double through the app's
 // wiring and the destructor takes it out again.
 
+#include "DesktopHostDouble.h"
 #include "NotifyHostDouble.h"
 #include "SearchHostDouble.h"
 #include "ShAppWiring.h"
@@ -46,16 +47,8 @@ private:
     }
 };
 
-struct DesktopDouble : InstalledDouble<ShDesktopHost>
+struct DesktopDouble : InstalledDouble<ShDesktopHost, DesktopHostDouble>
 {
-    std::function<void(const QString &page, const QString &anchor)> settings;
-
-    void openSettings(const QString &page, const QString &anchor) override
-    {
-        if (settings)
-            settings(page, anchor);
-    }
-    void placeForShot(QWindow *) override {}
 };
 
 struct NotifyDouble : InstalledDouble<ShNotifyHost, NotifyHostDouble>

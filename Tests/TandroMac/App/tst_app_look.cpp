@@ -1,12 +1,8 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
-#include "ShHomeModel.h"
 #include "ShMenuLook.h"
-#include "ShMeetingsModel.h"
-#include "ShPmi.h"
 #include "ShThemeState.h"
-#include "TdxTheme.h"
 #include "TestEnv.h"
 
 #include <QQmlComponent>
@@ -16,29 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <cmath>
-
-
-namespace {
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 // Light and dark as the app draws them: the menu bar follows a switch while running, and the
-// personal meeting ID stays readable on its page.
+// security card's texts stay inside it.
 class TestAppLook : public QObject
 {
     Q_OBJECT
@@ -120,42 +95,6 @@ private slots:
             QVERIFY2(left.x() + used <= cardRight - 12, qPrintable(QStringLiteral("%1 ends at %2").arg(name).arg(left.x() + used)));
         }
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
-    }
-
-    void personalMeetingIdContrast_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-
-    void personalMeetingIdContrast()
-    {
-        QFETCH(bool, dark);
-        ShThemeState::set(dark, 0);
-        ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
-                                         QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), {},
-                                         ShPmi{QStringLiteral("8802746153"), QStringLiteral("880 274 6153"),
-                                               QStringLiteral("Alex Morgan's personal meeting room"),
-                                               QStringLiteral("https://web.tandro.app/j/8802746153"), QString(),
-                                               QStringLiteral("pmr.2026")});
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&ShMeetingsModel::shared())},
-                                   {QStringLiteral("home"), QVariant::fromValue(&ShHomeModel::shared())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1040, 640);
-        view.setColor(TdxTheme::card());
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/ShMeetingsPage.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem *id = findItem(view.rootObject(), QStringLiteral("pmiText"));
-        QVERIFY(id);
-        QCOMPARE(id->property("text").toString(), QStringLiteral("880 274 6153"));
-        QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-") + (dark ? "dark" : "light")));
-        const double ratio = contrast(id->property("color").value<QColor>(), TdxTheme::card());
-        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 };
 

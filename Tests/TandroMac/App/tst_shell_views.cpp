@@ -13,7 +13,6 @@
 #include "fake/FakeAppearance.h"
 
 #include <QDir>
-#include <functional>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -117,55 +116,6 @@ private slots:
         view.show();
         QTest::qWait(50);
         grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
-    }
-
-    // A notice shows once: in the Home page's own bar on Home, in the shell's bar elsewhere.
-    void noticeShownOnce()
-    {
-        AppState::shared().setUser(TdxUser{
-            QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
-        ShHomeModel &home = ShHomeModel::shared();
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{"signedIn", true}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 800);
-        view.setSource(QUrl(kBase + QStringLiteral("Chrome/qml/ShShellView.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        // Pages are made by a repeater, so items are found through the item tree; a page
-        // that is not current is kept with opacity 0.
-        std::function<QQuickItem *(QQuickItem *, const QString &)> find = [&](QQuickItem *under, const QString &name) {
-            for (QQuickItem *child : under->childItems()) {
-                if (child->objectName() == name)
-                    return child;
-                if (QQuickItem *found = find(child, name))
-                    return found;
-            }
-            return static_cast<QQuickItem *>(nullptr);
-        };
-        auto seen = [&](const QString &name) {
-            QQuickItem *item = find(view.rootObject(), name);
-            if (!item || !item->isVisible())
-                return false;
-            for (QQuickItem *up = item; up; up = up->parentItem())
-                if (up->opacity() <= 0)
-                    return false;
-            return true;
-        };
-        auto shownBars = [&] { return int(seen(QStringLiteral("hintBar"))) + int(seen(QStringLiteral("homeHint"))); };
-        home.navTo(0);
-        home.setHint(QStringLiteral("Invite link copied."), ShSeverity::Informational);
-        QTRY_COMPARE(shownBars(), 1);
-        QVERIFY(seen(QStringLiteral("homeHint")));
-        home.navTo(1);
-        QTRY_VERIFY(seen(QStringLiteral("hintBar")));
-        QCOMPARE(shownBars(), 1);
-        home.clearHint();
-        QTRY_COMPARE(shownBars(), 0);
-        home.navTo(0);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

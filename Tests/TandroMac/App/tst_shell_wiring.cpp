@@ -1,5 +1,7 @@
+#include "Api.h"
 #include "AppState.h"
 #include "IdleClock.h"
+#include "ShAccounts.h"
 #include "ShActivityWiring.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
@@ -15,7 +17,8 @@
 #include <QTimer>
 
 // The shell's own parts between the areas: its answers to the pages' notices, the timers that
-// follow sign-in, and the home model's visit history as the app's home host keeps it.
+// follow sign-in, the add-account flow a sign-in ends, and the home model's visit history as the
+// app's home host keeps it.
 class TestShellWiring : public QObject
 {
     Q_OBJECT
@@ -125,6 +128,19 @@ private slots:
         QVERIFY(!ShIdle::shared().timer());
         QVERIFY(!ShIdle::shared().autoAway());
         QVERIFY(!ShActivityWiring::activityTimer());
+    }
+
+    // Every sign-in ends an open add-account flow: the app's home host ends it as it starts the
+    // signed-in services.
+    void signInEndsTheAddFlow()
+    {
+        // Nothing listens there: whatever the services ask stays on this computer.
+        Api::setBase(QStringLiteral("http://127.0.0.1:9/v1"));
+        ShAccounts::addPrev = QStringLiteral("owner@northfield.test");
+        ShHomeHost &host = ShAppWiring::homeHost();
+        host.startServices();
+        QVERIFY(ShAccounts::addPrev.isEmpty());
+        host.stopServices();
     }
 
     // The pages the home model reports land in the visit history under their names; a clear empties it.

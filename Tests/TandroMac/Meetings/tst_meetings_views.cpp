@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Contrast.h"
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
 #include "QmlWarnings.h"
@@ -10,6 +11,7 @@
 #include "ShPmi.h"
 #include "ShSchedule.h"
 #include "ShThemeState.h"
+#include "TdxTheme.h"
 #include "TestEnv.h"
 
 #include <QQmlEngine>
@@ -256,6 +258,32 @@ private slots:
         QCOMPARE(first.title, QStringLiteral("Today"));
         QCOMPARE(m_meetings->rowsModel()->get(0).value("rowKind").toString(), QStringLiteral("head"));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The personal meeting ID stays readable on the page's card, light and dark.
+    void personalMeetingIdContrast_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void personalMeetingIdContrast()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+        QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
+                     {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
+                     QSize(1040, 640)));
+        m_view->setColor(TdxTheme::card());
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QQuickItem *id = findItem(m_view->rootObject(), QStringLiteral("pmiText"));
+        QVERIFY(id);
+        QCOMPARE(id->property("text").toString(), QStringLiteral("880 274 6153"));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("meetings-pmi-") + (dark ? "dark" : "light")));
+        const double ratio = Contrast::ratio(id->property("color").value<QColor>(), TdxTheme::card());
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 };
 

@@ -1,13 +1,14 @@
 #include "AppState.h"
+#include "HomeHostDouble.h"
 #include "QmlWarnings.h"
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShCardState.h"
 #include "ShChrome.h"
 #include "ShPageTable.h"
 #include "ShHistory.h"
 #include "ShHomeModel.h"
+#include "ShLib.h"
 #include "ShListModel.h"
 #include "ShPresenceFeed.h"
 #include "ShSearchKeys.h"
@@ -107,6 +108,9 @@ class TestChromeViews : public QObject
 
     FakeAppearance *m_appearance = nullptr;
     std::unique_ptr<QQuickView> m_view;
+    // The home model's way up, as the app's: shown pages reach the visit history, the search
+    // index adds its hits.
+    HomeHostDouble m_home;
 
     void setDark(bool dark)
     {
@@ -168,12 +172,22 @@ private slots:
         auto appearance = std::make_unique<FakeAppearance>();
         m_appearance = appearance.get();
         Appearance::install(std::move(appearance));
+        m_home.visited = [](int page) {
+            ShHistory::shared().notePage(page);
+        };
+        m_home.historyCleared = [] {
+            ShHistory::shared().clear();
+        };
+        m_home.indexHits = [](const QString &query, QList<ShHomeModel::SearchHit> &hits) {
+            ShLib::shared().appendSearch(query, hits);
+        };
     }
+
+    void cleanupTestCase() { ShHomeModel::shared().setHost(nullptr); }
 
     void init()
     {
-        // Shown pages reach the visit history as in the app.
-        ShHomeModel::shared().setHost(&ShAppWiring::homeHost());
+        ShHomeModel::shared().setHost(&m_home);
         QmlWarnings::install();
         signIn();
     }
@@ -588,6 +602,55 @@ private slots:
         grab(QStringLiteral("chrome-notices-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         ShHomeModel::shared().clearHint();
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A notice shows once: in the Home page's own bar on Home, in the shell's bar elsewhere.
+    void noticeShownOnce()
+    {
+        AppState::shared().setUser(TdxUser{
+            QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
+        ShHomeModel &home = ShHomeModel::shared();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{"signedIn", true}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 800);
+        view.setSource(kShell);
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // Pages are made by a repeater, so items are found through the item tree; a page
+        // that is not current is kept with opacity 0.
+        std::function<QQuickItem *(QQuickItem *, const QString &)> find = [&](QQuickItem *under, const QString &name) {
+            for (QQuickItem *child : under->childItems()) {
+                if (child->objectName() == name)
+                    return child;
+                if (QQuickItem *found = find(child, name))
+                    return found;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        auto seen = [&](const QString &name) {
+            QQuickItem *item = find(view.rootObject(), name);
+            if (!item || !item->isVisible())
+                return false;
+            for (QQuickItem *up = item; up; up = up->parentItem())
+                if (up->opacity() <= 0)
+                    return false;
+            return true;
+        };
+        auto shownBars = [&] { return int(seen(QStringLiteral("hintBar"))) + int(seen(QStringLiteral("homeHint"))); };
+        home.navTo(0);
+        home.setHint(QStringLiteral("Invite link copied."), ShSeverity::Informational);
+        QTRY_COMPARE(shownBars(), 1);
+        QVERIFY(seen(QStringLiteral("homeHint")));
+        home.navTo(1);
+        QTRY_VERIFY(seen(QStringLiteral("hintBar")));
+        QCOMPARE(shownBars(), 1);
+        home.clearHint();
+        QTRY_COMPARE(shownBars(), 0);
+        home.navTo(0);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

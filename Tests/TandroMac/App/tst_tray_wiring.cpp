@@ -38,8 +38,9 @@ MeetingJoin join()
 
 } // namespace
 
-// The status-bar item follows general.exitToTray, and the main window hides into it.
-class TestTray : public QObject
+// The status-area menu as the app wires it: its Settings entry follows the main menu's, and its
+// Quit Tandro is the menu's.
+class TestTrayWiring : public QObject
 {
     Q_OBJECT
 
@@ -69,16 +70,8 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return ShWindowGuard::shared().window() == m_main.get(); }));
 
         ShAppWiring::wireTray();
-        // The setting is absent at launch: the item is there.
-        LogTail log;
-        ShTray::shared().start();
         ShTray::shared().start();
         QVERIFY(m_item->exists());
-        QCOMPARE(m_item->adds, 1);
-        QCOMPARE(m_item->lastToolTip, QStringLiteral("Tandro"));
-        QCOMPARE(m_item->lastMenu, (QStringList{"Open Tandro", "Settings", QString(), "Quit Tandro"}));
-        QVERIFY(!m_item->lastIcon.isNull());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon added")});
     }
 
     void init()
@@ -91,99 +84,6 @@ private slots:
         ShTray::shared().show();
         m_main->setWindowStates(Qt::WindowNoState);
         QVERIFY(TestEnv::waitFor([this] { return mainShown(); }));
-    }
-
-    void closeHidesIntoTheItem()
-    {
-        LogTail log;
-        m_main->close(); // the window guard takes the close
-        QVERIFY(TestEnv::waitFor([] { return ShTray::shared().hidden(); }));
-        QVERIFY(!m_main->isVisible());
-        QCOMPARE(m_quits, 0);
-        QVERIFY(log.lines().contains(QStringLiteral("general: window hidden in the status area")));
-
-        // A plain click brings it back.
-        m_item->click(StatusItem::Click::Primary);
-        QVERIFY(TestEnv::waitFor([this] { return mainShown(); }));
-        QVERIFY(!ShTray::shared().hidden());
-    }
-
-    void settingFollowed()
-    {
-        ShTray::shared().hide();
-        QVERIFY(ShTray::shared().hidden());
-        const int adds = m_item->adds;
-
-        LogTail log;
-        setExitToTray(false);
-        QVERIFY(!m_item->exists());
-        QVERIFY(mainShown()); // not lost with the item
-        QVERIFY(!ShTray::shared().hidden());
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon removed")});
-
-        setExitToTray(true);
-        SettingsStore::shared().set(QStringLiteral("some.other"), QJsonValue(1));
-        settle();
-        SettingsStore::shared().set(QStringLiteral("some.other"), QJsonValue(2));
-        settle();
-        QVERIFY(m_item->exists());
-        QCOMPARE(m_item->adds, adds + 1);
-    }
-
-    void hideWithoutItemMinimises()
-    {
-        setExitToTray(false);
-        ShTray::shared().hide();
-        QVERIFY(!ShTray::shared().hidden());
-        QVERIFY(TestEnv::waitFor([this] { return m_main->windowStates() & Qt::WindowMinimized; }));
-    }
-
-    void hideWithoutStatusAreaMinimises()
-    {
-        m_item->shows = false; // a desktop without a status area could never give the window back
-        ShTray::shared().hide();
-        QVERIFY(!ShTray::shared().hidden());
-        QVERIFY(TestEnv::waitFor([this] { return m_main->windowStates() & Qt::WindowMinimized; }));
-    }
-
-    void hideLeavesFullScreenFirst()
-    {
-        m_main->setWindowStates(Qt::WindowFullScreen);
-        QVERIFY(TestEnv::waitFor([this] { return m_main->windowStates() & Qt::WindowFullScreen; }));
-        ShTray::shared().hide();
-        QVERIFY(!(m_main->windowStates() & Qt::WindowFullScreen));
-        QVERIFY(!m_main->isVisible());
-        QVERIFY(ShTray::shared().hidden());
-    }
-
-    void preJoinKeepsTheWindow()
-    {
-        AppState::shared().setRoute(AppRoute::meeting(join()));
-        settle();
-        ShTray::shared().hide();
-        QVERIFY(!ShTray::shared().hidden());
-        QVERIFY(mainShown());
-    }
-
-    void clicks_data()
-    {
-        QTest::addColumn<int>("how");
-        QTest::addColumn<int>("menus");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("plain click: the window") << int(StatusItem::Click::Primary) << 0 << true;
-        QTest::newRow("Control-click: the menu") << int(StatusItem::Click::Menu) << 1 << false;
-    }
-
-    void clicks()
-    {
-        QFETCH(int, how);
-        QFETCH(int, menus);
-        ShTray::shared().hide();
-        const int before = m_item->menusShown;
-        m_item->click(StatusItem::Click(how));
-        settle();
-        QCOMPARE(m_item->menusShown - before, menus);
-        QTEST(mainShown(), "shown");
     }
 
     // "Settings" acts from the start: the settings window is the app's own, whatever other
@@ -222,20 +122,6 @@ private slots:
         QCOMPARE(m_settingsOpened.size(), before + 1);
     }
 
-    void menuEntries()
-    {
-        LaterAreasDouble::Menu menu;
-        menu.install();
-        ShTray::shared().refreshEntries();
-        ShTray::shared().hide();
-        m_item->choose(ShTray::OpenEntry);
-        QVERIFY(TestEnv::waitFor([this] { return mainShown(); }));
-
-        m_item->choose(ShTray::SettingsEntry);
-        QVERIFY(TestEnv::waitFor([this] { return !m_settingsOpened.isEmpty(); }));
-        QCOMPARE(m_settingsOpened, QStringList{QStringLiteral("General")});
-    }
-
     // Exit at home saves the placement, takes the item away and quits.
     void exitAtHome()
     {
@@ -264,5 +150,5 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN(TestTray)
-#include "tst_tray.moc"
+TANDRO_TEST_MAIN(TestTrayWiring)
+#include "tst_tray_wiring.moc"

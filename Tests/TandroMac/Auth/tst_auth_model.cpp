@@ -4,9 +4,9 @@
 #include "BrowserDouble.h"
 #include "fake/FakeKeychain.h"
 #include "fake/FakeWorkspace.h"
+#include "HomeHostDouble.h"
 #include "ShAccounts.h"
 #include "ShApi.h"
-#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShKeychainState.h"
@@ -47,6 +47,8 @@ class TestAuthModel : public QObject
     TandroService m_service;
     FakeKeychain *m_keychain = nullptr;
     FakeWorkspace *m_workspace = nullptr;
+    // What the home model reaches above it: the signed-in services it starts and stops.
+    HomeHostDouble m_home;
     std::unique_ptr<ShAuthModel> m_auth;
     // The Authorization headers earlier tests sent.
     QSet<QByteArray> m_earlier;
@@ -80,8 +82,8 @@ class TestAuthModel : public QObject
             n += r.method == method && r.path == path ? 1 : 0;
         return n;
     }
-    // The same, leaving out what the signed-in pages of an earlier test still ask with its
-    // session (the composition root loads them in the background after each sign-in).
+    // The same, leaving out what the home model of an earlier test still asks with its session
+    // (its agenda and personal room load in the background after each sign-in).
     int countNew(const QString &method, const QString &path) const
     {
         int n = 0;
@@ -128,9 +130,10 @@ private slots:
         auto workspace = std::make_unique<FakeWorkspace>();
         m_workspace = workspace.get();
         Workspace::install(std::move(workspace));
-        // Sign-ins start the signed-in services through the app's wiring.
-        ShAppWiring::install();
+        ShHomeModel::shared().setHost(&m_home);
     }
+
+    void cleanupTestCase() { ShHomeModel::shared().setHost(nullptr); }
 
     void init()
     {
@@ -163,7 +166,10 @@ private slots:
 
     void passwordSignInSucceeds()
     {
+        const int started = m_home.started;
         passwordSignIn(kOwner, kOwnerPassword);
+        // The sign-in starts the signed-in services, once.
+        QCOMPARE(m_home.started, started + 1);
 
         QVERIFY(!m_auth->errorShown());
         QCOMPARE(AppState::shared().userName(), QStringLiteral("Alex Morgan"));
@@ -407,10 +413,13 @@ private slots:
         QCOMPARE(savedEmails(), QStringList{kOwner});
         QVERIFY(m_auth->email().isEmpty());
 
+        const int started = m_home.started;
         passwordSignIn(kAdmin, kAdminPassword);
         const QString adminToken = sessionToken();
         QVERIFY(adminToken != ownerToken);
-        QVERIFY(ShAccounts::addPrev.isEmpty()); // the sign-in ended the add flow
+        // The sign-in starts the signed-in services; in the app they end the add flow
+        // (tst_shell_wiring).
+        QCOMPARE(m_home.started, started + 1);
         QCOMPARE(keychainToken(), adminToken);
         QCOMPARE(savedEmails(), (QStringList{kOwner, kAdmin}));
 
@@ -472,9 +481,11 @@ private slots:
         passwordSignIn(kOwner, kOwnerPassword);
         QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, {}, QStringLiteral("t-admin"), {}));
         QCoro::waitFor(ShTokenStore::saveAccount(QStringLiteral("x@y.test"), {}, QStringLiteral("t-x"), {}));
+        const int stopped = m_home.stopped;
         m_auth->signOutAll();
         QVERIFY(TestEnv::waitFor([] { return !AppState::shared().token(); }));
         settle();
+        QCOMPARE(m_home.stopped, stopped + 1);
         QVERIFY(!m_keychain->has(ShTokenStore::kService, ShTokenStore::kAccountsItem));
         QVERIFY(!hasTokenItem());
     }

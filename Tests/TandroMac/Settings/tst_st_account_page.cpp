@@ -1,4 +1,4 @@
-// The My account page as the app wires it, against the stand-in service: the role, the
+// The My account page in the settings window, against the stand-in service: the role, the
 // sign-in sessions with signing another device out, changing and removing the picture, and
 // signing out of every session. With TANDRO_GRAB_DIR set, the page is saved in light and dark.
 #include "Api.h"
@@ -6,7 +6,6 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShThemeCenter.h"
 #include "ShellService.h"
@@ -73,7 +72,7 @@ QString signInElsewhere()
 
 } // namespace
 
-class TestAppSettingsAccount : public QObject
+class TestStAccountPage : public QObject
 {
     Q_OBJECT
 
@@ -108,7 +107,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        ShAppWiring::install();
         ShThemeCenter::shared().start();
     }
 
@@ -277,6 +275,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    return runOnXvfb<TestAppSettingsAccount>(argc, argv);
+    return runOnXvfb<TestStAccountPage>(argc, argv);
 }
-#include "tst_app_settings_account.moc"
+#include "tst_st_account_page.moc"

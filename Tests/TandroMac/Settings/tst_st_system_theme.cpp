@@ -25,7 +25,7 @@ QColor drawnAt(QQuickWindow *window, QPoint at)
 
 } // namespace
 
-class TestAppSystemTheme : public QObject
+class TestStSystemTheme : public QObject
 {
     Q_OBJECT
 
@@ -70,6 +70,6 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "--portal") == 0)
         return runFakePortal(1, argv);
     PrivateSessionBus bus;
-    return runOnXvfb<TestAppSystemTheme>(argc, argv);
+    return runOnXvfb<TestStSystemTheme>(argc, argv);
 }
-#include "tst_app_system_theme.moc"
+#include "tst_st_system_theme.moc"
