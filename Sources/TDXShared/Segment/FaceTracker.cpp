@@ -72,7 +72,8 @@ void shiftOf(const Signature &key, const Signature &now, float &dx, float &dy, f
     for (int y = 1; y + 1 < kSig; ++y)
         for (int x = 1; x + 1 < kSig; ++x) {
             const int i = y * kSig + x;
-            const double gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2, gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
+            const double gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2,
+                         gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
             const double t = now[size_t(i)] - key[size_t(i)];
             xx += gx * gx;
             xy += gx * gy;
@@ -91,7 +92,8 @@ void shiftOf(const Signature &key, const Signature &now, float &dx, float &dy, f
     for (int y = 1; y + 1 < kSig; ++y)
         for (int x = 1; x + 1 < kSig; ++x) {
             const int i = y * kSig + x;
-            const float gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2, gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
+            const float gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2,
+                        gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
             const float r = std::fabs(now[size_t(i)] - key[size_t(i)] + gx * dx + gy * dy);
             sum += r;
             peak = std::max(peak, r);

@@ -189,10 +189,8 @@ private slots:
             const float disc = 300 + step * float(i);
             QCOMPARE(nextFrame(frame(disc, 170)), 1);
             QVERIFY(tdx_fx_oface_probe(p));
-            QVERIFY2(std::abs(p[7] - disc) < 6, qPrintable(QStringLiteral("frame %1: %2, the disc at %3")
-                                                                .arg(i)
-                                                                .arg(p[7])
-                                                                .arg(disc)));
+            QVERIFY2(std::abs(p[7] - disc) < 6,
+                     qPrintable(QStringLiteral("frame %1: %2, the disc at %3").arg(i).arg(p[7]).arg(disc)));
         }
         const int made = g_meshRuns - runs;
         QVERIFY2(made >= least && made <= most, qPrintable(QString::number(made)));
