@@ -2,6 +2,7 @@
 // frontal face on the brightest blob of the region it is shown: a bright disc on a dark frame
 // is a face the tracker must find, follow, lose and hand out in a crop.
 #include "FaceFixture.h"
+#include "FaceMeshRun.h"
 #include "FaceTracker.h"
 #include "OnnxRunner.h"
 #include "SegBudget.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -161,6 +163,46 @@ private slots:
             last = p[7];
         }
         QVERIFY2(std::abs(last - 440) < 12, qPrintable(QString::number(last)));
+    }
+
+    // The mesh model's input sampled eight at a time is the one the plain path samples, for
+    // regions read at full and half resolution with one to three taps, turned or not.
+    void meshSamplingPathsAgree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<float>("cx");
+        QTest::addColumn<float>("cy");
+        QTest::addColumn<float>("size");
+        QTest::addColumn<float>("angle");
+        QTest::newRow("full resolution, one tap") << 640 << 360 << 320.f << 180.f << 150.f << 0.f;
+        QTest::newRow("full resolution, one tap, turned") << 640 << 360 << 301.3f << 170.7f << 180.f << 0.4f;
+        QTest::newRow("full resolution, two taps") << 640 << 360 << 320.5f << 179.5f << 280.f << -0.2f;
+        QTest::newRow("half resolution, one tap") << 1280 << 720 << 640.f << 360.f << 400.f << 0.1f;
+        QTest::newRow("half resolution, two taps") << 1280 << 720 << 630.2f << 361.9f << 560.f << -0.05f;
+        QTest::newRow("half resolution, three taps") << 1600 << 1200 << 800.f << 600.f << 1050.f << 0.f;
+    }
+    void meshSamplingPathsAgree()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(float, cx);
+        QFETCH(float, cy);
+        QFETCH(float, size);
+        QFETCH(float, angle);
+        std::vector<uint8_t> f(size_t(width) * size_t(height) * 3 / 2);
+        std::mt19937 random(7);
+        for (auto &b : f)
+            b = uint8_t(random());
+        const tandro::face::Nv12View view{f.data(), width, f.data() + size_t(width) * size_t(height),
+                                          width,    width, height};
+        const tandro::face::Roi roi{cx, cy, size, angle};
+        tandro::face::MeshRun wide, plain;
+        wide.sampleForTests(view, roi, false);
+        plain.sampleForTests(view, roi, true);
+        for (size_t i = 0; i < plain.input().size(); ++i)
+            QVERIFY2(wide.input()[i] == plain.input()[i],
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(i).arg(wide.input()[i]).arg(plain.input()[i])));
     }
 
     // A face that keeps still keeps its mesh between model runs, which still come every sixth
