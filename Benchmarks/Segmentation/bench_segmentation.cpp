@@ -1,7 +1,9 @@
 // The face detector through the model store next to the same model run straight on the engine;
 // then, pinned to one core, the CPU time of one 720p camera frame's person matte with the shipped
 // segmentation model (the model's share timed inside it) and of the face mesh tracker with the
-// shipped mesh model (all its threads), beside the machine's load. Prints its figures and their targets.
+// shipped mesh model (all its threads) on the still sample face, whose mesh the tracker carries
+// between model runs, and on the face moving, beside the machine's load. Prints its figures and
+// their targets.
 #include "FaceDetect.h"
 #include "FaceMeshRun.h"
 #include "FaceSmooth.h"
@@ -79,7 +81,7 @@ int32_t timedRunner(void *, int32_t id, const float *input, int32_t inputCount, 
 
 struct Cost
 {
-    double whole = 0; // the calling thread's CPU ms per call
+    double whole = 0;   // the calling thread's CPU ms per call
     double process = 0; // every thread's CPU ms per call
     std::map<int, double> parts;
     std::vector<double> meshRuns;
@@ -158,6 +160,26 @@ double medianMs(int runs, const std::function<void()> &call)
     return t[size_t(runs / 2)];
 }
 
+// The NV12 picture moved `dx` (even) pixels to the right, the edge column repeated.
+std::vector<uint8_t> shiftedNv12(const std::vector<uint8_t> &nv12, int w, int h, int dx)
+{
+    std::vector<uint8_t> out(nv12.size());
+    for (int y = 0; y < h + h / 2; ++y) {
+        const uint8_t *src = nv12.data() + size_t(y) * size_t(w);
+        uint8_t *dst = out.data() + size_t(y) * size_t(w);
+        const bool chroma = y >= h;
+        for (int x = 0; x < w; ++x) {
+            int from = x - dx;
+            if (chroma)
+                from = std::clamp(from, x & 1, w - 2 + (x & 1));
+            else
+                from = std::clamp(from, 0, w - 1);
+            dst[x] = src[from];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,6 +234,14 @@ int main(int argc, char **argv)
     // The whole front on a 720p camera frame: packed as NV12, then the driver (model, mask update
     // with motion, stabilisation, guided refinement, matte and fine pass); the model's runs are
     // timed inside it.
+    // `--repeat matte` or `--repeat tracker` runs that part alone for a profiler, prints nothing.
+    const QString repeat = argc >= 3 && QByteArray(argv[1]) == "--repeat" ? QString::fromLatin1(argv[2]) : QString();
+    if (repeat == QLatin1String("matte")) {
+        tdx_fx_oseg_reset();
+        for (int i = 0; i < 1000; ++i)
+            (void)FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4);
+        return 0;
+    }
     tdx_fx_oseg_reset();
     const auto matte = cpuPerCall(100, [&] { (void)FxOnnxSeg::shared().run(bgra.data(), w, h, w * 4); });
     const double interval = 1000.0 / 30.0;
@@ -227,11 +257,35 @@ int main(int argc, char **argv)
     const uint8_t *chroma = nv12.data() + size_t(w) * h;
     for (int i = 0; i < 30 && tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1) != 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    const auto track = cpuPerCall(100, [&] {
-        (void)tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1);
-        // The camera's frame interval, less what the call itself took, passes between frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }, true);
+    if (repeat == QLatin1String("tracker")) {
+        for (int i = 0; i < 1000; ++i) {
+            (void)tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+    const auto track = cpuPerCall(
+        100,
+        [&] {
+            (void)tdx_fx_oface_track(nv12.data(), w, chroma, w, w, h, 0, 0, 1);
+            // The camera's frame interval, less what the call itself took, passes between frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        true);
+    // The same with the face moving side to side 4 px a frame, more than the still gate carries:
+    // the model runs on every frame.
+    std::vector<std::vector<uint8_t>> moving;
+    for (int k = 0; k < 8; ++k)
+        moving.push_back(shiftedNv12(nv12, w, h, 4 * (k < 4 ? k : 8 - k)));
+    int frame = 0;
+    const auto moved = cpuPerCall(
+        100,
+        [&] {
+            const auto &f = moving[size_t(frame++ % 8)];
+            (void)tdx_fx_oface_track(f.data(), w, f.data() + size_t(w) * h, w, w, h, 0, 0, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        true);
     // Every thread of the process on the one core: the camera thread's calls and the worker's
     // input sampling, model runs and hand-off.
     const double tracker = track.process;
@@ -240,10 +294,14 @@ int main(int argc, char **argv)
     std::printf("face mesh tracker per 720p frame, CPU on one core: %.2f ms = %.2f of the frame interval "
                 "(target <= 0.1)\n",
                 tracker, tracker / interval);
-    std::printf("  of which the camera thread %.2f ms, the mesh model %.2f ms, the detector %.2f ms, the worker's "
-                "sampling and the rest %.2f ms\n",
-                track.whole, track.part(FxOnnx::FaceMesh), track.part(FxOnnx::FaceDetector),
+    std::printf("  of which the camera thread %.2f ms, the mesh model %.2f ms (%zu runs in 100 frames: the face is "
+                "still), the detector %.2f ms, the worker's sampling and the rest %.2f ms\n",
+                track.whole, track.part(FxOnnx::FaceMesh), track.meshRuns.size(), track.part(FxOnnx::FaceDetector),
                 std::max(0.0, tracker - track.whole - models));
+    std::printf(
+        "  the face moving 4 px a frame: %.2f ms = %.2f of the frame interval, the mesh model %.2f ms (%zu runs "
+        "in 100 frames)\n",
+        moved.process, moved.process / interval, moved.part(FxOnnx::FaceMesh), moved.meshRuns.size());
     // The tracker's mesh runs next to the same model run alone on the tracker's own input, paired
     // frame by frame in the same seconds on the same core: each frame is tracked, the worker is
     // let finish, then the model runs once by itself. What the tracker's runs cost beyond the

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <immintrin.h>
+
 namespace tandro::face {
 
 namespace {
@@ -125,6 +127,106 @@ void fillInput(float *input, const Nv12View &f, const Luma &luma, const Roi &roi
     }
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Byte `k` of each lane, as floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 byteAt(__m256i v, int k)
+{
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8 * k), _mm256_set1_epi32(0xff)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256 lerp8(__m256 a, __m256 b, __m256 t)
+{
+    return _mm256_add_ps(a, _mm256_mul_ps(t, _mm256_sub_ps(b, a)));
+}
+
+// clamp(value, 0, 255) / 255 into `dst`.
+__attribute__((target("avx2"), always_inline)) inline void storeUnit(float *dst, __m256 value)
+{
+    const __m256 top = _mm256_set1_ps(255.f);
+    _mm256_storeu_ps(dst, _mm256_div_ps(_mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), top), top));
+}
+
+// The unclamped fillInput eight samples at a time: the same sums in the same order, so the values
+// come out the same. Each gather reads four bytes: a top row from the pair's left, a bottom row
+// ending at its right, so no read leaves the plane.
+__attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View &f, const Plane &luma, const Roi &roi,
+                                                    float e, float scale, float offX, float offY, int taps)
+{
+    const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
+    constexpr int kSide = MeshRun::kSide;
+    alignas(32) float uca[kSide], usa[kSide];
+    for (int l = 0; l < kSide; ++l) {
+        const float u = (float(l) + 0.5f) * e - roi.size / 2;
+        uca[l] = u * ca;
+        usa[l] = u * sa;
+    }
+    float duca[3], dusa[3], dvsa[3], dvca[3];
+    for (int m = 0; m < taps; ++m) {
+        const float d = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
+        duca[m] = d * ca;
+        dusa[m] = d * sa;
+        dvsa[m] = d * sa;
+        dvca[m] = d * ca;
+    }
+    const __m256 taps2 = _mm256_set1_ps(float(taps * taps)), vScale = _mm256_set1_ps(scale),
+                 vOffX = _mm256_set1_ps(offX), vOffY = _mm256_set1_ps(offY), half = _mm256_set1_ps(0.5f),
+                 two = _mm256_set1_ps(2.f), zero = _mm256_setzero_ps(), c128 = _mm256_set1_ps(128.f),
+                 c16 = _mm256_set1_ps(16.f), kY = _mm256_set1_ps(1.164f), kRv = _mm256_set1_ps(1.596f),
+                 kGv = _mm256_set1_ps(0.813f), kGu = _mm256_set1_ps(0.392f), kBu = _mm256_set1_ps(2.017f);
+    const __m256i lStride = _mm256_set1_epi32(luma.stride), cStride = _mm256_set1_epi32(f.chromaStride);
+    float *r = input, *g = r + kSide * kSide, *b = g + kSide * kSide;
+    for (int k = 0; k < kSide; ++k) {
+        const float v = (float(k) + 0.5f) * e - roi.size / 2;
+        const __m256 vsa = _mm256_set1_ps(v * sa), vca = _mm256_set1_ps(v * ca);
+        const __m256 cx = _mm256_set1_ps(roi.cx), cy = _mm256_set1_ps(roi.cy);
+        for (int l = 0; l < kSide; l += 8) {
+            const __m256 x = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(cx, _mm256_load_ps(uca + l)), vsa), half);
+            const __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(cy, _mm256_load_ps(usa + l)), vca), half);
+            __m256 sum = zero;
+            for (int m = 0; m < taps; ++m)
+                for (int n = 0; n < taps; ++n) {
+                    const __m256 sx = _mm256_sub_ps(_mm256_add_ps(x, _mm256_set1_ps(duca[m])), _mm256_set1_ps(dvsa[n]));
+                    const __m256 sy = _mm256_add_ps(_mm256_add_ps(y, _mm256_set1_ps(dusa[m])), _mm256_set1_ps(dvca[n]));
+                    const __m256 px = _mm256_add_ps(_mm256_mul_ps(sx, vScale), vOffX);
+                    const __m256 py = _mm256_add_ps(_mm256_mul_ps(sy, vScale), vOffY);
+                    const __m256i x0 = _mm256_cvttps_epi32(px), y0 = _mm256_cvttps_epi32(py);
+                    const __m256 fx = _mm256_sub_ps(px, _mm256_cvtepi32_ps(x0)),
+                                 fy = _mm256_sub_ps(py, _mm256_cvtepi32_ps(y0));
+                    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y0, lStride), x0);
+                    const __m256i up = _mm256_i32gather_epi32(reinterpret_cast<const int *>(luma.p), at, 1);
+                    const __m256i down = _mm256_i32gather_epi32(
+                        reinterpret_cast<const int *>(luma.p),
+                        _mm256_sub_epi32(_mm256_add_epi32(at, lStride), _mm256_set1_epi32(2)), 1);
+                    const __m256 t = lerp8(byteAt(up, 0), byteAt(up, 1), fx);
+                    const __m256 bottom = lerp8(byteAt(down, 2), byteAt(down, 3), fx);
+                    sum = _mm256_add_ps(sum, lerp8(t, bottom, fy));
+                }
+            const __m256 qx = _mm256_div_ps(_mm256_sub_ps(x, half), two),
+                         qy = _mm256_div_ps(_mm256_sub_ps(y, half), two);
+            const __m256i cx0 = _mm256_cvttps_epi32(qx), cy0 = _mm256_cvttps_epi32(qy);
+            const __m256 cfx = _mm256_sub_ps(qx, _mm256_cvtepi32_ps(cx0)),
+                         cfy = _mm256_sub_ps(qy, _mm256_cvtepi32_ps(cy0));
+            const __m256i cat = _mm256_add_epi32(_mm256_mullo_epi32(cy0, cStride), _mm256_add_epi32(cx0, cx0));
+            const __m256i c0 = _mm256_i32gather_epi32(reinterpret_cast<const int *>(f.chroma), cat, 1);
+            const __m256i c1 =
+                _mm256_i32gather_epi32(reinterpret_cast<const int *>(f.chroma), _mm256_add_epi32(cat, cStride), 1);
+            __m256 cb = lerp8(lerp8(byteAt(c0, 0), byteAt(c0, 2), cfx), lerp8(byteAt(c1, 0), byteAt(c1, 2), cfx), cfy);
+            __m256 cr = lerp8(lerp8(byteAt(c0, 1), byteAt(c0, 3), cfx), lerp8(byteAt(c1, 1), byteAt(c1, 3), cfx), cfy);
+            const __m256 yy = _mm256_mul_ps(kY, _mm256_sub_ps(_mm256_div_ps(sum, taps2), c16));
+            cb = _mm256_sub_ps(cb, c128);
+            cr = _mm256_sub_ps(cr, c128);
+            const size_t at = size_t(k) * kSide + size_t(l);
+            storeUnit(r + at, _mm256_add_ps(yy, _mm256_mul_ps(kRv, cr)));
+            storeUnit(g + at, _mm256_sub_ps(_mm256_sub_ps(yy, _mm256_mul_ps(kGv, cr)), _mm256_mul_ps(kGu, cb)));
+            storeUnit(b + at, _mm256_add_ps(yy, _mm256_mul_ps(kBu, cb)));
+        }
+    }
+}
+
+#pragma GCC diagnostic pop
+
 } // namespace
 
 MeshRun::MeshRun()
@@ -179,7 +281,10 @@ void MeshRun::sample(const Nv12View &f, const Roi &roi)
     const bool within = lx0 >= 0.5f && ly0 >= 0.5f && lx1 <= float(luma.w) - 1.5f && ly1 <= float(luma.h) - 1.5f &&
                         cx0 >= 0.5f && cy0 >= 0.5f && cx1 <= float(f.width / 2) - 1.5f &&
                         cy1 <= float(f.height / 2) - 1.5f;
-    if (within)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (within && avx2 && !m_scalarForTests)
+        fillInsideAvx2(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);
+    else if (within)
         fillInput<false>(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);
     else
         fillInput<true>(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);

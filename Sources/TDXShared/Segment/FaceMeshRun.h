@@ -38,12 +38,20 @@ public:
     // The model once on the input as it stands (warm-up and timing).
     bool runAsIs();
     std::vector<float> &input() { return m_input; }
+    // Samples the region without running the model (tests); `scalar` takes the plain path only.
+    void sampleForTests(const Nv12View &frame, const Roi &roi, bool scalar)
+    {
+        m_scalarForTests = scalar;
+        sample(frame, roi);
+        m_scalarForTests = false;
+    }
 
 private:
     void sample(const Nv12View &frame, const Roi &roi);
 
     std::vector<float> m_input, m_points;
     float m_presence = 0;
+    bool m_scalarForTests = false;
     std::vector<uint8_t> m_half;
 };
 

@@ -121,6 +121,28 @@ __attribute__((target_clones("avx2", "default"))) void addRows(const uint8_t *__
     }
 }
 
+// One row of the model's input from the grid's Y, Cb, Cr: BT.601 video range to RGB in 0..1, the
+// same sums as toRgb and clamp01 per cell, in one pass the compiler can widen.
+__attribute__((target_clones("avx2", "default"))) void rgbRow(const float *__restrict Y, const float *__restrict Cb,
+                                                              const float *__restrict Cr, int n, float *__restrict r,
+                                                              float *__restrict g, float *__restrict b)
+{
+    for (int k = 0; k < n; ++k) {
+        const float y = (Y[k] - 16) * 1.164f, cb = Cb[k] - 128, cr = Cr[k] - 128;
+        float R = y + 1.596f * cr, G = y - 0.392f * cb - 0.813f * cr, B = y + 2.017f * cb;
+        // Clamped as std::clamp does (a NaN stays), then to 0..1 with a NaN giving 0.
+        R = R < 0 ? 0.0f : (255 < R ? 255.0f : R);
+        G = G < 0 ? 0.0f : (255 < G ? 255.0f : G);
+        B = B < 0 ? 0.0f : (255 < B ? 255.0f : B);
+        R /= 255;
+        G /= 255;
+        B /= 255;
+        r[k] = R > 0 ? (R < 1 ? R : 1.0f) : 0.0f;
+        g[k] = G > 0 ? (G < 1 ? G : 1.0f) : 0.0f;
+        b[k] = B > 0 ? (B < 1 ? B : 1.0f) : 0.0f;
+    }
+}
+
 bool readFirmOnce()
 {
     return segFirmOn();
@@ -297,6 +319,7 @@ struct Seg
         }
     }
 
+    // The grid's colour planes, then the model's input from them a row at a time.
     void modelInput()
     {
         const size_t plane = size_t(inArea);
@@ -306,13 +329,12 @@ struct Seg
                            curY[g] = Y;
                            curCb[g] = Cb;
                            curCr[g] = Cr;
-                           float R, G, B;
-                           toRgb(Y, Cb, Cr, R, G, B);
-                           const size_t i = size_t(gridY + r) * size_t(inW) + size_t(gridX + k);
-                           segInput[i] = clamp01(R / 255);
-                           segInput[plane + i] = clamp01(G / 255);
-                           segInput[2 * plane + i] = clamp01(B / 255);
                        });
+        for (int r = 0; r < gridH; ++r) {
+            const size_t g = size_t(r) * size_t(gridW), i = size_t(gridY + r) * size_t(inW) + size_t(gridX);
+            rgbRow(curY.data() + g, curCb.data() + g, curCr.data() + g, gridW, segInput.data() + i,
+                   segInput.data() + plane + i, segInput.data() + 2 * plane + i);
+        }
     }
 
     void fillVeto()

@@ -2,6 +2,7 @@
 // frontal face on the brightest blob of the region it is shown: a bright disc on a dark frame
 // is a face the tracker must find, follow, lose and hand out in a crop.
 #include "FaceFixture.h"
+#include "FaceMeshRun.h"
 #include "FaceTracker.h"
 #include "OnnxRunner.h"
 #include "SegBudget.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -161,6 +163,79 @@ private slots:
             last = p[7];
         }
         QVERIFY2(std::abs(last - 440) < 12, qPrintable(QString::number(last)));
+    }
+
+    // The mesh model's input sampled eight at a time is the one the plain path samples, for
+    // regions read at full and half resolution with one to three taps, turned or not.
+    void meshSamplingPathsAgree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<float>("cx");
+        QTest::addColumn<float>("cy");
+        QTest::addColumn<float>("size");
+        QTest::addColumn<float>("angle");
+        QTest::newRow("full resolution, one tap") << 640 << 360 << 320.f << 180.f << 150.f << 0.f;
+        QTest::newRow("full resolution, one tap, turned") << 640 << 360 << 301.3f << 170.7f << 180.f << 0.4f;
+        QTest::newRow("full resolution, two taps") << 640 << 360 << 320.5f << 179.5f << 280.f << -0.2f;
+        QTest::newRow("half resolution, one tap") << 1280 << 720 << 640.f << 360.f << 400.f << 0.1f;
+        QTest::newRow("half resolution, two taps") << 1280 << 720 << 630.2f << 361.9f << 560.f << -0.05f;
+        QTest::newRow("half resolution, three taps") << 1600 << 1200 << 800.f << 600.f << 1050.f << 0.f;
+    }
+    void meshSamplingPathsAgree()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(float, cx);
+        QFETCH(float, cy);
+        QFETCH(float, size);
+        QFETCH(float, angle);
+        std::vector<uint8_t> f(size_t(width) * size_t(height) * 3 / 2);
+        std::mt19937 random(7);
+        for (auto &b : f)
+            b = uint8_t(random());
+        const tandro::face::Nv12View view{f.data(), width, f.data() + size_t(width) * size_t(height),
+                                          width,    width, height};
+        const tandro::face::Roi roi{cx, cy, size, angle};
+        tandro::face::MeshRun wide, plain;
+        wide.sampleForTests(view, roi, false);
+        plain.sampleForTests(view, roi, true);
+        for (size_t i = 0; i < plain.input().size(); ++i)
+            QVERIFY2(wide.input()[i] == plain.input()[i],
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(i).arg(wide.input()[i]).arg(plain.input()[i])));
+    }
+
+    // A face that keeps still keeps its mesh between model runs, which still come every sixth
+    // frame; a face that moves is run on every frame.
+    void stillFaceSkipsTheModel_data()
+    {
+        QTest::addColumn<float>("step");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("still") << 0.f << 3 << 4;
+        QTest::newRow("moving 2 px a frame") << 2.f << 18 << 18;
+    }
+    void stillFaceSkipsTheModel()
+    {
+        QFETCH(float, step);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        tdx_fx_oface_reset();
+        QVERIFY(findWithin(frame(300, 170), 60));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(nextFrame(frame(300, 170)), 1);
+        settle();
+        float p[27];
+        const int runs = g_meshRuns;
+        for (int i = 1; i <= 18; ++i) {
+            const float disc = 300 + step * float(i);
+            QCOMPARE(nextFrame(frame(disc, 170)), 1);
+            QVERIFY(tdx_fx_oface_probe(p));
+            QVERIFY2(std::abs(p[7] - disc) < 6,
+                     qPrintable(QStringLiteral("frame %1: %2, the disc at %3").arg(i).arg(p[7]).arg(disc)));
+        }
+        const int made = g_meshRuns - runs;
+        QVERIFY2(made >= least && made <= most, qPrintable(QString::number(made)));
     }
 
     void badFramesPostNothing_data()
