@@ -122,7 +122,9 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     windowPort()->enterRoom();
     m_tileFeature->b4EnterRoom();
-    b5Reset();
+    // A new room forgets the gate's drops and the window's memory of the last one.
+    m_encryption->resetGateDrops();
+    windowPort()->resetRoomMemory();
     set(m_welcome, true, &MeetingSession::cardsChanged);
     set(m_connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);

@@ -316,8 +316,6 @@ public:
     const QSet<QString> &statsOn() const { return m_stats->statsOn(); }
     // The buttons wait while the room's tracks settle after connecting.
     bool avSettling() const { return m_avSettling; }
-    // A new room forgets the gate's drops and the window's memory of the last one.
-    void b5Reset() { m_encryption->resetGateDrops(); windowPort()->resetRoomMemory(); }
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose() { m_dialogs->endFromClose(); }
     Q_INVOKABLE bool shareStartAllowed();
