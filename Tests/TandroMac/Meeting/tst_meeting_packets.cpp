@@ -1,11 +1,18 @@
-// The data packet frame, the meeting policy from the web settings and the recording menu, as
-// plain decisions.
+// The data packet frame, the meeting policy from the web settings, the recording menu and the
+// recording's voice prompts, as plain decisions.
+#include "MeetingBridge.h"
+#include "MeetingDialogs.h"
+#include "MeetingRecording.h"
+#include "MtClock.h"
 #include "MtDataPacket.h"
 #include "MtPolicy.h"
 #include "MtRecord.h"
+#include "MtSounds.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_DECLARE_METATYPE(MtDataPacket::Refusal)
@@ -17,6 +24,18 @@ QJsonObject obj(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
+
+// A meeting with no room behind it: the recording only hands it to a local recorder.
+class NoRoomBridge : public QObject, public MeetingBridge
+{
+public:
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MeetingJoin join() const override { return {}; }
+    bool isE2EE() const override { return false; }
+    void onData(DataHandler) override {}
+    void send(const QString &, const QByteArray &, bool) override {}
+    QObject *bridgeObject() override { return this; }
+};
 
 } // namespace
 
@@ -297,6 +316,61 @@ private slots:
         QCOMPARE(MtRecordMenu::recClock(3725), QStringLiteral("1:02:05"));
         QVERIFY(MtRecordMenu::cardText(true) != MtRecordMenu::cardText(false));
         QCOMPARE(MtRecordMenu::cardText(false), QStringLiteral("The host is recording this meeting to the cloud."));
+    }
+
+    // The meeting's "voicePrompt" (who hears the recording's spoken cue), the own setting and a
+    // seat that left the audio decide the cue a started cloud recording plays.
+    void recordingStartCue_data()
+    {
+        QTest::addColumn<QString>("voicePrompt");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("audioLeft");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("onJoin");
+        QTest::addColumn<QList<int>>("cues");
+        const QList<int> none;
+        const QList<int> started{MtSounds::RecordingStarted};
+        QTest::newRow("no rule, guest") << QString() << false << false << true << false << started;
+        QTest::newRow("all, host, running on entry")
+            << QStringLiteral("all") << true << false << true << true << QList<int>{MtSounds::RecordingOnJoin};
+        QTest::newRow("guests, guest") << QStringLiteral("guests") << false << false << true << false << started;
+        QTest::newRow("guests, host") << QStringLiteral("guests") << true << false << true << false << none;
+        QTest::newRow("none, guest") << QStringLiteral("none") << false << false << true << false << none;
+        QTest::newRow("all, audio left") << QStringLiteral("all") << false << true << true << false << none;
+        QTest::newRow("all, own setting off") << QStringLiteral("all") << false << false << false << false << none;
+    }
+    void recordingStartCue()
+    {
+        QFETCH(QString, voicePrompt);
+        QFETCH(bool, host);
+        QFETCH(bool, audioLeft);
+        QFETCH(bool, setting);
+        QFETCH(bool, onJoin);
+        QFETCH(QList<int>, cues);
+        SettingsStore::shared().setValue(QStringLiteral("recording.voicePrompt"), setting);
+        auto reset =
+            qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("recording.voicePrompt"), std::nullopt); });
+        QObject owner;
+        NoRoomBridge bridge;
+        MeetingDialogs dialogs({}, &owner);
+        QList<int> played;
+        MeetingRecording rec(bridge, dialogs, MtClock::system(),
+                             {.inRoom = [] { return true; },
+                              .isHost = [host] { return host; },
+                              .meetingId = [] { return QStringLiteral("m-1"); },
+                              .topic = [] { return QStringLiteral("Class"); },
+                              .cloudRecording = [] { return true; },
+                              .audioLeft = [audioLeft] { return audioLeft; },
+                              .sendRoomData = [](const QString &, const QVariantMap &, const QStringList &) {},
+                              .notice = [](const QString &, int) {},
+                              .cue = [&played](int cue) { played.append(cue); }},
+                             &owner);
+        QJsonObject meta;
+        if (!voicePrompt.isEmpty())
+            meta.insert(QStringLiteral("voicePrompt"), voicePrompt);
+        rec.recOnGrant(QJsonObject{{QStringLiteral("recording"), meta}});
+        rec.recStarted(onJoin);
+        QCOMPARE(played, cues);
     }
 };
 

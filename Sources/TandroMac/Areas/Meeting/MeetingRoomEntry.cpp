@@ -17,6 +17,7 @@
 #include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -121,7 +122,9 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     windowPort()->enterRoom();
     m_tileFeature->b4EnterRoom();
-    b5Reset();
+    // A new room forgets the gate's drops and the window's memory of the last one.
+    m_encryption->resetGateDrops();
+    windowPort()->resetRoomMemory();
     set(m_welcome, true, &MeetingSession::cardsChanged);
     set(m_connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
@@ -235,7 +238,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     m_hostTools->refreshParticipants();
     m_roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
     m_roomInfo->runHealthLater();
-    recOnConnected();
+    m_recorder->onConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
     if (takeShareOnConnect() && m_shareController) {
         if (m_shareController->isSharing())
@@ -287,6 +290,31 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
                                      QStringLiteral(" ms")
                                : QStringLiteral("leave: the media disconnect did not finish in ") +
                                      QString::number(elapsed.elapsed()) + QStringLiteral(" ms - leaving anyway"));
+}
+
+// A change of the encryption mode: the media connect again on the kept seat.
+void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
+{
+    m_leaving = true;
+    m_ignoreDisconnectUntil = m_deps.clock->now().addMSecs(ignoreDisconnectMs);
+    set(m_connectingCard, true, &MeetingSession::cardsChanged);
+    // On the next turn: the caller may be inside a call of the link this stops.
+    QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
+}
+
+QCoro::Task<> MeetingSession::runReconnectMedia()
+{
+    QPointer<MeetingSession> self(this);
+    m_encryption->stop();
+    if (m_room) {
+        tandro::room::RoomClient *room = m_room.get();
+        co_await room->disconnect();
+        if (!self)
+            co_return;
+    }
+    m_leaving = false;
+    if (m_mtPhase.is(MtPhase::Kind::Room))
+        co_await connectMedia(m_connectUrl, m_connectToken);
 }
 
 QString MeetingSession::notAllowedText(MtRun::Media media)

@@ -3,7 +3,8 @@
 #include "MeetingRoomInfo.h"
 #include "MtShared.h"
 
-#include "MeetingSession.h"
+#include "MeetingDevices.h"
+#include "MeetingDialogs.h"
 #include "MtAudioHardware.h"
 #include "MtJson.h"
 #include "MtRun.h"
@@ -41,14 +42,18 @@ using MtShared::onOff;
 
 } // namespace
 
-MeetingRoomInfo::MeetingRoomInfo(MeetingSession &session, MtAudioHardware &hardware)
-    : QObject(&session)
-    , m_session(session)
+MeetingRoomInfo::MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware,
+                                 MtClock &clock, Host host, QObject *parent)
+    : QObject(parent)
+    , m_devices(devices)
+    , m_dialogs(dialogs)
     , m_hardware(hardware)
+    , m_mtClock(clock)
+    , m_host(std::move(host))
     , m_mirror(SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true))
 {
     // Another speaker may be loud enough: the banner may show again.
-    connect(session.devices(), &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
+    connect(&devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
 }
 
 // ---- The room clock ----
@@ -58,10 +63,10 @@ void MeetingRoomInfo::startSecondTimer()
     if (m_secondTimer)
         m_secondTimer->cancel();
     m_secondTimer.reset();
-    QPointer<MeetingSession> session(&m_session);
-    m_secondTimer = m_session.mtClock().schedule(1000, true, [session] {
-        if (session)
-            session->tickRoomTimer();
+    QPointer<MeetingRoomInfo> self(this);
+    m_secondTimer = m_mtClock.schedule(1000, true, [self] {
+        if (self)
+            self->m_host.tick();
     });
 }
 
@@ -76,8 +81,8 @@ void MeetingRoomInfo::setClock(int seconds)
 
 int MeetingRoomInfo::meetingSeconds() const
 {
-    const QDateTime now = m_session.mtClock().now();
-    const QDateTime &roomStart = m_session.roomStart();
+    const QDateTime now = m_mtClock.now();
+    const QDateTime roomStart = m_host.roomStart();
     const double nowMs = double(now.toMSecsSinceEpoch());
     if (m_roomCreatedMs > 0 && m_roomCreatedMs <= nowMs)
         return int((nowMs - m_roomCreatedMs) / 1000.0);
@@ -86,8 +91,8 @@ int MeetingRoomInfo::meetingSeconds() const
 
 int MeetingRoomInfo::recordingSeconds() const
 {
-    const QDateTime now = m_session.mtClock().now();
-    const QDateTime &roomStart = m_session.roomStart();
+    const QDateTime now = m_mtClock.now();
+    const QDateTime roomStart = m_host.roomStart();
     double seconds = 0;
     if (m_recStartMs > 0)
         seconds = (double(now.toMSecsSinceEpoch()) - m_recStartMs) / 1000.0;
@@ -109,8 +114,8 @@ void MeetingRoomInfo::setVolBanner(bool shown)
 void MeetingRoomInfo::syncVolBanner()
 {
     bool low = false;
-    if (!m_volBannerClosed && !m_session.localMedia()->audioLeft()) {
-        if (const auto out = m_hardware.output(m_session.devices()->speakerId()); out && out->volume)
+    if (!m_volBannerClosed && !m_host.audioLeft()) {
+        if (const auto out = m_hardware.output(m_devices.speakerId()); out && out->volume)
             low = out->muted || *out->volume < 0.2;
     }
     setVolBanner(low);
@@ -118,7 +123,7 @@ void MeetingRoomInfo::syncVolBanner()
 
 void MeetingRoomInfo::volBannerUp()
 {
-    if (m_hardware.turnUpSpeakerVolume(m_session.devices()->speakerId()))
+    if (m_hardware.turnUpSpeakerVolume(m_devices.speakerId()))
         TdxLog::line(QStringLiteral("meeting: Turn up volume - the speaker is at 50 % now"));
     setVolBanner(false);
 }
@@ -182,19 +187,19 @@ void MeetingRoomInfo::onTearDown()
 
 void MeetingRoomInfo::onRoomInfo(bool recording)
 {
-    const double nowMs = double(m_session.mtClock().now().toMSecsSinceEpoch());
-    if (m_roomCreatedMs == 0 && m_session.room()) {
-        if (const auto created = m_session.room()->creationTime()) {
+    const double nowMs = double(m_mtClock.now().toMSecsSinceEpoch());
+    if (m_roomCreatedMs == 0 && m_host.room()) {
+        if (const auto created = m_host.room()->creationTime()) {
             m_roomCreatedMs = double(created->toMSecsSinceEpoch());
             emit secondsChanged();
         }
     }
     if (!m_firstInfoSeen) {
         m_firstInfoSeen = true;
-        m_session.onFirstRoomInfo();
+        m_host.firstRoomInfo();
     }
     // An encrypted meeting's recorder hears nothing worth showing.
-    if (recording && !m_session.isE2EE()) {
+    if (recording && !m_host.isE2EE()) {
         m_recFalsePending = false;
         ++m_recGraceGen;
         if (m_recording) {
@@ -209,9 +214,9 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
             setRecording(true, m_recPaused);
             emit secondsChanged();
             m_recInfoSeen = true;
-            m_session.recorder()->recStarted(!seenBefore);
+            m_host.recStarted(!seenBefore);
         }
-        m_session.hostToolsFeature()->refreshParticipants();
+        m_host.refreshParticipants();
         return;
     }
     m_recInfoSeen = true;
@@ -220,20 +225,20 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
     m_recFalsePending = true;
     const int gen = ++m_recGraceGen;
     QPointer<MeetingRoomInfo> self(this);
-    mtAfter(m_session.mtClock(), kRecGraceMs, [self, gen] {
+    mtAfter(m_mtClock, kRecGraceMs, [self, gen] {
         if (!self || self->m_recGraceGen != gen || !self->m_recFalsePending)
             return;
-        MeetingSession &session = self->m_session;
+        MeetingDialogs &dialogs = self->m_dialogs;
         self->m_recFalsePending = false;
         self->setRecording(false, false);
-        if (session.dialogs()->menu() == MtMenu::RecordCard || session.dialogs()->menu() == MtMenu::RecordCardFromMore)
-            session.dialogs()->setMenu(std::nullopt);
+        if (dialogs.menu() == MtMenu::RecordCard || dialogs.menu() == MtMenu::RecordCardFromMore)
+            dialogs.setMenu(std::nullopt);
         self->m_recStartMs = 0;
         emit self->secondsChanged();
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
         self->recStoppedPrompt();
         if (self)
-            session.hostToolsFeature()->refreshParticipants();
+            self->m_host.refreshParticipants();
     });
 }
 
@@ -251,26 +256,25 @@ bool MeetingRoomInfo::dropRecording()
 
 void MeetingRoomInfo::recStoppedPrompt()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.localMedia()->audioLeft())
+    if (!m_host.inRoom() || m_host.audioLeft())
         return;
-    if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) ||
-        !m_session.recorder()->recPromptAllowed())
+    if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
         return;
-    m_session.sounds().play(MtSounds::RecordingStopped, m_session.devices()->speakerId());
+    m_host.cue(MtSounds::RecordingStopped);
 }
 
 // ---- The join and leave cues ----
 
 void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
 {
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_mtClock.now();
     std::optional<bool> meetingFlag;
-    if (const auto &settings = m_session.grantSettings()) {
+    if (const auto settings = m_host.grantSettings()) {
         if (const auto client = MtJson::object(*settings, QStringLiteral("client")))
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
-    if (joined && m_session.isHost() && m_session.hostToolsFeature()->takeAdmitted()) {
-        m_session.sounds().play(MtSounds::Admitted, m_session.devices()->speakerId());
+    if (joined && m_host.isHost() && m_host.takeAdmitted()) {
+        m_host.cue(MtSounds::Admitted);
         return;
     }
     const bool on =
@@ -278,18 +282,18 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         (meetingFlag != true && SettingsStore::shared().boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
     if (!on || identity.isEmpty())
         return;
-    const QDateTime &roomStart = m_session.roomStart();
+    const QDateTime roomStart = m_host.roomStart();
     if (!roomStart.isValid() || roomStart.secsTo(now) < kQuietEntrySeconds)
         return;
-    m_session.sounds().play(joined ? MtSounds::Joined : MtSounds::Left, m_session.devices()->speakerId());
+    m_host.cue(joined ? MtSounds::Joined : MtSounds::Left);
 }
 
 // ---- The health lines after the first publish ----
 
 void MeetingRoomInfo::runRoomLine(const QString &label)
 {
-    tandro::room::RoomClient *room = m_session.room();
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !room)
+    tandro::room::RoomClient *room = m_host.room();
+    if (!m_host.inRoom() || !room)
         return;
     tandro::room::LocalParticipant &me = room->localParticipant();
     int others = 0;
@@ -309,25 +313,24 @@ void MeetingRoomInfo::runRoomLine(const QString &label)
             }
         }
     }
-    tandro::room::AudioDeviceManager *devices = m_session.audioDevices();
-    tandro::room::AudioDeviceManager &audio = devices ? *devices : tandro::room::AudioDeviceManager::shared();
+    tandro::room::AudioDeviceManager &audio = m_host.audio();
     MtRun::step(label + QStringLiteral(": state ") + stateName(room->connectionState()) + QStringLiteral(", mic ") +
                 onOff(me.isMicrophoneEnabled()) + QStringLiteral(", camera ") + onOff(me.isCameraEnabled()) +
                 QStringLiteral(", others ") + QString::number(others) + QStringLiteral(", their voices heard ") +
                 QString::number(voices) + QStringLiteral(", their pictures received ") + QString::number(pictures) +
                 QStringLiteral(" of ") + QString::number(videos) + QStringLiteral(", tiles ") +
-                QString::number(m_session.tilesFeature()->tileList().size()) + QStringLiteral(", microphone '") +
-                audio.inputDevice().name + QStringLiteral("', speaker '") + audio.outputDevice().name + u'\'');
+                QString::number(m_host.tileCount()) + QStringLiteral(", microphone '") + audio.inputDevice().name +
+                QStringLiteral("', speaker '") + audio.outputDevice().name + u'\'');
 }
 
 void MeetingRoomInfo::runHealthLater()
 {
     QPointer<MeetingRoomInfo> self(this);
-    const int gen = m_session.joinGen();
+    const int gen = m_host.joinGen();
     for (const auto &[ms, label] :
          {std::pair{5000, QStringLiteral("room after 5 s")}, std::pair{20000, QStringLiteral("room after 20 s")}}) {
-        mtAfter(m_session.mtClock(), ms, [self, gen, label] {
-            if (!self || self->m_session.joinGen() != gen || self->m_session.leaving())
+        mtAfter(m_mtClock, ms, [self, gen, label] {
+            if (!self || self->m_host.joinGen() != gen || self->m_host.leaving())
                 return;
             self->runRoomLine(label);
         });

@@ -7,11 +7,21 @@
 #include "MtClock.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
 
-class MeetingSession;
+#include <functional>
+#include <optional>
+
+namespace tandro::room {
+class AudioDeviceManager;
+class RoomClient;
+} // namespace tandro::room
+
+class MeetingDevices;
+class MeetingDialogs;
 class MtAudioHardware;
 
 class MeetingRoomInfo : public QObject
@@ -28,10 +38,42 @@ class MeetingRoomInfo : public QObject
     Q_PROPERTY(bool showTimer READ showTimer NOTIFY prefsChanged)
 
 public:
-    MeetingRoomInfo(MeetingSession &session, MtAudioHardware &hardware);
+    // What the room's information asks of its meeting besides the devices, the dialogs, the
+    // speaker's hardware and the clock.
+    struct Host
+    {
+        // The meeting's one-second tick, which the second timer runs.
+        std::function<void()> tick;
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<bool()> isE2EE;
+        std::function<bool()> leaving;
+        std::function<int()> joinGen;
+        // When this room was entered.
+        std::function<QDateTime()> roomStart;
+        std::function<std::optional<QJsonObject>()> grantSettings;
+        std::function<tandro::room::RoomClient *()> room;
+        std::function<tandro::room::AudioDeviceManager &()> audio;
+        // This seat left the meeting's audio: no cues, no banner.
+        std::function<bool()> audioLeft;
+        std::function<int()> tileCount;
+        // The first room information of a grant.
+        std::function<void()> firstRoomInfo;
+        // The room's recording started; `onJoin` when it ran before this seat came.
+        std::function<void(bool onJoin)> recStarted;
+        std::function<bool()> recPromptAllowed;
+        std::function<void()> refreshParticipants;
+        // Whether the host just admitted the one who joins, told once.
+        std::function<bool()> takeAdmitted;
+        // A sound cue (MtSounds::Cue) on the chosen speaker.
+        std::function<void(int cue)> cue;
+    };
+
+    MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware, MtClock &clock,
+                    Host host, QObject *parent);
 
     // The room clock: seconds in the room, advanced by the second timer, which runs the
-    // session's one-second tick.
+    // meeting's one-second tick.
     void startSecondTimer();
     int clock() const { return m_clock; }
     void advanceClock() { setClock(m_clock + 1); }
@@ -89,8 +131,11 @@ private:
     void setRecording(bool recording, bool paused);
     void setVolBanner(bool shown);
 
-    MeetingSession &m_session;
+    MeetingDevices &m_devices;
+    MeetingDialogs &m_dialogs;
     MtAudioHardware &m_hardware;
+    MtClock &m_mtClock;
+    Host m_host;
     MtRepeater m_secondTimer;
     int m_clock = 0;
     bool m_volBanner = false;

@@ -71,11 +71,55 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
                                     .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
                                    this);
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
-    m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
+    m_roomInfo = new MeetingRoomInfo(
+        *m_devices, *m_dialogs, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system(), *m_deps.clock,
+        {.tick = [this] { tickRoomTimer(); },
+         .inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .isE2EE = [this] { return isE2EE(); },
+         .leaving = [this] { return m_leaving; },
+         .joinGen = [this] { return m_joinGen; },
+         .roomStart = [this] { return m_roomStart; },
+         .grantSettings = [this] { return m_grantSettings; },
+         .room = [this] { return room(); },
+         .audio = [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); },
+         .audioLeft = [this] { return m_localMedia->audioLeft(); },
+         .tileCount = [this] { return int(m_tileFeature->tileList().size()); },
+         .firstRoomInfo = [this] { onFirstRoomInfo(); },
+         .recStarted = [this](bool onJoin) { m_recorder->recStarted(onJoin); },
+         .recPromptAllowed = [this] { return m_recorder->recPromptAllowed(); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+         .takeAdmitted = [this] { return m_hostTools->takeAdmitted(); },
+         .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
+        this);
     m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
     m_localMedia = new MeetingLocalMedia(
         *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
-    m_encryption = new MeetingEncryption(*this, {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs});
+    m_encryption = new MeetingEncryption(
+        *m_roomInfo, *m_dialogs,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .leaving = [this] { return m_leaving; },
+         .meetingId = [this] { return meetingId(); },
+         .grantSettings = [this] { return m_grantSettings; },
+         .room = [this] { return room(); },
+         .setRemovedAt = [this](const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; },
+         .publish = [this](const QByteArray &payload, const QString &topic,
+                           const QStringList &to) { m_dataChannel->publishRaw(payload, topic, to, true, nullptr); },
+         .tiles = [this] { return m_tileFeature->tileList(); },
+         .deliverOpened =
+             [this](const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
+                    bool dispatch) { m_dataChannel->deliver(plain, QString(), sender, name, packet, dispatch); },
+         .publishCamera = [this] { return m_localMedia->publishCamera(); },
+         .rebuildTiles = [this] { m_tileFeature->rebuildTiles(); },
+         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+         .share = [this] { return shareController(); },
+         .mediaSeatKept = [this] { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); },
+         .reconnectMedia = [this](int ignoreDisconnectMs) { reconnectMedia(ignoreDisconnectMs); },
+         .infoNotice = [this](const QString &text, int ms) { showNotice(text, ms, 0); }},
+        {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs}, this);
+    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
+        connect(this, signal, m_encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
     m_tileFeature = new MeetingTiles(*this);
     watchDevices();
@@ -83,7 +127,19 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
-    m_recorder = new MeetingRecording(*this);
+    m_recorder = new MeetingRecording(
+        *this, *m_dialogs, *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .meetingId = [this] { return meetingId(); },
+         .topic = [this] { return topic(); },
+         .cloudRecording = [this] { return m_roomInfo->recording(); },
+         .audioLeft = [this] { return m_localMedia->audioLeft(); },
+         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
+                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+         .notice = [this](const QString &text, int ms) { noticeFor(text, ms); },
+         .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
+        this);
     m_hostTools = new MeetingHostTools(*this);
     m_policy = new MeetingPolicy(
         {.inRoom = [this] { return inRoom(); },
@@ -110,6 +166,7 @@ MeetingSession::~MeetingSession()
     // The window's behaviour reads the session; it goes first.
     m_window.reset();
     // The link calls back into the session; it goes first.
+    disconnect(this, nullptr, m_encryption, nullptr);
     m_encryption->dropLink();
     m_events->finish();
     if (m_room)

@@ -116,11 +116,12 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
     Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
     Q_PROPERTY(MeetingRoomInfo *roomInfo READ roomInfoFeature CONSTANT)
-    // Data messages, chat, reactions, host tools and recording.
+    // Data messages, chat, reactions, host tools, recording and encryption.
     Q_PROPERTY(MeetingDataChannel *dataChannel READ dataChannel CONSTANT)
     Q_PROPERTY(MeetingChat *chat READ chatFeature CONSTANT)
     Q_PROPERTY(MeetingReactions *reactions READ reactionsFeature CONSTANT)
     Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
+    Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
@@ -275,10 +276,9 @@ public:
     const std::optional<QJsonObject> &grantSettings() const { return m_grantSettings; }
     QString selfName() const;
 
-    // Set by the encryption switch and by the service's seat notices.
+    // Set by the service's seat notices.
     void setIgnoreDisconnectUntil(const QDateTime &until) { m_ignoreDisconnectUntil = until; }
     void setSeatMovedAt(const std::optional<QDateTime> &at) { m_seatMovedAt = at; }
-    void setE2eeRemovedAt(const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; }
     void setEndingForAll(bool on) { m_endingForAll = on; }
 
     // ---- The features: callers use their objects (C++ `session.tilesFeature()->x()`, QML
@@ -295,6 +295,7 @@ public:
     MeetingHostTools *hostToolsFeature() const { return m_hostTools; }
     MeetingPolicy *policyFeature() const { return m_policy; }
     MeetingRecording *recorder() const { return m_recorder; }
+    MeetingEncryption *encryption() const { return m_encryption; }
 
     // When this room was entered.
     const QDateTime &roomStart() const { return m_roomStart; }
@@ -315,8 +316,6 @@ public:
     const QSet<QString> &statsOn() const { return m_stats->statsOn(); }
     // The buttons wait while the room's tracks settle after connecting.
     bool avSettling() const { return m_avSettling; }
-    // A new room forgets the gate's drops and the window's memory of the last one.
-    void b5Reset() { m_encryption->resetGateDrops(); windowPort()->resetRoomMemory(); }
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose() { m_dialogs->endFromClose(); }
     Q_INVOKABLE bool shareStartAllowed();
@@ -415,6 +414,9 @@ private:
     void statusCountdown();
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
+    // A change of the encryption mode: the media connect again on the kept seat, without loss.
+    void reconnectMedia(int ignoreDisconnectMs);
+    QCoro::Task<> runReconnectMedia();
 
     Deps m_deps;
     std::unique_ptr<tandro::room::RoomClient> m_room;
@@ -508,11 +510,10 @@ private:
     MeetingDevices *m_devices = nullptr;
     MeetingRoomInfo *m_roomInfo = nullptr;
 
-    // ---- Data messages, chat, reactions, security, host tools, policy and recording.
+    // ---- Data messages, chat, reactions, security, host tools, policy, recording, encryption.
     void initDataSide();
     void dataOnRoomEntry();
     void dataOnConnected();
-    void recOnConnected();
     void dataOnTearDown();
 
     MeetingDataChannel *m_dataChannel = nullptr;
@@ -521,29 +522,9 @@ private:
     MeetingHostTools *m_hostTools = nullptr;
     MeetingPolicy *m_policy = nullptr;
     MeetingRecording *m_recorder = nullptr;
-
-    // ---- End-to-end encryption: its state and logic are the encryption object's
-    // (MeetingEncryption.cpp). ----
-    Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
-
-public:
-    MeetingEncryption *encryption() const { return m_encryption; }
-    // What a change of the mode asks of the rest of the meeting: an opened sealed packet goes
-    // to the data side as if it came in plain; a running cloud recording stops at once (true
-    // when one ran); the media connect again on the kept seat, the drop that causes no loss.
-    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
-                       bool dispatch)
-    {
-        m_dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
-    }
-    bool mediaSeatKept() const { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); }
-    void reconnectMedia(int ignoreDisconnectMs);
-
-private:
-    QCoro::Task<> runReconnectMedia();
-    MeetingLocalMedia *m_localMedia = nullptr;
     MeetingEncryption *m_encryption = nullptr;
-    // ---- end of the end-to-end encryption block ----
+
+    MeetingLocalMedia *m_localMedia = nullptr;
     // The statistics snapshot posted each second in the room.
     std::unique_ptr<MtStats> m_stats = std::make_unique<MtStats>();
     MtAppLink *m_appLink = nullptr;

@@ -2,12 +2,10 @@
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
 #include "MeetingChat.h"
 
-#include "MeetingSession.h"
-
 #include "MtApi.h"
 #include "MtChatApi.h"
+#include "MtClock.h"
 #include "MtJson.h"
-#include "MtSounds.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -68,9 +66,10 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-MeetingChat::MeetingChat(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingChat::MeetingChat(MtClock &clock, Host host, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_host(std::move(host))
     , m_model(new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
                               "id", this))
 {
@@ -156,7 +155,7 @@ void MeetingChat::setSavedNote(bool on)
 
 void MeetingChat::onRoomEntry()
 {
-    setSavedNote(!m_session.chatToken().isEmpty());
+    setSavedNote(!m_host.chatToken().isEmpty());
     m_seen.clear();
     m_pending.clear();
     m_postQueue.clear();
@@ -172,7 +171,7 @@ void MeetingChat::peerLeft(const QString &identity)
 
 void MeetingChat::sendChat(const QString &raw)
 {
-    if (!m_session.inRoom() || (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowChat))
+    if (!m_host.inRoom() || (!m_host.isHost() && !m_host.security().allowChat))
         return;
     QString text = trimmedChat(raw);
     if (text.isEmpty())
@@ -186,11 +185,11 @@ void MeetingChat::sendChat(const QString &raw)
 
 bool MeetingChat::chatTrySendThroughServer(const QString &text)
 {
-    if (m_legacy || m_session.meetingId().isEmpty())
+    if (m_legacy || m_host.meetingId().isEmpty())
         return false;
-    if (!((m_session.isHost() && !signedInToken().isEmpty()) || !m_session.chatToken().isEmpty()))
+    if (!((m_host.isHost() && !signedInToken().isEmpty()) || !m_host.chatToken().isEmpty()))
         return false;
-    if (!m_toId.isEmpty() && !m_session.dataChannel()->tileShown(m_toId))
+    if (!m_toId.isEmpty() && !m_host.present(m_toId))
         return false;
     const QString id = newClientMsgId();
     pushPending(id, {text, m_toId, m_toName, false});
@@ -209,30 +208,28 @@ void MeetingChat::pushPending(const QString &id, Pending entry)
 
 void MeetingChat::sendChatDirect(const QString &text)
 {
-    const double ts = double(m_session.mtClock().now().toMSecsSinceEpoch());
+    const double ts = double(m_clock.now().toMSecsSinceEpoch());
     if (!m_toId.isEmpty()) {
-        if (!m_session.dataChannel()->tileShown(m_toId)) {
-            m_session.showNotice(m_toName + QStringLiteral(" is no longer in the meeting."), 2500,
-                                 MeetingSession::noticeKind(QStringLiteral(" is no longer in the meeting.")));
+        if (!m_host.present(m_toId)) {
+            m_host.notice(m_toName + QStringLiteral(" is no longer in the meeting."));
             clearTo();
             return;
         }
-        m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
-                               {{QStringLiteral("text"), text},
-                                {QStringLiteral("ts"), ts},
-                                {QStringLiteral("private"), true},
-                                {QStringLiteral("to"), m_toId}},
-                               {m_toId});
+        m_host.sendRoomData(QStringLiteral("chat"),
+                            {{QStringLiteral("text"), text},
+                             {QStringLiteral("ts"), ts},
+                             {QStringLiteral("private"), true},
+                             {QStringLiteral("to"), m_toId}},
+                            {m_toId});
         return;
     }
-    m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
-                                          {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}});
+    m_host.sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}}, {});
 }
 
 QString MeetingChat::newClientMsgId()
 {
-    return QStringLiteral("n-") + QString::number(m_session.mtClock().now().toMSecsSinceEpoch()) + u'-' +
-           QString::number(++m_seq) + u'-' + QString::number(QRandomGenerator::global()->bounded(1000000));
+    return QStringLiteral("n-") + QString::number(m_clock.now().toMSecsSinceEpoch()) + u'-' + QString::number(++m_seq) +
+           u'-' + QString::number(QRandomGenerator::global()->bounded(1000000));
 }
 
 void MeetingChat::setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason)
@@ -280,18 +277,18 @@ QCoro::Task<> MeetingChat::runChatPost(QString id)
 {
     QPointer<MeetingChat> self(this);
     const Pending entry = m_pending.at(id);
-    const QString meetingId = m_session.meetingId();
-    const QString chatToken = m_session.chatToken();
-    const QString bearer = m_session.isHost() ? signedInToken() : QString();
+    const QString meetingId = m_host.meetingId();
+    const QString chatToken = m_host.chatToken();
+    const QString bearer = m_host.isHost() ? signedInToken() : QString();
     QJsonObject body{{QStringLiteral("text"), entry.text}, {QStringLiteral("clientMsgId"), id}};
     if (!entry.to.isEmpty())
         body.insert(QStringLiteral("to"), entry.to);
     auto stillHere = [&] {
-        return self && m_session.inRoom() && m_session.meetingId() == meetingId;
+        return self && m_host.inRoom() && m_host.meetingId() == meetingId;
     };
     MtApiResult result;
     if (!bearer.isEmpty()) {
-        QString from = m_session.chatIdentity();
+        QString from = m_host.chatIdentity();
         if (from.isEmpty() && !m_meUserId.isEmpty())
             from = QStringLiteral("host-") + m_meUserId + QStringLiteral("-native");
         if (from.isEmpty()) {
@@ -334,17 +331,17 @@ QCoro::Task<> MeetingChat::runChatPost(QString id)
         m_legacy = true;
         setSavedNote(false);
         it->second.done = true;
-        const double ts = double(m_session.mtClock().now().toMSecsSinceEpoch());
+        const double ts = double(m_clock.now().toMSecsSinceEpoch());
         if (!it->second.to.isEmpty())
-            m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
-                                   {{QStringLiteral("text"), it->second.text},
-                                    {QStringLiteral("ts"), ts},
-                                    {QStringLiteral("private"), true},
-                                    {QStringLiteral("to"), it->second.to}},
-                                   {it->second.to});
+            m_host.sendRoomData(QStringLiteral("chat"),
+                                {{QStringLiteral("text"), it->second.text},
+                                 {QStringLiteral("ts"), ts},
+                                 {QStringLiteral("private"), true},
+                                 {QStringLiteral("to"), it->second.to}},
+                                {it->second.to});
         else
-            m_session.dataChannel()->sendRoomData(QStringLiteral("chat"),
-                                   {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}});
+            m_host.sendRoomData(QStringLiteral("chat"),
+                                {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}}, {});
     } else {
         setChatNotSent(id, result.message(QStringLiteral("The message was not sent.")));
     }
@@ -378,8 +375,8 @@ bool MeetingChat::chatHandleServerPacket(const QString &fromId, const QJsonObjec
     const QString fromName = MtJson::str(packet, QStringLiteral("fromName"));
     const bool priv = MtJson::flag(packet, QStringLiteral("private")).value_or(false);
     const QString toName = MtJson::str(packet, QStringLiteral("toName"));
-    const QString chatIdentity = m_session.chatIdentity();
-    const bool host = m_session.isHost();
+    const QString chatIdentity = m_host.chatIdentity();
+    const bool host = m_host.isHost();
     const bool mine = (!chatIdentity.isEmpty() && fromIdentity == chatIdentity) ||
                       (host && !m_meUserId.isEmpty() &&
                        fromIdentity == QStringLiteral("host-") + m_meUserId + QStringLiteral("-native"));
@@ -418,7 +415,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         line.who = dmPeer.isEmpty() ? QStringLiteral("You") : QStringLiteral("Me to ") + dmPeer;
     } else {
         chatSound();
-        m_session.a11yAnnounce(
+        m_host.announce(
             line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
             (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name,
             false);
@@ -427,7 +424,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     line.id = ++m_msgSeq;
     line.text = text;
     line.mine = mine;
-    line.clock = clockText(m_session.mtClock().now());
+    line.clock = clockText(m_clock.now());
     line.clientMsgId = clientMsgId;
     m_chat.append(line);
     while (m_chat.size() > kChatMax)
@@ -436,7 +433,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         setUnread(m_unread + 1);
         if (SettingsStore::shared().boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
             const QString shown = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
-            m_session.showNotice(line.who + QStringLiteral(": ") + shown, 2500, 0);
+            m_host.preview(line.who + QStringLiteral(": ") + shown);
         }
     }
     publishChat();
@@ -445,14 +442,12 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
 
 void MeetingChat::openChatTo(const QString &identity, const QString &name)
 {
-    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowChat) {
-        m_session.showNotice(QStringLiteral("Chat is turned off."), 2500,
-                             MeetingSession::noticeKind(QStringLiteral("Chat is turned off.")));
+    if (!m_host.isHost() && !m_host.security().allowChat) {
+        m_host.notice(QStringLiteral("Chat is turned off."));
         return;
     }
-    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowPrivateChat) {
-        const QString text = QStringLiteral("The host allows messages to everyone only.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+    if (!m_host.isHost() && !m_host.security().allowPrivateChat) {
+        m_host.notice(QStringLiteral("The host allows messages to everyone only."));
         return;
     }
     setTo(identity, name);
@@ -474,11 +469,11 @@ void MeetingChat::toggleChatPanel()
 
 void MeetingChat::chatSound()
 {
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_clock.now();
     if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
         return;
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;
     m_cueAt = now;
-    m_session.sounds().play(MtSounds::Chat, m_session.devices()->speakerId());
+    m_host.chime();
 }

@@ -4,6 +4,7 @@
 // it. Owned by the meeting session; main thread.
 
 #include "MtMeetingValues.h"
+#include "MtSecurity.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -13,11 +14,13 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QSet>
+#include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <optional>
 
-class MeetingSession;
+class MtClock;
 class ShListModel;
 
 class MeetingChat : public QObject
@@ -34,7 +37,30 @@ class MeetingChat : public QObject
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
 
 public:
-    explicit MeetingChat(MeetingSession &session);
+    // What the chat asks of its meeting besides the clock.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<QString()> meetingId;
+        // The service's chat token of this seat and the identity it names; empty without one.
+        std::function<QString()> chatToken;
+        std::function<QString()> chatIdentity;
+        // The host's switches of chat and of private chat.
+        std::function<MtSecurity()> security;
+        // Whether a participant is in the room now, for a direct line to them.
+        std::function<bool(const QString &identity)> present;
+        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+        // For the screen reader; `hostOnly` as the meeting's announcements have it.
+        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        // The chat cue, on the chosen speaker.
+        std::function<void()> chime;
+        // A notice of the kind its text says; a line's preview, as information.
+        std::function<void(const QString &text)> notice;
+        std::function<void(const QString &text)> preview;
+    };
+
+    MeetingChat(MtClock &clock, Host host, QObject *parent);
 
     Q_INVOKABLE void sendChat(const QString &text);
     bool chatTrySendThroughServer(const QString &text);
@@ -102,7 +128,8 @@ private:
     // The chat cue, at most once in a short while.
     void chatSound();
 
-    MeetingSession &m_session;
+    MtClock &m_clock;
+    Host m_host;
     QList<MtChatMessage> m_chat;
     ShListModel *m_model = nullptr;
     int m_unread = 0;

@@ -8,7 +8,23 @@
 void MeetingSession::initDataSide()
 {
     m_dataChannel = new MeetingDataChannel(*this);
-    m_chatFeature = new MeetingChat(*this);
+    m_chatFeature = new MeetingChat(
+        *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .meetingId = [this] { return meetingId(); },
+         .chatToken = [this] { return m_chatToken; },
+         .chatIdentity = [this] { return m_chatIdentity; },
+         .security = [this] { return m_hostTools->security(); },
+         .present = [this](const QString &identity) { return m_dataChannel->tileShown(identity); },
+         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
+                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+         .announce = [this](const QString &kind, const QString &text,
+                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
+         .chime = [this] { sounds().play(MtSounds::Chat, m_devices->speakerId()); },
+         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
+         .preview = [this](const QString &text) { showNotice(text, 2500, 0); }},
+        this);
     m_reactions = new MeetingReactions(
         *m_tileFeature, *m_deps.clock,
         {.inRoom = [this] { return inRoom(); },
@@ -61,11 +77,6 @@ void MeetingSession::dataOnConnected()
     if (m_isHost)
         m_hostTools->startWaitingPoll();
     m_hostTools->refreshParticipants();
-}
-
-void MeetingSession::recOnConnected()
-{
-    m_recorder->onConnected();
 }
 
 void MeetingSession::recTearDown()

@@ -3,12 +3,13 @@
 // host's switch of the mode with the media reconnection it leads to.
 #include "MeetingEncryption.h"
 
-#include "MeetingLocalMedia.h"
-#include "MeetingSession.h"
+#include "MeetingDialogs.h"
+#include "MeetingRoomInfo.h"
 #include "MtApi.h"
 #include "MtE2eeGate.h"
 #include "MtJson.h"
 #include "MtOnce.h"
+#include "MtShareControl.h"
 
 #include "KeyProvider.h"
 #include "RoomClient.h"
@@ -19,7 +20,6 @@
 #include <QCoroSignal>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -58,22 +58,23 @@ QCoro::Task<> sleepOn(MtClock &clock, int ms)
 
 } // namespace
 
-MeetingEncryption::MeetingEncryption(MeetingSession &session, Deps deps)
-    : QObject(&session)
-    , m_session(session)
+MeetingEncryption::MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host host, Deps deps,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_roomInfo(roomInfo)
+    , m_dialogs(dialogs)
+    , m_host(std::move(host))
     , m_deps(std::move(deps))
     , m_switch(std::make_unique<MtSessionE2ee>(*this, this))
 {
-    // The shield's line and the switch also follow the phase, the host role and the local switch.
-    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
-        connect(&session, signal, this, [this] { refreshShown(false); });
+    // The shield's line and the switch also follow the local switch.
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { refreshShown(false); });
     refreshShown(false);
 }
 
 MeetingEncryption::~MeetingEncryption()
 {
-    // The session dropped the link already; what is left calls nothing of it.
+    // The meeting dropped the link already; what is left calls nothing of it.
     m_retry.reset();
     m_link.reset();
     m_switch.reset();
@@ -81,7 +82,6 @@ MeetingEncryption::~MeetingEncryption()
 
 void MeetingEncryption::dropLink()
 {
-    disconnect(&m_session, nullptr, this, nullptr);
     m_retry.reset();
     m_link.reset();
     m_switch.reset();
@@ -120,11 +120,11 @@ void MeetingEncryption::setWanted(bool on)
 void MeetingEncryption::onGrant()
 {
     QString line;
-    MtE2eeMode next = MtE2eeMode::fromGrant(m_session.grantSettings(), &line);
+    MtE2eeMode next = MtE2eeMode::fromGrant(m_host.grantSettings(), &line);
     if (!line.isEmpty())
         TdxLog::line(line);
     setMode(next);
-    m_session.setE2eeRemovedAt(std::nullopt);
+    m_host.setRemovedAt(std::nullopt);
 }
 
 std::optional<tandro::room::E2eeOptions> MeetingEncryption::roomOptions(tandro::room::RoomClient &room)
@@ -141,7 +141,7 @@ std::optional<tandro::room::E2eeOptions> MeetingEncryption::roomOptions(tandro::
 void MeetingEncryption::beforeConnect()
 {
     stop();
-    const bool rule = mtE2eeRule(m_session.grantSettings(), m_mode);
+    const bool rule = mtE2eeRule(m_host.grantSettings(), m_mode);
     if (allowedHere()) {
         TdxLog::line(rule ? QStringLiteral("e2ee: experimental switch on and this meeting's e2ee rule is on - the "
                                            "E2EE session will run")
@@ -160,7 +160,7 @@ void MeetingEncryption::beforeConnect()
 
 QCoro::Task<> MeetingEncryption::afterConnect()
 {
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     if (!m_wanted || !room || !m_switch)
         co_return;
     QPointer<MeetingEncryption> self(this);
@@ -209,7 +209,7 @@ void MeetingEncryption::stop()
 
 bool MeetingEncryption::isE2EE() const
 {
-    if (m_session.mtPhase().is(MtPhase::Kind::Room) && m_mode.known && m_mode.on)
+    if (m_host.inRoom() && m_mode.known && m_mode.on)
         return true;
     if (!m_link)
         return false;
@@ -223,14 +223,13 @@ bool MeetingEncryption::isE2EE() const
 
 MtE2eeLine MeetingEncryption::stateText() const
 {
-    return mtE2eeStateText(m_session.mtPhase().is(MtPhase::Kind::Room), m_status);
+    return mtE2eeStateText(m_host.inRoom(), m_status);
 }
 
 MtE2eeToggleRow MeetingEncryption::toggleRow() const
 {
     const QString fellBack = mtE2eeFellBack(m_status) ? stateText().text : QString();
-    return mtE2eeToggleRow(m_session.mtPhase().is(MtPhase::Kind::Room), m_session.isHost(), m_mode, allowedHere(),
-                           fellBack);
+    return mtE2eeToggleRow(m_host.inRoom(), m_host.isHost(), m_mode, allowedHere(), fellBack);
 }
 
 void MeetingEncryption::setE2eeStatus(const MtE2eeStatus &status)
@@ -243,7 +242,7 @@ void MeetingEncryption::setE2eeStatus(const MtE2eeStatus &status)
     refreshShown(true);
     // Said at once: the media are no longer end to end although the meeting is meant to be.
     if (mtE2eeFellBack(m_status) && (!was || wasReason != m_status.reason))
-        m_session.showNotice(stateText().text, kModeNoticeMs, 0);
+        m_host.infoNotice(stateText().text, kModeNoticeMs);
 }
 
 // ---- What the link and the switch ask of the meeting.
@@ -255,16 +254,16 @@ MtE2eeRoomState MeetingEncryption::e2eeRoomState()
 
 void MeetingEncryption::e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to)
 {
-    m_session.dataChannel()->publishRaw(payload, topic, to, true, nullptr);
+    m_host.publish(payload, topic, to);
 }
 
 void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
 {
-    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
+    const QList<MtTileModel> tiles = m_host.tiles();
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
     const QString name = tile != tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
-    m_session.deliverOpened(plain, sender, name, doc.object(), doc.isObject());
+    m_host.deliverOpened(plain, sender, name, doc.object(), doc.isObject());
 }
 
 void MeetingEncryption::e2eeRequestEncryption(bool on)
@@ -275,18 +274,18 @@ void MeetingEncryption::e2eeRequestEncryption(bool on)
 
 tandro::room::RoomClient *MeetingEncryption::e2eeRoom() const
 {
-    return m_session.room();
+    return m_host.room();
 }
 
 QCoro::Task<bool> MeetingEncryption::e2eeRepublishCamera()
 {
-    const auto r = co_await m_session.localMedia()->publishCamera();
+    const auto r = co_await m_host.publishCamera();
     co_return r.has_value();
 }
 
 void MeetingEncryption::e2eeTilesChanged()
 {
-    m_session.tilesFeature()->rebuildTiles();
+    m_host.rebuildTiles();
 }
 
 // ---- What the room tells.
@@ -327,14 +326,14 @@ bool MeetingEncryption::gateDrop(const QString &reason, const QString &topic)
 
 void MeetingEncryption::modeRequest(bool wantOn)
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.isHost() || !m_mode.known ||
-        m_session.meetingId().isEmpty() || m_mode.busy || m_mode.on == wantOn)
+    if (!m_host.inRoom() || !m_host.isHost() || !m_mode.known || m_host.meetingId().isEmpty() || m_mode.busy ||
+        m_mode.on == wantOn)
         return;
     if (!wantOn) {
         modeSend(false);
         return;
     }
-    if (!allowedHere() || m_session.dialogs()->dialog())
+    if (!allowedHere() || m_dialogs.dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::E2eeSwitchOn;
@@ -342,15 +341,14 @@ void MeetingEncryption::modeRequest(bool wantOn)
     d.message = QStringLiteral("Cloud recording stops and translated captions are switched off for everyone.");
     d.primary = QStringLiteral("Switch on");
     d.close = QStringLiteral("Cancel");
-    m_session.dialogs()->openDialog(d);
+    m_dialogs.openDialog(d);
 }
 
 void MeetingEncryption::modeSend(bool wantOn)
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.isHost() || !m_mode.known || m_mode.busy ||
-        m_mode.on == wantOn)
+    if (!m_host.inRoom() || !m_host.isHost() || !m_mode.known || m_mode.busy || m_mode.on == wantOn)
         return;
-    const QString meetingId = m_session.meetingId();
+    const QString meetingId = m_host.meetingId();
     MtE2eeMode busy = m_mode;
     busy.busy = true;
     setMode(busy);
@@ -366,8 +364,7 @@ void MeetingEncryption::modeSend(bool wantOn)
         MtE2eeMode idle = self->m_mode;
         idle.busy = false;
         self->setMode(idle);
-        MeetingSession &session = self->m_session;
-        if (!session.mtPhase().is(MtPhase::Kind::Room) || session.meetingId() != meetingId)
+        if (!self->m_host.inRoom() || self->m_host.meetingId() != meetingId)
             co_return;
         if (r.ok) {
             const QJsonObject answer = r.object();
@@ -386,17 +383,17 @@ void MeetingEncryption::modeSend(bool wantOn)
         note.title = QStringLiteral("The encryption mode was not changed");
         note.message = mtE2eeRefusalText(r);
         note.close = QStringLiteral("OK");
-        session.dialogs()->openDialog(note);
+        self->m_dialogs.openDialog(note);
     }(QPointer<MeetingEncryption>(this), path, body, meetingId);
 }
 
 void MeetingEncryption::modeOnPacket(const QJsonObject &packet)
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room))
+    if (!m_host.inRoom())
         return;
     const MtE2eeModePacket p = mtE2eeReadModePacket(packet, m_mode);
     if (p.removesSeat) {
-        m_session.setE2eeRemovedAt(m_deps.clock->now());
+        m_host.setRemovedAt(m_deps.clock->now());
         TdxLog::line(QStringLiteral("e2ee mode: the server removes this seat - the meeting is end-to-end encrypted "
                                     "and this app cannot encrypt"));
     }
@@ -422,34 +419,34 @@ void MeetingEncryption::modeApply(bool on, double rev)
     setMode(next);
     TdxLog::line(on ? QStringLiteral("e2ee mode: the host switched the meeting to end-to-end")
                     : QStringLiteral("e2ee mode: the host switched the meeting to standard"));
-    if (on && m_session.roomInfoFeature()->dropRecording()) {
+    if (on && m_roomInfo.dropRecording()) {
         TdxLog::line(QStringLiteral("recording: stopped at once by the switch to end-to-end"));
-        m_session.roomInfoFeature()->recStoppedPrompt();
-        m_session.hostToolsFeature()->refreshParticipants();
-        m_session.showNotice(QStringLiteral("Recording stopped. End-to-end encryption is on - cloud recording and "
-                                            "translated captions are off."),
-                             kModeNoticeMs, 0);
+        m_roomInfo.recStoppedPrompt();
+        m_host.refreshParticipants();
+        m_host.infoNotice(QStringLiteral("Recording stopped. End-to-end encryption is on - cloud recording and "
+                                         "translated captions are off."),
+                          kModeNoticeMs);
     } else {
-        m_session.showNotice(mtE2eeSwitchedNotice(on, m_session.isHost()), kModeNoticeMs, 0);
+        m_host.infoNotice(mtE2eeSwitchedNotice(on, m_host.isHost()), kModeNoticeMs);
     }
     modeRejoin();
 }
 
 void MeetingEncryption::modeRejoin()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !m_mode.known)
+    if (!m_host.inRoom() || !m_mode.known)
         return;
     const bool target = m_mode.on && allowedHere();
     if (target == m_wanted)
         return;
-    if (!m_session.mediaSeatKept()) {
+    if (!m_host.mediaSeatKept()) {
         TdxLog::line(QStringLiteral("e2ee mode: the media connection cannot be renewed (no seat kept) - leave and "
                                     "join again to follow the new mode"));
         return;
     }
-    if (m_session.leaving())
+    if (m_host.leaving())
         return;
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     if (share && share->isSharing()) {
         TdxLog::line(QStringLiteral("e2ee mode: stopping the screen share before the media connects again"));
         share->stop();
@@ -461,31 +458,5 @@ void MeetingEncryption::modeRejoin()
     }
     TdxLog::line(target ? QStringLiteral("e2ee mode: connecting the media again with the E2EE session")
                         : QStringLiteral("e2ee mode: connecting the media again without the E2EE session"));
-    m_session.reconnectMedia(kIgnoreDisconnectMs);
-}
-
-// ---- What a change of the mode asks of the session core and its neighbours.
-
-void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
-{
-    m_leaving = true;
-    m_ignoreDisconnectUntil = m_deps.clock->now().addMSecs(ignoreDisconnectMs);
-    set(m_connectingCard, true, &MeetingSession::cardsChanged);
-    // On the next turn: the caller may be inside a call of the link this stops.
-    QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
-}
-
-QCoro::Task<> MeetingSession::runReconnectMedia()
-{
-    QPointer<MeetingSession> self(this);
-    m_encryption->stop();
-    if (m_room) {
-        tandro::room::RoomClient *room = m_room.get();
-        co_await room->disconnect();
-        if (!self)
-            co_return;
-    }
-    m_leaving = false;
-    if (m_mtPhase.is(MtPhase::Kind::Room))
-        co_await connectMedia(m_connectUrl, m_connectToken);
+    m_host.reconnectMedia(kIgnoreDisconnectMs);
 }

@@ -9,10 +9,13 @@
 #include "MtE2eeMode.h"
 #include "MtE2eeStatus.h"
 #include "MtSessionE2ee.h"
+#include "MtTileModel.h"
 
+#include "RoomError.h"
 #include "RoomTypes.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
@@ -26,7 +29,9 @@ class FrameCryptor;
 class RoomClient;
 } // namespace tandro::room
 
-class MeetingSession;
+class MeetingDialogs;
+class MeetingRoomInfo;
+class MtShareControl;
 
 class MeetingEncryption : public QObject, public MtE2eeLinkHost, public MtSessionE2eeHost
 {
@@ -56,11 +61,41 @@ public:
         std::function<qint64()> uptimeMs;
     };
 
-    MeetingEncryption(MeetingSession &session, Deps deps);
+    // What the encryption asks of its meeting besides the room's information and the dialogs.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<bool()> leaving;
+        std::function<QString()> meetingId;
+        std::function<std::optional<QJsonObject>()> grantSettings;
+        std::function<tandro::room::RoomClient *()> room;
+        // When the service removed this seat for the mode; none after a new grant.
+        std::function<void(const std::optional<QDateTime> &at)> setRemovedAt;
+        std::function<void(const QByteArray &payload, const QString &topic, const QStringList &to)> publish;
+        std::function<QList<MtTileModel>()> tiles;
+        // An opened sealed packet goes to the data side as if it came in plain.
+        std::function<void(const QByteArray &plain, const QString &sender, const QString &name,
+                           const QJsonObject &packet, bool dispatch)>
+            deliverOpened;
+        std::function<QCoro::Task<tandro::room::RoomResult<void>>()> publishCamera;
+        std::function<void()> rebuildTiles;
+        std::function<void()> refreshParticipants;
+        std::function<MtShareControl *()> share;
+        // The media connect again on the kept seat, the drop that causes no loss.
+        std::function<bool()> mediaSeatKept;
+        std::function<void(int ignoreDisconnectMs)> reconnectMedia;
+        // A notice as information, whatever its words.
+        std::function<void(const QString &text, int ms)> infoNotice;
+    };
+
+    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host host, Deps deps, QObject *parent);
     ~MeetingEncryption() override;
 
-    // The session goes: the link calls back into it, so the link and the switch go first.
+    // The meeting goes: the link calls back into it, so the link and the switch go first.
     void dropLink();
+    // What the shield and the switch show follows the phase and the host role as well.
+    void refresh() { refreshShown(false); }
 
     const MtE2eeStatus &status() const { return m_status; }
     const MtE2eeMode &mode() const { return m_mode; }
@@ -129,7 +164,9 @@ private:
     void refreshShown(bool statusMoved);
     void modeRejoin();
 
-    MeetingSession &m_session;
+    MeetingRoomInfo &m_roomInfo;
+    MeetingDialogs &m_dialogs;
+    Host m_host;
     Deps m_deps;
     MtE2eeMode m_mode;
     MtE2eeStatus m_status;

@@ -2,8 +2,10 @@
 // recording on this computer through the installed hook.
 #include "MeetingRecording.h"
 
-#include "MeetingSession.h"
+#include "MeetingBridge.h"
+#include "MeetingDialogs.h"
 #include "MtApi.h"
+#include "MtClock.h"
 #include "MtJson.h"
 #include "MtRecord.h"
 #include "MtSounds.h"
@@ -28,9 +30,13 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 
 } // namespace
 
-MeetingRecording::MeetingRecording(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host host,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_dialogs(dialogs)
+    , m_clock(clock)
+    , m_host(std::move(host))
 {
     if (MtRecordHook *hook = MtRecord::hook())
         hook->meetingOpened();
@@ -50,12 +56,12 @@ void MeetingRecording::setLocal(bool recording, bool paused)
 
 void MeetingRecording::announceLocal(const QStringList &to, bool toNewcomer)
 {
-    if (!m_session.inRoom())
+    if (!m_host.inRoom())
         return;
     QVariantMap fields{{QStringLiteral("on"), m_localRecording}};
     if (toNewcomer)
         fields.insert(QStringLiteral("joined"), true);
-    m_session.dataChannel()->sendRoomData(kLocalPacket, fields, to);
+    m_host.sendRoomData(kLocalPacket, fields, to);
 }
 
 void MeetingRecording::peerJoined(const QString &identity)
@@ -110,16 +116,13 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
                                                                       "computer")
                                                      : QStringLiteral("a participant stopped recording on their "
                                                                       "computer")));
-    m_session.showNotice(text, 4000, MeetingSession::noticeKind(text));
+    m_host.notice(text, 4000);
     // The same spoken cues as a cloud recording's.
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
-    if (prompt && !m_session.localMedia()->audioLeft()) {
+    if (prompt && !m_host.audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
-        m_session.sounds().play(!on      ? MtSounds::RecordingStopped
-                                : joined ? MtSounds::RecordingOnJoin
-                                         : MtSounds::RecordingStarted,
-                                m_session.devices()->speakerId());
+        m_host.cue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
     }
 }
 
@@ -154,15 +157,13 @@ void MeetingRecording::recApplyMeta(const QJsonObject &meta)
             recSyncLocal();
         }
     }
-    if (m_session.inRoom() && m_session.isHost() && flagOn(meta, "pendingConfirm") &&
-        !m_session.roomInfoFeature()->recording())
+    if (m_host.inRoom() && m_host.isHost() && flagOn(meta, "pendingConfirm") && !m_host.cloudRecording())
         recHostConfirm();
 }
 
 void MeetingRecording::recHostConfirm()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_recConfirmOpen || m_session.roomInfoFeature()->recording() ||
-        m_session.dialogs()->dialog())
+    if (!m_host.inRoom() || !m_host.isHost() || m_recConfirmOpen || m_host.cloudRecording() || m_dialogs.dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -172,36 +173,34 @@ void MeetingRecording::recHostConfirm()
                                "meeting will be told that it is being recorded.");
     d.primary = QStringLiteral("Record");
     d.close = QStringLiteral("Not now");
-    m_session.dialogs()->openDialog(std::move(d));
+    m_dialogs.openDialog(std::move(d));
 }
 
 void MeetingRecording::recConfirmAnswer(bool start)
 {
     m_recConfirmOpen = false;
-    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty())
+    if (!m_host.inRoom() || !m_host.isHost() || m_host.meetingId().isEmpty())
         return;
     TdxLog::line(QStringLiteral("recording: the host chose ") +
                  (start ? QStringLiteral("Record") : QStringLiteral("Not now")) +
                  QStringLiteral(" (ask host to confirm)"));
-    [](QPointer<MeetingSession> session, QString path, bool start) -> QCoro::Task<> {
+    [](QPointer<MeetingRecording> self, QString path, bool start) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, QJsonObject());
-        if (r.ok || !start || !session || !session->inRoom())
+        if (r.ok || !start || !self || !self->m_host.inRoom())
             co_return;
-        const QString text = r.message(QStringLiteral("The recording could not be started."));
-        session->showNotice(text, 2500, MeetingSession::noticeKind(text));
-    }(&m_session, livePath(m_session.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")),
-                                                                   start);
+        self->m_host.notice(r.message(QStringLiteral("The recording could not be started.")), 2500);
+    }(this, livePath(m_host.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")), start);
 }
 
 void MeetingRecording::recFetchLive()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty())
+    if (!m_host.inRoom() || !m_host.isHost() || m_host.meetingId().isEmpty())
         return;
     [](QPointer<MeetingRecording> self, QString meetingId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), livePath(meetingId));
         if (!self)
             co_return;
-        MeetingSession &s = self->m_session;
+        const Host &s = self->m_host;
         if (!s.inRoom() || !s.isHost() || s.meetingId() != meetingId || !r.ok)
             co_return;
         const auto rec = MtJson::object(r.object(), QStringLiteral("recording"));
@@ -211,49 +210,47 @@ void MeetingRecording::recFetchLive()
         const auto locked = MtJson::object(*rec, QStringLiteral("locked"));
         // The admin lock of local recording reaches the local recorder once it exists.
         const bool adminLock = locked && flagOn(*locked, "autoRecording") && flagOn(*rec, "autoLocal");
-        s.recorder()->postAdminLock(adminLock);
+        self->postAdminLock(adminLock);
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording() &&
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.cloudRecording() &&
             !self->m_recEarlyAt && promptAll &&
-            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) &&
-            !s.localMedia()->audioLeft()) {
-            self->m_recEarlyAt = s.mtClock().now();
+            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && !s.audioLeft()) {
+            self->m_recEarlyAt = self->m_clock.now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
-            s.sounds().play(MtSounds::RecordingOnJoin, s.devices()->speakerId());
+            s.cue(MtSounds::RecordingOnJoin);
         }
         MtRecordHook *hook = MtRecord::hook();
         if (flagOn(*rec, "autoLocal") && hook && !(hook->active() && hook->active()->isRecording())) {
             TdxLog::line(QStringLiteral("recording: automatic recording on this computer starts"));
-            hook->start(&s, s.topic());
+            hook->start(&self->m_bridge, s.topic());
             self->recSyncLocal();
         }
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "askHostConfirm") && !flagOn(*rec, "pendingConfirm") &&
-            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.roomInfoFeature()->recording()) {
+            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.cloudRecording()) {
             if (++self->m_recLiveTries <= 3) {
-                mtAfter(s.mtClock(), 4000, [self] {
+                mtAfter(self->m_clock, 4000, [self] {
                     if (self)
                         self->recFetchLive();
                 });
             }
         }
-    }(this, m_session.meetingId());
+    }(this, m_host.meetingId());
 }
 
 void MeetingRecording::recStarted(bool onJoin)
 {
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
-    const bool audioLeft = m_session.localMedia()->audioLeft();
+    const bool audioLeft = m_host.audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_clock.now();
     const bool early = m_recEarlyAt && m_recEarlyAt->msecsTo(now) < 60000;
     m_recEarlyAt.reset();
     if (prompt && !early && !audioLeft)
-        m_session.sounds().play(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted,
-                                m_session.devices()->speakerId());
+        m_host.cue(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
 }
 
 bool MeetingRecording::recPromptAllowed() const
@@ -263,20 +260,19 @@ bool MeetingRecording::recPromptAllowed() const
     if (who == QLatin1String("none"))
         return false;
     if (who == QLatin1String("guests"))
-        return !m_session.isHost();
+        return !m_host.isHost();
     return true;
 }
 
 void MeetingRecording::recToggleLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
-    if (m_session.inRoom() && !m_session.isHost() && hook) {
+    if (m_host.inRoom() && !m_host.isHost() && hook) {
         // The shortcut reaches every seat; only the host records.
-        const QString text = QStringLiteral("Only the host can record this meeting on this computer.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        m_host.notice(QStringLiteral("Only the host can record this meeting on this computer."), 2500);
         return;
     }
-    if (!m_session.inRoom() || !m_session.isHost() || !hook)
+    if (!m_host.inRoom() || !m_host.isHost() || !hook)
         return;
     MtLocalRecorder *active = hook->active();
     if (active && active->isRecording()) {
@@ -284,7 +280,7 @@ void MeetingRecording::recToggleLocal()
             return;
         hook->stop(false);
     } else {
-        hook->start(&m_session, m_session.topic());
+        hook->start(&m_bridge, m_host.topic());
     }
     recSyncLocal();
 }
@@ -293,7 +289,7 @@ void MeetingRecording::recTogglePauseLocal()
 {
     MtRecordHook *hook = MtRecord::hook();
     MtLocalRecorder *active = hook ? hook->active() : nullptr;
-    if (!m_session.inRoom() || !active || !active->isRecording() || m_recStopLocked)
+    if (!m_host.inRoom() || !active || !active->isRecording() || m_recStopLocked)
         return;
     if (active->isPaused())
         active->resume();
@@ -338,7 +334,7 @@ void MeetingRecording::onConnected()
 {
     if (m_recMeta)
         recApplyMeta(*m_recMeta);
-    if (m_session.isHost()) {
+    if (m_host.isHost()) {
         m_recLiveTries = 0;
         recFetchLive();
     }
@@ -346,16 +342,14 @@ void MeetingRecording::onConnected()
 
 QString MeetingRecording::recTileLabel() const
 {
-    return m_session.roomInfoFeature()->recording() || m_localRecording ? QStringLiteral("Recording")
-                                                                        : QStringLiteral("Record");
+    return m_host.cloudRecording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
 }
 
 QVariantList MeetingRecording::recordMenuRows() const
 {
     QVariantList out;
-    for (const MtRecordMenu::Row &row :
-         MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording, m_localRecPaused, m_recStopLocked,
-                            m_session.roomInfoFeature()->recording()))
+    for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
+                                                           m_localRecPaused, m_recStopLocked, m_host.cloudRecording()))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }

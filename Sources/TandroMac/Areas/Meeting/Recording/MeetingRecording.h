@@ -9,10 +9,14 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
+#include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
-class MeetingSession;
+class MeetingBridge;
+class MeetingDialogs;
+class MtClock;
 
 class MeetingRecording : public QObject
 {
@@ -27,7 +31,26 @@ class MeetingRecording : public QObject
     Q_PROPERTY(QString othersRecordingText READ othersRecordingText NOTIFY othersChanged)
 
 public:
-    explicit MeetingRecording(MeetingSession &session);
+    // What the recording asks of its meeting besides the bridge the local recorder records,
+    // the dialogs and the clock.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<QString()> meetingId;
+        std::function<QString()> topic;
+        // The room's cloud recording shows as running.
+        std::function<bool()> cloudRecording;
+        // This seat left the meeting's audio: no cues.
+        std::function<bool()> audioLeft;
+        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+        // A notice of the kind its text says, for `ms`.
+        std::function<void(const QString &text, int ms)> notice;
+        // A sound cue (MtSounds::Cue) on the chosen speaker.
+        std::function<void(int cue)> cue;
+    };
+
+    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host host, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -79,7 +102,10 @@ private:
     void setStopLocked(bool on);
     void announceLocal(const QStringList &to, bool toNewcomer);
 
-    MeetingSession &m_session;
+    MeetingBridge &m_bridge;
+    MeetingDialogs &m_dialogs;
+    MtClock &m_clock;
+    Host m_host;
     bool m_recStopLocked = false;
     std::optional<bool> m_adminLockPosted;
     bool m_localRecording = false;
