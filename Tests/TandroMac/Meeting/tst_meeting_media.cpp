@@ -386,7 +386,7 @@ private slots:
             QTRY_VERIFY(tileOf(*host->session, guestId)->micOn);
             g.localMedia()->leaveComputerAudio();
         } else {
-            QVERIFY(g.x().joinAudioPrompt);
+            QVERIFY(g.windowPort()->x().joinAudioPrompt);
         }
         QVERIFY(g.localMedia()->audioLeft());
         QVERIFY(!g.localMedia()->micOn());
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
         behaviour(g).joinAudioFromPrompt();
         QVERIFY(!g.localMedia()->audioLeft());
-        QVERIFY(!g.x().joinAudioPrompt);
+        QVERIFY(!g.windowPort()->x().joinAudioPrompt);
         QVERIFY(!g.localMedia()->micOn());
     }
 

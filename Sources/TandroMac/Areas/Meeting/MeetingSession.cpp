@@ -1,6 +1,7 @@
 #include "MeetingSession.h"
 
 #include "FxEngine.h"
+#include "MeetingMediaHosts.h"
 #include "MtAppLink.h"
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
@@ -73,8 +74,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
     m_roomInfo = new MeetingRoomInfo(*this, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system());
     m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
-    m_localMedia = new MeetingLocalMedia(
-        *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
+    m_localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
     m_encryption = new MeetingEncryption(*this, {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs});
     // After the local media: the camera send plan is handed to them.
     m_tileFeature = new MeetingTiles(*this);
@@ -102,7 +102,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
         this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
-    m_prejoin = new MtPrejoin(*this);
+    m_prejoin = MeetingMediaHosts::makePrejoin(*this);
 }
 
 MeetingSession::~MeetingSession()
@@ -162,18 +162,8 @@ void MeetingSession::start()
 
 void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
 {
-    if (m_window)
-        m_window->disconnect(this);
     m_window = std::move(window);
-    if (m_window) {
-        connect(m_window.get(), &MeetingWindowPort::xChanged, this, &MeetingSession::xChanged);
-        connect(m_window.get(), &MeetingWindowPort::miniChanged, this, &MeetingSession::miniChanged);
-        connect(m_window.get(), &MeetingWindowPort::controlsFocusChanged, this, &MeetingSession::controlsFocusChanged);
-    }
     emit windowChanged();
-    emit xChanged();
-    emit miniChanged();
-    emit controlsFocusChanged();
 }
 
 bool MeetingSession::isSignedIn() const
