@@ -659,7 +659,7 @@ private slots:
         CLICK(waitItem(card, QStringLiteral("advancedShareClose")));
         QTRY_VERIFY(!host->windowPort()->x().advancedShare);
         // Only the host opens the card; the guest's share menu has no host rows and no check column.
-        bea->openAdvancedShare();
+        bea->windowPort()->openAdvancedShare();
         QVERIFY(!bea->windowPort()->x().advancedShare);
         MtMenuModel guestMenus;
         guestMenus.setSession(bea);

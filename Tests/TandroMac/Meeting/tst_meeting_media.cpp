@@ -269,7 +269,7 @@ private slots:
         QVERIFY(!s->session->localMedia()->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
         QCOMPARE(s->session->devices()->camId(), QStringLiteral("cam-2"));
-        QCOMPARE(s->session->noticeText(), MeetingSession::notAllowedText(MtRun::Media::Camera));
+        QCOMPARE(s->session->noticeText(), MeetingLocalMedia::notAllowedText(MtRun::Media::Camera));
         QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
     }
 

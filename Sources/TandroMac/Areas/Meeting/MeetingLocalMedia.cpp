@@ -357,7 +357,7 @@ void MeetingLocalMedia::toggleMic()
 QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
 {
     QPointer<MeetingLocalMedia> self(this);
-    if (on && !m_host.runAccessForToggle(MtRun::Media::Microphone)) {
+    if (on && !runAccessForToggle(MtRun::Media::Microphone)) {
         setMicOn(false);
         m_micBusy = false;
         m_host.rebuildTiles();
@@ -404,7 +404,7 @@ void MeetingLocalMedia::toggleCam()
 QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
 {
     QPointer<MeetingLocalMedia> self(this);
-    if (on && !m_host.runAccessForToggle(MtRun::Media::Camera)) {
+    if (on && !runAccessForToggle(MtRun::Media::Camera)) {
         setCamOn(false);
         setBusyAv(false);
         m_host.rebuildTiles();
@@ -439,6 +439,26 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
     setBusyAv(false);
     m_host.rebuildTiles();
     m_host.refreshParticipants();
+}
+
+QString MeetingLocalMedia::notAllowedText(MtRun::Media media)
+{
+    // No system privacy switch stands behind this on Linux: a missing or busy device does.
+    return media == MtRun::Media::Microphone
+               ? QStringLiteral("Tandro cannot use a microphone. Check that one is connected and not in use by "
+                                "another app, then unmute.")
+               : QStringLiteral("Tandro cannot use a camera. Check that one is connected and not in use by "
+                                "another app, then start your video.");
+}
+
+bool MeetingLocalMedia::runAccessForToggle(MtRun::Media media)
+{
+    tandro::room::AudioDeviceManager &audio = m_host.audio();
+    const QString id = media == MtRun::Media::Microphone ? audio.inputDevice().deviceId : QString();
+    const bool granted = MtRun::access(media, audio.devices(), id);
+    if (!granted && m_host.inRoom())
+        m_host.notAllowed(media);
+    return granted;
 }
 
 void MeetingLocalMedia::leaveComputerAudio()

@@ -60,15 +60,14 @@ public:
         // The tiles show the own microphone and camera; the send plan is logged at each publish.
         std::function<void()> rebuildTiles;
         std::function<void()> logSendPlan;
-        // May this computer's device be used; when not, the meeting tells why.
-        std::function<bool(MtRun::Media)> runAccessForToggle;
         // The tracks are in flux: after connecting, and while the frame encryption switches.
         std::function<bool()> avSettling;
         std::function<bool()> encryptionApplying;
         // Space held for push-to-talk.
         std::function<bool()> pttActive;
         std::function<MtSounds &()> sounds;
-        // A notice of the kind its text says; and the one saying a device may not be used.
+        // A notice of the kind its text says; and the one saying a device may not be used
+        // (notAllowedText).
         std::function<void(const QString &text, int ms)> notice;
         std::function<void(MtRun::Media)> notAllowed;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
@@ -117,6 +116,10 @@ public:
     // The join-audio prompt's way back.
     Q_INVOKABLE void rejoinComputerAudio();
     void setRemoteAudioVolume(double volume);
+    // The microphone and camera buttons' check: may this computer's device be used; when not,
+    // and in the room, the notice saying why.
+    bool runAccessForToggle(MtRun::Media media);
+    static QString notAllowedText(MtRun::Media media);
     // The room's own state wins once the buttons settle.
     void syncLocalAv();
     void leaveAudioAgain();

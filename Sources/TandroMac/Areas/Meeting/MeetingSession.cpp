@@ -172,20 +172,6 @@ bool MeetingSession::isSignedIn() const
     return token && !token->isEmpty();
 }
 
-QString MeetingSession::accountIdOf(const QString &identity) const
-{
-    if (!m_room || identity.isEmpty())
-        return {};
-    for (const auto &remote : m_room->remoteParticipants()) {
-        if (remote->identity() != identity)
-            continue;
-        // Set by the service in the seat's room token; the room lets no seat change its own.
-        const QJsonObject meta = QJsonDocument::fromJson(remote->metadata().toUtf8()).object();
-        return meta.value(QStringLiteral("accountId")).toString();
-    }
-    return {};
-}
-
 QString MeetingSession::selfName() const
 {
     if (!m_isHost && !m_joinName.isEmpty())

@@ -217,10 +217,6 @@ public:
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const { return m_micMeter; }
     const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
-    // The microphone and camera buttons' check: may this computer's device be used; when not,
-    // and in the room, the notice saying why.
-    bool runAccessForToggle(MtRun::Media media);
-    static QString notAllowedText(MtRun::Media media);
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
@@ -340,14 +336,8 @@ public:
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
     MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
     bool isSignedIn() const;
-    // The account the service vouches for behind a remote seat; empty for guests and unknown seats.
-    Q_INVOKABLE QString accountIdOf(const QString &identity) const;
-    // The More grid's Tasks tile: a signed-in user in a known meeting.
-    bool tasksTileShown() const { return !meetingId().isEmpty() && isSignedIn(); }
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
-    // The host's advanced sharing card, in the room and while no dialog is open.
-    Q_INVOKABLE void openAdvancedShare();
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
 
 signals:

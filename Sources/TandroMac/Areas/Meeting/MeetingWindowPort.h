@@ -70,6 +70,8 @@ public:
     Q_INVOKABLE virtual void partWindowOpen() = 0;
     // Shows or hides the host's advanced sharing card.
     Q_INVOKABLE virtual void setAdvancedShare(bool on) = 0;
+    // The host's card, in the room and while no dialog is open; the open menu closes.
+    Q_INVOKABLE virtual void openAdvancedShare() = 0;
     // The account the tasks menu preselects when it opens next; empty for none.
     virtual void setTasksPrefill(const QString &userId) = 0;
 
@@ -122,6 +124,7 @@ public:
     void toggleFullScreen() override {}
     void partWindowOpen() override {}
     void setAdvancedShare(bool) override {}
+    void openAdvancedShare() override {}
     void setTasksPrefill(const QString &userId) override
     {
         m_x.tasksPrefill = userId;

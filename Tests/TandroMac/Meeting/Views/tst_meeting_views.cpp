@@ -1307,7 +1307,7 @@ Item {
             // A minimised window comes back for the advanced sharing card.
             states.set(root->session()->windowPort()->window(), true, false);
             const int forwardBefore = states.forwardCalls;
-            root->session()->openAdvancedShare();
+            root->session()->windowPort()->openAdvancedShare();
             QCOMPARE(states.forwardCalls, forwardBefore + 1);
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("advancedShare")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-advshare-") + (dark ? "dark" : "light")));

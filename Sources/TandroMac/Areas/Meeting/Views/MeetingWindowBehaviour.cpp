@@ -398,6 +398,14 @@ void MeetingWindowBehaviour::setAdvancedShare(bool on)
     setX(x);
 }
 
+void MeetingWindowBehaviour::openAdvancedShare()
+{
+    if (!m_host.isHost() || !m_host.inRoom() || m_host.dialogs.dialog())
+        return;
+    m_host.dialogs.closeMenu();
+    setAdvancedShare(true);
+}
+
 void MeetingWindowBehaviour::flashNote(const QString &text)
 {
     const int gen = ++m_xe.holdNoteGen;

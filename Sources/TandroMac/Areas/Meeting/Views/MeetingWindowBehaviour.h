@@ -121,6 +121,7 @@ public:
     Q_INVOKABLE void toggleFullScreen() override;
     Q_INVOKABLE void partWindowOpen() override;
     void setAdvancedShare(bool on) override;
+    Q_INVOKABLE void openAdvancedShare() override;
     void setTasksPrefill(const QString &userId) override;
 
     MtB3Engine &engine() { return m_xe; }

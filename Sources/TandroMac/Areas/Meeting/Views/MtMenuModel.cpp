@@ -74,38 +74,36 @@ MtMenuModel::Host MtMenuModel::hostFor(MeetingSession &session)
 {
     // Dropped with the session (setHost), so the calls find it there.
     MeetingSession *s = &session;
-    return {.devices = s->devices(),
-            .localMedia = s->localMedia(),
-            .tiles = s->tilesFeature(),
-            .hostTools = s->hostToolsFeature(),
-            .roomInfo = s->roomInfoFeature(),
-            .recorder = s->recorder(),
-            .dialogs = s->dialogs(),
-            .chat = s->chatFeature(),
-            .reactions = s->reactionsFeature(),
-            .prejoin = s->prejoin(),
-            .windowPort = [s] { return s->windowPort(); },
-            .isHost = [s] { return s->isHost(); },
-            .grantSettings = [s] { return s->grantSettings(); },
-            .hiFi = [s] { return s->hiFi(); },
-            .echoCancel = [s] { return s->echoCancel(); },
-            .setVoiceMode = [s](int mode, bool echoCancel) { s->setVoiceMode(mode, echoCancel); },
-            .toggleHiFi = [s] { s->toggleHiFi(); },
-            .copyInvite = [s] { s->copyInvite(); },
-            .captionsController = [s] { return s->captionsController(); },
-            .tasksTileShown = [s] { return s->tasksTileShown(); },
-            .openTasks =
-                [s](const QString &accountId) {
-                    s->windowPort()->setTasksPrefill(accountId);
-                    s->dialogs()->setMenu(MtMenu::Tasks);
-                },
-            .accountIdOf = [s](const QString &identity) { return s->accountIdOf(identity); },
-            .openAdvancedShare = [s] { s->openAdvancedShare(); },
-            .setShareController = [s](MtShareControl *control) { s->setShareController(control); },
-            .shareStartAllowed =
-                [s] {
-                    return s->shareStartAllowed();
-                }};
+    return {
+        .devices = s->devices(),
+        .localMedia = s->localMedia(),
+        .tiles = s->tilesFeature(),
+        .hostTools = s->hostToolsFeature(),
+        .roomInfo = s->roomInfoFeature(),
+        .recorder = s->recorder(),
+        .dialogs = s->dialogs(),
+        .chat = s->chatFeature(),
+        .reactions = s->reactionsFeature(),
+        .prejoin = s->prejoin(),
+        .windowPort = [s] { return s->windowPort(); },
+        .isHost = [s] { return s->isHost(); },
+        .grantSettings = [s] { return s->grantSettings(); },
+        .hiFi = [s] { return s->hiFi(); },
+        .echoCancel = [s] { return s->echoCancel(); },
+        .setVoiceMode = [s](int mode, bool echoCancel) { s->setVoiceMode(mode, echoCancel); },
+        .toggleHiFi = [s] { s->toggleHiFi(); },
+        .copyInvite = [s] { s->copyInvite(); },
+        .captionsController = [s] { return s->captionsController(); },
+        .tasksTileShown = [s] { return MtPeopleActions::tasksShown(*s); },
+        .openTasks =
+            [s](const QString &accountId) {
+                s->windowPort()->setTasksPrefill(accountId);
+                s->dialogs()->setMenu(MtMenu::Tasks);
+            },
+        .accountIdOf = [s](const QString &identity) { return MtPeopleActions::vouchedAccount(s->room(), identity); },
+        .setShareController = [s](MtShareControl *control) { s->setShareController(control); },
+        .shareStartAllowed = [s] { return s->shareStartAllowed(); },
+    };
 }
 
 void MtMenuModel::setSession(QObject *session)
@@ -336,7 +334,7 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         return;
     }
     if (action == QLatin1String("advancedShare")) {
-        s.openAdvancedShare();
+        s.windowPort()->openAdvancedShare();
         return;
     }
     if (action == QLatin1String("record")) {

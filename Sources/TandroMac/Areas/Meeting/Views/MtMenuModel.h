@@ -64,7 +64,6 @@ public:
         std::function<void(const QString &accountId)> openTasks;
         // The account the service vouches for behind a seat; empty when none.
         std::function<QString(const QString &identity)> accountIdOf;
-        std::function<void()> openAdvancedShare;
         std::function<void(MtShareControl *control)> setShareController;
         // The host's rules for a share; a refusal is told by the meeting.
         std::function<bool()> shareStartAllowed;

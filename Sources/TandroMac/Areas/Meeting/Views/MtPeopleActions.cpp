@@ -7,6 +7,11 @@
 #include "MtText.h"
 #include "PgTaskM.h"
 
+#include "RemoteParticipant.h"
+#include "RoomClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace {
@@ -32,18 +37,20 @@ MtPeopleActions::Host MtPeopleActions::hostFor(MeetingSession &session)
 {
     // Dropped with the session (setHost), so the calls find it there.
     MeetingSession *s = &session;
-    return {.hostTools = s->hostToolsFeature(),
-            .localMedia = s->localMedia(),
-            .reactions = s->reactionsFeature(),
-            .chat = s->chatFeature(),
-            .isHost = [s] { return s->isHost(); },
-            .accountIdOf = [s](const QString &identity) { return s->accountIdOf(identity); },
-            .canAssignTask = [s](const QString &accountId) { return s->tasksTileShown() && !accountId.isEmpty(); },
-            .openTasks =
-                [s](const QString &accountId) {
-                    s->windowPort()->setTasksPrefill(accountId);
-                    s->dialogs()->setMenu(MtMenu::Tasks);
-                }};
+    return {
+        .hostTools = s->hostToolsFeature(),
+        .localMedia = s->localMedia(),
+        .reactions = s->reactionsFeature(),
+        .chat = s->chatFeature(),
+        .isHost = [s] { return s->isHost(); },
+        .accountIdOf = [s](const QString &identity) { return vouchedAccount(s->room(), identity); },
+        .canAssignTask = [s](const QString &accountId) { return tasksShown(*s) && !accountId.isEmpty(); },
+        .openTasks =
+            [s](const QString &accountId) {
+                s->windowPort()->setTasksPrefill(accountId);
+                s->dialogs()->setMenu(MtMenu::Tasks);
+            },
+    };
 }
 
 void MtPeopleActions::setSession(QObject *session)
@@ -112,6 +119,25 @@ MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
 QString MtPeopleActions::accountFrom(const QString &identity, const QString &vouched)
 {
     return vouched.isEmpty() ? PgTaskM::userIdFromIdentity(identity) : vouched;
+}
+
+QString MtPeopleActions::vouchedAccount(const tandro::room::RoomClient *room, const QString &identity)
+{
+    if (!room || identity.isEmpty())
+        return {};
+    for (const auto &remote : room->remoteParticipants()) {
+        if (remote->identity() != identity)
+            continue;
+        // Set by the service in the seat's room token; the room lets no seat change its own.
+        const QJsonObject meta = QJsonDocument::fromJson(remote->metadata().toUtf8()).object();
+        return meta.value(QStringLiteral("accountId")).toString();
+    }
+    return {};
+}
+
+bool MtPeopleActions::tasksShown(const MeetingSession &session)
+{
+    return !session.meetingId().isEmpty() && session.isSignedIn();
 }
 
 bool MtPeopleActions::hasMenu(const MtPersonRow &row, const Seen &seen)

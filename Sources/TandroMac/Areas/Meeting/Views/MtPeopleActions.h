@@ -18,6 +18,10 @@ class MeetingLocalMedia;
 class MeetingReactions;
 class MeetingSession;
 
+namespace tandro::room {
+class RoomClient;
+}
+
 class MtPeopleActions : public QObject
 {
     Q_OBJECT
@@ -65,6 +69,11 @@ public:
     // one its identity carries. A host seat's identity also carries its device, so what it
     // carries is the account only when nothing is vouched.
     static QString accountFrom(const QString &identity, const QString &vouched);
+    // The account the service vouches for behind a remote seat of `room`; empty for guests and
+    // unknown seats.
+    static QString vouchedAccount(const tandro::room::RoomClient *room, const QString &identity);
+    // The tasks menu: a signed-in user in a known meeting.
+    static bool tasksShown(const MeetingSession &session);
 
     // What the menus depend on besides the row.
     struct Seen
