@@ -284,7 +284,7 @@ private slots:
         MtMenuModel menu;
         menu.setSession(session);
         menu.choose(QStringLiteral("audio"), QStringLiteral("audioTest"), {});
-        QVERIFY(session->x().audioTest);
+        QVERIFY(session->windowPort()->x().audioTest);
         QQuickItem *root = ShLive::shared().window()->contentItem();
         QQuickItem *testButton = nullptr;
         QTRY_VERIFY((testButton = findItem(root, QStringLiteral("testMicrophone"))));
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(done);
         const QPointF at = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
         QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, at.toPoint());
-        QTRY_VERIFY(!session->x().audioTest);
+        QTRY_VERIFY(!session->windowPort()->x().audioTest);
         QTRY_VERIFY(!findItem(root, QStringLiteral("testMicrophone")));
         devices.playback = false;
     }
@@ -378,7 +378,7 @@ private slots:
         session->setVoiceMode(1, true);
         QTRY_VERIFY(pill->isVisible());
         QVERIFY(QMetaObject::invokeMethod(pill, "activated"));
-        QCOMPARE(session->x().voiceMode, 0);
+        QCOMPARE(session->windowPort()->x().voiceMode, 0);
         QCOMPARE(session->noticeText(), QStringLiteral("Noise removal is on."));
         QTRY_VERIFY(!pill->isVisible());
     }
@@ -424,7 +424,7 @@ private slots:
 
         LogTail log;
         menu.choose(QStringLiteral("audio"), action, arg);
-        QCOMPARE(session->x().voiceMode, mode);
+        QCOMPARE(session->windowPort()->x().voiceMode, mode);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("voiceMode"), 0), mode);
         QCOMPARE(before->audioTrack()->captureOptions().processing.noiseSuppression, noiseSuppression);
         QCOMPARE(before->audioTrack()->captureOptions().processing.autoGainControl, mode == 0);

@@ -525,13 +525,13 @@ private slots:
         QCOMPARE(host->chatFeature()->toId(), identity(bea));
 
         // Again: the same window.
-        host->partWindowOpen();
+        host->windowPort()->partWindowOpen();
         settle();
         QCOMPARE(partWindows(), QList<QQuickView *>{window});
         window->close();
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(partWindows(), QList<QQuickView *>{window});
-        host->partWindowOpen();
+        host->windowPort()->partWindowOpen();
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(partWindows(), QList<QQuickView *>{window});
 
@@ -655,12 +655,12 @@ private slots:
         CLICK(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
         QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));
         QTRY_VERIFY(bea->hostToolsFeature()->security().shareTakeover);
-        QVERIFY(host->x().advancedShare);
+        QVERIFY(host->windowPort()->x().advancedShare);
         CLICK(waitItem(card, QStringLiteral("advancedShareClose")));
-        QTRY_VERIFY(!host->x().advancedShare);
+        QTRY_VERIFY(!host->windowPort()->x().advancedShare);
         // Only the host opens the card; the guest's share menu has no host rows and no check column.
-        bea->openAdvancedShare();
-        QVERIFY(!bea->x().advancedShare);
+        bea->windowPort()->openAdvancedShare();
+        QVERIFY(!bea->windowPort()->x().advancedShare);
         MtMenuModel guestMenus;
         guestMenus.setSession(bea);
         QStringList guestRows;
@@ -808,7 +808,7 @@ private slots:
             waitItem(findItem(root(), QStringLiteral("rowMenu")), QStringLiteral("menuRow:Remove from toolbar"));
         QVERIFY(remove);
         QVERIFY2(clickRow(QStringLiteral("Remove from toolbar")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->x().toolbarRemoved, 8);
+        QTRY_COMPARE(host->windowPort()->x().toolbarRemoved, 8);
         QTRY_VERIFY(!findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
@@ -848,7 +848,7 @@ private slots:
         QQuickItem *add = ui.reachable(QStringLiteral("addToToolbar"));
         QVERIFY2(add, qPrintable(ui.error()));
         CLICK(add);
-        QTRY_COMPARE(host->x().toolbarRemoved, 0);
+        QTRY_COMPARE(host->windowPort()->x().toolbarRemoved, 0);
         QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
@@ -859,7 +859,7 @@ private slots:
                 !findItem(root(), QStringLiteral("moreTile:Show captions"))->isVisible());
         CLICK(waitItem(root(), QStringLiteral("moreReset")));
         QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
-        QVERIFY(!host->x().captionsPinned);
+        QVERIFY(!host->windowPort()->x().captionsPinned);
         host->leaveMeeting();
     }
 
@@ -934,7 +934,7 @@ private slots:
         hostFiles.setSession(host);
         const qsizetype lines = host->chatFeature()->messages().size();
         hostFiles.upload(QUrl::fromLocalFile(big));
-        QTRY_COMPARE(host->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
+        QTRY_COMPARE(host->windowPort()->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
         QCOMPARE(host->chatFeature()->messages().size(), lines);
         host->leaveMeeting();
     }
@@ -1013,12 +1013,12 @@ private slots:
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("reaction:") + thumbs);
         QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
-        QTRY_VERIFY2(chips().contains(MeetingSession::toned(thumbs) + QStringLiteral(" You")),
+        QTRY_VERIFY2(chips().contains(MtSpoken::toned(thumbs) + QStringLiteral(" You")),
                      qPrintable(chips().join(QStringLiteral(", "))));
-        QVERIFY(TestEnv::waitFor([&] { return received(bea, MeetingSession::toned(thumbs)); }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs)); }, 10000));
 
         bea->reactionsFeature()->sendReaction(clap);
-        QTRY_VERIFY2(chips().contains(MeetingSession::toned(clap) + QStringLiteral(" Bea")),
+        QTRY_VERIFY2(chips().contains(MtSpoken::toned(clap) + QStringLiteral(" Bea")),
                      qPrintable(chips().join(QStringLiteral(", "))));
 
         CLICK(QStringLiteral("tool:react"));

@@ -312,7 +312,7 @@ private slots:
                 return video && slot->isVisible() && video->source();
             },
             10000));
-        QCOMPARE(session->mini()->tile()->id, id);
+        QCOMPARE(session->windowPort()->mini()->tile()->id, id);
         QCOMPARE(video->source(), list->source(row));
         QCOMPARE(video->source()->track(), list->tiles()[row].track);
         QVERIFY(!video->mirror());
@@ -320,7 +320,7 @@ private slots:
 
         feed.stop();
         ShLive::shared().window()->showNormal();
-        QVERIFY(TestEnv::waitFor([&] { return !session->mini(); }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return !session->windowPort()->mini(); }, 10000));
         other.reset();
         session->leaveMeeting();
         QVERIFY(windowGone());
@@ -468,7 +468,7 @@ private slots:
         QTest::keyRelease(window, Qt::Key_Space);
         QTest::keyPress(window, Qt::Key_Space);
         QCOMPARE(guest->localMedia()->micOn(), allowUnmute);
-        QCOMPARE(guest->x().pttActive, allowUnmute);
+        QCOMPARE(guest->windowPort()->x().pttActive, allowUnmute);
         QVERIFY(TestEnv::waitFor([&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; },
                                  10000));
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && guestTile()->micOn == allowUnmute; }, 10000));

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(assign);
         QVERIFY(QMetaObject::invokeMethod(assign, "triggered"));
         QVERIFY(TestEnv::waitFor([&] { return host->dialogs()->menu() == MtMenu::Tasks; }));
-        QCOMPARE(host->x().tasksPrefill, studentId);
+        QCOMPARE(host->windowPort()->x().tasksPrefill, studentId);
         line = waitItem(QStringLiteral("meetingTaskLine"));
         QVERIFY(line);
         line->forceActiveFocus();

@@ -269,7 +269,7 @@ private slots:
         QVERIFY(!s->session->localMedia()->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
         QCOMPARE(s->session->devices()->camId(), QStringLiteral("cam-2"));
-        QCOMPARE(s->session->noticeText(), MeetingSession::notAllowedText(MtRun::Media::Camera));
+        QCOMPARE(s->session->noticeText(), MeetingLocalMedia::notAllowedText(MtRun::Media::Camera));
         QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
     }
 
@@ -386,7 +386,7 @@ private slots:
             QTRY_VERIFY(tileOf(*host->session, guestId)->micOn);
             g.localMedia()->leaveComputerAudio();
         } else {
-            QVERIFY(g.x().joinAudioPrompt);
+            QVERIFY(g.windowPort()->x().joinAudioPrompt);
         }
         QVERIFY(g.localMedia()->audioLeft());
         QVERIFY(!g.localMedia()->micOn());
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
         behaviour(g).joinAudioFromPrompt();
         QVERIFY(!g.localMedia()->audioLeft());
-        QVERIFY(!g.x().joinAudioPrompt);
+        QVERIFY(!g.windowPort()->x().joinAudioPrompt);
         QVERIFY(!g.localMedia()->micOn());
     }
 

@@ -398,12 +398,12 @@ private slots:
             w->devices.inputs.clear();
             w->devices.cameraList.clear();
         }
-        QCOMPARE(guest->runAccessForToggle(media), !unplugged);
+        QCOMPARE(guest->localMedia()->runAccessForToggle(media), !unplugged);
         if (unplugged) {
-            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
             QCOMPARE(guest->notice()->kind, 0);
             w->clock.advance(11999);
-            QCOMPARE(guest->noticeText(), MeetingSession::notAllowedText(media));
+            QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
             w->clock.advance(1);
         }
         QVERIFY(!guest->notice());
@@ -413,7 +413,7 @@ private slots:
     {
         w->devices.inputs.clear();
         auto early = w->session(kOpenMeeting, false);
-        QVERIFY(!early->runAccessForToggle(MtRun::Media::Microphone));
+        QVERIFY(!early->localMedia()->runAccessForToggle(MtRun::Media::Microphone));
         QVERIFY(!early->notice());
     }
 

@@ -214,13 +214,13 @@ private slots:
         share.sharing = sharing;
         s->setShareController(&share);
         altPress(quint64(held), between, modifiers);
-        QCOMPARE(s->x().barsHidden, hidden);
+        QCOMPARE(s->windowPort()->x().barsHidden, hidden);
         if (hidden) {
-            QCOMPARE(s->x().holdNote, QStringLiteral("Meeting controls hidden. Press Alt to show them"));
+            QCOMPARE(s->windowPort()->x().holdNote, QStringLiteral("Meeting controls hidden. Press Alt to show them"));
             // A second press alone shows them again.
             now += 1000;
             altPress(100, QString());
-            QVERIFY(!s->x().barsHidden);
+            QVERIFY(!s->windowPort()->x().barsHidden);
         }
     }
 
@@ -232,16 +232,16 @@ private slots:
         QVERIFY(s);
         SettingsStore::shared().setValue(QStringLiteral("meetings.controlsVisible"), true);
         altPress(100, QString());
-        QVERIFY(s->x().barsHidden);
+        QVERIFY(s->windowPort()->x().barsHidden);
         QVERIFY(!SettingsStore::shared().boolValue(QStringLiteral("meetings.controlsVisible"), true));
         w->clock.advance(1000);
-        QVERIFY(s->x().barsHidden);
+        QVERIFY(s->windowPort()->x().barsHidden);
 
         SettingsStore::shared().setValue(QStringLiteral("meetings.controlsVisible"), true);
         behaviour(*s).tbShow(false);
-        QVERIFY(s->x().barsHidden);
+        QVERIFY(s->windowPort()->x().barsHidden);
         w->clock.advance(1000);
-        QVERIFY(!s->x().barsHidden);
+        QVERIFY(!s->windowPort()->x().barsHidden);
     }
 
     // The controls never hide on a timer: a long idle stretch leaves them shown. Hiding them
@@ -251,11 +251,11 @@ private slots:
         auto s = host();
         QVERIFY(s);
         w->clock.advance(30000);
-        QVERIFY(!s->x().barsHidden);
+        QVERIFY(!s->windowPort()->x().barsHidden);
         s->endFromClose();
         QVERIFY(s->endMenuOpen());
         behaviour(*s).tbShow(false);
-        QVERIFY(s->x().barsHidden);
+        QVERIFY(s->windowPort()->x().barsHidden);
         QVERIFY(!s->endMenuOpen());
     }
 
@@ -263,7 +263,7 @@ private slots:
     {
         auto s = w->session(kOpenMeeting, true);
         behaviour(*s).tbShow(false);
-        QVERIFY(!s->x().barsHidden);
+        QVERIFY(!s->windowPort()->x().barsHidden);
     }
 
     // The window's full-screen and minimised state follow the window system's notices.
@@ -271,12 +271,12 @@ private slots:
     {
         auto s = host();
         QVERIFY(s);
-        QVERIFY(!s->x().fullScreen);
+        QVERIFY(!s->windowPort()->x().fullScreen);
         behaviour(*s).runShortcut(QStringLiteral("fullScreen"));
-        QVERIFY(s->x().fullScreen);
+        QVERIFY(s->windowPort()->x().fullScreen);
         QCOMPARE(g_windows->fullScreenCalls, 1);
         g_windows->set(window.get(), false, false);
-        QVERIFY(!s->x().fullScreen);
+        QVERIFY(!s->windowPort()->x().fullScreen);
     }
 
     void pushToTalk_data()
@@ -327,12 +327,13 @@ private slots:
         down.autoRepeat = steps.contains(QStringLiteral("repeat"));
         QCOMPARE(send(down), swallowed);
         QCOMPARE(s->localMedia()->micOn(), micAfterDown);
-        QCOMPARE(s->x().pttActive, swallowed);
+        QCOMPARE(s->windowPort()->x().pttActive, swallowed);
         // The unmute cue, then the mute cue, only with the chime and only when push-to-talk acts.
         const QList<int> unmuted{MtSounds::Joined};
         QCOMPARE(sounds.cues, chime && swallowed ? unmuted : QList<int>{});
         if (swallowed) {
-            QCOMPARE(s->x().holdNote, QStringLiteral("You are temporarily unmuted. Release Space to mute."));
+            QCOMPARE(s->windowPort()->x().holdNote,
+                     QStringLiteral("You are temporarily unmuted. Release Space to mute."));
             // Repeats while held are eaten and change nothing.
             InputEvent repeat = key(InputEvent::Kind::KeyDown, Qt::Key_Space);
             repeat.autoRepeat = true;
@@ -340,10 +341,10 @@ private slots:
         }
         QCOMPARE(send(key(InputEvent::Kind::KeyUp, Qt::Key_Space)), swallowed);
         QCOMPARE(s->localMedia()->micOn(), micAfterUp);
-        QVERIFY(!s->x().pttActive);
+        QVERIFY(!s->windowPort()->x().pttActive);
         const QList<int> both{MtSounds::Joined, MtSounds::Left};
         QCOMPARE(sounds.cues, chime && swallowed ? both : QList<int>{});
-        QVERIFY(s->x().holdNote.isEmpty());
+        QVERIFY(s->windowPort()->x().holdNote.isEmpty());
         // What the others hear follows.
         QTRY_COMPARE(s->room()->localParticipant().isMicrophoneEnabled(), micAfterUp);
     }
@@ -389,18 +390,18 @@ private slots:
         QFETCH(int, after);
         auto s = host();
         QVERIFY(s);
-        s->galNote(pages, page);
-        QCOMPARE(s->galStep(delta), result);
-        QCOMPARE(s->x().galPage, after);
+        s->windowPort()->galNote(pages, page);
+        QCOMPARE(s->windowPort()->galStep(delta), result);
+        QCOMPARE(s->windowPort()->x().galPage, after);
     }
 
     void galleryOutsideTheRoom()
     {
         auto s = w->session(kOpenMeeting, true);
         behaviour(*s);
-        s->galNote(3, 0);
-        QVERIFY(!s->galStep(1));
-        QCOMPARE(s->x().galPage, 0);
+        s->windowPort()->galNote(3, 0);
+        QVERIFY(!s->windowPort()->galStep(1));
+        QCOMPARE(s->windowPort()->x().galPage, 0);
     }
 
     void shortcuts_data()
@@ -422,14 +423,14 @@ private slots:
         QFETCH(QString, expect);
         auto s = host();
         QVERIFY(s);
-        s->galNote(3, 0);
-        const int focus = s->controlsFocus();
+        s->windowPort()->galNote(3, 0);
+        const int focus = s->windowPort()->controlsFocus();
         emit s->appLink().shortcutFired(id);
         QTest::qWait(50);
-        QCOMPARE(s->x().galPage, expect == QLatin1String("page 1") ? 1 : 0);
-        QCOMPARE(s->x().barsHidden, expect == QLatin1String("hidden"));
-        QCOMPARE(s->x().fullScreen, expect == QLatin1String("full"));
-        QCOMPARE(s->controlsFocus(), focus + (expect == QLatin1String("focus") ? 1 : 0));
+        QCOMPARE(s->windowPort()->x().galPage, expect == QLatin1String("page 1") ? 1 : 0);
+        QCOMPARE(s->windowPort()->x().barsHidden, expect == QLatin1String("hidden"));
+        QCOMPARE(s->windowPort()->x().fullScreen, expect == QLatin1String("full"));
+        QCOMPARE(s->windowPort()->controlsFocus(), focus + (expect == QLatin1String("focus") ? 1 : 0));
         QCOMPARE(s->endMenuOpen(), expect == QLatin1String("end"));
     }
 
@@ -519,12 +520,12 @@ private slots:
     {
         auto s = host();
         QVERIFY(s);
-        s->galNote(3, 0);
+        s->windowPort()->galNote(3, 0);
         s->leaveMeeting();
         QTRY_VERIFY(!MeetingSession::current());
         emit s->appLink().shortcutFired(QStringLiteral("galleryNext"));
         QTest::qWait(50);
-        QCOMPARE(s->x().galPage, 0);
+        QCOMPARE(s->windowPort()->x().galPage, 0);
     }
 
     // While sharing, the layout goes out at once and again every 10 s; not while not sharing.
@@ -590,21 +591,22 @@ private slots:
         share.sharing = sharing;
         s->setShareController(&share);
         g_windows->set(window.get(), true, false);
-        QVERIFY(s->x().windowAway);
-        QCOMPARE(s->mini() != nullptr, inRoom);
+        QVERIFY(s->windowPort()->x().windowAway);
+        QCOMPARE(s->windowPort()->mini() != nullptr, inRoom);
         if (!inRoom)
             return;
-        QCOMPARE(s->mini()->share(), sharing);
-        QCOMPARE(s->mini()->title(), sharing ? QStringLiteral("Tandro - video panel") : QStringLiteral("Tandro - meeting"));
-        QCOMPARE(s->mini()->frame().height(), sharing ? 156 : 155);
-        QVERIFY(s->mini()->hasTile());
-        QVERIFY(s->mini()->tileName().endsWith(QStringLiteral(" (You)")));
+        QCOMPARE(s->windowPort()->mini()->share(), sharing);
+        QCOMPARE(s->windowPort()->mini()->title(),
+                 sharing ? QStringLiteral("Tandro - video panel") : QStringLiteral("Tandro - meeting"));
+        QCOMPARE(s->windowPort()->mini()->frame().height(), sharing ? 156 : 155);
+        QVERIFY(s->windowPort()->mini()->hasTile());
+        QVERIFY(s->windowPort()->mini()->tileName().endsWith(QStringLiteral(" (You)")));
         g_windows->set(window.get(), false, false);
-        QVERIFY(!s->mini());
+        QVERIFY(!s->windowPort()->mini());
         g_windows->set(window.get(), true, false);
-        QVERIFY(s->mini());
+        QVERIFY(s->windowPort()->mini());
         s->leaveMeeting();
-        QTRY_VERIFY(!s->mini());
+        QTRY_VERIFY(!s->windowPort()->mini());
     }
 
     // A note shown while a flashed note is up is not taken away by the flashed note's timer.
@@ -614,14 +616,14 @@ private slots:
         QVERIFY(s);
         behaviour(*s).flashNote(QStringLiteral("first"));
         w->clock.advance(4000);
-        QVERIFY(s->x().holdNote.isEmpty());
+        QVERIFY(s->windowPort()->x().holdNote.isEmpty());
         behaviour(*s).flashNote(QStringLiteral("second"));
         w->clock.advance(2000);
         behaviour(*s).flashNote(QStringLiteral("third"));
         w->clock.advance(2500);
-        QCOMPARE(s->x().holdNote, QStringLiteral("third"));
+        QCOMPARE(s->windowPort()->x().holdNote, QStringLiteral("third"));
         w->clock.advance(2000);
-        QVERIFY(s->x().holdNote.isEmpty());
+        QVERIFY(s->windowPort()->x().holdNote.isEmpty());
     }
 
     // One waiter joins and two leave in the same poll: the host hears the name, then the count;
@@ -661,17 +663,16 @@ private slots:
     void spokenNames()
     {
         const QList<QPair<QString, QString>> tiles{{QStringLiteral("bea"), QStringLiteral("Bea Stone")}};
-        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("bea|screen"), QStringLiteral("x"), tiles),
+        QCOMPARE(MtSpoken::shareName(QStringLiteral("bea|screen"), QStringLiteral("x"), tiles),
                  QStringLiteral("Bea Stone"));
-        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QStringLiteral("Cal (screen)"), tiles),
+        QCOMPARE(MtSpoken::shareName(QStringLiteral("cal|screen"), QStringLiteral("Cal (screen)"), tiles),
                  QStringLiteral("Cal"));
-        QCOMPARE(MeetingSession::a11yShareName(QStringLiteral("cal|screen"), QString(), tiles),
-                 QStringLiteral("A participant"));
+        QCOMPARE(MtSpoken::shareName(QStringLiteral("cal|screen"), QString(), tiles), QStringLiteral("A participant"));
         SettingsStore::shared().setValue(QStringLiteral("general.skinTone"), 3);
         const QString thumbs = QString::fromUcs4(U"\U0001F44D");
-        QCOMPARE(MeetingSession::toned(thumbs), thumbs + QString::fromUcs4(U"\U0001F3FD"));
+        QCOMPARE(MtSpoken::toned(thumbs), thumbs + QString::fromUcs4(U"\U0001F3FD"));
         const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
-        QCOMPARE(MeetingSession::toned(heart), heart);
+        QCOMPARE(MtSpoken::toned(heart), heart);
         SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
     }
 
@@ -693,11 +694,11 @@ private slots:
         QVERIFY(published);
         QTRY_VERIFY(!s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
-        QVERIFY(s->x().fullScreen);
+        QVERIFY(s->windowPort()->x().fullScreen);
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
         QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
-        QVERIFY(!s->x().fullScreen);
+        QVERIFY(!s->windowPort()->x().fullScreen);
 
         published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
@@ -707,7 +708,7 @@ private slots:
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
         QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
         w->clock.advance(1000);
-        QVERIFY(s->x().fullScreen);
+        QVERIFY(s->windowPort()->x().fullScreen);
         window->hide();
         SettingsStore::shared().set(QStringLiteral("share.viewFullScreen"), std::nullopt);
     }
@@ -721,7 +722,7 @@ private slots:
         QSignalSpy menu(dialogs, &MeetingDialogs::menuChanged);
         QSignalSpy dialog(dialogs, &MeetingDialogs::dialogChanged);
         SessionStateSpies state(s.get());
-        QSignalSpy x(s.get(), &MeetingSession::xChanged);
+        QSignalSpy x(s->windowPort(), &MeetingWindowPort::xChanged);
         s->dialogs()->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QStringLiteral("info"));
         s->dialogs()->openMenu(QStringLiteral("info"));
@@ -776,14 +777,14 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("meetings.autoAudio"), false);
         auto s = host();
         QVERIFY(s);
-        QVERIFY(s->x().joinAudioPrompt);
-        QVERIFY(s->x().holdNote.contains(QStringLiteral("not connected to audio")));
+        QVERIFY(s->windowPort()->x().joinAudioPrompt);
+        QVERIFY(s->windowPort()->x().holdNote.contains(QStringLiteral("not connected to audio")));
         w->clock.advance(1000);
-        QVERIFY(s->x().joinAudioPrompt);
+        QVERIFY(s->windowPort()->x().joinAudioPrompt);
         s->localMedia()->rejoinComputerAudio();
         w->clock.advance(1000);
-        QVERIFY(!s->x().joinAudioPrompt);
-        QVERIFY(s->x().holdNote.isEmpty());
+        QVERIFY(!s->windowPort()->x().joinAudioPrompt);
+        QVERIFY(s->windowPort()->x().holdNote.isEmpty());
     }
 
     // Once the room connected the window keeps the devices' signature: a device that comes or
@@ -848,7 +849,7 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("meetings.toolbarRemoved"), 31);
         auto s = host();
         QVERIFY(s);
-        QCOMPARE(s->x().toolbarRemoved, 29);
+        QCOMPARE(s->windowPort()->x().toolbarRemoved, 29);
     }
 };
 

@@ -5,9 +5,7 @@
 #include "ScSoundMic.h"
 #include "MtVideoFx.h"
 
-#include "MeetingEncryption.h"
-#include "MeetingSession.h"
-#include "MtSendPlan.h"
+#include "MeetingDevices.h"
 
 #include "MtS56.h"
 #include "MtSounds.h"
@@ -31,14 +29,14 @@ const QString kCamFailed =
 
 } // namespace
 
-MeetingLocalMedia::MeetingLocalMedia(MeetingSession &session, AudioManager audio, bool micOn, bool camOn)
-    : QObject(&session)
-    , m_session(session)
-    , m_audio(std::move(audio))
+MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host host, bool micOn, bool camOn, QObject *parent)
+    : QObject(parent)
+    , m_devices(devices)
+    , m_host(std::move(host))
     , m_micOn(micOn)
     , m_camOn(camOn)
 {
-    connect(session.devices(), &MeetingDevices::cameraPicked, this, &MeetingLocalMedia::onCameraPicked);
+    connect(&devices, &MeetingDevices::cameraPicked, this, &MeetingLocalMedia::onCameraPicked);
 }
 
 void MeetingLocalMedia::setMicOn(bool on)
@@ -86,7 +84,7 @@ QCoro::Task<> MeetingLocalMedia::publishInitialAv()
         if (!on)
             setMicOn(false);
     }
-    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room) && m_camOn) {
+    if (staying() && m_camOn) {
         const bool on = co_await runStartCam();
         if (!self)
             co_return;
@@ -98,14 +96,14 @@ QCoro::Task<> MeetingLocalMedia::publishInitialAv()
 QCoro::Task<bool> MeetingLocalMedia::runStartMic()
 {
     QPointer<MeetingLocalMedia> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Microphone, m_audio().devices());
-    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.room())
+    const bool granted = MtRun::access(MtRun::Media::Microphone, m_host.audio().devices());
+    if (!staying() || !m_host.room())
         co_return false;
     if (!granted) {
-        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Microphone), 12000, 0);
+        m_host.notAllowed(MtRun::Media::Microphone);
         co_return false;
     }
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     auto first = co_await room->localParticipant().setMicrophoneEnabled(true);
     if (!self)
         co_return false;
@@ -114,15 +112,15 @@ QCoro::Task<bool> MeetingLocalMedia::runStartMic()
         co_return true;
     }
     MtRun::step(QStringLiteral("publish: the microphone could not start - ") + MtRun::describe(first.error()));
-    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.room() != room)
+    if (!staying() || m_host.room() != room)
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Microphone), 12000, 0);
+        m_host.notAllowed(MtRun::Media::Microphone);
         co_return false;
     }
     // The chosen microphone may be gone or busy: the system's own gets one more try.
-    tandro::room::AudioDeviceManager &audio = m_audio();
-    audio.setInputDevice(audio.defaultInputDevice());
+    tandro::room::AudioDeviceManager &manager = m_host.audio();
+    manager.setInputDevice(manager.defaultInputDevice());
     auto second = co_await room->localParticipant().setMicrophoneEnabled(true);
     if (!self)
         co_return false;
@@ -132,19 +130,19 @@ QCoro::Task<bool> MeetingLocalMedia::runStartMic()
     }
     MtRun::step(QStringLiteral("publish: the microphone could not start on the second try - ") +
                 MtRun::describe(second.error()));
-    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room))
-        m_session.showNotice(kMicFailed, 2500, MeetingSession::noticeKind(kMicFailed));
+    if (staying())
+        m_host.notice(kMicFailed, 2500);
     co_return false;
 }
 
 QCoro::Task<bool> MeetingLocalMedia::runStartCam()
 {
     QPointer<MeetingLocalMedia> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Camera, m_audio().devices());
-    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room) || !m_session.room())
+    const bool granted = MtRun::access(MtRun::Media::Camera, m_host.audio().devices());
+    if (!staying() || !m_host.room())
         co_return false;
     if (!granted) {
-        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Camera), 12000, 0);
+        m_host.notAllowed(MtRun::Media::Camera);
         co_return false;
     }
     auto first = co_await publishCamera();
@@ -155,15 +153,15 @@ QCoro::Task<bool> MeetingLocalMedia::runStartCam()
         co_return true;
     }
     MtRun::step(QStringLiteral("publish: the camera could not start - ") + MtRun::describe(first.error()));
-    if (m_session.leaving() || !m_session.mtPhase().is(MtPhase::Kind::Room))
+    if (!staying())
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        m_session.showNotice(MeetingSession::notAllowedText(MtRun::Media::Camera), 12000, 0);
+        m_host.notAllowed(MtRun::Media::Camera);
         co_return false;
     }
-    if (!m_session.devices()->camId().isEmpty()) {
-        const QString chosen = m_session.devices()->camId();
-        m_session.devices()->setCamId(QString());
+    if (!m_devices.camId().isEmpty()) {
+        const QString chosen = m_devices.camId();
+        m_devices.setCamId(QString());
         auto second = co_await publishCamera();
         if (!self)
             co_return false;
@@ -171,13 +169,13 @@ QCoro::Task<bool> MeetingLocalMedia::runStartCam()
             MtRun::step(QStringLiteral("publish: camera on (the system's own camera, second try)"));
             co_return true;
         }
-        m_session.devices()->setCamId(chosen);
+        m_devices.setCamId(chosen);
         MtRun::step(QStringLiteral("publish: the camera could not start on the second try - ") +
                     MtRun::describe(second.error()));
     }
-    if (!m_session.leaving() && m_session.mtPhase().is(MtPhase::Kind::Room)) {
-        const QString text = m_session.devices()->cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+    if (staying()) {
+        const QString text = m_devices.cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
+        m_host.notice(text, 2500);
     }
     co_return false;
 }
@@ -186,13 +184,13 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingLocalMedia::publishCamera()
 {
     QPointer<MeetingLocalMedia> self(this);
     const tandro::room::CameraCaptureOptions options = co_await cameraOptions();
-    if (!self || !m_session.room())
+    if (!self || !m_host.room())
         co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The room is gone."));
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
-    m_session.tilesFeature()->sendPlan().logSendPlan();
-    tandro::room::RoomClient *room = m_session.room();
+    m_host.logSendPlan();
+    tandro::room::RoomClient *room = m_host.room();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)
         co_return tandro::room::roomError(RoomErrorKind::InvalidState, QStringLiteral("The meeting is gone."));
@@ -212,9 +210,9 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions
 {
     QPointer<MeetingLocalMedia> self(this);
     tandro::room::CameraCaptureOptions options;
-    const QString wanted = m_session.devices()->camId();
+    const QString wanted = m_devices.camId();
     if (!wanted.isEmpty()) {
-        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(m_audio().devices());
+        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(m_host.audio().devices());
         if (!self)
             co_return options;
         if (listed) {
@@ -250,18 +248,18 @@ void MeetingLocalMedia::setCameraPlan(std::function<MtCamTierPlan()> plan,
 
 void MeetingLocalMedia::attachVideoFx()
 {
-    if (!m_session.isSample() && m_session.room())
-        m_session.room()->localParticipant().setCameraProcessor(&MtVideoFx::shared());
+    if (!m_host.isSample() && m_host.room())
+        m_host.room()->localParticipant().setCameraProcessor(&MtVideoFx::shared());
     syncVideoFx();
 }
 
 bool MeetingLocalMedia::backgroundAllowed() const
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isHost())
+    if (!m_host.inRoom() || m_host.isHost())
         return true;
-    if (!m_session.grantSettings())
+    if (!m_host.grantSettings())
         return true;
-    const QJsonValue client = m_session.grantSettings()->value(QStringLiteral("client"));
+    const QJsonValue client = m_host.grantSettings()->value(QStringLiteral("client"));
     if (!client.isObject())
         return true;
     const QJsonValue v = client.toObject().value(QStringLiteral("virtualBackground"));
@@ -270,7 +268,7 @@ bool MeetingLocalMedia::backgroundAllowed() const
 
 void MeetingLocalMedia::syncVideoFx()
 {
-    if (m_session.isSample())
+    if (m_host.isSample())
         return;
     MtVideoFx::shared().sync(backgroundAllowed());
     const int bg = int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0));
@@ -335,13 +333,13 @@ void MeetingLocalMedia::toggleMic()
     // While shared computer sound holds the microphone, the button switches the voice only.
     if (const auto audible = ScSoundMic::shared().toggleFromUser()) {
         setMicOn(*audible);
-        m_session.tilesFeature()->rebuildTiles();
+        m_host.rebuildTiles();
         return;
     }
-    if (!m_micOn && !m_session.isHost() && !m_session.hostToolsFeature()->security().allowUnmute && !m_unmuteAsked) {
+    if (!m_micOn && !m_host.isHost() && !m_host.security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        m_host.notice(text, 2500);
         return;
     }
     m_unmuteAsked = false;
@@ -351,25 +349,25 @@ void MeetingLocalMedia::toggleMic()
     setMicOn(!wasOn);
     m_micBusy = true;
     if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
-        m_session.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_session.devices()->speakerId());
-    m_session.tilesFeature()->rebuildTiles();
+        m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
+    m_host.rebuildTiles();
     switchMic(!wasOn);
 }
 
 QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
 {
     QPointer<MeetingLocalMedia> self(this);
-    if (on && !m_session.runAccessForToggle(MtRun::Media::Microphone)) {
+    if (on && !runAccessForToggle(MtRun::Media::Microphone)) {
         setMicOn(false);
         m_micBusy = false;
-        m_session.tilesFeature()->rebuildTiles();
+        m_host.rebuildTiles();
         co_return;
     }
-    if (!m_session.room()) {
+    if (!m_host.room()) {
         m_micBusy = false;
         co_return;
     }
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     auto result = co_await room->localParticipant().setMicrophoneEnabled(on);
     if (!self)
         co_return;
@@ -377,21 +375,21 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
         TdxLog::line(QStringLiteral("meeting: the microphone could not be switched ") +
                      (on ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" - ") +
                      MtRun::describe(result.error()));
-        if (m_session.room() == room)
+        if (m_host.room() == room)
             setMicOn(room->localParticipant().isMicrophoneEnabled());
         const QString text = QStringLiteral("The microphone could not be started.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        m_host.notice(text, 2500);
     }
     m_micBusy = false;
-    m_session.tilesFeature()->rebuildTiles();
-    m_session.hostToolsFeature()->refreshParticipants();
+    m_host.rebuildTiles();
+    m_host.refreshParticipants();
 }
 
 void MeetingLocalMedia::toggleCam()
 {
-    if (!m_camOn && !m_session.isHost() && !m_session.hostToolsFeature()->security().allowVideo) {
+    if (!m_camOn && !m_host.isHost() && !m_host.security().allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        m_host.notice(text, 2500);
         return;
     }
     if (m_busyAv)
@@ -399,24 +397,24 @@ void MeetingLocalMedia::toggleCam()
     const bool wasOn = m_camOn;
     setCamOn(!wasOn);
     setBusyAv(true);
-    m_session.tilesFeature()->rebuildTiles();
+    m_host.rebuildTiles();
     switchCam(!wasOn);
 }
 
 QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
 {
     QPointer<MeetingLocalMedia> self(this);
-    if (on && !m_session.runAccessForToggle(MtRun::Media::Camera)) {
+    if (on && !runAccessForToggle(MtRun::Media::Camera)) {
         setCamOn(false);
         setBusyAv(false);
-        m_session.tilesFeature()->rebuildTiles();
+        m_host.rebuildTiles();
         co_return;
     }
-    if (!m_session.room()) {
+    if (!m_host.room()) {
         setBusyAv(false);
         co_return;
     }
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     tandro::room::RoomResult<void> result;
     if (on) {
         result = co_await publishCamera();
@@ -431,16 +429,36 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
         TdxLog::line(QStringLiteral("meeting: the camera could not be switched ") +
                      (on ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(" - ") +
                      MtRun::describe(result.error()));
-        if (m_session.room() == room)
+        if (m_host.room() == room)
             setCamOn(room->localParticipant().isCameraEnabled());
         if (on) {
             const QString text = QStringLiteral("The camera could not be started.");
-            m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+            m_host.notice(text, 2500);
         }
     }
     setBusyAv(false);
-    m_session.tilesFeature()->rebuildTiles();
-    m_session.hostToolsFeature()->refreshParticipants();
+    m_host.rebuildTiles();
+    m_host.refreshParticipants();
+}
+
+QString MeetingLocalMedia::notAllowedText(MtRun::Media media)
+{
+    // No system privacy switch stands behind this on Linux: a missing or busy device does.
+    return media == MtRun::Media::Microphone
+               ? QStringLiteral("Tandro cannot use a microphone. Check that one is connected and not in use by "
+                                "another app, then unmute.")
+               : QStringLiteral("Tandro cannot use a camera. Check that one is connected and not in use by "
+                                "another app, then start your video.");
+}
+
+bool MeetingLocalMedia::runAccessForToggle(MtRun::Media media)
+{
+    tandro::room::AudioDeviceManager &audio = m_host.audio();
+    const QString id = media == MtRun::Media::Microphone ? audio.inputDevice().deviceId : QString();
+    const bool granted = MtRun::access(media, audio.devices(), id);
+    if (!granted && m_host.inRoom())
+        m_host.notAllowed(media);
+    return granted;
 }
 
 void MeetingLocalMedia::leaveComputerAudio()
@@ -449,31 +467,31 @@ void MeetingLocalMedia::leaveComputerAudio()
         return;
     setAudioLeft(true);
     // The room's own state counts too: a microphone still live there is heard by the others.
-    if (m_micOn || (m_session.room() && m_session.room()->localParticipant().isMicrophoneEnabled())) {
+    if (m_micOn || (m_host.room() && m_host.room()->localParticipant().isMicrophoneEnabled())) {
         setMicOn(false);
-        if (m_session.room()) {
+        if (m_host.room()) {
             [](tandro::room::RoomClient *room, QPointer<MeetingLocalMedia> self) -> QCoro::Task<> {
                 if (self)
                     co_await room->localParticipant().setMicrophoneEnabled(false);
-            }(m_session.room(), this);
+            }(m_host.room(), this);
         }
     }
     setRemoteAudioVolume(0);
-    m_session.tilesFeature()->rebuildTiles();
+    m_host.rebuildTiles();
 }
 
 void MeetingLocalMedia::rejoinComputerAudio()
 {
     setAudioLeft(false);
     setRemoteAudioVolume(1.0);
-    m_session.tilesFeature()->rebuildTiles();
+    m_host.rebuildTiles();
 }
 
 void MeetingLocalMedia::setRemoteAudioVolume(double volume)
 {
-    if (!m_session.room())
+    if (!m_host.room())
         return;
-    for (const auto &p : m_session.room()->remoteParticipants()) {
+    for (const auto &p : m_host.room()->remoteParticipants()) {
         for (const auto &pub : p->trackPublications()) {
             if (auto track = std::dynamic_pointer_cast<tandro::room::RemoteAudioTrack>(pub->track()))
                 track->setVolume(volume);
@@ -489,21 +507,21 @@ void MeetingLocalMedia::leaveAudioAgain()
 void MeetingLocalMedia::syncLocalAv()
 {
     // A frame-encryption switch republishes the tracks; their state is in flux meanwhile.
-    if (m_session.encryption()->applying())
+    if (m_host.encryptionApplying())
         return;
-    if (m_session.avSettling() || !m_session.room() ||
-        m_session.room()->connectionState() != tandro::room::ConnectionState::Connected)
+    if (m_host.avSettling() || !m_host.room() ||
+        m_host.room()->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    tandro::room::LocalParticipant &me = m_session.room()->localParticipant();
+    tandro::room::LocalParticipant &me = m_host.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
         const bool live = me.isMicrophoneEnabled() && !ScSoundMic::shared().softMuted() &&
                           !ScSoundMic::shared().guarding();
         if (live != m_micOn) {
-            if (m_micOn && !live && !m_session.isHost() && !m_session.x().pttActive) {
+            if (m_micOn && !live && !m_host.isHost() && !m_host.pttActive()) {
                 const QString text = QStringLiteral("The host muted your audio");
-                m_session.a11yAnnounce(QStringLiteral("mutedByHost"), text, false);
+                m_host.announce(QStringLiteral("mutedByHost"), text, false);
                 // Seen as well as heard: the Audio button alone does not say who turned it off.
-                m_session.showNotice(text, 4000, MeetingSession::noticeKind(text));
+                m_host.notice(text, 4000);
             }
             setMicOn(live);
         }
@@ -514,7 +532,7 @@ void MeetingLocalMedia::syncLocalAv()
 
 void MeetingLocalMedia::onCameraPicked()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || !m_camOn)
+    if (!m_host.inRoom() || !m_camOn)
         return; // the next camera start uses it
     if (m_busyAv)
         return;
@@ -529,7 +547,7 @@ void MeetingLocalMedia::onCameraPicked()
                 if (!self)
                     co_return;
                 std::shared_ptr<tandro::room::LocalVideoTrack> track;
-                if (tandro::room::RoomClient *room = self->m_session.room())
+                if (tandro::room::RoomClient *room = self->m_host.room())
                     track = room->localParticipant().firstCameraVideoTrack();
                 tandro::room::CameraCapturer *capturer = track ? track->cameraCapturer() : nullptr;
                 if (!options.deviceId.isEmpty() && capturer) {
@@ -539,7 +557,7 @@ void MeetingLocalMedia::onCameraPicked()
                         co_return;
                 }
                 self->setBusyAv(false);
-                self->m_session.tilesFeature()->rebuildTiles();
+                self->m_host.rebuildTiles();
             }(self);
         },
         Qt::QueuedConnection);

@@ -7,19 +7,26 @@
 #include "RoomError.h"
 #include "RoomTypes.h"
 
+#include "MtRun.h"
+#include "MtSecurity.h"
+
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 #include <QQmlEngine>
 
 #include <functional>
+#include <optional>
 
 namespace tandro::room {
 class AudioDeviceManager;
+class RoomClient;
 struct CameraCaptureOptions;
 } // namespace tandro::room
 
-class MeetingSession;
+class MeetingDevices;
+class MtSounds;
 
 class MeetingLocalMedia : public QObject
 {
@@ -36,10 +43,39 @@ class MeetingLocalMedia : public QObject
     Q_PROPERTY(QString noMaskReason READ noMaskReason NOTIFY fxChanged)
 
 public:
-    using AudioManager = std::function<tandro::room::AudioDeviceManager &()>;
+    // What the local media ask of their meeting besides its devices.
+    struct Host
+    {
+        std::function<tandro::room::AudioDeviceManager &()> audio;
+        std::function<tandro::room::RoomClient *()> room;
+        // The meeting's phase is the room; and it is on its way out.
+        std::function<bool()> inRoom;
+        std::function<bool()> leaving;
+        std::function<bool()> isHost;
+        std::function<bool()> isSample;
+        std::function<const std::optional<QJsonObject> &()> grantSettings;
+        // The host's switches, and the participants list that shows the own buttons' state.
+        std::function<MtSecurity()> security;
+        std::function<void()> refreshParticipants;
+        // The tiles show the own microphone and camera; the send plan is logged at each publish.
+        std::function<void()> rebuildTiles;
+        std::function<void()> logSendPlan;
+        // The tracks are in flux: after connecting, and while the frame encryption switches.
+        std::function<bool()> avSettling;
+        std::function<bool()> encryptionApplying;
+        // Space held for push-to-talk.
+        std::function<bool()> pttActive;
+        std::function<MtSounds &()> sounds;
+        // A notice of the kind its text says; and the one saying a device may not be used
+        // (notAllowedText).
+        std::function<void(const QString &text, int ms)> notice;
+        std::function<void(MtRun::Media)> notAllowed;
+        // For the screen reader; `hostOnly` as the meeting's announcements have it.
+        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+    };
 
     // `micOn` and `camOn` are what the join asked for.
-    MeetingLocalMedia(MeetingSession &session, AudioManager audio, bool micOn, bool camOn);
+    MeetingLocalMedia(MeetingDevices &devices, Host host, bool micOn, bool camOn, QObject *parent);
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -80,6 +116,10 @@ public:
     // The join-audio prompt's way back.
     Q_INVOKABLE void rejoinComputerAudio();
     void setRemoteAudioVolume(double volume);
+    // The microphone and camera buttons' check: may this computer's device be used; when not,
+    // and in the room, the notice saying why.
+    bool runAccessForToggle(MtRun::Media media);
+    static QString notAllowedText(MtRun::Media media);
     // The room's own state wins once the buttons settle.
     void syncLocalAv();
     void leaveAudioAgain();
@@ -95,8 +135,11 @@ private:
     // A camera picked in the room starts in place of the running one.
     void onCameraPicked();
 
-    MeetingSession &m_session;
-    AudioManager m_audio;
+    // In the room and not leaving it.
+    bool staying() const { return !m_host.leaving() && m_host.inRoom(); }
+
+    MeetingDevices &m_devices;
+    Host m_host;
     bool m_micOn = false;
     bool m_camOn = false;
     bool m_audioLeft = false;

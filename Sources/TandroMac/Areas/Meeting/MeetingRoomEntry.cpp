@@ -316,23 +316,3 @@ QCoro::Task<> MeetingSession::runReconnectMedia()
     if (m_mtPhase.is(MtPhase::Kind::Room))
         co_await connectMedia(m_connectUrl, m_connectToken);
 }
-
-QString MeetingSession::notAllowedText(MtRun::Media media)
-{
-    // No system privacy switch stands behind this on Linux: a missing or busy device does.
-    return media == MtRun::Media::Microphone
-               ? QStringLiteral("Tandro cannot use a microphone. Check that one is connected and not in use by "
-                                "another app, then unmute.")
-               : QStringLiteral("Tandro cannot use a camera. Check that one is connected and not in use by "
-                                "another app, then start your video.");
-}
-
-bool MeetingSession::runAccessForToggle(MtRun::Media media)
-{
-    tandro::room::AudioDeviceManager &audio = m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
-    const QString id = media == MtRun::Media::Microphone ? audio.inputDevice().deviceId : QString();
-    const bool granted = MtRun::access(media, audio.devices(), id);
-    if (!granted && inRoom())
-        showNotice(notAllowedText(media), 12000, 0);
-    return granted;
-}

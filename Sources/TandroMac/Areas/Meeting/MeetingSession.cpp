@@ -1,6 +1,7 @@
 #include "MeetingSession.h"
 
 #include "FxEngine.h"
+#include "MeetingMediaHosts.h"
 #include "MtAppLink.h"
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
@@ -93,8 +94,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
          .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
         this);
     m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
-    m_localMedia = new MeetingLocalMedia(
-        *this, [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, join.micOn, join.camOn);
+    m_localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
     m_encryption = new MeetingEncryption(
         *m_roomInfo, *m_dialogs,
         {.inRoom = [this] { return inRoom(); },
@@ -158,7 +158,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
         this);
     initDataSide();
     setPhase(shellPhase(m_mtPhase.kind));
-    m_prejoin = new MtPrejoin(*this);
+    m_prejoin = MeetingMediaHosts::makePrejoin(*this);
 }
 
 MeetingSession::~MeetingSession()
@@ -219,38 +219,14 @@ void MeetingSession::start()
 
 void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
 {
-    if (m_window)
-        m_window->disconnect(this);
     m_window = std::move(window);
-    if (m_window) {
-        connect(m_window.get(), &MeetingWindowPort::xChanged, this, &MeetingSession::xChanged);
-        connect(m_window.get(), &MeetingWindowPort::miniChanged, this, &MeetingSession::miniChanged);
-        connect(m_window.get(), &MeetingWindowPort::controlsFocusChanged, this, &MeetingSession::controlsFocusChanged);
-    }
     emit windowChanged();
-    emit xChanged();
-    emit miniChanged();
-    emit controlsFocusChanged();
 }
 
 bool MeetingSession::isSignedIn() const
 {
     const auto &token = AppState::shared().token();
     return token && !token->isEmpty();
-}
-
-QString MeetingSession::accountIdOf(const QString &identity) const
-{
-    if (!m_room || identity.isEmpty())
-        return {};
-    for (const auto &remote : m_room->remoteParticipants()) {
-        if (remote->identity() != identity)
-            continue;
-        // Set by the service in the seat's room token; the room lets no seat change its own.
-        const QJsonObject meta = QJsonDocument::fromJson(remote->metadata().toUtf8()).object();
-        return meta.value(QStringLiteral("accountId")).toString();
-    }
-    return {};
 }
 
 QString MeetingSession::selfName() const

@@ -125,11 +125,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
-    // The window's behaviour; the view binds to it, these forward to it.
+    // The window's behaviour; the view binds to it.
     Q_PROPERTY(MeetingWindowPort *window READ windowPort NOTIFY windowChanged)
-    Q_PROPERTY(MtB3 x READ x NOTIFY xChanged)
-    Q_PROPERTY(MtMiniModel *mini READ mini NOTIFY miniChanged)
-    Q_PROPERTY(int controlsFocus READ controlsFocus NOTIFY controlsFocusChanged)
     // The menus and dialogs.
     Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY whoWhereChanged)
@@ -221,10 +218,6 @@ public:
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const { return m_micMeter; }
     const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
-    // The microphone and camera buttons' check: may this computer's device be used; when not,
-    // and in the room, the notice saying why.
-    bool runAccessForToggle(MtRun::Media media);
-    static QString notAllowedText(MtRun::Media media);
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
@@ -337,47 +330,17 @@ public:
     void recTearDown();
 
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
-    // window's (MeetingWindowPort). The view's calls below stay here for QML.
+    // window's (MeetingWindowPort); the view calls it as `session.window`.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
     MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
-    const MtB3 &x() const { return windowPort()->x(); }
-    MtMiniModel *mini() const { return windowPort()->mini(); }
-    int controlsFocus() const { return windowPort()->controlsFocus(); }
     bool isSignedIn() const;
-    // The account the service vouches for behind a remote seat; empty for guests and unknown seats.
-    Q_INVOKABLE QString accountIdOf(const QString &identity) const;
-    // The More grid's Tasks tile: a signed-in user in a known meeting.
-    bool tasksTileShown() const { return !meetingId().isEmpty() && isSignedIn(); }
-    // A seat whose account is known (`accountId`, resolved by the caller) can be handed a task.
-    bool canAssignTask(const QString &accountId) const { return tasksTileShown() && !accountId.isEmpty(); }
-    // Opens the tasks menu, preselecting that account (empty: nobody).
-    void openTasks(const QString &prefillAccountId)
-    {
-        windowPort()->setTasksPrefill(prefillAccountId);
-        m_dialogs->setMenu(MtMenu::Tasks);
-    }
     CaptionsController *captionsController() const { return m_captionsController.data(); }
     void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
-    Q_INVOKABLE void partWindowOpen() { windowPort()->partWindowOpen(); }
-    // The host's advanced sharing card, in the room and while no dialog is open.
-    Q_INVOKABLE void openAdvancedShare();
-    Q_INVOKABLE void closeAdvancedShare() { windowPort()->setAdvancedShare(false); }
-    Q_INVOKABLE void galNote(int pages, int page) { windowPort()->galNote(pages, page); }
-    Q_INVOKABLE bool galStep(int delta) { return windowPort()->galStep(delta); }
-    Q_INVOKABLE void bringMeetingForward() { windowPort()->bringForward(); }
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
-    static QString a11yShareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles)
-    {
-        return MtSpoken::shareName(id, name, tiles);
-    }
-    static QString toned(const QString &emoji) { return MtSpoken::toned(emoji); }
 
 signals:
     void windowChanged();
-    void xChanged();
-    void miniChanged();
-    void controlsFocusChanged();
 
 public:
     // ---- end of the window behaviour block ----

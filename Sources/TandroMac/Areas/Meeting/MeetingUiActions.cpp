@@ -19,11 +19,3 @@ bool MeetingSession::shareStartAllowed()
     }
     return true;
 }
-
-void MeetingSession::openAdvancedShare()
-{
-    if (!m_isHost || !inRoom() || m_dialogs->dialog())
-        return;
-    m_dialogs->closeMenu();
-    windowPort()->setAdvancedShare(true);
-}

@@ -62,14 +62,16 @@ public:
     // The host's waiting list went from `before` to `after` (ticket id and name each).
     virtual void a11yOnWaiting(const QList<QPair<QString, QString>> &before,
                                const QList<QPair<QString, QString>> &after) = 0;
-    virtual void galNote(int pages, int page) = 0;
-    virtual bool galStep(int delta) = 0;
-    virtual void bringForward() = 0;
-    virtual void toggleFullScreen() = 0;
+    Q_INVOKABLE virtual void galNote(int pages, int page) = 0;
+    Q_INVOKABLE virtual bool galStep(int delta) = 0;
+    Q_INVOKABLE virtual void bringForward() = 0;
+    Q_INVOKABLE virtual void toggleFullScreen() = 0;
     // Shows the participants in a window of their own, making it the first time.
-    virtual void partWindowOpen() = 0;
+    Q_INVOKABLE virtual void partWindowOpen() = 0;
     // Shows or hides the host's advanced sharing card.
-    virtual void setAdvancedShare(bool on) = 0;
+    Q_INVOKABLE virtual void setAdvancedShare(bool on) = 0;
+    // The host's card, in the room and while no dialog is open; the open menu closes.
+    Q_INVOKABLE virtual void openAdvancedShare() = 0;
     // The account the tasks menu preselects when it opens next; empty for none.
     virtual void setTasksPrefill(const QString &userId) = 0;
 
@@ -122,6 +124,7 @@ public:
     void toggleFullScreen() override {}
     void partWindowOpen() override {}
     void setAdvancedShare(bool) override {}
+    void openAdvancedShare() override {}
     void setTasksPrefill(const QString &userId) override
     {
         m_x.tasksPrefill = userId;

@@ -1276,7 +1276,7 @@ Item {
             QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTest::qWait(400);
-            QVERIFY(root->session()->x().barsHidden);
+            QVERIFY(root->session()->windowPort()->x().barsHidden);
             root->session()->endFromClose();
             QTest::qWait(50);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
@@ -1299,23 +1299,23 @@ Item {
             QQuickItem *full = nullptr;
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
-            QTRY_VERIFY(root->session()->x().fullScreen);
+            QTRY_VERIFY(root->session()->windowPort()->x().fullScreen);
             root->session()->dialogs()->openMenu(QStringLiteral("view"));
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Exit fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
-            QTRY_VERIFY(!root->session()->x().fullScreen);
+            QTRY_VERIFY(!root->session()->windowPort()->x().fullScreen);
             // A minimised window comes back for the advanced sharing card.
             states.set(root->session()->windowPort()->window(), true, false);
             const int forwardBefore = states.forwardCalls;
-            root->session()->openAdvancedShare();
+            root->session()->windowPort()->openAdvancedShare();
             QCOMPARE(states.forwardCalls, forwardBefore + 1);
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("advancedShare")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-advshare-") + (dark ? "dark" : "light")));
-            root->session()->closeAdvancedShare();
+            root->session()->windowPort()->setAdvancedShare(false);
             QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("advancedShare")));
             // The participants in their own window.
             auto *behaviour = qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort());
-            root->session()->partWindowOpen();
+            root->session()->windowPort()->partWindowOpen();
             QTRY_VERIFY(behaviour->partWindow() && behaviour->partWindow()->isVisible());
             QCOMPARE(behaviour->partWindow()->status(), QQuickView::Ready);
             QVERIFY(QTest::qWaitForWindowExposed(behaviour->partWindow()));

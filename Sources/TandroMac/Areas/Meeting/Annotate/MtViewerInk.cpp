@@ -38,6 +38,11 @@ double segmentDistance(QPointF p, QPointF a, QPointF b)
 
 } // namespace
 
+void MtViewerInk::attach(MeetingSession *session)
+{
+    m_session = session;
+}
+
 qint64 MtViewerInk::now() const
 {
     return m_session ? m_session->mtClock().now().toMSecsSinceEpoch() : MtClock::system().now().toMSecsSinceEpoch();

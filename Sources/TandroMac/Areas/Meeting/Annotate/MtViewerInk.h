@@ -29,7 +29,7 @@ public:
     static constexpr size_t kMaxPoints = 300;
     static constexpr size_t kIdsPerRemove = 200;
 
-    void attach(MeetingSession *session) { m_session = session; }
+    void attach(MeetingSession *session);
     // The canvas size in points, written before each pointer event.
     void setCanvas(double cw, double ch)
     {

@@ -1,8 +1,10 @@
 #include "MtPrejoin.h"
 #include "MtShared.h"
 
-#include "MeetingSession.h"
 #include "MeetingDevices.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingPolicy.h"
+#include "MtClock.h"
 #include "MtApi.h"
 #include "MtJson.h"
 #include "MtRun.h"
@@ -44,24 +46,26 @@ const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 
 } // namespace
 
-MtPrejoin::MtPrejoin(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock,
+                     Host host, QObject *parent)
+    : QObject(parent)
+    , m_devices(devices)
+    , m_media(media)
+    , m_policy(policy)
+    , m_clock(clock)
+    , m_host(std::move(host))
     , m_source(new MtVideoSource(this))
 {
     m_propertySignals.follow(this);
     SettingsStore &settings = SettingsStore::shared();
-    MeetingDevices *d = session.devices();
     for (auto signal : {&MeetingDevices::micIdChanged, &MeetingDevices::speakerIdChanged, &MeetingDevices::camIdChanged,
                         &MeetingDevices::listsChanged})
-        connect(d, signal, this, &MtPrejoin::changed);
-    connect(d, &MeetingDevices::cameraPicked, this, &MtPrejoin::onCameraPicked);
+        connect(&devices, signal, this, &MtPrejoin::changed);
+    connect(&devices, &MeetingDevices::cameraPicked, this, &MtPrejoin::onCameraPicked);
     // The card observes the settings: the mirror and the colour mode redraw it at once.
     connect(&settings, &SettingsStore::changed, this, &MtPrejoin::changed);
-    for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
-        connect(&session, signal, this, &MtPrejoin::changed);
     for (auto signal : {&MeetingLocalMedia::micChanged, &MeetingLocalMedia::camChanged})
-        connect(session.localMedia(), signal, this, &MtPrejoin::changed);
+        connect(&media, signal, this, &MtPrejoin::changed);
 }
 
 MtPrejoin::~MtPrejoin()
@@ -74,14 +78,14 @@ MtPrejoin::~MtPrejoin()
 
 tandro::room::MediaDevices &MtPrejoin::mediaDevices() const
 {
-    return m_session.mediaDevices();
+    return m_host.mediaDevices();
 }
 
 // ---- The card ----
 
 void MtPrejoin::openPrejoin()
 {
-    const MeetingJoin join = m_session.join();
+    const MeetingJoin join = m_host.join();
     bool mic = join.micOn;
     if (SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false))
         mic = false;
@@ -94,7 +98,7 @@ void MtPrejoin::openPrejoin()
         m_pjAskName ? firstChars(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}), kNameLimit)
                     : QString());
     set(m_previewNameBack, false);
-    m_session.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
+    m_host.showCard();
     syncVideoFx();
     refreshDevices();
     connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
@@ -106,15 +110,15 @@ void MtPrejoin::openPrejoin()
     m_prejoinShown = true;
     m_pjCamTouched = false;
     askTopic();
-    if (!join.asHost || m_pjCamOn || !signedIn() || m_session.isSample())
+    if (!join.asHost || m_pjCamOn || !signedIn() || m_host.isSample())
         return;
     // The portal's "Host video" turns the camera on, unless the user touched the switch first.
     [](QPointer<MtPrejoin> self) -> QCoro::Task<> {
-        co_await self->m_session.policyFeature()->dmLoadWebSettings();
-        if (!self || !self->m_session.mtPhase().is(MtPhase::Kind::Prejoin) || self->m_pjBusy || self->m_pjCamTouched ||
+        co_await self->m_policy.dmLoadWebSettings();
+        if (!self || !self->phaseIs(MtPhase::Kind::Prejoin) || self->m_pjBusy || self->m_pjCamTouched ||
             self->m_pjCamOn)
             co_return;
-        const auto v = self->m_session.policyFeature()->dmResolve(QStringLiteral("meeting.hostVideo"), true);
+        const auto v = self->m_policy.dmResolve(QStringLiteral("meeting.hostVideo"), true);
         if (!v || v->typeId() != QMetaType::Bool || !v->toBool())
             co_return;
         self->set(self->m_pjCamOn, true);
@@ -126,17 +130,17 @@ void MtPrejoin::openPrejoin()
 void MtPrejoin::askTopic()
 {
     m_askedTopic.clear();
-    const MeetingJoin join = m_session.join();
+    const MeetingJoin join = m_host.join();
     const QString digits = MtText::digits(join.code);
-    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_session.isSample() ||
+    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_host.isSample() ||
         !MeetingId::isValid(digits))
         return;
     [](QPointer<MtPrejoin> self, QString digits) -> QCoro::Task<> {
         const MtApiResult r =
             co_await MtApi::call(QStringLiteral("GET"), QStringLiteral("/meetings/%1/topic").arg(digits));
         // The card may have moved on to another meeting, or to the room, meanwhile.
-        if (!self || !r.ok || !self->m_session.mtPhase().is(MtPhase::Kind::Prejoin) ||
-            MtText::digits(self->m_session.join().code) != digits)
+        if (!self || !r.ok || !self->phaseIs(MtPhase::Kind::Prejoin) ||
+            MtText::digits(self->m_host.join().code) != digits)
             co_return;
         self->set(self->m_askedTopic, MtJson::str(r.object(), QStringLiteral("topic")).trimmed());
     }(QPointer<MtPrejoin>(this), digits);
@@ -144,11 +148,11 @@ void MtPrejoin::askTopic()
 
 void MtPrejoin::hostVideoWithoutPreview()
 {
-    if (m_prejoinShown || m_session.localMedia()->camOn() || !m_session.isHost())
+    if (m_prejoinShown || m_media.camOn() || !m_host.isHost())
         return;
-    const auto v = m_session.policyFeature()->dmResolve(QStringLiteral("meeting.hostVideo"), true);
+    const auto v = m_policy.dmResolve(QStringLiteral("meeting.hostVideo"), true);
     if (v && v->typeId() == QMetaType::Bool && v->toBool()) {
-        m_session.localMedia()->setCamOn(true);
+        m_media.setCamOn(true);
         TdxLog::line(QStringLiteral("meeting: the portal's \"Host video\" is on - the camera starts on"));
     }
 }
@@ -182,32 +186,32 @@ void MtPrejoin::pjToggleCam()
 
 void MtPrejoin::pjStart()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Prejoin) || !pjStartEnabled())
+    if (!phaseIs(MtPhase::Kind::Prejoin) || !pjStartEnabled())
         return;
     if (m_pjAskName) {
         const QString name = firstChars(m_pjName.trimmed(), kNameLimit);
         if (name.isEmpty())
             return;
-        m_session.setJoinName(name);
+        m_host.setJoinName(name);
         SettingsStore::shared().set(QStringLiteral("join.guestName"), QJsonValue(name));
     }
     SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
     // The room publishes a camera track of its own.
     stopPreview();
     set(m_pjBusy, true);
-    m_session.localMedia()->setMicOn(m_pjMicOn);
-    m_session.localMedia()->setCamOn(m_pjCamOn);
-    m_session.beginJoin();
+    m_media.setMicOn(m_pjMicOn);
+    m_media.setCamOn(m_pjCamOn);
+    m_host.beginJoin();
 }
 
 void MtPrejoin::pjClose()
 {
     if (m_pjBusy) {
-        m_session.cancelJoin();
+        m_host.cancelJoin();
         return;
     }
     stopPreview();
-    m_session.goHome();
+    m_host.goHome();
 }
 
 QString MtPrejoin::hostTitle(const QString &title, const QString &name)
@@ -223,7 +227,7 @@ QString MtPrejoin::hostTitle(const QString &title, const QString &name)
 
 QString MtPrejoin::pjTitle() const
 {
-    const MeetingJoin join = m_session.join();
+    const MeetingJoin join = m_host.join();
     if (join.asHost)
         return hostTitle(join.title, userName());
     // A class joined from where its name is known (the agenda, a chat, the activity) shows it.
@@ -236,7 +240,7 @@ QString MtPrejoin::pjTitle() const
 
 QString MtPrejoin::pjShownName() const
 {
-    const MeetingJoin join = m_session.join();
+    const MeetingJoin join = m_host.join();
     const QString typed = m_pjName.trimmed();
     if (m_pjAskName && !typed.isEmpty())
         return typed;
@@ -278,7 +282,7 @@ bool MtPrejoin::pjStartEnabled() const
 
 QString MtPrejoin::startLabel() const
 {
-    return m_session.join().asHost ? QStringLiteral("Start") : QStringLiteral("Join meeting");
+    return m_host.join().asHost ? QStringLiteral("Start") : QStringLiteral("Join meeting");
 }
 
 bool MtPrejoin::mirror() const
@@ -337,8 +341,8 @@ bool MtPrejoin::stillWanted(For what, int gen) const
     if (gen != m_previewGen)
         return false;
     if (what == For::Prejoin)
-        return m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn;
-    return m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.localMedia()->camOn();
+        return phaseIs(MtPhase::Kind::Prejoin) && m_pjCamOn;
+    return phaseIs(MtPhase::Kind::Waiting) && m_media.camOn();
 }
 
 void MtPrejoin::startPreview()
@@ -353,7 +357,7 @@ void MtPrejoin::waitStartPreview()
 
 void MtPrejoin::beginPreview(For what)
 {
-    if (m_session.isSample())
+    if (m_host.isSample())
         return;
     const int gen = ++m_previewGen;
     set(m_previewNameBack, false);
@@ -403,7 +407,7 @@ void MtPrejoin::beginPreview(For what)
         },
         Qt::QueuedConnection);
 
-    mtAfter(m_session.mtClock(), kNoFrameMs, [self, gen, what] {
+    mtAfter(m_clock, kNoFrameMs, [self, gen, what] {
         if (!self || !self->stillWanted(what, gen))
             return;
         if (!self->m_previewTrack || self->m_previewTrack->dimensions().isEmpty())
@@ -450,7 +454,7 @@ void MtPrejoin::onDevicesChanged()
     if (present)
         return;
     TdxLog::line(QStringLiteral("preview: the camera was disconnected"));
-    const bool waiting = m_session.mtPhase().is(MtPhase::Kind::Waiting);
+    const bool waiting = phaseIs(MtPhase::Kind::Waiting);
     stopPreview();
     if (!cameras.empty()) {
         // Another camera is attached: the preview moves to it.
@@ -464,13 +468,13 @@ void MtPrejoin::onDevicesChanged()
 
 void MtPrejoin::waitToggleMic()
 {
-    m_session.localMedia()->setMicOn(!m_session.localMedia()->micOn());
+    m_media.setMicOn(!m_media.micOn());
 }
 
 void MtPrejoin::waitToggleCam()
 {
-    m_session.localMedia()->setCamOn(!m_session.localMedia()->camOn());
-    if (m_session.localMedia()->camOn()) {
+    m_media.setCamOn(!m_media.camOn());
+    if (m_media.camOn()) {
         waitStartPreview();
     } else {
         stopPreview();
@@ -481,7 +485,7 @@ void MtPrejoin::waitToggleCam()
 void MtPrejoin::waitLeave()
 {
     stopPreview();
-    m_session.cancelJoin();
+    m_host.cancelJoin();
 }
 
 void MtPrejoin::waitAppeared()
@@ -490,7 +494,7 @@ void MtPrejoin::waitAppeared()
     connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
             Qt::UniqueConnection);
     syncVideoFx();
-    if (m_session.localMedia()->camOn() && !m_previewTrack)
+    if (m_media.camOn() && !m_previewTrack)
         waitStartPreview();
 }
 
@@ -517,33 +521,33 @@ QString MtPrejoin::waitCamLabel() const
 
 QString MtPrejoin::selfName() const
 {
-    return m_session.selfName();
+    return m_host.selfName();
 }
 
 QString MtPrejoin::waitIdText() const
 {
-    return QStringLiteral("ID ") + groupedId(m_session.meetingId());
+    return QStringLiteral("ID ") + groupedId(m_host.meetingId());
 }
 
 // ---- Devices and effects ----
 
 MeetingDevices *MtPrejoin::devices() const
 {
-    return m_session.devices();
+    return &m_devices;
 }
 
 void MtPrejoin::refreshDevices()
 {
     // The lists are read at once: the capture layer answers without waiting.
-    m_session.refreshDevices();
+    m_host.refreshDevices();
 }
 
 void MtPrejoin::onCameraPicked()
 {
-    if (m_session.mtPhase().is(MtPhase::Kind::Prejoin) && m_pjCamOn) {
+    if (phaseIs(MtPhase::Kind::Prejoin) && m_pjCamOn) {
         stopPreview();
         startPreview();
-    } else if (m_session.mtPhase().is(MtPhase::Kind::Waiting) && m_session.localMedia()->camOn()) {
+    } else if (phaseIs(MtPhase::Kind::Waiting) && m_media.camOn()) {
         stopPreview();
         waitStartPreview();
     }
@@ -605,9 +609,9 @@ void MtPrejoin::toggleAutoFraming()
 
 void MtPrejoin::syncVideoFx()
 {
-    if (m_session.isSample())
+    if (m_host.isSample())
         return;
-    const bool allowed = !m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isHost();
+    const bool allowed = !phaseIs(MtPhase::Kind::Room) || m_host.isHost();
     MtVideoFx::shared().sync(allowed);
     set(m_bgMode, int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0)));
     set(m_autoFraming, SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false));

@@ -5,18 +5,22 @@
 // main thread. Every preview start and stop advances the generation, and a start that resumes
 // after waiting drops its result once the generation moved on.
 
+#include "MtPhase.h"
 #include "MtVideoSource.h"
+#include "MeetingJoin.h"
 #include "TdxPropertySignals.h"
-
-class MeetingDevices;
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
-class MeetingSession;
+class MeetingDevices;
+class MeetingLocalMedia;
+class MeetingPolicy;
+class MtClock;
 
 namespace tandro::room {
 class LocalVideoTrack;
@@ -66,7 +70,28 @@ public:
     static inline const QString kSettingsMissing =
         QStringLiteral("The settings window is not available in this version.");
 
-    explicit MtPrejoin(MeetingSession &session);
+    // What the card asks of its meeting besides the devices, the local media and the policy.
+    struct Host
+    {
+        std::function<MeetingJoin()> join;
+        std::function<MtPhase::Kind()> phase;
+        // The card is what the window shows now.
+        std::function<void()> showCard;
+        std::function<bool()> isHost;
+        std::function<bool()> isSample;
+        std::function<QString()> meetingId;
+        std::function<QString()> selfName;
+        std::function<tandro::room::MediaDevices &()> mediaDevices;
+        std::function<void()> refreshDevices;
+        // The guest's name typed on the card; and the ways on from it.
+        std::function<void(const QString &name)> setJoinName;
+        std::function<void()> beginJoin;
+        std::function<void()> cancelJoin;
+        std::function<void()> goHome;
+    };
+
+    MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock, Host host,
+              QObject *parent);
     ~MtPrejoin() override;
 
     // The session's start shows the card through this; everything after it is the card's.
@@ -190,7 +215,13 @@ private:
     void onDevicesChanged();
     void stopTrackLater(std::shared_ptr<tandro::room::LocalVideoTrack> track);
 
-    MeetingSession &m_session;
+    bool phaseIs(MtPhase::Kind kind) const { return m_host.phase() == kind; }
+
+    MeetingDevices &m_devices;
+    MeetingLocalMedia &m_media;
+    MeetingPolicy &m_policy;
+    MtClock &m_clock;
+    Host m_host;
     MtVideoSource *m_source = nullptr;
 
     bool m_pjMicOn = false;

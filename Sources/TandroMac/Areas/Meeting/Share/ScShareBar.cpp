@@ -580,7 +580,7 @@ void ScShareBar::act(const QString &key)
             return;
         if (QWindow *w = meetingWindow(); w && !meetingShown())
             ScMeetingWindow::restore(w);
-        s->bringMeetingForward();
+        s->windowPort()->bringForward();
         s->chatFeature()->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
     } else if (key == QLatin1String("share")) {
         m_ctl->stopAndPickAgain();
@@ -599,7 +599,7 @@ void ScShareBar::act(const QString &key)
         } else {
             ScMeetingWindow::restore(w);
             if (s)
-                s->bringMeetingForward();
+                s->windowPort()->bringForward();
         }
         refresh();
     } else if (key == QLatin1String("remote")) {
@@ -642,7 +642,7 @@ ScBarMenus::CaretHost ScShareBar::caretHost(MeetingSession &s)
     h.muteAll = [live] {
         if (!live)
             return;
-        live->bringMeetingForward();
+        live->windowPort()->bringForward();
         live->hostToolsFeature()->askMuteAll();
     };
     h.toggleAllowUnmute = [live] {
@@ -656,7 +656,7 @@ ScBarMenus::CaretHost ScShareBar::caretHost(MeetingSession &s)
     h.openChat = [live] {
         if (!live)
             return;
-        live->bringMeetingForward();
+        live->windowPort()->bringForward();
         live->chatFeature()->setPanel(MtPanel::Chat);
     };
     h.openSettings = [live](const QString &page) {

@@ -545,7 +545,7 @@ void ShareController::restoreMeetingWindow()
     if (!w || !(w->windowStates() & Qt::WindowMinimized))
         return;
     ScMeetingWindow::restore(w);
-    s->bringMeetingForward();
+    s->windowPort()->bringForward();
 }
 
 QCoro::Task<> ShareController::finishStop(std::unique_ptr<ScreenCaptureStream> capture,

@@ -102,7 +102,7 @@ public:
             out.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo, t.aspect});
         return out;
     }
-    bool windowAway() const override { return m_t.m_session.x().windowAway; }
+    bool windowAway() const override { return m_t.m_session.windowPort()->x().windowAway; }
     double backingScale() const override
     {
         const QWindow *window = m_t.m_session.windowPort()->window();

@@ -54,11 +54,6 @@ bool setting(const char *key, bool fallback)
 
 constexpr int kOthers = Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier;
 
-bool inRoom(const MeetingSession &s)
-{
-    return s.mtPhase().is(MtPhase::Kind::Room);
-}
-
 } // namespace
 
 // One remote video's flashing-video watcher, fed on the room client's rendering thread.
@@ -92,17 +87,18 @@ private:
     MtDimWatcher m_watcher;
 };
 
-MeetingWindowBehaviour::MeetingWindowBehaviour(MeetingSession &session)
-    : m_session(session)
+MeetingWindowBehaviour::MeetingWindowBehaviour(Host host)
+    : m_host(std::move(host))
 {
-    // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
-    connect(&session, &MeetingSession::audioPrefsChanged, this, [this] {
-        if (m_x.voiceMode == m_session.voiceMode())
-            return;
-        MtB3 x = m_x;
-        x.voiceMode = m_session.voiceMode();
-        setX(x);
-    });
+}
+
+void MeetingWindowBehaviour::showVoiceMode(int mode)
+{
+    if (m_x.voiceMode == mode)
+        return;
+    MtB3 x = m_x;
+    x.voiceMode = mode;
+    setX(x);
 }
 
 MeetingWindowBehaviour::~MeetingWindowBehaviour()
@@ -117,8 +113,43 @@ MeetingWindowBehaviour::~MeetingWindowBehaviour()
 
 MeetingWindowBehaviour *MeetingWindowBehaviour::install(MeetingSession &session)
 {
-    auto behaviour = std::make_unique<MeetingWindowBehaviour>(session);
+    // The session keeps the behaviour and drops it first when it goes: these calls find it there.
+    MeetingSession *s = &session;
+    auto behaviour = std::make_unique<MeetingWindowBehaviour>(Host{
+        .tiles = *s->tilesFeature(),
+        .localMedia = *s->localMedia(),
+        .devices = *s->devices(),
+        .dialogs = *s->dialogs(),
+        .hostTools = *s->hostToolsFeature(),
+        .roomInfo = *s->roomInfoFeature(),
+        .recorder = *s->recorder(),
+        .reactions = *s->reactionsFeature(),
+        .chat = *s->chatFeature(),
+        .clock = s->mtClock(),
+        .appLink = s->appLink(),
+        .view = *s,
+        .inRoom = [s] { return s->inRoom(); },
+        .leaving = [s] { return s->leaving(); },
+        .isHost = [s] { return s->isHost(); },
+        .meetingId = [s] { return s->meetingId(); },
+        .room = [s] { return s->room(); },
+        .share = [s] { return s->shareController(); },
+        .shareStartAllowed = [s] { return s->shareStartAllowed(); },
+        .captions = [s] { return s->captionsController(); },
+        .sounds = [s]() -> MtSounds & { return s->sounds(); },
+        .copyInvite = [s] { s->copyInvite(); },
+        .endMenuOpen = [s] { return s->endMenuOpen(); },
+        .refreshDevices = [s] { return s->refreshDevices(); },
+        .deviceFollowTick = [s](QString &lastSignature) { s->deviceFollowTick(lastSignature); },
+        .voiceModeTick = [s](bool pttActive) { s->voiceModeTick(pttActive); },
+        .send = [s](const QString &topic, const QByteArray &payload,
+                    bool reliable) { s->send(topic, payload, reliable); },
+        .announce = [s](const QString &kind, const QString &text,
+                        bool hostOnly) { s->a11yAnnounce(kind, text, hostOnly); },
+    });
     MeetingWindowBehaviour *made = behaviour.get();
+    // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
+    QObject::connect(s, &MeetingSession::audioPrefsChanged, made, [s, made] { made->showVoiceMode(s->voiceMode()); });
     session.setWindow(std::move(behaviour));
     return made;
 }
@@ -134,7 +165,7 @@ void MeetingWindowBehaviour::setX(const MtB3 &x)
 void MeetingWindowBehaviour::after(int ms, std::function<void()> work)
 {
     // The timer lives as long as the behaviour; work checks what it needs when it fires.
-    m_pending.push_back(m_session.mtClock().schedule(ms, false, std::move(work)));
+    m_pending.push_back(m_host.clock.schedule(ms, false, std::move(work)));
 }
 
 void MeetingWindowBehaviour::enterRoom()
@@ -155,16 +186,16 @@ void MeetingWindowBehaviour::enterRoom()
     m_xe.sendPlanLogged = false;
     m_xe.afterConnectDone = false;
     m_xe.deviceSig.clear();
-    m_session.tilesFeature()->layers().reset();
-    m_session.tilesFeature()->sendPlan().roomEntered();
-    m_session.tilesFeature()->sendPlan().resetWatch();
+    m_host.tiles.layers().reset();
+    m_host.tiles.sendPlan().roomEntered();
+    m_host.tiles.sendPlan().resetWatch();
     const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
                                            setting("meet.alwaysShowControls", false));
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
                                 "shows them; keep visible ") +
                  (keep ? QStringLiteral("ON") : QStringLiteral("OFF")));
     if (setting("meetings.hideSelf", false))
-        m_session.tilesFeature()->setHideSelf(true);
+        m_host.tiles.setHideSelf(true);
     if (setting("meetings.autoFullScreen", false) && m_xe.window && !ws.fullScreen(m_xe.window))
         toggleFullScreen();
     startMonitors();
@@ -173,17 +204,17 @@ void MeetingWindowBehaviour::enterRoom()
 void MeetingWindowBehaviour::afterConnect()
 {
     // Device following compares against the devices as they were when the room connected.
-    m_xe.deviceSig = m_session.devices()->signature();
-    if (m_xe.afterConnectDone || !inRoom(m_session))
+    m_xe.deviceSig = m_host.devices.signature();
+    if (m_xe.afterConnectDone || !m_host.inRoom())
         return;
     m_xe.afterConnectDone = true;
-    if (setting("meetings.autoCopyInvite", false) && !m_session.meetingId().isEmpty()) {
-        m_session.copyInvite();
+    if (setting("meetings.autoCopyInvite", false) && !m_host.meetingId().isEmpty()) {
+        m_host.copyInvite();
         TdxLog::line(QStringLiteral("meetings: invite link copied to the clipboard (Automatically copy invite link)"));
     }
     if (!setting("meetings.autoAudio", true)) {
         // Before the first publish, so the others never hear a microphone this user did not join.
-        m_session.localMedia()->leaveComputerAudio();
+        m_host.localMedia.leaveComputerAudio();
         ++m_xe.holdNoteGen;
         MtB3 x = m_x;
         x.holdNote = kNoAudioNote;
@@ -202,14 +233,14 @@ void MeetingWindowBehaviour::afterConnect()
 
 void MeetingWindowBehaviour::tick()
 {
-    m_session.tilesFeature()->sendPlan().sendStatsTick();
-    m_session.deviceFollowTick(m_xe.deviceSig);
-    m_session.voiceModeTick(m_x.pttActive);
+    m_host.tiles.sendPlan().sendStatsTick();
+    m_host.deviceFollowTick(m_xe.deviceSig);
+    m_host.voiceModeTick(m_x.pttActive);
     // Every other second a layer pass asks again what the room client refused.
-    if (m_session.roomInfoFeature()->clock() % 2 == 0)
-        m_session.tilesFeature()->layers().reportTiles();
+    if (m_host.roomInfo.clock() % 2 == 0)
+        m_host.tiles.layers().reportTiles();
     // Audio joined some other way than the prompt (the toolbar, a shortcut).
-    if (m_x.joinAudioPrompt && !m_session.localMedia()->audioLeft()) {
+    if (m_x.joinAudioPrompt && !m_host.localMedia.audioLeft()) {
         closeJoinAudioPrompt();
         if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
             clearHoldNote();
@@ -228,10 +259,10 @@ void MeetingWindowBehaviour::tick()
 void MeetingWindowBehaviour::secondTick()
 {
     shareFollow();
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     if (share && !share->isSharing())
         m_ze.shareBarHidden = false;
-    if (m_session.roomInfoFeature()->clock() % 5 == 0)
+    if (m_host.roomInfo.clock() % 5 == 0)
         logSendStats();
 }
 
@@ -250,10 +281,10 @@ void MeetingWindowBehaviour::tearDown()
     if (m_partWindow) {
         m_partWindow->close();
         m_partWindow.reset();
-        m_session.hostToolsFeature()->setPartWindowOpen(false);
+        m_host.hostTools.setPartWindowOpen(false);
     }
-    m_session.tilesFeature()->layers().reset();
-    m_session.tilesFeature()->sendPlan().resetWatch();
+    m_host.tiles.layers().reset();
+    m_host.tiles.sendPlan().resetWatch();
     m_xe.deviceSig.clear();
     ++m_xe.holdNoteGen;
     if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
@@ -275,13 +306,13 @@ void MeetingWindowBehaviour::tearDown()
 void MeetingWindowBehaviour::setAudioTest(bool on)
 {
     MtB3 x = m_x;
-    x.audioTest = on && inRoom(m_session);
+    x.audioTest = on && m_host.inRoom();
     setX(x);
 }
 
 void MeetingWindowBehaviour::tbShow(bool show)
 {
-    if (!show && !inRoom(m_session)) {
+    if (!show && !m_host.inRoom()) {
         TdxLog::line(QStringLiteral("toolbar: hide refused: not in a meeting"));
         show = true;
     }
@@ -299,14 +330,14 @@ void MeetingWindowBehaviour::tbShow(bool show)
                                   : QStringLiteral("toolbar: hidden: toolbar slid out"));
     x.barsHidden = true;
     setX(x);
-    m_session.dialogs()->closeEndMenu();
+    m_host.dialogs.closeEndMenu();
 }
 
 void MeetingWindowBehaviour::tbToggleAlways()
 {
-    if (!inRoom(m_session))
+    if (!m_host.inRoom())
         return;
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     if (share && share->isSharing())
         return;
     if (!m_x.barsHidden && (setting("meet.alwaysShowControls", false) || setting("meetings.controlsVisible", false))) {
@@ -331,19 +362,19 @@ void MeetingWindowBehaviour::toggleFullScreen()
 
 void MeetingWindowBehaviour::partWindowOpen()
 {
-    m_session.chatFeature()->setPanel(MtPanel::None);
+    m_host.chat.setPanel(MtPanel::None);
     if (!m_partWindow)
         m_partWindow = std::make_unique<MtPeopleWindow>();
     QPointer<MeetingWindowBehaviour> self(this);
-    const bool made = m_partWindow->open(m_session, m_xe.window, [self](bool shown) {
+    const bool made = m_partWindow->open(m_host.view, m_xe.window, [self](bool shown) {
         if (self)
-            self->m_session.hostToolsFeature()->setPartWindowOpen(shown);
+            self->m_host.hostTools.setPartWindowOpen(shown);
     });
     if (!made)
         return;
-    m_session.hostToolsFeature()->setPartWindowOpen(true);
-    if (inRoom(m_session))
-        m_session.hostToolsFeature()->refreshParticipants();
+    m_host.hostTools.setPartWindowOpen(true);
+    if (m_host.inRoom())
+        m_host.hostTools.refreshParticipants();
 }
 
 void MeetingWindowBehaviour::setTasksPrefill(const QString &userId)
@@ -365,6 +396,14 @@ void MeetingWindowBehaviour::setAdvancedShare(bool on)
     MtB3 x = m_x;
     x.advancedShare = on;
     setX(x);
+}
+
+void MeetingWindowBehaviour::openAdvancedShare()
+{
+    if (!m_host.isHost() || !m_host.inRoom() || m_host.dialogs.dialog())
+        return;
+    m_host.dialogs.closeMenu();
+    setAdvancedShare(true);
 }
 
 void MeetingWindowBehaviour::flashNote(const QString &text)
@@ -458,8 +497,8 @@ void MeetingWindowBehaviour::windowChanged()
     x.windowAway = away;
     x.fullScreen = full;
     setX(x);
-    if (awayChanged && inRoom(m_session)) {
-        m_session.tilesFeature()->layers().queueReport();
+    if (awayChanged && m_host.inRoom()) {
+        m_host.tiles.layers().queueReport();
         if (away)
             miniShow();
         else
@@ -501,7 +540,7 @@ void MeetingWindowBehaviour::stopMonitors()
 
 bool MeetingWindowBehaviour::key(const InputEvent &e)
 {
-    if (!inRoom(m_session) || m_session.leaving() || !m_xe.window || e.window != m_xe.window.data())
+    if (!m_host.inRoom() || m_host.leaving() || !m_xe.window || e.window != m_xe.window.data())
         return false;
     const quint64 now = m_xe.clock();
     const bool othersHeld = (e.modifiers & kOthers) != 0 || e.mouseHeld;
@@ -524,14 +563,14 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
         m_xe.altAlone.spoil();
         if (e.key == Qt::Key_F1 && (e.modifiers & ~Qt::KeypadModifier) == 0) {
             // The assistant lives above the meeting: the shell opens it.
-            emit m_session.appLink().helpKeyPressed();
+            emit m_host.appLink.helpKeyPressed();
             return true;
         }
         if (e.key != Qt::Key_Space || (e.modifiers & ~Qt::KeypadModifier) != 0)
             return false;
         if (m_x.pttActive)
             return true; // repeats while talking
-        if (e.autoRepeat || e.typing || m_session.dialogs()->dialog())
+        if (e.autoRepeat || e.typing || m_host.dialogs.dialog())
             return false;
         if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
             return false;
@@ -553,31 +592,29 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
 bool MeetingWindowBehaviour::pttDown()
 {
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
-    if (m_x.pttActive || !inRoom(m_session) || m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft() ||
-        m_session.localMedia()->micBusy())
+    if (m_x.pttActive || !m_host.inRoom() || m_host.localMedia.micOn() || m_host.localMedia.audioLeft() ||
+        m_host.localMedia.micBusy())
         return false;
-    if (!m_session.isHost() && !m_session.hostToolsFeature()->security().allowUnmute)
+    if (!m_host.isHost() && !m_host.hostTools.security().allowUnmute)
         return false;
     ++m_xe.holdNoteGen;
     MtB3 x = m_x;
     x.pttActive = true;
     x.holdNote = kPttNote;
     setX(x);
-    m_session.localMedia()->setMicOn(true);
+    m_host.localMedia.setMicOn(true);
     if (setting("meetings.muteChime", false))
-        m_session.sounds().play(MtSounds::Joined, m_session.devices()->speakerId());
-    if (!m_session.room())
+        m_host.sounds().play(MtSounds::Joined, m_host.devices.speakerId());
+    if (!m_host.room())
         return true;
-    QPointer<MeetingSession> session(&m_session);
-    QPointer<MeetingWindowBehaviour> self(this);
-    [](QPointer<MeetingSession> session, QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
-        co_await session->room()->localParticipant().setMicrophoneEnabled(true);
-        if (!session || !self || self->m_x.pttActive || !session->room())
+    [](QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
+        co_await self->m_host.room()->localParticipant().setMicrophoneEnabled(true);
+        if (!self || self->m_x.pttActive || !self->m_host.room())
             co_return;
         // Space went up while the microphone was still opening.
-        if (!session->localMedia()->micOn())
-            co_await session->room()->localParticipant().setMicrophoneEnabled(false);
-    }(session, self);
+        if (!self->m_host.localMedia.micOn())
+            co_await self->m_host.room()->localParticipant().setMicrophoneEnabled(false);
+    }(QPointer<MeetingWindowBehaviour>(this));
     return true;
 }
 
@@ -592,42 +629,40 @@ void MeetingWindowBehaviour::pttUp()
         x.holdNote.clear();
     }
     setX(x);
-    if (!inRoom(m_session) || !m_session.localMedia()->micOn() || m_session.localMedia()->audioLeft())
+    if (!m_host.inRoom() || !m_host.localMedia.micOn() || m_host.localMedia.audioLeft())
         return;
     setLocalMic(false);
     if (setting("meetings.muteChime", false))
-        m_session.sounds().play(MtSounds::Left, m_session.devices()->speakerId());
+        m_host.sounds().play(MtSounds::Left, m_host.devices.speakerId());
 }
 
 void MeetingWindowBehaviour::setLocalMic(bool on)
 {
-    if (m_session.localMedia()->micOn() == on)
+    if (m_host.localMedia.micOn() == on)
         return;
-    m_session.localMedia()->setMicOn(on);
-    if (!m_session.room())
-        return;
-    QPointer<MeetingSession> session(&m_session);
-    [](QPointer<MeetingSession> session, bool on) -> QCoro::Task<> {
-        co_await session->room()->localParticipant().setMicrophoneEnabled(on);
-    }(session, on);
+    m_host.localMedia.setMicOn(on);
+    if (tandro::room::RoomClient *room = m_host.room()) {
+        [](tandro::room::RoomClient *room, bool on) -> QCoro::Task<> {
+            co_await room->localParticipant().setMicrophoneEnabled(on);
+        }(room, on);
+    }
 }
 
 void MeetingWindowBehaviour::setLocalCam(bool on)
 {
-    if (m_session.localMedia()->camOn() == on)
+    if (m_host.localMedia.camOn() == on)
         return;
-    m_session.localMedia()->setCamOn(on);
-    if (!m_session.room())
-        return;
-    QPointer<MeetingSession> session(&m_session);
-    [](QPointer<MeetingSession> session, bool on) -> QCoro::Task<> {
-        co_await session->room()->localParticipant().setCameraEnabled(on);
-    }(session, on);
+    m_host.localMedia.setCamOn(on);
+    if (tandro::room::RoomClient *room = m_host.room()) {
+        [](tandro::room::RoomClient *room, bool on) -> QCoro::Task<> {
+            co_await room->localParticipant().setCameraEnabled(on);
+        }(room, on);
+    }
 }
 
 void MeetingWindowBehaviour::onSessionLock()
 {
-    if (!inRoom(m_session) || !setting("meetings.stopOnLock", false))
+    if (!m_host.inRoom() || !setting("meetings.stopOnLock", false))
         return;
     if (m_x.pttActive) {
         MtB3 x = m_x;
@@ -653,7 +688,7 @@ void MeetingWindowBehaviour::galNote(int pages, int page)
 
 bool MeetingWindowBehaviour::galStep(int delta)
 {
-    if (!inRoom(m_session) || m_x.galPages <= 1)
+    if (!m_host.inRoom() || m_x.galPages <= 1)
         return false;
     const int page = std::clamp(m_x.galPage + delta, 0, m_x.galPages - 1);
     if (page != m_x.galPage) {
@@ -667,8 +702,8 @@ bool MeetingWindowBehaviour::galStep(int delta)
 void MeetingWindowBehaviour::joinAudioFromPrompt()
 {
     closeJoinAudioPrompt();
-    if (m_session.localMedia()->audioLeft())
-        m_session.localMedia()->rejoinComputerAudio();
+    if (m_host.localMedia.audioLeft())
+        m_host.localMedia.rejoinComputerAudio();
     if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
         clearHoldNote();
 }
@@ -690,7 +725,7 @@ void MeetingWindowBehaviour::bringForward()
 
 void MeetingWindowBehaviour::focusControls()
 {
-    if (!inRoom(m_session))
+    if (!m_host.inRoom())
         return;
     bringForward();
     tbShow(true);
@@ -700,22 +735,21 @@ void MeetingWindowBehaviour::focusControls()
 
 QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
 {
-    const auto *list = qobject_cast<const MtTileList *>(m_session.tilesFeature()->model());
+    const auto *list = qobject_cast<const MtTileList *>(m_host.tiles.model());
     return list ? MtMiniModel::tilesOf(*list) : QList<MtMiniTile>{};
 }
 
 void MeetingWindowBehaviour::miniSync()
 {
     if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_session.localMedia()->camOn(), m_session.tilesFeature()->hideSelf(),
-                        m_session.tilesFeature()->activeSpeaker());
+        m_xe.mini->sync(miniTiles(), m_host.localMedia.camOn(), m_host.tiles.hideSelf(), m_host.tiles.activeSpeaker());
 }
 
 void MeetingWindowBehaviour::miniShow()
 {
-    if (!inRoom(m_session))
+    if (!m_host.inRoom())
         return;
-    MtShareControl *control = m_session.shareController();
+    MtShareControl *control = m_host.share();
     const bool share = control && control->isSharing();
     if (m_xe.mini) {
         if (m_xe.mini->share() == share)
@@ -750,7 +784,7 @@ void MeetingWindowBehaviour::startShortcuts()
 {
     stopShortcuts();
     // After the key's own handling has finished.
-    m_shortcuts = connect(&m_session.appLink(), &MtAppLink::shortcutFired, this, &MeetingWindowBehaviour::runShortcut,
+    m_shortcuts = connect(&m_host.appLink, &MtAppLink::shortcutFired, this, &MeetingWindowBehaviour::runShortcut,
                           Qt::QueuedConnection);
 }
 
@@ -762,7 +796,7 @@ void MeetingWindowBehaviour::stopShortcuts()
 
 void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
-    if (!inRoom(m_session) || m_session.leaving())
+    if (!m_host.inRoom() || m_host.leaving())
         return;
     if (id == QLatin1String("rcRevoke")) {
         RmViewer::revokeShortcut();
@@ -771,48 +805,50 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     // The shared screen under remote control has the keyboard.
     if (RmViewer::keysCaptured())
         return;
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     const bool sharing = share && share->isSharing();
     if (id == QLatin1String("viewSpeaker")) {
-        m_session.tilesFeature()->setViewSpeaker(true);
+        m_host.tiles.setViewSpeaker(true);
     } else if (id == QLatin1String("viewGallery")) {
-        m_session.tilesFeature()->setViewSpeaker(false);
+        m_host.tiles.setViewSpeaker(false);
     } else if (id == QLatin1String("video")) {
-        m_session.localMedia()->toggleCam();
+        m_host.localMedia.toggleCam();
     } else if (id == QLatin1String("mic")) {
-        m_session.localMedia()->toggleMic();
+        m_host.localMedia.toggleMic();
     } else if (id == QLatin1String("muteAll")) {
-        if (m_session.isHost())
-            m_session.hostToolsFeature()->askMuteAll();
+        if (m_host.isHost())
+            m_host.hostTools.askMuteAll();
     } else if (id == QLatin1String("share")) {
         if (!share)
             return;
         if (sharing)
             share->stop();
-        else if (m_session.shareStartAllowed())
+        else if (m_host.shareStartAllowed())
             share->pickAndStart();
     } else if (id == QLatin1String("sharePicker")) {
         if (!share)
             return;
         if (!sharing) {
-            if (m_session.shareStartAllowed())
+            if (m_host.shareStartAllowed())
                 share->pickAndStart();
             return;
         }
         share->stop();
-        QPointer<MeetingSession> session(&m_session);
-        after(400, [session] {
-            if (session && inRoom(*session) && session->shareController() && !session->shareController()->isSharing() &&
-                session->shareStartAllowed())
-                session->shareController()->pickAndStart();
+        QPointer<MeetingWindowBehaviour> self(this);
+        after(400, [self] {
+            if (!self || !self->m_host.inRoom())
+                return;
+            MtShareControl *share = self->m_host.share();
+            if (share && !share->isSharing() && self->m_host.shareStartAllowed())
+                share->pickAndStart();
         });
     } else if (id == QLatin1String("sharePause")) {
         if (sharing)
             share->togglePause();
     } else if (id == QLatin1String("recordLocal")) {
-        m_session.recorder()->recToggleLocal();
+        m_host.recorder.recToggleLocal();
     } else if (id == QLatin1String("recordPause")) {
-        m_session.recorder()->recTogglePauseLocal();
+        m_host.recorder.recTogglePauseLocal();
     } else if (id == QLatin1String("nextCamera")) {
         nextCamera();
     } else if (id == QLatin1String("fullScreen")) {
@@ -831,28 +867,28 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     } else if (id == QLatin1String("readSpeaker")) {
         readSpeaker();
     } else if (id == QLatin1String("chatPanel")) {
-        m_session.chatFeature()->toggleChatPanel();
+        m_host.chat.toggleChatPanel();
     } else if (id == QLatin1String("participants")) {
-        m_session.hostToolsFeature()->toggleParticipantsPanel();
+        m_host.hostTools.toggleParticipantsPanel();
     } else if (id == QLatin1String("invite")) {
-        m_session.dialogs()->setMenu(MtMenu::Info);
+        m_host.dialogs.setMenu(MtMenu::Info);
     } else if (id == QLatin1String("copyInvite")) {
-        m_session.copyInvite();
+        m_host.copyInvite();
     } else if (id == QLatin1String("hand")) {
-        m_session.reactionsFeature()->toggleHand();
+        m_host.reactions.toggleHand();
     } else if (id == QLatin1String("end")) {
-        if (m_session.endMenuOpen())
-            m_session.dialogs()->closeEndMenu();
+        if (m_host.endMenuOpen())
+            m_host.dialogs.closeEndMenu();
         else
-            m_session.endFromClose();
+            m_host.dialogs.endFromClose();
     } else if (id == QLatin1String("reactPanel")) {
-        if (m_session.hostToolsFeature()->security().allowReactions || m_session.isHost())
-            m_session.dialogs()->setMenu(MtMenu::React);
+        if (m_host.hostTools.security().allowReactions || m_host.isHost())
+            m_host.dialogs.setMenu(MtMenu::React);
     } else if (id.size() == 6 && id.startsWith(QLatin1String("react")) && id.at(5) >= QLatin1Char('1') &&
                id.at(5) <= QLatin1Char('6')) {
         keyReaction(id.at(5).unicode() - '1');
     } else if (id == QLatin1String("captions")) {
-        if (CaptionsController *captions = m_session.captionsController())
+        if (CaptionsController *captions = m_host.captions())
             captions->toggle();
     }
 }
@@ -861,7 +897,7 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 // key does nothing.
 void MeetingWindowBehaviour::floatingBarToggle()
 {
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     if (!share || !share->isSharing())
         return;
     share->commandBar(MtShareControl::BarCommand::Toggle);
@@ -874,42 +910,43 @@ void MeetingWindowBehaviour::keyReaction(int index)
     static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"),   QString::fromUcs4(U"\U0001F44D"),
                                        QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
                                        QString::fromUcs4(U"\U0001F62E"),   QString::fromUcs4(U"\U0001F389")};
-    if (index < 0 || index >= reactions.size() || !m_session.hostToolsFeature()->security().allowReactions)
+    if (index < 0 || index >= reactions.size() || !m_host.hostTools.security().allowReactions)
         return;
     const QString &reaction = reactions.at(index);
-    if (!m_session.reactionsFeature()->allowed().isEmpty() &&
-        !m_session.reactionsFeature()->allowed().contains(reaction))
+    if (!m_host.reactions.allowed().isEmpty() && !m_host.reactions.allowed().contains(reaction))
         return;
-    m_session.reactionsFeature()->sendReaction(reaction);
+    m_host.reactions.sendReaction(reaction);
 }
 
 void MeetingWindowBehaviour::nextCamera()
 {
-    // The device lists are read afresh first; the session may be gone by then.
-    [](QPointer<MeetingSession> session) -> QCoro::Task<> {
-        co_await session->refreshDevices();
-        if (!session || !inRoom(*session))
+    // The device lists are read afresh first; the meeting may be gone by then, and its window
+    // behaviour with it.
+    [](QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
+        co_await self->m_host.refreshDevices();
+        if (!self || !self->m_host.inRoom())
             co_return;
-        const QList<MtDevice> &cameras = session->devices()->cameras();
+        MeetingDevices &devices = self->m_host.devices;
+        const QList<MtDevice> &cameras = devices.cameras();
         if (cameras.size() < 2)
             co_return;
         qsizetype at = -1;
         for (qsizetype i = 0; i < cameras.size(); ++i) {
-            if (cameras.at(i).id == session->devices()->camId()) {
+            if (cameras.at(i).id == devices.camId()) {
                 at = i;
                 break;
             }
         }
-        session->devices()->pickCamera(cameras.at((at + 1) % cameras.size()).id);
-    }(QPointer<MeetingSession>(&m_session));
+        devices.pickCamera(cameras.at((at + 1) % cameras.size()).id);
+    }(QPointer<MeetingWindowBehaviour>(this));
 }
 
 void MeetingWindowBehaviour::readSpeaker()
 {
-    const QString speaker = m_session.tilesFeature()->activeSpeaker();
+    const QString speaker = m_host.tiles.activeSpeaker();
     QString name;
     if (!speaker.isEmpty()) {
-        for (const MtTileModel &tile : m_session.tilesFeature()->tileList()) {
+        for (const MtTileModel &tile : m_host.tiles.tileList()) {
             if (tile.id == speaker) {
                 name = tile.name;
                 break;
@@ -921,18 +958,18 @@ void MeetingWindowBehaviour::readSpeaker()
 
 void MeetingWindowBehaviour::sendLayout()
 {
-    MtShareControl *share = m_session.shareController();
-    if (!inRoom(m_session) || !share || !share->isSharing())
+    MtShareControl *share = m_host.share();
+    if (!m_host.inRoom() || !share || !share->isSharing())
         return;
-    m_session.send(QString(), ScLayoutNames::packet(share->layout()), true);
-    m_layoutSentAt = m_session.roomInfoFeature()->clock();
+    m_host.send(QString(), ScLayoutNames::packet(share->layout()), true);
+    m_layoutSentAt = m_host.roomInfo.clock();
 }
 
 void MeetingWindowBehaviour::layoutBeaconTick()
 {
-    MtShareControl *share = m_session.shareController();
+    MtShareControl *share = m_host.share();
     if (share && share->isSharing()) {
-        if (m_session.roomInfoFeature()->clock() - m_layoutSentAt >= 10)
+        if (m_host.roomInfo.clock() - m_layoutSentAt >= 10)
             sendLayout();
     } else {
         m_layoutSentAt = -100;
@@ -968,7 +1005,7 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
             return;
         const QString who = names.size() == 1 ? names.first() + QStringLiteral(" has ")
                                               : QString::number(names.size()) + QStringLiteral(" people have ");
-        m_session.a11yAnnounce(QStringLiteral("waitingRoom"), who + what, true);
+        m_host.announce(QStringLiteral("waitingRoom"), who + what, true);
     };
     say(joined, QStringLiteral("joined the waiting room"));
     say(left, QStringLiteral("left the waiting room"));
@@ -977,11 +1014,11 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
 void MeetingWindowBehaviour::a11yDimSync()
 {
     const bool on = setting("accessibility.autoDim", false);
-    if (on == m_session.tilesFeature()->ye().dimOn)
+    if (on == m_host.tiles.ye().dimOn)
         return;
-    m_session.tilesFeature()->ye().dimOn = on;
+    m_host.tiles.ye().dimOn = on;
     if (on)
-        a11yDimAttach(m_session.tilesFeature()->tileList());
+        a11yDimAttach(m_host.tiles.tileList());
     else
         a11yDimStop();
 }
@@ -1034,32 +1071,32 @@ void MeetingWindowBehaviour::a11yDimStop()
         watch.track->removeRenderer(watch.renderer.get());
     }
     m_dimWatch.clear();
-    if (!m_session.tilesFeature()->y().dimmed.isEmpty()) {
-        MtB4 y = m_session.tilesFeature()->y();
+    if (!m_host.tiles.y().dimmed.isEmpty()) {
+        MtB4 y = m_host.tiles.y();
         y.dimmed.clear();
-        m_session.tilesFeature()->setY(y);
+        m_host.tiles.setY(y);
         emit dimmedChanged();
     }
 }
 
 void MeetingWindowBehaviour::dimSet(const QString &tileId, bool on)
 {
-    if (m_session.tilesFeature()->y().dimmed.contains(tileId) == on)
+    if (m_host.tiles.y().dimmed.contains(tileId) == on)
         return;
-    MtB4 y = m_session.tilesFeature()->y();
+    MtB4 y = m_host.tiles.y();
     if (on) {
         TdxLog::line(QStringLiteral("accessibility: video dimmed (flashing or stripes detected)"));
         y.dimmed.insert(tileId);
     } else {
         y.dimmed.remove(tileId);
     }
-    m_session.tilesFeature()->setY(y);
+    m_host.tiles.setY(y);
     emit dimmedChanged();
 }
 
 QStringList MeetingWindowBehaviour::dimmed() const
 {
-    QStringList ids(m_session.tilesFeature()->y().dimmed.begin(), m_session.tilesFeature()->y().dimmed.end());
+    QStringList ids(m_host.tiles.y().dimmed.begin(), m_host.tiles.y().dimmed.end());
     ids.sort();
     return ids;
 }
@@ -1075,13 +1112,13 @@ QStringList MeetingWindowBehaviour::dimWatched() const
 void MeetingWindowBehaviour::shareFollow()
 {
     bool ended = false;
-    if (!inRoom(m_session)) {
+    if (!m_host.inRoom()) {
         if (!m_ze.pssHadShare)
             return;
         m_ze.pssHadShare = false;
         ended = true;
     } else {
-        const bool has = !m_session.tilesFeature()->currentShareKey().isEmpty();
+        const bool has = !m_host.tiles.currentShareKey().isEmpty();
         if (has == m_ze.pssHadShare)
             return;
         m_ze.pssHadShare = has;
@@ -1090,7 +1127,7 @@ void MeetingWindowBehaviour::shareFollow()
     if (!ended) {
         if (!setting("share.viewFullScreen", false))
             return;
-        MtShareControl *share = m_session.shareController();
+        MtShareControl *share = m_host.share();
         if ((share && share->isSharing()) || !windowShown() || windowMinimised() || windowFullScreen())
             return;
         toggleFullScreen();
@@ -1107,10 +1144,10 @@ void MeetingWindowBehaviour::shareFollow()
 
 void MeetingWindowBehaviour::logSendStats()
 {
-    tandro::room::RoomClient *room = m_session.room();
-    if (!inRoom(m_session) || !room || room->connectionState() != tandro::room::ConnectionState::Connected)
+    tandro::room::RoomClient *room = m_host.room();
+    if (!m_host.inRoom() || !room || room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    const qint64 nowMs = m_session.mtClock().now().toMSecsSinceEpoch();
+    const qint64 nowMs = m_host.clock.now().toMSecsSinceEpoch();
     for (const auto &pub : room->localParticipant().trackPublications()) {
         QString kind;
         if (pub->source() == tandro::room::TrackSource::Camera)

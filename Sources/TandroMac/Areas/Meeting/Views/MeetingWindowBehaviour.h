@@ -12,20 +12,36 @@
 
 #include "MtClock.h"
 
+#include <QCoroTask>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class CaptionsController;
+class MeetingChat;
+class MeetingDevices;
+class MeetingDialogs;
+class MeetingHostTools;
+class MeetingLocalMedia;
+class MeetingReactions;
+class MeetingRecording;
+class MeetingRoomInfo;
 class MeetingSession;
+class MeetingTiles;
+class MtAppLink;
 class MtDimRenderer;
+class MtShareControl;
+class MtSounds;
 class QQuickView;
 struct InputEvent;
 
 namespace tandro::room {
+class RoomClient;
 class VideoTrack;
-}
+} // namespace tandro::room
 
 class MeetingWindowBehaviour : public MeetingWindowPort
 {
@@ -34,12 +50,49 @@ class MeetingWindowBehaviour : public MeetingWindowPort
     QML_UNCREATABLE("made by the meeting window")
 
 public:
-    explicit MeetingWindowBehaviour(MeetingSession &session);
+    // The meeting's features the window works with, and what else it reads and calls.
+    struct Host
+    {
+        MeetingTiles &tiles;
+        MeetingLocalMedia &localMedia;
+        MeetingDevices &devices;
+        MeetingDialogs &dialogs;
+        MeetingHostTools &hostTools;
+        MeetingRoomInfo &roomInfo;
+        MeetingRecording &recorder;
+        MeetingReactions &reactions;
+        MeetingChat &chat;
+        MtClock &clock;
+        // The shortcuts and the help key go through the app's link to its meetings.
+        MtAppLink &appLink;
+        // What the participants window's view binds to as `session`.
+        QObject &view;
+        std::function<bool()> inRoom;
+        std::function<bool()> leaving;
+        std::function<bool()> isHost;
+        std::function<QString()> meetingId;
+        std::function<tandro::room::RoomClient *()> room;
+        std::function<MtShareControl *()> share;
+        // The host's rules for a share; a refusal is told by the meeting.
+        std::function<bool()> shareStartAllowed;
+        std::function<CaptionsController *()> captions;
+        std::function<MtSounds &()> sounds;
+        std::function<void()> copyInvite;
+        std::function<bool()> endMenuOpen;
+        std::function<QCoro::Task<>()> refreshDevices;
+        // The meeting's device following and microphone mode, on the window's tick.
+        std::function<void(QString &lastSignature)> deviceFollowTick;
+        std::function<void(bool pttActive)> voiceModeTick;
+        std::function<void(const QString &topic, const QByteArray &payload, bool reliable)> send;
+        // For the screen reader; `hostOnly` as the meeting's announcements have it.
+        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+    };
+
+    explicit MeetingWindowBehaviour(Host host);
     ~MeetingWindowBehaviour() override;
 
     // Makes the behaviour of `session` and hands it to the session, which keeps it.
     static MeetingWindowBehaviour *install(MeetingSession &session);
-    // Posted when F1 asks for the help assistant in the meeting window.
 
     // MeetingWindowPort
     void enterRoom() override;
@@ -68,6 +121,7 @@ public:
     Q_INVOKABLE void toggleFullScreen() override;
     Q_INVOKABLE void partWindowOpen() override;
     void setAdvancedShare(bool on) override;
+    Q_INVOKABLE void openAdvancedShare() override;
     void setTasksPrefill(const QString &userId) override;
 
     MtB3Engine &engine() { return m_xe; }
@@ -113,6 +167,9 @@ public:
     // The own photo of the signed-in user; empty when none.
     QUrl myPhotoUrl() const;
 
+    // The microphone mode applied to the meeting; the rows and the pill show it.
+    void showVoiceMode(int mode);
+
 private:
     void setX(const MtB3 &x);
     void after(int ms, std::function<void()> work);
@@ -131,7 +188,7 @@ private:
     void keyReaction(int index);
     void nextCamera();
 
-    MeetingSession &m_session;
+    Host m_host;
     MtB3 m_x;
     MtB3Engine m_xe;
     MtB5Engine m_ze;

@@ -1,5 +1,7 @@
 #include "MtMenuModel.h"
 #include "MeetingLocalMedia.h"
+#include "MeetingSession.h"
+#include "MtSpoken.h"
 
 #include "MeetingWindowBehaviour.h"
 #include "MtBars.h"
@@ -68,32 +70,85 @@ MtMenuModel::MtMenuModel(QObject *parent)
 {
 }
 
-void MtMenuModel::setSession(MeetingSession *session)
+MtMenuModel::Host MtMenuModel::hostFor(MeetingSession &session)
 {
-    if (m_session == session)
+    // Dropped with the session (setHost), so the calls find it there.
+    MeetingSession *s = &session;
+    return {
+        .devices = s->devices(),
+        .localMedia = s->localMedia(),
+        .tiles = s->tilesFeature(),
+        .hostTools = s->hostToolsFeature(),
+        .roomInfo = s->roomInfoFeature(),
+        .recorder = s->recorder(),
+        .dialogs = s->dialogs(),
+        .chat = s->chatFeature(),
+        .reactions = s->reactionsFeature(),
+        .prejoin = s->prejoin(),
+        .windowPort = [s] { return s->windowPort(); },
+        .isHost = [s] { return s->isHost(); },
+        .grantSettings = [s] { return s->grantSettings(); },
+        .hiFi = [s] { return s->hiFi(); },
+        .echoCancel = [s] { return s->echoCancel(); },
+        .setVoiceMode = [s](int mode, bool echoCancel) { s->setVoiceMode(mode, echoCancel); },
+        .toggleHiFi = [s] { s->toggleHiFi(); },
+        .copyInvite = [s] { s->copyInvite(); },
+        .captionsController = [s] { return s->captionsController(); },
+        .tasksTileShown = [s] { return MtPeopleActions::tasksShown(*s); },
+        .openTasks =
+            [s](const QString &accountId) {
+                s->windowPort()->setTasksPrefill(accountId);
+                s->dialogs()->setMenu(MtMenu::Tasks);
+            },
+        .accountIdOf = [s](const QString &identity) { return MtPeopleActions::vouchedAccount(s->room(), identity); },
+        .setShareController = [s](MtShareControl *control) { s->setShareController(control); },
+        .shareStartAllowed = [s] { return s->shareStartAllowed(); },
+    };
+}
+
+void MtMenuModel::setSession(QObject *session)
+{
+    if (m_source == session)
         return;
-    m_session = session;
+    if (auto *meeting = qobject_cast<MeetingSession *>(session))
+        setHost(hostFor(*meeting), meeting);
+    else
+        setHost({}, nullptr);
+}
+
+void MtMenuModel::setHost(Host host, QObject *source)
+{
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = source;
+    m_host.reset();
+    if (source) {
+        m_host = std::move(host);
+        connect(source, &QObject::destroyed, this, [this] {
+            m_host.reset();
+            emit sessionChanged();
+        });
+    }
     emit sessionChanged();
 }
 
 QVariantList MtMenuModel::rows(const QString &menu) const
 {
-    if (!m_session)
+    if (!m_host)
         return {};
-    const MeetingSession &s = *m_session;
+    const Host &s = *m_host;
     QVariantList out;
     if (menu == QLatin1String("audio")) {
         out << header(QStringLiteral("Select a microphone"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.devices()->micId().isEmpty());
-        for (const MtDevice &d : s.devices()->mics())
-            out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices()->micId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.devices->micId().isEmpty());
+        for (const MtDevice &d : s.devices->mics())
+            out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices->micId(), d.id);
         out << separator() << header(QStringLiteral("Select a speaker"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true,
-                   s.devices()->speakerId().isEmpty());
-        for (const MtDevice &d : s.devices()->speakers())
-            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices()->speakerId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.devices->speakerId().isEmpty());
+        for (const MtDevice &d : s.devices->speakers())
+            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices->speakerId(), d.id);
         out << separator() << header(QStringLiteral("Microphone modes"), true);
-        const bool original = s.x().voiceMode == 1;
+        const bool original = s.windowPort()->x().voiceMode == 1;
         QVariantMap noise = row(QStringLiteral("Noise removal (default)"), QStringLiteral("voiceMode"), true,
                                 !original, QStringLiteral("0"));
         QVariantMap music = row(QStringLiteral("Original sound for musicians"), QStringLiteral("voiceMode"), true,
@@ -116,31 +171,31 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << hiFi << echo;
         }
         out << separator() << row(QStringLiteral("Test speaker & microphone"), QStringLiteral("audioTest"), true);
-        if (!s.localMedia()->audioLeft())
+        if (!s.localMedia->audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
         out << row(QStringLiteral("Audio settings"), QStringLiteral("settings"), true, false, QStringLiteral("Audio"));
     } else if (menu == QLatin1String("video")) {
         out << header(QStringLiteral("Select a camera"), true);
-        if (s.devices()->cameras().isEmpty())
+        if (s.devices->cameras().isEmpty())
             out << header(QStringLiteral("No camera found"), true);
-        for (qsizetype i = 0; i < s.devices()->cameras().size(); ++i) {
-            const MtDevice &d = s.devices()->cameras().at(i);
-            const bool on = d.id == s.devices()->camId() || (s.devices()->camId().isEmpty() && i == 0);
+        for (qsizetype i = 0; i < s.devices->cameras().size(); ++i) {
+            const MtDevice &d = s.devices->cameras().at(i);
+            const bool on = d.id == s.devices->camId() || (s.devices->camId().isEmpty() && i == 0);
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
         out << separator();
         static_assert(MtVideoFx::kEffectsBuilt, "the effects rows need the camera processor");
         // Ticked only while the blur can be made: without a person mask it would blur the person too.
-        const QString noMask = s.localMedia()->noMaskReason();
+        const QString noMask = s.localMedia->noMaskReason();
         QVariantMap blur = row(QStringLiteral("Blur my background"), QStringLiteral("blur"), true,
-                               s.localMedia()->bgMode() == 1 && noMask.isEmpty());
+                               s.localMedia->bgMode() == 1 && noMask.isEmpty());
         if (!noMask.isEmpty())
             blur[QStringLiteral("tip")] =
                 QStringLiteral("No person mask can be made, so your background is not blurred: ") + noMask;
         out << blur
             << row(QStringLiteral("Auto-frame my video"), QStringLiteral("autoFrame"), true,
-                   s.localMedia()->autoFraming());
-        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tilesFeature()->hideSelf())
+                   s.localMedia->autoFraming());
+        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tiles->hideSelf())
             << row(QStringLiteral("Video & effects settings"), QStringLiteral("settings"), true, false,
                    QStringLiteral("Video & effects"));
     } else if (menu == QLatin1String("participants")) {
@@ -151,10 +206,10 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << separator() << header(QStringLiteral("Host tools for participants"), true)
                 << row(QStringLiteral("Mute all"), QStringLiteral("muteAll"), true)
                 << row(QStringLiteral("Allow participants to unmute themselves"), QStringLiteral("allowUnmute"), true,
-                       s.hostToolsFeature()->security().allowUnmute);
+                       s.hostTools->security().allowUnmute);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("16"));
     } else if (menu == QLatin1String("hostTools")) {
-        const QVariantMap flags = s.hostToolsFeature()->switches();
+        const QVariantMap flags = s.hostTools->switches();
         for (const auto &[title, key] : securityRows()) {
             if (key.isEmpty())
                 out << separator() << header(QStringLiteral("Allow all participants to:"), true);
@@ -171,37 +226,36 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         if (host)
             out << separator() << header(QStringLiteral("Host tools for share"), true)
                 << row(QStringLiteral("One participant can share at a time"), QStringLiteral("multiShare"), true,
-                       !s.hostToolsFeature()->security().multiShare, QStringLiteral("0"))
+                       !s.hostTools->security().multiShare, QStringLiteral("0"))
                 << row(QStringLiteral("Multiple participants can share simultaneously"), QStringLiteral("multiShare"),
-                       true, s.hostToolsFeature()->security().multiShare, QStringLiteral("1"))
+                       true, s.hostTools->security().multiShare, QStringLiteral("1"))
                 << row(QStringLiteral("Advanced sharing options…"), QStringLiteral("advancedShare"), true);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
     } else if (menu == QLatin1String("view")) {
-        const bool speaker = s.tilesFeature()->viewSpeaker();
+        const bool speaker = s.tiles->viewSpeaker();
         const bool showNonVideo = SettingsStore::shared().boolValue(QStringLiteral("meetings.showNonVideo"), true);
         out << row(QStringLiteral("Speaker"), QStringLiteral("viewSpeaker"), true, speaker, QStringLiteral("1"))
             << row(QStringLiteral("Gallery"), QStringLiteral("viewSpeaker"), true, !speaker, QStringLiteral("0"))
             << separator() << header(QStringLiteral("Self view options"), true)
-            << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tilesFeature()->hideSelf())
+            << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tiles->hideSelf())
             << row(QStringLiteral("Hide non-video participants"), QStringLiteral("nonVideo"), true, !showNonVideo)
-            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true,
-                   s.roomInfoFeature()->showTimer());
+            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.roomInfo->showTimer());
         QVariantList shares;
-        for (const MtTileModel &t : s.tilesFeature()->tileList())
+        for (const MtTileModel &t : s.tiles->tileList())
             if (t.isScreen)
-                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true,
-                              t.id == s.tilesFeature()->currentShareKey(), t.id);
+                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.tiles->currentShareKey(),
+                              t.id);
         if (shares.size() >= 2)
             out << separator() << header(QStringLiteral("View options"), true) << shares;
         out << separator()
-            << row(s.x().fullScreen ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"),
+            << row(s.windowPort()->x().fullScreen ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"),
                    QStringLiteral("fullScreen"), true);
     } else if (menu == QLatin1String("chat")) {
         out << row(QStringLiteral("Chat settings"), QStringLiteral("chatSettings"), false)
             << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), false, false, QStringLiteral("4"));
     } else if (menu == QLatin1String("recordMenu")) {
         // No row is checked and none keeps a check column.
-        for (const QVariant &v : s.recorder()->recordMenuRows()) {
+        for (const QVariant &v : s.recorder->recordMenuRows()) {
             const QVariantMap r = v.toMap();
             out << row(r.value(QStringLiteral("title")).toString(), QStringLiteral("record"), false, false,
                        QString::number(r.value(QStringLiteral("action")).toInt()));
@@ -216,12 +270,12 @@ QVariantList MtMenuModel::rows(const QString &menu) const
 
 void MtMenuModel::choose(const QString &menu, const QString &action, const QString &arg)
 {
-    if (!m_session)
+    if (!m_host)
         return;
-    MeetingSession &s = *m_session;
+    const Host &s = *m_host;
     if (menu == QLatin1String("more")) {
         if (action == QLatin1String("pin")) {
-            s.dialogs()->closeMenu();
+            s.dialogs->closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort())) {
                 if (arg.toInt() == 32)
                     window->captionsPin(true);
@@ -229,19 +283,19 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
                     window->toolbarRemove(arg.toInt(), false);
             }
         } else if (action == QLatin1String("reset")) {
-            s.dialogs()->closeMenu();
+            s.dialogs->closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
                 window->toolbarReset();
         } else if (action == QLatin1String("react"))
-            s.dialogs()->setMenu(MtMenu::React);
+            s.dialogs->setMenu(MtMenu::React);
         else if (action == QLatin1String("hostTools"))
-            s.dialogs()->setMenu(MtMenu::HostTools);
+            s.dialogs->setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
-            s.dialogs()->setMenu(MtMenu::Info);
+            s.dialogs->setMenu(MtMenu::Info);
         else if (action == QLatin1String("record") && s.isHost())
-            s.dialogs()->setMenu(MtMenu::RecordMenu);
+            s.dialogs->setMenu(MtMenu::RecordMenu);
         else if (action == QLatin1String("captions") || action == QLatin1String("captionLanguage")) {
-            s.dialogs()->closeMenu();
+            s.dialogs->closeMenu();
             if (CaptionsController *captions = s.captionsController()) {
                 if (action == QLatin1String("captions"))
                     captions->toggle();
@@ -252,13 +306,13 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.openTasks({});
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
-            s.dialogs()->closeMenu();
+            s.dialogs->closeMenu();
             if (action == QLatin1String("chat"))
-                s.chatFeature()->toggleChatPanel();
+                s.chat->toggleChatPanel();
             else if (action == QLatin1String("participants"))
-                s.hostToolsFeature()->toggleParticipantsPanel();
+                s.hostTools->toggleParticipantsPanel();
             else
-                s.prejoin()->openSettings(QStringLiteral("General"));
+                s.prejoin->openSettings(QStringLiteral("General"));
         }
         return;
     }
@@ -270,46 +324,46 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     });
     if (!known)
         return;
-    MeetingHostTools &tools = *s.hostToolsFeature();
+    MeetingHostTools &tools = *s.hostTools;
     if (action == QLatin1String("invite")) {
-        s.dialogs()->setMenu(MtMenu::Info);
+        s.dialogs->setMenu(MtMenu::Info);
         return;
     }
     if (action == QLatin1String("whiteboard")) {
-        s.dialogs()->setMenu(MtMenu::Whiteboard);
+        s.dialogs->setMenu(MtMenu::Whiteboard);
         return;
     }
     if (action == QLatin1String("advancedShare")) {
-        s.openAdvancedShare();
+        s.windowPort()->openAdvancedShare();
         return;
     }
     if (action == QLatin1String("record")) {
         // The cloud card takes the menu's place; the local rows close it first.
         if (MtRecordMenu::Action(arg.toInt()) != MtRecordMenu::Action::CloudCard)
-            s.dialogs()->closeMenu();
-        const QString next = s.recorder()->recordMenuChoose(arg.toInt());
+            s.dialogs->closeMenu();
+        const QString next = s.recorder->recordMenuChoose(arg.toInt());
         if (next == QLatin1String("recordCardFromMore"))
-            s.dialogs()->setMenu(MtMenu::RecordCardFromMore);
+            s.dialogs->setMenu(MtMenu::RecordCardFromMore);
         return;
     }
     // Switches the menu stays open for.
     if (action == QLatin1String("selfView")) {
-        s.tilesFeature()->setHideSelfHere(!s.tilesFeature()->hideSelf());
+        s.tiles->setHideSelfHere(!s.tiles->hideSelf());
         return;
     }
     if (action == QLatin1String("blur") || action == QLatin1String("autoFrame")) {
-        s.localMedia()->toggleVideoFx(action);
+        s.localMedia->toggleVideoFx(action);
         return;
     }
-    s.dialogs()->closeMenu();
+    s.dialogs->closeMenu();
     if (action == QLatin1String("mic"))
-        s.devices()->pickMic(arg);
+        s.devices->pickMic(arg);
     else if (action == QLatin1String("speaker"))
-        s.devices()->pickSpeaker(arg);
+        s.devices->pickSpeaker(arg);
     else if (action == QLatin1String("camera"))
-        s.devices()->pickCamera(arg);
+        s.devices->pickCamera(arg);
     else if (action == QLatin1String("leaveAudio"))
-        s.localMedia()->leaveComputerAudio();
+        s.localMedia->leaveComputerAudio();
     else if (action == QLatin1String("audioTest")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->setAudioTest(true);
@@ -320,35 +374,35 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     else if (action == QLatin1String("echoCancel") && !s.hiFi())
         s.setVoiceMode(1, !s.echoCancel());
     else if (action == QLatin1String("settings"))
-        s.prejoin()->openSettings(arg);
+        s.prejoin->openSettings(arg);
     else if (action == QLatin1String("copyInvite"))
         s.copyInvite();
     else if (action == QLatin1String("muteAll"))
-        s.hostToolsFeature()->askMuteAll();
+        s.hostTools->askMuteAll();
     else if (action == QLatin1String("allowUnmute"))
-        s.hostToolsFeature()->toggleAllowUnmute();
+        s.hostTools->toggleAllowUnmute();
     else if (action == QLatin1String("suspend"))
-        s.hostToolsFeature()->askSuspend();
+        s.hostTools->askSuspend();
     else if (action == QLatin1String("multiShare"))
-        s.hostToolsFeature()->setMultiShare(arg == QLatin1String("1"));
+        s.hostTools->setMultiShare(arg == QLatin1String("1"));
     else if (action == QLatin1String("viewSpeaker"))
-        s.tilesFeature()->setViewSpeaker(arg == QLatin1String("1"));
+        s.tiles->setViewSpeaker(arg == QLatin1String("1"));
     else if (action == QLatin1String("hideSelf"))
-        s.tilesFeature()->setHideSelf(!s.tilesFeature()->hideSelf());
+        s.tiles->setHideSelf(!s.tiles->hideSelf());
     else if (action == QLatin1String("nonVideo")) {
         SettingsStore &settings = SettingsStore::shared();
         settings.setValue(QStringLiteral("meetings.showNonVideo"),
                           !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
     } else if (action == QLatin1String("timer")) {
-        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfoFeature()->showTimer());
+        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo->showTimer());
         // At once, not at the room's next read of the settings.
-        s.roomInfoFeature()->reloadPrefs();
+        s.roomInfo->reloadPrefs();
     } else if (action == QLatin1String("pickShare"))
-        s.tilesFeature()->setPickedShare(arg);
+        s.tiles->setPickedShare(arg);
     else if (action == QLatin1String("fullScreen"))
         s.windowPort()->toggleFullScreen();
     else if (action == QLatin1String("chatSettings"))
-        s.chatFeature()->setPanel(MtPanel::ChatSettings);
+        s.chat->setPanel(MtPanel::ChatSettings);
     else if (action == QLatin1String("remove")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->toolbarRemove(arg.toInt(), true);
@@ -418,28 +472,28 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
 {
     Q_UNUSED(tileCount);
     QVariantList out;
-    if (!m_session)
+    if (!m_host)
         return out;
-    for (const MtTileModel &t : m_session->tilesFeature()->tileList()) {
+    for (const MtTileModel &t : m_host->tiles->tileList()) {
         if (!t.isSelf && !t.isScreen)
-            out << QVariantMap{{QStringLiteral("identity"), t.identity},
-                               {QStringLiteral("name"), t.name},
-                               {QStringLiteral("userId"),
-                                MtPeopleActions::accountFrom(t.identity, m_session->accountIdOf(t.identity))}};
+            out << QVariantMap{
+                {QStringLiteral("identity"), t.identity},
+                {QStringLiteral("name"), t.name},
+                {QStringLiteral("userId"), MtPeopleActions::accountFrom(t.identity, m_host->accountIdOf(t.identity))}};
     }
     return out;
 }
 
 QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *captions) const
 {
-    if (!m_session)
+    if (!m_host)
         return {};
-    const MeetingSession &s = *m_session;
+    const Host &s = *m_host;
     MoreState m;
     m.folded = folded;
-    m.removed = s.x().toolbarRemoved;
+    m.removed = s.windowPort()->x().toolbarRemoved;
     m.host = s.isHost();
-    m.captionsPinned = s.x().captionsPinned;
+    m.captionsPinned = s.windowPort()->x().captionsPinned;
     m.captionsAllowed = MtBars::captionsPinned(true, false, s.grantSettings());
     m.captionsOn = captions && captions->property("isOn").toBool();
     m.captionsBuilt = captions && captions->property("available").toBool();
@@ -447,8 +501,8 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
         m.captionsReason = captions->property("unavailableReason").toString();
     m.sharing = share && share->property("isSharing").toBool();
     m.shareBuilt = share && share->property("available").toBool();
-    m.recording = s.roomInfoFeature()->recording();
-    m.localRecording = s.recorder()->localRecording();
+    m.recording = s.roomInfo->recording();
+    m.localRecording = s.recorder->localRecording();
     m.recordHook = MtRecord::hook() != nullptr;
     m.tasksShown = s.tasksTileShown();
     return moreTilesFor(m);
@@ -457,13 +511,13 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
 void MtMenuModel::moreShare(QObject *share)
 {
     auto *control = qobject_cast<MtShareControl *>(share);
-    if (!m_session || !control || !share->property("available").toBool())
+    if (!m_host || !control || !share->property("available").toBool())
         return;
-    m_session->dialogs()->closeMenu();
-    m_session->setShareController(control);
+    m_host->dialogs->closeMenu();
+    m_host->setShareController(control);
     if (control->isSharing())
         control->stop();
-    else if (m_session->shareStartAllowed())
+    else if (m_host->shareStartAllowed())
         control->pickAndStart();
 }
 
@@ -493,14 +547,13 @@ QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)
 
 QStringList MtMenuModel::reactions() const
 {
-    return m_session ? reactionsFor(m_session->hostToolsFeature()->security().allowReactions,
-                                    m_session->reactionsFeature()->allowed())
-                     : QStringList();
+    return m_host ? reactionsFor(m_host->hostTools->security().allowReactions, m_host->reactions->allowed())
+                  : QStringList();
 }
 
 QString MtMenuModel::handLabel() const
 {
-    const bool up = m_session && m_session->reactionsFeature()->myHand();
-    return MeetingSession::toned(QString::fromUcs4(U"\u270B")) + (up ? QStringLiteral("  Lower hand")
-                                                                       : QStringLiteral("  Raise hand"));
+    const bool up = m_host && m_host->reactions->myHand();
+    return MtSpoken::toned(QString::fromUcs4(U"\u270B")) +
+           (up ? QStringLiteral("  Lower hand") : QStringLiteral("  Raise hand"));
 }

@@ -3,24 +3,80 @@
 // options) and the reaction panel's buttons, built from the live meeting, and what choosing
 // one does. Main thread.
 
-#include "MeetingSession.h"
-
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
+class CaptionsController;
+class MeetingChat;
+class MeetingDevices;
+class MeetingDialogs;
+class MeetingHostTools;
+class MeetingLocalMedia;
+class MeetingReactions;
+class MeetingRecording;
+class MeetingRoomInfo;
+class MeetingSession;
+class MeetingTiles;
+class MeetingWindowPort;
+class MtPrejoin;
+class MtShareControl;
+
 class MtMenuModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The meeting the menus are built from; the model keeps only the host made from it.
+    Q_PROPERTY(QObject *session READ session WRITE setSession NOTIFY sessionChanged)
 
 public:
+    // The meeting's features the rows read and act on, and what else of the meeting they need.
+    struct Host
+    {
+        MeetingDevices *devices = nullptr;
+        MeetingLocalMedia *localMedia = nullptr;
+        MeetingTiles *tiles = nullptr;
+        MeetingHostTools *hostTools = nullptr;
+        MeetingRoomInfo *roomInfo = nullptr;
+        MeetingRecording *recorder = nullptr;
+        MeetingDialogs *dialogs = nullptr;
+        MeetingChat *chat = nullptr;
+        MeetingReactions *reactions = nullptr;
+        // The settings window opens through the card.
+        MtPrejoin *prejoin = nullptr;
+        // The window's behaviour, once the meeting window has handed it over.
+        std::function<MeetingWindowPort *()> windowPort;
+        std::function<bool()> isHost;
+        std::function<std::optional<QJsonObject>()> grantSettings;
+        // The microphone mode and its rows.
+        std::function<bool()> hiFi;
+        std::function<bool()> echoCancel;
+        std::function<void(int mode, bool echoCancel)> setVoiceMode;
+        std::function<void()> toggleHiFi;
+        std::function<void()> copyInvite;
+        std::function<CaptionsController *()> captionsController;
+        std::function<bool()> tasksTileShown;
+        std::function<void(const QString &accountId)> openTasks;
+        // The account the service vouches for behind a seat; empty when none.
+        std::function<QString(const QString &identity)> accountIdOf;
+        std::function<void(MtShareControl *control)> setShareController;
+        // The host's rules for a share; a refusal is told by the meeting.
+        std::function<bool()> shareStartAllowed;
+    };
+    static Host hostFor(MeetingSession &session);
+
     explicit MtMenuModel(QObject *parent = nullptr);
 
-    MeetingSession *session() const { return m_session.data(); }
-    void setSession(MeetingSession *session);
+    QObject *session() const { return m_source.data(); }
+    // Takes the host of a meeting session; anything else, or none, leaves the menus empty.
+    void setSession(QObject *session);
+    // The host alone, as the meeting gives it; dropped when `source` goes.
+    void setHost(Host host, QObject *source);
 
     // Items top to bottom: {kind: "row" | "header" | "separator", title, action, arg, checked,
     // checkColumn, danger}; a row that cannot act yet carries its `reason`.
@@ -73,5 +129,6 @@ signals:
     void sessionChanged();
 
 private:
-    QPointer<MeetingSession> m_session;
+    std::optional<Host> m_host;
+    QPointer<QObject> m_source;
 };

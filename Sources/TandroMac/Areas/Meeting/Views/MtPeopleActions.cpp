@@ -1,9 +1,17 @@
 #include "MtPeopleActions.h"
 
+#include "MeetingChat.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingReactions.h"
 #include "MeetingSession.h"
 #include "MtText.h"
 #include "PgTaskM.h"
 
+#include "RemoteParticipant.h"
+#include "RoomClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace {
@@ -25,11 +33,49 @@ MtPeopleActions::MtPeopleActions(QObject *parent)
 {
 }
 
-void MtPeopleActions::setSession(MeetingSession *session)
+MtPeopleActions::Host MtPeopleActions::hostFor(MeetingSession &session)
 {
-    if (m_session == session)
+    // Dropped with the session (setHost), so the calls find it there.
+    MeetingSession *s = &session;
+    return {
+        .hostTools = s->hostToolsFeature(),
+        .localMedia = s->localMedia(),
+        .reactions = s->reactionsFeature(),
+        .chat = s->chatFeature(),
+        .isHost = [s] { return s->isHost(); },
+        .accountIdOf = [s](const QString &identity) { return vouchedAccount(s->room(), identity); },
+        .canAssignTask = [s](const QString &accountId) { return tasksShown(*s) && !accountId.isEmpty(); },
+        .openTasks =
+            [s](const QString &accountId) {
+                s->windowPort()->setTasksPrefill(accountId);
+                s->dialogs()->setMenu(MtMenu::Tasks);
+            },
+    };
+}
+
+void MtPeopleActions::setSession(QObject *session)
+{
+    if (m_source == session)
         return;
-    m_session = session;
+    if (auto *meeting = qobject_cast<MeetingSession *>(session))
+        setHost(hostFor(*meeting), meeting);
+    else
+        setHost({}, nullptr);
+}
+
+void MtPeopleActions::setHost(Host host, QObject *source)
+{
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = source;
+    m_host.reset();
+    if (source) {
+        m_host = std::move(host);
+        connect(source, &QObject::destroyed, this, [this] {
+            m_host.reset();
+            emit sessionChanged();
+        });
+    }
     emit sessionChanged();
 }
 
@@ -50,9 +96,9 @@ QString MtPeopleActions::initials(const QString &name)
 
 const MtPersonRow *MtPeopleActions::rowOf(const QString &identity) const
 {
-    if (!m_session)
+    if (!m_host)
         return nullptr;
-    for (const MtPersonRow &row : m_session->hostToolsFeature()->partRows())
+    for (const MtPersonRow &row : m_host->hostTools->partRows())
         if (row.identity == identity)
             return &row;
     return nullptr;
@@ -60,19 +106,38 @@ const MtPersonRow *MtPeopleActions::rowOf(const QString &identity) const
 
 MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
 {
-    const MeetingSession &s = *m_session;
-    return {s.isHost(),
-            s.hostToolsFeature()->security().allowChat,
-            s.localMedia()->audioLeft(),
-            s.localMedia()->micOn(),
-            s.localMedia()->camOn(),
-            s.reactionsFeature()->hands().contains(row.identity),
-            !row.isMe && s.canAssignTask(accountFrom(row.identity, s.accountIdOf(row.identity)))};
+    const Host &h = *m_host;
+    return {h.isHost(),
+            h.hostTools->security().allowChat,
+            h.localMedia->audioLeft(),
+            h.localMedia->micOn(),
+            h.localMedia->camOn(),
+            h.reactions->hands().contains(row.identity),
+            !row.isMe && h.canAssignTask(accountFrom(row.identity, h.accountIdOf(row.identity)))};
 }
 
 QString MtPeopleActions::accountFrom(const QString &identity, const QString &vouched)
 {
     return vouched.isEmpty() ? PgTaskM::userIdFromIdentity(identity) : vouched;
+}
+
+QString MtPeopleActions::vouchedAccount(const tandro::room::RoomClient *room, const QString &identity)
+{
+    if (!room || identity.isEmpty())
+        return {};
+    for (const auto &remote : room->remoteParticipants()) {
+        if (remote->identity() != identity)
+            continue;
+        // Set by the service in the seat's room token; the room lets no seat change its own.
+        const QJsonObject meta = QJsonDocument::fromJson(remote->metadata().toUtf8()).object();
+        return meta.value(QStringLiteral("accountId")).toString();
+    }
+    return {};
+}
+
+bool MtPeopleActions::tasksShown(const MeetingSession &session)
+{
+    return !session.meetingId().isEmpty() && session.isSignedIn();
 }
 
 bool MtPeopleActions::hasMenu(const MtPersonRow &row, const Seen &seen)
@@ -132,35 +197,33 @@ void MtPeopleActions::choose(const QString &identity, const QString &action)
         return;
     // Copied: an action may rebuild the rows.
     const MtPersonRow row = *rowOf(identity);
-    MeetingSession &s = *m_session;
+    const Host &s = *m_host;
     if (action == QLatin1String("mic"))
-        s.localMedia()->toggleMic();
+        s.localMedia->toggleMic();
     else if (action == QLatin1String("cam"))
-        s.localMedia()->toggleCam();
+        s.localMedia->toggleCam();
     else if (action == QLatin1String("chat"))
-        s.chatFeature()->openChatTo(row.identity, row.name);
+        s.chat->openChatTo(row.identity, row.name);
     else if (action == QLatin1String("assignTask"))
         s.openTasks(accountFrom(row.identity, s.accountIdOf(row.identity)));
     else if (action == QLatin1String("mute"))
-        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
-                                       {{QStringLiteral("audio"), true}});
+        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("audio"), true}});
     else if (action == QLatin1String("askUnmute"))
-        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("ask-unmute")), {});
+        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("ask-unmute")), {});
     else if (action == QLatin1String("stopVideo"))
-        s.hostToolsFeature()->hostPost(participantPath(row.identity, QStringLiteral("mute")),
-                                       {{QStringLiteral("video"), true}});
+        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("video"), true}});
     else if (action == QLatin1String("lowerHand"))
-        s.reactionsFeature()->lowerHandOf(row.identity);
+        s.reactions->lowerHandOf(row.identity);
     else if (action == QLatin1String("cohost"))
-        s.hostToolsFeature()->hostSetCohost(row.identity, !row.cohost);
+        s.hostTools->hostSetCohost(row.identity, !row.cohost);
     else if (action == QLatin1String("rename"))
-        s.hostToolsFeature()->askRename(row.identity, row.name);
+        s.hostTools->askRename(row.identity, row.name);
     else if (action == QLatin1String("remove"))
-        s.hostToolsFeature()->askRemove(row.identity, row.name);
+        s.hostTools->askRemove(row.identity, row.name);
 }
 
 void MtPeopleActions::muteAll()
 {
-    if (m_session && m_session->isHost())
-        m_session->hostToolsFeature()->askMuteAll();
+    if (m_host && m_host->isHost())
+        m_host->hostTools->askMuteAll();
 }

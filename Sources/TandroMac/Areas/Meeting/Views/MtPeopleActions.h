@@ -3,24 +3,57 @@
 // a "More" button, each row's menu and what choosing an item does, and the footer's mute-all.
 // Every item acts through the session, which posts and publishes; main thread.
 
-#include "MeetingSession.h"
+#include "MeetingHostTools.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
+class MeetingChat;
+class MeetingLocalMedia;
+class MeetingReactions;
+class MeetingSession;
+
+namespace tandro::room {
+class RoomClient;
+}
+
 class MtPeopleActions : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The meeting the panel shows; the actions keep only the host made from it.
+    Q_PROPERTY(QObject *session READ session WRITE setSession NOTIFY sessionChanged)
 
 public:
+    // The meeting's features the rows read and act on, and the few calls of the meeting itself.
+    struct Host
+    {
+        MeetingHostTools *hostTools = nullptr;
+        MeetingLocalMedia *localMedia = nullptr;
+        MeetingReactions *reactions = nullptr;
+        MeetingChat *chat = nullptr;
+        std::function<bool()> isHost;
+        // The account the service vouches for behind a seat; empty when none.
+        std::function<QString(const QString &identity)> accountIdOf;
+        // A seat whose account is known (resolved by the caller) can be handed a task.
+        std::function<bool(const QString &accountId)> canAssignTask;
+        // Opens the tasks menu with that account preselected.
+        std::function<void(const QString &accountId)> openTasks;
+    };
+    static Host hostFor(MeetingSession &session);
+
     explicit MtPeopleActions(QObject *parent = nullptr);
 
-    MeetingSession *session() const { return m_session.data(); }
-    void setSession(MeetingSession *session);
+    QObject *session() const { return m_source.data(); }
+    // Takes the host of a meeting session; anything else, or none, leaves the panel empty.
+    void setSession(QObject *session);
+    // The host alone, as the meeting gives it; dropped when `source` goes.
+    void setHost(Host host, QObject *source);
 
     Q_INVOKABLE static QString title(int count);
     Q_INVOKABLE static QString waitingCaption(int count);
@@ -36,6 +69,11 @@ public:
     // one its identity carries. A host seat's identity also carries its device, so what it
     // carries is the account only when nothing is vouched.
     static QString accountFrom(const QString &identity, const QString &vouched);
+    // The account the service vouches for behind a remote seat of `room`; empty for guests and
+    // unknown seats.
+    static QString vouchedAccount(const tandro::room::RoomClient *room, const QString &identity);
+    // The tasks menu: a signed-in user in a known meeting.
+    static bool tasksShown(const MeetingSession &session);
 
     // What the menus depend on besides the row.
     struct Seen
@@ -60,5 +98,6 @@ private:
     const MtPersonRow *rowOf(const QString &identity) const;
     Seen seen(const MtPersonRow &row) const;
 
-    QPointer<MeetingSession> m_session;
+    std::optional<Host> m_host;
+    QPointer<QObject> m_source;
 };

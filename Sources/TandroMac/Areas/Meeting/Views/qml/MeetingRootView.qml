@@ -25,10 +25,10 @@ Item {
     }
 
     Loader {
-        active: view.root.session !== null && view.root.session.mini !== null
+        active: view.root.session !== null && view.root.session.window.mini !== null
         sourceComponent: MtMiniWindow {
             session: view.root.session
-            model: view.root.session.mini
+            model: view.root.session.window.mini
         }
     }
 

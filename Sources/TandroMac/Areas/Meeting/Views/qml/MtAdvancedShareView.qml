@@ -134,7 +134,7 @@ Rectangle {
                     corner: 6
                     plate: TdxRoles.mtPlate
                     tip: "Close"
-                    onActivated: scrim.session.closeAdvancedShare()
+                    onActivated: scrim.session.window.setAdvancedShare(false)
                     contentItem: Text {
                         id: closeText
                         text: "Close"

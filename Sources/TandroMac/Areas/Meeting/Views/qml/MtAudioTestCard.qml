@@ -112,7 +112,7 @@ Item {
             }
             Text {
                 topPadding: 8
-                text: card.session.x.voiceMode === 1 ? "Microphone mode in class: Original sound for musicians"
+                text: card.session.window.x.voiceMode === 1 ? "Microphone mode in class: Original sound for musicians"
                                                      : "Microphone mode in class: Noise removal"
                 font: TdxTheme.font(12.5)
                 color: TdxTheme.mtHintInk

@@ -10,7 +10,7 @@ Item {
     id: layer
     required property var session
 
-    readonly property var x3: session.x
+    readonly property var x3: session.window.x
 
     Rectangle {
         id: note
@@ -55,7 +55,7 @@ Item {
                 height: 64
                 plate: TdxTheme.mtPlate
                 tip: "Previous page"
-                onActivated: layer.session.galStep(-1)
+                onActivated: layer.session.window.galStep(-1)
                 contentItem: Item {
                     MtLineIcon { anchors.centerIn: parent; width: 16; height: 16; data: MtIcons.chevronLeft }
                 }
@@ -77,7 +77,7 @@ Item {
                 height: 64
                 plate: TdxTheme.mtPlate
                 tip: "Next page"
-                onActivated: layer.session.galStep(1)
+                onActivated: layer.session.window.galStep(1)
                 contentItem: Item {
                     MtLineIcon { anchors.centerIn: parent; width: 16; height: 16; data: MtIcons.chevronRight }
                 }

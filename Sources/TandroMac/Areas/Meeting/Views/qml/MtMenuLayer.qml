@@ -178,7 +178,7 @@ Item {
                     void (menuLayer.session?.recorder.localRecording);
                     void (menuLayer.session?.recorder.localRecPaused);
                     void (menuLayer.session?.recorder.recStopLocked);
-                    void (menuLayer.session?.x);
+                    void (menuLayer.session?.window.x);
                     return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
                 }
                 delegate: Loader {
@@ -345,15 +345,15 @@ Item {
             spacing: 4
             readonly property var tiles: {
                 void (menuLayer.session?.isHost);
-                void (menuLayer.session?.x);
+                void (menuLayer.session?.window.x);
                 void (menuLayer.session?.roomInfo.recording);
                 void (menuLayer.session?.recorder.localRecording);
                 void (menuLayer.share?.isSharing);
                 void (menuLayer.captions?.isOn);
                 return morePlace.visible ? menus.moreTiles(menuLayer.folded, menuLayer.share, menuLayer.captions) : [];
             }
-            readonly property var footer: menus.moreFooter(tiles, menuLayer.session?.x.toolbarRemoved ?? 0,
-                                                           menuLayer.session?.x.captionsPinned ?? false)
+            readonly property var footer: menus.moreFooter(tiles, menuLayer.session?.window.x.toolbarRemoved ?? 0,
+                                                           menuLayer.session?.window.x.captionsPinned ?? false)
             Grid {
                 columns: 3
                 Repeater {
@@ -475,7 +475,7 @@ Item {
                 topic: menuLayer.session?.topic ?? ""
                 canCreate: menuLayer.session?.isHost ?? false
                 seats: menuLayer.session ? menus.taskSeats(menuLayer.session.tiles.model.count) : []
-                prefillUserId: menuLayer.session?.x.tasksPrefill ?? ""
+                prefillUserId: menuLayer.session?.window.x.tasksPrefill ?? ""
             }
         }
     }

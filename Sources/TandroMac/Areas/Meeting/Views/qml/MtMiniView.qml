@@ -152,7 +152,7 @@ Rectangle {
                 Tool {
                     anchors.verticalCenter: parent.verticalCenter
                     tip: view.model.share ? "Show meeting" : "Exit minimized video"
-                    onActivated: view.session.bringMeetingForward()
+                    onActivated: view.session.window.bringForward()
                     contentItem: Item {
                         MtLineIcon {
                             anchors.centerIn: parent
@@ -185,7 +185,7 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onDoubleClicked: view.session.bringMeetingForward()
+                onDoubleClicked: view.session.window.bringForward()
             }
         }
 
@@ -326,7 +326,7 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onDoubleClicked: view.session.bringMeetingForward()
+                    onDoubleClicked: view.session.window.bringForward()
                 }
             }
         }

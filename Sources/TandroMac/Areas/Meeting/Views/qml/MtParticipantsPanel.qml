@@ -62,7 +62,7 @@ Rectangle {
                 height: 26
                 corner: 4
                 tip: "Pop out"
-                onActivated: panel.session.partWindowOpen()
+                onActivated: panel.session.window.partWindowOpen()
                 contentItem: Item {
                     MtLineIcon {
                         anchors.centerIn: parent

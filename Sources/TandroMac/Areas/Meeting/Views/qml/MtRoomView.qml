@@ -18,9 +18,9 @@ Item {
 
     // The side panel: 0 none, 1 chat, 2 chat settings, 3 participants.
     readonly property int panel: session.chat.panel
-    readonly property bool barsHidden: session.x.barsHidden
-    readonly property bool topCollapsed: MtBars.topBarCollapsed(session.x.barsHidden, session.x.fullScreen)
-    readonly property bool toolCollapsed: MtBars.toolbarCollapsed(session.x.barsHidden)
+    readonly property bool barsHidden: session.window.x.barsHidden
+    readonly property bool topCollapsed: MtBars.topBarCollapsed(session.window.x.barsHidden, session.window.x.fullScreen)
+    readonly property bool toolCollapsed: MtBars.toolbarCollapsed(session.window.x.barsHidden)
 
     function setAnchor(name, rect) {
         const next = Object.assign({}, anchorRects);
@@ -104,7 +104,7 @@ Item {
                     }
                     Loader {
                         anchors.fill: parent
-                        active: roomView.session.x.audioTest
+                        active: roomView.session.window.x.audioTest
                         sourceComponent: MtAudioTestCard {
                             session: roomView.session
                             onDone: roomView.session.window.setAudioTest(false)
@@ -195,15 +195,15 @@ Item {
     // The host's sharing rules, over the dialogs too.
     Loader {
         anchors.fill: parent
-        active: roomView.session.x.advancedShare
+        active: roomView.session.window.x.advancedShare
         sourceComponent: MtAdvancedShareView { session: roomView.session }
     }
 
     Shortcut {
         sequence: "Escape"
         onActivated: {
-            if (roomView.session.x.advancedShare)
-                roomView.session.closeAdvancedShare();
+            if (roomView.session.window.x.advancedShare)
+                roomView.session.window.setAdvancedShare(false);
             else if (roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0)
                 roomView.session.dialogs.closeEndMenu();
             else

@@ -42,9 +42,9 @@ QtObject {
             hideSelf: stage.session ? stage.session.tiles.hideSelf : false
             shareMax: stage.session ? stage.session.tiles.shareMax : false
             activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
-            galPage: stage.session ? stage.session.x.galPage : 0
-            hoverTile: stage.session ? stage.session.x.hoverTile : ""
-            namesVisible: stage.session ? stage.session.x.namesVisible : false
+            galPage: stage.session ? stage.session.window.x.galPage : 0
+            hoverTile: stage.session ? stage.session.window.x.hoverTile : ""
+            namesVisible: stage.session ? stage.session.window.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
             badges: stage.session ? stage.session.tiles.badges : ({})
             hands: stage.session ? stage.session.reactions.hands : []
@@ -54,7 +54,7 @@ QtObject {
             viewerTools: stage.session ? stage.session.tiles.viewerTools : null
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
             onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
-            onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.galNote(pages, page) }
+            onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.window.galNote(pages, page) }
         }
     }
 

@@ -13,9 +13,9 @@ Rectangle {
     required property var captions
     required property Item room
 
-    readonly property int hidden: MtBars.hidden(width, session.x.toolbarRemoved, session.isHost,
+    readonly property int hidden: MtBars.hidden(width, session.window.x.toolbarRemoved, session.isHost,
                                                 captionsPinned)
-    readonly property bool captionsPinned: session.x.captionsPinned && session.isHost
+    readonly property bool captionsPinned: session.window.x.captionsPinned && session.isHost
 
     color: MtPalette.bar
     implicitHeight: 68
@@ -35,7 +35,7 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Audio options"
-            focusTick: bar.session.controlsFocus
+            focusTick: bar.session.window.controlsFocus
             onActivated: bar.session.localMedia.toggleMic()
             onCaretActivated: bar.session.dialogs.openMenu("audio")
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }

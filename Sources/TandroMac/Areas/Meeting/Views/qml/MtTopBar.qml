@@ -63,7 +63,7 @@ Rectangle {
         // Original sound is on: one click goes back to noise removal.
         MtBarButton {
             objectName: "origSoundPill"
-            visible: MtBars.showOrigSound(bar.session.x.voiceMode, bar.width)
+            visible: MtBars.showOrigSound(bar.session.window.x.voiceMode, bar.width)
             width: pillRow.implicitWidth + 16
             height: 22
             anchors.verticalCenter: parent.verticalCenter
