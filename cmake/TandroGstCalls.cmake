@@ -24,15 +24,33 @@ endfunction()
 
 function(tandro_gst_calls program)
     set(dir ${PROJECT_SOURCE_DIR}/Sources/TandroMac/App/gst)
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/gst-calls)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/gst-calls.txt)
-    file(STRINGS ${dir}/gst-calls.txt lines REGEX "^[^#]")
+    tandro_late_calls(${program} gst ${dir}/gst-calls.txt ${dir}/GstCalls.c TANDRO_GST_CALLS)
+endfunction()
+
+# OpenSSL's crypto library opened on the first call, as GStreamer is: only a meeting's
+# encryption, its tokens and a browser sign-in use it.
+# TANDRO_CRYPTO: OpenSSL::Crypto as the app's libraries link it: left out of a program with the
+# TANDRO_CRYPTO_CALLS property set (whose calls are those of crypto-calls.txt, bound by
+# CryptoCalls.c) and linked as before into every other program.
+set(TANDRO_CRYPTO "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TANDRO_CRYPTO_CALLS>>>:OpenSSL::Crypto>")
+
+function(tandro_crypto_calls program)
+    set(dir ${PROJECT_SOURCE_DIR}/Sources/TandroMac/App/crypto)
+    tandro_late_calls(${program} crypto ${dir}/crypto-calls.txt ${dir}/CryptoCalls.c TANDRO_CRYPTO_CALLS)
+endfunction()
+
+# The calls of <calls> (lines "<library> <name> [data|init]") as jumps through a table that the
+# first call fills from the opened libraries (<binder> defines tandro_<prefix>_bind).
+function(tandro_late_calls program prefix calls binder property)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${prefix}-calls)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${calls})
+    file(STRINGS ${calls} lines REGEX "^[^#]")
     set(libs)
     set(index 0)
-    set(stubs "# Generated from gst-calls.txt: one jump per call through tandro_gst_slots.\n"
+    set(stubs "# Generated from ${calls}: one jump per call through tandro_${prefix}_slots.\n"
               "    .section .note.GNU-stack,\"\",@progbits\n    .text\n")
     set(first "")
-    set(slots "    .data\n    .p2align 3\n    .globl tandro_gst_slots\n    .hidden tandro_gst_slots\ntandro_gst_slots:\n")
+    set(slots "    .data\n    .p2align 3\n    .globl tandro_${prefix}_slots\n    .hidden tandro_${prefix}_slots\ntandro_${prefix}_slots:\n")
     set(names "")
     set(libOf "")
     set(data "")
@@ -56,7 +74,7 @@ function(tandro_gst_calls program)
         if(kind STREQUAL "data")
             # Filled in by gst_init (GstCalls.c) from the library's own variable.
             string(APPEND data "__attribute__((visibility(\"hidden\"))) unsigned long ${name};\n")
-            string(APPEND data "#define TANDRO_GST_DATA_${index} ${name}\n")
+            string(APPEND data "#define TANDRO_${prefix}_DATA_${index} ${name}\n")
             string(APPEND slots "    .quad 0\n")
             list(APPEND dataSlots ${index})
         elseif(kind STREQUAL "init")
@@ -64,16 +82,16 @@ function(tandro_gst_calls program)
             string(APPEND slots "    .quad 0\n")
         else()
             string(APPEND stubs "    .p2align 4\n    .globl ${name}\n    .hidden ${name}\n    .type ${name},@function\n"
-                                "${name}:\n    jmp *tandro_gst_slots+${index}*8(%rip)\n    .size ${name},.-${name}\n")
-            string(APPEND first "tandro_gst_first_${index}:\n    movl $${index}, %r11d\n    jmp tandro_gst_first_call\n")
-            string(APPEND slots "    .quad tandro_gst_first_${index}\n")
+                                "${name}:\n    jmp *tandro_${prefix}_slots+${index}*8(%rip)\n    .size ${name},.-${name}\n")
+            string(APPEND first "tandro_${prefix}_first_${index}:\n    movl $${index}, %r11d\n    jmp tandro_${prefix}_first_call\n")
+            string(APPEND slots "    .quad tandro_${prefix}_first_${index}\n")
         endif()
         math(EXPR index "${index} + 1")
     endforeach()
     # The first call of any: the argument registers (and %al, the vector count of a variadic call)
     # are kept across the binding, then the call goes on to its function.
     string(APPEND stubs "${first}"
-        "    .p2align 4\ntandro_gst_first_call:\n"
+        "    .p2align 4\ntandro_${prefix}_first_call:\n"
         "    pushq %rdi\n    pushq %rsi\n    pushq %rdx\n    pushq %rcx\n    pushq %r8\n    pushq %r9\n    pushq %rax\n    pushq %r11\n"
         "    subq $136, %rsp\n")
     foreach(i RANGE 7)
@@ -81,36 +99,36 @@ function(tandro_gst_calls program)
         string(APPEND stubs "    movdqu %xmm${i}, ${at}(%rsp)\n")
         string(APPEND restore "    movdqu ${at}(%rsp), %xmm${i}\n")
     endforeach()
-    string(APPEND stubs "    call tandro_gst_bind\n${restore}    addq $136, %rsp\n"
+    string(APPEND stubs "    call tandro_${prefix}_bind\n${restore}    addq $136, %rsp\n"
         "    popq %r11\n    popq %rax\n    popq %r9\n    popq %r8\n    popq %rcx\n    popq %rdx\n    popq %rsi\n    popq %rdi\n"
-        "    leaq tandro_gst_slots(%rip), %r10\n    jmp *(%r10,%r11,8)\n${slots}")
+        "    leaq tandro_${prefix}_slots(%rip), %r10\n    jmp *(%r10,%r11,8)\n${slots}")
     list(LENGTH libs libCount)
     list(TRANSFORM libs REPLACE "(.+)" "    \"\\1\"," OUTPUT_VARIABLE libNames)
     list(JOIN libNames "\n" libNames)
     set(copies "")
     foreach(slot IN LISTS dataSlots)
-        string(APPEND copies "    TANDRO_GST_DATA_${slot} = *(const unsigned long *)tandro_gst_slots[${slot}];\n")
+        string(APPEND copies "    TANDRO_${prefix}_DATA_${slot} = *(const unsigned long *)tandro_${prefix}_slots[${slot}];\n")
     endforeach()
-    file(WRITE ${out}/GstCallStubs.S.in "${stubs}")
-    file(WRITE ${out}/GstCallTable.c.in
-"// Generated from gst-calls.txt: what GstCalls.c opens and looks up.\n
-const char *const tandro_gst_libs[] = {\n${libNames}\n};
-const unsigned tandro_gst_lib_count = ${libCount};
-const char *const tandro_gst_names[] = {\n${names}};
-const unsigned char tandro_gst_lib_of[] = {\n${libOf}};
-const unsigned tandro_gst_count = ${index};
-const int tandro_gst_init_slot = ${init};
-extern void *tandro_gst_slots[];
+    file(WRITE ${out}/CallStubs.S.in "${stubs}")
+    file(WRITE ${out}/CallTable.c.in
+"// Generated from ${calls}: what ${binder} opens and looks up.\n
+const char *const tandro_${prefix}_libs[] = {\n${libNames}\n};
+const unsigned tandro_${prefix}_lib_count = ${libCount};
+const char *const tandro_${prefix}_names[] = {\n${names}};
+const unsigned char tandro_${prefix}_lib_of[] = {\n${libOf}};
+const unsigned tandro_${prefix}_count = ${index};
+const int tandro_${prefix}_init_slot = ${init};
+extern void *tandro_${prefix}_slots[];
 ${data}
-void tandro_gst_copy_data(void)
+void tandro_${prefix}_copy_data(void)
 {
 ${copies}}
 ")
-    configure_file(${out}/GstCallStubs.S.in ${out}/GstCallStubs.S COPYONLY)
-    configure_file(${out}/GstCallTable.c.in ${out}/GstCallTable.c COPYONLY)
-    target_sources(${program} PRIVATE ${dir}/GstCalls.c ${out}/GstCallStubs.S ${out}/GstCallTable.c)
-    set_source_files_properties(${dir}/GstCalls.c ${out}/GstCallTable.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+    configure_file(${out}/CallStubs.S.in ${out}/CallStubs.S COPYONLY)
+    configure_file(${out}/CallTable.c.in ${out}/CallTable.c COPYONLY)
+    target_sources(${program} PRIVATE ${binder} ${out}/CallStubs.S ${out}/CallTable.c)
+    set_source_files_properties(${binder} ${out}/CallTable.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON
         SKIP_UNITY_BUILD_INCLUSION ON)
-    set_target_properties(${program} PROPERTIES TANDRO_GST_CALLS ON)
+    set_target_properties(${program} PROPERTIES ${property} ON)
     target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()

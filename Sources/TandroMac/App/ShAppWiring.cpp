@@ -9,6 +9,7 @@
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
 #include "FxThumbCache.h"
+#include "FxTier.h"
 #include "StVideoStudio.h"
 #include "StReportHost.h"
 #include "StStatsPage.h"
@@ -384,6 +385,9 @@ void ShAppWiring::afterFirstFrame()
     // The first meeting of a run would wait for the media connections' certificate: made once
     // the window is up, off the main thread.
     tandro::livekit::LkPeer::warmUp();
+    // The effects' tier (and its log line) from the processor's topology, read once the window
+    // is up rather than before its first frame.
+    FxTier::value();
 }
 
 void ShAppWiring::useEngine(QQmlEngine *engine)

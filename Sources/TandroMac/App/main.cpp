@@ -24,7 +24,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -71,7 +70,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The controls' style by its variable rather than QQuickStyle: that call alone linked the
+    // controls' library and, through it, their templates, which the first frame does not need.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     // GStreamer's plugin registry is written once into the app's cache, not rescanned each start.
     tandro::room::gst::keepRegistryIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 

@@ -10,6 +10,7 @@
 #include "ShSymbol.h"
 #include "TestEnv.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -174,6 +175,9 @@ private slots:
         QTest::newRow("ShLogoView") << "ShLogoView { size: 64 }";
         QTest::newRow("ShVeilButtonStyle")
             << "ShVeilButtonStyle { radius: 6; veil: TdxTheme.argb(0xFF000000); pressedVeil: null; hover: 0.07; "
+               "press: 0.14; disabledOpacity: 0.4; contentItem: Text { text: 'Veiled' } }";
+        QTest::newRow("ShVeilButton")
+            << "ShVeilButton { radius: 6; veil: TdxTheme.argb(0xFF000000); pressedVeil: null; hover: 0.07; "
                "press: 0.14; disabledOpacity: 0.4; contentItem: Text { text: 'Veiled' } }";
         QTest::newRow("ShHeaderIconButton chrome")
             << "ShHeaderIconButton { width: TdxTheme.headerIcon; height: TdxTheme.headerIcon; "
@@ -545,6 +549,104 @@ private slots:
         row->forceActiveFocus();
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(row->property("ran").toInt(), 1);
+    }
+
+    // The plain veiled button (the sign-in window's) answers the pointer and the keyboard and
+    // shows itself to assistive tools as the templates' one does: the same input gives both the same clicks,
+    // state and focus ring, and the content sits inside the same padding.
+    void plainButtonActsAsTheTemplatesOne_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("click") << "click" << 1 << false << true << false;
+        QTest::newRow("press, leave, release outside") << "press,out,release-out" << 0 << false << false << false;
+        QTest::newRow("press, leave and come back") << "press,out,in,release" << 1 << false << false << false;
+        QTest::newRow("held down") << "press" << 0 << true << true << false;
+        QTest::newRow("pointer over") << "hover" << 0 << false << true << false;
+        QTest::newRow("tab then space") << "tab,space" << 1 << false << false << true;
+        QTest::newRow("space held") << "tab,space-down" << 0 << true << false << true;
+        QTest::newRow("space held, focus taken") << "tab,space-down,blur,space-up" << 0 << false << false << false;
+        QTest::newRow("return is not space") << "tab,return" << 0 << false << false << true;
+        QTest::newRow("click focus draws no ring") << "click,space" << 2 << false << true << false;
+        QTest::newRow("disabled") << "disable,click,tab,space,out" << 0 << false << false << false;
+    }
+
+    void plainButtonActsAsTheTemplatesOne()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, clicks);
+        QFETCH(bool, pressed);
+        QFETCH(bool, hovered);
+        QFETCH(bool, ring);
+        for (const char *type : {"ShVeilButtonStyle", "ShVeilButton"}) {
+            QQuickItem *root = create(
+                QStringLiteral("Item { width: 300; height: 200; property alias button: b\n"
+                               "Item { objectName: 'other'; activeFocusOnTab: true; width: 4; height: 4 }\n"
+                               "%1 { id: b; property int clicks: 0; x: 40; y: 40; padding: 3; leftPadding: 9\n"
+                               "  radius: 6; veil: 'black'; pressedVeil: null; hover: 0.07; press: 0.14\n"
+                               "  disabledOpacity: 0.4; Accessible.role: Accessible.Button; Accessible.name: 'Go'\n"
+                               "  onClicked: clicks++\n"
+                               "  contentItem: Item { implicitWidth: 60; implicitHeight: 20 } } }")
+                    .arg(QLatin1String(type)));
+            QVERIFY2(root, qPrintable(warnings().join(QLatin1Char('\n'))));
+            auto *button = root->property("button").value<QQuickItem *>();
+            QVERIFY(button);
+            QQuickItem *other = root->childItems().value(0);
+            QCOMPARE(button->size(), QSizeF(72, 26));
+            auto *content = button->property("contentItem").value<QQuickItem *>();
+            QCOMPARE(QRectF(content->position(), content->size()), QRectF(9, 3, 60, 20));
+            const QPoint centre = button->mapToScene(QPointF(36, 13)).toPoint();
+            const QPoint outside = centre + QPoint(0, 80);
+            QTest::mouseMove(m_window.get(), QPoint(250, 190));
+            for (const QString &step : steps.split(u',')) {
+                if (step == u"click") {
+                    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+                } else if (step == u"press") {
+                    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, centre);
+                } else if (step == u"out") {
+                    QTest::mouseMove(m_window.get(), outside);
+                } else if (step == u"in") {
+                    QTest::mouseMove(m_window.get(), centre);
+                } else if (step == u"release") {
+                    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, centre);
+                    QTest::mouseMove(m_window.get(), outside);
+                } else if (step == u"release-out") {
+                    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, outside);
+                } else if (step == u"hover") {
+                    QTest::mouseMove(m_window.get(), centre);
+                } else if (step == u"tab") {
+                    other->forceActiveFocus();
+                    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+                } else if (step == u"space") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Space);
+                } else if (step == u"space-down") {
+                    QTest::keyPress(m_window.get(), Qt::Key_Space);
+                } else if (step == u"space-up") {
+                    QTest::keyRelease(m_window.get(), Qt::Key_Space);
+                } else if (step == u"return") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Return);
+                } else if (step == u"blur") {
+                    other->forceActiveFocus();
+                } else if (step == u"disable") {
+                    button->setEnabled(false);
+                }
+            }
+            const QString what = QLatin1String(type) + u' ' + steps;
+            // Assistive tools see a focusable button of that name.
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY2(face && face->role() == QAccessible::Button, qPrintable(what));
+            QVERIFY2(face->text(QAccessible::Name) == u"Go", qPrintable(what));
+            QVERIFY2(face->state().focusable, qPrintable(what));
+            QVERIFY2(button->property("clicks").toInt() == clicks, qPrintable(what));
+            QVERIFY2(button->property("pressed").toBool() == pressed, qPrintable(what));
+            QVERIFY2(button->property("hovered").toBool() == hovered, qPrintable(what));
+            QVERIFY2(button->property("visualFocus").toBool() == ring, qPrintable(what));
+            QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+            delete root;
+        }
     }
 
     // Pointing at an entry that cannot act shows why, though the entry itself takes no input.

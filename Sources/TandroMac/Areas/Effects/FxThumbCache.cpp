@@ -2,7 +2,6 @@
 
 #include "FxCatalog.h"
 #include "FxLib.h"
-#include "FxTier.h"
 #include "TdxFxThumbs.h"
 
 #include <QCoreApplication>
@@ -99,7 +98,8 @@ void FxStart::install()
     if (installed)
         return;
     installed = true;
-    FxTier::value();
+    // The tier is decided by its first user (FxTier::value reads the processor's topology),
+    // not here: the app installs this before its first frame.
     TdxFxThumbs::provider() = [](const QString &kind, const QString &id, quint32 rgb, int px) {
         return FxThumbCache::shared().image(kind, id, rgb, px);
     };

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -79,7 +78,7 @@ Item {
             }
         }
 
-        ShVeilButtonStyle {
+        ShVeilButton {
             Layout.fillWidth: true
             Layout.topMargin: root.m.signInGap
             Layout.preferredHeight: root.m.buttonHeight
@@ -109,7 +108,7 @@ Item {
             }
         }
 
-        ShVeilButtonStyle {
+        ShVeilButton {
             Layout.fillWidth: true
             Layout.topMargin: root.m.joinGap
             Layout.preferredHeight: root.m.buttonHeight
@@ -152,7 +151,7 @@ Item {
                 font: TdxTheme.font(root.m.rowText)
                 color: ShSignInLook.color(ShSignInLook.NewHere)
             }
-            T.AbstractButton {
+            ShButtonArea {
                 anchors.verticalCenter: parent.verticalCenter
                 padding: 0
                 implicitWidth: implicitContentWidth

@@ -4,7 +4,7 @@ import Tandro.Chrome
 
 // One button of a rail: icon over label on a 72 x 56 face, filled while selected, with the
 // "New" and count badges, the marker bar and the drop border.
-ShVeilButtonStyle {
+ShVeilButton {
     id: root
 
     required property int glyph

@@ -27,7 +27,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 2
 
-        ShVeilButtonStyle {
+        ShVeilButton {
             id: home
             objectName: "outHome"
             radius: 20

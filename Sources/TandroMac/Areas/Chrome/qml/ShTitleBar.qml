@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -31,19 +30,14 @@ Item {
 
     // Opens the search from the keyboard, as the app's Search command does.
     function focusSearch() {
-        if (bar.signedIn)
-            field.forceActiveFocus(Qt.ShortcutFocusReason)
+        if (bar.signedIn && search.item)
+            search.item.focusField()
     }
 
     implicitHeight: TdxTheme.titleBarHeight
 
-    // A bar that goes while its field has the keyboard stops the search keys' watch.
-    Component.onDestruction: {
-        if (field.activeFocus)
-            ShSearchKeys.focusChanged(false)
-    }
     onSearchFocusedChanged: {
-        if (!searchFocused && field.activeFocus)
+        if (!searchFocused && search.item && search.item.fieldFocused)
             sink.forceActiveFocus()
     }
 
@@ -110,7 +104,7 @@ Item {
             Component.onCompleted: setSource("ShTitleTrail.qml", {"bar": bar})
         }
 
-        ShVeilButtonStyle {
+        ShVeilButton {
             id: helpToggle
             objectName: "assistant"
             anchors.verticalCenter: parent.verticalCenter
@@ -174,73 +168,12 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: 30
 
-        Item {
-            id: pill
-            objectName: "searchPill"
+        Loader {
+            id: search
             anchors.centerIn: parent
-            width: Math.max(0, Math.min(470, pillRoom.width - 28))
-            height: 30
-
-            readonly property bool hot: pillHover.hovered || field.activeFocus
-
-            HoverHandler {
-                id: pillHover
-            }
-            ShTip {
-                text: qsTr("Search your meetings and pages (Ctrl+E)")
-                shown: pillHover.hovered && !field.activeFocus && Window.window !== null
-            }
-
-            ShRoundFill {
-                anchors.fill: parent
-                radius: 15
-                color: ShChromeLook.color(pill.hot ? ShChromeLook.PillHot : ShChromeLook.PillIdle)
-            }
-
-            T.TextField {
-                id: field
-                objectName: "searchField"
-                anchors.fill: parent
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 0
-                bottomPadding: 0
-                verticalAlignment: TextInput.AlignVCenter
-                horizontalAlignment: TextInput.AlignHCenter
-                font: TdxTheme.font(13)
-                color: ShChromeLook.color(ShChromeLook.SearchInk)
-                selectionColor: TdxTheme.brand
-                selectedTextColor: "white"
-                text: ShHomeModel.searchText
-                Accessible.name: qsTr("Search")
-                onTextEdited: ShHomeModel.searchText = text
-                onActiveFocusChanged: {
-                    bar.searchFocused = activeFocus
-                    ShSearchKeys.focusChanged(activeFocus)
-                }
-                Keys.onEscapePressed: {
-                    ShHomeModel.searchText = ""
-                    bar.searchFocused = false
-                }
-            }
-
-            Row {
-                anchors.centerIn: parent
-                visible: ShHomeModel.searchText.length === 0 && !field.activeFocus
-                spacing: 6
-                ShIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    code: 0xE721
-                    size: 12.5
-                    color: ShChromeLook.color(ShChromeLook.PlaceholderInk)
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Search (Ctrl+E)")
-                    font: TdxTheme.font(13)
-                    color: ShChromeLook.color(ShChromeLook.PlaceholderInk)
-                }
-            }
+            active: bar.signedIn
+            // By address: a signed-out start loads none of its types.
+            Component.onCompleted: setSource("ShTitleSearch.qml", {"bar": bar, "room": pillRoom})
         }
     }
 }

@@ -45,7 +45,7 @@ ShRoundFill {
             color: ShControlLook.infoText()
         }
 
-        ShVeilButtonStyle {
+        ShVeilButton {
             visible: root.closable
             radius: root.m.closeRadius
             veil: root.closeVeil.veil
