@@ -1,5 +1,7 @@
 #include "AppState.h"
+#include "Contrast.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "QuickFind.h"
 #include "ShHomeModel.h"
 #include "ShMenuLook.h"
@@ -15,27 +17,6 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
-
-#include <cmath>
-
-
-namespace {
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
 
 // Light and dark as the app draws them: the menu bar follows a switch while running, and the
 // personal meeting ID stays readable on its page.
@@ -58,17 +39,12 @@ private slots:
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
         AppState::shared().setRoute(AppRoute::home());
         ShThemeState::set(false, 0);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/menubar.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
+                      QStringLiteral("menubar.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
         auto *fill = window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
         QVERIFY(fill);
         const QColor light = fill->property("color").value<QColor>();
@@ -154,7 +130,7 @@ private slots:
         QVERIFY(id);
         QCOMPARE(id->property("text").toString(), QStringLiteral("880 274 6153"));
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("app-meetings-") + (dark ? "dark" : "light")));
-        const double ratio = contrast(id->property("color").value<QColor>(), TdxTheme::card());
+        const double ratio = Contrast::ratio(id->property("color").value<QColor>(), TdxTheme::card());
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 };
