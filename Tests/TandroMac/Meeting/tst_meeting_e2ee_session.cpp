@@ -174,19 +174,10 @@ class TstMeetingE2eeSession : public QObject
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *s = seats.back().get();
-        if (host) {
-            if (w->signInTeacher().isEmpty())
-                return nullptr;
-        } else {
-            MeetingWorld::signOut();
-        }
-        MeetingJoin j;
-        j.code = kOpenMeeting;
-        j.title = QStringLiteral("Test class");
-        j.displayName = name;
-        j.asHost = host;
-        j.micOn = true;
-        j.camOn = true;
+        std::optional<MeetingJoin> j = w->seatJoin(host, name);
+        if (!j)
+            return nullptr;
+        j->camOn = true;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         deps.rooms = &s->rooms;
@@ -195,7 +186,7 @@ class TstMeetingE2eeSession : public QObject
         deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
         FakeClock *clock = &w->clock;
         deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
-        s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, deps);
         w->sessions.push_back(s->session.get());
         LogTail log;
         s->session->start();
