@@ -39,13 +39,7 @@ class TestAppActivityContactsHelp : public QObject
     // The window's content item: popups live in its overlay, beside the root object.
     QQuickItem *root() const { return m_view->contentItem(); }
 
-    QQuickItem *waitItem(const QString &name, int ms = 10000)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, ms);
-        return shown ? found : nullptr;
-    }
+    QQuickItem *waitItem(const QString &name, int ms = 10000) { return waitShown(root(), name, ms); }
 
     void click(QQuickItem *item)
     {

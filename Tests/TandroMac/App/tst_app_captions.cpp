@@ -4,6 +4,7 @@
 // translated once she reads in French; while he shares his screen his lines leave the box for
 // the captions window, which stays out of the shared picture.
 #include "LiveRoomWorld.h"
+#include "AppWindows.h"
 #include "XvfbMain.h"
 
 #include "CaptionsController.h"
@@ -102,15 +103,8 @@ private slots:
     void captionsFromTheToolbarToTheOtherSeat()
     {
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Daniel");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+        MeetingSession *teacher = opensInRoom(openMeetingJoin(QStringLiteral("Daniel"), true), 20000);
+        QVERIFY(teacher);
         CaptionsController *mine = teacher->captionsController();
         QVERIFY(mine);
 

@@ -29,14 +29,7 @@ class TestAppChatGifs : public QObject
 
     static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
 
-    static QQuickItem *waitItem(QQuickItem *under, const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    static QQuickItem *waitItem(QQuickItem *under, const QString &name) { return waitShown(under, name); }
 
     // A popover may move once its size is known; a click goes where the item came to rest.
     static void click(QQuickItem *item)

@@ -26,14 +26,7 @@ class TestAppTaskPanel : public QObject
 
     static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
 
-    static QQuickItem *waitItem(const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
     static void click(QQuickItem *item)
     {
