@@ -1,6 +1,6 @@
 #pragma once
-// The app's meeting windows on the world's loopback rooms, as main wires them, and the app
-// opening a meeting through its route, as the home page's Join does.
+// The app's meeting windows on the world's rooms (loopback, or tandro-room's), as main wires
+// them, and the app opening a meeting through its route, as the home page's Join does.
 
 #include "MeetingWorld.h"
 #include "TestEnv.h"

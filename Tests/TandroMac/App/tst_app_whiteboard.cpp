@@ -61,12 +61,7 @@ private slots:
         m_server = std::make_unique<LiveRoomServer>();
         QVERIFY(m_server->link(*m_world));
         m_world->rooms = &m_live;
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
     }
 
     void cleanupTestCase()
