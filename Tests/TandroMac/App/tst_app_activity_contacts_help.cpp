@@ -5,6 +5,7 @@
 // looks load without a QML warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellSignIn.h"
 #include "XvfbMain.h"
 
 #include "PgActivityModel.h"
@@ -56,19 +57,7 @@ class TestAppActivityContactsHelp : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
-    bool showShell()
-    {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{QStringLiteral("signedIn"), true}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 800);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-        return QTest::qWaitForWindowExposed(m_view.get());
-    }
+    bool showShell() { return showSignedInShell(m_view, {1280, 800}, false); }
 
     void setDark(bool dark)
     {
