@@ -13,15 +13,20 @@
 #include <QSize>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
-// Signs `email` in against `service` and hands the account to the home model, which starts its
-// services; false when the service refuses either step.
-inline bool shellSignsIn(ShellService &service, const QString &email, const QString &password)
+// Signs `email` in against `service`, does `signedIn` (the app's wiring at launch, say) and hands
+// the account to the home model, which starts its services; false when the service refuses either
+// step.
+inline bool shellSignsIn(ShellService &service, const QString &email, const QString &password,
+                         const std::function<void()> &signedIn = {})
 {
     const QString token = service.signIn(email, password);
     if (token.isEmpty())
         return false;
+    if (signedIn)
+        signedIn();
     const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
     if (!me.has_value())
         return false;

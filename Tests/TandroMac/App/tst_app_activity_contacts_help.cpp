@@ -69,14 +69,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        const QString token = m_service.signIn("owner@northfield.test", "owner-demo-2026");
-        QVERIFY(!token.isEmpty());
-        ShAppWiring::install();
-        ShAppWiring::startAtLaunch();
-        // The shell's own sign-in step: the home model takes the account and starts its services.
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        // Signed in, the app wires itself as at launch; then the home model takes the account.
+        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
+            ShAppWiring::install();
+            ShAppWiring::startAtLaunch();
+        }));
     }
 
     void cleanup()

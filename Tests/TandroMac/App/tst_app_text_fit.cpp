@@ -123,13 +123,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        const QString token = m_service.signIn("owner@northfield.test", "owner-demo-2026");
-        QVERIFY(!token.isEmpty());
-        ShAppWiring::install();
-        ShAppWiring::startAtLaunch();
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
+            ShAppWiring::install();
+            ShAppWiring::startAtLaunch();
+        }));
     }
 
     void cleanup()

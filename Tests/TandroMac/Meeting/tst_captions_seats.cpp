@@ -56,13 +56,7 @@ class TstCaptionsSeats : public QObject
 
     bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
     {
-        for (int t = 0; t < fakeMs; t += 100) {
-            if (done())
-                return true;
-            w->clock.advance(100);
-            QTest::qWait(2);
-        }
-        return done();
+        return w->clock.advanceUntil(done, fakeMs);
     }
 
     Seat *join(bool host, const QString &name)

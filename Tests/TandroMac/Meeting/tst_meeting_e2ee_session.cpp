@@ -158,16 +158,9 @@ class TstMeetingE2eeSession : public QObject
     std::vector<std::unique_ptr<Seat>> seats;
     std::shared_ptr<TappedCryptor::Shared> tap = std::make_shared<TappedCryptor::Shared>();
 
-    // Moves the meeting's clock on in small steps with the event loop turning, until `done`.
     bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
     {
-        for (int t = 0; t < fakeMs; t += 100) {
-            if (done())
-                return true;
-            w->clock.advance(100);
-            QTest::qWait(2);
-        }
-        return done();
+        return w->clock.advanceUntil(done, fakeMs);
     }
 
     Seat *join(bool host, const QString &name, std::function<std::shared_ptr<FrameCryptor>()> cryptor = {})
