@@ -2,6 +2,7 @@
 // person mask (CPU per frame as a share of the 33 ms frame interval, and the latency it adds
 // between capture and encoder), and NV12 <-> BGRA next to libyuv doing the same in this run.
 #include "BenchLoad.h"
+#include "BenchMasks.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
 #include "SettingsStore.h"
@@ -48,24 +49,6 @@ std::vector<uint8_t> noise(size_t n)
         b = uint8_t(rng() & 0xff);
     return v;
 }
-
-// A person in the middle of the frame, at the resolution a segmentation gives.
-class BoxMasks final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int, int, int) override
-    {
-        MtPersonMask m;
-        m.width = 256;
-        m.height = 144;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = 20; y < m.height; ++y)
-            for (int x = 80; x < 176; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
 
 VideoFrame cameraFrame()
 {

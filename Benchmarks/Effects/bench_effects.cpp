@@ -3,6 +3,7 @@
 // process per frame, decoding included, as a share of the 33 ms interval), and thumbnails of
 // the whole catalogue.
 #include "BenchLoad.h"
+#include "BenchMasks.h"
 #include "FxCatalog.h"
 #include "FxEngine.h"
 #include "FxLib.h"
@@ -36,23 +37,6 @@ double cpuMs(clockid_t clock)
     clock_gettime(clock, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
-
-class BoxMasks final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int, int, int) override
-    {
-        MtPersonMask m;
-        m.width = 256;
-        m.height = 144;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = 20; y < m.height; ++y)
-            for (int x = 80; x < 176; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
 
 // A moving, textured 8-bit 4:2:0 clip at about 2 Mbit/s, as cameras, phones and stock footage
 // give. Left to negotiate, x264enc takes videotestsrc's 10-bit 4:4:4, which few real backgrounds

@@ -2,6 +2,7 @@
 // 33 ms interval: each look drawn on the sample face, and the camera processor with a built-in
 // background outside a test person mask; plus the one-off drawing of each background picture.
 #include "BenchLoad.h"
+#include "BenchMasks.h"
 #include "FaceState.h"
 #include "FxArt.h"
 #include "FxEngine.h"
@@ -40,23 +41,6 @@ double cpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
-
-class BoxMasks final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int, int, int) override
-    {
-        MtPersonMask m;
-        m.width = 256;
-        m.height = 144;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = 20; y < m.height; ++y)
-            for (int x = 80; x < 176; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
 
 bool studioLooks()
 {

@@ -1,5 +1,6 @@
 // The stand-in service's whiteboards: a save naming a stale version is a conflict that hands back
 // the stored board, never an overwrite; roles decide who may read, write and delete.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "ServiceBoards.h"
 #include "TandroService.h"
@@ -35,14 +36,7 @@ class TestServiceBoards : public QObject
     QString m_teacher;
     QString m_student;
 
-    QString signIn(const QString &email, const QString &password)
-    {
-        return RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
-            .json()
-            .value(QStringLiteral("accessToken"))
-            .toString();
-    }
+    QString signIn(const QString &email, const QString &password) { return loginToken(s->port(), email, password); }
     RawHttp::Answer call(const QByteArray &method, const QString &path, const QJsonObject &body, const QString &token)
     {
         return RawHttp::json(s->port(), method, path.toUtf8(), body, token);
@@ -78,11 +72,9 @@ class TestServiceBoards : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
         m_teacher = signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         m_student = signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
         QVERIFY(!m_teacher.isEmpty() && !m_student.isEmpty());

@@ -1,5 +1,6 @@
 // The stand-in's caption translation: only a member of the meeting with its chat token may ask,
 // the check lists the read languages, and a line comes back in the language asked for.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "TandroService.h"
@@ -33,17 +34,11 @@ class TestServiceCaptionsTranslate : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
-        const QString teacher = RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                                              {{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
-                                               {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}})
-                                    .json()
-                                    .value(QStringLiteral("accessToken"))
-                                    .toString();
+        QString error;
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
+        const QString teacher =
+            loginToken(s->port(), QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         QCOMPARE(RawHttp::json(s->port(), "POST", ("/v1/meetings/" + kMeeting + "/host-token").toUtf8(), {}, teacher)
                      .status,
                  200);

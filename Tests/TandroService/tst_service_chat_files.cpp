@@ -1,6 +1,7 @@
 // The stand-in service's chat files: only a member of the meeting may send one, bad names and
 // sizes are refused with a sentence, nothing lands outside the files folder, and the address
 // it answers serves the same bytes back.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceChatFiles.h"
@@ -52,19 +53,12 @@ class TestServiceChatFiles : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
         QDir(filesDir()).removeRecursively();
         ServiceChatFiles::setFolder(*s, filesDir());
-        teacher = RawHttp::json(port(), "POST", "/v1/auth/login",
-                                {{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
-                                 {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}})
-                      .json()
-                      .value(QStringLiteral("accessToken"))
-                      .toString();
+        teacher = loginToken(port(), QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         QVERIFY(!teacher.isEmpty());
         QCOMPARE(RawHttp::json(port(), "POST", ("/v1/meetings/" + kMeeting + "/host-token").toUtf8(), {}, teacher).status,
                  200);
@@ -232,12 +226,8 @@ private slots:
         if (who == QLatin1String("guest"))
             headers = "X-Chat-Token: " + chatTokenFor(kMeeting, QStringLiteral("Ada")).toUtf8() + "\r\n";
         else if (who == QLatin1String("student")) {
-            const QString student = RawHttp::json(port(), "POST", "/v1/auth/login",
-                                                  {{QStringLiteral("email"), QStringLiteral("student@northfield.test")},
-                                                   {QStringLiteral("password"), QStringLiteral("student-demo-2026")}})
-                                        .json()
-                                        .value(QStringLiteral("accessToken"))
-                                        .toString();
+            const QString student =
+                loginToken(port(), QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
             headers = "Authorization: Bearer " + student.toUtf8() + "\r\n";
         }
         const RawHttp::Answer a = upload(meeting, name, bytes, headers);

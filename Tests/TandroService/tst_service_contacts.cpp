@@ -1,5 +1,6 @@
 // The stand-in's academy directory by the caller's role (a student reads no other student's
 // e-mail), its departments and stars, and the invitations it creates or refuses.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -14,14 +15,7 @@ class TestServiceContacts : public QObject
 
     std::unique_ptr<TandroService> s;
 
-    QString signIn(const QString &email, const QString &password)
-    {
-        return RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
-            .json()
-            .value(QStringLiteral("accessToken"))
-            .toString();
-    }
+    QString signIn(const QString &email, const QString &password) { return loginToken(s->port(), email, password); }
     QString as(const QString &who)
     {
         static const QHash<QString, QPair<QString, QString>> people = {
@@ -40,11 +34,9 @@ class TestServiceContacts : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

@@ -1,4 +1,5 @@
 // The stand-in service's feedback after a meeting: what it keeps, and the bodies it refuses.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -16,11 +17,9 @@ class TestServiceFeedback : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 
@@ -52,12 +51,8 @@ private slots:
         QFETCH(QString, kept);
         QByteArray headers = "Content-Type: application/json\r\n";
         if (who == QLatin1String("teacher")) {
-            const QString token = RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                                                {{QStringLiteral("email"), QStringLiteral("teacher@northfield.test")},
-                                                 {QStringLiteral("password"), QStringLiteral("teacher-demo-2026")}})
-                                      .json()
-                                      .value(QStringLiteral("accessToken"))
-                                      .toString();
+            const QString token =
+                loginToken(s->port(), QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
             headers += "Authorization: Bearer " + token.toUtf8() + "\r\n";
         } else if (who == QLatin1String("forged")) {
             headers += "Authorization: Bearer not-a-session\r\n";

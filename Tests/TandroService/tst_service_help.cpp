@@ -1,5 +1,6 @@
 // The stand-in's answers to the assistant's questions: what its data says about the asker, and
 // nothing for a question it does not know, so the app keeps its own reply.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 
@@ -12,23 +13,14 @@ class TestServiceHelp : public QObject
 
     std::unique_ptr<TandroService> s;
 
-    QString tokenOf(const QString &email, const QString &password)
-    {
-        return RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
-            .json()
-            .value(QStringLiteral("accessToken"))
-            .toString();
-    }
+    QString tokenOf(const QString &email, const QString &password) { return loginToken(s->port(), email, password); }
 
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

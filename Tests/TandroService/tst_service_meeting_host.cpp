@@ -1,6 +1,7 @@
 // The stand-in service's in-meeting calls: who may use the host tools, what they keep and
 // announce into the room, the chat with its sender taken from the credentials, and the web
 // portal's meeting settings.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceMeetingHost.h"
@@ -41,14 +42,7 @@ class TestServiceMeetingHost : public QObject
 
     quint16 port() const { return s->port(); }
 
-    QString login(const QString &email, const QString &password)
-    {
-        return RawHttp::json(port(), "POST", "/v1/auth/login",
-                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
-            .json()
-            .value(QStringLiteral("accessToken"))
-            .toString();
-    }
+    QString login(const QString &email, const QString &password) { return loginToken(port(), email, password); }
 
     RawHttp::Answer post(const QString &path, const QJsonObject &body, const QString &token = {})
     {
@@ -89,9 +83,7 @@ private slots:
     {
         s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
         sent.clear();
         removed.clear();
         muted.clear();

@@ -1,6 +1,7 @@
 // Joining a meeting against hostile use: what a grant may do and when it was issued, passcode
 // guesses, who may manage a meeting, what removing, locking, ending and deleting take back, and
 // one seat per device of the host.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
@@ -52,14 +53,7 @@ class TestServiceMeetingJoin : public QObject
 
     quint16 port() const { return s->port(); }
 
-    QString login(const QString &email, const QString &password)
-    {
-        return RawHttp::json(port(), "POST", "/v1/auth/login",
-                             {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
-            .json()
-            .value(QStringLiteral("accessToken"))
-            .toString();
-    }
+    QString login(const QString &email, const QString &password) { return loginToken(port(), email, password); }
 
     RawHttp::Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                          const QString &token = {}, const QHostAddress &from = {})
@@ -94,9 +88,7 @@ private slots:
         s = std::make_unique<TandroService>();
         s->setClock([this] { return m_now; });
         QString error;
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
         removed.clear();
         closed.clear();
         ServiceMeetingJoin::RoomLink link;

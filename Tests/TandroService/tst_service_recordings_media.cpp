@@ -1,6 +1,7 @@
 // The stand-in service's recording media: a reply reads from disk only what it sends, its
 // digest is the one taken when the file was stored, and a download counts once however many
 // requests fetch it.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "ServiceRecordingsCloud.h"
 #include "TandroService.h"
@@ -77,18 +78,11 @@ private slots:
 
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
         QVERIFY(ServiceRecordingsCloud::setMedia(*s, kRecording, clip));
-        owner = RawHttp::json(port(), "POST", "/v1/auth/login",
-                              {{QStringLiteral("email"), QStringLiteral("owner@northfield.test")},
-                               {QStringLiteral("password"), QStringLiteral("owner-demo-2026")}})
-                    .json()
-                    .value(QStringLiteral("accessToken"))
-                    .toString();
+        owner = loginToken(port(), QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
         QVERIFY(!owner.isEmpty());
     }
     void cleanup() { s.reset(); }

@@ -1,6 +1,7 @@
 // The stand-in service's scheduler: open times from weekly hours, date overrides, booked classes
 // and meetings in the schedule's own zone (also across a clock change); the hours a schedule
 // refuses; and one time asked for by several guests at once going to exactly one of them.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "ServiceSchedulerSlots.h"
 #include "TandroService.h"
@@ -114,11 +115,9 @@ private slots:
 
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
         s->setClock([] { return QDateTime(QDate(2027, 3, 20), QTime(12, 0), QTimeZone::utc()); });
         owner = RawHttp::json(s->port(), "POST", "/v1/auth/login",
                               {{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}})

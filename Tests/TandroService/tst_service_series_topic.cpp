@@ -1,6 +1,7 @@
 // A week of a weekly series renamed on its own: whoever joins while that week is the one under
 // way or next gets its topic, in the host's grant, in a guest's answer and in the host's list;
 // the other weeks keep the series' topic.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "TandroService.h"
@@ -49,9 +50,7 @@ private slots:
         s = std::make_unique<TandroService>();
         s->setClock([this] { return m_now; });
         QString error;
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
         teacher = login(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         QVERIFY(!teacher.isEmpty());
     }

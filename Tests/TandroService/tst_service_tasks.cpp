@@ -1,5 +1,6 @@
 // The stand-in service's tasks: versions (a stale one is refused with the current task, never
 // written), what owners, assignees and others may do, and assignees kept within the academy.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -45,11 +46,9 @@ class TestServiceTasks : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
         owner = signIn("teacher@northfield.test", "teacher-demo-2026");
         student = signIn("student@northfield.test", "student-demo-2026");
         other = signIn("lena.fischer@northfield.test", "student-demo-2026");

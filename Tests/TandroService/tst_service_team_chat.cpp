@@ -1,6 +1,7 @@
 // The stand-in's team chat: who reaches which conversation, older pages while messages arrive,
 // cursors a client made up, the sender, long texts, retried sends, read positions, previews and
 // a meeting's own chat kept in its team chat.
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "ServiceTeamChat.h"
@@ -38,11 +39,7 @@ class TestServiceTeamChat : public QObject
                  {QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")}},
             };
             const auto login = logins.value(who);
-            tokens[who] = RawHttp::json(s->port(), "POST", "/v1/auth/login",
-                                        {{QStringLiteral("email"), login.first}, {QStringLiteral("password"), login.second}})
-                              .json()
-                              .value(QStringLiteral("accessToken"))
-                              .toString();
+            tokens[who] = loginToken(s->port(), login.first, login.second);
         }
         return tokens.value(who);
     }

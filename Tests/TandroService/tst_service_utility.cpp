@@ -1,4 +1,5 @@
 // The stand-in's update feed and the size of what feedback and problem reports may carry.
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "ServiceUtility.h"
 #include "TandroService.h"
@@ -17,11 +18,9 @@ class TestServiceUtility : public QObject
 private slots:
     void init()
     {
-        QString error;
         s = std::make_unique<TandroService>();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && s->listen() != 0,
-                 qPrintable(error));
+        QString error;
+        QVERIFY2(startDemo(*s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

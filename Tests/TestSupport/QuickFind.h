@@ -1,6 +1,8 @@
 #pragma once
 // Finds an item of a loaded view by its objectName, depth first.
 
+#include "TestEnv.h"
+
 #include <QQuickItem>
 #include <QString>
 
@@ -28,4 +30,13 @@ inline QList<QQuickItem *> findItems(QQuickItem *item, const QString &name)
     for (QQuickItem *child : item->childItems())
         out += findItems(child, name);
     return out;
+}
+
+// The item of that name under `item` once it is shown; null unless it is shown in time: an item
+// that exists but stays hidden is not found.
+inline QQuickItem *waitShown(QQuickItem *item, const QString &name, int ms = 10000)
+{
+    QQuickItem *found = nullptr;
+    const bool shown = TestEnv::waitFor([&] { return (found = findItem(item, name)) && found->isVisible(); }, ms);
+    return shown ? found : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "MediaPlayer.h"
 
+#include "GstFileRun.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -319,39 +321,7 @@ bool writeTestClip(const QString &path, int seconds, int width, int height, QStr
             .arg(width)
             .arg(height)
             .arg(seconds * 48000 / 1024);
-    GError *err = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &err);
-    if (!pipeline || err) {
-        if (error)
-            *error = QString::fromUtf8(err ? err->message : "no pipeline");
-        if (err)
-            g_error_free(err);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_object_set(out, "location", path.toUtf8().constData(), nullptr);
-    gst_object_unref(out);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *msg =
-        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-    if (!ok && error) {
-        GError *e = nullptr;
-        if (msg)
-            gst_message_parse_error(msg, &e, nullptr);
-        *error = QString::fromUtf8(e ? e->message : "timed out");
-        if (e)
-            g_error_free(e);
-    }
-    if (msg)
-        gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
+    return runToFile(description, path.toUtf8(), error);
 }
 
 } // namespace tandro::playback

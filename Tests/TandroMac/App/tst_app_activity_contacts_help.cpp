@@ -5,6 +5,7 @@
 // looks load without a QML warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellSignIn.h"
 #include "XvfbMain.h"
 
 #include "PgActivityModel.h"
@@ -39,13 +40,7 @@ class TestAppActivityContactsHelp : public QObject
     // The window's content item: popups live in its overlay, beside the root object.
     QQuickItem *root() const { return m_view->contentItem(); }
 
-    QQuickItem *waitItem(const QString &name, int ms = 10000)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown = TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, ms);
-        return shown ? found : nullptr;
-    }
+    QQuickItem *waitItem(const QString &name, int ms = 10000) { return waitShown(root(), name, ms); }
 
     void click(QQuickItem *item)
     {
@@ -62,19 +57,7 @@ class TestAppActivityContactsHelp : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
-    bool showShell()
-    {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{QStringLiteral("signedIn"), true}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 800);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-        return QTest::qWaitForWindowExposed(m_view.get());
-    }
+    bool showShell() { return showSignedInShell(m_view, {1280, 800}, false); }
 
     void setDark(bool dark)
     {
@@ -86,14 +69,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        const QString token = m_service.signIn("owner@northfield.test", "owner-demo-2026");
-        QVERIFY(!token.isEmpty());
-        ShAppWiring::install();
-        ShAppWiring::startAtLaunch();
-        // The shell's own sign-in step: the home model takes the account and starts its services.
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        // Signed in, the app wires itself as at launch; then the home model takes the account.
+        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
+            ShAppWiring::install();
+            ShAppWiring::startAtLaunch();
+        }));
     }
 
     void cleanup()

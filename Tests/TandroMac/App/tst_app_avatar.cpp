@@ -1,6 +1,7 @@
 // An avatar in a meeting of two on tandro-room, the app's window on its own X server: the
 // avatar chosen in the settings replaces the generated camera's sample face in the picture the
 // other seat receives (light and dark grabs of the meeting window).
+#include "FrameProbes.h"
 #include "PrejoinPreview.h"
 #include "XvfbMain.h"
 
@@ -16,57 +17,6 @@
 using namespace tandro::room;
 
 namespace {
-
-// Mean Y, Cb, Cr of a block of the newest received frame, in fractions of the frame.
-class BlockProbe final : public VideoRenderer
-{
-public:
-    void renderFrame(const VideoFrame &frame) override
-    {
-        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
-            return;
-        std::lock_guard guard(m_lock);
-        m_last = frame;
-        ++m_frames;
-    }
-    struct Yuv
-    {
-        double y = 0, cb = 0, cr = 0;
-    };
-    Yuv mean(double x0, double y0, double x1, double y1) const
-    {
-        std::lock_guard guard(m_lock);
-        Yuv out;
-        if (m_last.isNull())
-            return out;
-        const VideoBuffer &b = *m_last.buffer;
-        long n = 0;
-        for (int y = int(y0 * b.height()) & ~1; y < int(y1 * b.height()); y += 2)
-            for (int x = int(x0 * b.width()) & ~1; x < int(x1 * b.width()); x += 2, ++n) {
-                out.y += b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
-                const uint8_t *c = b.plane(1) + size_t(y / 2) * size_t(b.stride(1)) + size_t(x);
-                out.cb += c[0];
-                out.cr += c[1];
-            }
-        n = std::max(1L, n);
-        return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
-    }
-    int frames() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_frames;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    VideoFrame m_last;
-    int m_frames = 0;
-};
-
-QString yuvText(const BlockProbe::Yuv &v)
-{
-    return QStringLiteral("Y %1 Cb %2 Cr %3").arg(v.y).arg(v.cb).arg(v.cr);
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // translated once she reads in French; while he shares his screen his lines leave the box for
 // the captions window, which stays out of the shared picture.
 #include "LiveRoomWorld.h"
+#include "AppWindows.h"
 #include "XvfbMain.h"
 
 #include "CaptionsController.h"
@@ -87,12 +88,7 @@ private slots:
         m_server = std::make_unique<LiveRoomServer>();
         QVERIFY(m_server->link(*m_world));
         m_world->rooms = &m_live;
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
         // The user keeps the captions button on the toolbar.
         SettingsStore::shared().set(QStringLiteral("meetings.captionsPinned"), QJsonValue(true));
     }
@@ -102,15 +98,8 @@ private slots:
     void captionsFromTheToolbarToTheOtherSeat()
     {
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Daniel");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+        MeetingSession *teacher = opensInRoom(openMeetingJoin(QStringLiteral("Daniel"), true), 20000);
+        QVERIFY(teacher);
         CaptionsController *mine = teacher->captionsController();
         QVERIFY(mine);
 

@@ -3,6 +3,7 @@
 // receives its address; the guest's GIFs show animated in the host's chat, one the stand-in
 // cannot serve as the grey fill, and a GIF address on another host as text that is never
 // fetched.
+#include "FakeMediaMain.h"
 #include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -29,14 +30,7 @@ class TestAppChatGifs : public QObject
 
     static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
 
-    static QQuickItem *waitItem(QQuickItem *under, const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    static QQuickItem *waitItem(QQuickItem *under, const QString &name) { return waitShown(under, name); }
 
     // A popover may move once its size is known; a click goes where the item came to rest.
     static void click(QQuickItem *item)
@@ -193,13 +187,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated cameras and tones instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppChatGifs tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppChatGifs>(argc, argv);
 }
 #include "tst_app_chat_gifs.moc"

@@ -4,6 +4,7 @@
 // starts with the meeting's start and its sentence, holds the guest's and the host's lines marked
 // as sent during the meeting, and ends with the meeting's end, the dot gone; its recording opens
 // from the resources tab.
+#include "FakeMediaMain.h"
 #include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -172,13 +173,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated cameras and tones instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppChatMeeting tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppChatMeeting>(argc, argv);
 }
 #include "tst_app_chat_meeting.moc"

@@ -5,6 +5,7 @@
 // segmentation.
 #include "AppMeeting.h"
 #include "CameraSeat.h"
+#include "FrameProbes.h"
 #include "XvfbMain.h"
 
 #include "MtMode.h"
@@ -36,100 +37,6 @@
 using namespace tandro::room;
 
 namespace {
-
-// The person: a box in the middle third of the frame, from a fifth of the way down.
-class BoxPerson final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
-    {
-        MtPersonMask m;
-        m.width = w / 4;
-        m.height = h / 4;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = m.height / 5; y < m.height; ++y)
-            for (int x = m.width / 3; x < 2 * m.width / 3; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
-
-// Mean Y, Cb, Cr of a block of the newest received frame, in fractions of the frame.
-class BlockProbe final : public VideoRenderer
-{
-public:
-    void renderFrame(const VideoFrame &frame) override
-    {
-        if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
-            return;
-        std::lock_guard guard(m_lock);
-        m_last = frame;
-        ++m_frames;
-    }
-    struct Yuv
-    {
-        double y = 0, cb = 0, cr = 0;
-    };
-    Yuv mean(double x0, double y0, double x1, double y1) const
-    {
-        std::lock_guard guard(m_lock);
-        Yuv out;
-        if (m_last.isNull())
-            return out;
-        const VideoBuffer &b = *m_last.buffer;
-        long n = 0;
-        for (int y = int(y0 * b.height()) & ~1; y < int(y1 * b.height()); y += 2)
-            for (int x = int(x0 * b.width()) & ~1; x < int(x1 * b.width()); x += 2, ++n) {
-                out.y += b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
-                const uint8_t *c = b.plane(1) + size_t(y / 2) * size_t(b.stride(1)) + size_t(x);
-                out.cb += c[0];
-                out.cr += c[1];
-            }
-        n = std::max(1L, n);
-        return {out.y / double(n), out.cb / double(n), out.cr / double(n)};
-    }
-    // The newest frame's luma as a grey picture.
-    QImage luma() const
-    {
-        std::lock_guard guard(m_lock);
-        if (m_last.isNull())
-            return {};
-        const VideoBuffer &b = *m_last.buffer;
-        QImage img(b.width(), b.height(), QImage::Format_Grayscale8);
-        for (int y = 0; y < b.height(); ++y)
-            std::memcpy(img.scanLine(y), b.plane(0) + size_t(y) * size_t(b.stride(0)), size_t(b.width()));
-        return img;
-    }
-    // Standard deviation of the luma in the block: how much detail is left there.
-    double detail(double x0, double y0, double x1, double y1) const
-    {
-        std::lock_guard guard(m_lock);
-        if (m_last.isNull())
-            return 0;
-        const VideoBuffer &b = *m_last.buffer;
-        double sum = 0, sq = 0;
-        long n = 0;
-        for (int y = int(y0 * b.height()); y < int(y1 * b.height()); ++y)
-            for (int x = int(x0 * b.width()); x < int(x1 * b.width()); ++x, ++n) {
-                const double v = b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)];
-                sum += v;
-                sq += v * v;
-            }
-        n = std::max(1L, n);
-        return std::sqrt(std::max(0.0, sq / double(n) - (sum / double(n)) * (sum / double(n))));
-    }
-    int frames() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_frames;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    VideoFrame m_last;
-    int m_frames = 0;
-};
 
 QQuickWindow *windowWith(const QString &name, QQuickItem **item)
 {

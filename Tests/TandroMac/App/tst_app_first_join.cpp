@@ -24,16 +24,9 @@ struct NoLoopback : MtRoomFactory
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
 {
-    MeetingJoin join;
-    join.code = kOpenMeeting;
-    join.title = QStringLiteral("Test class");
-    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
-    join.asHost = host;
+    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host);
     join.camOn = cam;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 QString lastLines(const LogTail &log)

@@ -4,6 +4,7 @@
 // mask is not the meeting's, and follows a change of the picture soon, not tens of seconds later.
 #include "AppMeeting.h"
 #include "CameraSeat.h"
+#include "FrameProbes.h"
 #include "XvfbMain.h"
 
 #include "MtVideoFx.h"
@@ -26,24 +27,6 @@
 using namespace tandro::room;
 
 namespace {
-
-// The person: a box in the middle third of the frame, from a fifth of the way down.
-class BoxPerson final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
-    {
-        MtPersonMask m;
-        m.width = w / 4;
-        m.height = h / 4;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = m.height / 5; y < m.height; ++y)
-            for (int x = m.width / 3; x < 2 * m.width / 3; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
 
 // For the page's processor: everything left of the last quarter is the person.
 class WidePerson final : public MtMaskSource

@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "AppWindows.h"
 #include "XvfbMain.h"
 
 #include "MtMeetingMaker.h"
@@ -48,20 +49,7 @@ class TestAppGlobalKeys : public QObject
         XSync(m_dpy, False);
     }
 
-    MeetingSession *enterMeeting()
-    {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *session = MeetingSession::current();
-        return TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000) ? session
-                                                                                                       : nullptr;
-    }
+    MeetingSession *enterMeeting() { return opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true)); }
 
     void focusAnotherWindow()
     {
@@ -89,12 +77,7 @@ private slots:
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
         StShortcutCenter::shared().start();
         QVERIFY(StShortcutCenter::shared().hotKeys()->unavailable().isEmpty());
         m_dpy = XOpenDisplay(qgetenv("DISPLAY").constData());
@@ -113,15 +96,8 @@ private slots:
     void microphoneFromAnotherWindow()
     {
         TdxShortcuts::setGlobal(TdxShortcuts::index(TdxShortcuts::Id::mic), true);
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *session = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+        MeetingSession *session = opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true));
+        QVERIFY(session);
 
         // Another program's window takes the keyboard.
         m_other = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 300, 200, 0, 0, 0);

@@ -62,16 +62,10 @@ struct NoLoopback : MtRoomFactory
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
-    MeetingJoin join;
-    join.code = kOpenMeeting;
-    join.title = QStringLiteral("Physics: waves");
-    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
-    join.asHost = host;
+    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host,
+                                       QStringLiteral("Physics: waves"));
     join.camOn = host;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 QString lastLines(const LogTail &log)

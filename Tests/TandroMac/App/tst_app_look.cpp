@@ -1,5 +1,7 @@
 #include "AppState.h"
+#include "Contrast.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "QuickFind.h"
 #include "ShMenuLook.h"
 #include "ShThemeState.h"
@@ -33,17 +35,12 @@ private slots:
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
         AppState::shared().setRoute(AppRoute::home());
         ShThemeState::set(false, 0);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/menubar.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
+                      QStringLiteral("menubar.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
         auto *fill = window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
         QVERIFY(fill);
         const QColor light = fill->property("color").value<QColor>();

@@ -1,6 +1,7 @@
 // Built-in backgrounds in the app: chosen through the settings the effects page writes, the
 // pre-join preview shows the drawn picture outside the person (light and dark), and the person
 // keeps the camera. A test person mask stands in for the segmentation.
+#include "FrameProbes.h"
 #include "PrejoinPreview.h"
 #include "XvfbMain.h"
 
@@ -14,24 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The person: a box in the middle third of the frame, from a fifth of the way down.
-class BoxPerson final : public MtMaskSource
-{
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
-    {
-        MtPersonMask m;
-        m.width = w / 4;
-        m.height = h / 4;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = m.height / 5; y < m.height; ++y)
-            for (int x = m.width / 3; x < 2 * m.width / 3; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
-};
 
 // Mean colour of the same block of the library's own picture, as drawn and mirrored.
 QColor drawn(int index, const QRectF &part, bool mirrored)

@@ -1,6 +1,7 @@
 // The app's meeting window on the LiveKit room client and tandro-room, joined through the
 // stand-in service beside two other seats: the size of a tile on its stage decides which camera
 // layer the window's participant receives, as the received video's statistics show.
+#include "FakeMediaMain.h"
 #include "LiveRoomWorld.h"
 #include "QuickFind.h"
 
@@ -160,13 +161,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated cameras and tones instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppMeetingLayers tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppMeetingLayers>(argc, argv);
 }
 #include "tst_app_meeting_layers.moc"

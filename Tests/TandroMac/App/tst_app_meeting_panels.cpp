@@ -1,4 +1,5 @@
 #include "DataWorld.h"
+#include "AppWindows.h"
 #include "QuickFind.h"
 #include "UiDriver.h"
 
@@ -85,17 +86,10 @@ class TestAppMeetingPanels : public QObject
 
     MeetingSession *openMeeting()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
+        MeetingJoin join = openMeetingJoin(QStringLiteral("Ada"), true);
         join.micOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
+        MeetingSession *session = opensInRoom(join);
+        if (!session)
             return nullptr;
         m_world->sessions.push_back(session);
         return session;
@@ -139,14 +133,7 @@ class TestAppMeetingPanels : public QObject
 
     QQuickItem *root() const { return ShLive::shared().window()->contentItem(); }
 
-    QQuickItem *waitItem(QQuickItem *under, const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(under, name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    QQuickItem *waitItem(QQuickItem *under, const QString &name) { return waitShown(under, name); }
 
     // Opens the row's "More" menu and clicks the item, as a person does, once every row of the
     // menu lies whole in the window; what went wrong, else empty.

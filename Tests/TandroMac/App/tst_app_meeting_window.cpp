@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "AppWindows.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 
@@ -64,25 +65,32 @@ class TestAppMeetingWindow : public QObject
     int m_quits = 0;
 
     // Opens the meeting window through the route and waits for the room.
-    MeetingSession *openMeeting(bool host)
-    {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = host;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
-            return nullptr;
-        return session;
-    }
+    MeetingSession *openMeeting(bool host) { return opensInRoom(openMeetingJoin(QStringLiteral("Ada"), host)); }
 
     bool windowGone()
     {
         return TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000);
+    }
+
+    // Bea joins the open meeting from a seat of the test's own, nobody signed in; null unless she
+    // is connected in time (and in the room, with `inRoom`).
+    std::unique_ptr<MeetingSession> beaJoins(bool inRoom)
+    {
+        MeetingWorld::signOut();
+        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        other->start();
+        if (!TestEnv::waitFor([&] { return connected(*other) && (!inRoom || other->inRoom()); }, 10000))
+            return nullptr;
+        return other;
+    }
+
+    // Bea's seat goes, the host leaves and the teacher signs in again; false if the window stays
+    // or the sign-in fails.
+    bool endMeeting(std::unique_ptr<MeetingSession> &other, MeetingSession *session)
+    {
+        other.reset();
+        session->leaveMeeting();
+        return windowGone() && !m_world->signInTeacher().isEmpty();
     }
 
 private slots:
@@ -91,13 +99,8 @@ private slots:
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        ShAppWiring::install();
         // The app's meeting sessions and views, on the test's loopback room.
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
         StShortcutCenter::shared().start();
         ShCommands::installQuitKey();
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
@@ -215,10 +218,8 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("accessibility.autoDim"), true);
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        MeetingWorld::signOut();
-        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        other->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*other); }, 10000));
+        auto other = beaJoins(false);
+        QVERIFY(other);
         auto camera = tandro::room::LocalVideoTrack::createBufferTrack(
             QStringLiteral("camera"), tandro::room::TrackSource::Camera, {64, 64}, 25);
         QVERIFY(QCoro::waitFor(other->room()->localParticipant().publishVideoTrack(camera)));
@@ -249,10 +250,7 @@ private slots:
                                  10000));
         feed.stop();
         SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
-        other.reset();
-        session->leaveMeeting();
-        QVERIFY(windowGone());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(endMeeting(other, session));
     }
 
     // Minimised while another participant speaks with the camera on, the meeting shows that
@@ -261,10 +259,8 @@ private slots:
     {
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        MeetingWorld::signOut();
-        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        other->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*other); }, 10000));
+        auto other = beaJoins(false);
+        QVERIFY(other);
         auto camera = tandro::room::LocalVideoTrack::createBufferTrack(QStringLiteral("camera"),
                                                                        tandro::room::TrackSource::Camera, {64, 64}, 25);
         QVERIFY(QCoro::waitFor(other->room()->localParticipant().publishVideoTrack(camera)));
@@ -321,10 +317,7 @@ private slots:
         feed.stop();
         ShLive::shared().window()->showNormal();
         QVERIFY(TestEnv::waitFor([&] { return !session->windowPort()->mini(); }, 10000));
-        other.reset();
-        session->leaveMeeting();
-        QVERIFY(windowGone());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(endMeeting(other, session));
     }
 
     // Another participant's reaction shows on that participant's stage tile for its four seconds
@@ -358,10 +351,8 @@ private slots:
         });
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        MeetingWorld::signOut();
-        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        other->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*other) && other->inRoom(); }, 10000));
+        auto other = beaJoins(true);
+        QVERIFY(other);
         const QString id = other->room()->localParticipant().identity();
         QQuickItem *root = ShLive::shared().window()->contentItem();
         QQuickItem *tile = nullptr;
@@ -408,10 +399,7 @@ private slots:
         other->reactionsFeature()->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return !hand->isVisible(); }, 5000));
 
-        other.reset();
-        session->leaveMeeting();
-        QVERIFY(windowGone());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(endMeeting(other, session));
     }
 
     // A guest in the app's meeting window holds Space to talk: the others hear it only while the
@@ -528,10 +516,8 @@ private slots:
     {
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        MeetingWorld::signOut();
-        auto other = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        other->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*other) && other->inRoom(); }, 10000));
+        auto other = beaJoins(true);
+        QVERIFY(other);
         const QString id = other->room()->localParticipant().identity();
         QQuickItem *root = ShLive::shared().window()->contentItem();
         QQuickItem *theirs = nullptr;
@@ -562,10 +548,7 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
         QVERIFY(TestEnv::waitFor(selfShown, 5000));
 
-        other.reset();
-        session->leaveMeeting();
-        QVERIFY(windowGone());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(endMeeting(other, session));
     }
 
     // A control of a part this build lacks names it in a sentence that fits any name.

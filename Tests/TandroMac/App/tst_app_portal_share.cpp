@@ -4,6 +4,8 @@
 // second seat receives the pictures, the desktop's Stop ends the share with its notice; a dialog
 // the user cancels or the portal refuses starts nothing and says so.
 #include "MeetingWorld.h"
+#include "AppWindows.h"
+#include "ShareSeats.h"
 
 #include "FakePortalBus.h"
 #include "FakeScreenCastPortal.h"
@@ -46,48 +48,6 @@ namespace {
 
 FakePortalBus *g_bus = nullptr;
 
-class FrameWatch final : public tandro::room::VideoRenderer
-{
-public:
-    void renderFrame(const tandro::room::VideoFrame &frame) override
-    {
-        if (frame.isNull())
-            return;
-        std::lock_guard g(m_lock);
-        ++m_frames;
-        m_width = frame.buffer->width();
-    }
-    int frames() const
-    {
-        std::lock_guard g(m_lock);
-        return m_frames;
-    }
-    int width() const
-    {
-        std::lock_guard g(m_lock);
-        return m_width;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    int m_frames = 0;
-    int m_width = 0;
-};
-
-bool hasScreenTile(const MeetingSession &s)
-{
-    const auto &tiles = s.tilesFeature()->tileList();
-    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
-}
-
-std::shared_ptr<tandro::room::VideoTrack> screenTrackOf(MeetingSession &viewer)
-{
-    for (const auto &p : viewer.room()->remoteParticipants())
-        if (auto pub = p->firstScreenSharePublication())
-            return std::dynamic_pointer_cast<tandro::room::VideoTrack>(pub->track());
-    return nullptr;
-}
-
 } // namespace
 
 class TestAppPortalShare : public QObject
@@ -129,27 +89,6 @@ class TestAppPortalShare : public QObject
             }
         });
         return out;
-    }
-
-    ShareController *openMeeting()
-    {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
-            return nullptr;
-        MeetingWorld::signOut();
-        m_viewer = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        m_viewer->start();
-        if (!TestEnv::waitFor([this] { return m_viewer->inRoom() && connected(*m_viewer); }, 10000))
-            return nullptr;
-        return qobject_cast<ShareController *>(session->shareController());
     }
 
     static QQuickWindow *pickerWindow()
@@ -206,12 +145,7 @@ private slots:
 
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
     }
 
     void init()
@@ -253,7 +187,7 @@ private slots:
 
     void shareAndStopFromTheDesktop()
     {
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         shareThroughPicker(*share, false);
         if (QTest::currentTestFailed())
@@ -289,7 +223,7 @@ private slots:
     // portal's RemoteDesktop calls on the granted stream, in its coordinates.
     void remoteControlThroughThePortal()
     {
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         MeetingSession *session = share->meetingSession();
         QVERIFY(session);
@@ -350,7 +284,7 @@ private slots:
             p.answerAt = QStringLiteral("Start");
             p.response = -1;
         });
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         shareThroughPicker(*share, false);
         if (QTest::currentTestFailed())
@@ -380,7 +314,7 @@ private slots:
             p.answerAt = answerAt;
             p.response = response;
         });
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         QSignalSpy notes(share, &ShareController::noteShown);
         shareThroughPicker(*share, true);

@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "AppWindows.h"
 #include "XvfbMain.h"
 
 #include "QmlWarnings.h"
@@ -133,12 +134,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
         QVERIFY(!m_world->signInTeacher().isEmpty());
     }
 
@@ -162,15 +158,8 @@ private slots:
         m_target.start();
         QVERIFY(seen("ready"));
 
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *session = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000));
+        MeetingSession *session = opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true));
+        QVERIFY(session);
         // The meeting window keeps to the left half, clear of the target.
         QQuickWindow *meetingWindow = ShLive::shared().window();
         QVERIFY(meetingWindow);

@@ -5,6 +5,7 @@
 // looks. A signed-out model keeps nothing of the owner's.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellPage.h"
 #include "XvfbMain.h"
 
 #include "AppState.h"
@@ -104,17 +105,7 @@ class TestAppScheduler : public QObject
 
     bool showPage()
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{"page", 4}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 860);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-        return QTest::qWaitForWindowExposed(m_view.get()) &&
-               TestEnv::waitFor([] { return PgSchedModel::shared().loaded(); }, 10000);
+        return showShellPage(m_view, 4, {1280, 860}, [] { return PgSchedModel::shared().loaded(); });
     }
 
     QJsonObject api(const QString &method, const QString &path, const std::optional<QJsonObject> &body, const QString &token)

@@ -4,6 +4,7 @@
 // the Audio page's tests play and record; the Statistics page shows a running meeting's
 // figures. With TANDRO_GRAB_DIR set, the pages are saved there in light and dark.
 #include "MeetingWorld.h"
+#include "AppWindows.h"
 
 #include "FxCatalog.h"
 #include "FxEngine.h"
@@ -551,16 +552,10 @@ private slots:
     // During a meeting the page shows the connection's figures each second; after it, "--".
     void statisticsDuringAMeeting()
     {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
+        MeetingJoin join = openMeetingJoin(QStringLiteral("Ada"), true);
         join.micOn = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *session = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([&] { return session->inRoom() && connected(*session); }, 10000));
+        MeetingSession *session = opensInRoom(join);
+        QVERIFY(session);
         // "Read captions in" hands the reading language to the meeting's captions.
         CaptionsController *captions = session->captionsController();
         QVERIFY(captions);

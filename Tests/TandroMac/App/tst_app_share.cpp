@@ -1,4 +1,6 @@
 #include "MeetingWorld.h"
+#include "AppWindows.h"
+#include "ShareSeats.h"
 #include "XvfbMain.h"
 
 #include "MeetingTiles.h"
@@ -83,61 +85,6 @@ private:
     int m_step = 0;
 };
 
-// What a viewer's screen track delivers: how many pictures and how many distinct ones.
-class FrameWatch final : public tandro::room::VideoRenderer
-{
-public:
-    void renderFrame(const tandro::room::VideoFrame &frame) override
-    {
-        if (frame.isNull())
-            return;
-        const auto *buf = frame.buffer.get();
-        quint64 sum = 0;
-        const uint8_t *row = buf->plane(0) + size_t(buf->stride(0)) * size_t(buf->height() / 2);
-        for (int x = 0; x < buf->width(); ++x)
-            sum = sum * 31 + row[x];
-        std::lock_guard g(m_lock);
-        ++m_frames;
-        m_distinct.insert(sum);
-        m_width = buf->width();
-    }
-    int frames() const
-    {
-        std::lock_guard g(m_lock);
-        return m_frames;
-    }
-    qsizetype distinct() const
-    {
-        std::lock_guard g(m_lock);
-        return m_distinct.size();
-    }
-    int width() const
-    {
-        std::lock_guard g(m_lock);
-        return m_width;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    int m_frames = 0;
-    int m_width = 0;
-    QSet<quint64> m_distinct;
-};
-
-bool hasScreenTile(const MeetingSession &s)
-{
-    const auto &tiles = s.tilesFeature()->tileList();
-    return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
-}
-
-std::shared_ptr<tandro::room::VideoTrack> screenTrackOf(MeetingSession &viewer)
-{
-    for (const auto &p : viewer.room()->remoteParticipants())
-        if (auto pub = p->firstScreenSharePublication())
-            return std::dynamic_pointer_cast<tandro::room::VideoTrack>(pub->track());
-    return nullptr;
-}
-
 } // namespace
 
 // Screen share as the app wires it, under a private X server with real ximagesrc capture: the
@@ -177,28 +124,6 @@ class TestAppShare : public QObject
             return;
         m_target.kill();
         m_target.waitForFinished(5000);
-    }
-
-    // The teacher's meeting window through the route, and a second seat in the same room.
-    ShareController *openMeeting()
-    {
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
-            return nullptr;
-        MeetingSession *session = MeetingSession::current();
-        if (!TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, 10000))
-            return nullptr;
-        MeetingWorld::signOut();
-        m_viewer = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        m_viewer->start();
-        if (!TestEnv::waitFor([this] { return m_viewer->inRoom() && connected(*m_viewer); }, 10000))
-            return nullptr;
-        return qobject_cast<ShareController *>(session->shareController());
     }
 
     QWindow *windowTitled(const QString &title)
@@ -269,12 +194,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         m_world = std::make_unique<MeetingWorld>();
         QVERIFY(m_world->start());
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
     }
 
     void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
@@ -294,7 +214,7 @@ private slots:
     void shareAWindowThroughThePicker()
     {
         QVERIFY(startTarget());
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         QVERIFY(!hasScreenTile(*m_viewer));
 
@@ -348,7 +268,7 @@ private slots:
     void closingTheSharedWindowEndsTheShare()
     {
         QVERIFY(startTarget());
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         ScPickerChoice choice;
         choice.source = *targetSource();
@@ -365,7 +285,7 @@ private slots:
     // The whole screen, by its geometry, reaches the viewer at its size.
     void shareTheScreen()
     {
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         const auto sources = ScreenCapture::shared().sources(false);
         QVERIFY(!sources.isEmpty());
@@ -391,7 +311,7 @@ private slots:
     // portion itself; dragging the tab moves what is shared.
     void sharePortionWithItsFrame()
     {
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         ScPickerChoice choice;
         choice.source = ScreenCapture::shared().sources(false).first();
@@ -454,7 +374,7 @@ private slots:
     {
         SettingsStore::shared().setValue(QStringLiteral("meetings.windowView"), 1);
         auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("meetings.windowView")); });
-        QVERIFY(openMeeting());
+        QVERIFY(openShareMeeting(*m_world, m_viewer));
         MeetingSession *me = MeetingSession::current();
         MtRootModel *root = rootModel();
         QVERIFY(root);
@@ -504,7 +424,7 @@ private slots:
         ShThemeState::set(dark, 0);
         auto light = qScopeGuard([] { ShThemeState::set(false, 0); });
         const QString look = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         QQuickWindow *meeting = ShLive::shared().window();
         QVERIFY(meeting);
@@ -632,7 +552,7 @@ private slots:
     void dragTheBar()
     {
         ScShareBar::forgetSavedOrigin();
-        ShareController *share = openMeeting();
+        ShareController *share = openShareMeeting(*m_world, m_viewer);
         QVERIFY(share);
         ScPickerChoice choice;
         choice.source = ScreenCapture::shared().sources(false).first();

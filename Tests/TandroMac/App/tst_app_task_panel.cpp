@@ -2,6 +2,7 @@
 // tandro-room, with a signed-in student and a guest in the class: the host opens it from the
 // More grid, hands a task to the class and ticks it, then hands the student one from the
 // student's row; the service keeps what the panel did.
+#include "FakeMediaMain.h"
 #include "AppMeeting.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -26,14 +27,7 @@ class TestAppTaskPanel : public QObject
 
     static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
 
-    static QQuickItem *waitItem(const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
     static void click(QQuickItem *item)
     {
@@ -179,13 +173,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated cameras and tones instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestAppTaskPanel tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppTaskPanel>(argc, argv);
 }
 #include "tst_app_task_panel.moc"

@@ -7,6 +7,7 @@
 // load without a QML warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellPage.h"
 #include "XvfbMain.h"
 
 #include "PgTaskDates.h"
@@ -148,18 +149,7 @@ class TestAppTasks : public QObject
 
     bool showPage()
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{"page", 7}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1180, 700);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-
-        return QTest::qWaitForWindowExposed(m_view.get()) &&
-               TestEnv::waitFor([] { return PgTasks::shared().loaded(); }, 10000);
+        return showShellPage(m_view, 7, {1180, 700}, [] { return PgTasks::shared().loaded(); });
     }
 
 private slots:

@@ -4,6 +4,7 @@
 // pages are looked at scrolled through, one view at a time. TANDRO_GRAB_DIR keeps a picture of each.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellSignIn.h"
 #include "TextFit.h"
 #include "UiDriver.h"
 #include "XvfbMain.h"
@@ -115,30 +116,17 @@ class TestAppTextFit : public QObject
 
     bool showShell()
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{QStringLiteral("signedIn"), true}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(ShPlacement::kDefaultWidth, ShPlacement::kDefaultHeight);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-        m_view->requestActivate();
-        return QTest::qWaitForWindowExposed(m_view.get());
+        return showSignedInShell(m_view, {ShPlacement::kDefaultWidth, ShPlacement::kDefaultHeight}, true);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
-        const QString token = m_service.signIn("owner@northfield.test", "owner-demo-2026");
-        QVERIFY(!token.isEmpty());
-        ShAppWiring::install();
-        ShAppWiring::startAtLaunch();
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
+            ShAppWiring::install();
+            ShAppWiring::startAtLaunch();
+        }));
     }
 
     void cleanup()
@@ -243,11 +231,8 @@ private slots:
     // The teacher's Home: the demo's class running on another device, and the teacher's agenda.
     void aTeachersHome()
     {
-        const QString token = m_service.signIn("teacher@northfield.test", "teacher-demo-2026");
-        QVERIFY(!token.isEmpty());
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        QVERIFY(
+            shellSignsIn(m_service, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")));
         QTRY_COMPARE(ShHomeModel::shared().meOrgRole(), QStringLiteral("TEACHER"));
         setDark(false);
         QVERIFY(showShell());
@@ -261,11 +246,8 @@ private slots:
     // once they go to join it.
     void aStudentsFirstStepJoinsAClass()
     {
-        const QString token = m_service.signIn("student@northfield.test", "student-demo-2026");
-        QVERIFY(!token.isEmpty());
-        const Api::Result me = QCoro::waitFor(Api::call("GET", "/auth/me", std::nullopt, token));
-        QVERIFY(me.has_value());
-        ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
+        QVERIFY(
+            shellSignsIn(m_service, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")));
         QTRY_COMPARE(ShHomeModel::shared().meOrgRole(), QStringLiteral("STUDENT"));
         // Progress is kept per installation: the owner's classes above already counted.
         QFile::remove(TdxPaths::appFile(QStringLiteral("home.json")));

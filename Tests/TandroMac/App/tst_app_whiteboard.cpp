@@ -4,6 +4,7 @@
 // board, which reloads from the service as both seats see it; a sticky note from the full tool
 // strip reaches Bea with its text, and the document both seats end with is saved and reloads.
 #include "LiveRoomWorld.h"
+#include "AppWindows.h"
 
 #include "MtMeetingMaker.h"
 #include "ShAreaLinks.h"
@@ -38,14 +39,7 @@ class TestAppWhiteboard : public QObject
 
     static QQuickItem *root() { return ShLive::shared().window()->contentItem(); }
 
-    static QQuickItem *waitItem(const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
     static void click(QQuickItem *item)
     {
@@ -67,12 +61,7 @@ private slots:
         m_server = std::make_unique<LiveRoomServer>();
         QVERIFY(m_server->link(*m_world));
         m_world->rooms = &m_live;
-        ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, &m_world->audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows);
     }
 
     void cleanupTestCase()
@@ -88,15 +77,8 @@ private slots:
         QVERIFY(!m_world->signInTeacher().isEmpty());
         const auto token = AppState::shared().token();
         const auto user = AppState::shared().user();
-        MeetingJoin join;
-        join.code = kOpenMeeting;
-        join.title = QStringLiteral("Test class");
-        join.displayName = QStringLiteral("Ada");
-        join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
-        QVERIFY(TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000));
-        MeetingSession *teacher = MeetingSession::current();
-        QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
+        MeetingSession *teacher = opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true), 20000);
+        QVERIFY(teacher);
 
         // Bea joins as a guest; her seat has a live board of its own, without views.
         MeetingWorld::signOut();

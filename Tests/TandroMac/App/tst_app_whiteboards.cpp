@@ -5,6 +5,7 @@
 // without a QML warning.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShellPage.h"
 #include "XvfbMain.h"
 
 #include "PgFocus.h"
@@ -39,14 +40,7 @@ class TestAppWhiteboards : public QObject
     // The window's content item: popups live in its overlay, beside the page.
     QQuickItem *root() const { return m_view->contentItem(); }
 
-    QQuickItem *waitItem(const QString &name)
-    {
-        QQuickItem *found = nullptr;
-        // Null unless it is shown in time: an item that exists but stays hidden is not found.
-        const bool shown =
-            TestEnv::waitFor([&] { return (found = findItem(root(), name)) && found->isVisible(); }, 10000);
-        return shown ? found : nullptr;
-    }
+    QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
     // Clicks an item's centre once a frame has been drawn with it in place: a popup places itself
     // in the frame after it is shown.
@@ -91,17 +85,7 @@ class TestAppWhiteboards : public QObject
 
     bool showPage()
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{"page", 6}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 800);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShPageView.qml")));
-        if (m_view->status() != QQuickView::Ready)
-            return false;
-        m_view->show();
-        return QTest::qWaitForWindowExposed(m_view.get()) &&
-               TestEnv::waitFor([] { return PgWbStore::shared().listLoaded; }, 10000);
+        return showShellPage(m_view, 6, {1280, 800}, [] { return PgWbStore::shared().listLoaded; });
     }
 
     QJsonArray boardsOf(const QString &email, const QString &password)

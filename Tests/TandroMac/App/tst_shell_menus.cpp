@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "HostDoubles.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "ShMenuGate.h"
 #include "ShMenuLook.h"
 #include "ShThemeState.h"
@@ -55,14 +56,11 @@ private slots:
     // The menu bar carries the Meeting menu and the View group from the shortcut table.
     void menus()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/menus.qml")));
-        std::unique_ptr<QObject> window(component.create());
-        QVERIFY2(window, qPrintable(component.errorString()));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                      QStringLiteral("menus.qml"));
+        QObject *window = qml.object();
+        QVERIFY2(window, qPrintable(qml.errorString()));
         QStringList titles;
         int meetingItems = -1;
         int viewItems = -1;
@@ -98,14 +96,11 @@ private slots:
         targets.calls = &calls;
         if (built)
             targets.install();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/entries.qml")));
-        std::unique_ptr<QObject> window(component.create());
-        QVERIFY2(window, qPrintable(component.errorString()));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                      QStringLiteral("entries.qml"));
+        QObject *window = qml.object();
+        QVERIFY2(window, qPrintable(qml.errorString()));
         const QStringList targetsOf = {"Give feedback...", "Tandro Assistant",
                                        "Report problem...", "Test checklist",     "Test speaker & microphone",
                                        "Check for updates", "Discover what's new"};
@@ -188,17 +183,12 @@ private slots:
                                                               {}})
                              : std::nullopt);
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 900; height: 760; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/menus.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 900; height: 760; menuBar: ShMenuBar {} }",
+                      QStringLiteral("menus.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
 
         QList<Entry> entries;
         for (QObject *menu : window->findChildren<QObject *>()) {
@@ -242,17 +232,12 @@ private slots:
         AppState::shared().setRoute(AppRoute::home());
         AppState::shared().setUser(TdxUser{
             QStringLiteral("u-1"), QStringLiteral("Daniel Okafor"), QStringLiteral("teacher@northfield.test"), {}});
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\nimport Tandro.Shell\n"
-                          "ApplicationWindow { width: 900; height: 500; color: TdxTheme.card; menuBar: ShMenuBar {} }",
-                          QUrl(QStringLiteral("qrc:/test/dark.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.ShellKit\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 900; height: 500; color: TdxTheme.card; menuBar: ShMenuBar {} }",
+                      QStringLiteral("dark.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
         QObject *view = nullptr;
         for (QObject *menu : window->findChildren<QObject *>()) {
             if (menu->inherits("QQuickMenu") && menu->property("title").toString() == u"View")

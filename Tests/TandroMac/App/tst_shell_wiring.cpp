@@ -1,6 +1,7 @@
 #include "Api.h"
 #include "AppState.h"
 #include "IdleClock.h"
+#include "IdleSignIn.h"
 #include "ShAccounts.h"
 #include "ShActivityWiring.h"
 #include "ShAppWiring.h"
@@ -26,12 +27,7 @@ class TestShellWiring : public QObject
     FakeIdleClock *m_clock = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        auto clock = std::make_unique<FakeIdleClock>();
-        m_clock = clock.get();
-        IdleClock::install(std::move(clock));
-    }
+    void initTestCase() { m_clock = IdleSignIn::installClock(); }
 
     void meetingsChanged_data()
     {
@@ -98,13 +94,7 @@ private slots:
     // Signing in twice keeps one 5 s check; signing out removes it and forgets the auto-away.
     void timerFollowsSignIn()
     {
-        m_clock->seconds = 0;
-        SettingsStore::shared().set(QStringLiteral("general.awayWhenIdle"), std::nullopt);
-        SettingsStore::shared().set(QStringLiteral("general.awayMinutes"), std::nullopt);
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
-        ShHomeModel::shared().setPresence(0);
+        IdleSignIn::signInAvailable(*m_clock);
         ShActivityWiring::signedIn();
         QTimer *first = ShIdle::shared().timer();
         QVERIFY(first);

@@ -68,6 +68,15 @@ void clickOn(QQuickView &view, QQuickItem *item)
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
+// The chat page in `view`, at the size these tests look at it.
+void loadChatPage(QQuickView &view)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1000, 680);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+}
+
 // Opens the plus button's menu and chooses one of its rows.
 bool chooseNew(QQuickView &view, const QString &title)
 {
@@ -123,10 +132,7 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
         g_warnings.clear();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 680);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        loadChatPage(view);
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
         view.show();
         PgChatModel &m = PgChatModel::shared();
@@ -192,10 +198,7 @@ private slots:
     {
         g_warnings.clear();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 680);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        loadChatPage(view);
         view.show();
         PgChatModel &m = PgChatModel::shared();
         QTRY_VERIFY(m.contextOk() && !m.listBusy());
@@ -265,10 +268,7 @@ private slots:
     {
         g_warnings.clear();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 680);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        loadChatPage(view);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.requestActivate();
@@ -311,10 +311,7 @@ private slots:
         SettingsStore::shared().remove(QStringLiteral("chat.sectionOrder"));
         g_warnings.clear();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 680);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml")));
+        loadChatPage(view);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         PgChatModel &m = PgChatModel::shared();

@@ -4,7 +4,9 @@
 #include "MtClock.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,19 @@ public:
         auto slot = std::make_shared<Slot>(Slot{at.addMSecs(ms), ms, repeat, std::move(work), true});
         m_slots.push_back(slot);
         return std::make_unique<Handle>(slot);
+    }
+
+    // Moves time on in steps of 100 ms with the event loop turning, until `done` or `ms` have gone
+    // by; whether `done` came.
+    bool advanceUntil(const std::function<bool()> &done, int ms = 30000)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            if (done())
+                return true;
+            advance(100);
+            QTest::qWait(2);
+        }
+        return done();
     }
 
     // Moves time on, firing what falls due in order, with the event loop turned between fires.

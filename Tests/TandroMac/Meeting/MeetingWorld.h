@@ -24,9 +24,21 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
+
+// The open meeting for `name`, as its host or not, microphone and camera off.
+inline MeetingJoin openMeetingJoin(const QString &name, bool host, const QString &title = QStringLiteral("Test class"))
+{
+    MeetingJoin join;
+    join.code = kOpenMeeting;
+    join.title = title;
+    join.displayName = name;
+    join.asHost = host;
+    return join;
+}
 inline const QString kPassMeeting = QStringLiteral("7290461385"); // hosted by the owner, passcode
 inline const QString kPasscode = QStringLiteral("brief.2026");
 inline const QString kTeacher = QStringLiteral("teacher@northfield.test");
@@ -82,6 +94,30 @@ struct MeetingWorld
     {
         AppState::shared().setToken(std::nullopt);
         AppState::shared().setUser(std::nullopt);
+    }
+
+    // The open meeting as `name` with the microphone on: as its host signed in as the teacher, or
+    // as a guest with nobody signed in. Nothing when the teacher could not sign in.
+    std::optional<MeetingJoin> seatJoin(bool host, const QString &name)
+    {
+        if (host) {
+            if (signInTeacher().isEmpty())
+                return std::nullopt;
+        } else {
+            signOut();
+        }
+        MeetingJoin join = openMeetingJoin(name, host);
+        join.micOn = true;
+        return join;
+    }
+
+    // A session of `join` on the world's clock and rooms, its media from the process's own devices.
+    std::unique_ptr<MeetingSession> ownDevicesSession(const MeetingJoin &join)
+    {
+        MeetingSession::Deps deps;
+        deps.clock = &clock;
+        deps.rooms = rooms;
+        return std::make_unique<MeetingSession>(join, deps);
     }
 
     std::unique_ptr<MeetingSession> session(const QString &code, bool host, const QString &passcode = {},

@@ -56,31 +56,16 @@ class TstCaptionsSeats : public QObject
 
     bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
     {
-        for (int t = 0; t < fakeMs; t += 100) {
-            if (done())
-                return true;
-            w->clock.advance(100);
-            QTest::qWait(2);
-        }
-        return done();
+        return w->clock.advanceUntil(done, fakeMs);
     }
 
     Seat *join(bool host, const QString &name)
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *s = seats.back().get();
-        if (host) {
-            if (w->signInTeacher().isEmpty())
-                return nullptr;
-        } else {
-            MeetingWorld::signOut();
-        }
-        MeetingJoin j;
-        j.code = kOpenMeeting;
-        j.title = QStringLiteral("Test class");
-        j.displayName = name;
-        j.asHost = host;
-        j.micOn = true;
+        std::optional<MeetingJoin> j = w->seatJoin(host, name);
+        if (!j)
+            return nullptr;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         deps.rooms = &s->rooms;
@@ -89,7 +74,7 @@ class TstCaptionsSeats : public QObject
         deps.uptimeMs = [clock] {
             return clock->at.toMSecsSinceEpoch();
         };
-        s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, deps);
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
         // The world's clock: lines fade only as the test moves it, never while whisper works.

@@ -158,35 +158,19 @@ class TstMeetingE2eeSession : public QObject
     std::vector<std::unique_ptr<Seat>> seats;
     std::shared_ptr<TappedCryptor::Shared> tap = std::make_shared<TappedCryptor::Shared>();
 
-    // Moves the meeting's clock on in small steps with the event loop turning, until `done`.
     bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
     {
-        for (int t = 0; t < fakeMs; t += 100) {
-            if (done())
-                return true;
-            w->clock.advance(100);
-            QTest::qWait(2);
-        }
-        return done();
+        return w->clock.advanceUntil(done, fakeMs);
     }
 
     Seat *join(bool host, const QString &name, std::function<std::shared_ptr<FrameCryptor>()> cryptor = {})
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
         Seat *s = seats.back().get();
-        if (host) {
-            if (w->signInTeacher().isEmpty())
-                return nullptr;
-        } else {
-            MeetingWorld::signOut();
-        }
-        MeetingJoin j;
-        j.code = kOpenMeeting;
-        j.title = QStringLiteral("Test class");
-        j.displayName = name;
-        j.asHost = host;
-        j.micOn = true;
-        j.camOn = true;
+        std::optional<MeetingJoin> j = w->seatJoin(host, name);
+        if (!j)
+            return nullptr;
+        j->camOn = true;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         deps.rooms = &s->rooms;
@@ -195,7 +179,7 @@ class TstMeetingE2eeSession : public QObject
         deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
         FakeClock *clock = &w->clock;
         deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
-        s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, deps);
         w->sessions.push_back(s->session.get());
         LogTail log;
         s->session->start();

@@ -30,17 +30,9 @@ struct Blocks : AudioRenderer
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
-    MeetingJoin join;
-    join.code = kOpenMeeting;
-    join.title = QStringLiteral("Test class");
-    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Student");
-    join.asHost = host;
+    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Student"), host);
     join.micOn = true;
-    join.camOn = false;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)

@@ -36,17 +36,9 @@ struct Widths : VideoRenderer
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
 {
-    MeetingJoin join;
-    join.code = kOpenMeeting;
-    join.title = QStringLiteral("Test class");
-    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
-    join.asHost = host;
+    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host);
     join.camOn = cam;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    // The LiveKit client captures from the process's own devices.
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 } // namespace

@@ -127,27 +127,19 @@ class TstMeetingMedia : public QObject
     bool join(Seat *s, bool host, const QString &name, bool mic = true, bool cam = false,
               MtShareControl *share = nullptr, bool shareOnConnect = false)
     {
-        if (host) {
-            if (w->signInTeacher().isEmpty())
-                return false;
-        } else {
-            MeetingWorld::signOut();
-        }
-        MeetingJoin j;
-        j.code = kOpenMeeting;
-        j.title = QStringLiteral("Test class");
-        j.displayName = name;
-        j.asHost = host;
-        j.micOn = mic;
-        j.camOn = cam;
-        j.shareOnConnect = shareOnConnect;
+        std::optional<MeetingJoin> j = w->seatJoin(host, name);
+        if (!j)
+            return false;
+        j->micOn = mic;
+        j->camOn = cam;
+        j->shareOnConnect = shareOnConnect;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         deps.rooms = &s->rooms;
         deps.audio = &s->audio;
         deps.sounds = &s->sounds;
         deps.hardware = &s->hardware;
-        s->session = std::make_unique<MeetingSession>(j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, deps);
         MeetingWindowBehaviour::install(*s->session);
         s->session->setShareController(share);
         LogTail log;

@@ -59,17 +59,9 @@ struct Meter : AudioRenderer
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
-    MeetingJoin join;
-    join.code = kOpenMeeting;
-    join.title = QStringLiteral("Test class");
-    join.displayName = host ? QStringLiteral("Teacher") : QStringLiteral("Guest");
-    join.asHost = host;
+    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host);
     join.micOn = host;
-    join.camOn = false;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 } // namespace

@@ -63,6 +63,16 @@ class TstMtNoise : public QObject
     FakeMediaDevices devices;
     std::unique_ptr<AudioDeviceManager> audio;
 
+    // The shared hook at level high for a new meeting, started on mono blocks at `rate`.
+    MtNoiseProcessor &startedHook(int rate)
+    {
+        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+        hook.newSession();
+        hook.apply(prefsAt(3), *audio);
+        hook.initialize(rate, 1);
+        return hook;
+    }
+
 private slots:
     // The engines' cost is not what is tested here: a clock that stands still.
     void initTestCase() { tdxnoise_set_clock(steppingClock); }
@@ -113,10 +123,7 @@ private slots:
 
     void processesAndPassesWhileTheMainThreadHoldsTheLock()
     {
-        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
-        hook.newSession();
-        hook.apply(prefsAt(3), *audio);
-        hook.initialize(48000, 1);
+        MtNoiseProcessor &hook = startedHook(48000);
         AudioBlock block;
         uint64_t phase = 0;
         std::mt19937 rng(3);
@@ -157,10 +164,7 @@ private slots:
     {
         QFETCH(int, rate);
         QFETCH(int, frames);
-        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
-        hook.newSession();
-        hook.apply(prefsAt(3), *audio);
-        hook.initialize(rate, 1);
+        MtNoiseProcessor &hook = startedHook(rate);
         AudioBlock block;
         block.buffer().frames = frames;
         uint64_t phase = 0;
@@ -235,10 +239,7 @@ private slots:
         QFETCH(int, rate);
         QFETCH(int, frames);
         QFETCH(QString, text);
-        MtNoiseProcessor &hook = MtNoiseProcessor::shared();
-        hook.newSession();
-        hook.apply(prefsAt(3), *audio);
-        hook.initialize(rate, 1);
+        MtNoiseProcessor &hook = startedHook(rate);
         AudioBlock block;
         block.buffer().frames = frames;
         uint64_t phase = 0;

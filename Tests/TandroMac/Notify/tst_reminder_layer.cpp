@@ -1,5 +1,5 @@
 #include "QmlWarnings.h"
-#include "ShDates.h"
+#include "ReminderAgenda.h"
 #include "ShHomeModel.h"
 #include "ShLive.h"
 #include "ShReminders.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kAgenda = QStringLiteral("/v1/meetings/agenda");
 const QString kStudentPassword = QStringLiteral("student-demo-2026");
 
 } // namespace
@@ -57,21 +56,9 @@ class TestReminderLayer : public QObject
 
     ShAgendaItem meeting(const QString &id, const QString &topic, qint64 secondsFromNow) const
     {
-        ShAgendaItem item;
-        item.start = m_now.addSecs(secondsFromNow);
-        item.iso = ShDates::isoUtc(item.start);
-        item.meetingId = id;
-        item.topic = topic;
-        item.meta = QStringLiteral("Meeting ID ") + id;
-        return item;
+        return ReminderAgenda::meeting(m_now, id, topic, secondsFromNow);
     }
-
-    // The reminders work from the home page's agenda while the service's agenda fails.
-    void useHomeAgenda(const QList<ShAgendaItem> &items)
-    {
-        service().injectFault(QStringLiteral("GET"), kAgenda, {500, R"({"message":"down"})", 0, -1});
-        ShHomeModel::shared().setAgendaItems(items);
-    }
+    void useHomeAgenda(const QList<ShAgendaItem> &items) { ReminderAgenda::useHomeAgenda(service(), items); }
 
 private slots:
     void initTestCase()

@@ -16,6 +16,7 @@
 #include "ShThemeState.h"
 #include "TdxTheme.h"
 #include "QmlWarnings.h"
+#include "ReminderAgenda.h"
 #include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
@@ -112,21 +113,9 @@ class TestShReminders : public QObject
 
     ShAgendaItem meeting(const QString &id, const QString &topic, qint64 secondsFromNow) const
     {
-        ShAgendaItem item;
-        item.start = m_now.addSecs(secondsFromNow);
-        item.iso = ShDates::isoUtc(item.start);
-        item.meetingId = id;
-        item.topic = topic;
-        item.meta = QStringLiteral("Meeting ID ") + id;
-        return item;
+        return ReminderAgenda::meeting(m_now, id, topic, secondsFromNow);
     }
-
-    // The reminders work from the home page's agenda while the service's agenda fails.
-    void useHomeAgenda(const QList<ShAgendaItem> &items)
-    {
-        service().injectFault(QStringLiteral("GET"), kAgenda, {500, R"({"message":"down"})", 0, -1});
-        ShHomeModel::shared().setAgendaItems(items);
-    }
+    void useHomeAgenda(const QList<ShAgendaItem> &items) { ReminderAgenda::useHomeAgenda(service(), items); }
 
     QString bannerId() const { return m_rem->banner() ? m_rem->banner()->id : QString(); }
 

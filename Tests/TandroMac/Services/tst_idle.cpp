@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "IdleClock.h"
+#include "IdleSignIn.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
@@ -87,23 +87,9 @@ class TestIdle : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto clock = std::make_unique<FakeIdleClock>();
-        m_clock = clock.get();
-        IdleClock::install(std::move(clock));
-    }
+    void initTestCase() { m_clock = IdleSignIn::installClock(); }
 
-    void init()
-    {
-        m_clock->seconds = 0;
-        SettingsStore::shared().set(QStringLiteral("general.awayWhenIdle"), std::nullopt);
-        SettingsStore::shared().set(QStringLiteral("general.awayMinutes"), std::nullopt);
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
-        ShHomeModel::shared().setPresence(0);
-    }
+    void init() { IdleSignIn::signInAvailable(*m_clock); }
 
     // Each step is followed by one check; `after` is the presence after each check.
     void transitions_data()

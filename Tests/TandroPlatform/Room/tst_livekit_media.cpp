@@ -85,6 +85,31 @@ struct Subscriber : RoomDelegate
     }
 };
 
+// Alice and bob in one room, what bob receives drawn into `got`. The renderer comes before the
+// rooms, so it outlives their media threads that draw into it.
+struct Meeting
+{
+    RoomHarness h;
+    Received got;
+    Subscriber hook{&got};
+    RoomMember alice, bob;
+
+    explicit Meeting(const QStringList &serverArgs = {})
+        : h(serverArgs)
+    {
+        bob.room->addDelegate(&hook);
+    }
+    ~Meeting() { bob.room->removeDelegate(&hook); }
+    Meeting(const Meeting &) = delete;
+    Meeting &operator=(const Meeting &) = delete;
+    // Alice first, then bob.
+    RoomResult<void> join(bool single = true)
+    {
+        auto joined = alice.join(h, QStringLiteral("alice"), single);
+        return joined ? bob.join(h, QStringLiteral("bob"), single) : joined;
+    }
+};
+
 // Counts over a quiet interval: what arrives in `ms` after things settled.
 // The generated camera most cases publish: small, so that a loaded machine keeps up.
 CameraCaptureOptions smallCamera()
@@ -292,18 +317,12 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QFETCH(QStringList, serverArgs);
     QFETCH(bool, single);
     QFETCH(bool, v1);
-    RoomHarness h(serverArgs);
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice", single));
-    QVERIFY(bob.join(h, "bob", single));
-    QCOMPARE(alice.room->session().usesV1(), v1);
-    QCOMPARE(bob.room->session().usesV1(), v1);
+    Meeting m(serverArgs);
+    QVERIFY(m.join(single));
+    QCOMPARE(m.alice.room->session().usesV1(), v1);
+    QCOMPARE(m.bob.room->session().usesV1(), v1);
 
-    auto &local = alice.room->localParticipant();
+    auto &local = m.alice.room->localParticipant();
     const CameraCaptureOptions camera = smallCamera();
     const auto mic = wait(local.setMicrophoneEnabled(true));
     QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
@@ -312,13 +331,13 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     QVERIFY((*cam)->sid().startsWith("TR_"));
     QVERIFY(local.isMicrophoneEnabled() && local.isCameraEnabled());
 
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10 && got.blocks.load() >= 50; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 10 && m.got.blocks.load() >= 50; }, 15000));
     // The top layer; a lower one may come first, while the top one is not yet live at the server.
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000),
-             qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == 320; }, 8000),
+             qPrintable(QString::number(m.got.width.load())));
     // The tone is sent at 0.3 of full scale (about -13.5 dBFS); Opus keeps it near that.
-    QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
-    const auto remote = bob.room->remoteParticipants().front();
+    QVERIFY2(m.got.levelDb.load() > -25.0f, qPrintable(QString::number(m.got.levelDb.load())));
+    const auto remote = m.bob.room->remoteParticipants().front();
     QCOMPARE(remote->identity(), QStringLiteral("alice"));
     const auto video = remote->firstCameraPublication();
     QVERIFY(video && video->track());
@@ -327,18 +346,18 @@ void TstLiveKitMedia::cameraAndToneReachTheOtherSide()
     // Mute stops both, and the others see it.
     QVERIFY(wait((*mic)->mute()));
     QVERIFY(wait((*cam)->mute()));
-    QTRY_COMPARE_WITH_TIMEOUT(bob.log.only("muted").size(), 2, 5000);
-    QVERIFY(bob.log.lines.contains("muted:alice:1"));
-    QCOMPARE(growth([&] { return got.frames.load(); }, 1000), 0);
-    QCOMPARE(growth([&] { return got.blocks.load(); }, 500), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m.bob.log.only("muted").size(), 2, 5000);
+    QVERIFY(m.bob.log.lines.contains("muted:alice:1"));
+    QCOMPARE(growth([&] { return m.got.frames.load(); }, 1000), 0);
+    QCOMPARE(growth([&] { return m.got.blocks.load(); }, 500), 0);
 
     QVERIFY(wait((*mic)->unmute()));
     QVERIFY(wait((*cam)->unmute()));
-    const int frames = got.frames.load();
-    const int blocks = got.blocks.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5 && got.blocks.load() > blocks + 50; }, 10000));
-    QVERIFY(bob.log.lines.contains("muted:alice:0"));
-    bob.room->removeDelegate(&hook);
+    const int frames = m.got.frames.load();
+    const int blocks = m.got.blocks.load();
+    QVERIFY(
+        TestEnv::waitFor([&] { return m.got.frames.load() > frames + 5 && m.got.blocks.load() > blocks + 50; }, 10000));
+    QVERIFY(m.bob.log.lines.contains("muted:alice:0"));
 }
 
 void TstLiveKitMedia::layerFollowsTrackSetting_data()
@@ -357,49 +376,36 @@ void TstLiveKitMedia::layerFollowsTrackSetting()
 {
     QFETCH(VideoDimensions, wanted);
     QFETCH(int, width);
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
     const CameraCaptureOptions camera = smallCamera();
-    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 3; }, 15000));
     // Before any wish the top layer comes (a lower one may come first, while the top one is not
     // yet live at the server).
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 8000),
-             qPrintable(QString::number(got.width.load())));
-    const auto pub = bob.room->remoteParticipants().front()->firstCameraPublication();
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == 320; }, 8000),
+             qPrintable(QString::number(m.got.width.load())));
+    const auto pub = m.bob.room->remoteParticipants().front()->firstCameraPublication();
     QVERIFY(pub);
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
     QVERIFY(wait(remote->setPreferredDimensions(wanted)));
     QCOMPARE(remote->preferredDimensions(), wanted);
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == width; }, 8000),
-             qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == width; }, 8000),
+             qPrintable(QString::number(m.got.width.load())));
     // It stays there: frames keep coming at that size.
-    const int frames = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 5; }, 5000));
-    QCOMPARE(got.width.load(), width);
-    bob.room->removeDelegate(&hook);
+    const int frames = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() > frames + 5; }, 5000));
+    QCOMPARE(m.got.width.load(), width);
 }
 
 void TstLiveKitMedia::hooksSpeakersAndQuality()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
     Gain gain;
     AudioDeviceManager::shared().setCapturePostProcessor(&gain);
-    auto &local = alice.room->localParticipant();
+    auto &local = m.alice.room->localParticipant();
     const CameraCaptureOptions camera = smallCamera();
     QVERIFY(wait(local.setMicrophoneEnabled(true)));
     QVERIFY(wait(local.setCameraEnabled(true, camera)));
@@ -407,51 +413,44 @@ void TstLiveKitMedia::hooksSpeakersAndQuality()
     local.firstCameraVideoTrack()->capturer().setProcessor(&whiten);
 
     // What the hooks made is what was encoded and sent.
-    QVERIFY(TestEnv::waitFor([&] { return whiten.calls.load() >= 10 && got.luma.load() > 200; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return whiten.calls.load() >= 10 && m.got.luma.load() > 200; }, 15000));
     // Every frame sent went through the hook: a run of received frames is all white.
-    const int whiteFrom = got.frames.load();
+    const int whiteFrom = m.got.frames.load();
     int darkSeen = 0;
     QVERIFY(TestEnv::waitFor(
         [&] {
-            darkSeen += got.luma.load() < 200;
-            return got.frames.load() >= whiteFrom + 10;
+            darkSeen += m.got.luma.load() < 200;
+            return m.got.frames.load() >= whiteFrom + 10;
         },
         10000));
     QCOMPARE(darkSeen, 0);
     QVERIFY(TestEnv::waitFor([&] { return gain.calls.load() >= 100; }, 5000));
-    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("speakers:alice"); }, 5000));
-    const auto speakers = bob.room->activeSpeakers();
+    QVERIFY(TestEnv::waitFor([&] { return m.bob.log.lines.contains("speakers:alice"); }, 5000));
+    const auto speakers = m.bob.room->activeSpeakers();
     QVERIFY(!speakers.empty() && speakers.front()->identity() == QStringLiteral("alice"));
     QVERIFY(speakers.front()->audioLevel() > 0);
-    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("quality:alice:4"); }, 5000));
-    QCOMPARE(bob.room->remoteParticipants().front()->connectionQuality(), ConnectionQuality::Excellent);
+    QVERIFY(TestEnv::waitFor([&] { return m.bob.log.lines.contains("quality:alice:4"); }, 5000));
+    QCOMPARE(m.bob.room->remoteParticipants().front()->connectionQuality(), ConnectionQuality::Excellent);
 
     // Silenced by the hook: silence arrives, and alice stops being a speaker.
     gain.gain.store(0);
-    QVERIFY(TestEnv::waitFor([&] { return bob.room->activeSpeakers().empty(); }, 5000));
-    QCOMPARE(bob.log.only("speakers").last(), QStringLiteral("speakers:"));
-    QVERIFY2(got.levelDb.load() < -60.0f, qPrintable(QString::number(got.levelDb.load())));
+    QVERIFY(TestEnv::waitFor([&] { return m.bob.room->activeSpeakers().empty(); }, 5000));
+    QCOMPARE(m.bob.log.only("speakers").last(), QStringLiteral("speakers:"));
+    QVERIFY2(m.got.levelDb.load() < -60.0f, qPrintable(QString::number(m.got.levelDb.load())));
     local.firstCameraVideoTrack()->capturer().setProcessor(nullptr);
     AudioDeviceManager::shared().setCapturePostProcessor(nullptr);
-    bob.room->removeDelegate(&hook);
 }
 
 void TstLiveKitMedia::statisticsFromTheTransport()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
     const CameraCaptureOptions camera = smallCamera();
-    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY(cam);
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 10; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 10; }, 15000));
     auto sent = (*cam)->track();
-    auto received = bob.room->remoteParticipants().front()->firstCameraPublication()->track();
+    auto received = m.bob.room->remoteParticipants().front()->firstCameraPublication()->track();
     QVERIFY(sent && received);
     QVERIFY(!sent->statistics());
     QVERIFY(wait(sent->setStatisticsEnabled(true)));
@@ -532,24 +531,18 @@ void TstLiveKitMedia::statisticsFromTheTransport()
     const auto reported = *sent->statistics();
     for (const auto &r : reported.remoteInboundRtp)
         QVERIFY(ssrcs.contains(r.ssrc));
-    bob.room->removeDelegate(&hook);
 }
 
 // A microphone muted for longer than the receiver's RTP session waits before it takes a sender
 // for gone (five seconds): once unmuted, its packets are counted again.
 void TstLiveKitMedia::receivedPacketsCountOnAfterALongMute()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
-    const auto mic = wait(alice.room->localParticipant().setMicrophoneEnabled(true));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
+    const auto mic = wait(m.alice.room->localParticipant().setMicrophoneEnabled(true));
     QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
-    QVERIFY(TestEnv::waitFor([&] { return got.blocks.load() >= 50; }, 15000));
-    const auto pub = bob.room->remoteParticipants().front()->firstPublication(TrackSource::Microphone);
+    QVERIFY(TestEnv::waitFor([&] { return m.got.blocks.load() >= 50; }, 15000));
+    const auto pub = m.bob.room->remoteParticipants().front()->firstPublication(TrackSource::Microphone);
     QVERIFY(pub && pub->track());
     const auto received = pub->track();
     QVERIFY(wait(received->setStatisticsEnabled(true)));
@@ -560,7 +553,7 @@ void TstLiveKitMedia::receivedPacketsCountOnAfterALongMute()
     QVERIFY(TestEnv::waitFor([&] { return packets() > 20; }, 8000));
 
     QVERIFY(wait((*mic)->mute()));
-    QCOMPARE(growth([&] { return got.blocks.load(); }, 500), 0);
+    QCOMPARE(growth([&] { return m.got.blocks.load(); }, 500), 0);
     QTest::qWait(7000);
     const uint64_t muted = packets();
     QVERIFY(wait((*mic)->unmute()));
@@ -569,8 +562,7 @@ void TstLiveKitMedia::receivedPacketsCountOnAfterALongMute()
              qPrintable(QStringLiteral("%1 packets counted after the unmute, %2 before it; %3 audio blocks played")
                             .arg(packets())
                             .arg(muted)
-                            .arg(got.blocks.load())));
-    bob.room->removeDelegate(&hook);
+                            .arg(m.got.blocks.load())));
 }
 
 // The server says which layers of a camera someone receives. With dynacast on, the others stop
@@ -660,16 +652,12 @@ void TstLiveKitMedia::unwatchedLayersPauseAndResumeOnAKeyFrame()
 // nobody, and the server's update pauses them at the publisher; asking for the top brings it back.
 void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
+    Meeting m({QStringLiteral("--no-v1")});
     RoomOptions options;
     options.dynacast = true;
-    QVERIFY(wait(alice.room->connect(h.server().url().toString(), h.token("alice"), options)));
-    QVERIFY(bob.join(h, "bob"));
-    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
+    QVERIFY(wait(m.alice.room->connect(m.h.server().url().toString(), m.h.token("alice"), options)));
+    QVERIFY(m.bob.join(m.h, "bob"));
+    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     auto track = (*cam)->track();
     QVERIFY(wait(track->setStatisticsEnabled(true)));
@@ -677,10 +665,10 @@ void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
         const auto s = track->statistics();
         return s ? s->outboundRtp : std::vector<OutboundRtpStats>{};
     };
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 15000),
-             qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == 320; }, 15000),
+             qPrintable(QString::number(m.got.width.load())));
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
-        bob.room->remoteParticipants().front()->firstCameraPublication());
+        m.bob.room->remoteParticipants().front()->firstCameraPublication());
     QVERIFY(remote);
 
     QVERIFY(wait(remote->setPreferredDimensions({80, 60})));
@@ -691,7 +679,7 @@ void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
                  },
                  15000),
              "the layers above the one received did not pause");
-    QCOMPARE(got.width.load(), 80);
+    QCOMPARE(m.got.width.load(), 80);
     const auto paused = layers();
     QVERIFY(TestEnv::waitFor([&] { return layers()[0].framesEncoded >= paused[0].framesEncoded + 10; }, 10000));
     const auto later = layers();
@@ -700,12 +688,11 @@ void TstLiveKitMedia::subscriberWishPausesTheLayersAboveIt()
 
     // Wanted again: it resumes at once, on a key frame, and the subscriber gets it.
     QVERIFY(wait(remote->setPreferredDimensions({320, 240})));
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 320; }, 10000),
-             qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == 320; }, 10000),
+             qPrintable(QString::number(m.got.width.load())));
     const auto resumed = layers();
     QVERIFY(resumed[2].active);
     QVERIFY(resumed[2].keyFramesEncoded > later[2].keyFramesEncoded);
-    bob.room->removeDelegate(&hook);
 }
 
 namespace {
@@ -725,13 +712,8 @@ struct CountFrames : VideoProcessor
 
 void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.alice.join(m.h, "alice"));
     CameraCaptureOptions camera;
     camera.dimensions = {320, 240};
     // A slow camera puts the periodic key frame (every 60 frames) twelve seconds away, so a loaded
@@ -741,30 +723,23 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     CountFrames counted;
     track->capturer().setProcessor(&counted);
     QVERIFY(wait(track->start()));
-    const auto cam = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
+    const auto cam = wait(m.alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
     // Well past the first key frame, far from the next periodic one (every 60 frames).
     QVERIFY(TestEnv::waitFor([&] { return counted.calls.load() >= 10; }, 5000));
-    QVERIFY(bob.join(h, "bob"));
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > 0; }, 10000));
+    QVERIFY(m.bob.join(m.h, "bob"));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() > 0; }, 10000));
     // Each layer's encoder saw at most the frames the hook passed: a first picture before the
     // 60th means a key frame was made on the server's request, not on the encoder's schedule.
     QVERIFY2(counted.calls.load() < 55, qPrintable(QString::number(counted.calls.load())));
     track->capturer().setProcessor(nullptr);
-    bob.room->removeDelegate(&hook);
 }
 
 void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
 {
-    RoomHarness h({QStringLiteral("--no-v1"), QStringLiteral("--allow-simulate")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
-    auto &local = alice.room->localParticipant();
+    Meeting m({QStringLiteral("--no-v1"), QStringLiteral("--allow-simulate")});
+    QVERIFY(m.join());
+    auto &local = m.alice.room->localParticipant();
     const CameraCaptureOptions camera = smallCamera();
     const auto mic = wait(local.setMicrophoneEnabled(true));
     QVERIFY(mic);
@@ -772,21 +747,21 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
     QVERIFY(cam);
     // A muted microphone comes back muted.
     QVERIFY(wait((*mic)->mute()));
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 5; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 5; }, 15000));
     const QString oldSid = local.sid();
     const QString oldCamera = (*cam)->sid();
     const QString oldMic = (*mic)->sid();
 
     ::livekit::SimulateScenario leave;
     leave.set_leave_request_full_reconnect(true);
-    alice.room->session().simulate(leave);
-    QVERIFY(TestEnv::waitFor([&] { return alice.log.lines.contains("reconnected"); }, 15000));
+    m.alice.room->session().simulate(leave);
+    QVERIFY(TestEnv::waitFor([&] { return m.alice.log.lines.contains("reconnected"); }, 15000));
     QVERIFY(local.sid() != oldSid);
     QVERIFY(TestEnv::waitFor(
         [&] {
             const auto c = local.firstCameraPublication();
-            const auto m = local.firstPublication(TrackSource::Microphone);
-            return c && m && c->sid() != oldCamera && m->sid() != oldMic;
+            const auto microphone = local.firstPublication(TrackSource::Microphone);
+            return c && microphone && c->sid() != oldCamera && microphone->sid() != oldMic;
         },
         10000));
     QVERIFY(local.isCameraEnabled());
@@ -798,58 +773,50 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
     const QString newCamera = local.firstCameraPublication()->sid();
     QVERIFY(TestEnv::waitFor(
         [&] {
-            const auto others = bob.room->remoteParticipants();
+            const auto others = m.bob.room->remoteParticipants();
             if (others.size() != 1 || others.front()->sid() != local.sid())
                 return false;
             const auto c = others.front()->firstCameraPublication();
-            const auto m = others.front()->firstPublication(TrackSource::Microphone);
-            return c && c->sid() == newCamera && c->track() && m && m->isMuted();
+            const auto microphone = others.front()->firstPublication(TrackSource::Microphone);
+            return c && c->sid() == newCamera && c->track() && microphone && microphone->isMuted();
         },
         10000));
-    const int frames = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
-    bob.room->removeDelegate(&hook);
+    const int frames = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= frames + 10; }, 10000));
 }
 
 // The subscriber joins again in full: the track it holds takes the new stream, and the server's
 // new subscription gets the size it asked of the old one, not the top layer.
 void TstLiveKitMedia::layerWishOutlastsTheSubscribersRejoin()
 {
-    RoomHarness h({QStringLiteral("--allow-simulate")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    Meeting m({QStringLiteral("--allow-simulate")});
+    QVERIFY(m.join());
     const CameraCaptureOptions camera = smallCamera();
-    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 3; }, 15000));
     auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
-        bob.room->remoteParticipants().front()->firstCameraPublication());
+        m.bob.room->remoteParticipants().front()->firstCameraPublication());
     QVERIFY(remote);
     QVERIFY(wait(remote->setPreferredDimensions({80, 60})));
-    QVERIFY2(TestEnv::waitFor([&] { return got.width.load() == 80; }, 8000),
-             qPrintable(QString::number(got.width.load())));
+    QVERIFY2(TestEnv::waitFor([&] { return m.got.width.load() == 80; }, 8000),
+             qPrintable(QString::number(m.got.width.load())));
 
-    const QString oldSid = bob.room->localParticipant().sid();
+    const QString oldSid = m.bob.room->localParticipant().sid();
     ::livekit::SimulateScenario leave;
     leave.set_leave_request_full_reconnect(true);
-    bob.room->session().simulate(leave);
-    QVERIFY(TestEnv::waitFor([&] { return bob.log.lines.contains("reconnected"); }, 15000));
-    QVERIFY(bob.room->localParticipant().sid() != oldSid);
-    const auto again = bob.room->remoteParticipants().front()->firstCameraPublication();
+    m.bob.room->session().simulate(leave);
+    QVERIFY(TestEnv::waitFor([&] { return m.bob.log.lines.contains("reconnected"); }, 15000));
+    QVERIFY(m.bob.room->localParticipant().sid() != oldSid);
+    const auto again = m.bob.room->remoteParticipants().front()->firstCameraPublication();
     QCOMPARE(again, std::static_pointer_cast<TrackPublication>(remote));
     // Frames of the new stream, all at the size asked for.
-    const int frames = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 10; }, 10000));
-    QCOMPARE(got.width.load(), 80);
-    const int later = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > later + 10; }, 5000));
-    QCOMPARE(got.width.load(), 80);
-    bob.room->removeDelegate(&hook);
+    const int frames = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() > frames + 10; }, 10000));
+    QCOMPARE(m.got.width.load(), 80);
+    const int later = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() > later + 10; }, 5000));
+    QCOMPARE(m.got.width.load(), 80);
 }
 
 // On the single connection a subscription waits for the section the subscriber adds; a track
@@ -874,48 +841,35 @@ void TstLiveKitMedia::layerWishBeforeTheSubscriptionHolds()
                 ++sent;
         }
     };
-    RoomHarness h;
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
+    Meeting m;
     AskEarly early;
-    early.session = &bob.room->session();
-    bob.room->addDelegate(&hook);
-    bob.room->addDelegate(&early);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    early.session = &m.bob.room->session();
+    m.bob.room->addDelegate(&early);
+    QVERIFY(m.join());
     const CameraCaptureOptions camera = smallCamera();
-    const auto cam = wait(alice.room->localParticipant().setCameraEnabled(true, camera));
+    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, camera));
     QVERIFY2(cam, cam ? "" : qPrintable(cam.error().message));
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 3; }, 15000));
     QCOMPARE(early.sent.load(), 1);
     // Long enough for the top layer to be live at the server.
-    const int frames = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() > frames + 20; }, 10000));
-    QCOMPARE(got.width.load(), 80);
-    bob.room->removeDelegate(&early);
-    bob.room->removeDelegate(&hook);
+    const int frames = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() > frames + 20; }, 10000));
+    QCOMPARE(m.got.width.load(), 80);
+    m.bob.room->removeDelegate(&early);
 }
 
 // A camera published again replaces the old one in the others' view of the publisher (the
 // encryption switch publishes every track again this way).
 void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
 {
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
-    auto &local = alice.room->localParticipant();
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
+    auto &local = m.alice.room->localParticipant();
     const CameraCaptureOptions camera = smallCamera();
     const auto first = wait(local.setCameraEnabled(true, camera));
     QVERIFY(first && *first);
     const QString firstSid = (*first)->sid();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 5; }, 15000));
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 5; }, 15000));
 
     QVERIFY(wait(local.unpublish(*first, true)));
     const auto second = wait(local.setCameraEnabled(true, camera));
@@ -923,14 +877,13 @@ void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
     const QString secondSid = (*second)->sid();
     QVERIFY(TestEnv::waitFor(
         [&] {
-            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
+            const auto pubs = m.bob.room->remoteParticipants().front()->trackPublications();
             return pubs.size() == 1 && pubs.front()->sid() == secondSid && pubs.front()->track();
         },
         10000));
-    QVERIFY(bob.log.lines.contains("unpublished:alice:" + firstSid));
-    const int frames = got.frames.load();
-    QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= frames + 10; }, 10000));
-    bob.room->removeDelegate(&hook);
+    QVERIFY(m.bob.log.lines.contains("unpublished:alice:" + firstSid));
+    const int frames = m.got.frames.load();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= frames + 10; }, 10000));
 }
 
 // A camera and a microphone published at the same moment: the server's two answers may arrive
@@ -1060,25 +1013,18 @@ void TstLiveKitMedia::microphoneRed_data()
 void TstLiveKitMedia::microphoneRed()
 {
     QFETCH(bool, red);
-    RoomHarness h({QStringLiteral("--no-v1")});
-    // The renderer outlives the rooms whose media threads draw into it.
-    Received got;
-    Subscriber hook(&got);
-    RoomMember alice, bob;
-    bob.room->addDelegate(&hook);
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    Meeting m({QStringLiteral("--no-v1")});
+    QVERIFY(m.join());
     AudioPublishOptions options;
     options.red = red;
-    const auto mic = wait(alice.room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options));
+    const auto mic = wait(m.alice.room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options));
     QVERIFY2(mic, mic ? "" : qPrintable(mic.error().message));
     // The server took RED exactly when it was offered, and the tone arrives decoded either way.
-    QVERIFY(TestEnv::waitFor([&] { return got.blocks.load() >= 100; }, 15000));
-    const QString answer = alice.room->session().publisher()->remoteDescription();
+    QVERIFY(TestEnv::waitFor([&] { return m.got.blocks.load() >= 100; }, 15000));
+    const QString answer = m.alice.room->session().publisher()->remoteDescription();
     QVERIFY(answer.contains(QLatin1String("opus/48000"), Qt::CaseInsensitive));
     QCOMPARE(answer.contains(QLatin1String("red/48000"), Qt::CaseInsensitive), red);
-    QVERIFY2(got.levelDb.load() > -25.0f, qPrintable(QString::number(got.levelDb.load())));
-    bob.room->removeDelegate(&hook);
+    QVERIFY2(m.got.levelDb.load() > -25.0f, qPrintable(QString::number(m.got.levelDb.load())));
 }
 
 // Each meeting brings both pictures, and leaving returns, in every cycle: what one meeting

@@ -139,4 +139,31 @@ function disconnectWithin(room, ms = 10000) {
     return Promise.race([room.disconnect().catch(() => undefined), new Promise((r) => setTimeout(r, ms).unref())]);
 }
 
-module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin };
+// Publishes from `room` a 440 Hz tone at 0.3 of full scale and a 320x240 picture whose shade
+// changes every frame, fed by intervals it adds to `timers`.
+async function publishToneAndPicture(room, timers) {
+    // Loaded here: the tests without rtc-node never load it.
+    const rtc = require('@livekit/rtc-node');
+    const audio = new rtc.AudioSource(48000, 1);
+    const video = new rtc.VideoSource(320, 240);
+    await room.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('tone', audio),
+        new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
+    await room.localParticipant.publishTrack(rtc.LocalVideoTrack.createVideoTrack('picture', video),
+        new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_CAMERA, simulcast: false }));
+    let phase = 0;
+    let pushing = false;
+    timers.push(setInterval(() => {
+        if (pushing) return;
+        pushing = true;
+        const samples = new Int16Array(480);
+        for (let i = 0; i < samples.length; i++, phase++) samples[i] = Math.round(0.3 * 32767 * Math.sin(2 * Math.PI * 440 * phase / 48000));
+        audio.captureFrame(new rtc.AudioFrame(samples, 48000, 1, 480)).finally(() => { pushing = false; });
+    }, 10));
+    let shade = 0;
+    timers.push(setInterval(() => {
+        const rgba = new Uint8Array(320 * 240 * 4).fill((shade += 8) & 0xff);
+        video.captureFrame(new rtc.VideoFrame(rgba, 320, 240, rtc.VideoBufferType.RGBA));
+    }, 66));
+}
+
+module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture };

@@ -5,7 +5,7 @@
 const { spawn } = require('child_process');
 const readline = require('readline');
 const rtc = require('@livekit/rtc-node');
-const { until, disconnectWithin } = require('./harness');
+const { until, disconnectWithin, publishToneAndPicture } = require('./harness');
 
 class SealedTandro {
     constructor(key) {
@@ -130,26 +130,7 @@ class SealedNode {
     async join(url, token) {
         await this.room.connect(url, token, { autoSubscribe: true,
             e2ee: { keyProviderOptions: { sharedKey: new TextEncoder().encode(this.key) } } });
-        const audio = new rtc.AudioSource(48000, 1);
-        const video = new rtc.VideoSource(320, 240);
-        await this.room.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('tone', audio),
-            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
-        await this.room.localParticipant.publishTrack(rtc.LocalVideoTrack.createVideoTrack('picture', video),
-            new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_CAMERA, simulcast: false }));
-        let phase = 0;
-        let pushing = false;
-        this.timers.push(setInterval(() => {
-            if (pushing) return;
-            pushing = true;
-            const samples = new Int16Array(480);
-            for (let i = 0; i < samples.length; i++, phase++) samples[i] = Math.round(0.3 * 32767 * Math.sin(2 * Math.PI * 440 * phase / 48000));
-            audio.captureFrame(new rtc.AudioFrame(samples, 48000, 1, 480)).finally(() => { pushing = false; });
-        }, 10));
-        let shade = 0;
-        this.timers.push(setInterval(() => {
-            const rgba = new Uint8Array(320 * 240 * 4).fill((shade += 8) & 0xff);
-            video.captureFrame(new rtc.VideoFrame(rgba, 320, 240, rtc.VideoBufferType.RGBA));
-        }, 66));
+        await publishToneAndPicture(this.room, this.timers);
     }
     async leave() {
         for (const t of this.timers) clearInterval(t);

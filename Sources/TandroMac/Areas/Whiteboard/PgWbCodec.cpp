@@ -173,18 +173,27 @@ void putNum(QString &out, double x)
 
 void putElement(QString &out, const PgWbElement &e)
 {
-    out += QLatin1String("{\"id\":");
-    putStr(out, e.id);
+    // Each key comes with its punctuation: `,"x":`.
+    const auto num = [&](const auto &key, double x) {
+        out += QLatin1String(key, sizeof(key) - 1);
+        putNum(out, x);
+    };
+    const auto str = [&](const auto &key, const QString &s) {
+        out += QLatin1String(key, sizeof(key) - 1);
+        putStr(out, s);
+    };
+    const auto color = [&](const auto &key, quint32 c) {
+        out += QLatin1String(key, sizeof(key) - 1);
+        putColor(out, c);
+    };
+    str("{\"id\":", e.id);
     out += QLatin1String(",\"k\":\"");
     out += QLatin1String(PgWbKinds::names[size_t(e.kind)]);
-    out += QLatin1String("\",\"x\":");
-    putNum(out, e.x);
-    out += QLatin1String(",\"y\":");
-    putNum(out, e.y);
-    out += QLatin1String(",\"w\":");
-    putNum(out, e.w);
-    out += QLatin1String(",\"h\":");
-    putNum(out, e.h);
+    out += QLatin1Char('"');
+    num(",\"x\":", e.x);
+    num(",\"y\":", e.y);
+    num(",\"w\":", e.w);
+    num(",\"h\":", e.h);
     out += QLatin1String(",\"pts\":[");
     for (qsizetype i = 0; i < e.pts.size(); ++i) {
         if (i)
@@ -193,29 +202,19 @@ void putElement(QString &out, const PgWbElement &e)
         out += QLatin1Char(',');
         putNum(out, e.pts[i].y);
     }
-    out += QLatin1String("],\"s\":");
-    putColor(out, e.stroke);
-    out += QLatin1String(",\"f\":");
-    putColor(out, e.fill);
+    color("],\"s\":", e.stroke);
+    color(",\"f\":", e.fill);
     out += e.hasFill ? QLatin1String(",\"hf\":true") : QLatin1String(",\"hf\":false");
-    out += QLatin1String(",\"sw\":");
-    putNum(out, e.width);
-    out += QLatin1String(",\"o\":");
-    putNum(out, e.opacity);
-    out += QLatin1String(",\"r\":");
-    putNum(out, e.radius);
-    out += QLatin1String(",\"t\":");
-    putStr(out, e.text);
-    out += QLatin1String(",\"fs\":");
-    putNum(out, e.fontSize);
-    out += QLatin1String(",\"from\":");
-    putStr(out, e.fromId);
-    out += QLatin1String(",\"to\":");
-    putStr(out, e.toId);
+    num(",\"sw\":", e.width);
+    num(",\"o\":", e.opacity);
+    num(",\"r\":", e.radius);
+    str(",\"t\":", e.text);
+    num(",\"fs\":", e.fontSize);
+    str(",\"from\":", e.fromId);
+    str(",\"to\":", e.toId);
     out += QLatin1String(",\"z\":");
     out += QString::number(e.z);
-    out += QLatin1String(",\"a\":");
-    putStr(out, e.author);
+    str(",\"a\":", e.author);
     out += QLatin1Char('}');
 }
 
@@ -292,10 +291,13 @@ std::optional<PgWbElement> element(const QJsonValue &v)
     PgWbElement e;
     e.id = wholeText(id.toString());
     e.kind = PgWbKind(int(it - PgWbKinds::names.begin()));
-    e.x = numOr(o.value(QLatin1String("x")), 0, -kCoordLimit, kCoordLimit);
-    e.y = numOr(o.value(QLatin1String("y")), 0, -kCoordLimit, kCoordLimit);
-    e.w = numOr(o.value(QLatin1String("w")), 0, -kCoordLimit, kCoordLimit);
-    e.h = numOr(o.value(QLatin1String("h")), 0, -kCoordLimit, kCoordLimit);
+    const auto coord = [](const QJsonValue &c) {
+        return numOr(c, 0, -kCoordLimit, kCoordLimit);
+    };
+    e.x = coord(o.value(QLatin1String("x")));
+    e.y = coord(o.value(QLatin1String("y")));
+    e.w = coord(o.value(QLatin1String("w")));
+    e.h = coord(o.value(QLatin1String("h")));
     const QJsonValue pts = o.value(QLatin1String("pts"));
     if (pts.isArray()) {
         const QJsonArray a = pts.toArray();
@@ -305,7 +307,7 @@ std::optional<PgWbElement> element(const QJsonValue &v)
             const QJsonValue py = a.at(i + 1);
             if (!px.isDouble() || !py.isDouble())
                 continue;
-            e.pts.append({numOr(px, 0, -kCoordLimit, kCoordLimit), numOr(py, 0, -kCoordLimit, kCoordLimit)});
+            e.pts.append({coord(px), coord(py)});
         }
     }
     e.stroke = parseColor(o.value(QLatin1String("s"))).value_or(0x232333);

@@ -1,0 +1,41 @@
+#pragma once
+// The app's meeting windows on the world's rooms (loopback, or tandro-room's), as main wires
+// them, and the app opening a meeting through its route, as the home page's Join does.
+
+#include "MeetingWorld.h"
+#include "TestEnv.h"
+
+#include "AppState.h"
+#include "MtMeetingMaker.h"
+#include "MtMeetingWindows.h"
+#include "ShAppWiring.h"
+#include "ShAreaLinks.h"
+#include "ShLive.h"
+
+#include <QQmlEngine>
+
+#include <memory>
+
+// The app's wiring, and `maker` and `windows` for the meetings on `world`'s rooms, their QML in
+// `engine`; the app's live-meeting state started on them.
+inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_ptr<MtMeetingMaker> &maker,
+                           std::unique_ptr<MtMeetingWindows> &windows)
+{
+    ShAppWiring::install();
+    maker = std::make_unique<MtMeetingMaker>(*world.rooms, &world.audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    windows = std::make_unique<MtMeetingWindows>(*maker, &engine);
+    ShLive::shared().setWindows(windows.get());
+    ShLive::shared().start();
+}
+
+// Opens `join` through the route; the session once its window is live and it is in the room,
+// else null.
+inline MeetingSession *opensInRoom(const MeetingJoin &join, int roomMs = 10000)
+{
+    AppState::shared().setRoute(AppRoute::meeting(join));
+    if (!TestEnv::waitFor([] { return ShLive::shared().live() && MeetingSession::current(); }, 5000))
+        return nullptr;
+    MeetingSession *session = MeetingSession::current();
+    return TestEnv::waitFor([session] { return session->inRoom() && connected(*session); }, roomMs) ? session : nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The idle auto-away's tests: a hand-set idle clock in place of the desktop's, and a user signed
+// in at home, available, with the auto-away settings at their defaults and no idle time yet.
+
+#include "AppState.h"
+#include "IdleClock.h"
+#include "SettingsStore.h"
+#include "ShHomeModel.h"
+#include "fake/FakeIdleClock.h"
+
+#include <memory>
+
+namespace IdleSignIn {
+
+// The process's idle clock from now on; the clock stays the process's.
+inline FakeIdleClock *installClock()
+{
+    auto clock = std::make_unique<FakeIdleClock>();
+    FakeIdleClock *kept = clock.get();
+    IdleClock::install(std::move(clock));
+    return kept;
+}
+
+inline void signInAvailable(FakeIdleClock &clock)
+{
+    clock.seconds = 0;
+    SettingsStore::shared().set(QStringLiteral("general.awayWhenIdle"), std::nullopt);
+    SettingsStore::shared().set(QStringLiteral("general.awayMinutes"), std::nullopt);
+    AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
+    AppState::shared().setRoute(AppRoute::home());
+    ShHomeModel::shared().setPresence(0);
+}
+
+} // namespace IdleSignIn
