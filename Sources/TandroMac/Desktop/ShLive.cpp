@@ -219,7 +219,8 @@ void ShLive::giveBackAfter(QQuickWindow *window)
         // they freed, tens of megabytes, stays with the allocator unless handed back. Handed back
         // on the next turn, not some seconds on: the app sits idle holding it until then.
         m_later(0, [] { ProcessMemory::shared().giveBackFreed(); });
-        // The meeting's pipelines finish on their own threads a moment later; theirs goes too.
+        // The pipelines' streaming threads idle half a second in GLib's pool before they end; what
+        // they held goes back after that.
         m_later(kGiveBackSeconds, [] { ProcessMemory::shared().giveBackFreed(); });
     });
 }
