@@ -215,8 +215,12 @@ void ShLive::retire()
 void ShLive::giveBackAfter(QQuickWindow *window)
 {
     connect(window, &QObject::destroyed, this, [this] {
-        // The meeting's pipelines and the window's render thread finish on their own threads
-        // just after; what they all freed stays with the allocator unless handed back.
+        // What the window owns (its meeting, its scene) is deleted right after this signal; what
+        // they freed, tens of megabytes, stays with the allocator unless handed back. Handed back
+        // on the next turn, not some seconds on: the app sits idle holding it until then.
+        m_later(0, [] { ProcessMemory::shared().giveBackFreed(); });
+        // The pipelines' streaming threads idle half a second in GLib's pool before they end; what
+        // they held goes back after that.
         m_later(kGiveBackSeconds, [] { ProcessMemory::shared().giveBackFreed(); });
     });
 }

@@ -172,12 +172,15 @@ private slots:
         QCOMPARE(m_live->retiredCount(), 0);
         QCOMPARE(AppState::shared().route(), AppRoute::home());
         QVERIFY(log.lines().contains(QStringLiteral("home: the meeting window closed")));
-        // Freed memory goes back a little after the window and its meeting are gone, once.
-        QCOMPARE(m_delays, QList<double>{ShLive::kGiveBackSeconds});
-        QCOMPARE(m_goneAtDelay, QList<bool>{true});
+        // Freed memory goes back on the next turn after the window and its meeting are gone, and
+        // again once the meeting's own threads have had time to end.
+        QCOMPARE(m_delays, (QList<double>{0.0, ShLive::kGiveBackSeconds}));
+        QCOMPARE(m_goneAtDelay, (QList<bool>{true, true}));
         QCOMPARE(m_memory->givenBack, 0);
         m_later.takeFirst()();
         QCOMPARE(m_memory->givenBack, 1);
+        m_later.takeFirst()();
+        QCOMPARE(m_memory->givenBack, 2);
     }
 
     void signOutHidesThenCloses_data()
@@ -223,10 +226,12 @@ private slots:
         settle();
         QVERIFY(!window);
         QCOMPARE(m_live->retiredCount(), 0);
-        QCOMPARE(m_delays, (QList<double>{8.0, ShLive::kGiveBackSeconds}));
-        QCOMPARE(m_goneAtDelay, (QList<bool>{false, true}));
+        QCOMPARE(m_delays, (QList<double>{8.0, 0.0, ShLive::kGiveBackSeconds}));
+        QCOMPARE(m_goneAtDelay, (QList<bool>{false, true, true}));
         m_later.takeFirst()();
         QCOMPARE(m_memory->givenBack, 1);
+        m_later.takeFirst()();
+        QCOMPARE(m_memory->givenBack, 2);
     }
 
     void closeButtonAsksTheSession()
