@@ -328,7 +328,6 @@ public:
     void askedToUnmute();
     bool endingForAll() const { return m_endingForAll; }
     QString chatToken() const { return m_chatToken; }
-    bool annoAllowed() const { return m_tileFeature->y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
@@ -510,6 +509,7 @@ private:
 
     // ---- Data messages, chat, reactions, security, host tools, policy and recording.
     void initDataSide();
+    void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();
     void recOnConnected();
