@@ -8,7 +8,6 @@
 #include "MtB3.h"
 #include "MtClock.h"
 #include "MtMiniModel.h"
-#include "MtDataPacket.h"
 #include "MtMeetingValues.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
@@ -20,7 +19,6 @@
 
 #include "MeetingRoomInfo.h"
 #include "MeetingTiles.h"
-#include "MtB4.h"
 #include "MtB5.h"
 #include "MtAudioFx.h"
 #include "MtMicLevel.h"
@@ -40,10 +38,8 @@
 #include "MeetingHostTools.h"
 #include "MeetingPolicy.h"
 #include "MeetingWindowPort.h"
-#include "MtSecurity.h"
 #include "MtShareControl.h"
 #include "MtTileList.h"
-#include "MtTileModel.h"
 
 #include "MtCamTierPlan.h"
 #include "RoomTypes.h"
