@@ -336,7 +336,7 @@ private slots:
         beas->openBar(tile);
         QVERIFY(beas->isAnnotating(tile));
         annotator->setViewersMayAnnotate(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->annoAllowed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->tilesFeature()->y().annoAllowed, 10000);
         QTRY_VERIFY(!beas->allowed());
         QVERIFY(!beas->isAnnotating(tile));
         QVERIFY(!beas->canOffer(tile));
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(!annotator->layerOpen());
 
         annotator->setViewersMayAnnotate(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_bea->annoAllowed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bea->tilesFeature()->y().annoAllowed, 10000);
         QTRY_VERIFY(beas->canOffer(tile));
         drawStroke(m_bea->tilesFeature()->ye().viewer, 150);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);

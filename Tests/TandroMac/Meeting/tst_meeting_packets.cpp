@@ -1,6 +1,7 @@
-// The data packet frame, the meeting policy from the web settings, the recording menu and the
-// recording's voice prompts, as plain decisions.
+// The data packet frame and its routes, the meeting policy from the web settings, the recording
+// menu and the recording's voice prompts, as plain decisions.
 #include "MeetingBridge.h"
+#include "MeetingDataChannel.h"
 #include "MeetingDialogs.h"
 #include "MeetingRecording.h"
 #include "MtClock.h"
@@ -17,6 +18,7 @@
 
 Q_DECLARE_METATYPE(MtDataPacket::Refusal)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(MeetingDataChannel::From)
 
 namespace {
 
@@ -36,6 +38,18 @@ public:
     void send(const QString &, const QByteArray &, bool) override {}
     QObject *bridgeObject() override { return this; }
 };
+
+// A meeting with no room, no encryption and no tiles.
+MeetingDataChannel::Host idleHost()
+{
+    return {.inRoom = [] { return false; },
+            .room = [] { return static_cast<tandro::room::RoomClient *>(nullptr); },
+            .e2eeLink = [] { return static_cast<MtE2eeLink *>(nullptr); },
+            .gateDrop = [](const QString &, const QString &) {},
+            .tiles = [] { return QList<MtTileModel>(); },
+            .notice = [](const QString &) {},
+            .seatMoved = [] {}};
+}
 
 } // namespace
 
@@ -139,6 +153,71 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, known);
         QCOMPARE(MtDataPacket::isKnownType(type), known);
+    }
+
+    // Each kind of packet reaches its handler only from the senders its route allows; the sender
+    // is the one the room reports.
+    void routesTakeOnlyTheirSenders_data()
+    {
+        using From = MeetingDataChannel::From;
+        QTest::addColumn<From>("from");
+        QTest::addColumn<QString>("sender"); // empty: the service
+        QTest::addColumn<bool>("delivered");
+        const QString service;
+        const QString peer = QStringLiteral("p-1a2b");
+        const QString hostSeat = QStringLiteral("host-u-teacher1-native");
+        QTest::newRow("anyone, the service") << From::Anyone << service << true;
+        QTest::newRow("anyone, a participant") << From::Anyone << peer << true;
+        QTest::newRow("service, the service") << From::Service << service << true;
+        QTest::newRow("service, a participant") << From::Service << peer << false;
+        QTest::newRow("service, a host seat") << From::Service << hostSeat << false;
+        QTest::newRow("participant, a participant") << From::Participant << peer << true;
+        QTest::newRow("participant, the service") << From::Participant << service << false;
+        QTest::newRow("host authority, the service") << From::HostAuthority << service << true;
+        QTest::newRow("host authority, a host seat") << From::HostAuthority << hostSeat << true;
+        QTest::newRow("host authority, a participant") << From::HostAuthority << peer << false;
+        QTest::newRow("host authority, host- in the middle")
+            << From::HostAuthority << QStringLiteral("p-host-x") << false;
+    }
+    void routesTakeOnlyTheirSenders()
+    {
+        QFETCH(MeetingDataChannel::From, from);
+        QFETCH(QString, sender);
+        QFETCH(bool, delivered);
+        MeetingDataChannel channel(idleHost(), nullptr);
+        QStringList got;
+        channel.route(QStringLiteral("poke"), from,
+                      [&](const MeetingDataChannel::Packet &p) { got.append(p.fromId + u'|' + p.name); });
+        channel.onDataMessage(sender, QStringLiteral("Eve"), obj("{\"type\":\"poke\"}"));
+        QCOMPARE(got, delivered ? QStringList{sender + QStringLiteral("|Eve")} : QStringList());
+    }
+
+    // The name a handler gets is the one on the sender's tile; the service speaks as the host.
+    // The seat-moved notice has no type and counts only from the service.
+    void routesNameTheSender()
+    {
+        MeetingDataChannel::Host host = idleHost();
+        MtTileModel tile;
+        tile.id = QStringLiteral("p-1");
+        tile.identity = tile.id;
+        tile.name = QStringLiteral("Ada Tile");
+        host.tiles = [tile] { return QList<MtTileModel>{tile}; };
+        int moved = 0;
+        host.seatMoved = [&] { ++moved; };
+        MeetingDataChannel channel(std::move(host), nullptr);
+        QStringList names;
+        channel.route(QStringLiteral("poke"), MeetingDataChannel::From::Anyone,
+                      [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
+        const QJsonObject poke = obj("{\"type\":\"poke\"}");
+        channel.onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), poke);
+        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), poke);
+        channel.onDataMessage(QString(), QString(), poke);
+        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"type\":\"other\"}"));
+        QCOMPARE(names, (QStringList{QStringLiteral("Ada Tile"), QStringLiteral("Bo"), QStringLiteral("Host")}));
+        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"t\":\"seat-moved\"}"));
+        QCOMPARE(moved, 0);
+        channel.onDataMessage(QString(), QString(), obj("{\"t\":\"seat-moved\"}"));
+        QCOMPARE(moved, 1);
     }
 
     void policyDecisions_data()

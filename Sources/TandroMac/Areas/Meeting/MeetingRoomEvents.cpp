@@ -45,7 +45,9 @@ void MeetingSession::handle(const MtRoomEvent &event)
         break;
     case K::Left:
         m_encryption->onParticipantLeft(event.identity);
-        m_dataChannel->peerLeft(event.identity);
+        m_reactions->peerLeft(event.identity);
+        m_chatFeature->peerLeft(event.identity);
+        m_hostTools->refreshParticipants();
         m_recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
             m_roomInfo->joinLeaveSound(event.identity, false);

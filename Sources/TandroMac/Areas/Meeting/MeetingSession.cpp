@@ -7,6 +7,7 @@
 #include "MtRoomEvents.h"
 #include "MtRun.h"
 #include "MtSounds.h"
+#include "MtViewerInk.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -121,7 +122,25 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_tileFeature = new MeetingTiles(*this);
+    m_tileFeature = new MeetingTiles(
+        *m_localMedia, *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isSample = [this] { return m_isSample; },
+         .isHost = [this] { return isHost(); },
+         .room = [this] { return room(); },
+         .selfName = [this] { return selfName(); },
+         .roomStart = [this] { return m_roomStart; },
+         .roomClock = [this] { return m_roomInfo->clock(); },
+         .window = [this]() -> MeetingWindowPort & { return *windowPort(); },
+         .shareControl = [this] { return shareController(); },
+         .multiShare = [this] { return m_hostTools->security().multiShare; },
+         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
+         .speak = [this](const QString &text) { emit announce(text, true); },
+         .announce = [this](const QString &kind, const QString &text,
+                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
+         .peerJoined = [this](const QString &tileId) { m_policy->dmOnPeerJoined(tileId); },
+         .attachInk = [this](MtViewerInk &ink) { ink.attach(this); }},
+        this);
     watchDevices();
     m_events = new MtRoomEvents(this);
     connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -140,7 +159,27 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
          .notice = [this](const QString &text, int ms) { noticeFor(text, ms); },
          .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
         this);
-    m_hostTools = new MeetingHostTools(*this);
+    m_hostTools = new MeetingHostTools(
+        *m_tileFeature, *m_dialogs, *m_deps.clock,
+        {.inRoom = [this] { return inRoom(); },
+         .isHost = [this] { return isHost(); },
+         .isSample = [this] { return m_isSample; },
+         .meetingId = [this] { return meetingId(); },
+         .selfName = [this] { return selfName(); },
+         .micLive = [this] { return m_localMedia->micOn() && !m_localMedia->audioLeft(); },
+         .camOn = [this] { return m_localMedia->camOn(); },
+         .sharingScreen = [this] { return m_room && m_room->localParticipant().firstScreenSharePublication(); },
+         .hands = [this]() -> const QSet<QString> & { return m_reactions->hands(); },
+         .panel = [this] { return m_chatFeature->panel(); },
+         .setPanel = [this](MtPanel panel) { m_chatFeature->setPanel(panel); },
+         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
+         .waitingChime = [this] { sounds().play(MtSounds::Waiting, m_devices->speakerId()); },
+         .announceWaiters = [this](const QList<QPair<QString, QString>> &before,
+                                   const QList<QPair<QString, QString>> &after) {
+             windowPort()->a11yOnWaiting(before, after);
+         },
+         .dropChatRecipient = [this] { dropChatRecipient(); }},
+        this);
     m_policy = new MeetingPolicy(
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },

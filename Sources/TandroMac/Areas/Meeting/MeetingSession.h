@@ -8,7 +8,6 @@
 #include "MtB3.h"
 #include "MtClock.h"
 #include "MtMiniModel.h"
-#include "MtDataPacket.h"
 #include "MtMeetingValues.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
@@ -20,7 +19,6 @@
 
 #include "MeetingRoomInfo.h"
 #include "MeetingTiles.h"
-#include "MtB4.h"
 #include "MtB5.h"
 #include "MtAudioFx.h"
 #include "MtMicLevel.h"
@@ -40,10 +38,8 @@
 #include "MeetingHostTools.h"
 #include "MeetingPolicy.h"
 #include "MeetingWindowPort.h"
-#include "MtSecurity.h"
 #include "MtShareControl.h"
 #include "MtTileList.h"
-#include "MtTileModel.h"
 
 #include "MtCamTierPlan.h"
 #include "RoomTypes.h"
@@ -320,7 +316,6 @@ public:
     void askedToUnmute();
     bool endingForAll() const { return m_endingForAll; }
     QString chatToken() const { return m_chatToken; }
-    bool annoAllowed() const { return m_tileFeature->y().annoAllowed; }
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
@@ -475,6 +470,7 @@ private:
 
     // ---- Data messages, chat, reactions, security, host tools, policy, recording, encryption.
     void initDataSide();
+    void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();
     void dataOnTearDown();

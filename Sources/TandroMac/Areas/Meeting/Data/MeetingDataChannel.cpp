@@ -1,17 +1,12 @@
 // The meeting's data packets: the ordered publish chain, the sender checks, the hand-off to the
-// registered handlers and the dispatch by type.
+// registered handlers and the routes by type.
 #include "MeetingDataChannel.h"
 
 #include "ScLayoutNames.h"
 
-#include "MeetingChat.h"
-#include "MeetingReactions.h"
-#include "MeetingRecording.h"
-#include "MeetingSession.h"
-#include "MeetingTiles.h"
 #include "MtE2eeGate.h"
+#include "MtE2eeLink.h"
 #include "MtJson.h"
-#include "MtText.h"
 
 #include "TdxLog.h"
 
@@ -25,25 +20,32 @@ const QString kSendFailed = QStringLiteral("That message could not be sent — p
 
 } // namespace
 
-MeetingDataChannel::MeetingDataChannel(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingDataChannel::MeetingDataChannel(Host host, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
 {
+    route(QStringLiteral("layout"), From::Participant, [this](const Packet &p) { onLayout(p); });
+    route(QStringLiteral("share_paused"), From::Anyone, [this](const Packet &p) { onSharePaused(p); });
+}
+
+void MeetingDataChannel::route(const QString &type, From from, Handler handler, const QString &refusedLine)
+{
+    m_routes.insert(type, {from, std::move(handler), refusedLine});
 }
 
 void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
 {
-    if (!m_session.inRoom())
+    if (!m_host.inRoom())
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
     // What the encryption core seals it publishes itself, to everyone or to the listed few.
-    MtE2eeLink *link = m_session.encryption()->e2eeLink();
+    MtE2eeLink *link = m_host.e2eeLink();
     if (link && link->hasSession() && link->sendSealed(bytes, to))
         return;
-    QPointer<MeetingSession> session(&m_session);
-    publishRaw(bytes, QString(), to, true, [session] {
-        if (session)
-            session->showNotice(kSendFailed, 2500, MeetingSession::noticeKind(kSendFailed));
+    QPointer<MeetingDataChannel> self(this);
+    publishRaw(bytes, QString(), to, true, [self] {
+        if (self)
+            self->m_host.notice(kSendFailed);
     });
 }
 
@@ -63,7 +65,7 @@ QCoro::Task<> MeetingDataChannel::pumpSends()
     while (self && !m_sendQueue.empty()) {
         PendingSend next = std::move(m_sendQueue.front());
         m_sendQueue.pop_front();
-        tandro::room::RoomClient *room = m_session.room();
+        tandro::room::RoomClient *room = m_host.room();
         bool failed = !room;
         if (room) {
             tandro::room::DataPublishOptions options;
@@ -84,9 +86,9 @@ QCoro::Task<> MeetingDataChannel::pumpSends()
 
 void MeetingDataChannel::send(const QString &topic, const QByteArray &payload, bool reliable)
 {
-    if (!m_session.inRoom() || !m_session.room())
+    if (!m_host.inRoom() || !m_host.room())
         return;
-    if (MtE2eeLink *link = m_session.encryption()->e2eeLink(); link && link->sendSealed(payload))
+    if (MtE2eeLink *link = m_host.e2eeLink(); link && link->sendSealed(payload))
         return;
     publishRaw(payload, topic, {}, reliable, nullptr);
 }
@@ -95,10 +97,10 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
                                       const std::optional<QString> &sender, const QString &senderName)
 {
     using R = MtDataDrops::Reason;
-    MtE2eeLink *link = m_session.encryption()->e2eeLink();
+    MtE2eeLink *link = m_host.e2eeLink();
     // In an end-to-end session only the service's own kinds may come without a sender.
     if (!sender && link && !MtE2eeGate::keepServerPacket(payload, topic)) {
-        m_session.encryption()->gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
+        m_host.gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
         return;
     }
     if (sender) {
@@ -133,13 +135,12 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
     // While the room's encryption is on, the sealed kinds arrive sealed or not at all.
     if (link && link->hasSession() && link->status().applied) {
         if (whiteboard) {
-            m_session.encryption()->gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
+            m_host.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
             return;
         }
         // The service's own packets come without a sender and are never sealed.
         if (sender && MtDataPacket::travelsSealed(packet)) {
-            m_session.encryption()->gateDrop(
-                QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
+            m_host.gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
             return;
         }
     }
@@ -174,7 +175,7 @@ void MeetingDataChannel::deliver(const QByteArray &payload, const QString &topic
 
 bool MeetingDataChannel::peerPresent(const QString &identity) const
 {
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     if (!room)
         return false;
     for (const auto &p : room->remoteParticipants()) {
@@ -189,7 +190,7 @@ QString MeetingDataChannel::resolvedName(const QString &fromId, const QString &f
     QString name = fromName.isEmpty() ? QStringLiteral("Host") : fromName;
     // The name on the sender's tile wins.
     if (!fromId.isEmpty()) {
-        const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
+        const QList<MtTileModel> tiles = m_host.tiles();
         const auto tile =
             std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
         if (tile != tiles.end() && !tile->name.isEmpty())
@@ -202,14 +203,14 @@ bool MeetingDataChannel::tileShown(const QString &identity) const
 {
     if (identity.isEmpty())
         return false;
-    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
+    const QList<MtTileModel> tiles = m_host.tiles();
     return std::any_of(tiles.begin(), tiles.end(),
                        [&](const MtTileModel &t) { return !t.isScreen && !t.isSelf && t.id == identity; });
 }
 
 bool MeetingDataChannel::sharesScreen(const QString &identity) const
 {
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     if (identity.isEmpty() || !room)
         return false;
     // A paused share stays published, muted, and has no tile: the publication says who shares.
@@ -221,123 +222,55 @@ bool MeetingDataChannel::sharesScreen(const QString &identity) const
 
 void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet)
 {
-    MeetingSession &s = m_session;
     const bool service = fromId.isEmpty();
     if (service && MtDataPacket::isSeatMoved(packet)) {
-        s.setSeatMovedAt(s.mtClock().now());
-        TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
+        m_host.seatMoved();
         return;
     }
     const QString type = MtJson::str(packet, QStringLiteral("type"));
-    if (type.isEmpty())
+    const auto it = m_routes.constFind(type);
+    if (type.isEmpty() || it == m_routes.cend())
         return;
-    const QString name = resolvedName(fromId, fromName);
-    const bool hostAuth = MtDataPacket::hostAuthority(service ? std::nullopt : std::optional<QString>(fromId));
-
-    if (type == QLatin1String("chat")) {
-        s.chatFeature()->receive(fromId, name, packet);
-    } else if (type == QLatin1String("security")) {
-        if (!service)
-            return;
-        if (const auto sec = MtJson::object(packet, QStringLiteral("security")))
-            s.hostToolsFeature()->applySecurity(*sec);
-        if (const auto rec = MtJson::object(packet, QStringLiteral("recording")))
-            s.recorder()->recApplyMeta(*rec);
-    } else if (type == QLatin1String("recording")) {
-        if (!service)
-            return;
-        s.recorder()->recApplyMeta(MtJson::object(packet, QStringLiteral("recording")).value_or(packet));
-    } else if (type == MeetingRecording::kLocalPacket) {
-        if (service)
-            return;
-        s.recorder()->onPeerLocal(fromId, name, packet);
-    } else if (type == QLatin1String("layout")) {
-        if (service)
-            return;
-        const QString mode = MtJson::str(packet, QStringLiteral("mode"));
-        const int layout = ScLayoutNames::fromMode(mode);
-        if (m_remoteLayout == layout && m_layoutFrom == fromId)
-            return;
-        m_remoteLayout = layout;
-        m_layoutFrom = fromId;
-        emit layoutChanged();
-    } else if (type == QLatin1String("e2ee_mode")) {
-        if (!service) {
-            TdxLog::line(QStringLiteral("security: ignored an e2ee_mode sent by a participant"));
-            return;
-        }
-        s.encryption()->modeOnPacket(packet);
-    } else if (type == QLatin1String("moved_to_waiting")) {
-        if (!service || s.isHost())
-            return;
-        s.movedToWaiting(MtJson::str(packet, QStringLiteral("waitId")));
-    } else if (type == QLatin1String("reaction")) {
-        const QJsonValue emoji = packet.value(QStringLiteral("emoji"));
-        if (!emoji.isString() || emoji.toString().isEmpty() || emoji.toString().size() > 16)
-            return;
-        s.reactionsFeature()->showReaction(emoji.toString(), name, fromId);
-    } else if (type == QLatin1String("hand")) {
-        if (service)
-            return;
-        s.reactionsFeature()->handFrom(fromId, name, MtJson::flag(packet, QStringLiteral("raised")).value_or(false));
-    } else if (type == QLatin1String("share_paused")) {
-        // Told by the one who shares: anyone else would speak for a share that is not theirs.
-        if (!sharesScreen(fromId))
-            return;
-        const bool paused = MtJson::flag(packet, QStringLiteral("paused")).value_or(false);
-        const QString text = paused ? name + QStringLiteral(" has paused the screen share.")
-                                    : name + QStringLiteral(" resumed the screen share.");
-        s.showNotice(text, 2500, MeetingSession::noticeKind(text));
-    } else if (type == QLatin1String("meeting_ended")) {
-        if (!hostAuth) {
-            TdxLog::line(QStringLiteral("security: ignored a meeting_ended sent by a non-host participant"));
-            return;
-        }
-        if (s.isHost() || s.endingForAll())
-            return;
-        s.meetingEndedByHost();
-    } else if (type == QLatin1String("ask_unmute")) {
-        if (!service || s.isHost())
-            return;
-        s.askedToUnmute();
-    } else if (type == QLatin1String("lower_hand")) {
-        if (!hostAuth || s.isHost())
-            return;
-        s.reactionsFeature()->loweredByHost();
-    } else if (type == QLatin1String("e2ee_refused")) {
-        // Only the service tells, and only the meeting's hosts.
-        if (!service)
-            return;
-        const QString text = MtText::e2eeRefused(MtJson::str(packet, QStringLiteral("name")));
-        TdxLog::line(QStringLiteral("e2ee mode: the server kept out a participant whose app does not encrypt"));
-        s.showNotice(text, 6000, MeetingSession::noticeKind(text));
-    } else if (type == QLatin1String("suspended")) {
-        if (!service || s.isHost())
-            return;
-        const QString text = QStringLiteral("The host has suspended participant activities.");
-        s.showNotice(text, 2500, MeetingSession::noticeKind(text));
-    } else if (type == QLatin1String("anno_allow")) {
-        if (!hostAuth)
-            return;
-        const QJsonValue allowed = packet.value(QStringLiteral("allowed"));
-        MtB4 y = s.tilesFeature()->y();
-        y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
-        s.tilesFeature()->setY(y);
-        s.tilesFeature()->viewerTools()->applyAllowed();
-    } else if (type == QLatin1String("anno")) {
-        s.tilesFeature()->ye().viewer.onAnno(fromId, s.tilesFeature()->ye().viewKey, packet);
+    // A copy: the handler may replace the routes.
+    const Route route = *it;
+    bool allowed = true;
+    switch (route.from) {
+    case From::Anyone:
+        break;
+    case From::Service:
+        allowed = service;
+        break;
+    case From::Participant:
+        allowed = !service;
+        break;
+    case From::HostAuthority:
+        allowed = MtDataPacket::hostAuthority(service ? std::nullopt : std::optional<QString>(fromId));
+        break;
     }
+    if (!allowed) {
+        if (!route.refusedLine.isEmpty())
+            TdxLog::line(route.refusedLine);
+        return;
+    }
+    route.handler({fromId, resolvedName(fromId, fromName), packet});
 }
 
-void MeetingDataChannel::peerLeft(const QString &identity)
+void MeetingDataChannel::onLayout(const Packet &p)
 {
-    m_session.reactionsFeature()->peerLeft(identity);
-    m_session.chatFeature()->peerLeft(identity);
-    m_session.hostToolsFeature()->refreshParticipants();
+    const int layout = ScLayoutNames::fromMode(MtJson::str(p.body, QStringLiteral("mode")));
+    if (m_remoteLayout == layout && m_layoutFrom == p.fromId)
+        return;
+    m_remoteLayout = layout;
+    m_layoutFrom = p.fromId;
+    emit layoutChanged();
 }
 
-void MeetingDataChannel::onRoomEntry()
+void MeetingDataChannel::onSharePaused(const Packet &p)
 {
-    m_session.chatFeature()->onRoomEntry();
-    m_session.reactionsFeature()->onRoomEntry();
+    // Told by the one who shares: anyone else would speak for a share that is not theirs.
+    if (!sharesScreen(p.fromId))
+        return;
+    const bool paused = MtJson::flag(p.body, QStringLiteral("paused")).value_or(false);
+    m_host.notice(paused ? p.name + QStringLiteral(" has paused the screen share.")
+                         : p.name + QStringLiteral(" resumed the screen share."));
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The meeting's data packets: one ordered publish chain out; in, the sender checks, the
-// registered handlers and the dispatch by type; and the layout other participants ask for when
-// they share. Owned by the meeting session; main thread.
+// registered handlers and the routes by type that the features register; and the layout other
+// participants ask for when they share. Owned by the meeting session; main thread.
 
 #include "MeetingBridge.h"
 #include "MtDataPacket.h"
+#include "MtTileModel.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
@@ -18,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-class MeetingSession;
+class MtE2eeLink;
 
 class MeetingDataChannel : public QObject
 {
@@ -30,25 +33,59 @@ class MeetingDataChannel : public QObject
     Q_PROPERTY(QString layoutFrom READ layoutFrom NOTIFY layoutChanged)
 
 public:
-    explicit MeetingDataChannel(MeetingSession &session);
+    // What the data side asks of its meeting.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<tandro::room::RoomClient *()> room;
+        // The encryption core's link; none while the meeting has no end-to-end session.
+        std::function<MtE2eeLink *()> e2eeLink;
+        // A packet the end-to-end rules kept out, for the encryption's record.
+        std::function<void(const QString &why, const QString &topic)> gateDrop;
+        std::function<QList<MtTileModel>()> tiles;
+        std::function<void(const QString &text)> notice;
+        // The service says this meeting moved to another device.
+        std::function<void()> seatMoved;
+    };
+
+    // Who may send a kind of packet. The sender is the one the room reports, never a member of
+    // the packet; a packet without one came from the service.
+    enum class From {
+        Anyone,
+        Service,
+        Participant,
+        // The service or a host seat.
+        HostAuthority,
+    };
+    // A packet that passed the checks, as the handler of its kind gets it.
+    struct Packet
+    {
+        // Empty for the service.
+        QString fromId;
+        // The name on the sender's tile, else the one the room gave, else "Host".
+        QString name;
+        QJsonObject body;
+    };
+    using Handler = std::function<void(const Packet &)>;
+
+    MeetingDataChannel(Host host, QObject *parent);
 
     // The bridge's side: handlers for every packet that passed the checks, and a raw send.
     void onData(MeetingBridge::DataHandler handler) { m_handlers.push_back(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable);
+    // The handler of one kind of packet. One from a sender `from` does not allow is dropped,
+    // writing `refusedLine` when set.
+    void route(const QString &type, From from, Handler handler, const QString &refusedLine = {});
 
     void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
     void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
                     std::function<void()> onFail);
     void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
                       const QString &senderName);
-    // To the handlers, then (when `dispatch`) to the reader by type.
+    // To the handlers, then (when `dispatch`) to the route of its type.
     void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
                  const QString &senderName, const QJsonObject &packet, bool dispatch);
     void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet);
-
-    // A new room: the chat and the reactions start afresh.
-    void onRoomEntry();
-    void peerLeft(const QString &identity);
 
     // A camera tile of that participant is on the stage.
     bool tileShown(const QString &identity) const;
@@ -70,11 +107,20 @@ private:
         bool reliable = true;
         std::function<void()> onFail;
     };
+    struct Route
+    {
+        From from = From::Anyone;
+        Handler handler;
+        QString refusedLine;
+    };
     QCoro::Task<> pumpSends();
     bool peerPresent(const QString &identity) const;
     QString resolvedName(const QString &fromId, const QString &fromName) const;
+    void onLayout(const Packet &packet);
+    void onSharePaused(const Packet &packet);
 
-    MeetingSession &m_session;
+    Host m_host;
+    QHash<QString, Route> m_routes;
     std::vector<MeetingBridge::DataHandler> m_handlers;
     MtDataDrops m_drops;
     std::deque<PendingSend> m_sendQueue;

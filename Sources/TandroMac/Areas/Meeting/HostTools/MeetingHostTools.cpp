@@ -3,15 +3,12 @@
 #include "MeetingHostTools.h"
 #include "MtShared.h"
 
-#include "MeetingSession.h"
+#include "MeetingDialogs.h"
 #include "MeetingTiles.h"
 #include "MtApi.h"
 #include "MtJson.h"
-#include "MtSounds.h"
 
 #include "ShListModel.h"
-
-#include "RoomClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,9 +35,13 @@ using MtShared::hostSeat;
 
 } // namespace
 
-MeetingHostTools::MeetingHostTools(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingHostTools::MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host host,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_tiles(tiles)
+    , m_dialogs(dialogs)
+    , m_clock(clock)
+    , m_host(std::move(host))
 {
     m_partModel =
         new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
@@ -60,10 +61,10 @@ QObject *MeetingHostTools::waiterModel() const
 
 void MeetingHostTools::hostPost(const QString &action, const QJsonObject &body)
 {
-    if (m_session.meetingId().isEmpty())
+    if (m_host.meetingId().isEmpty())
         return;
     QPointer<MeetingHostTools> self(this);
-    const QString path = hostPath(m_session.meetingId(), action);
+    const QString path = hostPath(m_host.meetingId(), action);
     [](QPointer<MeetingHostTools> self, QString path, QJsonObject body) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, body);
         if (!self)
@@ -72,29 +73,27 @@ void MeetingHostTools::hostPost(const QString &action, const QJsonObject &body)
             self->refreshParticipants();
             co_return;
         }
-        const QString text = r.message(kHostFailed);
-        self->m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        self->m_host.notice(r.message(kHostFailed));
     }(self, path, body);
 }
 
 MtPersonRow MeetingHostTools::myRow() const
 {
-    tandro::room::RoomClient *room = m_session.room();
     MtPersonRow row;
     row.identity = QStringLiteral("__self__");
-    row.name = m_session.selfName();
-    row.micOn = m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft();
-    row.camOn = m_session.localMedia()->camOn();
-    row.isHost = m_session.isHost();
+    row.name = m_host.selfName();
+    row.micOn = m_host.micLive();
+    row.camOn = m_host.camOn();
+    row.isHost = m_host.isHost();
     row.isMe = true;
-    row.sharing = room && room->localParticipant().firstScreenSharePublication() != nullptr;
+    row.sharing = m_host.sharingScreen();
     return row;
 }
 
 bool MeetingHostTools::sharing(const QString &identity) const
 {
     const QString shareId = identity + MtTileModel::kScreenSuffix;
-    const QList<MtTileModel> tiles = m_session.tilesFeature()->tileList();
+    const QList<MtTileModel> &tiles = m_tiles.tileList();
     return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == shareId; });
 }
 
@@ -102,7 +101,7 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 {
     QList<MtPersonRow> rows{myRow()};
     // The camera tiles, in the stage's order.
-    for (const MtTileModel &t : m_session.tilesFeature()->tileList()) {
+    for (const MtTileModel &t : m_tiles.tileList()) {
         if (t.isSelf || t.isScreen)
             continue;
         MtPersonRow row;
@@ -119,7 +118,7 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 
 void MeetingHostTools::publishParts()
 {
-    const QSet<QString> &hands = m_session.reactionsFeature()->hands();
+    const QSet<QString> &hands = m_host.hands();
     QList<QVariantMap> rows;
     for (const MtPersonRow &r : m_partRows)
         rows.append({{QStringLiteral("identity"), r.identity},
@@ -145,23 +144,23 @@ void MeetingHostTools::showSampleRows(const QList<MtPersonRow> &rows)
 void MeetingHostTools::refreshParticipants()
 {
     // The sample's rows are fixed, and it has no meeting at the service to ask.
-    if (!m_session.inRoom() || m_session.isSample())
+    if (!m_host.inRoom() || m_host.isSample())
         return;
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    const bool shown = m_session.chatFeature()->panel() == MtPanel::Participants || m_partWindowOpen;
-    if (!m_session.isHost() || m_session.meetingId().isEmpty() || !shown || m_partBusy)
+    const bool shown = m_host.panel() == MtPanel::Participants || m_partWindowOpen;
+    if (!m_host.isHost() || m_host.meetingId().isEmpty() || !shown || m_partBusy)
         return;
     m_partBusy = true;
     QPointer<MeetingHostTools> self(this);
-    const QString path = hostPath(m_session.meetingId(), QStringLiteral("participants"));
+    const QString path = hostPath(m_host.meetingId(), QStringLiteral("participants"));
     [](QPointer<MeetingHostTools> self, QString path, int gen) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
         if (!self)
             co_return;
         self->m_partBusy = false;
-        if (!self->m_session.inRoom() || !r.ok)
+        if (!self->m_host.inRoom() || !r.ok)
             co_return;
         // The room changed while the list was on its way (someone left or came): ask again
         // rather than show who was there before.
@@ -193,7 +192,7 @@ void MeetingHostTools::refreshParticipants()
             row.sharing = self->sharing(row.identity);
             // A list without tracks says nothing of them: the room's own tiles tell.
             if (!o.value(QStringLiteral("tracks")).isArray()) {
-                for (const MtTileModel &t : self->m_session.tilesFeature()->tileList()) {
+                for (const MtTileModel &t : self->m_tiles.tileList()) {
                     if (t.identity == row.identity && !t.isScreen) {
                         row.micOn = t.micOn;
                         row.camOn = t.hasVideo;
@@ -223,8 +222,7 @@ void MeetingHostTools::refreshParticipants()
 
 void MeetingHostTools::toggleParticipantsPanel()
 {
-    m_session.chatFeature()->setPanel(
-        m_session.chatFeature()->panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_host.setPanel(m_host.panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
@@ -237,7 +235,7 @@ QString MeetingHostTools::partLabel(const MtPersonRow &row) const
         label += QStringLiteral(" (Host)");
     else if (row.cohost)
         label += QStringLiteral(" (Co-host)");
-    return m_session.reactionsFeature()->hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+    return m_host.hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
 }
 
 void MeetingHostTools::hostSetCohost(const QString &identity, bool on)
@@ -318,7 +316,7 @@ void MeetingHostTools::askSuspend()
     d.primary = QStringLiteral("Suspend");
     d.close = QStringLiteral("Cancel");
     QPointer<MeetingHostTools> self(this);
-    m_session.dialogs()->openDialog(std::move(d), [self] {
+    m_dialogs.openDialog(std::move(d), [self] {
         if (self)
             self->hostPost(QStringLiteral("suspend"), {});
     });
@@ -332,7 +330,7 @@ void MeetingHostTools::askRemove(const QString &identity, const QString &name)
     d.message = QStringLiteral("They will leave the meeting now.");
     d.primary = QStringLiteral("Remove");
     d.close = QStringLiteral("Cancel");
-    m_session.dialogs()->openDialog(std::move(d));
+    m_dialogs.openDialog(std::move(d));
 }
 
 void MeetingHostTools::askRename(const QString &identity, const QString &name)
@@ -343,7 +341,7 @@ void MeetingHostTools::askRename(const QString &identity, const QString &name)
     d.primary = QStringLiteral("Change");
     d.close = QStringLiteral("Cancel");
     d.text = name;
-    m_session.dialogs()->openDialog(std::move(d));
+    m_dialogs.openDialog(std::move(d));
 }
 
 void MeetingHostTools::askMuteAll()
@@ -355,7 +353,7 @@ void MeetingHostTools::askMuteAll()
     d.close = QStringLiteral("No");
     d.checkLabel = QStringLiteral("Allow participants to unmute themselves");
     d.checkOn = m_security.allowUnmute;
-    m_session.dialogs()->openDialog(std::move(d));
+    m_dialogs.openDialog(std::move(d));
 }
 
 bool MeetingHostTools::dialogPrimary(const MtDialog &shown, bool check, const QString &text)
@@ -385,7 +383,7 @@ void MeetingHostTools::startWaitingPoll()
     if (m_hostWaitTimer)
         m_hostWaitTimer->cancel();
     QPointer<MeetingHostTools> self(this);
-    m_hostWaitTimer = m_session.mtClock().schedule(kHostWaitPollMs, true, [self] {
+    m_hostWaitTimer = m_clock.schedule(kHostWaitPollMs, true, [self] {
         if (self)
             self->pollWaiting();
     });
@@ -409,17 +407,17 @@ void MeetingHostTools::publishWaiters()
 
 void MeetingHostTools::pollWaiting()
 {
-    if (!m_session.inRoom() || !m_session.isHost() || m_session.meetingId().isEmpty() || m_hostWaitBusy)
+    if (!m_host.inRoom() || !m_host.isHost() || m_host.meetingId().isEmpty() || m_hostWaitBusy)
         return;
     m_hostWaitBusy = true;
     QPointer<MeetingHostTools> self(this);
-    const QString path = hostPath(m_session.meetingId(), QStringLiteral("waiting"));
+    const QString path = hostPath(m_host.meetingId(), QStringLiteral("waiting"));
     [](QPointer<MeetingHostTools> self, QString path) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path);
         if (!self)
             co_return;
         self->m_hostWaitBusy = false;
-        if (!self->m_session.inRoom())
+        if (!self->m_host.inRoom())
             co_return;
         if (!r.ok) {
             if (++self->m_hostWaitFails >= 3 && !self->m_waiters.isEmpty()) {
@@ -448,7 +446,7 @@ void MeetingHostTools::pollWaiting()
         for (const MtWaiter &w : self->m_waiters)
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
-            self->m_session.sounds().play(MtSounds::Waiting, self->m_session.devices()->speakerId());
+            self->m_host.waitingChime();
         if (list != self->m_waiters) {
             // Told to the host before the list is replaced: who joined and who left.
             auto pairs = [](const QList<MtWaiter> &waiters) {
@@ -457,7 +455,7 @@ void MeetingHostTools::pollWaiting()
                     out.append({w.id, w.name});
                 return out;
             };
-            self->m_session.windowPort()->a11yOnWaiting(pairs(self->m_waiters), pairs(list));
+            self->m_host.announceWaiters(pairs(self->m_waiters), pairs(list));
             self->m_waiters = list;
             self->publishWaiters();
         }
@@ -466,7 +464,7 @@ void MeetingHostTools::pollWaiting()
 
 void MeetingHostTools::admit(const QString &waitId)
 {
-    if (waitId.isEmpty() || m_session.meetingId().isEmpty())
+    if (waitId.isEmpty() || m_host.meetingId().isEmpty())
         return;
     noteAdmitted(1);
     m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
@@ -476,7 +474,7 @@ void MeetingHostTools::admit(const QString &waitId)
 
 void MeetingHostTools::deny(const QString &waitId)
 {
-    if (waitId.isEmpty() || m_session.meetingId().isEmpty())
+    if (waitId.isEmpty() || m_host.meetingId().isEmpty())
         return;
     m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
     publishWaiters();
@@ -485,7 +483,7 @@ void MeetingHostTools::deny(const QString &waitId)
 
 void MeetingHostTools::admitAll()
 {
-    if (m_waiters.isEmpty() || m_session.meetingId().isEmpty())
+    if (m_waiters.isEmpty() || m_host.meetingId().isEmpty())
         return;
     QStringList ids;
     for (const MtWaiter &w : m_waiters)
@@ -508,14 +506,14 @@ void MeetingHostTools::waitingPost(const QStringList &ids, const QString &action
                 co_return;
         }
         self->pollWaiting();
-    }(self, m_session.meetingId(), ids, action);
+    }(self, m_host.meetingId(), ids, action);
 }
 
 void MeetingHostTools::noteAdmitted(int n)
 {
     if (n < 1)
         return;
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_clock.now();
     // Admissions more than 30 s apart do not add up.
     if (!m_admitAt.isValid() || m_admitAt.msecsTo(now) > kAdmitWindowMs)
         m_admitPending = 0;
@@ -525,7 +523,7 @@ void MeetingHostTools::noteAdmitted(int n)
 
 bool MeetingHostTools::takeAdmitted()
 {
-    const QDateTime now = m_session.mtClock().now();
+    const QDateTime now = m_clock.now();
     if (m_admitPending <= 0 || !m_admitAt.isValid() || m_admitAt.msecsTo(now) >= kAdmitWindowMs)
         return false;
     --m_admitPending;
@@ -563,7 +561,7 @@ void MeetingHostTools::setRoomPass(const QString &pass)
 
 void MeetingHostTools::applySecurity(const QJsonObject &o)
 {
-    const bool host = m_session.isHost();
+    const bool host = m_host.isHost();
     MtSecurity next = m_security;
     // A participant takes the room's default for a switch the service left out; a host keeps his.
     auto withDefault = [&](bool &field, const char *member, bool fallback) {
@@ -593,15 +591,15 @@ void MeetingHostTools::applySecurity(const QJsonObject &o)
     std::optional<bool> anno = carried;
     if (!anno && !host)
         anno = true;
-    if (anno && *anno != m_session.tilesFeature()->y().annoAllowed) {
-        MtB4 y = m_session.tilesFeature()->y();
+    if (anno && *anno != m_tiles.y().annoAllowed) {
+        MtB4 y = m_tiles.y();
         y.annoAllowed = *anno;
-        m_session.tilesFeature()->setY(y);
+        m_tiles.setY(y);
     }
     // Only the host's own word closes a participant's annotate mode.
     if (carried)
-        m_session.tilesFeature()->viewerTools()->applyAllowed();
+        m_tiles.viewerTools()->applyAllowed();
     if (!host && (!m_security.allowChat || !m_security.allowPrivateChat))
-        m_session.dropChatRecipient();
+        m_host.dropChatRecipient();
     refreshParticipants();
 }

@@ -11,11 +11,17 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QQmlEngine>
+#include <QSet>
 #include <QVariantMap>
 
-class MeetingSession;
+#include <functional>
+
+class MeetingDialogs;
+class MeetingTiles;
 class ShListModel;
 
 class MeetingHostTools : public QObject
@@ -35,7 +41,34 @@ class MeetingHostTools : public QObject
     Q_PROPERTY(QVariantMap switches READ switches NOTIFY securityChanged)
 
 public:
-    explicit MeetingHostTools(MeetingSession &session);
+    // What the host tools ask of their meeting besides its tiles, dialogs and clock.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isHost;
+        std::function<bool()> isSample;
+        std::function<QString()> meetingId;
+        // The own row: the name, the microphone as the room hears it, the camera, a screen shared.
+        std::function<QString()> selfName;
+        std::function<bool()> micLive;
+        std::function<bool()> camOn;
+        std::function<bool()> sharingScreen;
+        // The raised hands.
+        std::function<const QSet<QString> &()> hands;
+        // The side panel the participants list shows in.
+        std::function<MtPanel()> panel;
+        std::function<void(MtPanel panel)> setPanel;
+        std::function<void(const QString &text)> notice;
+        // The cue of someone new in the waiting room, on the chosen speaker.
+        std::function<void()> waitingChime;
+        // For the screen reader: who came to the waiting list and who left it, as (id, name).
+        std::function<void(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after)>
+            announceWaiters;
+        // Chat that the switches no longer allow has no recipient left.
+        std::function<void()> dropChatRecipient;
+    };
+
+    MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host host, QObject *parent);
 
     // Participants.
     void hostPost(const QString &action, const QJsonObject &body);
@@ -112,7 +145,10 @@ private:
     void waitingPost(const QStringList &ids, const QString &action);
     void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
 
-    MeetingSession &m_session;
+    MeetingTiles &m_tiles;
+    MeetingDialogs &m_dialogs;
+    MtClock &m_clock;
+    Host m_host;
     QList<MtPersonRow> m_partRows;
     ShListModel *m_partModel = nullptr;
     QList<MtWaiter> m_waiters;

@@ -5,8 +5,9 @@
 #include "MtPerf.h"
 #include "MtShared.h"
 
-#include "MeetingSession.h"
+#include "MeetingLocalMedia.h"
 #include "MeetingWindowPort.h"
+#include "MtShareControl.h"
 #include "MtSendPlan.h"
 #include "MtTileLayers.h"
 #include "MtTileList.h"
@@ -81,15 +82,15 @@ public:
     {
     }
 
-    bool inRoom() const override { return m_t.m_session.inRoom(); }
+    bool inRoom() const override { return m_t.m_host.inRoom(); }
     bool roomConnected() const override
     {
-        const tandro::room::RoomClient *room = m_t.m_session.room();
+        const tandro::room::RoomClient *room = m_t.m_host.room();
         return room && room->connectionState() == tandro::room::ConnectionState::Connected;
     }
     std::vector<CameraPublication> cameraPublications() const override
     {
-        tandro::room::RoomClient *room = m_t.m_session.room();
+        tandro::room::RoomClient *room = m_t.m_host.room();
         if (!room)
             return {};
         return MtTileLayers::cameraPublications(*room);
@@ -102,18 +103,18 @@ public:
             out.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo, t.aspect});
         return out;
     }
-    bool windowAway() const override { return m_t.m_session.windowPort()->x().windowAway; }
+    bool windowAway() const override { return m_t.m_host.window().x().windowAway; }
     double backingScale() const override
     {
-        const QWindow *window = m_t.m_session.windowPort()->window();
+        const QWindow *window = m_t.m_host.window().window();
         return window ? window->devicePixelRatio() : 2.0;
     }
     MtPerfTierKind perfTier() const override { return MtPerf::state().tier; }
-    qint64 nowMs() const override { return qint64(m_t.m_session.windowPort()->nowMs()); }
+    qint64 nowMs() const override { return qint64(m_t.m_host.window().nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
         // The timer lives as long as the tiles; work checks what it needs when it fires.
-        m_t.m_pending.push_back(m_t.m_session.mtClock().schedule(int(seconds * 1000.0 + 0.5), false, std::move(work)));
+        m_t.m_pending.push_back(m_t.m_clock.schedule(int(seconds * 1000.0 + 0.5), false, std::move(work)));
     }
 
 private:
@@ -125,18 +126,18 @@ private:
 class MeetingTiles::SendHost : public MtSendPlanHost
 {
 public:
-    explicit SendHost(MeetingSession &s)
-        : m_s(s)
+    explicit SendHost(MeetingTiles &t)
+        : m_t(t)
     {
     }
 
-    bool inRoom() const override { return m_s.inRoom(); }
-    int clock() const override { return m_s.roomInfoFeature()->clock(); }
-    bool camOn() const override { return m_s.localMedia()->camOn(); }
-    void setCamOn(bool on) override { m_s.localMedia()->setCamOn(on); }
-    bool busyAv() const override { return m_s.localMedia()->busyAv(); }
-    void setBusyAv(bool busy) override { m_s.localMedia()->setBusyAv(busy); }
-    bool isHost() const override { return m_s.isHost(); }
+    bool inRoom() const override { return m_t.m_host.inRoom(); }
+    int clock() const override { return m_t.m_host.roomClock(); }
+    bool camOn() const override { return m_t.m_media.camOn(); }
+    void setCamOn(bool on) override { m_t.m_media.setCamOn(on); }
+    bool busyAv() const override { return m_t.m_media.busyAv(); }
+    void setBusyAv(bool busy) override { m_t.m_media.setBusyAv(busy); }
+    bool isHost() const override { return m_t.m_host.isHost(); }
     std::optional<tandro::room::TrackStatistics> cameraStatistics() const override
     {
         const auto pub = camera();
@@ -147,45 +148,50 @@ public:
     QCoro::Task<> unpublishCamera() override
     {
         if (const auto pub = camera())
-            co_await m_s.room()->localParticipant().unpublish(pub, true);
+            co_await m_t.m_host.room()->localParticipant().unpublish(pub, true);
     }
-    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override { return m_s.localMedia()->publishCamera(); }
-    bool cameraEnabled() const override { return m_s.room() && m_s.room()->localParticipant().isCameraEnabled(); }
-    void rebuildTiles() override { m_s.tilesFeature()->rebuildTiles(); }
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override { return m_t.m_media.publishCamera(); }
+    bool cameraEnabled() const override
+    {
+        tandro::room::RoomClient *room = m_t.m_host.room();
+        return room && room->localParticipant().isCameraEnabled();
+    }
+    void rebuildTiles() override { m_t.rebuildTiles(); }
 
 private:
     std::shared_ptr<tandro::room::LocalTrackPublication> camera() const
     {
-        if (!m_s.room())
+        tandro::room::RoomClient *room = m_t.m_host.room();
+        if (!room)
             return nullptr;
         return std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(
-            m_s.room()->localParticipant().firstCameraPublication());
+            room->localParticipant().firstCameraPublication());
     }
 
-    MeetingSession &m_s;
+    MeetingTiles &m_t;
 };
 
-MeetingTiles::MeetingTiles(MeetingSession &session)
-    : QObject(&session)
-    , m_session(session)
+MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host host, QObject *parent)
+    : QObject(parent)
+    , m_media(media)
+    , m_clock(clock)
+    , m_host(std::move(host))
     , m_model(new MtTileList(this))
-    , m_viewerTools(new MtViewerTools(
-          {.y = [this]() -> const MtB4 & { return m_y; },
-           .setY = [this](const MtB4 &y) { setY(y); },
-           .ink = [this]() -> MtViewerInk & { return m_ye.viewer; },
-           .isHost = [&session] { return session.isHost(); },
-           .notice =
-               [&session](const QString &text) { session.showNotice(text, 2500, MeetingSession::noticeKind(text)); }},
-          this))
+    , m_viewerTools(new MtViewerTools({.y = [this]() -> const MtB4 & { return m_y; },
+                                       .setY = [this](const MtB4 &y) { setY(y); },
+                                       .ink = [this]() -> MtViewerInk & { return m_ye.viewer; },
+                                       .isHost = [this] { return m_host.isHost(); },
+                                       .notice = [this](const QString &text) { m_host.notice(text); }},
+                                      this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
     QQmlEngine::setObjectOwnership(m_layers.get(), QQmlEngine::CppOwnership);
-    m_sendHost = std::make_unique<SendHost>(session);
+    m_sendHost = std::make_unique<SendHost>(*this);
     // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
     m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state().tier, MtPerf::state().info.physicalCores);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
-    session.localMedia()->setCameraPlan(
+    m_media.setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
         [plan] { return plan ? plan->cameraPublishOptionsNow() : tandro::room::VideoPublishOptions{}; });
 }
@@ -277,7 +283,7 @@ void MeetingTiles::setHideSelfHere(bool on)
 
 std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingTiles::orderedRemotes() const
 {
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     if (!room)
         return {};
     const auto remotes = room->remoteParticipants();
@@ -292,15 +298,15 @@ std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> MeetingTiles::orde
 
 MtTileModel MeetingTiles::selfTile() const
 {
-    const bool micOn = m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft();
-    const bool camOn = m_session.localMedia()->camOn();
+    const bool micOn = m_media.micOn() && !m_media.audioLeft();
+    const bool camOn = m_media.camOn();
     MtTileModel t;
     t.id = MtTileModel::kSelfId;
-    t.name = m_session.selfName();
+    t.name = m_host.selfName();
     t.isSelf = true;
     t.micOn = micOn;
     t.speaking = m_activeSpeakers.contains(MtTileModel::kSelfId) && micOn;
-    if (tandro::room::RoomClient *room = m_session.room()) {
+    if (tandro::room::RoomClient *room = m_host.room()) {
         tandro::room::LocalParticipant &me = room->localParticipant();
         t.identity = me.identity();
         t.quality = MtTiles::qualityLevel(me.connectionQuality());
@@ -317,7 +323,7 @@ MtTileModel MeetingTiles::selfTile() const
 
 void MeetingTiles::rebuildTiles()
 {
-    if (!m_session.mtPhase().is(MtPhase::Kind::Room) || m_session.isSample())
+    if (!m_host.inRoom() || m_host.isSample())
         return;
     QList<MtTileModel> next{selfTile()};
     QList<MtTileModel> shares;
@@ -325,7 +331,7 @@ void MeetingTiles::rebuildTiles()
         const QString identity = p->identity();
         if (identity.isEmpty() || identity.startsWith(QLatin1String("EG_")) || p->kind() == ParticipantKind::Egress)
             continue;
-        if (m_session.isHost() && hostSeat(identity))
+        if (m_host.isHost() && hostSeat(identity))
             continue;
         MtTileModel cam;
         cam.id = identity;
@@ -369,19 +375,18 @@ void MeetingTiles::rebuildTiles()
         if (m_roomCard == MtStatusCard::SomeoneSharing)
             setRoomCard(std::nullopt);
     }
-    MtShareControl *control = m_session.shareController();
+    MtShareControl *control = m_host.shareControl();
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!control || !control->isSharing() || m_session.hostToolsFeature()->security().multiShare)
+        if (!control || !control->isSharing() || m_host.multiShare())
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))
             name.chop(9);
         TdxLog::line(QStringLiteral("share: a newer share started - stopping ours (one participant at a time)"));
         control->stop();
-        const QString text = name + QStringLiteral(" started sharing, so your share stopped.");
-        m_session.showNotice(text, 2500, MeetingSession::noticeKind(text));
+        m_host.notice(name + QStringLiteral(" started sharing, so your share stopped."));
     }
     if (!m_activeSpeaker.isEmpty() &&
         std::none_of(next.begin(), next.end(), [&](const MtTileModel &t) { return t.id == m_activeSpeaker; }))
@@ -406,10 +411,9 @@ void MeetingTiles::publishTiles(const QList<MtTileModel> &tiles)
 
 void MeetingTiles::setSpeakers(const QStringList &identities)
 {
-    tandro::room::RoomClient *room = m_session.room();
+    tandro::room::RoomClient *room = m_host.room();
     const QString me = room ? room->localParticipant().identity() : QString();
-    const MtTiles::Speakers speakers =
-        MtTiles::speakerKeys(identities, me, m_session.localMedia()->micOn() && !m_session.localMedia()->audioLeft());
+    const MtTiles::Speakers speakers = MtTiles::speakerKeys(identities, me, m_media.micOn() && !m_media.audioLeft());
     m_activeSpeakers = speakers.keys;
     if (!speakers.lead.isEmpty())
         setActiveSpeaker(speakers.lead);
@@ -464,13 +468,13 @@ void MeetingTiles::b4EnterRoom()
     m_ye.dualDeclined.clear();
     m_ye.viewKey.clear();
     m_ye.viewer.reset();
-    m_ye.viewer.attach(&m_session);
-    m_session.windowPort()->a11yDimSync();
+    m_host.attachInk(m_ye.viewer);
+    m_host.window().a11yDimSync();
 }
 
 void MeetingTiles::b4TearDown()
 {
-    m_session.windowPort()->a11yDimStop();
+    m_host.window().a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
     if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating || m_y.viewZoom != 0)
@@ -500,9 +504,9 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
     for (const MtTileModel &t : to)
         newIds.insert(t.id);
     if (oldIds != newIds) {
-        const QDateTime &roomStart = m_session.roomStart();
-        const bool early = !roomStart.isValid() || roomStart.msecsTo(m_session.mtClock().now()) < 8000;
-        const bool shareSpoken = m_session.mtPhase().is(MtPhase::Kind::Room) && !m_session.isSample() &&
+        const QDateTime roomStart = m_host.roomStart();
+        const bool early = !roomStart.isValid() || roomStart.msecsTo(m_clock.now()) < 8000;
+        const bool shareSpoken = m_host.inRoom() && !m_host.isSample() &&
                                  SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.share"), true);
         for (const MtTileModel &t : to) {
             if (oldIds.contains(t.id))
@@ -510,14 +514,14 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
             if (isShare(t) && !early) {
                 const QString name = shareName(t);
                 if (shareSpoken && !name.isEmpty())
-                    emit m_session.announce(name + QStringLiteral(" has started screen sharing"), true);
+                    m_host.speak(name + QStringLiteral(" has started screen sharing"));
             } else if (!isShare(t) && t.id != MtTileModel::kSelfId && !early) {
-                m_session.a11yAnnounce(QStringLiteral("joinLeave"),
-                                       (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
-                                           QStringLiteral(" has joined the meeting"),
-                                       true);
+                m_host.announce(QStringLiteral("joinLeave"),
+                                (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
+                                    QStringLiteral(" has joined the meeting"),
+                                true);
             }
-            m_session.policyFeature()->dmOnPeerJoined(t.id);
+            m_host.peerJoined(t.id);
         }
         MtB4 y = m_y;
         for (const MtTileModel &t : from) {
@@ -526,12 +530,12 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
             if (isShare(t)) {
                 const QString name = shareName(t);
                 if (shareSpoken && !name.isEmpty())
-                    emit m_session.announce(name + QStringLiteral(" has stopped screen sharing"), true);
+                    m_host.speak(name + QStringLiteral(" has stopped screen sharing"));
             } else if (t.id != MtTileModel::kSelfId) {
-                m_session.a11yAnnounce(QStringLiteral("joinLeave"),
-                                       (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
-                                           QStringLiteral(" has left the meeting"),
-                                       true);
+                m_host.announce(QStringLiteral("joinLeave"),
+                                (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
+                                    QStringLiteral(" has left the meeting"),
+                                true);
             }
             y.badges.remove(t.id);
         }
@@ -541,5 +545,19 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
     if (key != m_ye.viewKey)
         viewDetach(key);
     if (m_ye.dimOn)
-        m_session.windowPort()->a11yDimAttach(to);
+        m_host.window().a11yDimAttach(to);
+}
+
+void MeetingTiles::annoAllowedFrom(const QJsonObject &packet)
+{
+    const QJsonValue allowed = packet.value(QStringLiteral("allowed"));
+    MtB4 y = m_y;
+    y.annoAllowed = allowed.isBool() ? allowed.toBool() : true;
+    setY(y);
+    m_viewerTools->applyAllowed();
+}
+
+void MeetingTiles::annoFrom(const QString &fromId, const QJsonObject &packet)
+{
+    m_ye.viewer.onAnno(fromId, m_ye.viewKey, packet);
 }

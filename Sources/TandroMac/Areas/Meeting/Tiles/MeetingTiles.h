@@ -11,6 +11,8 @@
 #include "MtTileModel.h"
 #include "MtViewerTools.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
@@ -18,15 +20,20 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tandro::room {
 class RemoteParticipant;
+class RoomClient;
 } // namespace tandro::room
 
-class MeetingSession;
+class MeetingLocalMedia;
+class MeetingWindowPort;
+class MtShareControl;
+class MtViewerInk;
 class MtSendPlan;
 class MtSendPlanHost;
 class MtTileLayers;
@@ -58,7 +65,35 @@ class MeetingTiles : public QObject
     Q_PROPERTY(bool hideSelf READ hideSelf NOTIFY viewChanged)
 
 public:
-    explicit MeetingTiles(MeetingSession &session);
+    // What the tiles ask of their meeting besides its local media and clock.
+    struct Host
+    {
+        std::function<bool()> inRoom;
+        std::function<bool()> isSample;
+        std::function<bool()> isHost;
+        std::function<tandro::room::RoomClient *()> room;
+        std::function<QString()> selfName;
+        // When this room was entered; invalid before.
+        std::function<QDateTime()> roomStart;
+        // The room clock's seconds.
+        std::function<int()> roomClock;
+        // The meeting window's behaviour: its state, its window and the dimmed-tile alerts.
+        std::function<MeetingWindowPort &()> window;
+        // The own screen share; none without a share controller.
+        std::function<MtShareControl *()> shareControl;
+        // The host lets several participants share at once.
+        std::function<bool()> multiShare;
+        std::function<void(const QString &text)> notice;
+        // For the screen reader: `speak` at high priority, `announce` as the alert of `kind` allows.
+        std::function<void(const QString &text)> speak;
+        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        // A tile came on the stage.
+        std::function<void(const QString &tileId)> peerJoined;
+        // The viewer's marks send through the meeting.
+        std::function<void(MtViewerInk &ink)> attachInk;
+    };
+
+    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host host, QObject *parent);
     ~MeetingTiles() override;
 
     QAbstractListModel *model() const;
@@ -107,6 +142,9 @@ public:
     void b4TearDown();
     void b4TilesChanging(const QList<MtTileModel> &from, const QList<MtTileModel> &to);
     void viewDetach(const QString &newKey);
+    // The host's "anno_allow" packet, and a viewer's marks on the own share.
+    void annoAllowedFrom(const QJsonObject &packet);
+    void annoFrom(const QString &fromId, const QJsonObject &packet);
 
 signals:
     // The tile list changed (the model has its own row signals).
@@ -126,7 +164,9 @@ private:
     void publishTiles(const QList<MtTileModel> &tiles);
     void setActiveSpeaker(const QString &id);
 
-    MeetingSession &m_session;
+    MeetingLocalMedia &m_media;
+    MtClock &m_clock;
+    Host m_host;
     MtTileList *m_model = nullptr;
     QList<MtTileModel> m_tiles;
     QSet<QString> m_activeSpeakers;
