@@ -1,4 +1,5 @@
 #include "MtMenuModel.h"
+#include "MtHeldHost.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingSession.h"
 #include "MtSpoken.h"
@@ -118,18 +119,7 @@ void MtMenuModel::setSession(QObject *session)
 
 void MtMenuModel::setHost(Host host, QObject *source)
 {
-    if (m_source)
-        m_source->disconnect(this);
-    m_source = source;
-    m_host.reset();
-    if (source) {
-        m_host = std::move(host);
-        connect(source, &QObject::destroyed, this, [this] {
-            m_host.reset();
-            emit sessionChanged();
-        });
-    }
-    emit sessionChanged();
+    mtHoldHost(this, m_host, m_source, std::move(host), source, [this] { emit sessionChanged(); });
 }
 
 QVariantList MtMenuModel::rows(const QString &menu) const

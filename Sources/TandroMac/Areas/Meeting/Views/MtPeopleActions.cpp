@@ -1,4 +1,5 @@
 #include "MtPeopleActions.h"
+#include "MtHeldHost.h"
 
 #include "MeetingChat.h"
 #include "MeetingLocalMedia.h"
@@ -65,18 +66,7 @@ void MtPeopleActions::setSession(QObject *session)
 
 void MtPeopleActions::setHost(Host host, QObject *source)
 {
-    if (m_source)
-        m_source->disconnect(this);
-    m_source = source;
-    m_host.reset();
-    if (source) {
-        m_host = std::move(host);
-        connect(source, &QObject::destroyed, this, [this] {
-            m_host.reset();
-            emit sessionChanged();
-        });
-    }
-    emit sessionChanged();
+    mtHoldHost(this, m_host, m_source, std::move(host), source, [this] { emit sessionChanged(); });
 }
 
 QString MtPeopleActions::title(int count)
