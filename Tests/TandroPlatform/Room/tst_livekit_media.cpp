@@ -16,6 +16,7 @@
 #include "TestEnv.h"
 #include "TestParts.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
@@ -29,6 +30,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <gst/gst.h>
 
 using namespace tandro::room;
 
@@ -249,7 +252,102 @@ private Q_SLOTS:
     // A simulcast layer slower than the camera encodes only its own frame rate.
     void layerPaceKeepsItsFrameRate_data();
     void layerPaceKeepsItsFrameRate();
+    // An encoder slower than its source sends the newest picture, not one from a growing queue.
+    void slowEncoderSendsTheNewestPicture();
 };
+
+namespace {
+
+// The camera hook: paints every frame one grey, the one asked for at the time.
+struct Paint : VideoProcessor
+{
+    std::atomic<int> level{40};
+    std::optional<VideoFrame> process(const VideoFrame &frame) override
+    {
+        auto out = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, frame.width(), frame.height());
+        std::fill_n(out->mutablePlane(0), size_t(out->stride(0)) * size_t(frame.height()), uint8_t(level.load()));
+        std::fill_n(out->mutablePlane(1), size_t(out->stride(1)) * size_t((frame.height() + 1) / 2), uint8_t(128));
+        return VideoFrame{out, frame.timestampNs, frame.rotation};
+    }
+};
+
+// A loaded machine's encoder: each frame takes it `ms` longer, in its own streaming thread.
+struct SlowEncoders
+{
+    std::atomic<int> ms{0};
+    std::atomic<int> frames{0};
+    int probed = 0;
+
+    void slow(GstElement *pipeline)
+    {
+        GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *f = gst_element_get_factory(element);
+            if (f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "vp8enc") == 0) {
+                GstPad *in = gst_element_get_static_pad(element, "sink");
+                gst_pad_add_probe(
+                    in, GST_PAD_PROBE_TYPE_BUFFER,
+                    [](GstPad *, GstPadProbeInfo *, gpointer user) -> GstPadProbeReturn {
+                        auto *self = static_cast<SlowEncoders *>(user);
+                        if (const int wait = self->ms.load()) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                            ++self->frames;
+                        }
+                        return GST_PAD_PROBE_OK;
+                    },
+                    this, nullptr);
+                gst_object_unref(in);
+                ++probed;
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+};
+
+} // namespace
+
+// A screen or a camera without simulcast, one encoder that takes longer per frame than the
+// source gives them (a loaded machine): the others see the source as it is now, a few frames
+// late at most, never the frames that waited behind the encoder for many seconds.
+void TstLiveKitMedia::slowEncoderSendsTheNewestPicture()
+{
+    // Both outlive the meeting, whose capture and streaming threads call them.
+    Paint paint;
+    SlowEncoders slow;
+    Meeting m;
+    QVERIFY(m.join());
+    CameraCaptureOptions camera = smallCamera();
+    camera.fps = 30;
+    auto track = LocalVideoTrack::createCameraTrack(camera);
+    track->capturer().setProcessor(&paint);
+    QVERIFY(wait(track->start()));
+    VideoPublishOptions options;
+    options.simulcast = false;
+    const auto published = wait(m.alice.room->localParticipant().publishVideoTrack(track, options));
+    QVERIFY2(published, published ? "" : qPrintable(published.error().message));
+    const auto near = [&](int level) { return std::abs(m.got.luma.load() - level) < 20; };
+    QVERIFY2(TestEnv::waitFor([&] { return near(40); }, 15000), qPrintable(QString::number(m.got.luma.load())));
+
+    // 150 ms a frame: the camera's 30 fps come six times as fast as the encoder takes them.
+    const auto done = qScopeGuard([&] { slow.ms.store(0); });
+    slow.slow(m.alice.room->session().publisher()->pipeline());
+    QCOMPARE(slow.probed, 1);
+    slow.ms.store(150);
+    // Two seconds of it: a queue that kept every frame would hold ten seconds of pictures.
+    QVERIFY(TestEnv::waitFor([&] { return slow.frames.load() >= 14; }, 20000));
+    paint.level.store(200);
+    QElapsedTimer shown;
+    shown.start();
+    const bool fresh = TestEnv::waitFor([&] { return near(200); }, 4000);
+    QVERIFY2(fresh, qPrintable(QStringLiteral("the new picture had not come after %1 ms (luma %2, %3 slow frames)")
+                                   .arg(shown.elapsed())
+                                   .arg(m.got.luma.load())
+                                   .arg(slow.frames.load())));
+}
 
 void TstLiveKitMedia::layerPaceKeepsItsFrameRate_data()
 {
@@ -732,7 +830,6 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     // Each layer's encoder saw at most the frames the hook passed: a first picture before the
     // 60th means a key frame was made on the server's request, not on the encoder's schedule.
     QVERIFY2(counted.calls.load() < 55, qPrintable(QString::number(counted.calls.load())));
-    track->capturer().setProcessor(nullptr);
 }
 
 void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()

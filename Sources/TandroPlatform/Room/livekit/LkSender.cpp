@@ -92,6 +92,17 @@ GstCaps *opusPreferences(bool stereo)
     return caps;
 }
 
+// A picture source's queue: an encoder slower than the source (a loaded machine, a large screen)
+// takes the newest frames, the older ones waiting for it are dropped. Without a bound the appsrc
+// keeps every frame, and what the others see falls further behind the screen each second.
+void keepNewestFrames(GstElement *src)
+{
+    if (!src)
+        return;
+    g_object_set(src, "max-buffers", guint64(2), nullptr);
+    gst_util_set_object_arg(G_OBJECT(src), "leaky-type", "downstream");
+}
+
 } // namespace
 
 // Simulcast without an encodings API: the transceiver's codec preferences announce the RIDs,
@@ -103,6 +114,7 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
     if (src)
         g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes",
                      guint64(8 << 20), "block", FALSE, nullptr);
+    keepNewestFrames(src);
     GstElement *convert = make("videoconvert");
     GstElement *tee = make("tee");
     GstElement *funnel = make("rtpfunnel");
@@ -279,6 +291,8 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
     }
     g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes", guint64(8 << 20),
                  "block", FALSE, nullptr);
+    if (video)
+        keepNewestFrames(src);
     m_sinkPad = peer.requestSinkPad(m_options.streamId, video);
     if (!m_sinkPad) {
         for (GstElement *e : chain)
