@@ -66,7 +66,7 @@ QCoro::Task<> MeetingSession::startAsHost()
         setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
-    set(m_d->isHost, true, &MeetingSession::whoWhereChanged);
+    m_d->set(m_d->isHost, true, &MeetingSession::whoWhereChanged);
     onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
     co_await m_d->policy->dmLoadWebSettings();
@@ -131,8 +131,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 
     if (r.ok && r.isObject()) {
         const QJsonObject answer = r.object();
-        set(m_d->meetingId, digits, &MeetingSession::whoWhereChanged);
-        set(m_d->isHost, false, &MeetingSession::whoWhereChanged);
+        m_d->set(m_d->meetingId, digits, &MeetingSession::whoWhereChanged);
+        m_d->set(m_d->isHost, false, &MeetingSession::whoWhereChanged);
         onGrant(answer, false);
         if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {
             m_d->waitId = MtJson::str(answer, QStringLiteral("waitId"));
@@ -150,9 +150,9 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     }
     if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
         // Back to the passcode screen: the next try waits for the user.
-        set(m_d->passError,
-            passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
-            &MeetingSession::cardsChanged);
+        m_d->set(m_d->passError,
+                 passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
+                 &MeetingSession::cardsChanged);
         setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
         co_return;
     }
@@ -194,12 +194,12 @@ void MeetingSession::submitPasscode(const QString &typed)
 
 void MeetingSession::enterWaitingRoom(const QString &topic)
 {
-    set(m_d->waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
-    set(m_d->waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
-    set(m_d->waitStatus, QString(), &MeetingSession::waitChanged);
-    set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
-    set(m_d->waitSpin, true, &MeetingSession::waitChanged);
-    set(m_d->waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatus, QString(), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitSpin, true, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
     setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
@@ -228,11 +228,11 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    set(m_d->waitHeadline, headline, &MeetingSession::waitChanged);
-    set(m_d->waitStatus, reason, &MeetingSession::waitChanged);
-    set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitHeadline, headline, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatus, reason, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
-    set(m_d->waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
 }
 
 void MeetingSession::waitPoll()
@@ -264,7 +264,7 @@ void MeetingSession::waitPoll()
                 co_return;
             s.m_d->waitTimer.reset();
             s.m_d->waitId.clear();
-            s.set(s.m_d->isHost, false, &MeetingSession::whoWhereChanged);
+            s.m_d->set(s.m_d->isHost, false, &MeetingSession::whoWhereChanged);
             MtRun::step(QStringLiteral("join: admitted from the waiting room"));
             co_await s.enterRoom(answer, QStringLiteral("Class"));
         } else if (status == QLatin1String("waiting")) {
@@ -272,7 +272,7 @@ void MeetingSession::waitPoll()
         } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
             s.m_d->waitTimer.reset();
             s.m_d->waitId.clear();
-            s.set(s.m_d->waitSpin, false, &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitSpin, false, &MeetingSession::waitChanged);
             QString text;
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
@@ -287,9 +287,9 @@ void MeetingSession::waitPoll()
                            : MtJson::str(answer, QStringLiteral("message"));
             else
                 text = QStringLiteral("The host has removed you from the waiting room.");
-            s.set(s.m_d->waitStatus, text, &MeetingSession::waitChanged);
-            s.set(s.m_d->waitStatusBad, true, &MeetingSession::waitChanged);
-            s.set(s.m_d->waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitStatus, text, &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitStatusBad, true, &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
         }
     }(self, path, waitId);
 }

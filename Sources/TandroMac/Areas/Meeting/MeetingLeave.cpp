@@ -146,9 +146,9 @@ void MeetingSession::showStatus(MtStatusCard card)
     setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    set(m_d->statusLeft, 3, &MeetingSession::cardsChanged);
+    m_d->set(m_d->statusLeft, 3, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
-    after(1000, [self] {
+    m_d->after(1000, [self] {
         if (self)
             self->statusCountdown();
     });
@@ -159,13 +159,13 @@ void MeetingSession::statusCountdown()
     if (!(m_d->mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
           m_d->mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    set(m_d->statusLeft, m_d->statusLeft - 1, &MeetingSession::cardsChanged);
+    m_d->set(m_d->statusLeft, m_d->statusLeft - 1, &MeetingSession::cardsChanged);
     if (m_d->statusLeft < 1) {
         goHome();
         return;
     }
     QPointer<MeetingSession> self(this);
-    after(1000, [self] {
+    m_d->after(1000, [self] {
         if (self)
             self->statusCountdown();
     });
@@ -179,7 +179,7 @@ void MeetingSession::showNotice(const QString &text, int ms, int kind)
     m_d->notice = notice;
     emit noticeChanged();
     QPointer<MeetingSession> self(this);
-    after(ms, [self, id = notice.id] {
+    m_d->after(ms, [self, id = notice.id] {
         if (self && self->m_d->notice && self->m_d->notice->id == id) {
             self->m_d->notice.reset();
             emit self->noticeChanged();

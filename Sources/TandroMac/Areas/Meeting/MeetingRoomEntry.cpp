@@ -98,7 +98,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     emit whoWhereChanged();
     m_d->endingForAll = false;
     m_d->netLostAt.reset();
-    set(m_d->netCard, false, &MeetingSession::cardsChanged);
+    m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
     // The room's own state starts afresh.
     m_d->tileFeature->onRoomEntry();
     m_d->dialogs->setMenu(std::nullopt);
@@ -126,12 +126,12 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     // A new room forgets the gate's drops and the window's memory of the last one.
     m_d->encryption->resetGateDrops();
     windowPort()->resetRoomMemory();
-    set(m_d->welcome, true, &MeetingSession::cardsChanged);
-    set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->set(m_d->welcome, true, &MeetingSession::cardsChanged);
+    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
-    after(2500, [self] {
+    m_d->after(2500, [self] {
         if (self)
-            self->set(self->m_d->welcome, false, &MeetingSession::cardsChanged);
+            self->m_d->set(self->m_d->welcome, false, &MeetingSession::cardsChanged);
     });
     m_d->tileFeature->rebuildTiles();
     m_d->connectUrl = url;
@@ -158,7 +158,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
     m_d->audioPrefs = MtAudioPrefs::load();
-    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, audioManager());
+    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, m_d->audioManager());
     options.defaultAudioPublish = MtSend::voicePublishOptions(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
     m_d->publishedVoice = std::pair(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
     emit audioPrefsChanged();
@@ -224,7 +224,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
              [this] {
                  return windowPort()->x().barsHidden;
              }},
-        audioManager());
+        m_d->audioManager());
     dataOnConnected();
     co_await m_d->encryption->afterConnect();
     if (!self)
@@ -258,7 +258,7 @@ void MeetingSession::runWatchConnect()
     QPointer<MeetingSession> self(this);
     const int gen = m_d->joinGen;
     const int attempt = ++m_d->connectAttempt;
-    after(kConnectWatchMs, [self, gen, attempt] {
+    m_d->after(kConnectWatchMs, [self, gen, attempt] {
         if (!self || !self->m_d->mediaConnecting || self->m_d->joinGen != gen || self->m_d->connectAttempt != attempt ||
             self->m_d->leaving || !self->m_d->room)
             return;
@@ -302,7 +302,7 @@ void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {
     m_d->leaving = true;
     m_d->ignoreDisconnectUntil = m_d->deps.clock->now().addMSecs(ignoreDisconnectMs);
-    set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
     // On the next turn: the caller may be inside a call of the link this stops.
     QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
 }

@@ -86,7 +86,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         if (m_d->netLostAt)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_d->netLostAt.reset();
-        set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
         m_d->localMedia->syncLocalAv();
         m_d->tileFeature->rebuildTiles();
         m_d->encryption->onConnectionChanged();
@@ -150,13 +150,13 @@ void MeetingSession::netLossTick()
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
         m_d->netLostAt.reset();
-        set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
         m_d->leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_d->leaving = false;
             self.showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        set(m_d->netCard, true, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netCard, true, &MeetingSession::cardsChanged);
     }
 }

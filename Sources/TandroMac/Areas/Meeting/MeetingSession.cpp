@@ -54,7 +54,7 @@ ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 
 MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent)
     : ShLiveMeeting(join, parent)
-    , m_d(std::make_unique<State>(std::move(deps), join))
+    , m_d(std::make_unique<State>(*this, std::move(deps), join))
 {
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
     m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
@@ -64,13 +64,14 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
         connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
     m_d->dialogs = new MeetingDialogs({.inRoom = [this] { return m_d->mtPhase.is(MtPhase::Kind::Room); },
-                                    .isHost = [this] { return isHost(); },
-                                    .refreshDevices = [this] { refreshDevices(); },
-                                    .leave = [this] { leaveMeeting(); },
-                                    .cancelJoin = [this] { cancelJoin(); },
-                                    .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
-                                   this);
-    m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
+                                       .isHost = [this] { return isHost(); },
+                                       .refreshDevices = [this] { refreshDevices(); },
+                                       .leave = [this] { leaveMeeting(); },
+                                       .cancelJoin = [this] { cancelJoin(); },
+                                       .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
+                                      this);
+    m_d->devices =
+        new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
     m_d->roomInfo =
         new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                             m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
@@ -83,7 +84,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
                              .roomStart = [this] { return m_d->roomStart; },
                              .grantSettings = [this] { return m_d->grantSettings; },
                              .room = [this] { return room(); },
-                             .audio = [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); },
+                             .audio = [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
                              .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
                              .tileCount = [this] { return int(m_d->tileFeature->tileList().size()); },
                              .firstRoomInfo = [this] { onFirstRoomInfo(); },
@@ -230,12 +231,6 @@ void MeetingSession::setMtPhase(const MtPhase &phase)
     emit cardsChanged();
 }
 
-void MeetingSession::after(int ms, std::function<void()> work)
-{
-    // The timer lives as long as the session; work checks what it needs when it fires.
-    m_d->pending.push_back(m_d->deps.clock->schedule(ms, false, std::move(work)));
-}
-
 void MeetingSession::start()
 {
     if (m_d->joinGen != 0 || m_d->isSample)
@@ -300,15 +295,10 @@ tandro::room::MediaDevices &MeetingSession::mediaDevices() const
     return m_d->deps.audio ? m_d->deps.audio->devices() : tandro::room::MediaDevices::shared();
 }
 
-tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
-{
-    return m_d->deps.audio ? *m_d->deps.audio : tandro::room::AudioDeviceManager::shared();
-}
-
 void MeetingSession::watchDevices()
 {
     // A device plugged in or out shows in the open lists at once.
-    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+    connect(&m_d->audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
         using K = MtPhase::Kind;
         if (m_d->leaving || !(m_d->mtPhase.is(K::Room) || m_d->mtPhase.is(K::Prejoin) || m_d->mtPhase.is(K::Waiting)))
             return;
@@ -344,7 +334,7 @@ void MeetingSession::tickRoomTimer()
     const QDateTime now = m_d->deps.clock->now();
     m_d->roomInfo->advanceClock();
     if (m_d->connectingCard && m_d->roomStart.isValid() && m_d->roomStart.secsTo(now) > 30)
-        set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+        m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
     m_d->roomInfo->syncVolBanner();
     m_d->reactions->pruneFloats();
     netLossTick();
@@ -359,7 +349,7 @@ void MeetingSession::tickRoomTimer()
     m_d->recorder->recSyncLocal();
     windowPort()->layoutBeaconTick();
     windowPort()->tick();
-    hooks().a11yDimSync();
+    m_d->hooks().a11yDimSync();
     if (!self)
         return;
     m_d->policy->dmEntryTick();
@@ -371,7 +361,7 @@ void MeetingSession::onRoomInfo(bool recording)
 {
     if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
-    set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+    m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
     m_d->roomInfo->onRoomInfo(recording);
 }
 
@@ -485,11 +475,6 @@ bool MeetingSession::echoCancel() const
 MtMicMeter *MeetingSession::micMeter() const
 {
     return m_d->micMeter;
-}
-
-const MtAudioPrefs &MeetingSession::audioPrefs() const
-{
-    return m_d->audioPrefs;
 }
 
 tandro::room::RoomClient *MeetingSession::room() const
@@ -632,11 +617,6 @@ QString MeetingSession::chatIdentity() const
     return m_d->chatIdentity;
 }
 
-QString MeetingSession::roomJoinUrl() const
-{
-    return m_d->roomJoinUrl;
-}
-
 const std::optional<QJsonObject> &MeetingSession::grantSettings() const
 {
     return m_d->grantSettings;
@@ -742,11 +722,6 @@ bool MeetingSession::isSample() const
     return m_d->isSample;
 }
 
-void MeetingSession::setSample(bool on)
-{
-    m_d->isSample = on;
-}
-
 const QSet<QString> &MeetingSession::statsOn() const
 {
     return m_d->stats->statsOn();
@@ -760,11 +735,6 @@ bool MeetingSession::avSettling() const
 void MeetingSession::endFromClose()
 {
     m_d->dialogs->endFromClose();
-}
-
-bool MeetingSession::endingForAll() const
-{
-    return m_d->endingForAll;
 }
 
 QString MeetingSession::chatToken() const
@@ -809,5 +779,5 @@ tandro::room::AudioDeviceManager *MeetingSession::audioDevices() const
 
 void MeetingSession::setJoinName(const QString &name)
 {
-    set(m_d->joinName, name, &MeetingSession::whoWhereChanged);
+    m_d->set(m_d->joinName, name, &MeetingSession::whoWhereChanged);
 }

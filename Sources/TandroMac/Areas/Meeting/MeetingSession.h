@@ -4,62 +4,29 @@
 // state notifies in groups that change together. Main thread; work that waits holds the
 // session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
-#include "CaptionsController.h"
-#include "MtB3.h"
+#include "MeetingChat.h"
+#include "MeetingDataChannel.h"
+#include "MeetingDevices.h"
+#include "MeetingDialogs.h"
+#include "MeetingEncryption.h"
+#include "MeetingHostTools.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingPolicy.h"
+#include "MeetingReactions.h"
+#include "MeetingRecording.h"
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
+#include "MeetingWindowPort.h"
 #include "MtClock.h"
-#include "MtMiniModel.h"
-#include "MtMeetingValues.h"
-#include "MtNotice.h"
+#include "MtMicLevel.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
-#include "MtRun.h"
-#include "MtStats.h"
-#include "ShareController.h"
-
-#include "MeetingRoomInfo.h"
-#include "MeetingTiles.h"
-#include "MtB5.h"
-#include "MtAudioFx.h"
-#include "MtMicLevel.h"
-#include "MtSpoken.h"
-#include "MtDevice.h"
-#include "MtDialog.h"
-#include "MtFloatReaction.h"
-#include "MtMenu.h"
-#include "MtPolicy.h"
-#include "MtRecord.h"
-#include "MeetingRecording.h"
-#include "MeetingDevices.h"
-#include "MeetingChat.h"
-#include "MeetingDataChannel.h"
-#include "MeetingReactions.h"
-#include "MeetingDialogs.h"
-#include "MeetingHostTools.h"
-#include "MeetingPolicy.h"
-#include "MeetingWindowPort.h"
-#include "MtShareControl.h"
-#include "MtTileList.h"
-
-#include "MtCamTierPlan.h"
-#include "RoomTypes.h"
-#include "RoomError.h"
-
 #include "ShLiveMeeting.h"
 
-#include "MeetingEncryption.h"
-#include "MeetingLocalMedia.h"
-
 #include <QCoroTask>
-#include <QJsonObject>
-#include <QPointer>
-#include <QQmlEngine>
-#include <QSet>
-#include <QUrl>
-#include <QVariantList>
 
-#include <deque>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,21 +34,17 @@ namespace tandro::room {
 class AudioDeviceManager;
 class FrameCryptor;
 class MediaDevices;
-class RemoteParticipant;
-struct CameraCaptureOptions;
 } // namespace tandro::room
 
+class CaptionsController;
 class MtAppLink;
 class MtAudioHardware;
-class MtSounds;
-class MtTileLayers;
-class MtSendPlan;
-
-class MtRoomEvents;
-class ShListModel;
-struct InputEvent;
 class MtRoomFactory;
-struct MtApiResult;
+class MtShareControl;
+class MtSounds;
+class QJsonObject;
+struct MtDialog;
+struct MtNotice;
 
 class MeetingSession : public ShLiveMeeting
 {
@@ -120,7 +83,6 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
-    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     // The window's behaviour; the view binds to it.
     Q_PROPERTY(MeetingWindowPort *window READ windowPort NOTIFY windowChanged)
     // The menus and dialogs.
@@ -129,7 +91,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString selfName READ selfName NOTIFY whoWhereChanged)
     // The end menus' "Give feedback": the feedback window opens once the meeting is left.
     Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY giveFeedbackChanged)
-    // ---- end of the window behaviour block ----
+    // Before the room: the pre-join card and the shared camera preview (MtPrejoin.cpp).
+    Q_PROPERTY(MtPrejoin *prejoin READ prejoin CONSTANT)
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -213,7 +176,6 @@ public:
     // The microphone button's level: metered from the room's connect to its tear-down.
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const;
-    const MtAudioPrefs &audioPrefs() const;
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
@@ -261,7 +223,6 @@ public:
     bool mediaConnecting() const;
     QString waitId() const;
     QString chatIdentity() const;
-    QString roomJoinUrl() const;
     const std::optional<QJsonObject> &grantSettings() const;
     QString selfName() const;
 
@@ -294,7 +255,6 @@ public:
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const;
-    void setSample(bool on);
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
@@ -314,7 +274,6 @@ public:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    bool endingForAll() const;
     QString chatToken() const;
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
@@ -336,11 +295,6 @@ public:
 
 signals:
     void windowChanged();
-
-public:
-    // ---- end of the window behaviour block ----
-
-signals:
     // The published state, in groups that change together. The phase and its cards: failText,
     // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
     void cardsChanged();
@@ -358,14 +312,6 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
-    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
-    void after(int ms, std::function<void()> work);
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -375,10 +321,6 @@ private:
     // A change of the encryption mode: the media connect again on the kept seat, without loss.
     void reconnectMedia(int ignoreDisconnectMs);
     QCoro::Task<> runReconnectMedia();
-
-    // ---- Before the room: the pre-join card, the shared camera preview and the sample
-    // meeting of screenshot mode (MtPrejoin.cpp, MeetingSample.cpp). ----
-    Q_PROPERTY(MtPrejoin *prejoin READ prejoin CONSTANT)
 
 public:
     // The sample meeting for a screenshot kind ("prejoin", "waiting", or a room kind): it never
@@ -397,15 +339,12 @@ public:
 private:
     void sampleRoom();
     void watchDevices();
-    MeetingWindowPort &hooks() const { return *windowPort(); }
-    tandro::room::AudioDeviceManager &audioManager() const;
     void initDataSide();
     void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();
     void dataOnTearDown();
 
-    // The session's state (MeetingSessionState.h).
-    struct State;
+    struct State; // MeetingSessionState.h
     std::unique_ptr<State> m_d;
 };

@@ -4,29 +4,79 @@
 
 #include "MeetingSession.h"
 
+#include "AudioDeviceManager.h"
+#include "CaptionsController.h"
 #include "MeetingJoin.h"
+#include "MtAudioFx.h"
+#include "MtB3.h"
+#include "MtB5.h"
+#include "MtCamTierPlan.h"
 #include "MtClock.h"
+#include "MtDevice.h"
+#include "MtDialog.h"
+#include "MtFloatReaction.h"
+#include "MtMeetingValues.h"
+#include "MtMenu.h"
+#include "MtMiniModel.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
+#include "MtPolicy.h"
+#include "MtRecord.h"
+#include "MtRun.h"
+#include "MtShareControl.h"
+#include "MtSpoken.h"
 #include "MtStats.h"
+#include "MtTileList.h"
+#include "RoomError.h"
+#include "RoomTypes.h"
+#include "ShareController.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class MtRoomEvents;
+
 struct MeetingSession::State
 {
-    State(Deps deps, const MeetingJoin &join)
-        : deps(std::move(deps))
+    State(MeetingSession &session, Deps deps, const MeetingJoin &join)
+        : session(session)
+        , deps(std::move(deps))
         , topic(join.title)
         , isHost(join.asHost)
         , meetingId(join.code)
     {
     }
+
+    // Sets a published field and tells its group when it changed.
+    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit(session.*changed)();
+    }
+    // The timer lives as long as the session; work checks what it needs when it fires.
+    void after(int ms, std::function<void()> work)
+    {
+        pending.push_back(deps.clock->schedule(ms, false, std::move(work)));
+    }
+    tandro::room::AudioDeviceManager &audioManager() const
+    {
+        return deps.audio ? *deps.audio : tandro::room::AudioDeviceManager::shared();
+    }
+    MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
+
+    MeetingSession &session;
 
     Deps deps;
     std::unique_ptr<tandro::room::RoomClient> room;

@@ -58,7 +58,7 @@ void MeetingSession::syncAudioPrefs(bool force)
     if (!force && prefs == m_d->audioPrefs)
         return;
     m_d->audioPrefs = prefs;
-    hook.apply(prefs, audioManager());
+    hook.apply(prefs, m_d->audioManager());
     TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine() +
                  (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
     // The running microphone takes the new switches at once; a later one gets them from the room.
@@ -158,7 +158,7 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
     if (first)
         return;
     TdxLog::line(QStringLiteral("audio: the devices changed - following"));
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_d->audioManager();
     QStringList gone;
     // An empty device follows the system's default; the user's choice stays for when it returns.
     if (const auto mic = listedDevice(audio.inputDevices(), m_d->devices->micId());
