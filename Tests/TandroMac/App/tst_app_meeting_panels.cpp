@@ -1,3 +1,5 @@
+#include "CaptionsController.h"
+#include "MtSpoken.h"
 #include "DataWorld.h"
 #include "AppWindows.h"
 #include "QuickFind.h"

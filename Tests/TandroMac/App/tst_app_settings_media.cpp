@@ -3,6 +3,7 @@
 // page previews the camera with a chosen background and filter and saves a video diagnostic;
 // the Audio page's tests play and record; the Statistics page shows a running meeting's
 // figures. With TANDRO_GRAB_DIR set, the pages are saved there in light and dark.
+#include "CaptionsController.h"
 #include "MeetingWorld.h"
 #include "AppWindows.h"
 

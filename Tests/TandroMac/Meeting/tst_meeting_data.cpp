@@ -2,6 +2,7 @@
 // chat, reactions and hands, the sender checks, and the host's tools taking effect on a guest.
 #include "DataWorld.h"
 #include "MeetingWindowPort.h"
+#include "MtRecord.h"
 #include "MtSounds.h"
 #include "LocalParticipant.h"
 #include "LocalVideoTrack.h"

@@ -4,6 +4,7 @@
 #include "DataWorld.h"
 #include "HangingRoom.h"
 #include "MtOnce.h"
+#include "MtShareControl.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 

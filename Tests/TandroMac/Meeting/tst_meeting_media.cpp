@@ -1,6 +1,7 @@
 // In the room with devices and media: the first publish and its second try, the host's rules
 // on the buttons, the room clock's periodic work, sounds by rule, and three participants whose
 // tiles and active speaker follow their cameras, microphones and test tones.
+#include "MtShareControl.h"
 #include "MeetingWindowBehaviour.h"
 #include "MeetingWorld.h"
 #include "MtAppLink.h"

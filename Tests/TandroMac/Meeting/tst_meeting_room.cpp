@@ -1,6 +1,7 @@
 // In the room: two sessions through the stand-in service, room events, disconnect reasons,
 // network loss, leaving and ending for everyone.
 #include "MeetingWorld.h"
+#include "MtNotice.h"
 #include "Pasteboard.h"
 #include "ServiceWebSettings.h"
 #include "TestEnv.h"

@@ -1,6 +1,7 @@
 // The meeting window's behaviour in the room: the bars and the Alt-alone toggle, the settings
 // that keep them visible, full screen, push-to-talk, the screen lock, gallery paging, the
 // in-meeting shortcuts, the layout broadcast and the mini window on minimise and restore.
+#include "MtSpoken.h"
 #include "MeetingWorld.h"
 #include "TestEnv.h"
 

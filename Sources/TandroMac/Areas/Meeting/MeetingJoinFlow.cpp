@@ -1,5 +1,6 @@
 // The join: the host's seat, a participant's join with passcode and waiting room.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 #include "MtShared.h"
 
 #include "MtApi.h"
@@ -52,8 +53,8 @@ QCoro::Task<> MeetingSession::startAsHost()
         body.insert(QStringLiteral("e2ee"), 1);
     MtRun::step(QStringLiteral("join: asking for the host's seat"));
     const MtApiResult r = co_await MtApi::call(
-        QStringLiteral("POST"), QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/host-token"), body);
-    if (!self || m_leaving)
+        QStringLiteral("POST"), QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/host-token"), body);
+    if (!self || m_d->leaving)
         co_return;
     MtRun::step(answered(QStringLiteral("host-token"), r));
     if (!r.ok) {
@@ -65,29 +66,29 @@ QCoro::Task<> MeetingSession::startAsHost()
         setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
-    set(m_isHost, true, &MeetingSession::whoWhereChanged);
+    m_d->set(m_d->isHost, true, &MeetingSession::whoWhereChanged);
     onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
-    co_await m_policy->dmLoadWebSettings();
-    if (!self || m_leaving)
+    co_await m_d->policy->dmLoadWebSettings();
+    if (!self || m_d->leaving)
         co_return;
-    m_prejoin->hostVideoWithoutPreview();
+    m_d->prejoin->hostVideoWithoutPreview();
     co_await enterRoom(grant, join().title);
 }
 
 QCoro::Task<> MeetingSession::joinById(QString passcode)
 {
     QPointer<MeetingSession> self(this);
-    const int gen = ++m_joinGen;
+    const int gen = ++m_d->joinGen;
     const QString digits = MtText::digits(join().code);
     if (digits.size() != 10) {
         setMtPhase(MtPhase::failed(QStringLiteral("A Meeting ID is 10 digits.")));
         co_return;
     }
-    if (!m_mtPhase.is(MtPhase::Kind::Prejoin))
+    if (!m_d->mtPhase.is(MtPhase::Kind::Prejoin))
         setMtPhase(MtPhase::of(MtPhase::Kind::Joining));
     auto moved = [&] {
-        return !self || m_joinGen != gen || m_leaving;
+        return !self || m_d->joinGen != gen || m_d->leaving;
     };
 
     if (signedIn()) {
@@ -104,7 +105,7 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     }
 
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")}};
-    QString name = m_joinName;
+    QString name = m_d->joinName;
     if (name.isEmpty())
         name = join().displayName;
     if (name.isEmpty() && AppState::shared().user())
@@ -118,7 +119,7 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
         body.insert(QStringLiteral("passcode"), passcode);
     if (e2eeWanted())
         body.insert(QStringLiteral("e2ee"), 1);
-    m_pendingPass = passcode;
+    m_d->pendingPass = passcode;
     // The passcode travels in the body only; the log says whether there was one.
     MtRun::step(QStringLiteral("join: asking to join as a participant") +
                 (passcode.isEmpty() ? QString() : QStringLiteral(" (with a passcode)")));
@@ -130,11 +131,11 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 
     if (r.ok && r.isObject()) {
         const QJsonObject answer = r.object();
-        set(m_meetingId, digits, &MeetingSession::whoWhereChanged);
-        set(m_isHost, false, &MeetingSession::whoWhereChanged);
+        m_d->set(m_d->meetingId, digits, &MeetingSession::whoWhereChanged);
+        m_d->set(m_d->isHost, false, &MeetingSession::whoWhereChanged);
         onGrant(answer, false);
         if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {
-            m_waitId = MtJson::str(answer, QStringLiteral("waitId"));
+            m_d->waitId = MtJson::str(answer, QStringLiteral("waitId"));
             MtRun::step(QStringLiteral("join: placed in the waiting room"));
             enterWaitingRoom(MtJson::str(answer, QStringLiteral("topic")));
             waitingText(answer);
@@ -149,9 +150,9 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     }
     if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
         // Back to the passcode screen: the next try waits for the user.
-        set(m_passError,
-            passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
-            &MeetingSession::cardsChanged);
+        m_d->set(m_d->passError,
+                 passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
+                 &MeetingSession::cardsChanged);
         setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
         co_return;
     }
@@ -160,25 +161,25 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 
 void MeetingSession::onGrant(const QJsonObject &grant, bool host)
 {
-    m_grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
+    m_d->grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
     // Each grant's room gets its first room information handled afresh.
-    m_roomInfo->onGrant();
+    m_d->roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
     MtSecurity security = this->hostToolsFeature()->security();
     security.allowReactions = true;
     security.allowPrivateChat = true;
-    m_hostTools->setSecurity(security);
-    m_reactions->setAllowed({});
-    m_encryption->onGrant();
-    m_recorder->recOnGrant(grant);
-    if (host || !m_grantSettings)
+    m_d->hostTools->setSecurity(security);
+    m_d->reactions->setAllowed({});
+    m_d->encryption->onGrant();
+    m_d->recorder->recOnGrant(grant);
+    if (host || !m_d->grantSettings)
         return;
-    if (MtJson::flag(*m_grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
-        m_localMedia->setMicOn(false);
+    if (MtJson::flag(*m_d->grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
+        m_d->localMedia->setMicOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
     }
-    if (MtJson::flag(*m_grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
-        m_localMedia->setCamOn(false);
+    if (MtJson::flag(*m_d->grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
+        m_d->localMedia->setCamOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
     }
 }
@@ -193,22 +194,22 @@ void MeetingSession::submitPasscode(const QString &typed)
 
 void MeetingSession::enterWaitingRoom(const QString &topic)
 {
-    set(m_waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
-    set(m_waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
-    set(m_waitStatus, QString(), &MeetingSession::waitChanged);
-    set(m_waitStatusBad, false, &MeetingSession::waitChanged);
-    set(m_waitSpin, true, &MeetingSession::waitChanged);
-    set(m_waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatus, QString(), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitSpin, true, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
     setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
 
 void MeetingSession::restartWaitPoll()
 {
-    if (m_waitTimer)
-        m_waitTimer->cancel();
+    if (m_d->waitTimer)
+        m_d->waitTimer->cancel();
     QPointer<MeetingSession> self(this);
-    m_waitTimer = m_deps.clock->schedule(kWaitPollMs, true, [self] {
+    m_d->waitTimer = m_d->deps.clock->schedule(kWaitPollMs, true, [self] {
         if (self)
             self->waitPoll();
     });
@@ -216,7 +217,7 @@ void MeetingSession::restartWaitPoll()
 
 void MeetingSession::waitingText(const QJsonObject &answer)
 {
-    if (m_waitId.isEmpty() || answer.isEmpty() || !answer.value(QStringLiteral("waitReason")).isString())
+    if (m_d->waitId.isEmpty() || answer.isEmpty() || !answer.value(QStringLiteral("waitReason")).isString())
         return;
     const QString reason = MtJson::str(answer, QStringLiteral("waitReason")) == QLatin1String("host_not_started")
                                ? QStringLiteral("Waiting for the host to start this meeting.")
@@ -227,32 +228,33 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    set(m_waitHeadline, headline, &MeetingSession::waitChanged);
-    set(m_waitStatus, reason, &MeetingSession::waitChanged);
-    set(m_waitStatusBad, false, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitHeadline, headline, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatus, reason, &MeetingSession::waitChanged);
+    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
-    set(m_waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
+    m_d->set(m_d->waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
 }
 
 void MeetingSession::waitPoll()
 {
-    if (m_waitId.isEmpty()) {
-        m_waitTimer.reset();
+    if (m_d->waitId.isEmpty()) {
+        m_d->waitTimer.reset();
         return;
     }
-    if (m_waitPollBusy)
+    if (m_d->waitPollBusy)
         return;
-    m_waitPollBusy = true;
+    m_d->waitPollBusy = true;
     QPointer<MeetingSession> self(this);
-    const QString waitId = m_waitId;
-    const QString path = QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/wait/") + waitId;
+    const QString waitId = m_d->waitId;
+    const QString path = QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/wait/") + waitId;
     [](QPointer<MeetingSession> self, QString path, QString waitId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path, std::nullopt, QString());
         if (!self)
             co_return;
         MeetingSession &s = *self;
-        s.m_waitPollBusy = false;
-        if (!s.m_mtPhase.is(MtPhase::Kind::Waiting) || s.m_waitId != waitId || !r.ok || !r.isObject() || s.m_leaving)
+        s.m_d->waitPollBusy = false;
+        if (!s.m_d->mtPhase.is(MtPhase::Kind::Waiting) || s.m_d->waitId != waitId || !r.ok || !r.isObject() ||
+            s.m_d->leaving)
             co_return;
         const QJsonObject answer = r.object();
         const QString status = MtJson::str(answer, QStringLiteral("status"));
@@ -260,17 +262,17 @@ void MeetingSession::waitPoll()
             s.onGrant(answer, false);
             if (MtJson::str(answer, QStringLiteral("token")).isEmpty())
                 co_return;
-            s.m_waitTimer.reset();
-            s.m_waitId.clear();
-            s.set(s.m_isHost, false, &MeetingSession::whoWhereChanged);
+            s.m_d->waitTimer.reset();
+            s.m_d->waitId.clear();
+            s.m_d->set(s.m_d->isHost, false, &MeetingSession::whoWhereChanged);
             MtRun::step(QStringLiteral("join: admitted from the waiting room"));
             co_await s.enterRoom(answer, QStringLiteral("Class"));
         } else if (status == QLatin1String("waiting")) {
             s.waitingText(answer);
         } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
-            s.m_waitTimer.reset();
-            s.m_waitId.clear();
-            s.set(s.m_waitSpin, false, &MeetingSession::waitChanged);
+            s.m_d->waitTimer.reset();
+            s.m_d->waitId.clear();
+            s.m_d->set(s.m_d->waitSpin, false, &MeetingSession::waitChanged);
             QString text;
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
@@ -285,9 +287,9 @@ void MeetingSession::waitPoll()
                            : MtJson::str(answer, QStringLiteral("message"));
             else
                 text = QStringLiteral("The host has removed you from the waiting room.");
-            s.set(s.m_waitStatus, text, &MeetingSession::waitChanged);
-            s.set(s.m_waitStatusBad, true, &MeetingSession::waitChanged);
-            s.set(s.m_waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitStatus, text, &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitStatusBad, true, &MeetingSession::waitChanged);
+            s.m_d->set(s.m_d->waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
         }
     }(self, path, waitId);
 }

@@ -1,5 +1,6 @@
 // The ways out of a meeting, the end cards and the notices.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 
 #include "MtFeedbackOpener.h"
 #include "SettingsStore.h"
@@ -19,33 +20,33 @@
 QCoro::Task<> MeetingSession::tearDown()
 {
     QPointer<MeetingSession> self(this);
-    m_prejoin->stopPreview();
+    m_d->prejoin->stopPreview();
     windowPort()->tearDown();
-    m_micMeter->detach();
-    for (MtRepeater *timer : {&m_waitTimer}) {
+    m_d->micMeter->detach();
+    for (MtRepeater *timer : {&m_d->waitTimer}) {
         if (*timer)
             (*timer)->cancel();
         timer->reset();
     }
     // Pending recording grace timers, the window's and the small views' state.
-    m_roomInfo->onTearDown();
+    m_d->roomInfo->onTearDown();
     dataOnTearDown();
-    m_hostTools->onTearDown();
-    m_policy->onTearDown();
+    m_d->hostTools->onTearDown();
+    m_d->policy->onTearDown();
 
-    m_tileFeature->b4TearDown();
-    m_stats->stop(m_mtPhase.is(MtPhase::Kind::Room));
-    m_recorder->postAdminLock(false);
-    m_encryption->stop();
-    m_dialogs->setMenu(std::nullopt);
-    if (m_dialogs->dialog())
-        m_dialogs->setDialog(std::nullopt);
+    m_d->tileFeature->b4TearDown();
+    m_d->stats->stop(m_d->mtPhase.is(MtPhase::Kind::Room));
+    m_d->recorder->postAdminLock(false);
+    m_d->encryption->stop();
+    m_d->dialogs->setMenu(std::nullopt);
+    if (m_d->dialogs->dialog())
+        m_d->dialogs->setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
     if (!self)
         co_return;
-    m_events->take();
-    m_tileFeature->onRoomClosed();
+    m_d->events->take();
+    m_d->tileFeature->onRoomClosed();
 }
 
 void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)
@@ -67,22 +68,22 @@ void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)
 
 void MeetingSession::leaveMeeting()
 {
-    if (m_leaving)
+    if (m_d->leaving)
         return;
-    m_leaving = true;
-    const bool wasHost = m_isHost;
+    m_d->leaving = true;
+    const bool wasHost = m_d->isHost;
     const bool inRoomNow = inRoom();
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
     // The service hears that the host went: a meeting nobody may be in without its host sends
     // the others back to wait for it. The answer changes nothing here.
-    if (wasHost && inRoomNow && !m_meetingId.isEmpty())
-        MtApi::call(QStringLiteral("POST"), QStringLiteral("/meetings/") + m_meetingId + QStringLiteral("/host/leave"),
-                    QJsonObject());
+    if (wasHost && inRoomNow && !m_d->meetingId.isEmpty())
+        MtApi::call(QStringLiteral("POST"),
+                    QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/host/leave"), QJsonObject());
     afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
-        self.m_leaving = false;
-        if (inRoomNow && self.m_giveFeedback)
+        self.m_d->leaving = false;
+        if (inRoomNow && self.m_d->giveFeedback)
             if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
-                feedback->open(self.m_meetingId, self.selfName());
+                feedback->open(self.m_d->meetingId, self.selfName());
         if (inRoomNow && !wasHost)
             self.showStatus(MtStatusCard::YouLeft);
         else
@@ -92,11 +93,11 @@ void MeetingSession::leaveMeeting()
 
 void MeetingSession::endForAll()
 {
-    if (m_leaving)
+    if (m_d->leaving)
         return;
-    m_leaving = true;
-    m_endingForAll = true;
-    const QString id = m_meetingId;
+    m_d->leaving = true;
+    m_d->endingForAll = true;
+    const QString id = m_d->meetingId;
     MtRun::step(QStringLiteral("leave: End meeting for all chosen"));
     // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
     QMetaObject::invokeMethod(
@@ -115,10 +116,10 @@ void MeetingSession::endForAll()
                 co_await self->tearDown();
                 if (!self)
                     co_return;
-                self->m_leaving = false;
-                if (self->m_giveFeedback)
+                self->m_d->leaving = false;
+                if (self->m_d->giveFeedback)
                     if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
-                        feedback->open(self->m_meetingId, self->selfName());
+                        feedback->open(self->m_d->meetingId, self->selfName());
                 self->goHome();
             }(self, id);
         },
@@ -127,16 +128,16 @@ void MeetingSession::endForAll()
 
 void MeetingSession::toggleGiveFeedback()
 {
-    m_giveFeedback = !m_giveFeedback;
-    SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_giveFeedback);
+    m_d->giveFeedback = !m_d->giveFeedback;
+    SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_d->giveFeedback);
     emit giveFeedbackChanged();
 }
 
 void MeetingSession::cancelJoin()
 {
     MtRun::step(QStringLiteral("leave: the join was cancelled before the room opened"));
-    m_leaving = true;
-    ++m_joinGen;
+    m_d->leaving = true;
+    ++m_d->joinGen;
     afterTearDown([](MeetingSession &self) { self.goHome(); });
 }
 
@@ -145,9 +146,9 @@ void MeetingSession::showStatus(MtStatusCard card)
     setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    set(m_statusLeft, 3, &MeetingSession::cardsChanged);
+    m_d->set(m_d->statusLeft, 3, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
-    after(1000, [self] {
+    m_d->after(1000, [self] {
         if (self)
             self->statusCountdown();
     });
@@ -155,16 +156,16 @@ void MeetingSession::showStatus(MtStatusCard card)
 
 void MeetingSession::statusCountdown()
 {
-    if (!(m_mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
-          m_mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
+    if (!(m_d->mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
+          m_d->mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    set(m_statusLeft, m_statusLeft - 1, &MeetingSession::cardsChanged);
-    if (m_statusLeft < 1) {
+    m_d->set(m_d->statusLeft, m_d->statusLeft - 1, &MeetingSession::cardsChanged);
+    if (m_d->statusLeft < 1) {
         goHome();
         return;
     }
     QPointer<MeetingSession> self(this);
-    after(1000, [self] {
+    m_d->after(1000, [self] {
         if (self)
             self->statusCountdown();
     });
@@ -174,13 +175,13 @@ void MeetingSession::showNotice(const QString &text, int ms, int kind)
 {
     if (text.isEmpty() || !inRoom())
         return;
-    const MtNotice notice{++m_noticeSeq, text, kind};
-    m_notice = notice;
+    const MtNotice notice{++m_d->noticeSeq, text, kind};
+    m_d->notice = notice;
     emit noticeChanged();
     QPointer<MeetingSession> self(this);
-    after(ms, [self, id = notice.id] {
-        if (self && self->m_notice && self->m_notice->id == id) {
-            self->m_notice.reset();
+    m_d->after(ms, [self, id = notice.id] {
+        if (self && self->m_d->notice && self->m_d->notice->id == id) {
+            self->m_d->notice.reset();
             emit self->noticeChanged();
         }
     });
@@ -213,14 +214,14 @@ QString MeetingSession::inviteLinkFor(const QString &joinUrl, const QString &web
 QString MeetingSession::inviteLink() const
 {
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
-    if (!m_roomJoinUrl.isEmpty())
-        return m_policy->dmInvite(m_roomJoinUrl);
-    return inviteLinkFor(m_roomJoinUrl, ShAuthLinks::webBase(), m_meetingId, m_hostTools->roomPass());
+    if (!m_d->roomJoinUrl.isEmpty())
+        return m_d->policy->dmInvite(m_d->roomJoinUrl);
+    return inviteLinkFor(m_d->roomJoinUrl, ShAuthLinks::webBase(), m_d->meetingId, m_d->hostTools->roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
     Pasteboard::shared().setText(
-        m_policy->dmInvite(MtText::inviteClip(inviteLink(), m_meetingId, m_hostTools->roomPass())));
+        m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), m_d->meetingId, m_d->hostTools->roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

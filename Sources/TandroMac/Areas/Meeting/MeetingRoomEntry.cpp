@@ -1,5 +1,6 @@
 // Room entry and the media connection with its watchdog.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 #include "MtShared.h"
 
 #include "MtSend.h"
@@ -77,35 +78,35 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     const QString host = QUrl(url).host();
     MtRun::step(QStringLiteral("join: accepted - opening the room on ") +
                 (host.isEmpty() ? QStringLiteral("an unreadable address") : host));
-    m_chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
-    m_chatIdentity = jwtIdentity(m_chatToken);
-    m_roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
-    QString pass = m_isHost ? QString() : m_pendingPass;
+    m_d->chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
+    m_d->chatIdentity = jwtIdentity(m_d->chatToken);
+    m_d->roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
+    QString pass = m_d->isHost ? QString() : m_d->pendingPass;
     const QString grantPass = MtJson::str(grant, QStringLiteral("passcode"));
     if (!grantPass.isEmpty())
         pass = grantPass;
-    else if (m_pendingPass.size() >= 13)
+    else if (m_d->pendingPass.size() >= 13)
         pass.clear();
-    m_hostTools->setRoomPass(pass);
+    m_d->hostTools->setRoomPass(pass);
     QString title = MtJson::str(grant, QStringLiteral("topic"));
     if (title.isEmpty())
         title = join().title;
     if (title.isEmpty())
         title = fallbackTopic;
     // The invite link follows the grant's link and passcode too.
-    m_topic = title;
+    m_d->topic = title;
     emit whoWhereChanged();
-    m_endingForAll = false;
-    m_netLostAt.reset();
-    set(m_netCard, false, &MeetingSession::cardsChanged);
+    m_d->endingForAll = false;
+    m_d->netLostAt.reset();
+    m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
     // The room's own state starts afresh.
-    m_tileFeature->onRoomEntry();
-    m_dialogs->setMenu(std::nullopt);
-    m_roomInfo->onRoomEntry();
-    m_localMedia->setAudioLeft(false);
+    m_d->tileFeature->onRoomEntry();
+    m_d->dialogs->setMenu(std::nullopt);
+    m_d->roomInfo->onRoomEntry();
+    m_d->localMedia->setAudioLeft(false);
     {
         MtSecurity security = this->hostToolsFeature()->security();
-        if (!m_isHost) {
+        if (!m_d->isHost) {
             security.allowChat = true;
             security.allowShare = true;
             security.allowUnmute = true;
@@ -114,152 +115,156 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         security.allowVideo = true;
         security.multiShare = false;
         security.shareTakeover = false;
-        m_hostTools->setSecurity(security);
+        m_d->hostTools->setSecurity(security);
     }
-    m_roomStart = m_deps.clock->now();
-    m_policy->onRoomEntry();
+    m_d->roomStart = m_d->deps.clock->now();
+    m_d->policy->onRoomEntry();
     dataOnRoomEntry();
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     windowPort()->enterRoom();
-    m_tileFeature->b4EnterRoom();
+    m_d->tileFeature->b4EnterRoom();
     // A new room forgets the gate's drops and the window's memory of the last one.
-    m_encryption->resetGateDrops();
+    m_d->encryption->resetGateDrops();
     windowPort()->resetRoomMemory();
-    set(m_welcome, true, &MeetingSession::cardsChanged);
-    set(m_connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->set(m_d->welcome, true, &MeetingSession::cardsChanged);
+    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
     QPointer<MeetingSession> self(this);
-    after(2500, [self] {
+    m_d->after(2500, [self] {
         if (self)
-            self->set(self->m_welcome, false, &MeetingSession::cardsChanged);
+            self->m_d->set(self->m_d->welcome, false, &MeetingSession::cardsChanged);
     });
-    m_tileFeature->rebuildTiles();
-    m_connectUrl = url;
-    m_connectToken = token;
+    m_d->tileFeature->rebuildTiles();
+    m_d->connectUrl = url;
+    m_d->connectToken = token;
     co_await connectMedia(url, token);
 }
 
 QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(this);
-    m_encryption->beforeConnect();
-    if (m_room)
-        m_room->removeDelegate(m_events);
-    m_room = m_deps.rooms ? m_deps.rooms->makeRoom(url) : nullptr;
-    if (!m_room) {
+    m_d->encryption->beforeConnect();
+    if (m_d->room)
+        m_d->room->removeDelegate(m_d->events);
+    m_d->room = m_d->deps.rooms ? m_d->deps.rooms->makeRoom(url) : nullptr;
+    if (!m_d->room) {
         MtRun::step(QStringLiteral("connect: no room client for this address"));
         setMtPhase(MtPhase::failed(QStringLiteral("Join was accepted but media could not be established.")));
         co_return;
     }
-    m_room->addDelegate(m_events);
-    m_mediaConnecting = true;
-    m_avSettling = true;
+    m_d->room->addDelegate(m_d->events);
+    m_d->mediaConnecting = true;
+    m_d->avSettling = true;
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
-    m_audioPrefs = MtAudioPrefs::load();
-    options.defaultAudioCapture = MtAudioFx::captureOptions(m_audioPrefs, audioManager());
-    options.defaultAudioPublish = MtSend::voicePublishOptions(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
-    m_publishedVoice = std::pair(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
+    m_d->audioPrefs = MtAudioPrefs::load();
+    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, m_d->audioManager());
+    options.defaultAudioPublish = MtSend::voicePublishOptions(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
+    m_d->publishedVoice = std::pair(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
     emit audioPrefsChanged();
-    options.e2ee = m_encryption->roomOptions(*m_room);
+    options.e2ee = m_d->encryption->roomOptions(*m_d->room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));
     runWatchConnect();
-    tandro::room::RoomClient *room = m_room.get();
+    tandro::room::RoomClient *room = m_d->room.get();
     const auto result = co_await room->connect(url, token, options);
     if (!self)
         co_return;
     if (!result) {
-        m_avSettling = false;
-        if (m_leaving) {
-            m_mediaConnecting = false;
+        m_d->avSettling = false;
+        if (m_d->leaving) {
+            m_d->mediaConnecting = false;
             co_return;
         }
         TdxLog::line(QStringLiteral("meeting: could not connect - ") + MtRun::describe(result.error()));
         MtRun::step(QStringLiteral("connect: failed after ") + QString::number(elapsed.elapsed()) +
                     QStringLiteral(" ms"));
         const QString text = MtRun::connectFailureText(result.error());
-        m_leaving = true;
+        m_d->leaving = true;
         co_await tearDown();
         if (!self)
             co_return;
         setMtPhase(MtPhase::failed(text));
-        m_mediaConnecting = false;
-        m_leaving = false;
+        m_d->mediaConnecting = false;
+        m_d->leaving = false;
         co_return;
     }
-    m_mediaConnecting = false;
-    if (m_leaving) {
-        m_avSettling = false;
+    m_d->mediaConnecting = false;
+    if (m_d->leaving) {
+        m_d->avSettling = false;
         co_await runDisconnectCapped(kDisconnectCapSeconds);
         co_return;
     }
     TdxLog::line(QStringLiteral("meeting: media connect ok in ") + QString::number(elapsed.elapsed()) +
                  QStringLiteral(" ms"));
-    const QString me = m_room->localParticipant().identity();
+    const QString me = m_d->room->localParticipant().identity();
     MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
-                QStringLiteral(", ") + QString::number(m_room->remoteParticipants().size()) +
+                QStringLiteral(", ") + QString::number(m_d->room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
-    m_devices->applySaved();
+    m_d->devices->applySaved();
     co_await refreshDevices();
     if (!self)
         co_return;
-    MtRun::step(QStringLiteral("devices: ") + QString::number(m_devices->mics().size()) +
-                QStringLiteral(" microphone(s), ") + QString::number(m_devices->speakers().size()) +
-                QStringLiteral(" speaker(s), ") + QString::number(m_devices->cameras().size()) +
+    MtRun::step(QStringLiteral("devices: ") + QString::number(m_d->devices->mics().size()) +
+                QStringLiteral(" microphone(s), ") + QString::number(m_d->devices->speakers().size()) +
+                QStringLiteral(" speaker(s), ") + QString::number(m_d->devices->cameras().size()) +
                 QStringLiteral(" camera(s)"));
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
-        m_avSettling = false;
+    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room)) {
+        m_d->avSettling = false;
         co_return;
     }
-    m_tileFeature->rebuildTiles();
-    onRoomInfo(m_room->isRecording());
-    m_roomInfo->startSecondTimer();
+    m_d->tileFeature->rebuildTiles();
+    onRoomInfo(m_d->room->isRecording());
+    m_d->roomInfo->startSecondTimer();
     windowPort()->afterConnect();
     // The meter is the session's own child: its host's calls never outlive the session.
-    m_micMeter->attach({.live = [this] { return inRoom() && m_localMedia->micOn() && !m_localMedia->audioLeft(); },
-                        .barsHidden = [this] { return windowPort()->x().barsHidden; }},
-                       audioManager());
+    m_d->micMeter->attach(
+        {.live = [this] { return inRoom() && m_d->localMedia->micOn() && !m_d->localMedia->audioLeft(); },
+         .barsHidden =
+             [this] {
+                 return windowPort()->x().barsHidden;
+             }},
+        m_d->audioManager());
     dataOnConnected();
-    co_await m_encryption->afterConnect();
+    co_await m_d->encryption->afterConnect();
     if (!self)
         co_return;
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room)) {
-        m_avSettling = false;
+    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room)) {
+        m_d->avSettling = false;
         co_return;
     }
-    co_await m_localMedia->publishInitialAv();
+    co_await m_d->localMedia->publishInitialAv();
     if (!self)
         co_return;
-    m_avSettling = false;
-    if (m_leaving || !m_mtPhase.is(MtPhase::Kind::Room))
+    m_d->avSettling = false;
+    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room))
         co_return;
-    m_tileFeature->rebuildTiles();
-    m_hostTools->refreshParticipants();
-    m_roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
-    m_roomInfo->runHealthLater();
-    m_recorder->onConnected();
+    m_d->tileFeature->rebuildTiles();
+    m_d->hostTools->refreshParticipants();
+    m_d->roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
+    m_d->roomInfo->runHealthLater();
+    m_d->recorder->onConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
-    if (takeShareOnConnect() && m_shareController) {
-        if (m_shareController->isSharing())
-            m_shareController->stop();
+    if (takeShareOnConnect() && m_d->shareController) {
+        if (m_d->shareController->isSharing())
+            m_d->shareController->stop();
         else if (shareStartAllowed())
-            m_shareController->pickAndStart();
+            m_d->shareController->pickAndStart();
     }
 }
 
 void MeetingSession::runWatchConnect()
 {
     QPointer<MeetingSession> self(this);
-    const int gen = m_joinGen;
-    const int attempt = ++m_connectAttempt;
-    after(kConnectWatchMs, [self, gen, attempt] {
-        if (!self || !self->m_mediaConnecting || self->m_joinGen != gen || self->m_connectAttempt != attempt ||
-            self->m_leaving || !self->m_room)
+    const int gen = m_d->joinGen;
+    const int attempt = ++m_d->connectAttempt;
+    m_d->after(kConnectWatchMs, [self, gen, attempt] {
+        if (!self || !self->m_d->mediaConnecting || self->m_d->joinGen != gen || self->m_d->connectAttempt != attempt ||
+            self->m_d->leaving || !self->m_d->room)
             return;
         MtRun::step(QStringLiteral("connect: still not connected after 45 s - closing the attempt"));
         // The pending connect then fails and takes the failure road.
-        self->m_room->disconnect();
+        self->m_d->room->disconnect();
     });
 }
 
@@ -268,7 +273,7 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
     QPointer<MeetingSession> self(this);
     QElapsedTimer elapsed;
     elapsed.start();
-    if (!m_room || m_room->connectionState() == tandro::room::ConnectionState::Disconnected) {
+    if (!m_d->room || m_d->room->connectionState() == tandro::room::ConnectionState::Disconnected) {
         MtRun::step(QStringLiteral("leave: media disconnected in ") + QString::number(elapsed.elapsed()) +
                     QStringLiteral(" ms"));
         co_return;
@@ -278,10 +283,10 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
     [](tandro::room::RoomClient *room, std::shared_ptr<MtOnce> once) -> QCoro::Task<> {
         co_await room->disconnect();
         once->finish(true);
-    }(m_room.get(), once);
+    }(m_d->room.get(), once);
     std::unique_ptr<MtTimer> cap;
     if (!once->taken()) {
-        cap = m_deps.clock->schedule(int(seconds * 1000), false, [once] { once->finish(false); });
+        cap = m_d->deps.clock->schedule(int(seconds * 1000), false, [once] { once->finish(false); });
         co_await qCoro(once.get(), &MtOnce::finished);
         if (!self)
             co_return;
@@ -295,9 +300,9 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
 // A change of the encryption mode: the media connect again on the kept seat.
 void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {
-    m_leaving = true;
-    m_ignoreDisconnectUntil = m_deps.clock->now().addMSecs(ignoreDisconnectMs);
-    set(m_connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->leaving = true;
+    m_d->ignoreDisconnectUntil = m_d->deps.clock->now().addMSecs(ignoreDisconnectMs);
+    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
     // On the next turn: the caller may be inside a call of the link this stops.
     QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
 }
@@ -305,14 +310,14 @@ void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 QCoro::Task<> MeetingSession::runReconnectMedia()
 {
     QPointer<MeetingSession> self(this);
-    m_encryption->stop();
-    if (m_room) {
-        tandro::room::RoomClient *room = m_room.get();
+    m_d->encryption->stop();
+    if (m_d->room) {
+        tandro::room::RoomClient *room = m_d->room.get();
         co_await room->disconnect();
         if (!self)
             co_return;
     }
-    m_leaving = false;
-    if (m_mtPhase.is(MtPhase::Kind::Room))
-        co_await connectMedia(m_connectUrl, m_connectToken);
+    m_d->leaving = false;
+    if (m_d->mtPhase.is(MtPhase::Kind::Room))
+        co_await connectMedia(m_d->connectUrl, m_d->connectToken);
 }

@@ -1,5 +1,6 @@
 // What the meeting does with each room event; disconnection and network loss.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 
 #include "MtRun.h"
 #include "MtText.h"
@@ -29,69 +30,69 @@ void MeetingSession::handle(const MtRoomEvent &event)
         onDisconnected(event.code, event.message);
         return;
     }
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
     switch (event.kind) {
     case K::Joined:
         if (event.identity.startsWith(QLatin1String("EG_")))
             return;
-        if (m_isHost && event.identity.startsWith(QLatin1String("host-")) &&
+        if (m_d->isHost && event.identity.startsWith(QLatin1String("host-")) &&
             event.identity.endsWith(QLatin1String("-native")))
             return;
         TdxLog::line(QStringLiteral("meeting: ") +
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
-        m_roomInfo->joinLeaveSound(event.identity, true);
-        m_recorder->peerJoined(event.identity);
+        m_d->roomInfo->joinLeaveSound(event.identity, true);
+        m_d->recorder->peerJoined(event.identity);
         break;
     case K::Left:
-        m_encryption->onParticipantLeft(event.identity);
-        m_reactions->peerLeft(event.identity);
-        m_chatFeature->peerLeft(event.identity);
-        m_hostTools->refreshParticipants();
-        m_recorder->peerLeft(event.identity);
+        m_d->encryption->onParticipantLeft(event.identity);
+        m_d->reactions->peerLeft(event.identity);
+        m_d->chatFeature->peerLeft(event.identity);
+        m_d->hostTools->refreshParticipants();
+        m_d->recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
-            m_roomInfo->joinLeaveSound(event.identity, false);
+            m_d->roomInfo->joinLeaveSound(event.identity, false);
         break;
     case K::Speakers:
-        m_tileFeature->setSpeakers(event.speakers);
+        m_d->tileFeature->setSpeakers(event.speakers);
         break;
     case K::Recording:
         onRoomInfo(event.flag);
-        m_encryption->onRoomChanged();
+        m_d->encryption->onRoomChanged();
         break;
     case K::Changed:
-        m_localMedia->syncLocalAv();
-        m_localMedia->attachVideoFx();
-        m_tileFeature->rebuildTiles();
-        if (m_localMedia->audioLeft())
-            m_localMedia->leaveAudioAgain();
-        m_encryption->onRoomChanged();
-        m_hostTools->refreshParticipants();
+        m_d->localMedia->syncLocalAv();
+        m_d->localMedia->attachVideoFx();
+        m_d->tileFeature->rebuildTiles();
+        if (m_d->localMedia->audioLeft())
+            m_d->localMedia->leaveAudioAgain();
+        m_d->encryption->onRoomChanged();
+        m_d->hostTools->refreshParticipants();
         break;
     case K::Quality:
-        m_tileFeature->rebuildTiles();
+        m_d->tileFeature->rebuildTiles();
         break;
     case K::Data:
-        m_dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
+        m_d->dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;
     case K::Reconnecting:
-        if (!m_netLostAt) {
-            m_netLostAt = m_deps.clock->now();
+        if (!m_d->netLostAt) {
+            m_d->netLostAt = m_d->deps.clock->now();
             TdxLog::line(QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
         }
-        m_encryption->onConnectionChanged();
+        m_d->encryption->onConnectionChanged();
         break;
     case K::Reconnected:
-        if (m_netLostAt)
+        if (m_d->netLostAt)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
-        m_netLostAt.reset();
-        set(m_netCard, false, &MeetingSession::cardsChanged);
-        m_localMedia->syncLocalAv();
-        m_tileFeature->rebuildTiles();
-        m_encryption->onConnectionChanged();
+        m_d->netLostAt.reset();
+        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->localMedia->syncLocalAv();
+        m_d->tileFeature->rebuildTiles();
+        m_d->encryption->onConnectionChanged();
         break;
     case K::Cryptor:
-        m_encryption->cryptorState(event.identity, event.state);
+        m_d->encryption->cryptorState(event.identity, event.state);
         break;
     default:
         break;
@@ -100,10 +101,10 @@ void MeetingSession::handle(const MtRoomEvent &event)
 
 void MeetingSession::onDisconnected(int code, const QString &message)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || m_leaving || m_mediaConnecting)
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || m_d->leaving || m_d->mediaConnecting)
         return;
-    const QDateTime now = m_deps.clock->now();
-    if (code == -1 && m_ignoreDisconnectUntil.isValid() && now < m_ignoreDisconnectUntil)
+    const QDateTime now = m_d->deps.clock->now();
+    if (code == -1 && m_d->ignoreDisconnectUntil.isValid() && now < m_d->ignoreDisconnectUntil)
         return;
     TdxLog::line(QStringLiteral("meeting: disconnected by the server - ") + message);
     enum class Cls { OtherSeat, Removed, RoomEnded, Lost };
@@ -111,14 +112,14 @@ void MeetingSession::onDisconnected(int code, const QString &message)
                     : code == 502 ? Cls::Removed
                     : code == 503 ? Cls::RoomEnded
                                   : Cls::Lost;
-    const bool endingForAll = m_endingForAll;
-    const bool seatMoved = recent(m_seatMovedAt, now);
-    m_seatMovedAt.reset();
-    const bool e2eeRefused = recent(m_e2eeRemovedAt, now);
-    m_e2eeRemovedAt.reset();
-    m_leaving = true;
+    const bool endingForAll = m_d->endingForAll;
+    const bool seatMoved = recent(m_d->seatMovedAt, now);
+    m_d->seatMovedAt.reset();
+    const bool e2eeRefused = recent(m_d->e2eeRemovedAt, now);
+    m_d->e2eeRemovedAt.reset();
+    m_d->leaving = true;
     afterTearDown([cls, endingForAll, seatMoved, e2eeRefused](MeetingSession &self) {
-        self.m_leaving = false;
+        self.m_d->leaving = false;
         if (endingForAll) {
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded &&
@@ -143,19 +144,19 @@ void MeetingSession::onDisconnected(int code, const QString &message)
 
 void MeetingSession::netLossTick()
 {
-    if (!m_netLostAt)
+    if (!m_d->netLostAt)
         return;
-    const qint64 lost = m_netLostAt->secsTo(m_deps.clock->now());
+    const qint64 lost = m_d->netLostAt->secsTo(m_d->deps.clock->now());
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
-        m_netLostAt.reset();
-        set(m_netCard, false, &MeetingSession::cardsChanged);
-        m_leaving = true;
+        m_d->netLostAt.reset();
+        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->leaving = true;
         afterTearDown([](MeetingSession &self) {
-            self.m_leaving = false;
+            self.m_d->leaving = false;
             self.showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        set(m_netCard, true, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netCard, true, &MeetingSession::cardsChanged);
     }
 }

@@ -1,4 +1,5 @@
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 
 #include "FxEngine.h"
 #include "MeetingMediaHosts.h"
@@ -53,163 +54,165 @@ ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 
 MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent)
     : ShLiveMeeting(join, parent)
-    , m_deps(deps)
-    , m_topic(join.title)
-    , m_isHost(join.asHost)
-    , m_meetingId(join.code)
+    , m_d(std::make_unique<State>(*this, std::move(deps), join))
 {
-    m_appLink = m_deps.app ? m_deps.app : new MtAppLink(this);
-    m_stats->publish = [this](const QVariantMap &snapshot) { emit m_appLink->statsSnapshot(snapshot); };
-    m_giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
+    m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
+    m_d->giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
     // Signed in and the own name follow the account.
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
-    m_noWindow = new MeetingNoWindow(this);
-    m_dialogs = new MeetingDialogs({.inRoom = [this] { return m_mtPhase.is(MtPhase::Kind::Room); },
-                                    .isHost = [this] { return isHost(); },
-                                    .refreshDevices = [this] { refreshDevices(); },
-                                    .leave = [this] { leaveMeeting(); },
-                                    .cancelJoin = [this] { cancelJoin(); },
-                                    .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
-                                   this);
-    m_devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return audioManager(); }, this);
-    m_roomInfo = new MeetingRoomInfo(
-        *m_devices, *m_dialogs, m_deps.hardware ? *m_deps.hardware : MtAudioHardware::system(), *m_deps.clock,
-        {.tick = [this] { tickRoomTimer(); },
-         .inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .isE2EE = [this] { return isE2EE(); },
-         .leaving = [this] { return m_leaving; },
-         .joinGen = [this] { return m_joinGen; },
-         .roomStart = [this] { return m_roomStart; },
-         .grantSettings = [this] { return m_grantSettings; },
-         .room = [this] { return room(); },
-         .audio = [this]() -> tandro::room::AudioDeviceManager & { return audioManager(); },
-         .audioLeft = [this] { return m_localMedia->audioLeft(); },
-         .tileCount = [this] { return int(m_tileFeature->tileList().size()); },
-         .firstRoomInfo = [this] { onFirstRoomInfo(); },
-         .recStarted = [this](bool onJoin) { m_recorder->recStarted(onJoin); },
-         .recPromptAllowed = [this] { return m_recorder->recPromptAllowed(); },
-         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
-         .takeAdmitted = [this] { return m_hostTools->takeAdmitted(); },
-         .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
-        this);
-    m_micMeter = new MtMicMeter(*m_deps.clock, {}, this);
-    m_localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
-    m_encryption = new MeetingEncryption(
-        *m_roomInfo, *m_dialogs,
+    m_d->noWindow = new MeetingNoWindow(this);
+    m_d->dialogs = new MeetingDialogs({.inRoom = [this] { return m_d->mtPhase.is(MtPhase::Kind::Room); },
+                                       .isHost = [this] { return isHost(); },
+                                       .refreshDevices = [this] { refreshDevices(); },
+                                       .leave = [this] { leaveMeeting(); },
+                                       .cancelJoin = [this] { cancelJoin(); },
+                                       .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
+                                      this);
+    m_d->devices =
+        new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
+    m_d->roomInfo =
+        new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
+                            m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
+                            {.tick = [this] { tickRoomTimer(); },
+                             .inRoom = [this] { return inRoom(); },
+                             .isHost = [this] { return isHost(); },
+                             .isE2EE = [this] { return isE2EE(); },
+                             .leaving = [this] { return m_d->leaving; },
+                             .joinGen = [this] { return m_d->joinGen; },
+                             .roomStart = [this] { return m_d->roomStart; },
+                             .grantSettings = [this] { return m_d->grantSettings; },
+                             .room = [this] { return room(); },
+                             .audio = [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
+                             .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
+                             .tileCount = [this] { return int(m_d->tileFeature->tileList().size()); },
+                             .firstRoomInfo = [this] { onFirstRoomInfo(); },
+                             .recStarted = [this](bool onJoin) { m_d->recorder->recStarted(onJoin); },
+                             .recPromptAllowed = [this] { return m_d->recorder->recPromptAllowed(); },
+                             .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
+                             .takeAdmitted = [this] { return m_d->hostTools->takeAdmitted(); },
+                             .cue =
+                                 [this](int cue) {
+                                     sounds().play(cue, m_d->devices->speakerId());
+                                 }},
+                            this);
+    m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
+    m_d->localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
+    m_d->encryption = new MeetingEncryption(
+        *m_d->roomInfo, *m_d->dialogs,
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
-         .leaving = [this] { return m_leaving; },
+         .leaving = [this] { return m_d->leaving; },
          .meetingId = [this] { return meetingId(); },
-         .grantSettings = [this] { return m_grantSettings; },
+         .grantSettings = [this] { return m_d->grantSettings; },
          .room = [this] { return room(); },
-         .setRemovedAt = [this](const std::optional<QDateTime> &at) { m_e2eeRemovedAt = at; },
+         .setRemovedAt = [this](const std::optional<QDateTime> &at) { m_d->e2eeRemovedAt = at; },
          .publish = [this](const QByteArray &payload, const QString &topic,
-                           const QStringList &to) { m_dataChannel->publishRaw(payload, topic, to, true, nullptr); },
-         .tiles = [this] { return m_tileFeature->tileList(); },
+                           const QStringList &to) { m_d->dataChannel->publishRaw(payload, topic, to, true, nullptr); },
+         .tiles = [this] { return m_d->tileFeature->tileList(); },
          .deliverOpened =
              [this](const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
-                    bool dispatch) { m_dataChannel->deliver(plain, QString(), sender, name, packet, dispatch); },
-         .publishCamera = [this] { return m_localMedia->publishCamera(); },
-         .rebuildTiles = [this] { m_tileFeature->rebuildTiles(); },
-         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+                    bool dispatch) { m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch); },
+         .publishCamera = [this] { return m_d->localMedia->publishCamera(); },
+         .rebuildTiles = [this] { m_d->tileFeature->rebuildTiles(); },
+         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
          .share = [this] { return shareController(); },
-         .mediaSeatKept = [this] { return !m_connectUrl.isEmpty() && !m_connectToken.isEmpty(); },
+         .mediaSeatKept = [this] { return !m_d->connectUrl.isEmpty() && !m_d->connectToken.isEmpty(); },
          .reconnectMedia = [this](int ignoreDisconnectMs) { reconnectMedia(ignoreDisconnectMs); },
          .infoNotice = [this](const QString &text, int ms) { showNotice(text, ms, 0); }},
-        {m_deps.clock, m_deps.frameCryptor, m_deps.uptimeMs}, this);
+        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
-        connect(this, signal, m_encryption, &MeetingEncryption::refresh);
+        connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_tileFeature = new MeetingTiles(
-        *m_localMedia, *m_deps.clock,
+    m_d->tileFeature = new MeetingTiles(
+        *m_d->localMedia, *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
-         .isSample = [this] { return m_isSample; },
+         .isSample = [this] { return m_d->isSample; },
          .isHost = [this] { return isHost(); },
          .room = [this] { return room(); },
          .selfName = [this] { return selfName(); },
-         .roomStart = [this] { return m_roomStart; },
-         .roomClock = [this] { return m_roomInfo->clock(); },
+         .roomStart = [this] { return m_d->roomStart; },
+         .roomClock = [this] { return m_d->roomInfo->clock(); },
          .window = [this]() -> MeetingWindowPort & { return *windowPort(); },
          .shareControl = [this] { return shareController(); },
-         .multiShare = [this] { return m_hostTools->security().multiShare; },
+         .multiShare = [this] { return m_d->hostTools->security().multiShare; },
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
          .speak = [this](const QString &text) { emit announce(text, true); },
          .announce = [this](const QString &kind, const QString &text,
                             bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .peerJoined = [this](const QString &tileId) { m_policy->dmOnPeerJoined(tileId); },
+         .peerJoined = [this](const QString &tileId) { m_d->policy->dmOnPeerJoined(tileId); },
          .attachInk = [this](MtViewerInk &ink) { ink.attach(this); }},
         this);
     watchDevices();
-    m_events = new MtRoomEvents(this);
-    connect(m_events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    m_d->events = new MtRoomEvents(this);
+    connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
-    m_recorder = new MeetingRecording(
-        *this, *m_dialogs, *m_deps.clock,
+    m_d->recorder = new MeetingRecording(
+        *this, *m_d->dialogs, *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
          .meetingId = [this] { return meetingId(); },
          .topic = [this] { return topic(); },
-         .cloudRecording = [this] { return m_roomInfo->recording(); },
-         .audioLeft = [this] { return m_localMedia->audioLeft(); },
+         .cloudRecording = [this] { return m_d->roomInfo->recording(); },
+         .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
          .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
          .notice = [this](const QString &text, int ms) { noticeFor(text, ms); },
-         .cue = [this](int cue) { sounds().play(cue, m_devices->speakerId()); }},
+         .cue = [this](int cue) { sounds().play(cue, m_d->devices->speakerId()); }},
         this);
-    m_hostTools = new MeetingHostTools(
-        *m_tileFeature, *m_dialogs, *m_deps.clock,
+    m_d->hostTools = new MeetingHostTools(
+        *m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
-         .isSample = [this] { return m_isSample; },
+         .isSample = [this] { return m_d->isSample; },
          .meetingId = [this] { return meetingId(); },
          .selfName = [this] { return selfName(); },
-         .micLive = [this] { return m_localMedia->micOn() && !m_localMedia->audioLeft(); },
-         .camOn = [this] { return m_localMedia->camOn(); },
-         .sharingScreen = [this] { return m_room && m_room->localParticipant().firstScreenSharePublication(); },
-         .hands = [this]() -> const QSet<QString> & { return m_reactions->hands(); },
-         .panel = [this] { return m_chatFeature->panel(); },
-         .setPanel = [this](MtPanel panel) { m_chatFeature->setPanel(panel); },
+         .micLive = [this] { return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft(); },
+         .camOn = [this] { return m_d->localMedia->camOn(); },
+         .sharingScreen = [this] { return m_d->room && m_d->room->localParticipant().firstScreenSharePublication(); },
+         .hands = [this]() -> const QSet<QString> & { return m_d->reactions->hands(); },
+         .panel = [this] { return m_d->chatFeature->panel(); },
+         .setPanel = [this](MtPanel panel) { m_d->chatFeature->setPanel(panel); },
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .waitingChime = [this] { sounds().play(MtSounds::Waiting, m_devices->speakerId()); },
+         .waitingChime = [this] { sounds().play(MtSounds::Waiting, m_d->devices->speakerId()); },
          .announceWaiters = [this](const QList<QPair<QString, QString>> &before,
                                    const QList<QPair<QString, QString>> &after) {
              windowPort()->a11yOnWaiting(before, after);
          },
          .dropChatRecipient = [this] { dropChatRecipient(); }},
         this);
-    m_policy = new MeetingPolicy(
+    m_d->policy = new MeetingPolicy(
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
          .meetingId = [this] { return meetingId(); },
-         .clock = [this] { return m_roomInfo->clock(); },
-         .grantSettings = [this] { return m_grantSettings; },
-         .recMeta = [this] { return m_recorder->recMeta(); },
-         .tiles = [this] { return m_tileFeature->tileList(); },
-         .reactOnly = [this] { return m_reactions->allowed(); },
-         .setReactOnly = [this](const QStringList &only) { m_reactions->setAllowed(only); },
-         .security = [this] { return m_hostTools->security(); },
-         .setSecurity = [this](const MtSecurity &security) { m_hostTools->setSecurity(security); },
+         .clock = [this] { return m_d->roomInfo->clock(); },
+         .grantSettings = [this] { return m_d->grantSettings; },
+         .recMeta = [this] { return m_d->recorder->recMeta(); },
+         .tiles = [this] { return m_d->tileFeature->tileList(); },
+         .reactOnly = [this] { return m_d->reactions->allowed(); },
+         .setReactOnly = [this](const QStringList &only) { m_d->reactions->setAllowed(only); },
+         .security = [this] { return m_d->hostTools->security(); },
+         .setSecurity = [this](const MtSecurity &security) { m_d->hostTools->setSecurity(security); },
          .dropChatRecipient = [this] { dropChatRecipient(); },
-         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); }},
+         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); }},
         this);
     initDataSide();
-    setPhase(shellPhase(m_mtPhase.kind));
-    m_prejoin = MeetingMediaHosts::makePrejoin(*this);
+    setPhase(shellPhase(m_d->mtPhase.kind));
+    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this);
 }
 
 MeetingSession::~MeetingSession()
 {
     // The window's behaviour reads the session; it goes first.
-    m_window.reset();
+    m_d->window.reset();
     // The link calls back into the session; it goes first.
-    disconnect(this, nullptr, m_encryption, nullptr);
-    m_encryption->dropLink();
-    m_events->finish();
-    if (m_room)
-        m_room->removeDelegate(m_events);
+    disconnect(this, nullptr, m_d->encryption, nullptr);
+    m_d->encryption->dropLink();
+    m_d->events->finish();
+    if (m_d->room)
+        m_d->room->removeDelegate(m_d->events);
     if (current() == this)
         ShLiveMeeting::setCurrent(nullptr);
 }
@@ -221,26 +224,20 @@ MeetingSession *MeetingSession::current()
 
 void MeetingSession::setMtPhase(const MtPhase &phase)
 {
-    if (m_mtPhase == phase)
+    if (m_d->mtPhase == phase)
         return;
-    m_mtPhase = phase;
+    m_d->mtPhase = phase;
     setPhase(shellPhase(phase.kind));
     emit cardsChanged();
 }
 
-void MeetingSession::after(int ms, std::function<void()> work)
-{
-    // The timer lives as long as the session; work checks what it needs when it fires.
-    m_pending.push_back(m_deps.clock->schedule(ms, false, std::move(work)));
-}
-
 void MeetingSession::start()
 {
-    if (m_joinGen != 0 || m_isSample)
+    if (m_d->joinGen != 0 || m_d->isSample)
         return;
-    m_joinGen = 1;
+    m_d->joinGen = 1;
     ShLiveMeeting::setCurrent(this);
-    const QString as = m_isHost ? QStringLiteral("host") : QStringLiteral("participant");
+    const QString as = m_d->isHost ? QStringLiteral("host") : QStringLiteral("participant");
     TdxLog::line(QStringLiteral("meeting: window opened (") + as + u')');
     const auto &token = AppState::shared().token();
     const bool signedIn = token && !token->isEmpty();
@@ -251,14 +248,14 @@ void MeetingSession::start()
     windowPort()->startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
     if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
-        m_prejoin->openPrejoin();
+        m_d->prejoin->openPrejoin();
     else
         beginJoin();
 }
 
 void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
 {
-    m_window = std::move(window);
+    m_d->window = std::move(window);
     emit windowChanged();
 }
 
@@ -270,9 +267,9 @@ bool MeetingSession::isSignedIn() const
 
 QString MeetingSession::selfName() const
 {
-    if (!m_isHost && !m_joinName.isEmpty())
-        return m_joinName;
-    if (!m_isHost && !join().displayName.isEmpty())
+    if (!m_d->isHost && !m_d->joinName.isEmpty())
+        return m_d->joinName;
+    if (!m_d->isHost && !join().displayName.isEmpty())
         return join().displayName;
     const auto &user = AppState::shared().user();
     if (user && !user->name.isEmpty())
@@ -284,7 +281,7 @@ QString MeetingSession::selfName() const
 
 void MeetingSession::goHome()
 {
-    m_prejoin->stopPreview();
+    m_d->prejoin->stopPreview();
     if (ShLiveMeeting::current() == this)
         ShLiveMeeting::setCurrent(nullptr);
     windowPort()->stopShortcuts();
@@ -295,20 +292,15 @@ void MeetingSession::goHome()
 
 tandro::room::MediaDevices &MeetingSession::mediaDevices() const
 {
-    return m_deps.audio ? m_deps.audio->devices() : tandro::room::MediaDevices::shared();
-}
-
-tandro::room::AudioDeviceManager &MeetingSession::audioManager() const
-{
-    return m_deps.audio ? *m_deps.audio : tandro::room::AudioDeviceManager::shared();
+    return m_d->deps.audio ? m_d->deps.audio->devices() : tandro::room::MediaDevices::shared();
 }
 
 void MeetingSession::watchDevices()
 {
     // A device plugged in or out shows in the open lists at once.
-    connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+    connect(&m_d->audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
         using K = MtPhase::Kind;
-        if (m_leaving || !(m_mtPhase.is(K::Room) || m_mtPhase.is(K::Prejoin) || m_mtPhase.is(K::Waiting)))
+        if (m_d->leaving || !(m_d->mtPhase.is(K::Room) || m_d->mtPhase.is(K::Prejoin) || m_d->mtPhase.is(K::Waiting)))
             return;
         refreshDevices();
     });
@@ -316,15 +308,15 @@ void MeetingSession::watchDevices()
 
 QCoro::Task<> MeetingSession::refreshDevices()
 {
-    if (m_isSample)
+    if (m_d->isSample)
         co_return;
-    co_await m_devices->refresh();
+    co_await m_d->devices->refresh();
 }
 
 void MeetingSession::drainEvents()
 {
     QPointer<MeetingSession> self(this);
-    for (const MtRoomEvent &event : m_events->take()) {
+    for (const MtRoomEvent &event : m_d->events->take()) {
         if (!self)
             return;
         handle(event);
@@ -336,74 +328,74 @@ void MeetingSession::drainEvents()
 
 void MeetingSession::tickRoomTimer()
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
     QPointer<MeetingSession> self(this);
-    const QDateTime now = m_deps.clock->now();
-    m_roomInfo->advanceClock();
-    if (m_connectingCard && m_roomStart.isValid() && m_roomStart.secsTo(now) > 30)
-        set(m_connectingCard, false, &MeetingSession::cardsChanged);
-    m_roomInfo->syncVolBanner();
-    m_reactions->pruneFloats();
+    const QDateTime now = m_d->deps.clock->now();
+    m_d->roomInfo->advanceClock();
+    if (m_d->connectingCard && m_d->roomStart.isValid() && m_d->roomStart.secsTo(now) > 30)
+        m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+    m_d->roomInfo->syncVolBanner();
+    m_d->reactions->pruneFloats();
     netLossTick();
     syncAudioPrefs(false);
-    if (!self || !m_mtPhase.is(MtPhase::Kind::Room))
+    if (!self || !m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
-    if (m_roomInfo->clock() % 5 == 0)
-        m_roomInfo->reloadPrefs();
-    m_localMedia->syncVideoFx();
+    if (m_d->roomInfo->clock() % 5 == 0)
+        m_d->roomInfo->reloadPrefs();
+    m_d->localMedia->syncVideoFx();
     if (room())
-        m_stats->tick(*room(), m_connectUrl, double(QDeadlineTimer::current().deadline()));
-    m_recorder->recSyncLocal();
+        m_d->stats->tick(*room(), m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
+    m_d->recorder->recSyncLocal();
     windowPort()->layoutBeaconTick();
     windowPort()->tick();
-    hooks().a11yDimSync();
+    m_d->hooks().a11yDimSync();
     if (!self)
         return;
-    m_policy->dmEntryTick();
+    m_d->policy->dmEntryTick();
     if (self)
         windowPort()->secondTick();
 }
 
 void MeetingSession::onRoomInfo(bool recording)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
-    set(m_connectingCard, false, &MeetingSession::cardsChanged);
-    m_roomInfo->onRoomInfo(recording);
+    m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+    m_d->roomInfo->onRoomInfo(recording);
 }
 
 void MeetingSession::onFirstRoomInfo()
 {
     QStringList only;
-    if (m_grantSettings) {
-        const QJsonValue allowed = m_grantSettings->value(QStringLiteral("reactionsAllowed"));
+    if (m_d->grantSettings) {
+        const QJsonValue allowed = m_d->grantSettings->value(QStringLiteral("reactionsAllowed"));
         if (allowed.isArray()) {
             for (const QJsonValue &v : allowed.toArray()) {
                 if (v.isString())
                     only.append(v.toString());
             }
             if (only.isEmpty()) {
-                MtSecurity s = m_hostTools->security();
+                MtSecurity s = m_d->hostTools->security();
                 s.allowReactions = false;
-                m_hostTools->setSecurity(s);
+                m_d->hostTools->setSecurity(s);
             }
         }
     }
-    m_reactions->setAllowed(only);
-    m_policy->dmOnFirstRoomInfo();
+    m_d->reactions->setAllowed(only);
+    m_d->policy->dmOnFirstRoomInfo();
 }
 
 // ---- What the meeting's parts share: the sound cues and the spoken alerts ----
 
 MtSounds &MeetingSession::sounds() const
 {
-    return m_deps.sounds ? *m_deps.sounds : MtSounds::shared();
+    return m_d->deps.sounds ? *m_d->deps.sounds : MtSounds::shared();
 }
 
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
 {
-    if (text.isEmpty() || (hostOnly && !m_isHost))
+    if (text.isEmpty() || (hostOnly && !m_d->isHost))
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
         return;
@@ -415,30 +407,30 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
-    if (m_dialogs->dialog())
-        dialogPrimary(*m_dialogs->dialog(), check, text);
+    if (m_d->dialogs->dialog())
+        dialogPrimary(*m_d->dialogs->dialog(), check, text);
 }
 
 void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
 {
     // A copy: `dialog` may be the one being closed.
     const MtDialog shown = dialog;
-    auto noteAction = m_dialogs->takeNoteAction();
-    m_dialogs->setDialog(std::nullopt);
-    if (m_hostTools->dialogPrimary(shown, check, text))
+    auto noteAction = m_d->dialogs->takeNoteAction();
+    m_d->dialogs->setDialog(std::nullopt);
+    if (m_d->hostTools->dialogPrimary(shown, check, text))
         return;
     switch (std::get<MtDialog::Plain>(shown.kind)) {
     case MtDialog::Plain::AskUnmute:
-        if (m_mtPhase.is(MtPhase::Kind::Room) && !m_localMedia->micOn() && !m_localMedia->audioLeft()) {
-            m_localMedia->setUnmuteAsked(true);
-            m_localMedia->toggleMic();
+        if (m_d->mtPhase.is(MtPhase::Kind::Room) && !m_d->localMedia->micOn() && !m_d->localMedia->audioLeft()) {
+            m_d->localMedia->setUnmuteAsked(true);
+            m_d->localMedia->toggleMic();
         }
         break;
     case MtDialog::Plain::E2eeSwitchOn:
-        m_encryption->modeSend(true);
+        m_d->encryption->modeSend(true);
         break;
     case MtDialog::Plain::RecConfirm:
-        m_recorder->recConfirmAnswer(true);
+        m_d->recorder->recConfirmAnswer(true);
         break;
     case MtDialog::Plain::Note:
         if (noteAction)
@@ -451,6 +443,341 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
 
 void MeetingSession::dropChatRecipient()
 {
-    m_chatFeature->clearTo();
+    m_d->chatFeature->clearTo();
 }
 // ---- end of the host tools block.
+
+bool MeetingSession::inRoom() const
+{
+    return m_d->mtPhase.is(MtPhase::Kind::Room);
+}
+
+bool MeetingSession::giveFeedback() const
+{
+    return m_d->giveFeedback;
+}
+
+int MeetingSession::voiceMode() const
+{
+    return m_d->audioPrefs.voiceMode;
+}
+
+bool MeetingSession::hiFi() const
+{
+    return m_d->audioPrefs.hiFi;
+}
+
+bool MeetingSession::echoCancel() const
+{
+    return m_d->audioPrefs.echoCancel;
+}
+
+MtMicMeter *MeetingSession::micMeter() const
+{
+    return m_d->micMeter;
+}
+
+tandro::room::RoomClient *MeetingSession::room() const
+{
+    return m_d->room.get();
+}
+
+bool MeetingSession::isE2EE() const
+{
+    return m_d->encryption->isE2EE();
+}
+
+void MeetingSession::onData(DataHandler handler)
+{
+    m_d->dataChannel->onData(std::move(handler));
+}
+
+const MtPhase &MeetingSession::mtPhase() const
+{
+    return m_d->mtPhase;
+}
+
+QString MeetingSession::failText() const
+{
+    return m_d->mtPhase.failText;
+}
+
+QString MeetingSession::topic() const
+{
+    return m_d->topic;
+}
+
+bool MeetingSession::isHost() const
+{
+    return m_d->isHost;
+}
+
+QString MeetingSession::meetingId() const
+{
+    return m_d->meetingId;
+}
+
+int MeetingSession::statusLeft() const
+{
+    return m_d->statusLeft;
+}
+
+bool MeetingSession::connectingCard() const
+{
+    return m_d->connectingCard;
+}
+
+bool MeetingSession::welcome() const
+{
+    return m_d->welcome;
+}
+
+bool MeetingSession::netCard() const
+{
+    return m_d->netCard;
+}
+
+QString MeetingSession::passError() const
+{
+    return m_d->passError;
+}
+
+QString MeetingSession::waitTopic() const
+{
+    return m_d->waitTopic;
+}
+
+QString MeetingSession::waitHeadline() const
+{
+    return m_d->waitHeadline;
+}
+
+QString MeetingSession::waitStatus() const
+{
+    return m_d->waitStatus;
+}
+
+bool MeetingSession::waitStatusBad() const
+{
+    return m_d->waitStatusBad;
+}
+
+bool MeetingSession::waitSpin() const
+{
+    return m_d->waitSpin;
+}
+
+QString MeetingSession::waitLeaveLabel() const
+{
+    return m_d->waitLeaveLabel;
+}
+
+QString MeetingSession::noticeText() const
+{
+    return m_d->notice ? m_d->notice->text : QString();
+}
+
+int MeetingSession::noticeKindShown() const
+{
+    return m_d->notice ? m_d->notice->kind : 1;
+}
+
+const std::optional<MtNotice> &MeetingSession::notice() const
+{
+    return m_d->notice;
+}
+
+int MeetingSession::joinGen() const
+{
+    return m_d->joinGen;
+}
+
+bool MeetingSession::leaving() const
+{
+    return m_d->leaving;
+}
+
+int MeetingSession::endCard() const
+{
+    return int(m_d->mtPhase.card);
+}
+
+bool MeetingSession::mediaConnecting() const
+{
+    return m_d->mediaConnecting;
+}
+
+QString MeetingSession::waitId() const
+{
+    return m_d->waitId;
+}
+
+QString MeetingSession::chatIdentity() const
+{
+    return m_d->chatIdentity;
+}
+
+const std::optional<QJsonObject> &MeetingSession::grantSettings() const
+{
+    return m_d->grantSettings;
+}
+
+void MeetingSession::setIgnoreDisconnectUntil(const QDateTime &until)
+{
+    m_d->ignoreDisconnectUntil = until;
+}
+
+void MeetingSession::setSeatMovedAt(const std::optional<QDateTime> &at)
+{
+    m_d->seatMovedAt = at;
+}
+
+void MeetingSession::setEndingForAll(bool on)
+{
+    m_d->endingForAll = on;
+}
+
+MeetingTiles *MeetingSession::tilesFeature() const
+{
+    return m_d->tileFeature;
+}
+
+MeetingDevices *MeetingSession::devices() const
+{
+    return m_d->devices;
+}
+
+MeetingRoomInfo *MeetingSession::roomInfoFeature() const
+{
+    return m_d->roomInfo;
+}
+
+MeetingLocalMedia *MeetingSession::localMedia() const
+{
+    return m_d->localMedia;
+}
+
+MeetingDialogs *MeetingSession::dialogs() const
+{
+    return m_d->dialogs;
+}
+
+MeetingDataChannel *MeetingSession::dataChannel() const
+{
+    return m_d->dataChannel;
+}
+
+MeetingChat *MeetingSession::chatFeature() const
+{
+    return m_d->chatFeature;
+}
+
+MeetingReactions *MeetingSession::reactionsFeature() const
+{
+    return m_d->reactions;
+}
+
+MeetingHostTools *MeetingSession::hostToolsFeature() const
+{
+    return m_d->hostTools;
+}
+
+MeetingPolicy *MeetingSession::policyFeature() const
+{
+    return m_d->policy;
+}
+
+MeetingRecording *MeetingSession::recorder() const
+{
+    return m_d->recorder;
+}
+
+MeetingEncryption *MeetingSession::encryption() const
+{
+    return m_d->encryption;
+}
+
+const QDateTime &MeetingSession::roomStart() const
+{
+    return m_d->roomStart;
+}
+
+void MeetingSession::setShareController(MtShareControl *control)
+{
+    m_d->shareController = control;
+}
+
+MtShareControl *MeetingSession::shareController() const
+{
+    return m_d->shareController.data();
+}
+
+MtAppLink &MeetingSession::appLink() const
+{
+    return *m_d->appLink;
+}
+
+bool MeetingSession::isSample() const
+{
+    return m_d->isSample;
+}
+
+const QSet<QString> &MeetingSession::statsOn() const
+{
+    return m_d->stats->statsOn();
+}
+
+bool MeetingSession::avSettling() const
+{
+    return m_d->avSettling;
+}
+
+void MeetingSession::endFromClose()
+{
+    m_d->dialogs->endFromClose();
+}
+
+QString MeetingSession::chatToken() const
+{
+    return m_d->chatToken;
+}
+
+MeetingWindowPort *MeetingSession::windowPort() const
+{
+    return m_d->window ? m_d->window.get() : m_d->noWindow;
+}
+
+CaptionsController *MeetingSession::captionsController() const
+{
+    return m_d->captionsController.data();
+}
+
+void MeetingSession::setCaptionsController(CaptionsController *captions)
+{
+    m_d->captionsController = captions;
+}
+
+MtPrejoin *MeetingSession::prejoin() const
+{
+    return m_d->prejoin;
+}
+
+QString MeetingSession::joinName() const
+{
+    return m_d->joinName;
+}
+
+MtClock &MeetingSession::mtClock() const
+{
+    return *m_d->deps.clock;
+}
+
+tandro::room::AudioDeviceManager *MeetingSession::audioDevices() const
+{
+    return m_d->deps.audio;
+}
+
+void MeetingSession::setJoinName(const QString &name)
+{
+    m_d->set(m_d->joinName, name, &MeetingSession::whoWhereChanged);
+}

@@ -4,62 +4,29 @@
 // state notifies in groups that change together. Main thread; work that waits holds the
 // session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
-#include "CaptionsController.h"
-#include "MtB3.h"
+#include "MeetingChat.h"
+#include "MeetingDataChannel.h"
+#include "MeetingDevices.h"
+#include "MeetingDialogs.h"
+#include "MeetingEncryption.h"
+#include "MeetingHostTools.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingPolicy.h"
+#include "MeetingReactions.h"
+#include "MeetingRecording.h"
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
+#include "MeetingWindowPort.h"
 #include "MtClock.h"
-#include "MtMiniModel.h"
-#include "MtMeetingValues.h"
-#include "MtNotice.h"
+#include "MtMicLevel.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
-#include "MtRun.h"
-#include "MtStats.h"
-#include "ShareController.h"
-
-#include "MeetingRoomInfo.h"
-#include "MeetingTiles.h"
-#include "MtB5.h"
-#include "MtAudioFx.h"
-#include "MtMicLevel.h"
-#include "MtSpoken.h"
-#include "MtDevice.h"
-#include "MtDialog.h"
-#include "MtFloatReaction.h"
-#include "MtMenu.h"
-#include "MtPolicy.h"
-#include "MtRecord.h"
-#include "MeetingRecording.h"
-#include "MeetingDevices.h"
-#include "MeetingChat.h"
-#include "MeetingDataChannel.h"
-#include "MeetingReactions.h"
-#include "MeetingDialogs.h"
-#include "MeetingHostTools.h"
-#include "MeetingPolicy.h"
-#include "MeetingWindowPort.h"
-#include "MtShareControl.h"
-#include "MtTileList.h"
-
-#include "MtCamTierPlan.h"
-#include "RoomTypes.h"
-#include "RoomError.h"
-
 #include "ShLiveMeeting.h"
 
-#include "MeetingEncryption.h"
-#include "MeetingLocalMedia.h"
-
 #include <QCoroTask>
-#include <QJsonObject>
-#include <QPointer>
-#include <QQmlEngine>
-#include <QSet>
-#include <QUrl>
-#include <QVariantList>
 
-#include <deque>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,21 +34,17 @@ namespace tandro::room {
 class AudioDeviceManager;
 class FrameCryptor;
 class MediaDevices;
-class RemoteParticipant;
-struct CameraCaptureOptions;
 } // namespace tandro::room
 
+class CaptionsController;
 class MtAppLink;
 class MtAudioHardware;
-class MtSounds;
-class MtTileLayers;
-class MtSendPlan;
-
-class MtRoomEvents;
-class ShListModel;
-struct InputEvent;
 class MtRoomFactory;
-struct MtApiResult;
+class MtShareControl;
+class MtSounds;
+class QJsonObject;
+struct MtDialog;
+struct MtNotice;
 
 class MeetingSession : public ShLiveMeeting
 {
@@ -120,7 +83,6 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
     Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
     Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
-    // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window) ----
     // The window's behaviour; the view binds to it.
     Q_PROPERTY(MeetingWindowPort *window READ windowPort NOTIFY windowChanged)
     // The menus and dialogs.
@@ -129,7 +91,8 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(QString selfName READ selfName NOTIFY whoWhereChanged)
     // The end menus' "Give feedback": the feedback window opens once the meeting is left.
     Q_PROPERTY(bool giveFeedback READ giveFeedback NOTIFY giveFeedbackChanged)
-    // ---- end of the window behaviour block ----
+    // Before the room: the pre-join card and the shared camera preview (MtPrejoin.cpp).
+    Q_PROPERTY(MtPrejoin *prejoin READ prejoin CONSTANT)
 
 public:
     static constexpr int kWaitPollMs = 3000;
@@ -161,11 +124,11 @@ public:
     static MeetingSession *current();
 
     void start() override;
-    bool inRoom() const override { return m_mtPhase.is(MtPhase::Kind::Room); }
+    bool inRoom() const override;
     Q_INVOKABLE void leaveMeeting() override;
     Q_INVOKABLE void cancelJoin() override;
     Q_INVOKABLE void endForAll();
-    bool giveFeedback() const { return m_giveFeedback; }
+    bool giveFeedback() const;
     // Flips the wish and keeps it for later meetings.
     Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
@@ -204,16 +167,15 @@ public:
     Q_PROPERTY(int voiceMode READ voiceMode NOTIFY audioPrefsChanged)
     Q_PROPERTY(bool hiFi READ hiFi NOTIFY audioPrefsChanged)
     Q_PROPERTY(bool echoCancel READ echoCancel NOTIFY audioPrefsChanged)
-    int voiceMode() const { return m_audioPrefs.voiceMode; }
-    bool hiFi() const { return m_audioPrefs.hiFi; }
-    bool echoCancel() const { return m_audioPrefs.echoCancel; }
+    int voiceMode() const;
+    bool hiFi() const;
+    bool echoCancel() const;
     // Once a second after the device check: a published microphone whose options were made for
     // another mode is published again, once nothing else is under way (push-to-talk included).
     void voiceModeTick(bool pttActive);
     // The microphone button's level: metered from the room's connect to its tear-down.
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
-    MtMicMeter *micMeter() const { return m_micMeter; }
-    const MtAudioPrefs &audioPrefs() const { return m_audioPrefs; }
+    MtMicMeter *micMeter() const;
 
     // The ways out and what the window tells.
     QCoro::Task<> tearDown();
@@ -229,72 +191,70 @@ public:
     Q_INVOKABLE void copyInvite();
 
     // MeetingBridge.
-    tandro::room::RoomClient *room() const override { return m_room.get(); }
-    bool isE2EE() const override { return m_encryption->isE2EE(); }
-    void onData(DataHandler handler) override { m_dataChannel->onData(std::move(handler)); }
+    tandro::room::RoomClient *room() const override;
+    bool isE2EE() const override;
+    void onData(DataHandler handler) override;
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
     bool sendSealed(const QByteArray &payload) override;
 
-    const MtPhase &mtPhase() const { return m_mtPhase; }
-    QString failText() const { return m_mtPhase.failText; }
-    QString topic() const { return m_topic; }
-    bool isHost() const { return m_isHost; }
-    QString meetingId() const { return m_meetingId; }
-    int statusLeft() const { return m_statusLeft; }
-    bool connectingCard() const { return m_connectingCard; }
-    bool welcome() const { return m_welcome; }
-    bool netCard() const { return m_netCard; }
-    QString passError() const { return m_passError; }
-    QString waitTopic() const { return m_waitTopic; }
-    QString waitHeadline() const { return m_waitHeadline; }
-    QString waitStatus() const { return m_waitStatus; }
-    bool waitStatusBad() const { return m_waitStatusBad; }
-    bool waitSpin() const { return m_waitSpin; }
-    QString waitLeaveLabel() const { return m_waitLeaveLabel; }
-    QString noticeText() const { return m_notice ? m_notice->text : QString(); }
-    int noticeKindShown() const { return m_notice ? m_notice->kind : 1; }
-    const std::optional<MtNotice> &notice() const { return m_notice; }
-    int joinGen() const { return m_joinGen; }
-    bool leaving() const { return m_leaving; }
-    int endCard() const { return int(m_mtPhase.card); }
-    bool mediaConnecting() const { return m_mediaConnecting; }
-    QString waitId() const { return m_waitId; }
-    QString chatIdentity() const { return m_chatIdentity; }
-    QString roomJoinUrl() const { return m_roomJoinUrl; }
-    const std::optional<QJsonObject> &grantSettings() const { return m_grantSettings; }
+    const MtPhase &mtPhase() const;
+    QString failText() const;
+    QString topic() const;
+    bool isHost() const;
+    QString meetingId() const;
+    int statusLeft() const;
+    bool connectingCard() const;
+    bool welcome() const;
+    bool netCard() const;
+    QString passError() const;
+    QString waitTopic() const;
+    QString waitHeadline() const;
+    QString waitStatus() const;
+    bool waitStatusBad() const;
+    bool waitSpin() const;
+    QString waitLeaveLabel() const;
+    QString noticeText() const;
+    int noticeKindShown() const;
+    const std::optional<MtNotice> &notice() const;
+    int joinGen() const;
+    bool leaving() const;
+    int endCard() const;
+    bool mediaConnecting() const;
+    QString waitId() const;
+    QString chatIdentity() const;
+    const std::optional<QJsonObject> &grantSettings() const;
     QString selfName() const;
 
     // Set by the service's seat notices.
-    void setIgnoreDisconnectUntil(const QDateTime &until) { m_ignoreDisconnectUntil = until; }
-    void setSeatMovedAt(const std::optional<QDateTime> &at) { m_seatMovedAt = at; }
-    void setEndingForAll(bool on) { m_endingForAll = on; }
+    void setIgnoreDisconnectUntil(const QDateTime &until);
+    void setSeatMovedAt(const std::optional<QDateTime> &at);
+    void setEndingForAll(bool on);
 
     // ---- The features: callers use their objects (C++ `session.tilesFeature()->x()`, QML
     // `session.tiles.x`); the session keeps only what is its own.
-    MeetingTiles *tilesFeature() const { return m_tileFeature; }
-    MeetingDevices *devices() const { return m_devices; }
-    MeetingRoomInfo *roomInfoFeature() const { return m_roomInfo; }
+    MeetingTiles *tilesFeature() const;
+    MeetingDevices *devices() const;
+    MeetingRoomInfo *roomInfoFeature() const;
     Q_PROPERTY(MeetingLocalMedia *localMedia READ localMedia CONSTANT)
-    MeetingLocalMedia *localMedia() const { return m_localMedia; }
-    MeetingDialogs *dialogs() const { return m_dialogs; }
-    MeetingDataChannel *dataChannel() const { return m_dataChannel; }
-    MeetingChat *chatFeature() const { return m_chatFeature; }
-    MeetingReactions *reactionsFeature() const { return m_reactions; }
-    MeetingHostTools *hostToolsFeature() const { return m_hostTools; }
-    MeetingPolicy *policyFeature() const { return m_policy; }
-    MeetingRecording *recorder() const { return m_recorder; }
-    MeetingEncryption *encryption() const { return m_encryption; }
+    MeetingLocalMedia *localMedia() const;
+    MeetingDialogs *dialogs() const;
+    MeetingDataChannel *dataChannel() const;
+    MeetingChat *chatFeature() const;
+    MeetingReactions *reactionsFeature() const;
+    MeetingHostTools *hostToolsFeature() const;
+    MeetingPolicy *policyFeature() const;
+    MeetingRecording *recorder() const;
+    MeetingEncryption *encryption() const;
 
     // When this room was entered.
-    const QDateTime &roomStart() const { return m_roomStart; }
-    void setShareController(MtShareControl *control) { m_shareController = control; }
-    MtShareControl *shareController() const { return m_shareController.data(); }
+    const QDateTime &roomStart() const;
+    void setShareController(MtShareControl *control);
+    MtShareControl *shareController() const;
     // The app's link to its meetings (Deps::app), or the session's own.
-    MtAppLink &appLink() const { return *m_appLink; }
+    MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
-    bool isSample() const { return m_isSample; }
-    void setSample(bool on) { m_isSample = on; }
+    bool isSample() const;
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
@@ -302,11 +262,11 @@ public:
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
     // The tracks whose statistics reporting is on.
-    const QSet<QString> &statsOn() const { return m_stats->statsOn(); }
+    const QSet<QString> &statsOn() const;
     // The buttons wait while the room's tracks settle after connecting.
-    bool avSettling() const { return m_avSettling; }
+    bool avSettling() const;
     // Invoked by name by the desktop shell's close of the window.
-    Q_INVOKABLE void endFromClose() { m_dialogs->endFromClose(); }
+    Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
     MtSounds &sounds() const;
@@ -314,8 +274,7 @@ public:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    bool endingForAll() const { return m_endingForAll; }
-    QString chatToken() const { return m_chatToken; }
+    QString chatToken() const;
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
@@ -328,19 +287,14 @@ public:
     // window's (MeetingWindowPort); the view calls it as `session.window`.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
-    MeetingWindowPort *windowPort() const { return m_window ? m_window.get() : m_noWindow; }
+    MeetingWindowPort *windowPort() const;
     bool isSignedIn() const;
-    CaptionsController *captionsController() const { return m_captionsController.data(); }
-    void setCaptionsController(CaptionsController *captions) { m_captionsController = captions; }
+    CaptionsController *captionsController() const;
+    void setCaptionsController(CaptionsController *captions);
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
 
 signals:
     void windowChanged();
-
-public:
-    // ---- end of the window behaviour block ----
-
-signals:
     // The published state, in groups that change together. The phase and its cards: failText,
     // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
     void cardsChanged();
@@ -358,14 +312,6 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
-    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
-    void after(int ms, std::function<void()> work);
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -376,115 +322,29 @@ private:
     void reconnectMedia(int ignoreDisconnectMs);
     QCoro::Task<> runReconnectMedia();
 
-    Deps m_deps;
-    std::unique_ptr<tandro::room::RoomClient> m_room;
-    MtRoomEvents *m_events = nullptr;
-    // One-shot timers still pending; dropped with the session.
-    std::vector<std::unique_ptr<MtTimer>> m_pending;
-
-    MtPhase m_mtPhase;
-    QString m_topic;
-    bool m_isHost = false;
-    QString m_meetingId;
-    int m_joinGen = 0;
-    // Numbers each media connect, so a watchdog closes only the attempt it watches.
-    int m_connectAttempt = 0;
-    bool m_leaving = false;
-    bool m_mediaConnecting = false;
-    bool m_avSettling = false;
-    MtAudioPrefs m_audioPrefs;
-    // The (mode, hi-fi) pair the published microphone's options were made for.
-    std::optional<std::pair<int, bool>> m_publishedVoice;
-    bool m_micRepublishing = false;
-    MtMicMeter *m_micMeter = nullptr;
-    bool m_endingForAll = false;
-    QString m_connectUrl;
-    QString m_connectToken;
-    QDateTime m_ignoreDisconnectUntil;
-    QDateTime m_roomStart;
-    std::optional<QDateTime> m_seatMovedAt;
-    std::optional<QDateTime> m_e2eeRemovedAt;
-    std::optional<QDateTime> m_netLostAt;
-    int m_statusLeft = 3;
-    bool m_connectingCard = false;
-    bool m_welcome = false;
-    bool m_netCard = false;
-    bool m_giveFeedback = false;
-    std::optional<MtNotice> m_notice;
-    int m_noticeSeq = 0;
-
-    std::optional<QJsonObject> m_grantSettings;
-    QString m_roomJoinUrl;
-    QString m_pendingPass;
-    QString m_joinName;
-    QString m_waitId;
-    MtRepeater m_waitTimer;
-    bool m_waitPollBusy = false;
-    QString m_passError;
-    QString m_waitTopic;
-    QString m_waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
-    QString m_waitStatus;
-    bool m_waitStatusBad = false;
-    bool m_waitSpin = true;
-    QString m_waitLeaveLabel = QStringLiteral("Leave");
-    QString m_chatToken;
-    QString m_chatIdentity;
-
-    // ---- Before the room: the pre-join card, the shared camera preview and the sample
-    // meeting of screenshot mode (MtPrejoin.cpp, MeetingSample.cpp). ----
-    Q_PROPERTY(MtPrejoin *prejoin READ prejoin CONSTANT)
-
 public:
     // The sample meeting for a screenshot kind ("prejoin", "waiting", or a room kind): it never
     // connects, and nothing in it starts a device.
     static std::unique_ptr<MeetingSession> sample(const QString &kind, QObject *parent = nullptr);
-    MtPrejoin *prejoin() const { return m_prejoin; }
-    QString joinName() const { return m_joinName; }
-    MtClock &mtClock() const { return *m_deps.clock; }
+    MtPrejoin *prejoin() const;
+    QString joinName() const;
+    MtClock &mtClock() const;
     tandro::room::MediaDevices &mediaDevices() const;
-    tandro::room::AudioDeviceManager *audioDevices() const { return m_deps.audio; }
+    tandro::room::AudioDeviceManager *audioDevices() const;
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name) { set(m_joinName, name, &MeetingSession::whoWhereChanged); }
+    void setJoinName(const QString &name);
     void setMtPhase(const MtPhase &phase);
 
 private:
     void sampleRoom();
-    MtPrejoin *m_prejoin = nullptr;
-    // ---- In-room window behaviour ----
-    MeetingWindowPort *m_noWindow = nullptr;
-    std::unique_ptr<MeetingWindowPort> m_window;
-    MeetingDialogs *m_dialogs = nullptr;
-    QPointer<CaptionsController> m_captionsController;
-    // ---- end of the window behaviour block ----
-    // ---- Tiles, devices, the room clock, local media, badges and the small behaviours.
     void watchDevices();
-    MeetingWindowPort &hooks() const { return *windowPort(); }
-    tandro::room::AudioDeviceManager &audioManager() const;
-
-    bool m_isSample = false;
-    MeetingTiles *m_tileFeature = nullptr;
-    QPointer<MtShareControl> m_shareController;
-    MeetingDevices *m_devices = nullptr;
-    MeetingRoomInfo *m_roomInfo = nullptr;
-
-    // ---- Data messages, chat, reactions, security, host tools, policy, recording, encryption.
     void initDataSide();
     void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();
     void dataOnTearDown();
 
-    MeetingDataChannel *m_dataChannel = nullptr;
-    MeetingChat *m_chatFeature = nullptr;
-    MeetingReactions *m_reactions = nullptr;
-    MeetingHostTools *m_hostTools = nullptr;
-    MeetingPolicy *m_policy = nullptr;
-    MeetingRecording *m_recorder = nullptr;
-    MeetingEncryption *m_encryption = nullptr;
-
-    MeetingLocalMedia *m_localMedia = nullptr;
-    // The statistics snapshot posted each second in the room.
-    std::unique_ptr<MtStats> m_stats = std::make_unique<MtStats>();
-    MtAppLink *m_appLink = nullptr;
+    struct State; // MeetingSessionState.h
+    std::unique_ptr<State> m_d;
 };

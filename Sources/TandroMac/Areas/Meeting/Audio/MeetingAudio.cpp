@@ -1,6 +1,7 @@
 // The microphone's processing during a meeting (the noise hook and the room client's options)
 // and the following of devices that come and go.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 #include "MtShared.h"
 
 #include "MtNoiseProcessor.h"
@@ -54,17 +55,17 @@ void MeetingSession::syncAudioPrefs(bool force)
     MtNoiseProcessor &hook = MtNoiseProcessor::shared();
     hook.drainNotes();
     const MtAudioPrefs prefs = MtAudioPrefs::load();
-    if (!force && prefs == m_audioPrefs)
+    if (!force && prefs == m_d->audioPrefs)
         return;
-    m_audioPrefs = prefs;
-    hook.apply(prefs, audioManager());
+    m_d->audioPrefs = prefs;
+    hook.apply(prefs, m_d->audioManager());
     TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine() +
                  (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
     // The running microphone takes the new switches at once; a later one gets them from the room.
     const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
-    if (m_room) {
-        m_room->setDefaultAudioProcessing(processing);
-        if (const auto pub = micPublication(m_room.get()))
+    if (m_d->room) {
+        m_d->room->setDefaultAudioProcessing(processing);
+        if (const auto pub = micPublication(m_d->room.get()))
             if (const auto track = pub->audioTrack())
                 track->setProcessingOptions(processing);
     }
@@ -78,7 +79,7 @@ void MeetingSession::setVoiceMode(int mode, bool echoCancel)
     settings.setValue(QStringLiteral("voiceMode"), value);
     settings.setValue(QStringLiteral("echoCancel"), echoCancel);
     syncAudioPrefs(false);
-    if (!m_mtPhase.is(MtPhase::Kind::Room))
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
     QString text;
     if (value == 1 && echoCancel)
@@ -98,23 +99,23 @@ void MeetingSession::toggleHiFi()
 
 void MeetingSession::voiceModeTick(bool pttActive)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || !m_room ||
-        m_room->connectionState() != tandro::room::ConnectionState::Connected)
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || !m_d->room ||
+        m_d->room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    const std::pair wanted(m_audioPrefs.voiceMode, m_audioPrefs.hiFi);
-    if (!m_publishedVoice || *m_publishedVoice == wanted || m_micRepublishing || m_localMedia->micBusy() ||
-        m_encryption->applying() || pttActive)
+    const std::pair wanted(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
+    if (!m_d->publishedVoice || *m_d->publishedVoice == wanted || m_d->micRepublishing || m_d->localMedia->micBusy() ||
+        m_d->encryption->applying() || pttActive)
         return;
-    m_publishedVoice = wanted;
+    m_d->publishedVoice = wanted;
     const tandro::room::AudioPublishOptions options = MtSend::voicePublishOptions(wanted.first, wanted.second);
     // A microphone turned on later is published for the new mode too.
-    m_room->setDefaultAudioPublish(options);
-    const auto publication = micPublication(m_room.get());
+    m_d->room->setDefaultAudioPublish(options);
+    const auto publication = micPublication(m_d->room.get());
     if (!publication)
         return;
-    const bool again = m_localMedia->micOn() && !m_localMedia->audioLeft();
-    m_micRepublishing = true;
-    m_localMedia->setMicBusy(true);
+    const bool again = m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
+    m_d->micRepublishing = true;
+    m_d->localMedia->setMicBusy(true);
     TdxLog::line(QStringLiteral("mic: publish again for the new mode - ") + QString::number(options.maxBitrate) +
                  QStringLiteral(" bps, dtx ") + onOff(options.dtx) + QStringLiteral(", red ") + onOff(options.red));
     [](QPointer<MeetingSession> self, tandro::room::RoomClient *room,
@@ -122,8 +123,8 @@ void MeetingSession::voiceModeTick(bool pttActive)
        bool again) -> QCoro::Task<> {
         // A session whose room went (a rejoin) must not keep the microphone busy.
         const auto finish = [&] {
-            self->m_localMedia->setMicBusy(false);
-            self->m_micRepublishing = false;
+            self->m_d->localMedia->setMicBusy(false);
+            self->m_d->micRepublishing = false;
             self->tilesFeature()->rebuildTiles();
         };
         (void)co_await room->localParticipant().unpublish(publication, true);
@@ -134,22 +135,22 @@ void MeetingSession::voiceModeTick(bool pttActive)
             if (!self)
                 co_return;
             if (!published && self->room() == room) {
-                self->m_localMedia->setMicOn(room->localParticipant().isMicrophoneEnabled());
+                self->m_d->localMedia->setMicOn(room->localParticipant().isMicrophoneEnabled());
                 const QString text = QStringLiteral("The microphone could not be started.");
                 self->showNotice(text, 2500, noticeKind(text));
             }
         }
         finish();
-    }(QPointer(this), m_room.get(), publication, options, again);
+    }(QPointer(this), m_d->room.get(), publication, options, again);
 }
 
 void MeetingSession::deviceFollowTick(QString &lastSignature)
 {
-    if (!m_mtPhase.is(MtPhase::Kind::Room) || m_roomInfo->clock() % 2 != 0)
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || m_d->roomInfo->clock() % 2 != 0)
         return;
-    if (!m_room || m_room->connectionState() != tandro::room::ConnectionState::Connected)
+    if (!m_d->room || m_d->room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    const QString signature = m_devices->signature();
+    const QString signature = m_d->devices->signature();
     if (signature == lastSignature)
         return;
     const bool first = lastSignature.isEmpty();
@@ -157,35 +158,36 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
     if (first)
         return;
     TdxLog::line(QStringLiteral("audio: the devices changed - following"));
-    tandro::room::AudioDeviceManager &audio = audioManager();
+    tandro::room::AudioDeviceManager &audio = m_d->audioManager();
     QStringList gone;
     // An empty device follows the system's default; the user's choice stays for when it returns.
-    if (const auto mic = listedDevice(audio.inputDevices(), m_devices->micId()); mic && !m_devices->micId().isEmpty()) {
+    if (const auto mic = listedDevice(audio.inputDevices(), m_d->devices->micId());
+        mic && !m_d->devices->micId().isEmpty()) {
         if (audio.inputDevice().deviceId != mic->deviceId) {
             audio.setInputDevice(*mic);
             TdxLog::line(QStringLiteral("audio: the chosen microphone is back - using it again"));
         }
     } else {
-        if (!m_devices->micId().isEmpty()) {
+        if (!m_d->devices->micId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen microphone is gone - using the system's"));
             gone.append(QStringLiteral("microphone"));
         }
         audio.setInputDevice({});
     }
-    if (const auto speaker = listedDevice(audio.outputDevices(), m_devices->speakerId());
-        speaker && !m_devices->speakerId().isEmpty()) {
+    if (const auto speaker = listedDevice(audio.outputDevices(), m_d->devices->speakerId());
+        speaker && !m_d->devices->speakerId().isEmpty()) {
         if (audio.outputDevice().deviceId != speaker->deviceId) {
             audio.setOutputDevice(*speaker);
             TdxLog::line(QStringLiteral("audio: the chosen speaker is back - using it again"));
         }
     } else {
-        if (!m_devices->speakerId().isEmpty()) {
+        if (!m_d->devices->speakerId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen speaker is gone - using the system's"));
             gone.append(QStringLiteral("speaker"));
         }
         audio.setOutputDevice({});
     }
-    m_roomInfo->reopenVolBanner();
+    m_d->roomInfo->reopenVolBanner();
     if (!gone.isEmpty()) {
         const QString text =
             QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +

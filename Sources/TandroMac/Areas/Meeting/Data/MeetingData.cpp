@@ -1,6 +1,7 @@
 // The meeting's data side as the session's life cycle reaches it: made with the session, reset
 // on room entry and stopped on tear-down.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 
 #include "MtJson.h"
 #include "MtSounds.h"
@@ -10,46 +11,46 @@
 
 void MeetingSession::initDataSide()
 {
-    m_dataChannel = new MeetingDataChannel(
+    m_d->dataChannel = new MeetingDataChannel(
         {.inRoom = [this] { return inRoom(); },
          .room = [this] { return room(); },
-         .e2eeLink = [this] { return m_encryption->e2eeLink(); },
-         .gateDrop = [this](const QString &why, const QString &topic) { m_encryption->gateDrop(why, topic); },
-         .tiles = [this] { return m_tileFeature->tileList(); },
+         .e2eeLink = [this] { return m_d->encryption->e2eeLink(); },
+         .gateDrop = [this](const QString &why, const QString &topic) { m_d->encryption->gateDrop(why, topic); },
+         .tiles = [this] { return m_d->tileFeature->tileList(); },
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
          .seatMoved =
              [this] {
-                 setSeatMovedAt(m_deps.clock->now());
+                 setSeatMovedAt(m_d->deps.clock->now());
                  TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
              }},
         this);
-    m_chatFeature = new MeetingChat(
-        *m_deps.clock,
+    m_d->chatFeature = new MeetingChat(
+        *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
          .meetingId = [this] { return meetingId(); },
-         .chatToken = [this] { return m_chatToken; },
-         .chatIdentity = [this] { return m_chatIdentity; },
-         .security = [this] { return m_hostTools->security(); },
-         .present = [this](const QString &identity) { return m_dataChannel->tileShown(identity); },
+         .chatToken = [this] { return m_d->chatToken; },
+         .chatIdentity = [this] { return m_d->chatIdentity; },
+         .security = [this] { return m_d->hostTools->security(); },
+         .present = [this](const QString &identity) { return m_d->dataChannel->tileShown(identity); },
          .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
+                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
          .announce = [this](const QString &kind, const QString &text,
                             bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .chime = [this] { sounds().play(MtSounds::Chat, m_devices->speakerId()); },
+         .chime = [this] { sounds().play(MtSounds::Chat, m_d->devices->speakerId()); },
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
          .preview = [this](const QString &text) { showNotice(text, 2500, 0); }},
         this);
-    m_reactions = new MeetingReactions(
-        *m_tileFeature, *m_deps.clock,
+    m_d->reactions = new MeetingReactions(
+        *m_d->tileFeature, *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
          .isHost = [this] { return isHost(); },
          .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_dataChannel->sendRoomData(type, fields, to); },
-         .refreshParticipants = [this] { m_hostTools->refreshParticipants(); },
+                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
+         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
          .announce = [this](const QString &kind, const QString &text,
                             bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .handChime = [this] { sounds().play(MtSounds::Hand, m_devices->speakerId()); },
+         .handChime = [this] { sounds().play(MtSounds::Hand, m_d->devices->speakerId()); },
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); }},
         this);
     routeDataPackets();
@@ -60,36 +61,36 @@ void MeetingSession::routeDataPackets()
 {
     using From = MeetingDataChannel::From;
     using Packet = MeetingDataChannel::Packet;
-    MeetingDataChannel &in = *m_dataChannel;
+    MeetingDataChannel &in = *m_d->dataChannel;
     in.route(QStringLiteral("chat"), From::Anyone,
-             [this](const Packet &p) { m_chatFeature->receive(p.fromId, p.name, p.body); });
+             [this](const Packet &p) { m_d->chatFeature->receive(p.fromId, p.name, p.body); });
     in.route(QStringLiteral("reaction"), From::Anyone, [this](const Packet &p) {
         const QJsonValue emoji = p.body.value(QStringLiteral("emoji"));
         if (!emoji.isString() || emoji.toString().isEmpty() || emoji.toString().size() > 16)
             return;
-        m_reactions->showReaction(emoji.toString(), p.name, p.fromId);
+        m_d->reactions->showReaction(emoji.toString(), p.name, p.fromId);
     });
     in.route(QStringLiteral("hand"), From::Participant, [this](const Packet &p) {
-        m_reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
+        m_d->reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
     });
     in.route(QStringLiteral("lower_hand"), From::HostAuthority, [this](const Packet &) {
-        if (!m_isHost)
-            m_reactions->loweredByHost();
+        if (!m_d->isHost)
+            m_d->reactions->loweredByHost();
     });
     // The room's switches and its recording, as the service announces them.
     in.route(QStringLiteral("security"), From::Service, [this](const Packet &p) {
         if (const auto sec = MtJson::object(p.body, QStringLiteral("security")))
-            m_hostTools->applySecurity(*sec);
+            m_d->hostTools->applySecurity(*sec);
         if (const auto rec = MtJson::object(p.body, QStringLiteral("recording")))
-            m_recorder->recApplyMeta(*rec);
+            m_d->recorder->recApplyMeta(*rec);
     });
     in.route(QStringLiteral("recording"), From::Service, [this](const Packet &p) {
-        m_recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
+        m_d->recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
     });
     in.route(MeetingRecording::kLocalPacket, From::Participant,
-             [this](const Packet &p) { m_recorder->onPeerLocal(p.fromId, p.name, p.body); });
+             [this](const Packet &p) { m_d->recorder->onPeerLocal(p.fromId, p.name, p.body); });
     in.route(
-        QStringLiteral("e2ee_mode"), From::Service, [this](const Packet &p) { m_encryption->modeOnPacket(p.body); },
+        QStringLiteral("e2ee_mode"), From::Service, [this](const Packet &p) { m_d->encryption->modeOnPacket(p.body); },
         QStringLiteral("security: ignored an e2ee_mode sent by a participant"));
     // Only the service tells, and only the meeting's hosts.
     in.route(QStringLiteral("e2ee_refused"), From::Service, [this](const Packet &p) {
@@ -99,77 +100,77 @@ void MeetingSession::routeDataPackets()
     });
     // What the host decides for this participant.
     in.route(QStringLiteral("moved_to_waiting"), From::Service, [this](const Packet &p) {
-        if (!m_isHost)
+        if (!m_d->isHost)
             movedToWaiting(MtJson::str(p.body, QStringLiteral("waitId")));
     });
     in.route(
         QStringLiteral("meeting_ended"), From::HostAuthority,
         [this](const Packet &) {
-            if (!m_isHost && !m_endingForAll)
+            if (!m_d->isHost && !m_d->endingForAll)
                 meetingEndedByHost();
         },
         QStringLiteral("security: ignored a meeting_ended sent by a non-host participant"));
     in.route(QStringLiteral("ask_unmute"), From::Service, [this](const Packet &) {
-        if (!m_isHost)
+        if (!m_d->isHost)
             askedToUnmute();
     });
     in.route(QStringLiteral("suspended"), From::Service, [this](const Packet &) {
-        if (m_isHost)
+        if (m_d->isHost)
             return;
         const QString text = QStringLiteral("The host has suspended participant activities.");
         showNotice(text, 2500, noticeKind(text));
     });
     in.route(QStringLiteral("anno_allow"), From::HostAuthority,
-             [this](const Packet &p) { m_tileFeature->annoAllowedFrom(p.body); });
+             [this](const Packet &p) { m_d->tileFeature->annoAllowedFrom(p.body); });
     in.route(QStringLiteral("anno"), From::Anyone,
-             [this](const Packet &p) { m_tileFeature->annoFrom(p.fromId, p.body); });
+             [this](const Packet &p) { m_d->tileFeature->annoFrom(p.fromId, p.body); });
 }
 
 void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
 {
-    m_dataChannel->send(topic, payload, reliable);
+    m_d->dataChannel->send(topic, payload, reliable);
 }
 
 bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
 {
     if (!inRoom() || !room() || to.isEmpty())
         return false;
-    m_dataChannel->publishRaw(payload, topic, to, reliable, nullptr);
+    m_d->dataChannel->publishRaw(payload, topic, to, reliable, nullptr);
     return true;
 }
 
 bool MeetingSession::sendSealed(const QByteArray &payload)
 {
-    MtE2eeLink *link = m_encryption->e2eeLink();
+    MtE2eeLink *link = m_d->encryption->e2eeLink();
     return inRoom() && room() && link && link->hasSession() && link->sendSealed(payload);
 }
 
 void MeetingSession::dataOnRoomEntry()
 {
-    m_chatFeature->onRoomEntry();
-    m_reactions->onRoomEntry();
-    m_recorder->onRoomEntry();
+    m_d->chatFeature->onRoomEntry();
+    m_d->reactions->onRoomEntry();
+    m_d->recorder->onRoomEntry();
     // The room's switches start from what the grant says of them; the service's packets follow.
-    if (m_grantSettings) {
-        if (const auto waiting = MtJson::flag(*m_grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = m_hostTools->security();
+    if (m_d->grantSettings) {
+        if (const auto waiting = MtJson::flag(*m_d->grantSettings, QStringLiteral("waitingRoom"))) {
+            MtSecurity next = m_d->hostTools->security();
             next.waitingRoom = *waiting;
-            m_hostTools->setSecurity(next);
+            m_d->hostTools->setSecurity(next);
         }
     }
 }
 
 void MeetingSession::dataOnConnected()
 {
-    if (m_isHost)
-        m_hostTools->startWaitingPoll();
-    m_hostTools->refreshParticipants();
+    if (m_d->isHost)
+        m_d->hostTools->startWaitingPoll();
+    m_d->hostTools->refreshParticipants();
 }
 
 void MeetingSession::recTearDown()
 {
-    m_recorder->recTearDown();
-    m_roomInfo->clearRecPaused();
+    m_d->recorder->recTearDown();
+    m_d->roomInfo->clearRecPaused();
 }
 
 void MeetingSession::dataOnTearDown()

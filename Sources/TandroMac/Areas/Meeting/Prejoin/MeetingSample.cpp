@@ -1,6 +1,7 @@
 // The sample meeting of screenshot mode: a session that never connects, in the phase the
 // requested picture needs.
 #include "MeetingSession.h"
+#include "MeetingSessionState.h"
 #include "MeetingTiles.h"
 
 #include "MtSample.h"
@@ -18,24 +19,24 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     join.asHost = !waiting;
     join.meta = MtSample::kMeta;
     auto s = std::make_unique<MeetingSession>(join, Deps{}, parent);
-    s->m_isSample = true;
-    s->m_joinGen = 1;
-    s->m_topic = MtSample::kTitle;
-    s->m_meetingId = MtSample::kCode;
+    s->m_d->isSample = true;
+    s->m_d->joinGen = 1;
+    s->m_d->topic = MtSample::kTitle;
+    s->m_d->meetingId = MtSample::kCode;
     s->localMedia()->setMicOn(true);
     s->localMedia()->setCamOn(false);
-    s->m_roomInfo->showSamplePrefs(false);
-    s->m_joinName = waiting ? MtSample::kHostName : QString();
+    s->m_d->roomInfo->showSamplePrefs(false);
+    s->m_d->joinName = waiting ? MtSample::kHostName : QString();
     if (kind == QLatin1String("prejoin")) {
-        s->m_prejoin->setSampleState(true, false, true);
+        s->m_d->prejoin->setSampleState(true, false, true);
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     } else if (waiting) {
-        s->m_isHost = false;
-        s->m_waitTopic = MtSample::kTitle;
-        s->m_waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
-        s->m_waitStatus.clear();
-        s->m_waitSpin = true;
-        s->m_waitLeaveLabel = QStringLiteral("Leave");
+        s->m_d->isHost = false;
+        s->m_d->waitTopic = MtSample::kTitle;
+        s->m_d->waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
+        s->m_d->waitStatus.clear();
+        s->m_d->waitSpin = true;
+        s->m_d->waitLeaveLabel = QStringLiteral("Leave");
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     } else {
         s->sampleRoom();
@@ -51,12 +52,12 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
 void MeetingSession::sampleRoom()
 {
     // The room timer does nothing for a sample, so the clock stays where it is set.
-    m_isHost = true;
-    const QDateTime now = m_deps.clock->now();
-    m_roomStart = now.addSecs(-MtSample::kClockSeconds);
-    m_roomInfo->setClock(MtSample::kClockSeconds);
-    m_roomInfo->showSamplePrefs(true);
-    m_tileFeature->setViewSpeaker(false);
+    m_d->isHost = true;
+    const QDateTime now = m_d->deps.clock->now();
+    m_d->roomStart = now.addSecs(-MtSample::kClockSeconds);
+    m_d->roomInfo->setClock(MtSample::kClockSeconds);
+    m_d->roomInfo->showSamplePrefs(true);
+    m_d->tileFeature->setViewSpeaker(false);
     setMtPhase(MtPhase::of(MtPhase::Kind::Room));
 
     // Six people without video, each shown by initials; the first guest speaks.
@@ -93,8 +94,8 @@ void MeetingSession::sampleRoom()
         row.micOn = g.micOn;
         rows.append(row);
     }
-    m_tileFeature->showSample(tiles, guests[0].identity());
-    m_hostTools->showSampleRows(rows);
+    m_d->tileFeature->showSample(tiles, guests[0].identity());
+    m_d->hostTools->showSampleRows(rows);
 
     // Four messages 45 seconds apart, the last 45 seconds ago.
     QList<MtChatMessage> chat;
@@ -109,5 +110,5 @@ void MeetingSession::sampleRoom()
         m.clock = MtText::chatClock(now.addSecs(-qint64(5 - n) * 45));
         chat.append(m);
     }
-    m_chatFeature->showSample(chat);
+    m_d->chatFeature->showSample(chat);
 }

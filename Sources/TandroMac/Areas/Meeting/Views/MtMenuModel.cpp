@@ -1,4 +1,5 @@
 #include "MtMenuModel.h"
+#include "CaptionsController.h"
 #include "MtHeldHost.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingSession.h"

@@ -1,0 +1,159 @@
+#pragma once
+// The session's own state, for its own .cpp files only. Members keep the session's order: they
+// are dropped in reverse, the room and the window's behaviour before the session's children.
+
+#include "MeetingSession.h"
+
+#include "AudioDeviceManager.h"
+#include "CaptionsController.h"
+#include "MeetingJoin.h"
+#include "MtAudioFx.h"
+#include "MtB3.h"
+#include "MtB5.h"
+#include "MtCamTierPlan.h"
+#include "MtClock.h"
+#include "MtDevice.h"
+#include "MtDialog.h"
+#include "MtFloatReaction.h"
+#include "MtMeetingValues.h"
+#include "MtMenu.h"
+#include "MtMiniModel.h"
+#include "MtNotice.h"
+#include "MtPhase.h"
+#include "MtPolicy.h"
+#include "MtRecord.h"
+#include "MtRun.h"
+#include "MtShareControl.h"
+#include "MtSpoken.h"
+#include "MtStats.h"
+#include "MtTileList.h"
+#include "RoomError.h"
+#include "RoomTypes.h"
+#include "ShareController.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MtRoomEvents;
+
+struct MeetingSession::State
+{
+    State(MeetingSession &session, Deps deps, const MeetingJoin &join)
+        : session(session)
+        , deps(std::move(deps))
+        , topic(join.title)
+        , isHost(join.asHost)
+        , meetingId(join.code)
+    {
+    }
+
+    // Sets a published field and tells its group when it changed.
+    template <typename T> void set(T &field, const T &value, void (MeetingSession::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit(session.*changed)();
+    }
+    // The timer lives as long as the session; work checks what it needs when it fires.
+    void after(int ms, std::function<void()> work)
+    {
+        pending.push_back(deps.clock->schedule(ms, false, std::move(work)));
+    }
+    tandro::room::AudioDeviceManager &audioManager() const
+    {
+        return deps.audio ? *deps.audio : tandro::room::AudioDeviceManager::shared();
+    }
+    MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
+
+    MeetingSession &session;
+
+    Deps deps;
+    std::unique_ptr<tandro::room::RoomClient> room;
+    MtRoomEvents *events = nullptr;
+    // One-shot timers still pending; dropped with the session.
+    std::vector<std::unique_ptr<MtTimer>> pending;
+
+    MtPhase mtPhase;
+    QString topic;
+    bool isHost = false;
+    QString meetingId;
+    int joinGen = 0;
+    // Numbers each media connect, so a watchdog closes only the attempt it watches.
+    int connectAttempt = 0;
+    bool leaving = false;
+    bool mediaConnecting = false;
+    bool avSettling = false;
+    MtAudioPrefs audioPrefs;
+    // The (mode, hi-fi) pair the published microphone's options were made for.
+    std::optional<std::pair<int, bool>> publishedVoice;
+    bool micRepublishing = false;
+    MtMicMeter *micMeter = nullptr;
+    bool endingForAll = false;
+    QString connectUrl;
+    QString connectToken;
+    QDateTime ignoreDisconnectUntil;
+    QDateTime roomStart;
+    std::optional<QDateTime> seatMovedAt;
+    std::optional<QDateTime> e2eeRemovedAt;
+    std::optional<QDateTime> netLostAt;
+    int statusLeft = 3;
+    bool connectingCard = false;
+    bool welcome = false;
+    bool netCard = false;
+    bool giveFeedback = false;
+    std::optional<MtNotice> notice;
+    int noticeSeq = 0;
+
+    std::optional<QJsonObject> grantSettings;
+    QString roomJoinUrl;
+    QString pendingPass;
+    QString joinName;
+    QString waitId;
+    MtRepeater waitTimer;
+    bool waitPollBusy = false;
+    QString passError;
+    QString waitTopic;
+    QString waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
+    QString waitStatus;
+    bool waitStatusBad = false;
+    bool waitSpin = true;
+    QString waitLeaveLabel = QStringLiteral("Leave");
+    QString chatToken;
+    QString chatIdentity;
+
+    MtPrejoin *prejoin = nullptr;
+    MeetingWindowPort *noWindow = nullptr;
+    std::unique_ptr<MeetingWindowPort> window;
+    MeetingDialogs *dialogs = nullptr;
+    QPointer<CaptionsController> captionsController;
+
+    bool isSample = false;
+    MeetingTiles *tileFeature = nullptr;
+    QPointer<MtShareControl> shareController;
+    MeetingDevices *devices = nullptr;
+    MeetingRoomInfo *roomInfo = nullptr;
+
+    MeetingDataChannel *dataChannel = nullptr;
+    MeetingChat *chatFeature = nullptr;
+    MeetingReactions *reactions = nullptr;
+    MeetingHostTools *hostTools = nullptr;
+    MeetingPolicy *policy = nullptr;
+    MeetingRecording *recorder = nullptr;
+    MeetingEncryption *encryption = nullptr;
+
+    MeetingLocalMedia *localMedia = nullptr;
+    // The statistics snapshot posted each second in the room.
+    std::unique_ptr<MtStats> stats = std::make_unique<MtStats>();
+    MtAppLink *appLink = nullptr;
+};
