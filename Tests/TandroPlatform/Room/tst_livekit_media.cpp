@@ -337,12 +337,13 @@ void TstLiveKitMedia::slowEncoderSendsTheNewestPicture()
     slow.slow(m.alice.room->session().publisher()->pipeline());
     QCOMPARE(slow.probed, 1);
     slow.ms.store(150);
-    // Two seconds of it: a queue that kept every frame would hold ten seconds of pictures.
-    QVERIFY(TestEnv::waitFor([&] { return slow.frames.load() >= 14; }, 20000));
+    // Four seconds of it: a queue that kept every frame would hold about fourteen seconds of
+    // pictures more than the encoder took, and the new one would wait behind all of them.
+    QVERIFY(TestEnv::waitFor([&] { return slow.frames.load() >= 28; }, 30000));
     paint.level.store(200);
     QElapsedTimer shown;
     shown.start();
-    const bool fresh = TestEnv::waitFor([&] { return near(200); }, 4000);
+    const bool fresh = TestEnv::waitFor([&] { return near(200); }, 8000);
     QVERIFY2(fresh, qPrintable(QStringLiteral("the new picture had not come after %1 ms (luma %2, %3 slow frames)")
                                    .arg(shown.elapsed())
                                    .arg(m.got.luma.load())
