@@ -6,9 +6,7 @@
 #include "SegBudget.h"
 #include "SteadyClock.h"
 
-#include <array>
 #include <atomic>
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -25,82 +23,6 @@ namespace {
 constexpr float kSizes[3] = {0.75f, 0.55f, 1.0f};
 constexpr int kMinRoi = 24;
 
-// The still gate: a face whose picture has not changed measurably since the mesh model last ran
-// on it keeps that mesh, moved by the picture's small shift, and the model is not run. The
-// picture is compared as kSig x kSig cell means of the luma over the face's box.
-constexpr int kSig = 16;
-// At most this many frames in a row carry a mesh, so the model still runs a few times a second.
-constexpr int kMaxCarry = 5;
-// Mean and largest change per cell (luma levels) after the shift is taken out, and the largest
-// shift (cells) that still counts as not moved.
-constexpr float kStillMean = 1.5f, kStillPeak = 8.f, kStillShift = 0.2f;
-
-using Signature = std::array<float, kSig * kSig>;
-
-// The cell means of the luma over the square of side `roi.size` / 1.5 (the face's own box) about
-// the region's centre, each from 4 x 4 samples; false for a region too small to tell.
-bool signatureOf(const uint8_t *luma, int stride, int width, int height, const face::Roi &roi, Signature &out)
-{
-    const float side = roi.size / 1.5f, cell = side / kSig;
-    if (!(cell >= 2) || !std::isfinite(roi.cx) || !std::isfinite(roi.cy))
-        return false;
-    const float x0 = roi.cx - side / 2, y0 = roi.cy - side / 2, step = cell / 4;
-    int xs[kSig * 4];
-    for (int i = 0; i < kSig * 4; ++i)
-        xs[i] = std::clamp(int(x0 + (float(i) + 0.5f) * step), 0, width - 1);
-    for (int cy = 0; cy < kSig; ++cy) {
-        int sums[kSig] = {};
-        for (int k = 0; k < 4; ++k) {
-            const int y = std::clamp(int(y0 + (float(cy * 4 + k) + 0.5f) * step), 0, height - 1);
-            const uint8_t *row = luma + size_t(y) * size_t(stride);
-            for (int cx = 0; cx < kSig; ++cx) {
-                const int *x = xs + cx * 4;
-                sums[cx] += row[x[0]] + row[x[1]] + row[x[2]] + row[x[3]];
-            }
-        }
-        for (int cx = 0; cx < kSig; ++cx)
-            out[size_t(cy * kSig + cx)] = float(sums[cx]) / 16;
-    }
-    return true;
-}
-
-// One Lucas-Kanade step from `key` to `now`: the shift in cells, and the mean and largest change
-// left once it is taken out (inner cells).
-void shiftOf(const Signature &key, const Signature &now, float &dx, float &dy, float &mean, float &peak)
-{
-    double xx = 0, xy = 0, yy = 0, xt = 0, yt = 0;
-    for (int y = 1; y + 1 < kSig; ++y)
-        for (int x = 1; x + 1 < kSig; ++x) {
-            const int i = y * kSig + x;
-            const double gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2,
-                         gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
-            const double t = now[size_t(i)] - key[size_t(i)];
-            xx += gx * gx;
-            xy += gx * gy;
-            yy += gy * gy;
-            xt += gx * t;
-            yt += gy * t;
-        }
-    const double det = xx * yy - xy * xy;
-    dx = dy = 0;
-    if (det > 1e-6 * (xx + yy) * (xx + yy) && det > 0) {
-        dx = float(-(yy * xt - xy * yt) / det);
-        dy = float(-(xx * yt - xy * xt) / det);
-    }
-    double sum = 0;
-    peak = 0;
-    for (int y = 1; y + 1 < kSig; ++y)
-        for (int x = 1; x + 1 < kSig; ++x) {
-            const int i = y * kSig + x;
-            const float gx = (key[size_t(i + 1)] - key[size_t(i - 1)]) / 2,
-                        gy = (key[size_t(i + kSig)] - key[size_t(i - kSig)]) / 2;
-            const float r = std::fabs(now[size_t(i)] - key[size_t(i)] + gx * dx + gy * dy);
-            sum += r;
-            peak = std::max(peak, r);
-        }
-    mean = float(sum / double((kSig - 2) * (kSig - 2)));
-}
-
 std::mutex g_clockLock;
 // The trial time the start takes (tests); negative measures.
 std::atomic<double> g_trialForTests{-1.0};
@@ -115,9 +37,6 @@ struct Job
     double time = 0;
     uint64_t generation = 0;
     int width = 0, height = 0;
-    // The picture at `predicted` on this frame, for the still gate.
-    bool hasSignature = false;
-    Signature signature{};
 };
 
 struct Result
@@ -126,10 +45,6 @@ struct Result
     double time = 0;
     uint64_t generation = 0;
     face::Mesh points;
-    // From the job: the mesh's frame at its region, when it was a tracking run.
-    bool hasSignature = false;
-    face::Roi roi;
-    Signature signature{};
 };
 
 } // namespace
@@ -173,12 +88,6 @@ struct FaceTracker::Impl
     bool rememberedValid = false;
     double lastFace = -1e12, lastGood = -1e12, lastPost = -1e12;
     face::Smoother smooth;
-    // The still gate's key: the last mesh the model made while tracking, its region and picture.
-    bool keyValid = false;
-    face::Mesh keyMesh{};
-    face::Roi keyRoi;
-    Signature keySignature{};
-    int carried = 0;
 
     // The worker's own.
     face::MeshRun mesh;
@@ -189,12 +98,10 @@ struct FaceTracker::Impl
     {
         tracking = false;
         rememberedValid = false;
-        keyValid = false;
         lastGood = lastFace = -1e12;
         smooth.reset();
     }
     void consume();
-    bool carry(const OnnxFrame &frame, int width, int height, double f);
     face::Roi nextRoi(double f);
     void loop();
     bool landmarks(const face::Nv12View &view, const face::Roi &roi, face::Mesh &out);
@@ -211,18 +118,10 @@ void FaceTracker::Impl::consume()
         return;
     if (!result.found) {
         tracking = false;
-        keyValid = false;
         return;
     }
     raw = result.points;
     const double t = result.time;
-    keyValid = result.hasSignature;
-    if (keyValid) {
-        keyMesh = result.points;
-        keyRoi = result.roi;
-        keySignature = result.signature;
-        carried = 0;
-    }
     hand.unlock();
     smooth.ingest(raw.x, raw.y, raw.z, t);
     pointsTime = lastFace = lastGood = t;
@@ -244,29 +143,6 @@ face::Roi FaceTracker::Impl::nextRoi(double f)
     remembered = r;
     rememberedValid = true;
     return r;
-}
-
-bool FaceTracker::Impl::carry(const OnnxFrame &frame, int width, int height, double f)
-{
-    if (!keyValid || carried >= kMaxCarry)
-        return false;
-    Signature now;
-    if (!signatureOf(frame.luma, frame.lumaStride, width, height, keyRoi, now))
-        return false;
-    float dx = 0, dy = 0, mean = 0, peak = 0;
-    shiftOf(keySignature, now, dx, dy, mean, peak);
-    if (mean > kStillMean || peak > kStillPeak || std::hypot(dx, dy) > kStillShift)
-        return false;
-    const float cell = keyRoi.size / 1.5f / kSig, px = dx * cell, py = dy * cell;
-    for (int i = 0; i < fx::kFacePoints; ++i) {
-        raw.x[i] = keyMesh.x[i] + px;
-        raw.y[i] = keyMesh.y[i] + py;
-        raw.z[i] = keyMesh.z[i];
-    }
-    smooth.ingest(raw.x, raw.y, raw.z, f);
-    pointsTime = lastFace = lastGood = f;
-    ++carried;
-    return true;
 }
 
 bool FaceTracker::Impl::landmarks(const face::Nv12View &view, const face::Roi &roi, face::Mesh &out)
@@ -339,9 +215,6 @@ void FaceTracker::Impl::loop()
             result.points = points;
         result.time = j.time;
         result.generation = j.generation;
-        result.hasSignature = timed && found && j.hasSignature;
-        result.roi = j.predicted;
-        result.signature = j.signature;
         result.ready = true;
         busy = false;
         if (timed)
@@ -459,12 +332,7 @@ bool FaceTracker::track(const OnnxFrame &frame, int width, int height, fx::Face 
     bool posted = false;
     if (!d->pending && !d->busy) {
         const bool recent = d->tracking || f - d->lastFace < 2000;
-        bool post = d->lowTier ? f - d->lastPost >= (recent ? 100 : 333) : recent || n % 3 == 0;
-        if (post && d->tracking) {
-            hand.unlock();
-            post = !d->carry(frame, width, height, f);
-            hand.lock();
-        }
+        const bool post = d->lowTier ? f - d->lastPost >= (recent ? 100 : 333) : recent || n % 3 == 0;
         if (post) {
             hand.unlock();
             const size_t w = size_t(width), rows = size_t(height), crows = size_t(std::max(height / 2, 1));
@@ -477,7 +345,6 @@ bool FaceTracker::track(const OnnxFrame &frame, int width, int height, fx::Face 
             j.tracking = d->tracking;
             if (d->tracking) {
                 j.predicted = d->nextRoi(f);
-                j.hasSignature = signatureOf(frame.luma, frame.lumaStride, width, height, j.predicted, j.signature);
             } else if (d->smooth.valid()) {
                 j.pointsRoi = face::roiFromPoints(d->raw.x, d->raw.y, d->smooth.roiAngle());
                 j.hasPointsRoi = true;

@@ -205,39 +205,6 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 against %3").arg(i).arg(wide.input()[i]).arg(plain.input()[i])));
     }
 
-    // A face that keeps still keeps its mesh between model runs, which still come every sixth
-    // frame; a face that moves is run on every frame.
-    void stillFaceSkipsTheModel_data()
-    {
-        QTest::addColumn<float>("step");
-        QTest::addColumn<int>("least");
-        QTest::addColumn<int>("most");
-        QTest::newRow("still") << 0.f << 3 << 4;
-        QTest::newRow("moving 2 px a frame") << 2.f << 18 << 18;
-    }
-    void stillFaceSkipsTheModel()
-    {
-        QFETCH(float, step);
-        QFETCH(int, least);
-        QFETCH(int, most);
-        tdx_fx_oface_reset();
-        QVERIFY(findWithin(frame(300, 170), 60));
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(nextFrame(frame(300, 170)), 1);
-        settle();
-        float p[27];
-        const int runs = g_meshRuns;
-        for (int i = 1; i <= 18; ++i) {
-            const float disc = 300 + step * float(i);
-            QCOMPARE(nextFrame(frame(disc, 170)), 1);
-            QVERIFY(tdx_fx_oface_probe(p));
-            QVERIFY2(std::abs(p[7] - disc) < 6,
-                     qPrintable(QStringLiteral("frame %1: %2, the disc at %3").arg(i).arg(p[7]).arg(disc)));
-        }
-        const int made = g_meshRuns - runs;
-        QVERIFY2(made >= least && made <= most, qPrintable(QString::number(made)));
-    }
-
     void badFramesPostNothing_data()
     {
         QTest::addColumn<int>("width");
