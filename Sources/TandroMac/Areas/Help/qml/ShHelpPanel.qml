@@ -115,6 +115,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 16 - send.width - 8
             placeholderText: qsTr("Ask a question")
+            placeholderTextColor: TdxRoles.pageHintInk
             text: helpRoot.chat.input
             onTextEdited: helpRoot.chat.input = text
             font: PgLook.font(14, 400)
