@@ -11,6 +11,9 @@ RUN_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     # LLVM's linker links the test programs several times faster than GNU ld.
     lld
+    # A newer one for the app itself: it lays out the start's code together and packs its
+    # relocations in a form Debian 12's loader takes.
+    lld-16
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-l10n-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev libqt6sql6-sqlite libgl-dev libxkbcommon-dev
