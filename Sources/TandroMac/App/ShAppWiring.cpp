@@ -507,13 +507,16 @@ void ShAppWiring::install()
     // The schedule-meeting window serves the Home and Meetings pages' schedule and edit controls;
     // a save in it reloads the Meetings page through the session targets.
     ShSchedule::shared().setHost(&PgScheduleWindow::shared());
-    // The meeting toolbar's tool tips name the shortcut of their item, when one is bound.
+    // The meeting toolbar's tool tips name the shortcut of their item, when one is bound: the
+    // user's own chord, read at each hover, so a change on the shortcuts page shows at once.
     MtTip::setLookup([](const QString &action) -> std::optional<QString> {
         const auto id = TdxShortcuts::fromRaw(action);
         const int row = id ? TdxShortcuts::index(*id) : -1;
         if (row < 0)
             return std::nullopt;
-        const QList<QKeyCombination> &keys = TdxShortcuts::rows().at(row).keys;
-        return keys.isEmpty() ? QString() : QKeySequence(keys.first()).toString(QKeySequence::NativeText);
+        const std::optional<QKeyCombination> chord = TdxShortcuts::binding(row);
+        if (!chord || chord->key() == Qt::Key(0))
+            return QString();
+        return QKeySequence(*chord).toString(QKeySequence::NativeText);
     });
 }

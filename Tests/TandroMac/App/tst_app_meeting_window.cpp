@@ -21,6 +21,7 @@
 #include "ShShortcutCommands.h"
 #include "ShWindowGuard.h"
 #include "StShortcutCenter.h"
+#include "TdxShortcuts.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -549,6 +550,62 @@ private slots:
         QVERIFY(TestEnv::waitFor(selfShown, 5000));
 
         QVERIFY(endMeeting(other, session));
+    }
+
+    // Hovering a toolbar item shows its tool tip with the shortcut bound to it now: the default,
+    // one the user chose, none once removed; items without a shortcut show the bare tip.
+    void toolbarTipsNameTheirShortcut_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("chord"); // -1: the default, 0: removed
+        QTest::addColumn<QString>("keys"); // empty: the bare tip
+        QTest::newRow("default") << "audio" << "mic" << -1 << "Alt+A";
+        QTest::newRow("the user's own") << "video" << "video" << (Qt::CTRL | Qt::SHIFT | Qt::Key_J).toCombined() << "Ctrl+Shift+J";
+        QTest::newRow("removed") << "audio" << "mic" << 0 << "";
+        QTest::newRow("no shortcut") << "more" << "" << -1 << "";
+    }
+
+    void toolbarTipsNameTheirShortcut()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, action);
+        QFETCH(int, chord);
+        QFETCH(QString, keys);
+        const int row = action.isEmpty() ? -1 : TdxShortcuts::index(*TdxShortcuts::fromRaw(action));
+        auto restore = qScopeGuard([] { TdxShortcuts::restoreDefaults(); });
+        if (row >= 0 && chord >= 0)
+            TdxShortcuts::setBinding(row, chord ? std::optional(QKeyCombination::fromCombined(chord)) : std::nullopt);
+
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        QQuickItem *button = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                button = findItem(window->contentItem(), QStringLiteral("tool:") + item);
+                return button && button->isVisible() && button->width() > 0;
+            },
+            10000));
+        const QString tip = button->property("tip").toString();
+        QVERIFY(!tip.isEmpty());
+        // Away first, then onto the item as a pointer would come.
+        QTest::mouseMove(window, QPoint(2, 2));
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(window, centre);
+        QTRY_VERIFY(button->property("hovered").toBool());
+        const QString expected = keys.isEmpty() ? tip
+                                                : tip + QStringLiteral(" (")
+                                                      + QKeySequence::fromString(keys).toString(QKeySequence::NativeText)
+                                                      + QStringLiteral(")");
+        QCOMPARE(button->property("shownTip").toString(), expected);
+        // The accessible name stays the bare tip.
+        QCOMPARE(button->property("tip").toString(), tip);
+        QTest::mouseMove(window, QPoint(2, 2));
+
+        session->leaveMeeting();
+        QVERIFY(windowGone());
     }
 
     // A control of a part this build lacks names it in a sentence that fits any name.

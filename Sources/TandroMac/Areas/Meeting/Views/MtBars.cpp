@@ -1,4 +1,5 @@
 #include "MtBars.h"
+#include "MtB5.h"
 
 #include "SettingsStore.h"
 
@@ -94,6 +95,11 @@ QString MtBars::audioTip(bool audioLeft, bool micOn)
     if (audioLeft)
         return QStringLiteral("Join audio");
     return micOn ? QStringLiteral("Mute my audio") : QStringLiteral("Unmute my audio");
+}
+
+QString MtBars::shortcutTip(const QString &tip, const QString &anchor)
+{
+    return MtTip::text(tip, anchor);
 }
 
 QString MtBars::notYet(const QString &what)

@@ -45,6 +45,8 @@ public:
         return pages >= 2 && !viewSpeaker && shareKey.isEmpty();
     }
     Q_INVOKABLE static QString audioTip(bool audioLeft, bool micOn);
+    // A toolbar item's tool tip with the shortcut bound to it, "Mute (Alt+A)".
+    Q_INVOKABLE static QString shortcutTip(const QString &tip, const QString &anchor);
     Q_INVOKABLE static QString securityTip(bool verified)
     {
         return verified ? QStringLiteral("Meeting is end-to-end encrypted") : QStringLiteral("Meeting is encrypted");

@@ -17,7 +17,11 @@ T.AbstractButton {
     // tooltip can say so, looks disabled and ignores clicks.
     property bool available: true
     property string unavailableTip: ""
-    readonly property string shownTip: available ? tip : unavailableTip
+    // The toolbar item whose shortcut the tooltip names; read again at each hover, so a new
+    // binding shows the next time the pointer comes.
+    property string shortcutAnchor: ""
+    readonly property string shownTip: !available ? unavailableTip
+        : shortcutAnchor.length > 0 && hovered ? MtBars.shortcutTip(tip, shortcutAnchor) : tip
 
     signal activated()
 

@@ -37,6 +37,7 @@ Item {
             implicitWidth: Math.max(cell.minWidth, column.implicitWidth + 12)
             implicitHeight: 64
             tip: cell.tip
+            shortcutAnchor: cell.anchorName
             available: cell.available
             unavailableTip: cell.unavailableTip
             onActivated: cell.activated()
