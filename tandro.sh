@@ -48,6 +48,9 @@ RUN_PACKAGES=(
     # python3-onnx builds the face detector's model file and the tests' small models; the
     # segmentation and face mesh models are TFLite files our converter reads with flatbuffers.
     libopencv-dev libopencv-dnn-dev libonnx-dev python3-onnx python3-flatbuffers python3-numpy
+    # XNNPACK runs the models it can rebuild in a third to a half less time than OpenCV; its
+    # header includes pthreadpool's, which the package does not pull in.
+    libxnnpack-dev libpthreadpool-dev
 )
 
 # What only the tests and benchmarks need on top: `test` and `bench` install these as well

@@ -87,6 +87,16 @@ save(helper.make_model(helper.make_graph([odd], "odd", [x], [y]),
                        opset_imports=[helper.make_opsetid("", 12), helper.make_opsetid("tandro.test", 1)]),
      "throws.onnx", check=False)
 
+# A graph the XNNPACK engine does not rebuild (it has no Slice of channels) and OpenCV runs: the
+# person probability is the sigmoid of the green channel.
+x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, 144, 256])
+y = helper.make_tensor_value_info("activation_10", TensorProto.FLOAT, [1, 1, 144, 256])
+cut = [numpy_helper.from_array(np.array(v, np.int64), n) for v, n in (([1], "starts"), ([2], "ends"), ([1], "axes"))]
+save(helper.make_model(helper.make_graph([helper.make_node("Slice", ["input_1", "starts", "ends", "axes"], ["g"]),
+                                          helper.make_node("Sigmoid", ["g"], ["activation_10"])],
+                                         "channel_slice", [x], [y], cut),
+                       opset_imports=[helper.make_opsetid("", 12)]), "channel_slice.onnx")
+
 # A file cut short.
 with open(os.path.join(out, "selfie_segmentation_landscape.onnx"), "rb") as f:
     whole = f.read()

@@ -449,9 +449,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
         QTest::newRow("mesh and detector")
-            << "face_mesh" << true << true << true << QString() << "detector on, OpenCV ";
+            << "face_mesh" << true << true << true << QString() << "detector on, XNNPACK ";
         QTest::newRow("mesh alone") << "face_mesh" << true << false << true << QString()
-                                    << "detector off (centre seeding), OpenCV ";
+                                    << "detector off (centre seeding), XNNPACK ";
         QTest::newRow("no data file") << "face_mesh" << false << true << false
                                       << "face model missing: face_landmark_detector.data" << QString();
         QTest::newRow("another input side")

@@ -9,7 +9,7 @@
 extern "C" {
 #endif
 
-#define TDX_INFER_ABI 1
+#define TDX_INFER_ABI 2
 #define TDX_INFER_EXPORT __attribute__((visibility("default")))
 
 typedef struct tdx_infer_net tdx_infer_net;
@@ -17,12 +17,16 @@ typedef struct tdx_infer_net tdx_infer_net;
 // TDX_INFER_ABI of the module, checked before anything else is called.
 TDX_INFER_EXPORT int tdx_infer_abi(void);
 TDX_INFER_EXPORT const char *tdx_infer_version(void);
-// The engine's worker threads for every net of the process.
+// The engines and their versions.
+// OpenCV's worker threads for every net of the process; an XNNPACK net runs on the caller's.
 TDX_INFER_EXPORT void tdx_infer_set_threads(int count);
 
 // Null, with the reason in `error`, for a file that cannot be read or that the engine refuses.
 TDX_INFER_EXPORT tdx_infer_net *tdx_infer_open(const char *path, char *error, int errorSize);
 TDX_INFER_EXPORT void tdx_infer_close(tdx_infer_net *net);
+// The engine that runs the net: "XNNPACK", or "OpenCV (not XNNPACK: <why>)" for a graph XNNPACK
+// is not given. TANDRO_INFER_ENGINE=opencv at open keeps every net on OpenCV.
+TDX_INFER_EXPORT const char *tdx_infer_net_engine(const tdx_infer_net *net);
 
 // Ports in the file's order; `output` 0 names the inputs, 1 the outputs. A dimension the file
 // leaves open is -1.

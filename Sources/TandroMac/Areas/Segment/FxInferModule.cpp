@@ -44,10 +44,10 @@ bool fill(void *h, FxInferModule::Api &a)
 {
     return resolve(h, "tdx_infer_version", a.version) && resolve(h, "tdx_infer_set_threads", a.setThreads) &&
            resolve(h, "tdx_infer_open", a.open) && resolve(h, "tdx_infer_close", a.close) &&
-           resolve(h, "tdx_infer_port_count", a.portCount) && resolve(h, "tdx_infer_port_name", a.portName) &&
-           resolve(h, "tdx_infer_port_rank", a.portRank) && resolve(h, "tdx_infer_port_dim", a.portDim) &&
-           resolve(h, "tdx_infer_run", a.run) && resolve(h, "tdx_infer_result_count", a.resultCount) &&
-           resolve(h, "tdx_infer_result", a.result);
+           resolve(h, "tdx_infer_net_engine", a.engine) && resolve(h, "tdx_infer_port_count", a.portCount) &&
+           resolve(h, "tdx_infer_port_name", a.portName) && resolve(h, "tdx_infer_port_rank", a.portRank) &&
+           resolve(h, "tdx_infer_port_dim", a.portDim) && resolve(h, "tdx_infer_run", a.run) &&
+           resolve(h, "tdx_infer_result_count", a.resultCount) && resolve(h, "tdx_infer_result", a.result);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ public:
         void (*setThreads)(int);
         tdx_infer_net *(*open)(const char *, char *, int);
         void (*close)(tdx_infer_net *);
+        const char *(*engine)(const tdx_infer_net *);
         int (*portCount)(const tdx_infer_net *, int);
         const char *(*portName)(const tdx_infer_net *, int, int);
         int (*portRank)(const tdx_infer_net *, int, int);

@@ -480,6 +480,7 @@ bool FxOnnx::install(int id, const QString &path, const std::vector<int> &shape,
     if (!runOn(*m, in.data(), m->count, first.data(), int(first.size()), second.empty() ? nullptr : second.data(),
                int(second.size()), error))
         return refuse(error);
+    TdxLog::line(QStringLiteral("effects: %1 runs on %2").arg(file, QString::fromStdString(m->net->engine())));
     std::lock_guard guard(g_modelLock);
     g_models[id] = std::move(m);
     return true;

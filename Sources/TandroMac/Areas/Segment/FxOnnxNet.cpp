@@ -66,6 +66,11 @@ const std::vector<FxOnnxNet::Port> &FxOnnxNet::outputs() const
     return d->outputs;
 }
 
+std::string FxOnnxNet::engine() const
+{
+    return d->api->engine(d->net);
+}
+
 bool FxOnnxNet::run(const float *input, const std::vector<int> &shape, std::vector<std::vector<float>> &outs,
                     std::string &error)
 {

@@ -23,6 +23,8 @@ public:
 
     const std::vector<Port> &inputs() const;
     const std::vector<Port> &outputs() const;
+    // The engine that runs this model, with the reason when it is not the first choice.
+    std::string engine() const;
     // Runs on `input` laid out as `shape`; `outs` gets every output in the file's order.
     bool run(const float *input, const std::vector<int> &shape, std::vector<std::vector<float>> &outs,
              std::string &error);

@@ -1,14 +1,19 @@
-// The inference module: ONNX files read with libonnx for their ports, run with OpenCV's DNN
-// engine. Loaded by the app on first use; nothing but the plain C functions is visible.
+// The inference module: ONNX files read with libonnx for their ports, run with XNNPACK where
+// the graph rebuilds there (a third to a half less time a run on one core) and with OpenCV's
+// DNN engine otherwise. Loaded by the app on first use; nothing but the plain C functions is visible.
 
 #include "FxInferApi.h"
+#include "FxXnnNet.h"
 
 #include <onnx/onnx_pb.h>
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,10 +25,18 @@ struct tdx_infer_net
         std::string name;
         std::vector<int64_t> dims;
     };
+    std::string path;
+    std::unique_ptr<FxXnnNet> xnn;
+    // OpenCV's net, for a graph XNNPACK does not take, or opened on a run of an input shape the
+    // XNNPACK net was not built for.
     cv::dnn::Net net;
+    bool cvOpen = false;
+    std::string engine;
     std::vector<Port> ports[2];
     std::vector<cv::String> outNames;
     std::vector<cv::Mat> results;
+    // The last run's outputs, of whichever engine ran.
+    std::vector<std::pair<const float *, int64_t>> out;
 };
 
 namespace {
@@ -130,6 +143,38 @@ bool readPorts(tdx_infer_net &n, onnx::ModelProto &model, const char *path, std:
     return true;
 }
 
+// Reads the file again for OpenCV: the model given to XNNPACK is not kept.
+bool openCv(tdx_infer_net &n, std::string &why)
+{
+    if (n.cvOpen)
+        return true;
+    onnx::ModelProto model;
+    tdx_infer_net scratch;
+    bool external = false;
+    if (!readPorts(scratch, model, n.path.c_str(), why) || !inlineExternal(model, n.path, external, why))
+        return false;
+    if (external) {
+        const std::string whole = model.SerializeAsString();
+        n.net = cv::dnn::readNetFromONNX(whole.data(), whole.size());
+    } else {
+        n.net = cv::dnn::readNetFromONNX(n.path);
+    }
+    if (n.net.empty()) {
+        why = "the engine could not open it";
+        return false;
+    }
+    n.net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+    n.net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
+    n.cvOpen = true;
+    return true;
+}
+
+bool wantXnn()
+{
+    const char *choice = std::getenv("TANDRO_INFER_ENGINE");
+    return !choice || std::strcmp(choice, "opencv") != 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -141,7 +186,7 @@ int tdx_infer_abi(void)
 
 const char *tdx_infer_version(void)
 {
-    return "OpenCV " CV_VERSION;
+    return "XNNPACK " TANDRO_XNNPACK_VERSION ", OpenCV " CV_VERSION;
 }
 
 void tdx_infer_set_threads(int count)
@@ -167,20 +212,20 @@ tdx_infer_net *tdx_infer_open(const char *path, char *error, int errorSize)
     try {
         onnx::ModelProto model;
         bool external = false;
+        n->path = path;
         if (readPorts(*n, model, path, why) && inlineExternal(model, path, external, why)) {
-            if (external) {
-                const std::string whole = model.SerializeAsString();
-                n->net = cv::dnn::readNetFromONNX(whole.data(), whole.size());
-            } else {
-                n->net = cv::dnn::readNetFromONNX(path);
+            for (const auto &o : n->ports[1])
+                n->outNames.push_back(o.name);
+            std::string xnnWhy = "switched off: TANDRO_INFER_ENGINE=opencv";
+            if (wantXnn())
+                n->xnn = FxXnnNet::build(model, xnnWhy);
+            if (n->xnn) {
+                n->engine = "XNNPACK";
+                return n;
             }
-            if (n->net.empty()) {
-                why = "the engine could not open it";
-            } else {
-                n->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-                n->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-                for (const auto &o : n->ports[1])
-                    n->outNames.push_back(o.name);
+            model.Clear();
+            if (openCv(*n, why)) {
+                n->engine = "OpenCV (not XNNPACK: " + xnnWhy + ")";
                 return n;
             }
         }
@@ -199,6 +244,11 @@ tdx_infer_net *tdx_infer_open(const char *path, char *error, int errorSize)
 void tdx_infer_close(tdx_infer_net *net)
 {
     delete net;
+}
+
+const char *tdx_infer_net_engine(const tdx_infer_net *net)
+{
+    return net ? net->engine.c_str() : "";
 }
 
 int tdx_infer_port_count(const tdx_infer_net *net, int output)
@@ -230,7 +280,28 @@ int tdx_infer_run(tdx_infer_net *net, const float *input, const int *shape, int 
         tell(error, errorSize, "no input");
         return 0;
     }
+    net->out.clear();
     try {
+        if (net->xnn) {
+            const auto &built = net->xnn->inputShape();
+            bool same = size_t(rank) == built.size();
+            for (int i = 0; same && i < rank; ++i)
+                same = shape[i] == built[size_t(i)];
+            if (same) {
+                std::string why;
+                if (!net->xnn->run(input, why)) {
+                    tell(error, errorSize, why);
+                    return 0;
+                }
+                for (const auto &r : net->xnn->results())
+                    net->out.emplace_back(r.data(), int64_t(r.size()));
+                return 1;
+            }
+            if (std::string why; !openCv(*net, why)) {
+                tell(error, errorSize, why);
+                return 0;
+            }
+        }
         // The blob wraps the caller's floats; the engine copies them at setInput into its own
         // input, which it keeps while the shape stays.
         const cv::Mat blob(rank, shape, CV_32F, const_cast<float *>(input));
@@ -245,6 +316,7 @@ int tdx_infer_run(tdx_infer_net *net, const float *input, const int *shape, int 
             }
             if (!m.isContinuous())
                 m = m.clone();
+            net->out.emplace_back(m.ptr<float>(), int64_t(m.total()));
         }
         return 1;
     } catch (const cv::Exception &e) {
@@ -255,25 +327,25 @@ int tdx_infer_run(tdx_infer_net *net, const float *input, const int *shape, int 
         tell(error, errorSize, "the engine failed");
     }
     net->results.clear();
+    net->out.clear();
     return 0;
 }
 
 int tdx_infer_result_count(const tdx_infer_net *net)
 {
-    return net ? int(net->results.size()) : 0;
+    return net ? int(net->out.size()) : 0;
 }
 
 const float *tdx_infer_result(const tdx_infer_net *net, int index, int64_t *count)
 {
-    if (!net || index < 0 || size_t(index) >= net->results.size()) {
+    if (!net || index < 0 || size_t(index) >= net->out.size()) {
         if (count)
             *count = 0;
         return nullptr;
     }
-    const cv::Mat &m = net->results[size_t(index)];
     if (count)
-        *count = int64_t(m.total());
-    return m.ptr<float>();
+        *count = net->out[size_t(index)].second;
+    return net->out[size_t(index)].first;
 }
 
 } // extern "C"
