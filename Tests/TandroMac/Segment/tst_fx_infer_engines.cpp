@@ -2,6 +2,7 @@
 // graph it can rebuild, against OpenCV, output by output; a graph XNNPACK does not take, which
 // stays on OpenCV and still gives its values; and a run on an input shape the XNNPACK net was not
 // built for.
+#include "LogSince.h"
 #include "FxOnnx.h"
 #include "FxOnnxNet.h"
 #include "TdxLog.h"
@@ -79,18 +80,12 @@ std::pair<double, double> compare(const std::vector<float> &got, const std::vect
     return {diff, ref.size() > 1 ? hi - lo : mag};
 }
 
-qint64 g_logStart = 0;
+LogSince g_log;
 
+// Lines of the log written since the test began that contain `text`.
 int logLines(const QString &text)
 {
-    TdxLog::flush();
-    QFile log(TdxPaths::logFile());
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(g_logStart))
-        return 0;
-    int n = 0;
-    for (const QByteArray &line : log.readAll().split('\n'))
-        n += QString::fromUtf8(line).contains(text) ? 1 : 0;
-    return n;
+    return g_log.lines(text);
 }
 
 } // namespace
@@ -106,7 +101,7 @@ private slots:
         FxOnnx::resetForTests();
         qunsetenv("TANDRO_INFER_ENGINE");
         TdxLog::flush();
-        g_logStart = QFileInfo(TdxPaths::logFile()).size();
+        g_log.mark();
     }
 
     void enginesAgree_data()

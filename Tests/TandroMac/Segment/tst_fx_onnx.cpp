@@ -1,5 +1,6 @@
 // The model store and the loading of the model groups, on small generated models: what a
 // faulty file does to the store, and which model the loading picks from a models folder.
+#include "LogSince.h"
 #include "FaceTracker.h"
 #include "FxInferModule.h"
 #include "FxOnnx.h"
@@ -26,19 +27,12 @@ QString model(const QString &name)
     return kModels + QLatin1Char('/') + name;
 }
 
-qint64 g_logStart = 0;
+LogSince g_log;
 
 // Lines of the log written since the test began that contain `text`.
 int logLines(const QString &text)
 {
-    TdxLog::flush();
-    QFile log(TdxPaths::logFile());
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(g_logStart))
-        return 0;
-    int n = 0;
-    for (const QByteArray &line : log.readAll().split('\n'))
-        n += QString::fromUtf8(line).contains(text) ? 1 : 0;
-    return n;
+    return g_log.lines(text);
 }
 
 // The newest line of the log, for a failure's message.
@@ -68,7 +62,7 @@ private slots:
         qunsetenv("TANDRO_MODELS_DIR");
         qunsetenv("TANDRO_MODULES_DIR");
         TdxLog::flush();
-        g_logStart = QFileInfo(TdxPaths::logFile()).size();
+        g_log.mark();
     }
 
     void generatedModelRuns()

@@ -311,6 +311,18 @@ private:
         return v;
     }
 
+    // `x` padded by `pre` and `post` (ONNX's order) with `value`, into a new value of `dims`.
+    Value padded(const Value &x, std::vector<size_t> pre, std::vector<size_t> post, std::vector<size_t> dims, float value)
+    {
+        if (x.layout == Layout::ChannelLast) {
+            pre = {pre[0], pre[2], pre[3], pre[1]};
+            post = {post[0], post[2], post[3], post[1]};
+        }
+        const Value out = fresh(std::move(dims), x.layout);
+        check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), value, x.id, out.id, 0), "a pad");
+        return out;
+    }
+
     // The activation named `name`, made now if it was left for later.
     Value need(const std::string &name)
     {
@@ -324,12 +336,7 @@ private:
         if (auto it = pendingPads_.find(name); it != pendingPads_.end()) {
             const PendingPad pp = it->second;
             pendingPads_.erase(it);
-            std::vector<size_t> pre = pp.pre, post = pp.post;
-            pre = {pre[0], pre[2], pre[3], pre[1]};
-            post = {post[0], post[2], post[3], post[1]};
-            const Value out = fresh(pp.dims, Layout::ChannelLast);
-            check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), 0.0f, pp.input.id, out.id, 0), "a pad");
-            return values_[name] = out;
+            return values_[name] = padded(pp.input, pp.pre, pp.post, pp.dims, 0.0f);
         }
         if (windows_.count(name))
             refuse("a Slice that is not read by a depthwise convolution");
@@ -783,13 +790,7 @@ void Builder::pad(const onnx::NodeProto &n)
         pendingPads_[n.output(0)] = {x, pre, post, dims};
         return;
     }
-    if (x.layout == Layout::ChannelLast) {
-        pre = {pre[0], pre[2], pre[3], pre[1]};
-        post = {post[0], post[2], post[3], post[1]};
-    }
-    const Value out = fresh(dims, x.layout);
-    check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), value, x.id, out.id, 0), "a pad");
-    define(n.output(0), out);
+    define(n.output(0), padded(x, pre, post, dims, value));
 }
 
 void Builder::slice(const onnx::NodeProto &n)
@@ -949,13 +950,7 @@ void Builder::concat(const onnx::NodeProto &n)
     }
     std::vector<size_t> dims = x.dims;
     dims[size_t(axis)] += pre[size_t(axis)] + post[size_t(axis)];
-    if (x.layout == Layout::ChannelLast) {
-        pre = {pre[0], pre[2], pre[3], pre[1]};
-        post = {post[0], post[2], post[3], post[1]};
-    }
-    const Value out = fresh(dims, x.layout);
-    check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), value, x.id, out.id, 0), "a pad");
-    define(n.output(0), out);
+    define(n.output(0), padded(x, pre, post, dims, value));
 }
 
 void Builder::matrix(const onnx::NodeProto &n)
