@@ -27,3 +27,12 @@ inline QString loginToken(quint16 port, const QString &email, const QString &pas
         .value(QStringLiteral("accessToken"))
         .toString();
 }
+
+// The chat token a guest named `name` gets by joining `meeting` on `port`; empty when refused.
+inline QString chatToken(quint16 port, const QString &meeting, const QString &name)
+{
+    return RawHttp::json(port, "POST", ("/v1/meetings/" + meeting + "/join").toUtf8(), {{QStringLiteral("name"), name}})
+        .json()
+        .value(QStringLiteral("chatToken"))
+        .toString();
+}
