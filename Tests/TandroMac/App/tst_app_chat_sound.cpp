@@ -67,9 +67,7 @@ class TestAppChatSound : public QObject
 private slots:
     void initTestCase()
     {
-        auto notifier = std::make_unique<FakeSystemNotifier>();
-        m_notifier = notifier.get();
-        SystemNotifier::install(std::move(notifier));
+        m_notifier = TestEnv::installFake<FakeSystemNotifier>();
         QVERIFY(m_world.start());
         m_world.sounds = &m_meeting;
         TandroService &s = m_world.shell.service();

@@ -54,9 +54,7 @@ class TstAppConvert : public QObject
 private slots:
     void initTestCase()
     {
-        auto ws = std::make_unique<OpenedUrls>();
-        m_workspace = ws.get();
-        Workspace::install(std::move(ws));
+        m_workspace = TestEnv::installFake<OpenedUrls>();
         ShAppWiring::install();
     }
 

@@ -349,9 +349,7 @@ private slots:
 
     void hostRecordsTwoPartyMeeting()
     {
-        auto fresh = std::make_unique<OpenedUrls>();
-        OpenedUrls *opened = fresh.get();
-        Workspace::install(std::move(fresh));
+        OpenedUrls *opened = TestEnv::installFake<OpenedUrls>();
         LogTail log;
         HostInMeeting m;
         QVERIFY2(m.start(), qPrintable(lastLines(log)));

@@ -19,6 +19,7 @@
 #include "ShAppWiring.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
+#include "TestEnv.h"
 #include "fake/FakePasteboard.h"
 
 #include <QBuffer>
@@ -142,9 +143,7 @@ class TestAppWhiteboards : public QObject
 private slots:
     void initTestCase()
     {
-        auto paste = std::make_unique<FakePasteboard>();
-        m_paste = paste.get();
-        Pasteboard::install(std::move(paste));
+        m_paste = TestEnv::installFake<FakePasteboard>();
         QVERIFY(m_service.start());
         QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         ShAppWiring::install();

@@ -70,9 +70,7 @@ private slots:
         QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
         QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
     }
 
     void init()

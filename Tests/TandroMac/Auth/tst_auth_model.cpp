@@ -124,12 +124,8 @@ private slots:
                         });
         // The terms probe asks the in-process service, never the outside world.
         qputenv("TANDRO_WEB_BASE", QStringLiteral("http://127.0.0.1:%1").arg(m_service.port()).toUtf8());
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
         ShHomeModel::shared().setHost(&m_home);
     }
 

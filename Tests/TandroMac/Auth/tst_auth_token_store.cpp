@@ -41,9 +41,7 @@ class TestAuthTokenStore : public QObject
 private slots:
     void initTestCase()
     {
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
     }
 
     void init()

@@ -169,9 +169,7 @@ class TestChromeViews : public QObject
 private slots:
     void initTestCase()
     {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
+        m_appearance = TestEnv::installFake<FakeAppearance>();
         m_home.visited = [](int page) {
             ShHistory::shared().notePage(page);
         };

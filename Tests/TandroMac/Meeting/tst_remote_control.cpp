@@ -122,15 +122,9 @@ class TstRemoteControl : public QObject
 private slots:
     void initTestCase()
     {
-        auto fake = std::make_unique<FakeInputMonitor>();
-        monitor = fake.get();
-        InputMonitor::install(std::move(fake));
-        auto board = std::make_unique<FakePasteboard>();
-        pasteboard = board.get();
-        Pasteboard::install(std::move(board));
-        auto spoken = std::make_unique<FakeAnnouncer>();
-        announcer = spoken.get();
-        Announcer::install(std::move(spoken));
+        monitor = TestEnv::installFake<FakeInputMonitor>();
+        pasteboard = TestEnv::installFake<FakePasteboard>();
+        announcer = TestEnv::installFake<FakeAnnouncer>();
     }
 
     void init()

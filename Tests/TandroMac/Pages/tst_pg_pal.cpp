@@ -42,9 +42,7 @@ class TestPgPal : public QObject
 private slots:
     void initTestCase()
     {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
+        m_appearance = TestEnv::installFake<FakeAppearance>();
     }
 
     void isDark_data()

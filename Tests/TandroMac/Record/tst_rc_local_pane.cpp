@@ -69,9 +69,7 @@ class TstRcLocalPane : public QObject
 private slots:
     void initTestCase()
     {
-        auto ws = std::make_unique<OpenedUrls>();
-        m_ws = ws.get();
-        Workspace::install(std::move(ws));
+        m_ws = TestEnv::installFake<OpenedUrls>();
         SettingsStore::shared().setValue("lrec.folder", QDir::homePath() + "/Rec");
     }
 
