@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "AuthTestSupport.h"
 #include "BrowserDouble.h"
+#include "DemoStart.h"
 #include "fake/FakeKeychain.h"
 #include "fake/FakeWorkspace.h"
 #include "HomeHostDouble.h"
@@ -114,10 +115,8 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
         m_service.keepRequestLog();
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
         m_service.route(QStringLiteral("GET"), QStringLiteral("/terms"), TandroService::Access::Public,
                         [](const ServiceRequest &) {
                             return ServiceReply{200, "<p>Terms</p>", "text/html", {}};
