@@ -108,15 +108,6 @@ class TestAppWhiteboards : public QObject
         return nullptr;
     }
 
-    // Every item of that name under an item, shown or not.
-    static void itemsNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
-    {
-        if (from->objectName() == name)
-            out << from;
-        for (QQuickItem *child : from->childItems())
-            itemsNamed(child, name, out);
-    }
-
     // Searches the list for a board, so that no sort can push its card out of view.
     void searchList(const QString &title)
     {
@@ -175,8 +166,7 @@ private slots:
         // The board opens framed: none of it lies under the editor's floating chrome.
         QQuickItem *canvas = waitItem("wbCanvas");
         QVERIFY(canvas);
-        QList<QQuickItem *> chrome;
-        itemsNamed(root(), "wbPillFill", chrome);
+        QList<QQuickItem *> chrome = findItems(root(), QStringLiteral("wbPillFill"));
         for (const char *name : {"wbInsert", "wbTool:Select", "wbTool:More"})
             chrome.append(waitItem(name));
         QTRY_VERIFY(store.zoom < 1);
@@ -744,9 +734,7 @@ private slots:
         int pills = 0;
         TestEnv::waitFor([&] {
             pills = 0;
-            QList<QQuickItem *> fills;
-            itemsNamed(root(), "wbPillFill", fills);
-            for (QQuickItem *fill : fills)
+            for (QQuickItem *fill : findItems(root(), QStringLiteral("wbPillFill")))
                 if (fill->isVisible() && fill->height() >= 48 && fill->property("radius").toReal() == 16 &&
                     rgb(fill, "color") == (dark ? 0x2B2B2Bu : 0xFFFFFFu))
                     ++pills;
