@@ -1,5 +1,6 @@
 // The local recordings pane over the library: the rows it finds on disk, their texts, the
 // search, the actions, and the view loading without a QML warning.
+#include "NoRoomBridge.h"
 #include "PgRecLocal.h"
 #include "QmlWarnings.h"
 #include "RcLibrary.h"
@@ -17,16 +18,6 @@
 
 
 namespace {
-
-struct NoRoom : QObject, MeetingBridge
-{
-    tandro::room::RoomClient *room() const override { return nullptr; }
-    MeetingJoin join() const override { return {}; }
-    bool isE2EE() const override { return false; }
-    void onData(DataHandler) override {}
-    void send(const QString &, const QByteArray &, bool) override {}
-    QObject *bridgeObject() override { return this; }
-};
 
 struct OpenedUrls : Workspace
 {
@@ -218,7 +209,7 @@ private slots:
     // The pill of a recorder that does not record loads and shows nothing.
     void pillLoads()
     {
-        NoRoom meeting;
+        NoRoomBridge meeting;
         RcLocalRecorder recorder(&meeting);
         QmlWarnings::install();
         QQuickView view;
