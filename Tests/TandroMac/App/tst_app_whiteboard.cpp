@@ -3,6 +3,7 @@
 // mouse; Bea, a second seat, sees the stroke and draws one back; the teacher's app saves the
 // board, which reloads from the service as both seats see it; a sticky note from the full tool
 // strip reaches Bea with its text, and the document both seats end with is saved and reloads.
+#include "FakeMediaMain.h"
 #include "LiveRoomWorld.h"
 #include "AppWindows.h"
 
@@ -212,11 +213,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TestAppWhiteboard tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppWhiteboard>(argc, argv);
 }
 #include "tst_app_whiteboard.moc"
