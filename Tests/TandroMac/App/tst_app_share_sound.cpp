@@ -94,7 +94,7 @@ bool clickItem(QQuickWindow *window, const QString &name)
     QQuickItem *item = window ? findItem(window->contentItem(), name) : nullptr;
     if (!item || !item->isVisible())
         return false;
-    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    clickMiddle(window, item);
     return true;
 }
 

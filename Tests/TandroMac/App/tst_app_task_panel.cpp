@@ -31,8 +31,7 @@ class TestAppTaskPanel : public QObject
 
     static void click(QQuickItem *item)
     {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
+        clickMiddle(ShLive::shared().window(), item);
     }
 
     static QList<QJsonObject> tasksOf(const QString &token)
