@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "HomeWorld.h"
+#include "IdsOf.h"
 #include "ShAgendaList.h"
 #include "ShDates.h"
 #include "ShHomeModel.h"
@@ -46,13 +47,7 @@ QStringList shownIds(const QAbstractItemModel *model)
     return out;
 }
 
-QStringList ids(const QList<ShAgendaItem> &items)
-{
-    QStringList out;
-    for (const ShAgendaItem &it : items)
-        out.append(it.meetingId);
-    return out;
-}
+QStringList ids(const QList<ShAgendaItem> &items) { return idsOf(items, &ShAgendaItem::meetingId); }
 
 } // namespace
 
