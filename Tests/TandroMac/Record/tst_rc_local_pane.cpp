@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "Workspace.h"
+#include "fake/FakeWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,16 +19,6 @@
 
 
 namespace {
-
-struct OpenedUrls : Workspace
-{
-    QList<QUrl> urls;
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-};
 
 void put(const QString &path, qint64 bytes)
 {
@@ -55,12 +46,12 @@ PgLocalRecItem sample(const QString &name, bool live, bool waiting, bool video, 
 class TstRcLocalPane : public QObject
 {
     Q_OBJECT
-    OpenedUrls *m_ws = nullptr;
+    FakeWorkspace *m_ws = nullptr;
 
 private slots:
     void initTestCase()
     {
-        m_ws = TestEnv::installFake<OpenedUrls>();
+        m_ws = TestEnv::installFake<FakeWorkspace>();
         SettingsStore::shared().setValue("lrec.folder", QDir::homePath() + "/Rec");
     }
 
@@ -172,9 +163,9 @@ private slots:
 
         // Return on a converted recording plays it; on one without a video it shows its folder.
         model.activate(0);
-        QCOMPARE(m_ws->urls.last(), QUrl::fromLocalFile(items[0].mp4));
+        QCOMPARE(m_ws->opened.last(), QUrl::fromLocalFile(items[0].mp4));
         model.activate(1);
-        QCOMPARE(m_ws->urls.last(), QUrl::fromLocalFile(items[1].folder));
+        QCOMPARE(m_ws->opened.last(), QUrl::fromLocalFile(items[1].folder));
 
         // Deleting moves the folder away and the row goes.
         QVERIFY(model.remove(2));
