@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // Each item's `id`, or the field named.
-template <typename List>
-QStringList idsOf(const List &items, QString List::value_type::*field = &List::value_type::id)
+template <typename List> QStringList idsOf(const List &items, QString List::value_type::*field = &List::value_type::id)
 {
     QStringList out;
     for (const auto &item : items)

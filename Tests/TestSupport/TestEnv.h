@@ -20,8 +20,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // Makes a `Fake` and installs it as its interface's shared instance (Keychain::install and the
 // like), which owns it from then on; the fake, for the test to steer and read.
-template <class Fake, class... Args>
-Fake *installFake(Args &&...args)
+template <class Fake, class... Args> Fake *installFake(Args &&...args)
 {
     auto fake = std::make_unique<Fake>(std::forward<Args>(args)...);
     Fake *raw = fake.get();

@@ -29,10 +29,7 @@ class TestAppTaskPanel : public QObject
 
     static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
-    static void click(QQuickItem *item)
-    {
-        clickMiddle(ShLive::shared().window(), item);
-    }
+    static void click(QQuickItem *item) { clickMiddle(ShLive::shared().window(), item); }
 
     static QList<QJsonObject> tasksOf(const QString &token)
     {

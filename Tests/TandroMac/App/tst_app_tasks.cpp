@@ -108,15 +108,9 @@ class TestAppTasks : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
-    void click(QQuickItem *item)
-    {
-        clickMiddle(m_view.get(), item);
-    }
+    void click(QQuickItem *item) { clickMiddle(m_view.get(), item); }
 
-    void type(QQuickItem *field, const QString &text)
-    {
-        QVERIFY(typeInto(m_view.get(), field, text));
-    }
+    void type(QQuickItem *field, const QString &text) { QVERIFY(typeInto(m_view.get(), field, text)); }
 
     // The student's own reading of their tasks, on a session of their own.
     QList<QJsonObject> studentTasks()

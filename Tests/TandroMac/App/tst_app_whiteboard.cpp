@@ -42,10 +42,7 @@ class TestAppWhiteboard : public QObject
 
     static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
-    static void click(QQuickItem *item)
-    {
-        clickMiddle(ShLive::shared().window(), item);
-    }
+    static void click(QQuickItem *item) { clickMiddle(ShLive::shared().window(), item); }
 
     static QList<PgWbElement> byId(QList<PgWbElement> els)
     {

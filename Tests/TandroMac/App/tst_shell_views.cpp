@@ -70,10 +70,7 @@ class TestShellViews : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_appearance = TestEnv::installFake<FakeAppearance>();
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

@@ -39,10 +39,7 @@ class TestAuthTokenStore : public QObject
     QByteArray storedList() const { return m_keychain->value(kService, QStringLiteral("accounts")); }
 
 private slots:
-    void initTestCase()
-    {
-        m_keychain = TestEnv::installFake<FakeKeychain>();
-    }
+    void initTestCase() { m_keychain = TestEnv::installFake<FakeKeychain>(); }
 
     void init()
     {

@@ -53,10 +53,7 @@ class TestChatModel : public QObject
     }
 
 private slots:
-    void init()
-    {
-        notifier = TestEnv::installFake<FakeSystemNotifier>();
-    }
+    void init() { notifier = TestEnv::installFake<FakeSystemNotifier>(); }
     void cleanup()
     {
         // Settings a test changed go with it, even when it failed half way.

@@ -218,8 +218,8 @@ private slots:
         // "More filters" offers unread and starred only; choosing one filters the list.
         QMetaObject::invokeMethod(findItem(view.rootObject(), QStringLiteral("chatMoreFilters")), "clicked");
         QQuickItem *filters = nullptr;
-        QTRY_VERIFY((filters = findItem(view.contentItem(), QStringLiteral("chatFilterMenu"))) && filters->isVisible() &&
-                    filters->width() > 0);
+        QTRY_VERIFY((filters = findItem(view.contentItem(), QStringLiteral("chatFilterMenu"))) &&
+                    filters->isVisible() && filters->width() > 0);
         QVERIFY(texts(filters).contains(QStringLiteral("Unread")));
         QVERIFY(!texts(filters).contains(QStringLiteral("All")));
         const std::function<QQuickItem *(QQuickItem *)> starred = [&](QQuickItem *item) -> QQuickItem * {
@@ -327,7 +327,9 @@ private slots:
         QTRY_VERIFY(!line->isVisible());
         // The click that comes with the drop's settle does nothing. The rows are drawn again as
         // the list settles, so the heading is looked up afresh each time.
-        const auto heading = [&] { return findItem(view.rootObject(), QStringLiteral("chatEntry-sec-4")); };
+        const auto heading = [&] {
+            return findItem(view.rootObject(), QStringLiteral("chatEntry-sec-4"));
+        };
         const auto clickHeading = [&] {
             QQuickItem *h = heading();
             QVERIFY(h);

@@ -47,7 +47,10 @@ QStringList shownIds(const QAbstractItemModel *model)
     return out;
 }
 
-QStringList ids(const QList<ShAgendaItem> &items) { return idsOf(items, &ShAgendaItem::meetingId); }
+QStringList ids(const QList<ShAgendaItem> &items)
+{
+    return idsOf(items, &ShAgendaItem::meetingId);
+}
 
 } // namespace
 

@@ -40,10 +40,7 @@ class TestTheme : public QObject
     FakeAppearance *m_appearance = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        m_appearance = TestEnv::installFake<FakeAppearance>();
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

@@ -167,10 +167,7 @@ class TstMeetingJoinViews : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_appearance = TestEnv::installFake<FakeAppearance>();
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

@@ -40,10 +40,7 @@ class TestPgPal : public QObject
     static quint32 rgb(const QColor &c) { return c.rgb() & 0xFFFFFFu; }
 
 private slots:
-    void initTestCase()
-    {
-        m_appearance = TestEnv::installFake<FakeAppearance>();
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void isDark_data()
     {

@@ -151,7 +151,8 @@ private slots:
         given.assignees = {{"me", "Me", ""}};
         PgTask notMine = task("notMine");
         notMine.ownerId = "teacher";
-        QCOMPARE(idsOf(PgTaskM::meetingTasks({mine, given, notMine}, "m1", "me", false)), (QStringList{"mine", "given"}));
+        QCOMPARE(idsOf(PgTaskM::meetingTasks({mine, given, notMine}, "m1", "me", false)),
+                 (QStringList{"mine", "given"}));
         QVERIFY(PgTaskM::canCheck(given, "me"));
         QVERIFY(!PgTaskM::canCheck(notMine, "me"));
         QVERIFY(!PgTaskM::canCheck(given, ""));

@@ -110,7 +110,10 @@ QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
 }
 
 // The elements' ids in drawing order.
-QStringList ids(const PgWbStore &store) { return idsOf(store.wb.elements); }
+QStringList ids(const PgWbStore &store)
+{
+    return idsOf(store.wb.elements);
+}
 
 int kindCount(const FakeBridge &b, const char *kind)
 {

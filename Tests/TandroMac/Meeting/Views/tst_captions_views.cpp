@@ -143,7 +143,8 @@ private slots:
         }
         QCOMPARE(captions.boxWidth(), where.width());
         QCOMPARE(findItem(box, QStringLiteral("ccGrip"))->isVisible(), popped);
-        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
+        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(),
+                 QStringLiteral("Live captions"));
         QTest::qWait(50);
         QVERIFY(QmlWarnings::grabIfAsked(
             &view, QStringLiteral("captions-box-%1-%2").arg(popped ? "popped" : "docked", dark ? "dark" : "light")));
@@ -217,7 +218,8 @@ private slots:
         QQuickItem *box = findItem(view.rootObject(), QStringLiteral("captionBox"));
         QVERIFY(box && box->isVisible());
         QCOMPARE(countNamed(box, QStringLiteral("ccBlock")), 2);
-        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
+        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(),
+                 QStringLiteral("Live captions"));
         QVERIFY(captions.blocks()->data(captions.blocks()->index(1), CcBlockModel::RightToLeftRole).toBool());
         SettingsStore::shared().remove(QStringLiteral("accessibility.captionSize"));
         QTest::qWait(50);
