@@ -7,6 +7,8 @@
 //   Target: <= 8 ms per frame. The full repaint an edit below the top costs is reported beside.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "AnnoPacket.h"
 #include "InkLayer.h"
 #include "LiveKitRoom.h"
@@ -33,18 +35,11 @@
 #include <map>
 #include <vector>
 
+using tandro::bench::percentile;
 using namespace tandro::annotation;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1))];
-}
 
 int64_t uptime()
 {
@@ -167,14 +162,9 @@ Redraw redrawTimes()
 
 int main(int argc, char *argv[])
 {
-    tandro::bench::printLoad("before the runs");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The benchmark's room server is on this machine: ICE stays on loopback.
-    qputenv("TANDRO_ICE_LOOPBACK", "1");
-    TestEnv::isolateHome();
+    tandro::bench::beforeOffscreenRoomApp();
     QGuiApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    tandro::livekit::LkPeer::warmUp();
+    tandro::bench::warmUpRoomMedia();
 
     const Redraw redraw = redrawTimes();
     LkTestServer server;

@@ -10,6 +10,7 @@
 //   so that the encoders reach their bitrates), with the bitrate each layer reached.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
 #include "AudioDeviceManager.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
@@ -297,9 +298,7 @@ int main(int argc, char *argv[])
     qputenv("TANDRO_ICE_LOOPBACK", "1");
     TestEnv::isolateHome();
     QCoreApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    // As the app does when it starts.
-    tandro::livekit::LkPeer::warmUp();
+    tandro::bench::warmUpRoomMedia();
     LkTestServer server({QStringLiteral("--no-v1")});
     if (!server.url().isValid()) {
         std::fprintf(stderr, "tandro-room did not start\n");

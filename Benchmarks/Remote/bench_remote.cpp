@@ -4,6 +4,7 @@
 // until the presenter's side hands it to the injector. 95th percentile; target at most 50 ms.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
 #include "LiveRoomWorld.h"
 
 #include "InputInjector.h"
@@ -85,10 +86,7 @@ int fail(const char *what)
 
 int main(int argc, char *argv[])
 {
-    tandro::bench::printLoad("before the runs");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TANDRO_ICE_LOOPBACK", "1");
-    TestEnv::isolateHome();
+    tandro::bench::beforeOffscreenRoomApp();
     QGuiApplication app(argc, argv);
 
     MeetingWorld world;

@@ -7,6 +7,7 @@
 //   area, rate and encoder settings, in the same run. Target: at most 1.2x.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
 #include "LkTestServer.h"
@@ -215,8 +216,7 @@ int main(int argc, char *argv[])
     qputenv("TANDRO_ICE_LOOPBACK", "1");
     TestEnv::isolateHome();
     QGuiApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    tandro::livekit::LkPeer::warmUp();
+    tandro::bench::warmUpRoomMedia();
 
     QProcess painter;
     painter.setProgram(QCoreApplication::applicationFilePath());

@@ -4,6 +4,8 @@
 // Target: 95th percentile <= 100 ms.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
 #include "LkTestServer.h"
@@ -27,17 +29,10 @@
 #include <map>
 #include <vector>
 
+using tandro::bench::percentile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1))];
-}
 
 // A seat's meeting door over a bare room client.
 class RoomBridge : public QObject, public MeetingBridge, public tandro::room::RoomDelegate
@@ -118,14 +113,9 @@ std::vector<double> strokeLatencies(LkTestServer &server)
 
 int main(int argc, char *argv[])
 {
-    tandro::bench::printLoad("before the runs");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The benchmark's room server is on this machine: ICE stays on loopback.
-    qputenv("TANDRO_ICE_LOOPBACK", "1");
-    TestEnv::isolateHome();
+    tandro::bench::beforeOffscreenRoomApp();
     QGuiApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    tandro::livekit::LkPeer::warmUp();
+    tandro::bench::warmUpRoomMedia();
     LkTestServer server;
     if (!server.url().isValid()) {
         std::fprintf(stderr, "tandro-room did not start\n");

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QJsonDocument>
 #include <QPointer>
@@ -403,6 +404,26 @@ void answerHeldPolls(TandroService &service)
     const QList<std::shared_ptr<HeldPoll>> held = heldPolls().value(&service);
     for (const auto &poll : held)
         release(&service, poll, activeSeat(service, poll->userId, poll->deviceId));
+}
+
+QString randomDigits(int count)
+{
+    QString out;
+    out.reserve(count);
+    QRandomGenerator *random = QRandomGenerator::system();
+    out.append(QChar(u'1' + random->bounded(9))); // an ID never starts with 0
+    while (out.size() < count)
+        out.append(QChar(u'0' + random->bounded(10)));
+    return out;
+}
+
+QString freshId(TandroService &service)
+{
+    for (;;) {
+        const QString id = randomDigits(10);
+        if (!service.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {id}))
+            return id;
+    }
 }
 
 bool addScheduled(TandroService &service, const Scheduled &meeting)

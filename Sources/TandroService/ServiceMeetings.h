@@ -42,4 +42,9 @@ struct Scheduled
 };
 bool addScheduled(TandroService &service, const Scheduled &meeting);
 
+// `count` random digits, the first never 0: meeting IDs and passcodes.
+QString randomDigits(int count);
+// A ten-digit ID that no meeting has yet.
+QString freshId(TandroService &service);
+
 } // namespace ServiceMeetings

@@ -128,11 +128,9 @@ ServiceReply sharedWithMe(TandroService &s, const ServiceRequest &req)
     return ServiceReply::json(items);
 }
 
-ServiceReply one(TandroService &s, const ServiceRequest &req)
+// The recording with its transcript, for a caller already let see it.
+ServiceReply withTranscript(TandroService &s, const QString &id)
 {
-    const QString id = req.params.value(QStringLiteral("id"));
-    if (!mayView(s, id, req.userId))
-        return ServiceReply::error(404, QStringLiteral("Recording not found"));
     QSqlQuery q = s.db().query(kItemColumns + QStringLiteral("WHERE r.id = ?"), {id});
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("Recording not found"));
@@ -140,6 +138,14 @@ ServiceReply one(TandroService &s, const ServiceRequest &req)
     const auto text = s.db().scalar(QStringLiteral("SELECT text FROM recording_transcripts WHERE id = ?"), {id});
     out.insert(QStringLiteral("transcript"), text ? text->toString() : QString());
     return ServiceReply::json(out);
+}
+
+ServiceReply one(TandroService &s, const ServiceRequest &req)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    if (!mayView(s, id, req.userId))
+        return ServiceReply::error(404, QStringLiteral("Recording not found"));
+    return withTranscript(s, id);
 }
 
 // One recording of the academy with its transcript, for the academy's owners and admins.
@@ -150,13 +156,7 @@ ServiceReply academyOne(TandroService &s, const ServiceRequest &req)
     const QString role = roleIn(s, req.userId, orgId);
     if ((role != u"OWNER" && role != u"ADMIN") || orgOf(s, id) != orgId || inTrash(s, id))
         return ServiceReply::error(404, QStringLiteral("Recording not found"));
-    QSqlQuery q = s.db().query(kItemColumns + QStringLiteral("WHERE r.id = ?"), {id});
-    if (!q.next())
-        return ServiceReply::error(404, QStringLiteral("Recording not found"));
-    QJsonObject out = item(q);
-    const auto text = s.db().scalar(QStringLiteral("SELECT text FROM recording_transcripts WHERE id = ?"), {id});
-    out.insert(QStringLiteral("transcript"), text ? text->toString() : QString());
-    return ServiceReply::json(out);
+    return withTranscript(s, id);
 }
 
 ServiceReply trashList(TandroService &s, const ServiceRequest &req)

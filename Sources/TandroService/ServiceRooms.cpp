@@ -6,7 +6,6 @@
 #include "TandroService.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -26,27 +25,6 @@ struct Room
     QString topic;
     QString passcode;
 };
-
-QString digits(int count)
-{
-    QString out;
-    out.reserve(count);
-    QRandomGenerator *random = QRandomGenerator::system();
-    out.append(QChar(u'1' + random->bounded(9))); // an ID never starts with 0
-    while (out.size() < count)
-        out.append(QChar(u'0' + random->bounded(10)));
-    return out;
-}
-
-// A ten-digit ID that no meeting has yet.
-QString freshId(TandroService &s)
-{
-    for (;;) {
-        const QString id = digits(10);
-        if (!s.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {id}))
-            return id;
-    }
-}
 
 QString userName(TandroService &s, const QString &userId)
 {
@@ -100,11 +78,11 @@ ServiceReply personal(TandroService &s, const ServiceRequest &req)
     if (!room) {
         // Every user has a room; the first ask makes it.
         ServiceMeetings::Scheduled made;
-        made.id = freshId(s);
+        made.id = ServiceMeetings::freshId(s);
         made.hostId = req.userId;
         made.topic = host.isEmpty() ? QStringLiteral("Personal meeting room")
                                     : host + QStringLiteral("'s personal meeting room");
-        made.passcode = digits(6);
+        made.passcode = ServiceMeetings::randomDigits(6);
         made.type = QStringLiteral("personal");
         if (!ServiceMeetings::addScheduled(s, made))
             return ServiceReply::error(500, QStringLiteral("The personal meeting room could not be made"));
@@ -140,12 +118,12 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     }
 
     ServiceMeetings::Scheduled made;
-    made.id = freshId(s);
+    made.id = ServiceMeetings::freshId(s);
     made.hostId = req.userId;
     made.topic = topic->trimmed();
     if (made.topic.isEmpty())
         made.topic = host.isEmpty() ? QStringLiteral("Instant meeting") : host + QStringLiteral("'s meeting");
-    made.passcode = digits(6);
+    made.passcode = ServiceMeetings::randomDigits(6);
     made.type = QStringLiteral("instant");
     // An instant meeting starts now, so the meeting lists show it as the next call asks.
     const QDateTime now = s.now();

@@ -7,7 +7,6 @@
 #include "TandroService.h"
 
 #include <QJsonValue>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QUrl>
@@ -52,25 +51,6 @@ struct Series
     int weeks = 1;
     QTimeZone zone = QTimeZone::utc();
 };
-
-QString digits(int count)
-{
-    QString out;
-    QRandomGenerator *random = QRandomGenerator::system();
-    out.append(QChar(u'1' + random->bounded(9)));
-    while (out.size() < count)
-        out.append(QChar(u'0' + random->bounded(10)));
-    return out;
-}
-
-QString freshId(TandroService &s)
-{
-    for (;;) {
-        const QString id = digits(10);
-        if (!s.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {id}))
-            return id;
-    }
-}
 
 std::optional<Stored> stored(TandroService &s, const QString &id)
 {
@@ -224,7 +204,7 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
     }
 
     ServiceMeetings::Scheduled made;
-    made.id = freshId(s);
+    made.id = ServiceMeetings::freshId(s);
     made.hostId = req.userId;
     made.topic = title;
     made.passcode = pc;

@@ -54,14 +54,6 @@ QString newId(const char *prefix)
     return QLatin1String(prefix) + QString::fromLatin1(bytes.toHex());
 }
 
-QString digits10()
-{
-    QString out(QChar(u'1' + QRandomGenerator::system()->bounded(9)));
-    while (out.size() < 10)
-        out.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
-    return out;
-}
-
 QJsonValue parsed(const QString &text)
 {
     const QJsonDocument d = QJsonDocument::fromJson(text.toUtf8());
@@ -687,11 +679,7 @@ ServiceReply book(TandroService &s, const ServiceRequest &req)
                      : refuse(400, QStringLiteral("That is not an open time of this page."));
     }
     ServiceMeetings::Scheduled meeting;
-    for (;;) {
-        meeting.id = digits10();
-        if (!s.db().scalar(QStringLiteral("SELECT 1 FROM meetings WHERE id = ?"), {meeting.id}))
-            break;
-    }
+    meeting.id = ServiceMeetings::freshId(s);
     meeting.hostId = p->hostId;
     meeting.topic = p->title + QStringLiteral(" with ") + guest;
     meeting.start = *start;

@@ -1,32 +1,15 @@
 // The stand-in service's whiteboards: a save naming a stale version is a conflict that hands back
 // the stored board, never an overwrite; roles decide who may read, write and delete.
 #include "DemoService.h"
+#include "ProcessReads.h"
 #include "RawHttp.h"
 #include "ServiceBoards.h"
 #include "TandroService.h"
 #include "TestEnv.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-
-namespace {
-
-// Bytes this process has read through system calls so far (files and sockets alike).
-qint64 bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
 
 class TestServiceBoards : public QObject
 {

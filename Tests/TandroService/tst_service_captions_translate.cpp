@@ -22,14 +22,7 @@ class TestServiceCaptionsTranslate : public QObject
     std::unique_ptr<TandroService> s;
     QString token;
 
-    QString chatTokenFor(const QString &meeting, const QString &name)
-    {
-        return RawHttp::json(s->port(), "POST", ("/v1/meetings/" + meeting + "/join").toUtf8(),
-                             {{QStringLiteral("name"), name}})
-            .json()
-            .value(QStringLiteral("chatToken"))
-            .toString();
-    }
+    QString chatTokenFor(const QString &meeting, const QString &name) { return chatToken(s->port(), meeting, name); }
 
 private slots:
     void init()

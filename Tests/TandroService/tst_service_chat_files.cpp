@@ -41,14 +41,7 @@ class TestServiceChatFiles : public QObject
                                 headers + "Content-Type: application/octet-stream\r\n", bytes);
     }
 
-    QString chatTokenFor(const QString &meeting, const QString &name)
-    {
-        return RawHttp::json(port(), "POST", ("/v1/meetings/" + meeting + "/join").toUtf8(),
-                             {{QStringLiteral("name"), name}})
-            .json()
-            .value(QStringLiteral("chatToken"))
-            .toString();
-    }
+    QString chatTokenFor(const QString &meeting, const QString &name) { return chatToken(port(), meeting, name); }
 
 private slots:
     void init()

@@ -1,3 +1,4 @@
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -31,9 +32,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
     }
 
     void offUntilAskedThenBounded()

@@ -2,6 +2,7 @@
 // digest is the one taken when the file was stored, and a download counts once however many
 // requests fetch it.
 #include "DemoService.h"
+#include "ProcessReads.h"
 #include "RawHttp.h"
 #include "ServiceRecordingsCloud.h"
 #include "TandroService.h"
@@ -16,19 +17,6 @@
 namespace {
 
 const QString kRecording = QStringLiteral("rec-staff-0412"); // the owner's
-
-// Bytes this process has read through system calls so far (files and sockets alike).
-qint64 bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The service's client of the room server's API, against a real tandro-room: listing, updating
 // and removing participants, sending as the service, and the refusals it must report as such.
 
+#include "DemoStart.h"
 #include "LkRoom.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
@@ -124,10 +125,7 @@ private Q_SLOTS:
         RoomHarness h;
         TandroService service;
         QString error;
-        QVERIFY2(service.open(QStringLiteral(":memory:"), &error) &&
-                     service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(service) &&
-                     service.listen() != 0,
-                 qPrintable(error));
+        QVERIFY2(startDemo(service, &error, openRooms), qPrintable(error));
         ServiceMeetingJoin::setRoomLink(service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
         const QString meeting = QStringLiteral("4817302956");
         const QString teacher = RawHttp::json(service.port(), "POST", "/v1/auth/login",

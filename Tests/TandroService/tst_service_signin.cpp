@@ -1,3 +1,4 @@
+#include "DemoService.h"
 #include "RawHttp.h"
 #include "ServicePasswords.h"
 #include "TandroService.h"
@@ -38,9 +39,7 @@ private slots:
         m_service = std::make_unique<TandroService>();
         m_service->setClock([this] { return m_now; });
         QString error;
-        QVERIFY2(m_service->open(QStringLiteral(":memory:"), &error), qPrintable(error));
-        QVERIFY2(m_service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service->listen() != 0);
+        QVERIFY2(startDemo(*m_service, &error), qPrintable(error));
     }
 
     void cleanup() { m_service.reset(); }

@@ -83,11 +83,7 @@ class TestServiceTeamChat : public QObject
     // A guest joins and writes one line to everyone; their seat's identity.
     QString guestWrites(const QString &name, const QString &text)
     {
-        const QString chat = RawHttp::json(s->port(), "POST", "/v1/meetings/" + QByteArray(kMeeting) + "/join",
-                                           {{QStringLiteral("name"), name}})
-                                 .json()
-                                 .value(QStringLiteral("chatToken"))
-                                 .toString();
+        const QString chat = chatToken(s->port(), QString::fromLatin1(kMeeting), name);
         if (meetingCall("/chat", {{QStringLiteral("text"), text}}, "X-Chat-Token: " + chat.toUtf8() + "\r\n") != 200)
             return {};
         return s->db()
@@ -132,9 +128,7 @@ private slots:
         clock = QDateTime(QDate(2026, 12, 1), QTime(9, 0), QTimeZone::utc());
         s->setClock([this] { return clock; });
         tokens.clear();
-        QVERIFY2(s->open(QStringLiteral(":memory:"), &error) &&
-                     s->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && openRooms(*s) && s->listen() != 0,
-                 qPrintable(error));
+        QVERIFY2(startDemo(*s, &error, openRooms), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "IdleClock.h"
 #include "SettingsStore.h"
+#include "TestEnv.h"
 #include "ShHomeModel.h"
 #include "fake/FakeIdleClock.h"
 
@@ -15,9 +16,7 @@ namespace IdleSignIn {
 // The process's idle clock from now on; the clock stays the process's.
 inline FakeIdleClock *installClock()
 {
-    auto clock = std::make_unique<FakeIdleClock>();
-    FakeIdleClock *kept = clock.get();
-    IdleClock::install(std::move(clock));
+    FakeIdleClock *kept = TestEnv::installFake<FakeIdleClock>();
     return kept;
 }
 

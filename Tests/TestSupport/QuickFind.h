@@ -1,10 +1,13 @@
 #pragma once
-// Finds an item of a loaded view by its objectName, depth first.
+// Finds an item of a loaded view by its objectName, depth first, and clicks or types into it as a
+// person does.
 
 #include "TestEnv.h"
 
 #include <QQuickItem>
 #include <QString>
+#include <QTest>
+#include <QWindow>
 
 inline QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
@@ -39,4 +42,23 @@ inline QQuickItem *waitShown(QQuickItem *item, const QString &name, int ms = 100
     QQuickItem *found = nullptr;
     const bool shown = TestEnv::waitFor([&] { return (found = findItem(item, name)) && found->isVisible(); }, ms);
     return shown ? found : nullptr;
+}
+
+// A left click at the middle of `item`, which `window` shows.
+inline void clickMiddle(QWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Clicks `field`, waits for it to take the keyboard and types `text` there; false when it did
+// not take the keyboard.
+inline bool typeInto(QWindow *window, QQuickItem *field, const QString &text)
+{
+    clickMiddle(window, field);
+    if (!TestEnv::waitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+    return true;
 }

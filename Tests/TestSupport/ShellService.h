@@ -3,6 +3,7 @@
 
 #include "Api.h"
 #include "AppState.h"
+#include "DemoStart.h"
 #include "OpenRooms.h"
 #include "TandroService.h"
 
@@ -17,9 +18,7 @@ public:
     bool start()
     {
         QString error;
-        if (!m_service.open(QStringLiteral(":memory:"), &error) ||
-            !m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) || !openRooms(m_service) ||
-            m_service.listen() == 0) {
+        if (!startDemo(m_service, &error, openRooms)) {
             qWarning() << "service:" << error;
             return false;
         }

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace TestEnv {
 
@@ -15,6 +17,16 @@ namespace TestEnv {
 QTemporaryDir &isolateHome();
 // Runs the event loop until the predicate holds or the time runs out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Makes a `Fake` and installs it as its interface's shared instance (Keychain::install and the
+// like), which owns it from then on; the fake, for the test to steer and read.
+template <class Fake, class... Args> Fake *installFake(Args &&...args)
+{
+    auto fake = std::make_unique<Fake>(std::forward<Args>(args)...);
+    Fake *raw = fake.get();
+    Fake::install(std::move(fake));
+    return raw;
+}
 
 } // namespace TestEnv
 

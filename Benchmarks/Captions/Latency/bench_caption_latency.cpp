@@ -6,6 +6,8 @@
 // and the packet travels as it would once opened.
 
 #include "BenchLoad.h"
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "CaptionsController.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <vector>
 
+using tandro::bench::percentile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -73,26 +76,13 @@ private:
     std::vector<DataHandler> m_handlers;
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1))];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    tandro::bench::printLoad("before the runs");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The benchmark's room server is on this machine: ICE stays on loopback.
-    qputenv("TANDRO_ICE_LOOPBACK", "1");
-    TestEnv::isolateHome();
+    tandro::bench::beforeOffscreenRoomApp();
     QGuiApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    tandro::livekit::LkPeer::warmUp();
+    tandro::bench::warmUpRoomMedia();
 
     LkTestServer server;
     if (!server.url().isValid()) {

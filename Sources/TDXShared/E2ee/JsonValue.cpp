@@ -78,6 +78,15 @@ private:
             ++m_pos;
     }
 
+    // Steps over `c` when it comes next.
+    bool take(char c)
+    {
+        if (atEnd() || peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
     bool literal(std::string_view word)
     {
         if (m_text.substr(m_pos, word.size()) != word)
@@ -120,10 +129,8 @@ private:
         v.kind = JsonValue::Kind::Array;
         ++m_pos;
         skipSpace();
-        if (!atEnd() && peek() == ']') {
-            ++m_pos;
+        if (take(']'))
             return true;
-        }
         for (;;) {
             skipSpace();
             JsonValue element;
@@ -131,17 +138,8 @@ private:
                 return false;
             v.arr.push_back(std::move(element));
             skipSpace();
-            if (atEnd())
-                return false;
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == ']') {
-                ++m_pos;
-                return true;
-            }
-            return false;
+            if (!take(','))
+                return take(']');
         }
     }
 
@@ -150,10 +148,8 @@ private:
         v.kind = JsonValue::Kind::Object;
         ++m_pos;
         skipSpace();
-        if (!atEnd() && peek() == '}') {
-            ++m_pos;
+        if (take('}'))
             return true;
-        }
         for (;;) {
             skipSpace();
             if (atEnd() || peek() != '"')
@@ -162,26 +158,16 @@ private:
             if (!parseString(name))
                 return false;
             skipSpace();
-            if (atEnd() || peek() != ':')
+            if (!take(':'))
                 return false;
-            ++m_pos;
             skipSpace();
             JsonValue member;
             if (!parseValue(member, depth + 1))
                 return false;
             v.obj.push_back(JsonMember{std::move(name), std::move(member)});
             skipSpace();
-            if (atEnd())
-                return false;
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == '}') {
-                ++m_pos;
-                return true;
-            }
-            return false;
+            if (!take(','))
+                return take('}');
         }
     }
 

@@ -75,39 +75,48 @@ void chromaInside(const Nv12View &f, float x, float y, float &cb, float &cr)
 
 using shared::sigmoid;
 
+// What does not change along a row or a column of the input, worked out once; each product is
+// the one the per-pixel formula would take, so the samples come out the same.
+struct Steps
+{
+    alignas(32) float uca[MeshRun::kSide], usa[MeshRun::kSide];
+    float duca[3], dusa[3], dvsa[3], dvca[3];
+
+    Steps(const Roi &roi, float e, float ca, float sa, int taps)
+    {
+        for (int l = 0; l < MeshRun::kSide; ++l) {
+            const float u = (float(l) + 0.5f) * e - roi.size / 2;
+            uca[l] = u * ca;
+            usa[l] = u * sa;
+        }
+        for (int m = 0; m < taps; ++m) {
+            const float d = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
+            duca[m] = d * ca;
+            dusa[m] = d * sa;
+            dvsa[m] = d * sa;
+            dvca[m] = d * ca;
+        }
+    }
+};
+
 template <bool Clamp, typename Luma>
 void fillInput(float *input, const Nv12View &f, const Luma &luma, const Roi &roi, float e, float scale, float offX,
                float offY, int taps)
 {
     const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
     constexpr int kSide = MeshRun::kSide;
-    // What does not change along a row or a column is worked out once; each product is the one
-    // the per-pixel formula would take, so the samples come out the same.
-    float uca[kSide], usa[kSide];
-    for (int l = 0; l < kSide; ++l) {
-        const float u = (float(l) + 0.5f) * e - roi.size / 2;
-        uca[l] = u * ca;
-        usa[l] = u * sa;
-    }
-    float duca[3], dusa[3], dvsa[3], dvca[3];
-    for (int m = 0; m < taps; ++m) {
-        const float d = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
-        duca[m] = d * ca;
-        dusa[m] = d * sa;
-        dvsa[m] = d * sa;
-        dvca[m] = d * ca;
-    }
+    const Steps st(roi, e, ca, sa, taps);
     const float taps2 = float(taps * taps);
     float *r = input, *g = r + kSide * kSide, *b = g + kSide * kSide;
     for (int k = 0; k < kSide; ++k) {
         const float v = (float(k) + 0.5f) * e - roi.size / 2;
         const float vsa = v * sa, vca = v * ca;
         for (int l = 0; l < kSide; ++l) {
-            const float x = roi.cx + uca[l] - vsa - 0.5f, y = roi.cy + usa[l] + vca - 0.5f;
+            const float x = roi.cx + st.uca[l] - vsa - 0.5f, y = roi.cy + st.usa[l] + vca - 0.5f;
             float sum = 0;
             for (int m = 0; m < taps; ++m)
                 for (int n = 0; n < taps; ++n) {
-                    const float sx = x + duca[m] - dvsa[n], sy = y + dusa[m] + dvca[n];
+                    const float sx = x + st.duca[m] - st.dvsa[n], sy = y + st.dusa[m] + st.dvca[n];
                     sum += Clamp ? luma.at(sx * scale + offX, sy * scale + offY)
                                  : luma.inside(sx * scale + offX, sy * scale + offY);
                 }
@@ -156,20 +165,7 @@ __attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View
 {
     const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
     constexpr int kSide = MeshRun::kSide;
-    alignas(32) float uca[kSide], usa[kSide];
-    for (int l = 0; l < kSide; ++l) {
-        const float u = (float(l) + 0.5f) * e - roi.size / 2;
-        uca[l] = u * ca;
-        usa[l] = u * sa;
-    }
-    float duca[3], dusa[3], dvsa[3], dvca[3];
-    for (int m = 0; m < taps; ++m) {
-        const float d = ((float(m) + 0.5f) / float(taps) - 0.5f) * e;
-        duca[m] = d * ca;
-        dusa[m] = d * sa;
-        dvsa[m] = d * sa;
-        dvca[m] = d * ca;
-    }
+    const Steps st(roi, e, ca, sa, taps);
     const __m256 taps2 = _mm256_set1_ps(float(taps * taps)), vScale = _mm256_set1_ps(scale),
                  vOffX = _mm256_set1_ps(offX), vOffY = _mm256_set1_ps(offY), half = _mm256_set1_ps(0.5f),
                  two = _mm256_set1_ps(2.f), zero = _mm256_setzero_ps(), c128 = _mm256_set1_ps(128.f),
@@ -182,13 +178,15 @@ __attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View
         const __m256 vsa = _mm256_set1_ps(v * sa), vca = _mm256_set1_ps(v * ca);
         const __m256 cx = _mm256_set1_ps(roi.cx), cy = _mm256_set1_ps(roi.cy);
         for (int l = 0; l < kSide; l += 8) {
-            const __m256 x = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(cx, _mm256_load_ps(uca + l)), vsa), half);
-            const __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(cy, _mm256_load_ps(usa + l)), vca), half);
+            const __m256 x = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(cx, _mm256_load_ps(st.uca + l)), vsa), half);
+            const __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(cy, _mm256_load_ps(st.usa + l)), vca), half);
             __m256 sum = zero;
             for (int m = 0; m < taps; ++m)
                 for (int n = 0; n < taps; ++n) {
-                    const __m256 sx = _mm256_sub_ps(_mm256_add_ps(x, _mm256_set1_ps(duca[m])), _mm256_set1_ps(dvsa[n]));
-                    const __m256 sy = _mm256_add_ps(_mm256_add_ps(y, _mm256_set1_ps(dusa[m])), _mm256_set1_ps(dvca[n]));
+                    const __m256 sx =
+                        _mm256_sub_ps(_mm256_add_ps(x, _mm256_set1_ps(st.duca[m])), _mm256_set1_ps(st.dvsa[n]));
+                    const __m256 sy =
+                        _mm256_add_ps(_mm256_add_ps(y, _mm256_set1_ps(st.dusa[m])), _mm256_set1_ps(st.dvca[n]));
                     const __m256 px = _mm256_add_ps(_mm256_mul_ps(sx, vScale), vOffX);
                     const __m256 py = _mm256_add_ps(_mm256_mul_ps(sy, vScale), vOffY);
                     const __m256i x0 = _mm256_cvttps_epi32(px), y0 = _mm256_cvttps_epi32(py);

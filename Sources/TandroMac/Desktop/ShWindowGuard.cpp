@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 ShWindowGuard::ShWindowGuard(QObject *parent)
     : QObject(parent)
@@ -143,4 +144,16 @@ void ShWindowGuard::front(QWindow *window)
 bool ShWindowGuard::isShown(const QWindow *window)
 {
     return window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
+}
+
+QWindow *ShWindowGuard::largestOtherWindow(const QWindow *except)
+{
+    QWindow *best = nullptr;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (w == except || !w->isVisible() || w->transientParent())
+            continue;
+        if (!best || w->width() * w->height() > best->width() * best->height())
+            best = w;
+    }
+    return best;
 }

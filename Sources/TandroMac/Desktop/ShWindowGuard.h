@@ -41,6 +41,9 @@ public:
     // De-miniaturises, shows, raises and activates a window; null does nothing.
     static void front(QWindow *window);
     static bool isShown(const QWindow *window);
+    // The largest visible top-level window other than `except` and the dialogs: the main window
+    // as a dialog about to open over it finds it.
+    static QWindow *largestOtherWindow(const QWindow *except);
 
     // What places the main window in screenshot mode; the app's wiring hands it over.
     void setHost(ShDesktopHost *host) { m_host = host; }

@@ -13,13 +13,6 @@ using namespace tandro::e2ee;
 
 namespace {
 
-Key32 keyOf(uint8_t fill)
-{
-    Key32 k;
-    k.bytes.fill(fill);
-    return k;
-}
-
 std::string flipFirstByte(const std::string &b64)
 {
     Bytes bytes = *b64Decode(b64);

@@ -13,13 +13,6 @@ using namespace tandro::e2ee;
 
 namespace {
 
-Key32 keyOf(uint8_t fill)
-{
-    Key32 k;
-    k.bytes.fill(fill);
-    return k;
-}
-
 struct State
 {
     int state;

@@ -1,5 +1,6 @@
 // The frame overlays: their art on the sample face, the phase clock, the span conversion and
 // blend, the art cache, the Low-tier builder thread and bad input.
+#include "FramesCheck.h"
 #include "FxArt.h"
 #include "FxLib.h"
 #include "Frames/FramesFx.h"
@@ -50,29 +51,10 @@ bool Changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int w
     return a[size_t(y) * size_t(w) + size_t(x)] != b[size_t(y) * size_t(w) + size_t(x)];
 }
 
-// What RenderFrame must produce: the phase painted afresh, converted and blended.
-std::vector<uint8_t> Reference(int index, std::vector<uint8_t> picture, int w, int h, uint64_t timeMs)
-{
-    frm::Img img(w, h);
-    frm::DrawFrame(index, img, frm::PhaseAt(index, timeMs), false);
-    frm::Layer layer;
-    frm::ToLayer(img, layer);
-    frm::BlendLayer(layer, picture.data(), w, h);
-    return picture;
-}
-
-void SetTier(const char *tier)
-{
-    tdx_fx_tier_decide(8, 4, 1, 1, 0, tier, nullptr);
-}
-
+// Empties the library's log; whether any of its lines held `text`.
 bool LogHas(const std::string &text)
 {
-    char line[512];
-    bool found = false;
-    while (tdx_fx_log_pop(line, int32_t(sizeof line)) == 1)
-        found = found || std::string(line).find(text) != std::string::npos;
-    return found;
+    return LogCount(text) > 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // was and is not retried for that frame and size, and a builder thread that cannot start hands
 // the Low tier over to the camera thread for good. A process of its own: that hand-over lasts
 // for the rest of the run.
+#include "FramesCheck.h"
 #include "FxArt.h"
 #include "FxLib.h"
 #include "Frames/FramesFx.h"
@@ -28,30 +29,6 @@ std::vector<uint8_t> Picture(int w, int h)
     if (tdx_fx_sample_face(f.data(), w, h) != 1)
         f.clear();
     return f;
-}
-
-std::vector<uint8_t> Reference(int index, std::vector<uint8_t> picture, int w, int h, uint64_t timeMs)
-{
-    frm::Img img(w, h);
-    frm::DrawFrame(index, img, frm::PhaseAt(index, timeMs), false);
-    frm::Layer layer;
-    frm::ToLayer(img, layer);
-    frm::BlendLayer(layer, picture.data(), w, h);
-    return picture;
-}
-
-void SetTier(const char *tier)
-{
-    tdx_fx_tier_decide(8, 4, 1, 1, 0, tier, nullptr);
-}
-
-int LogCount(const std::string &text)
-{
-    char line[512];
-    int n = 0;
-    while (tdx_fx_log_pop(line, int32_t(sizeof line)) == 1)
-        n += std::string(line).find(text) != std::string::npos;
-    return n;
 }
 
 // The worker logs its failure after it has gone idle: wait for the line itself.

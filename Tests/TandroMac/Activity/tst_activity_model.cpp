@@ -1,6 +1,7 @@
 // The Activity Center's feed: its texts, dates and read marks; the list merged from fixture
 // replies on a fixed clock; the read set and the bell's count; then collection and opening
 // against the stand-in service, an item whose recording was deleted included.
+#include "IdsOf.h"
 #include "PgActivityKit.h"
 #include "PgActivityModel.h"
 #include "SettingsStore.h"
@@ -27,14 +28,6 @@ PgEnv reply(const QJsonValue &body, bool ok = true)
 QString iso(const QDateTime &t)
 {
     return t.toUTC().toString(Qt::ISODate);
-}
-
-QStringList ids(const QList<PgActivityItem> &items)
-{
-    QStringList out;
-    for (const PgActivityItem &i : items)
-        out << i.id;
-    return out;
 }
 
 } // namespace
@@ -211,9 +204,9 @@ private slots:
         QCOMPARE(count("rec:"), 50);
         QCOMPARE(count("note:"), 20);
         QCOMPARE(count("mtg:"), 1);
-        QVERIFY(ids(list).contains("taskover:t1@2024-04-30"));
-        QVERIFY(ids(list).contains("taskasg:t1"));
-        QVERIFY(ids(list).contains("taskdue:t2@2024-05-01"));
+        QVERIFY(idsOf(list).contains("taskover:t1@2024-04-30"));
+        QVERIFY(idsOf(list).contains("taskasg:t1"));
+        QVERIFY(idsOf(list).contains("taskdue:t2@2024-05-01"));
         QCOMPARE(count("taskdue:t3"), 0);
         QCOMPARE(count("taskover:t4"), 0);
         QCOMPARE(count("taskover:t5"), 0);
@@ -228,14 +221,14 @@ private slots:
         QVERIFY(find("taskover:t1@2024-04-30").focus);
         QVERIFY(!find("taskasg:t1").focus);
         QCOMPARE(find("taskasg:t1").title, QStringLiteral("Daniel assigned you a task"));
-        const PgActivityItem meeting = list.at(ids(list).indexOf(QRegularExpression("mtg:m2@.*")));
+        const PgActivityItem meeting = list.at(idsOf(list).indexOf(QRegularExpression("mtg:m2@.*")));
         QVERIFY(meeting.meta.endsWith(QString::fromUtf8(" \u00B7 45 min")));
 
         // Newest first; ties keep recordings before notes.
         QCOMPARE(list.first().kind, QStringLiteral("meeting"));
-        const qsizetype lastRec = ids(list).lastIndexOf(QRegularExpression("rec:.*"));
-        const qsizetype firstNote = ids(list).indexOf(QRegularExpression("note:.*"));
-        QVERIFY2(lastRec < firstNote, qPrintable(ids(list).join(' ')));
+        const qsizetype lastRec = idsOf(list).lastIndexOf(QRegularExpression("rec:.*"));
+        const qsizetype firstNote = idsOf(list).indexOf(QRegularExpression("note:.*"));
+        QVERIFY2(lastRec < firstNote, qPrintable(idsOf(list).join(' ')));
 
         // A failed source adds nothing; a row without a recording id gives none.
         const QList<PgActivityItem> failed = model.merge(reply(recs, false), PgEnv{}, PgEnv{}, PgEnv{}, kNow);

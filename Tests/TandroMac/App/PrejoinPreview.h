@@ -5,6 +5,7 @@
 // empty when it went through; the seat leaves and puts the settings back when it goes.
 
 #include "CameraSeat.h"
+#include "DrawnItem.h"
 #include "LiveRoomWorld.h"
 
 #include "MtMeetingMaker.h"
@@ -127,32 +128,8 @@ public:
     }
 
     // A block of the preview as drawn, in fractions of the slot: its mean colour and its spread.
-    struct Shown
-    {
-        QColor mean;
-        int contrast = 0; // largest minus smallest green
-    };
-    Shown shown(const QRectF &part) const
-    {
-        const QImage img = window->grabWindow();
-        const qreal dpr = img.devicePixelRatio();
-        const QPointF at = slot->mapToScene(QPointF(0, 0));
-        const QRectF block(at.x() + slot->width() * part.x(), at.y() + slot->height() * part.y(),
-                           slot->width() * part.width(), slot->height() * part.height());
-        long r = 0, g = 0, b = 0, n = 0;
-        int lo = 255, hi = 0;
-        for (int y = int(block.top() * dpr); y < int(block.bottom() * dpr); ++y)
-            for (int x = int(block.left() * dpr); x < int(block.right() * dpr); ++x, ++n) {
-                const QRgb p = img.pixel(x, y);
-                r += qRed(p);
-                g += qGreen(p);
-                b += qBlue(p);
-                lo = std::min(lo, qGreen(p));
-                hi = std::max(hi, qGreen(p));
-            }
-        n = std::max(1L, n);
-        return {QColor(int(r / n), int(g / n), int(b / n)), hi - lo};
-    }
+    using Shown = DrawnBlock;
+    Shown shown(const QRectF &part) const { return drawnBlock(window, slot, part); }
     static QString describe(const Shown &s)
     {
         return s.mean.name() + QStringLiteral(" spread ") + QString::number(s.contrast);
@@ -217,17 +194,6 @@ private:
             return QStringLiteral("no meeting session started");
         teacher = MeetingSession::current();
         return {};
-    }
-
-    static QQuickWindow *windowWith(const QString &name, QQuickItem **item)
-    {
-        for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (auto *q = qobject_cast<QQuickWindow *>(w))
-                if (QQuickItem *found = findItem(q->contentItem(), name); found && found->isVisible()) {
-                    *item = found;
-                    return q;
-                }
-        return nullptr;
     }
 
     LiveKitRooms m_live;

@@ -21,6 +21,7 @@
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TdxUser.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include <QDBusConnection>
@@ -172,19 +173,6 @@ private:
     QByteArray m_pending;
     QString m_token;
 };
-
-// Delegates of a list are found by the item tree, not the object tree.
-QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 } // namespace
 
@@ -424,14 +412,14 @@ private slots:
             page->show();
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
             m.open(1, m_general, false);
-            QTRY_VERIFY(itemNamed(page->rootObject(), QStringLiteral("chatMessageText")));
+            QTRY_VERIFY(findItem(page->rootObject(), QStringLiteral("chatMessageText")));
         }
         QCOMPARE(StShortcutCenter::shared().run(id_, 0, false), ran);
         QCOMPARE(s.intValue(key, 100), after);
         if (page) {
             // Rows may be drawn anew meanwhile: the text is looked up each time.
             const auto shownSize = [&] {
-                const QQuickItem *text = itemNamed(page->rootObject(), QStringLiteral("chatMessageText"));
+                const QQuickItem *text = findItem(page->rootObject(), QStringLiteral("chatMessageText"));
                 return text ? text->property("size").toReal() : 0.0;
             };
             // Fuzzy, as QCOMPARE compares reals: QTRY_COMPARE's loop tests them with ==, so a
@@ -485,7 +473,7 @@ private slots:
         QCOMPARE(m.selId(), m_dm);
         QTest::keyClick(&page, Qt::Key_Tab);
         QTRY_VERIFY(!f.focused());
-        const auto *input = itemNamed(page.rootObject(), QStringLiteral("chatInput"));
+        const auto *input = findItem(page.rootObject(), QStringLiteral("chatInput"));
         QVERIFY(input && input->hasActiveFocus());
 
         // The message list: the newest message with the keyboard on the list, then a page up,
@@ -496,7 +484,7 @@ private slots:
         // The list scrolls on the next turn of the event loop; that turn comes first.
         QCoreApplication::processEvents();
         QTRY_VERIFY(f.messagesFocused());
-        auto *list = itemNamed(page.rootObject(), QStringLiteral("chatMessages"));
+        auto *list = findItem(page.rootObject(), QStringLiteral("chatMessages"));
         QVERIFY(list);
         QTRY_VERIFY(list->property("atYEnd").toBool());
         const qreal y = list->property("contentY").toReal();

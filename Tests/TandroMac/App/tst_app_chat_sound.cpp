@@ -2,6 +2,7 @@
 // message is announced and sounds the chat cue, on the meeting's cue player while a meeting
 // runs; while this app shares its screen it is neither announced nor heard, unless the user
 // lets notifications through while sharing.
+#include "FakeShare.h"
 #include "MeetingWorld.h"
 
 #include "AppState.h"
@@ -25,15 +26,6 @@ struct CueLog : MtSounds
 {
     QList<int> cues;
     void play(int cue, const QString &) override { cues << cue; }
-};
-
-class FakeShare : public MtShareControl
-{
-public:
-    bool sharing = false;
-    bool isSharing() const override { return sharing; }
-    void stop() override { sharing = false; }
-    void pickAndStart() override { sharing = true; }
 };
 
 } // namespace
@@ -67,9 +59,7 @@ class TestAppChatSound : public QObject
 private slots:
     void initTestCase()
     {
-        auto notifier = std::make_unique<FakeSystemNotifier>();
-        m_notifier = notifier.get();
-        SystemNotifier::install(std::move(notifier));
+        m_notifier = TestEnv::installFake<FakeSystemNotifier>();
         QVERIFY(m_world.start());
         m_world.sounds = &m_meeting;
         TandroService &s = m_world.shell.service();

@@ -13,6 +13,7 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "Workspace.h"
+#include "fake/FakeWorkspace.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,16 +26,6 @@
 #include <vector>
 
 namespace {
-
-struct OpenedUrls : Workspace
-{
-    QList<QUrl> urls;
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-};
 
 QByteArray digest(const QString &path)
 {
@@ -49,14 +40,12 @@ class TstAppConvert : public QObject
 {
     Q_OBJECT
 
-    OpenedUrls *m_workspace = nullptr;
+    FakeWorkspace *m_workspace = nullptr;
 
 private slots:
     void initTestCase()
     {
-        auto ws = std::make_unique<OpenedUrls>();
-        m_workspace = ws.get();
-        Workspace::install(std::move(ws));
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
         ShAppWiring::install();
     }
 
@@ -83,8 +72,8 @@ private slots:
         QCOMPARE(finished.constFirst(), (QVariantList{dir + "/video1.mp4", dir + "/audio_only.m4a", "Waves"}));
         QVERIFY(!QFile::exists(rec));
         QVERIFY(rcDiscover(dir + "/video1.mp4").ok);
-        QVERIFY(!m_workspace->urls.isEmpty());
-        QCOMPARE(m_workspace->urls.last(), QUrl::fromLocalFile(dir));
+        QVERIFY(!m_workspace->opened.isEmpty());
+        QCOMPARE(m_workspace->opened.last(), QUrl::fromLocalFile(dir));
         QVERIFY(RcConvertWindow::converting().isEmpty());
     }
 
@@ -113,7 +102,7 @@ private slots:
         QCOMPARE(digest(rec), before);
         m->openFolder();
         QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }));
-        QCOMPARE(m_workspace->urls.last(), QUrl::fromLocalFile(dir));
+        QCOMPARE(m_workspace->opened.last(), QUrl::fromLocalFile(dir));
     }
 
     // Asked where to keep them, the user picks a folder: the meeting folders move there under a

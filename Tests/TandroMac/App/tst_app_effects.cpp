@@ -5,6 +5,7 @@
 // segmentation.
 #include "AppMeeting.h"
 #include "CameraSeat.h"
+#include "DrawnItem.h"
 #include "FrameProbes.h"
 #include "XvfbMain.h"
 
@@ -38,43 +39,11 @@ using namespace tandro::room;
 
 namespace {
 
-QQuickWindow *windowWith(const QString &name, QQuickItem **item)
-{
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (auto *q = qobject_cast<QQuickWindow *>(w))
-            if (QQuickItem *found = findItem(q->contentItem(), name); found && found->isVisible()) {
-                *item = found;
-                return q;
-            }
-    return nullptr;
-}
-
 // The preview as drawn in the window: a block left of the person, in fractions of the slot.
-struct Shown
-{
-    QColor mean;
-    int contrast = 0; // largest minus smallest green
-};
+using Shown = DrawnBlock;
 Shown shown(QQuickWindow *window, QQuickItem *slot)
 {
-    const QImage img = window->grabWindow();
-    const qreal dpr = img.devicePixelRatio();
-    const QPointF at = slot->mapToScene(QPointF(0, 0));
-    const QRectF block(at.x() + slot->width() * 0.06, at.y() + slot->height() * 0.45, slot->width() * 0.12,
-                       slot->height() * 0.2);
-    long r = 0, g = 0, b = 0, n = 0;
-    int lo = 255, hi = 0;
-    for (int y = int(block.top() * dpr); y < int(block.bottom() * dpr); ++y)
-        for (int x = int(block.left() * dpr); x < int(block.right() * dpr); ++x, ++n) {
-            const QRgb p = img.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            lo = std::min(lo, qGreen(p));
-            hi = std::max(hi, qGreen(p));
-        }
-    n = std::max(1L, n);
-    return {QColor(int(r / n), int(g / n), int(b / n)), hi - lo};
+    return drawnBlock(window, slot, QRectF(0.06, 0.45, 0.12, 0.2));
 }
 
 bool orange(const QColor &c)

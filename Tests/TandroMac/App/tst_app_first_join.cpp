@@ -2,6 +2,7 @@
 // media set-up that start-up leaves until then (GStreamer, the media connections' certificate)
 // is still under way on its pool thread while the first join builds its own peer. Through the
 // app's own room clients against tandro-room and the stand-in service.
+#include "FakeMediaMain.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
 
@@ -89,12 +90,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated camera and tone instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TstAppFirstJoin tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TstAppFirstJoin>(argc, argv);
 }
 #include "tst_app_first_join.moc"

@@ -3,6 +3,7 @@
 // Audio button turned off, and the student's own click on it brings the microphone back to the
 // host.
 #include "AppMeeting.h"
+#include "FakeMediaMain.h"
 #include "UiDriver.h"
 
 #include "MediaHooks.h"
@@ -128,11 +129,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TestAppHostMute tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppHostMute>(argc, argv);
 }
 #include "tst_app_host_mute.moc"

@@ -33,6 +33,7 @@
 #include "TestEnv.h"
 #include "Workspace.h"
 #include "XvfbMain.h"
+#include "fake/FakeWorkspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,16 +45,6 @@
 #include <QTest>
 
 namespace {
-
-struct OpenedUrls : Workspace
-{
-    QList<QUrl> urls;
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-};
 
 struct NoLoopback : MtRoomFactory
 {
@@ -124,7 +115,7 @@ class TstAppLocalRecord : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Workspace::install(std::make_unique<OpenedUrls>()); }
+    void initTestCase() { Workspace::install(std::make_unique<FakeWorkspace>()); }
 
     // The host records from the meeting window's More menu, as a person does; the other seats
     // are told through the room and show the notice and the recording mark, also one that
@@ -349,9 +340,7 @@ private slots:
 
     void hostRecordsTwoPartyMeeting()
     {
-        auto fresh = std::make_unique<OpenedUrls>();
-        OpenedUrls *opened = fresh.get();
-        Workspace::install(std::move(fresh));
+        FakeWorkspace *opened = TestEnv::installFake<FakeWorkspace>();
         LogTail log;
         HostInMeeting m;
         QVERIFY2(m.start(), qPrintable(lastLines(log)));
@@ -461,7 +450,7 @@ private slots:
 
         // The meeting ends: its recording is converted, and the folder shown.
         host.reset();
-        QVERIFY(TestEnv::waitFor([&] { return opened->urls.contains(QUrl::fromLocalFile(dir)); }, 30000));
+        QVERIFY(TestEnv::waitFor([&] { return opened->opened.contains(QUrl::fromLocalFile(dir)); }, 30000));
         QVERIFY(RcConvertWindow::openModels().isEmpty());
         QVERIFY(!QFile::exists(dir + "/tandro_0.tdxrec"));
         const RcDiscovered video = rcDiscover(dir + "/video1.mp4");

@@ -16,6 +16,7 @@
 #include "fake/FakeWorkspace.h"
 #include "PgRecDownload.h"
 #include "SettingsStore.h"
+#include "TestEnv.h"
 #include "../Recordings/RecWorld.h"
 
 #include <QAbstractItemModel>
@@ -79,9 +80,7 @@ private slots:
         QVERIFY(m_pulse.start());
         QVERIFY(m_pulse.nullSink(QStringLiteral("speakers")) >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
         QVERIFY(m_world.start());
         QVERIFY(!m_world.signIn(RecWorld::kOwner).isEmpty());
         PgRecPlayer::shared().setClock([this] { return m_now; });

@@ -3,6 +3,7 @@
 #include "XvfbMain.h"
 
 #include "QmlWarnings.h"
+#include "QuickFind.h"
 #include "RmHost.h"
 #include "RmViewer.h"
 #include "ShAppWiring.h"
@@ -113,8 +114,7 @@ class TestAppRemote : public QObject
         auto *item = window ? window->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
         if (!item || !item->isVisible())
             return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        clickMiddle(window, item);
         return true;
     }
 

@@ -62,16 +62,13 @@ class TestAppScheduler : public QObject
     {
         if (!item)
             QFAIL("nothing to click");
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickMiddle(m_view.get(), item);
     }
 
     void type(QQuickItem *field, const QString &text)
     {
-        click(field);
-        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
-        for (const QChar c : text)
-            QTest::keyClick(m_view.get(), c.toLatin1());
+        QVERIFY(field);
+        QVERIFY(typeInto(m_view.get(), field, text));
     }
 
     // The first item under `under` whose property holds the value.

@@ -2,6 +2,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
+#include "TestEnv.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
 #include "ShHomeModel.h"
@@ -57,9 +58,7 @@ private slots:
         AppState::shared().setUser(
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
         AppState::shared().setRoute(AppRoute::home());
-        auto item = std::make_unique<FakeStatusItem>();
-        m_item = item.get();
-        StatusItem::install(std::move(item));
+        m_item = TestEnv::installFake<FakeStatusItem>();
         ShAppWiring::install();
         ShTray::shared().start();
         ShThemeCenter::shared().start();

@@ -21,6 +21,7 @@
 #include "ShLive.h"
 #include "ShareController.h"
 #include "SettingsStore.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -152,21 +153,10 @@ class TestAppShare : public QObject
         return w ? qobject_cast<MtRootModel *>(findRoot(w->contentItem())) : nullptr;
     }
 
-    // Delegates of a repeater are found by the item tree, not the object tree.
-    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = itemNamed(child, name))
-                return found;
-        return nullptr;
-    }
-
     QQuickItem *itemIn(QWindow *window, const QString &name)
     {
         auto *quick = qobject_cast<QQuickWindow *>(window);
-        return quick ? itemNamed(quick->contentItem(), name) : nullptr;
+        return quick ? findItem(quick->contentItem(), name) : nullptr;
     }
 
     // A click in the middle of a named item of a window, as the user makes it.

@@ -12,6 +12,7 @@
 #include "ScShareBar.h"
 #include "ShareController.h"
 #include "ScSoundMic.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include "MediaHooks.h"
@@ -79,16 +80,6 @@ std::shared_ptr<tandro::room::TrackPublication> sharedSoundOf(MeetingSession &vi
     return nullptr;
 }
 
-QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 QQuickWindow *windowTitled(const QString &title)
 {
     for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -100,10 +91,10 @@ QQuickWindow *windowTitled(const QString &title)
 // A click in the middle of a visible named item, as the user makes it.
 bool clickItem(QQuickWindow *window, const QString &name)
 {
-    QQuickItem *item = window ? itemNamed(window->contentItem(), name) : nullptr;
+    QQuickItem *item = window ? findItem(window->contentItem(), name) : nullptr;
     if (!item || !item->isVisible())
         return false;
-    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    clickMiddle(window, item);
     return true;
 }
 
@@ -222,7 +213,7 @@ private slots:
         QVERIFY(!picker->sound());
         QVERIFY(clickItem(pickerWindow, QStringLiteral("pickerSoundOptions")));
         QQuickItem *stereo = nullptr;
-        QTRY_VERIFY((stereo = itemNamed(pickerWindow->contentItem(), QStringLiteral("pickerStereo"))) &&
+        QTRY_VERIFY((stereo = findItem(pickerWindow->contentItem(), QStringLiteral("pickerStereo"))) &&
                     stereo->isVisible() && stereo->height() > 0);
         QCOMPARE(stereo->property("checked").toBool(), false);
         QVERIFY(clickItem(pickerWindow, QStringLiteral("pickerStereo")));
@@ -301,18 +292,18 @@ private slots:
         // Shown in the menu's window too.
         QQuickWindow *menuWindow = nullptr;
         QTRY_VERIFY((menuWindow = windowTitled(QStringLiteral("Tandro menu"))));
-        QTRY_VERIFY(itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo")));
+        QTRY_VERIFY(findItem(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo")));
         more->activate(more->indexOf(QStringLiteral("sound")));
         QVERIFY(bar->flyout()->isOpen());
         QVERIFY(!rowIds(*more).contains(QStringLiteral("sound.stereo")));
         more->activate(more->indexOf(QStringLiteral("sound")));
         QQuickItem *subRow = nullptr;
-        QTRY_VERIFY((subRow = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo"))));
+        QTRY_VERIFY((subRow = findItem(menuWindow->contentItem(), QStringLiteral("menuRow-sound.stereo"))));
         // Laid out under its parent row, inside the menu's window grown to hold it.
-        QQuickItem *soundItem = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-sound"));
+        QQuickItem *soundItem = findItem(menuWindow->contentItem(), QStringLiteral("menuRow-sound"));
         QVERIFY(soundItem);
         QTRY_COMPARE(subRow->mapToScene(QPointF()).y(), soundItem->mapToScene(QPointF(0, soundItem->height())).y());
-        QQuickItem *lastRow = itemNamed(menuWindow->contentItem(), QStringLiteral("menuRow-optimize"));
+        QQuickItem *lastRow = findItem(menuWindow->contentItem(), QStringLiteral("menuRow-optimize"));
         QVERIFY(lastRow);
         QTRY_VERIFY(menuWindow->height() >= lastRow->mapToScene(QPointF(0, lastRow->height())).y());
         QTRY_COMPARE(menuWindow->contentItem()->height(), qreal(menuWindow->height()));

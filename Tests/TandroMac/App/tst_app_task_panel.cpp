@@ -29,11 +29,7 @@ class TestAppTaskPanel : public QObject
 
     static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
-    static void click(QQuickItem *item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    static void click(QQuickItem *item) { clickMiddle(ShLive::shared().window(), item); }
 
     static QList<QJsonObject> tasksOf(const QString &token)
     {

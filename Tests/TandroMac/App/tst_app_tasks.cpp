@@ -108,19 +108,9 @@ class TestAppTasks : public QObject
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
-    void click(QQuickItem *item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { clickMiddle(m_view.get(), item); }
 
-    void type(QQuickItem *field, const QString &text)
-    {
-        click(field);
-        QVERIFY(TestEnv::waitFor([field] { return field->hasActiveFocus(); }));
-        for (const QChar c : text)
-            QTest::keyClick(m_view.get(), c.toLatin1());
-    }
+    void type(QQuickItem *field, const QString &text) { QVERIFY(typeInto(m_view.get(), field, text)); }
 
     // The student's own reading of their tasks, on a session of their own.
     QList<QJsonObject> studentTasks()

@@ -2,6 +2,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
+#include "TestEnv.h"
 #include "ServiceUtility.h"
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
@@ -116,12 +117,8 @@ private slots:
         qputenv("TANDRO_WEB_BASE", QByteArray("http://127.0.0.1:") + QByteArray::number(m_service.service().port()));
         QVERIFY(
             !m_service.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026")).isEmpty());
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
-        auto pasteboard = std::make_unique<FakePasteboard>();
-        m_pasteboard = pasteboard.get();
-        Pasteboard::install(std::move(pasteboard));
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
+        m_pasteboard = TestEnv::installFake<FakePasteboard>();
         ShAuthModel::shared().setSessionKnown(true);
         ShAppWiring::install();
         ShThemeCenter::shared().start();

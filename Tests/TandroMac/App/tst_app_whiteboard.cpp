@@ -3,6 +3,7 @@
 // mouse; Bea, a second seat, sees the stroke and draws one back; the teacher's app saves the
 // board, which reloads from the service as both seats see it; a sticky note from the full tool
 // strip reaches Bea with its text, and the document both seats end with is saved and reloads.
+#include "FakeMediaMain.h"
 #include "LiveRoomWorld.h"
 #include "AppWindows.h"
 
@@ -41,11 +42,7 @@ class TestAppWhiteboard : public QObject
 
     static QQuickItem *waitItem(const QString &name) { return waitShown(root(), name); }
 
-    static void click(QQuickItem *item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(ShLive::shared().window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    static void click(QQuickItem *item) { clickMiddle(ShLive::shared().window(), item); }
 
     static QList<PgWbElement> byId(QList<PgWbElement> els)
     {
@@ -212,11 +209,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TestAppWhiteboard tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TestAppWhiteboard>(argc, argv);
 }
 #include "tst_app_whiteboard.moc"

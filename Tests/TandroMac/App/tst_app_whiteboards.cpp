@@ -19,6 +19,7 @@
 #include "ShAppWiring.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
+#include "TestEnv.h"
 #include "fake/FakePasteboard.h"
 
 #include <QBuffer>
@@ -107,15 +108,6 @@ class TestAppWhiteboards : public QObject
         return nullptr;
     }
 
-    // Every item of that name under an item, shown or not.
-    static void itemsNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
-    {
-        if (from->objectName() == name)
-            out << from;
-        for (QQuickItem *child : from->childItems())
-            itemsNamed(child, name, out);
-    }
-
     // Searches the list for a board, so that no sort can push its card out of view.
     void searchList(const QString &title)
     {
@@ -142,9 +134,7 @@ class TestAppWhiteboards : public QObject
 private slots:
     void initTestCase()
     {
-        auto paste = std::make_unique<FakePasteboard>();
-        m_paste = paste.get();
-        Pasteboard::install(std::move(paste));
+        m_paste = TestEnv::installFake<FakePasteboard>();
         QVERIFY(m_service.start());
         QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         ShAppWiring::install();
@@ -176,8 +166,7 @@ private slots:
         // The board opens framed: none of it lies under the editor's floating chrome.
         QQuickItem *canvas = waitItem("wbCanvas");
         QVERIFY(canvas);
-        QList<QQuickItem *> chrome;
-        itemsNamed(root(), "wbPillFill", chrome);
+        QList<QQuickItem *> chrome = findItems(root(), QStringLiteral("wbPillFill"));
         for (const char *name : {"wbInsert", "wbTool:Select", "wbTool:More"})
             chrome.append(waitItem(name));
         QTRY_VERIFY(store.zoom < 1);
@@ -745,9 +734,7 @@ private slots:
         int pills = 0;
         TestEnv::waitFor([&] {
             pills = 0;
-            QList<QQuickItem *> fills;
-            itemsNamed(root(), "wbPillFill", fills);
-            for (QQuickItem *fill : fills)
+            for (QQuickItem *fill : findItems(root(), QStringLiteral("wbPillFill")))
                 if (fill->isVisible() && fill->height() >= 48 && fill->property("radius").toReal() == 16 &&
                     rgb(fill, "color") == (dark ? 0x2B2B2Bu : 0xFFFFFFu))
                     ++pills;

@@ -70,12 +70,7 @@ class TestShellViews : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

@@ -55,9 +55,7 @@ class TestTrayWiring : public QObject
 private slots:
     void initTestCase()
     {
-        auto item = std::make_unique<FakeStatusItem>();
-        m_item = item.get();
-        StatusItem::install(std::move(item));
+        m_item = TestEnv::installFake<FakeStatusItem>();
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
         m_desktop.install();
         m_desktop.settings = [this](const QString &page, const QString &) {

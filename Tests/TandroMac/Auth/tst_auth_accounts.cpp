@@ -1,6 +1,7 @@
 #include "Api.h"
 #include "AppState.h"
 #include "AuthTestSupport.h"
+#include "DemoStart.h"
 #include "ShAccounts.h"
 #include "ShTokenStore.h"
 #include "TandroService.h"
@@ -65,14 +66,10 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
         m_service.keepRequestLog();
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
     }
 
     void init()

@@ -1,6 +1,7 @@
 #include "Api.h"
 #include "AuthTestSupport.h"
 #include "BrowserDouble.h"
+#include "DemoStart.h"
 #include "ShSocial.h"
 #include "ShSocialFlow.h"
 #include "ShTokenStore.h"
@@ -60,17 +61,11 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
         m_service.keepRequestLog();
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
     }
 
     void init()

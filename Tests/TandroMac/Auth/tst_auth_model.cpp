@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "AuthTestSupport.h"
 #include "BrowserDouble.h"
+#include "DemoStart.h"
 #include "fake/FakeKeychain.h"
 #include "fake/FakeWorkspace.h"
 #include "HomeHostDouble.h"
@@ -114,22 +115,16 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
         m_service.keepRequestLog();
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
         m_service.route(QStringLiteral("GET"), QStringLiteral("/terms"), TandroService::Access::Public,
                         [](const ServiceRequest &) {
                             return ServiceReply{200, "<p>Terms</p>", "text/html", {}};
                         });
         // The terms probe asks the in-process service, never the outside world.
         qputenv("TANDRO_WEB_BASE", QStringLiteral("http://127.0.0.1:%1").arg(m_service.port()).toUtf8());
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_keychain = TestEnv::installFake<FakeKeychain>();
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
         ShHomeModel::shared().setHost(&m_home);
     }
 

@@ -39,12 +39,7 @@ class TestAuthTokenStore : public QObject
     QByteArray storedList() const { return m_keychain->value(kService, QStringLiteral("accounts")); }
 
 private slots:
-    void initTestCase()
-    {
-        auto keychain = std::make_unique<FakeKeychain>();
-        m_keychain = keychain.get();
-        Keychain::install(std::move(keychain));
-    }
+    void initTestCase() { m_keychain = TestEnv::installFake<FakeKeychain>(); }
 
     void init()
     {

@@ -102,9 +102,7 @@ private slots:
     {
         // Nothing leaves the machine: no keychain, no browser, no outside web portal.
         Keychain::install(std::make_unique<FakeKeychain>());
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
         qputenv("TANDRO_WEB_BASE", "http://127.0.0.1:1");
         Api::setBase(QStringLiteral("http://127.0.0.1:1/v1"));
     }

@@ -53,12 +53,7 @@ class TestChatModel : public QObject
     }
 
 private slots:
-    void init()
-    {
-        auto fake = std::make_unique<FakeSystemNotifier>();
-        notifier = fake.get();
-        SystemNotifier::install(std::move(fake));
-    }
+    void init() { notifier = TestEnv::installFake<FakeSystemNotifier>(); }
     void cleanup()
     {
         // Settings a test changed go with it, even when it failed half way.
@@ -797,9 +792,7 @@ private slots:
     void newMessagesOfTheOpenConversationAreSpoken()
     {
         QVERIFY(world());
-        auto announcer = std::make_unique<FakeAnnouncer>();
-        FakeAnnouncer *said = announcer.get();
-        Announcer::install(std::move(announcer));
+        FakeAnnouncer *said = TestEnv::installFake<FakeAnnouncer>();
         signInOwner();
         PgChatModel m(nullptr);
         PgChatToasts toasts(m, PgChatToasts::Env{});

@@ -10,6 +10,7 @@
 #include "SettingsStore.h"
 #include "ShThemeState.h"
 #include "ShellService.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 #include "fake/FakePasteboard.h"
 
@@ -34,18 +35,6 @@ QStringList texts(QQuickItem *item)
     for (QQuickItem *c : item->childItems())
         out << texts(c);
     return out;
-}
-
-QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
 }
 
 } // namespace
@@ -80,13 +69,13 @@ void loadChatPage(QQuickView &view)
 // Opens the plus button's menu and chooses one of its rows.
 bool chooseNew(QQuickView &view, const QString &title)
 {
-    QQuickItem *plus = itemNamed(view.rootObject(), QStringLiteral("chatNew"));
+    QQuickItem *plus = findItem(view.rootObject(), QStringLiteral("chatNew"));
     if (!plus || !plus->isVisible())
         return false;
     clickOn(view, plus);
     QQuickItem *menu = nullptr;
     if (!TestEnv::waitFor([&] {
-            return (menu = itemNamed(view.contentItem(), QStringLiteral("chatNewMenu"))) && menu->isVisible() &&
+            return (menu = findItem(view.contentItem(), QStringLiteral("chatNewMenu"))) && menu->isVisible() &&
                    menu->width() > 0;
         }))
         return false;
@@ -209,10 +198,10 @@ private slots:
         // The plus button's menu: a new chat, and a new channel for an owner.
         QVERIFY(chooseNew(view, QStringLiteral("New channel")));
         QQuickItem *name = nullptr;
-        QTRY_VERIFY((name = itemNamed(view.contentItem(), QStringLiteral("chatChannelName"))) && name->isVisible());
+        QTRY_VERIFY((name = findItem(view.contentItem(), QStringLiteral("chatChannelName"))) && name->isVisible());
         name->setProperty("text", QStringLiteral("  x "));
         const qsizetype posted = m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels"));
-        QMetaObject::invokeMethod(itemNamed(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
+        QMetaObject::invokeMethod(findItem(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
         QTRY_VERIFY(texts(view.contentItem()).contains(QStringLiteral("A channel name needs at least 2 characters.")));
         QCOMPARE(m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels")), posted);
         name->forceActiveFocus();
@@ -221,16 +210,16 @@ private slots:
             QTest::keyClick(&view, Qt::Key_A);
         QCOMPARE(name->property("text").toString().size(), 60);
         name->setProperty("text", QStringLiteral(" Staff room "));
-        QMetaObject::invokeMethod(itemNamed(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
+        QMetaObject::invokeMethod(findItem(view.contentItem(), QStringLiteral("chatCreateChannel")), "clicked");
         QTRY_COMPARE(m_shell.count(QStringLiteral("POST"), QStringLiteral("/v1/orgs/org-northfield/chat/channels")),
                      posted + 1);
         QTRY_COMPARE(m.curTitle(), QStringLiteral("Staff room"));
 
         // "More filters" offers unread and starred only; choosing one filters the list.
-        QMetaObject::invokeMethod(itemNamed(view.rootObject(), QStringLiteral("chatMoreFilters")), "clicked");
+        QMetaObject::invokeMethod(findItem(view.rootObject(), QStringLiteral("chatMoreFilters")), "clicked");
         QQuickItem *filters = nullptr;
-        QTRY_VERIFY((filters = itemNamed(view.contentItem(), QStringLiteral("chatFilterMenu"))) && filters->isVisible() &&
-                    filters->width() > 0);
+        QTRY_VERIFY((filters = findItem(view.contentItem(), QStringLiteral("chatFilterMenu"))) &&
+                    filters->isVisible() && filters->width() > 0);
         QVERIFY(texts(filters).contains(QStringLiteral("Unread")));
         QVERIFY(!texts(filters).contains(QStringLiteral("All")));
         const std::function<QQuickItem *(QQuickItem *)> starred = [&](QQuickItem *item) -> QQuickItem * {
@@ -250,9 +239,9 @@ private slots:
 
         QVERIFY(chooseNew(view, QStringLiteral("New chat")));
         QQuickItem *people = nullptr;
-        QTRY_VERIFY((people = itemNamed(view.contentItem(), QStringLiteral("chatPeople"))) &&
+        QTRY_VERIFY((people = findItem(view.contentItem(), QStringLiteral("chatPeople"))) &&
                     people->property("count").toInt() > 1);
-        QQuickItem *search = itemNamed(view.contentItem(), QStringLiteral("chatPeopleSearch"));
+        QQuickItem *search = findItem(view.contentItem(), QStringLiteral("chatPeopleSearch"));
         QVERIFY(search);
         search->setProperty("text", QStringLiteral("KAFO"));
         QMetaObject::invokeMethod(search, "textEdited");
@@ -282,7 +271,7 @@ private slots:
         m.open(2, meetingChat, false);
         QVERIFY(m.keys()->run(QStringLiteral("chatSearch")));
         QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = itemNamed(view.rootObject(), QStringLiteral("chatSearchField"))) &&
+        QTRY_VERIFY((field = findItem(view.rootObject(), QStringLiteral("chatSearchField"))) &&
                     field->hasActiveFocus());
         // Typing straight after the shortcut keeps every key, however long it takes.
         for (const char c : QByteArray("recordin"))
@@ -291,7 +280,7 @@ private slots:
         QTest::keyClick(&view, 'g');
         QCOMPARE(m.searchText(), QStringLiteral("recording"));
         // The keyboard elsewhere, then the shortcut again.
-        itemNamed(view.rootObject(), QStringLiteral("chatMessages"))->forceActiveFocus();
+        findItem(view.rootObject(), QStringLiteral("chatMessages"))->forceActiveFocus();
         QVERIFY(!field->hasActiveFocus());
         QVERIFY(m.keys()->run(QStringLiteral("chatSearch")));
         QVERIFY(field->hasActiveFocus());
@@ -319,9 +308,9 @@ private slots:
         QQuickItem *recents = nullptr;
         QQuickItem *starred = nullptr;
         // "Recents" dragged above "Starred".
-        QTRY_VERIFY((recents = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4"))) &&
-                    (starred = itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-0"))));
-        QQuickItem *line = itemNamed(view.rootObject(), QStringLiteral("chatDropLine-0"));
+        QTRY_VERIFY((recents = findItem(view.rootObject(), QStringLiteral("chatEntry-sec-4"))) &&
+                    (starred = findItem(view.rootObject(), QStringLiteral("chatEntry-sec-0"))));
+        QQuickItem *line = findItem(view.rootObject(), QStringLiteral("chatDropLine-0"));
         QVERIFY(line && !line->isVisible());
         const QPoint from = recents->mapToScene(QPointF(60, 18)).toPoint();
         const QPoint to = starred->mapToScene(QPointF(60, 4)).toPoint();
@@ -338,7 +327,9 @@ private slots:
         QTRY_VERIFY(!line->isVisible());
         // The click that comes with the drop's settle does nothing. The rows are drawn again as
         // the list settles, so the heading is looked up afresh each time.
-        const auto heading = [&] { return itemNamed(view.rootObject(), QStringLiteral("chatEntry-sec-4")); };
+        const auto heading = [&] {
+            return findItem(view.rootObject(), QStringLiteral("chatEntry-sec-4"));
+        };
         const auto clickHeading = [&] {
             QQuickItem *h = heading();
             QVERIFY(h);

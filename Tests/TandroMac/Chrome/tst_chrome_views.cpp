@@ -15,6 +15,7 @@
 #include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "TdxPaths.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 #include "fake/FakeAppearance.h"
 
@@ -42,24 +43,12 @@ template <typename T = QObject> T *named(QObject *root, const QString &name)
 }
 
 // Items by name in the visual tree under an item, or under a popover's content.
-void walk(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!item)
-        return;
-    if (item->objectName() == name)
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        walk(child, name, out);
-}
-
 QList<QQuickItem *> itemsNamed(QObject *under, const QString &name)
 {
-    QList<QQuickItem *> out;
     auto *item = qobject_cast<QQuickItem *>(under);
     if (!item)
         item = under->property("contentItem").value<QQuickItem *>();
-    walk(item, name, out);
-    return out;
+    return findItems(item, name);
 }
 
 bool isOpen(QObject *popup)
@@ -169,9 +158,7 @@ class TestChromeViews : public QObject
 private slots:
     void initTestCase()
     {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
+        m_appearance = TestEnv::installFake<FakeAppearance>();
         m_home.visited = [](int page) {
             ShHistory::shared().notePage(page);
         };

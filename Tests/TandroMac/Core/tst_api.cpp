@@ -1,5 +1,6 @@
 #include "Api.h"
 #include "AppState.h"
+#include "DemoStart.h"
 #include "ShApi.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -38,10 +39,8 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.open(QStringLiteral(":memory:"), &error), qPrintable(error));
+        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
         m_service.keepRequestLog();
-        QVERIFY2(m_service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error), qPrintable(error));
-        QVERIFY(m_service.listen() != 0);
         Api::setBase(m_service.baseUrl());
         connect(&Api::notices(), &ApiNotices::unauthorized, this,
                 [this](const QString &token) { m_refused.append(token); });

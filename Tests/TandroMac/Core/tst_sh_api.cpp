@@ -126,9 +126,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, opened);
-        auto ws = std::make_unique<FakeWorkspace>();
-        FakeWorkspace *fake = ws.get();
-        Workspace::install(std::move(ws));
+        FakeWorkspace *fake = TestEnv::installFake<FakeWorkspace>();
         ShSystem::open(text);
         QCOMPARE(fake->opened.size(), opened ? 1 : 0);
         if (opened)

@@ -64,9 +64,7 @@ private slots:
         m_delays.clear();
         m_later.clear();
         m_goneAtDelay.clear();
-        auto memory = std::make_unique<FakeProcessMemory>();
-        m_memory = memory.get();
-        ProcessMemory::install(std::move(memory));
+        m_memory = TestEnv::installFake<FakeProcessMemory>();
         m_live = std::make_unique<ShLive>([this](double s, std::function<void()> work) {
             m_delays.append(s);
             m_later.append(std::move(work));

@@ -62,9 +62,7 @@ class TestTray : public QObject
 private slots:
     void initTestCase()
     {
-        auto item = std::make_unique<FakeStatusItem>();
-        m_item = item.get();
-        StatusItem::install(std::move(item));
+        m_item = TestEnv::installFake<FakeStatusItem>();
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
         ShWindowGuard::shared().setHost(&m_desktop);
         ShTray::shared().setHost(&m_desktop);

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "HomeWorld.h"
+#include "IdsOf.h"
 #include "ShAgendaList.h"
 #include "ShDates.h"
 #include "ShHomeModel.h"
@@ -48,10 +49,7 @@ QStringList shownIds(const QAbstractItemModel *model)
 
 QStringList ids(const QList<ShAgendaItem> &items)
 {
-    QStringList out;
-    for (const ShAgendaItem &it : items)
-        out.append(it.meetingId);
-    return out;
+    return idsOf(items, &ShAgendaItem::meetingId);
 }
 
 } // namespace

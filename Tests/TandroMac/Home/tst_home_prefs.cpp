@@ -77,12 +77,8 @@ private slots:
     void initTestCase()
     {
         Api::setBase(QStringLiteral("http://127.0.0.1:9/v1"));
-        auto pasteboard = std::make_unique<FakePasteboard>();
-        m_pasteboard = pasteboard.get();
-        Pasteboard::install(std::move(pasteboard));
-        auto workspace = std::make_unique<FakeWorkspace>();
-        m_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        m_pasteboard = TestEnv::installFake<FakePasteboard>();
+        m_workspace = TestEnv::installFake<FakeWorkspace>();
     }
 
     void init()

@@ -5,6 +5,7 @@
 #include "ShThemeState.h"
 #include "TdxSymbols.h"
 
+#include "KitWarnings.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -21,32 +22,12 @@
 Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 
-namespace {
-
-QStringList &warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
-
 class TestGallery : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(recordWarnings); }
+    void initTestCase() { keepWarnings(); }
 
     void render_data()
     {

@@ -8,6 +8,7 @@
 #include "ShRoundFill.h"
 #include "ShSceneArt.h"
 #include "ShSymbol.h"
+#include "KitWarnings.h"
 #include "TestEnv.h"
 
 #include <QAccessible>
@@ -29,22 +30,6 @@ Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 
 namespace {
-
-QStringList &warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        warnings().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 const char *kImports = "import QtQuick\nimport Tandro.ShellKit\nimport Tandro.Pages\n";
 
@@ -142,7 +127,7 @@ class TestQml : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(recordWarnings);
+        keepWarnings();
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window = std::make_unique<QQuickWindow>();

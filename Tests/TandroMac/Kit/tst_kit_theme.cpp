@@ -40,12 +40,7 @@ class TestTheme : public QObject
     FakeAppearance *m_appearance = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

@@ -22,6 +22,7 @@
 #include "TdxPaths.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -157,6 +158,27 @@ inline bool inPhase(const MeetingSession &s, MtPhase::Kind kind)
 inline bool connected(const MeetingSession &s)
 {
     return s.room() && s.room()->connectionState() == tandro::room::ConnectionState::Connected;
+}
+
+// Starts `s` and waits until it is in its room, connected.
+inline bool startedInRoom(MeetingSession &s, int ms = 10000)
+{
+    s.start();
+    return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, ms);
+}
+
+// The teacher hosting the open meeting and Ada in it as a guest, both connected: where the share
+// tests start. False when either did not get in.
+inline bool teacherAndAda(MeetingWorld &w, std::unique_ptr<MeetingSession> &host, std::unique_ptr<MeetingSession> &ada)
+{
+    if (w.signInTeacher().isEmpty())
+        return false;
+    host = w.session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
+    if (!startedInRoom(*host))
+        return false;
+    MeetingWorld::signOut();
+    ada = w.session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
+    return startedInRoom(*ada);
 }
 
 // Every group signal of the session's own published state, so a test can tell that none of it

@@ -2,6 +2,7 @@
 // into one loopback room agree on a key, seal their media, drop what must not pass in plain, and
 // follow the host's switch of the mode by connecting their media again.
 #include "DataWorld.h"
+#include "FakeShare.h"
 #include "HangingRoom.h"
 #include "MtOnce.h"
 #include "MtShareControl.h"
@@ -133,19 +134,6 @@ bool hasLine(const QStringList &lines, const QString &start)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
 }
-
-struct FakeShare : MtShareControl
-{
-    bool sharing = false;
-    int stops = 0;
-    bool isSharing() const override { return sharing; }
-    void stop() override
-    {
-        sharing = false;
-        ++stops;
-    }
-    void pickAndStart() override { sharing = true; }
-};
 
 const QString kE2eeLine = QStringLiteral("End-to-end encryption. Only the people in this meeting hold the key.");
 

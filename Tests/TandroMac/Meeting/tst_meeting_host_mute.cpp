@@ -2,6 +2,7 @@
 // through the stand-in service: the student's own microphone goes off (its publication muted, its
 // Audio state off, the notice shown), the host's view of the student agrees, and the host hears
 // nothing of the student until the student unmutes.
+#include "FakeMediaMain.h"
 #include "LiveRoomWorld.h"
 #include "SettingsStore.h"
 
@@ -178,11 +179,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TstMeetingHostMute tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TstMeetingHostMute>(argc, argv);
 }
 #include "tst_meeting_host_mute.moc"

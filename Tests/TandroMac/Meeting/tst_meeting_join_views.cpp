@@ -167,12 +167,7 @@ class TstMeetingJoinViews : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void init()
     {

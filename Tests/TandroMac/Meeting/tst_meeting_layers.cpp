@@ -1,5 +1,6 @@
 // Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
 // the size the stage reports for the host's tile decides which camera layer the guest receives.
+#include "FakeMediaMain.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
 #include "MtTileLayers.h"
@@ -138,12 +139,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Generated camera and tone instead of the machine's devices.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    TstMeetingLayers tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return runWithFakeMedia<TstMeetingLayers>(argc, argv);
 }
 #include "tst_meeting_layers.moc"

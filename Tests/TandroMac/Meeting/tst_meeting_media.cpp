@@ -1,6 +1,7 @@
 // In the room with devices and media: the first publish and its second try, the host's rules
 // on the buttons, the room clock's periodic work, sounds by rule, and three participants whose
 // tiles and active speaker follow their cameras, microphones and test tones.
+#include "FakeShare.h"
 #include "MtShareControl.h"
 #include "MeetingWindowBehaviour.h"
 #include "MeetingWorld.h"
@@ -43,19 +44,6 @@ struct FakeHardware : MtAudioHardware
         volume = std::max(volume.value_or(0), 0.5);
         return true;
     }
-};
-
-struct FakeShare : MtShareControl
-{
-    bool sharing = false;
-    int stops = 0;
-    bool isSharing() const override { return sharing; }
-    void stop() override
-    {
-        sharing = false;
-        ++stops;
-    }
-    void pickAndStart() override { sharing = true; }
 };
 
 // The window's behaviour of a seat, as its meeting window installs it.

@@ -8,6 +8,7 @@
 #include "MtDataPacket.h"
 #include "MtPolicy.h"
 #include "MtRecord.h"
+#include "NoRoomBridge.h"
 #include "MtSounds.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -26,18 +27,6 @@ QJsonObject obj(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
-
-// A meeting with no room behind it: the recording only hands it to a local recorder.
-class NoRoomBridge : public QObject, public MeetingBridge
-{
-public:
-    tandro::room::RoomClient *room() const override { return nullptr; }
-    MeetingJoin join() const override { return {}; }
-    bool isE2EE() const override { return false; }
-    void onData(DataHandler) override {}
-    void send(const QString &, const QByteArray &, bool) override {}
-    QObject *bridgeObject() override { return this; }
-};
 
 // A meeting with no room, no encryption and no tiles.
 MeetingDataChannel::Host idleHost()

@@ -330,9 +330,7 @@ private slots:
     {
         auto host = joinHost();
         QVERIFY(host);
-        auto pasteboard = std::make_unique<FakePasteboard>();
-        FakePasteboard *copied = pasteboard.get();
-        Pasteboard::install(std::move(pasteboard));
+        FakePasteboard *copied = TestEnv::installFake<FakePasteboard>();
         host->copyInvite();
         const QStringList texts = copied->copied;
         Pasteboard::install(std::make_unique<LinuxPasteboard>());
@@ -365,9 +363,7 @@ private slots:
         auto host = w->session(kPassMeeting, true);
         host->start();
         QVERIFY(QTest::qWaitFor([&] { return connected(*host); }));
-        auto pasteboard = std::make_unique<FakePasteboard>();
-        FakePasteboard *copied = pasteboard.get();
-        Pasteboard::install(std::move(pasteboard));
+        FakePasteboard *copied = TestEnv::installFake<FakePasteboard>();
         host->copyInvite();
         const QStringList texts = copied->copied;
         Pasteboard::install(std::make_unique<LinuxPasteboard>());

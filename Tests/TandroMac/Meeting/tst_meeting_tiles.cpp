@@ -1,4 +1,5 @@
 // The tile rules as tables of participant sets, and the keyed tile list a gallery draws from.
+#include "IdsOf.h"
 #include "LocalVideoTrack.h"
 #include "MtTileList.h"
 #include "MtTiles.h"
@@ -43,14 +44,6 @@ QList<MtTileModel> shareTiles(const QStringList &ids)
         t.isScreen = true;
         out.append(t);
     }
-    return out;
-}
-
-QStringList ids(const QList<MtTileModel> &tiles)
-{
-    QStringList out;
-    for (const MtTileModel &t : tiles)
-        out.append(t.id);
     return out;
 }
 
@@ -115,7 +108,7 @@ private slots:
         QStringList want;
         for (const QString &s : shown)
             want.append(s + MtTileModel::kScreenSuffix);
-        QCOMPARE(ids(MtTiles::sortShares(shareTiles(now), oldIds)), want);
+        QCOMPARE(idsOf(MtTiles::sortShares(shareTiles(now), oldIds)), want);
     }
 
     void activeSpeaker_data()
@@ -212,7 +205,7 @@ private slots:
         QCOMPARE(moved.size(), 1);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(ids(list.tiles()), (QStringList{"__self__", "c", "a", "d"}));
+        QCOMPARE(idsOf(list.tiles()), (QStringList{"__self__", "c", "a", "d"}));
     }
 
     void fullGalleryRedrawsOneRoleOfOneTile()

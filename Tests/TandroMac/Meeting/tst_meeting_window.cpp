@@ -130,21 +130,11 @@ class TstMeetingWindow : public QObject
 private slots:
     void initTestCase()
     {
-        auto input = std::make_unique<FakeInputMonitor>();
-        g_input = input.get();
-        InputMonitor::install(std::move(input));
-        auto windows = std::make_unique<FakeWindowStates>();
-        g_windows = windows.get();
-        WindowStates::install(std::move(windows));
-        auto lock = std::make_unique<FakeScreenLock>();
-        g_lock = lock.get();
-        ScreenLock::install(std::move(lock));
-        auto announcer = std::make_unique<FakeAnnouncer>();
-        g_announcer = announcer.get();
-        Announcer::install(std::move(announcer));
-        auto workspace = std::make_unique<FakeWorkspace>();
-        g_workspace = workspace.get();
-        Workspace::install(std::move(workspace));
+        g_input = TestEnv::installFake<FakeInputMonitor>();
+        g_windows = TestEnv::installFake<FakeWindowStates>();
+        g_lock = TestEnv::installFake<FakeScreenLock>();
+        g_announcer = TestEnv::installFake<FakeAnnouncer>();
+        g_workspace = TestEnv::installFake<FakeWorkspace>();
     }
 
     void init()

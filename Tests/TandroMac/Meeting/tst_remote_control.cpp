@@ -61,11 +61,6 @@ class TstRemoteControl : public QObject
     double now = 100;
     QString tileId;
 
-    bool joined(MeetingSession &s)
-    {
-        s.start();
-        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
-    }
     QString idOf(MeetingSession &s) { return s.room()->localParticipant().identity(); }
     // The viewer's surface: the picture's own size, so points map one to one.
     static QSizeF surface() { return QSizeF(1280, 720); }
@@ -122,29 +117,18 @@ class TstRemoteControl : public QObject
 private slots:
     void initTestCase()
     {
-        auto fake = std::make_unique<FakeInputMonitor>();
-        monitor = fake.get();
-        InputMonitor::install(std::move(fake));
-        auto board = std::make_unique<FakePasteboard>();
-        pasteboard = board.get();
-        Pasteboard::install(std::move(board));
-        auto spoken = std::make_unique<FakeAnnouncer>();
-        announcer = spoken.get();
-        Announcer::install(std::move(spoken));
+        monitor = TestEnv::installFake<FakeInputMonitor>();
+        pasteboard = TestEnv::installFake<FakePasteboard>();
+        announcer = TestEnv::installFake<FakeAnnouncer>();
     }
 
     void init()
     {
         w = std::make_unique<MeetingWorld>();
         QVERIFY(w->start());
-        QVERIFY(!w->signInTeacher().isEmpty());
-        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
-        QVERIFY(joined(*host));
-        MeetingWorld::signOut();
-        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
-        QVERIFY(joined(*viewer));
+        QVERIFY(teacherAndAda(*w, host, viewer));
         other = w->session(kOpenMeeting, false, {}, QStringLiteral("Eve"));
-        QVERIFY(joined(*other));
+        QVERIFY(startedInRoom(*other));
         capture = FakeScreenCapture();
         auto fake = std::make_unique<FakeInputInjector>();
         inject = fake.get();

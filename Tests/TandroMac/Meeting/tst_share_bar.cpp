@@ -87,12 +87,6 @@ class TstShareBar : public QObject
     std::unique_ptr<ShareController> share;
     FakeBarEnv env;
 
-    bool joined(MeetingSession &s)
-    {
-        s.start();
-        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
-    }
-
     void startShare(bool isWindow)
     {
         ScPickerChoice c;
@@ -118,12 +112,7 @@ private slots:
         qputenv("PULSE_SERVER", "unix:/nonexistent/tandro-no-sound-server");
         w = std::make_unique<MeetingWorld>();
         QVERIFY(w->start());
-        QVERIFY(!w->signInTeacher().isEmpty());
-        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
-        QVERIFY(joined(*host));
-        MeetingWorld::signOut();
-        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
-        QVERIFY(joined(*viewer));
+        QVERIFY(teacherAndAda(*w, host, viewer));
         ShareSource win;
         win.id = QStringLiteral("window:77");
         win.title = QStringLiteral("Slides");

@@ -57,23 +57,12 @@ class TstShareController : public QObject
     FakeScreenCapture capture;
     std::unique_ptr<ShareController> share;
 
-    bool joined(MeetingSession &s)
-    {
-        s.start();
-        return QTest::qWaitFor([&] { return s.inRoom() && connected(s); }, 10000);
-    }
-
 private slots:
     void init()
     {
         w = std::make_unique<MeetingWorld>();
         QVERIFY(w->start());
-        QVERIFY(!w->signInTeacher().isEmpty());
-        host = w->session(kOpenMeeting, true, {}, QStringLiteral("Teacher"));
-        QVERIFY(joined(*host));
-        MeetingWorld::signOut();
-        viewer = w->session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
-        QVERIFY(joined(*viewer));
+        QVERIFY(teacherAndAda(*w, host, viewer));
         capture = FakeScreenCapture();
         capture.windows.insert(77, window(77, QStringLiteral("Slides")));
         share = std::make_unique<ShareController>(host.get(), nullptr, &capture);

@@ -45,9 +45,7 @@ class TestPgA11y : public QObject
 private slots:
     void initTestCase()
     {
-        auto announcer = std::make_unique<FakeAnnouncer>();
-        m_announcer = announcer.get();
-        Announcer::install(std::move(announcer));
+        m_announcer = TestEnv::installFake<FakeAnnouncer>();
         PgStartWatch::setHint({[] { home().text.reset(); }, [] { return home().text; },
                                [] {
                                    return home().severity;

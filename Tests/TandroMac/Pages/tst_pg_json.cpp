@@ -221,9 +221,7 @@ private slots:
 
     void openHandsValidAddressesToTheDesktop()
     {
-        auto workspace = std::make_unique<FakeWorkspace>();
-        FakeWorkspace *fake = workspace.get();
-        Workspace::install(std::move(workspace));
+        FakeWorkspace *fake = TestEnv::installFake<FakeWorkspace>();
         PgOpen::url(QString());
         PgOpen::url(QStringLiteral("http://exa mple.test/%zz"));
         QVERIFY(fake->opened.isEmpty());

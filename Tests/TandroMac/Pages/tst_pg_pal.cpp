@@ -40,12 +40,7 @@ class TestPgPal : public QObject
     static quint32 rgb(const QColor &c) { return c.rgb() & 0xFFFFFFu; }
 
 private slots:
-    void initTestCase()
-    {
-        auto appearance = std::make_unique<FakeAppearance>();
-        m_appearance = appearance.get();
-        Appearance::install(std::move(appearance));
-    }
+    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
 
     void isDark_data()
     {

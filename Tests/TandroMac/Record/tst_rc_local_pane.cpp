@@ -1,5 +1,6 @@
 // The local recordings pane over the library: the rows it finds on disk, their texts, the
 // search, the actions, and the view loading without a QML warning.
+#include "NoRoomBridge.h"
 #include "PgRecLocal.h"
 #include "QmlWarnings.h"
 #include "RcLibrary.h"
@@ -7,6 +8,7 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "Workspace.h"
+#include "fake/FakeWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,26 +19,6 @@
 
 
 namespace {
-
-struct NoRoom : QObject, MeetingBridge
-{
-    tandro::room::RoomClient *room() const override { return nullptr; }
-    MeetingJoin join() const override { return {}; }
-    bool isE2EE() const override { return false; }
-    void onData(DataHandler) override {}
-    void send(const QString &, const QByteArray &, bool) override {}
-    QObject *bridgeObject() override { return this; }
-};
-
-struct OpenedUrls : Workspace
-{
-    QList<QUrl> urls;
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-};
 
 void put(const QString &path, qint64 bytes)
 {
@@ -64,14 +46,12 @@ PgLocalRecItem sample(const QString &name, bool live, bool waiting, bool video, 
 class TstRcLocalPane : public QObject
 {
     Q_OBJECT
-    OpenedUrls *m_ws = nullptr;
+    FakeWorkspace *m_ws = nullptr;
 
 private slots:
     void initTestCase()
     {
-        auto ws = std::make_unique<OpenedUrls>();
-        m_ws = ws.get();
-        Workspace::install(std::move(ws));
+        m_ws = TestEnv::installFake<FakeWorkspace>();
         SettingsStore::shared().setValue("lrec.folder", QDir::homePath() + "/Rec");
     }
 
@@ -183,9 +163,9 @@ private slots:
 
         // Return on a converted recording plays it; on one without a video it shows its folder.
         model.activate(0);
-        QCOMPARE(m_ws->urls.last(), QUrl::fromLocalFile(items[0].mp4));
+        QCOMPARE(m_ws->opened.last(), QUrl::fromLocalFile(items[0].mp4));
         model.activate(1);
-        QCOMPARE(m_ws->urls.last(), QUrl::fromLocalFile(items[1].folder));
+        QCOMPARE(m_ws->opened.last(), QUrl::fromLocalFile(items[1].folder));
 
         // Deleting moves the folder away and the row goes.
         QVERIFY(model.remove(2));
@@ -220,7 +200,7 @@ private slots:
     // The pill of a recorder that does not record loads and shows nothing.
     void pillLoads()
     {
-        NoRoom meeting;
+        NoRoomBridge meeting;
         RcLocalRecorder recorder(&meeting);
         QmlWarnings::install();
         QQuickView view;

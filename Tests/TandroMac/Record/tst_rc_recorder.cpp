@@ -1,4 +1,5 @@
 #include "MtRecord.h"
+#include "NoRoomBridge.h"
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
@@ -13,20 +14,6 @@
 // The recorder registry, the meeting hook's keeping of recorders and the admin lock, with
 // meetings that have no room: nothing here may start a recording or show a notice then.
 
-namespace {
-
-struct Meeting : QObject, MeetingBridge
-{
-    tandro::room::RoomClient *room() const override { return nullptr; }
-    MeetingJoin join() const override { return {}; }
-    bool isE2EE() const override { return false; }
-    void onData(DataHandler) override {}
-    void send(const QString &, const QByteArray &, bool) override {}
-    QObject *bridgeObject() override { return this; }
-};
-
-} // namespace
-
 class TstRcRecorder : public QObject
 {
     Q_OBJECT
@@ -35,7 +22,7 @@ private slots:
     void registry()
     {
         RcRegistry &reg = RcRegistry::shared();
-        Meeting a, b;
+        NoRoomBridge a, b;
         QVERIFY(!reg.recorder(&a));
         const int v0 = reg.version();
         auto r1 = std::make_unique<RcLocalRecorder>(&a);
@@ -51,7 +38,7 @@ private slots:
         QVERIFY(!reg.recorder(&a));
         QCOMPARE(reg.version(), v0 + 2);
         {
-            auto gone = std::make_unique<Meeting>();
+            auto gone = std::make_unique<NoRoomBridge>();
             RcLocalRecorder r3(gone.get());
             gone.reset();
             QVERIFY(!reg.recorders().isEmpty());
@@ -65,7 +52,7 @@ private slots:
     {
         RcMeetingHook::install();
         QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&RcMeetingHook::shared()));
-        Meeting a, b;
+        NoRoomBridge a, b;
         RcMeetingHook &hook = RcMeetingHook::shared();
         hook.start(&a, QStringLiteral("A"));
         RcLocalRecorder *ra = hook.activeRecorder();
@@ -88,7 +75,7 @@ private slots:
 
     void adminLock()
     {
-        Meeting a;
+        NoRoomBridge a;
         RcMeetingHook::install();
         RcLocalRecorder r(&a);
         QVERIFY(!r.adminLocked());

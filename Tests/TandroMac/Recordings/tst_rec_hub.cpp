@@ -1,3 +1,4 @@
+#include "IdsOf.h"
 #include "NotifySpies.h"
 #include "PgRecHub.h"
 #include "PgRecK.h"
@@ -9,14 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList ids(const QList<PgRecRow> &rows)
-{
-    QStringList out;
-    for (const PgRecRow &r : rows)
-        out.append(r.id);
-    return out;
-}
 
 } // namespace
 
@@ -86,7 +79,7 @@ private slots:
         QVERIFY(hub->loaded());
         QCOMPARE(hub->error(), QString());
         QCOMPARE(hub->admin(), admin);
-        QCOMPARE(ids(hub->rows()), rows);
+        QCOMPARE(idsOf(hub->rows()), rows);
         QCOMPARE(hub->shownModel()->count(), rows.size());
     }
 
@@ -101,7 +94,7 @@ private slots:
         load(*hub);
         QVERIFY(!hub->admin());
         QCOMPARE(hub->error(), QString());
-        QCOMPARE(ids(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
+        QCOMPARE(idsOf(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
     }
 
     void filters_data()
@@ -141,7 +134,7 @@ private slots:
         hub->setChip(chip);
         hub->setQuery(query);
         hub->setCreator(creator);
-        QCOMPARE(ids(hub->visibleRows()), shown);
+        QCOMPARE(idsOf(hub->visibleRows()), shown);
         QCOMPARE(hub->shownModel()->count(), shown.size());
     }
 
@@ -170,7 +163,7 @@ private slots:
         load(*hub);
         m_world.service().clearFaults();
         QCOMPARE(hub->error(), QStringLiteral("Recordings are resting."));
-        QCOMPARE(ids(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
+        QCOMPARE(idsOf(hub->rows()), QStringList{QStringLiteral("rec-physics-0412")});
         load(*hub);
         QCOMPARE(hub->error(), QString());
     }
@@ -214,7 +207,7 @@ private slots:
             QVERIFY(settle(*hub));
         }
         QVERIFY(TestEnv::waitFor([&] { return hub->trashLoaded(); }));
-        QCOMPARE(ids(hub->rows()).contains(id), listed);
+        QCOMPARE(idsOf(hub->rows()).contains(id), listed);
         QStringList inTrash;
         for (const PgRecTrashItem &t : hub->trashItems())
             inTrash.append(t.id);

@@ -37,9 +37,7 @@ class TestRecShare : public QObject
 private slots:
     void initTestCase()
     {
-        auto paste = std::make_unique<FakePasteboard>();
-        m_paste = paste.get();
-        Pasteboard::install(std::move(paste));
+        m_paste = TestEnv::installFake<FakePasteboard>();
         QVERIFY(m_world.start());
     }
 

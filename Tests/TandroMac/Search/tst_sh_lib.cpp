@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "IdsOf.h"
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakeWorkspace.h"
 #include "SearchHostDouble.h"
@@ -35,14 +36,6 @@ Hit pageHit(int n)
     hit.id = QStringLiteral("page-%1").arg(n);
     hit.title = QStringLiteral("Page");
     return hit;
-}
-
-QStringList ids(const QList<Hit> &hits)
-{
-    QStringList out;
-    for (const Hit &h : hits)
-        out.append(h.id);
-    return out;
 }
 
 int inGroup(const QList<Hit> &hits, const QString &group)
@@ -332,7 +325,7 @@ private slots:
         QVERIFY(loadNow());
         QList<Hit> hits;
         m_lib->appendSearch(QStringLiteral("lab"), hits);
-        QCOMPARE(ids(hits),
+        QCOMPARE(idsOf(hits),
                  (QStringList{"rec-r-1", "rec-r-2", "note-0-dup", "note-1-dup2", "wb-wb-a", "task-t-1", "task-t-2"}));
         QList<bool> headers;
         for (const Hit &h : hits)

@@ -131,9 +131,7 @@ private slots:
     void listenOnce()
     {
         Env multi("TDX_MULTI", nullptr);
-        auto channel = std::make_unique<FakeInstanceHandOff>();
-        FakeInstanceHandOff *fake = channel.get();
-        InstanceHandOff::install(std::move(channel));
+        FakeInstanceHandOff *fake = TestEnv::installFake<FakeInstanceHandOff>();
         fake->deliver(QString()); // before listen: kept
 
         LogTail log;

@@ -80,9 +80,7 @@ private slots:
     {
         AppState::shared().setUser(
             TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann Lee"), QStringLiteral("ann.lee@x.test"), {}});
-        auto sounds = std::make_unique<FakeSystemSounds>();
-        m_sounds = sounds.get();
-        SystemSounds::install(std::move(sounds));
+        m_sounds = TestEnv::installFake<FakeSystemSounds>();
         // The views' roles follow the shell's mode, which the theme center keeps, as in the app.
         ShThemeCenter::shared().start();
     }

@@ -1,6 +1,7 @@
 // The in-meeting tasks panel's rules and texts, and the home overview's sections, over tables;
 // the panel's additions as the stand-in service receives them.
 #include "FakeTaskTimers.h"
+#include "IdsOf.h"
 #include "NotifySpies.h"
 #include "PgTaskDates.h"
 #include "PgTaskM.h"
@@ -22,14 +23,6 @@ PgTask task(const QString &id, const QString &meeting = QStringLiteral("m1"))
     t.title = id;
     t.meetingId = meeting;
     return t;
-}
-
-QStringList ids(const QList<PgTask> &tasks)
-{
-    QStringList out;
-    for (const PgTask &t : tasks)
-        out << t.id;
-    return out;
 }
 
 QVariantList seats(int people, int guests = 0)
@@ -146,9 +139,9 @@ private slots:
         PgTask trashed = task("trashed");
         trashed.trashed = true;
         const QList<PgTask> all{undated, doneYesterday, sameDayOld, other, tomorrow, trashed};
-        QCOMPARE(ids(PgTaskM::meetingTasks(all, "m1", "me", true)),
+        QCOMPARE(idsOf(PgTaskM::meetingTasks(all, "m1", "me", true)),
                  (QStringList{"tomorrow", "sameDayOld", "undated", "doneYesterday"}));
-        QCOMPARE(ids(PgTaskM::meetingTasks(all, "", "me", true)), QStringList{});
+        QCOMPARE(idsOf(PgTaskM::meetingTasks(all, "", "me", true)), QStringList{});
 
         PgTask mine = task("mine");
         mine.ownerId = "me";
@@ -158,7 +151,8 @@ private slots:
         given.assignees = {{"me", "Me", ""}};
         PgTask notMine = task("notMine");
         notMine.ownerId = "teacher";
-        QCOMPARE(ids(PgTaskM::meetingTasks({mine, given, notMine}, "m1", "me", false)), (QStringList{"mine", "given"}));
+        QCOMPARE(idsOf(PgTaskM::meetingTasks({mine, given, notMine}, "m1", "me", false)),
+                 (QStringList{"mine", "given"}));
         QVERIFY(PgTaskM::canCheck(given, "me"));
         QVERIFY(!PgTaskM::canCheck(notMine, "me"));
         QVERIFY(!PgTaskM::canCheck(given, ""));

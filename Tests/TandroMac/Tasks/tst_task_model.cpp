@@ -1,5 +1,6 @@
 // The task record's codec, its dates and labels, the list views, orders, counts and rights,
 // and the quick-add parser, each over tables of cases.
+#include "IdsOf.h"
 #include "PgTask.h"
 #include "PgTaskDates.h"
 #include "PgTaskQuickAdd.h"
@@ -22,14 +23,6 @@ PgTask task(const QString &id, const QString &title = {})
     t.id = id;
     t.title = title;
     return t;
-}
-
-QStringList ids(const QList<PgTask> &tasks)
-{
-    QStringList out;
-    for (const PgTask &t : tasks)
-        out << t.id;
-    return out;
 }
 
 const QString kToday = QStringLiteral("2025-10-22"); // a Wednesday
@@ -308,7 +301,7 @@ private slots:
         t.status = PgTaskStatus::Done;
         t.meetingId = "m1";
         all << t;
-        QCOMPARE(::ids(PgTaskK::filter(all, PgTaskView(view), me, {})), ids);
+        QCOMPARE(::idsOf(PgTaskK::filter(all, PgTaskView(view), me, {})), ids);
     }
 
     void search_data()
@@ -330,7 +323,7 @@ private slots:
         PgTask b = task("lee", QString::fromUtf8("λέξη"));
         b.notes = "Read the chapter";
         b.assignees = {{"u", "Ann Lee", "ann.lee@x.test"}};
-        QCOMPARE(::ids(PgTaskK::filter({a, b}, PgTaskView::Home, {}, query)), ids);
+        QCOMPARE(::idsOf(PgTaskK::filter({a, b}, PgTaskView::Home, {}, query)), ids);
     }
 
     void sorting_data()
@@ -361,14 +354,14 @@ private slots:
                           make("hiTomorrow", "echo", "2025-10-23", PgTaskPriority::High, "2025-10-02")};
         if (sort == 0)
             all.removeAt(5);
-        QCOMPARE(ids(PgTaskK::sortTasks(all, PgTaskSort(sort))), order);
+        QCOMPARE(idsOf(PgTaskK::sortTasks(all, PgTaskSort(sort))), order);
     }
 
     void titlesThatFoldEquallyGoById()
     {
         const QList<PgTask> sorted =
             PgTaskK::sortTasks({task("2", "b"), task("3", "a"), task("1", "B")}, PgTaskSort::Title);
-        QCOMPARE(ids(sorted), (QStringList{"3", "1", "2"}));
+        QCOMPARE(idsOf(sorted), (QStringList{"3", "1", "2"}));
     }
 
     void counts()

@@ -1,3 +1,4 @@
+#include "IdsOf.h"
 #include "TestEnv.h"
 
 #include "PgWb.h"
@@ -34,13 +35,7 @@ class TestWbKeys : public QObject
         e.pts = {{10, 5}, {100, 5}};
         return e;
     }
-    static QStringList ids(const PgWbStore &s)
-    {
-        QStringList out;
-        for (const PgWbElement &e : s.wb.elements)
-            out << e.id;
-        return out;
-    }
+    static QStringList ids(const PgWbStore &s) { return idsOf(s.wb.elements); }
     static void board(PgWbStore &s) { s.wb.elements = {rect("a", 0), rect("b", 100, 2), link("c", "a", "b")}; }
 
 private slots:

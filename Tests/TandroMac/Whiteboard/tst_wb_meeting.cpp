@@ -1,3 +1,4 @@
+#include "IdsOf.h"
 #include "TestEnv.h"
 
 #include "PgWb.h"
@@ -111,10 +112,7 @@ QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
 // The elements' ids in drawing order.
 QStringList ids(const PgWbStore &store)
 {
-    QStringList out;
-    for (const PgWbElement &e : store.wb.elements)
-        out << e.id;
-    return out;
+    return idsOf(store.wb.elements);
 }
 
 int kindCount(const FakeBridge &b, const char *kind)

@@ -1,3 +1,4 @@
+#include "IdsOf.h"
 #include "TestEnv.h"
 
 #include "PgWb.h"
@@ -26,13 +27,7 @@ class TestWbOps : public QObject
         PgWb::putElement(out, e);
         return out;
     }
-    static QStringList ids(const PgWbDoc &doc)
-    {
-        QStringList out;
-        for (const PgWbElement &e : doc.elements)
-            out << e.id;
-        return out;
-    }
+    static QStringList ids(const PgWbDoc &doc) { return idsOf(doc.elements); }
     static PgWbDoc board()
     {
         PgWbDoc doc;

@@ -1,4 +1,5 @@
 #include "AudioDeviceManager.h"
+#include "CountingRenderer.h"
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
 #include "RemoteAudioTrack.h"
@@ -87,18 +88,6 @@ public:
     {
         lines << QStringLiteral("cryptor:%1:%2").arg(p.identity()).arg(int(state));
     }
-};
-
-class CountingRenderer : public VideoRenderer
-{
-public:
-    void renderFrame(const VideoFrame &frame) override
-    {
-        ++frames;
-        last = frame;
-    }
-    int frames = 0;
-    VideoFrame last;
 };
 
 class CountingAudio : public AudioRenderer

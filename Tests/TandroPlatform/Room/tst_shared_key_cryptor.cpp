@@ -1,6 +1,7 @@
 // Frame encryption in LiveKit's format with one shared key, directly and through the loopback
 // room: frames open only with the same key, and what travels is not the picture.
 #include "AudioDeviceManager.h"
+#include "CountingRenderer.h"
 #include "KeyProvider.h"
 #include "RemoteVideoTrack.h"
 #include "RoomToken.h"
@@ -15,18 +16,6 @@
 using namespace tandro::room;
 
 namespace {
-
-class Counting : public VideoRenderer
-{
-public:
-    void renderFrame(const VideoFrame &frame) override
-    {
-        ++frames;
-        last = frame;
-    }
-    int frames = 0;
-    VideoFrame last;
-};
 
 // Remembers what each participant's cryptor last reported.
 class CryptorLog : public RoomDelegate
@@ -136,7 +125,7 @@ private slots:
         auto remote = std::dynamic_pointer_cast<RemoteTrackPublication>(
             bob.remoteParticipant(QStringLiteral("alice"))->firstCameraPublication());
         QVERIFY(remote);
-        Counting far;
+        CountingRenderer far;
         remote->videoTrack()->addRenderer(&far);
         devices.camera->pushFrame(77, 0);
         QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "PgWebSettings.h"
 #include "ShMain.h"
+#include "ShWindowGuard.h"
 #include "TdxViewEngine.h"
 
 #include <QGuiApplication>
@@ -13,19 +14,6 @@ namespace {
 
 QPointer<QQuickView> g_window;
 QPointer<PgScheduleModel> g_model;
-
-// The app's main window: the largest other visible window.
-QWindow *mainWindow(const QWindow *except)
-{
-    QWindow *best = nullptr;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        if (w == except || !w->isVisible() || w->transientParent())
-            continue;
-        if (!best || w->width() * w->height() > best->width() * best->height())
-            best = w;
-    }
-    return best;
-}
 
 // The model outlives a closed window while its save runs, so the save still reports.
 void releaseModel(PgScheduleModel *model)
@@ -111,7 +99,7 @@ void PgScheduleWindow::open(const std::optional<PgScheduleEdit> &edit, const std
     view->resize(size);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
-    if (QWindow *main = mainWindow(view)) {
+    if (QWindow *main = ShWindowGuard::largestOtherWindow(view)) {
         const QRect frame = main->frameGeometry();
         view->setPosition(frame.center() - QPoint(size.width() / 2, size.height() / 2));
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ShMain.h"
+#include "ShWindowGuard.h"
 #include "StC.h"
 #include "StLive.h"
 #include "StNavModel.h"
@@ -15,19 +16,6 @@
 #include <QScreen>
 
 namespace {
-
-// The app's main window: the largest other visible top-level window.
-QWindow *mainWindow(const QWindow *except)
-{
-    QWindow *best = nullptr;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        if (w == except || !w->isVisible() || w->transientParent())
-            continue;
-        if (!best || w->width() * w->height() > best->width() * best->height())
-            best = w;
-    }
-    return best;
-}
 
 class SettingsView : public QQuickView
 {
@@ -107,7 +95,8 @@ void StWindowController::open(const QString &page, const QString &anchor)
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setColor(StC::shared().pal(0xFFFFFE));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Settings/qml/SettingsRootView.qml")));
-    if (QWindow *main = mainWindow(view); main && !(main->windowStates() & Qt::WindowMinimized)) {
+    if (QWindow *main = ShWindowGuard::largestOtherWindow(view);
+        main && !(main->windowStates() & Qt::WindowMinimized)) {
         const QRect visible = main->screen() ? main->screen()->availableGeometry() : QRect();
         view->setPosition(placement(size, main->frameGeometry(), visible).topLeft());
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {

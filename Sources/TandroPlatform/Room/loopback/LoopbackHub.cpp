@@ -50,6 +50,17 @@ template <typename F> void LoopbackHub::post(LoopbackRoom *to, F &&call)
     QMetaObject::invokeMethod(to, std::forward<F>(call), Qt::QueuedConnection);
 }
 
+template <typename F> void LoopbackHub::tellOthers(LoopbackRoom *from, F call)
+{
+    HubRoom *room = roomOf(from);
+    if (!room)
+        return;
+    const QString identity = from->localParticipant().identity();
+    for (LoopbackRoom *m : room->members)
+        if (m != from)
+            post(m, [m, identity, call] { call(m, identity); });
+}
+
 LoopbackHub::HubRoom *LoopbackHub::roomOf(LoopbackRoom *member)
 {
     for (auto it = m_rooms.begin(); it != m_rooms.end(); ++it)
@@ -132,35 +143,19 @@ void LoopbackHub::leave(LoopbackRoom *member)
 
 void LoopbackHub::published(LoopbackRoom *from, const std::shared_ptr<LocalTrackPublication> &publication)
 {
-    HubRoom *room = roomOf(from);
-    if (!room)
-        return;
-    const QString identity = from->localParticipant().identity();
-    for (LoopbackRoom *m : room->members)
-        if (m != from)
-            post(m, [m, identity, publication] { m->hubPublished(identity, publication); });
+    tellOthers(from,
+               [publication](LoopbackRoom *m, const QString &identity) { m->hubPublished(identity, publication); });
 }
 
 void LoopbackHub::unpublished(LoopbackRoom *from, const QString &trackSid)
 {
-    HubRoom *room = roomOf(from);
-    if (!room)
-        return;
-    const QString identity = from->localParticipant().identity();
-    for (LoopbackRoom *m : room->members)
-        if (m != from)
-            post(m, [m, identity, trackSid] { m->hubUnpublished(identity, trackSid); });
+    tellOthers(from, [trackSid](LoopbackRoom *m, const QString &identity) { m->hubUnpublished(identity, trackSid); });
 }
 
 void LoopbackHub::mutedChanged(LoopbackRoom *from, const QString &trackSid, bool muted)
 {
-    HubRoom *room = roomOf(from);
-    if (!room)
-        return;
-    const QString identity = from->localParticipant().identity();
-    for (LoopbackRoom *m : room->members)
-        if (m != from)
-            post(m, [m, identity, trackSid, muted] { m->hubMuted(identity, trackSid, muted); });
+    tellOthers(from,
+               [trackSid, muted](LoopbackRoom *m, const QString &identity) { m->hubMuted(identity, trackSid, muted); });
 }
 
 // The server's word is final: the participant is changed at once, and every member is told.

@@ -109,6 +109,9 @@ private:
     LoopbackRoom *find(const QString &identity) const;
     void removeMember(LoopbackRoom *member);
     template <typename F> void post(LoopbackRoom *to, F &&call);
+    // Posts `call(member, identity)` to every other member of `from`'s room, with `from`'s
+    // identity; nothing when `from` is in no room.
+    template <typename F> void tellOthers(LoopbackRoom *from, F call);
 
     QHash<QString, QByteArray> m_keys;
     std::function<QDateTime()> m_clock;

@@ -11,6 +11,14 @@
 
 namespace e2eetest {
 
+// A room key of 32 bytes of `fill`: keys a test tells apart at a glance.
+inline tandro::e2ee::Key32 keyOf(uint8_t fill)
+{
+    tandro::e2ee::Key32 k;
+    k.bytes.fill(fill);
+    return k;
+}
+
 class E2eePuppet
 {
 public:

@@ -8,6 +8,7 @@
 #include "ScShareState.h"
 #include "SettingsStore.h"
 #include "ShThemeState.h"
+#include "QuickFind.h"
 #include "TestEnv.h"
 
 #include <QQmlEngine>
@@ -40,18 +41,6 @@ public:
     }
     std::vector<DataHandler> handlers;
 };
-
-QQuickItem *named(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = named(child, name))
-            return found;
-    return nullptr;
-}
 
 int countNamed(QQuickItem *item, const QString &name)
 {
@@ -141,7 +130,7 @@ private slots:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QmlWarnings::collected().join(u'\n')));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem *box = named(view.rootObject(), QStringLiteral("captionBox"));
+        QQuickItem *box = findItem(view.rootObject(), QStringLiteral("captionBox"));
         QVERIFY(box && box->isVisible());
         QCOMPARE(countNamed(box, QStringLiteral("ccBlock")), 2);
         QCOMPARE(box->x(), where.x());
@@ -153,14 +142,15 @@ private slots:
             QCOMPARE(box->y() + box->height(), 720.0 - 16);
         }
         QCOMPARE(captions.boxWidth(), where.width());
-        QCOMPARE(named(box, QStringLiteral("ccGrip"))->isVisible(), popped);
-        QCOMPARE(named(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
+        QCOMPARE(findItem(box, QStringLiteral("ccGrip"))->isVisible(), popped);
+        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(),
+                 QStringLiteral("Live captions"));
         QTest::qWait(50);
         QVERIFY(QmlWarnings::grabIfAsked(
             &view, QStringLiteral("captions-box-%1-%2").arg(popped ? "popped" : "docked", dark ? "dark" : "light")));
 
         // The full menu and the read-language menu open from the box's controls.
-        QQuickItem *options = named(box, QStringLiteral("ccOptions"));
+        QQuickItem *options = findItem(box, QStringLiteral("ccOptions"));
         QTest::mouseClick(&view, Qt::LeftButton, {}, options->mapToScene({13, 13}).toPoint());
         QObject *full = view.rootObject()->findChild<QObject *>(QStringLiteral("ccFullMenu"));
         QVERIFY(full);
@@ -168,7 +158,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("captions-menu-%1").arg(dark ? "dark" : "light")));
         QMetaObject::invokeMethod(full, "close");
         QTRY_VERIFY(!full->property("visible").toBool());
-        QQuickItem *read = named(box, QStringLiteral("ccRead"));
+        QQuickItem *read = findItem(box, QStringLiteral("ccRead"));
         QTest::mouseClick(&view, Qt::LeftButton, {}, read->mapToScene({20, 13}).toPoint());
         QObject *readMenu = view.rootObject()->findChild<QObject *>(QStringLiteral("ccReadMenu"));
         QTRY_VERIFY(readMenu->property("opened").toBool());
@@ -191,7 +181,7 @@ private slots:
         }
 
         // "Hide captions" turns them off and the box goes.
-        QQuickItem *hide = named(box, QStringLiteral("ccHide"));
+        QQuickItem *hide = findItem(box, QStringLiteral("ccHide"));
         QTest::mouseClick(&view, Qt::LeftButton, {}, hide->mapToScene({13, 13}).toPoint());
         QVERIFY(!captions.isOn());
         QTRY_VERIFY(!box->isVisible());
@@ -225,10 +215,11 @@ private slots:
         ScShareState::shared().setSharing(false);
         SettingsStore::shared().set(QStringLiteral("accessibility.captionSize"), QJsonValue(16));
         QCoreApplication::processEvents();
-        QQuickItem *box = named(view.rootObject(), QStringLiteral("captionBox"));
+        QQuickItem *box = findItem(view.rootObject(), QStringLiteral("captionBox"));
         QVERIFY(box && box->isVisible());
         QCOMPARE(countNamed(box, QStringLiteral("ccBlock")), 2);
-        QCOMPARE(named(box, QStringLiteral("ccTitle"))->property("text").toString(), QStringLiteral("Live captions"));
+        QCOMPARE(findItem(box, QStringLiteral("ccTitle"))->property("text").toString(),
+                 QStringLiteral("Live captions"));
         QVERIFY(captions.blocks()->data(captions.blocks()->index(1), CcBlockModel::RightToLeftRole).toBool());
         SettingsStore::shared().remove(QStringLiteral("accessibility.captionSize"));
         QTest::qWait(50);

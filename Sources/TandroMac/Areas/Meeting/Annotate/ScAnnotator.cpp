@@ -127,14 +127,18 @@ QRect ScAnnotator::annotatedRect() const
     return m_share.displayFrame();
 }
 
-bool ScAnnotator::localIsHost() const
+bool ScAnnotator::hosts(MeetingBridge *bridge)
 {
-    MeetingBridge *bridge = m_bridge.get();
     if (!bridge)
         return false;
     if (auto *session = dynamic_cast<MeetingSession *>(bridge))
         return session->isHost();
     return bridge->join().asHost;
+}
+
+bool ScAnnotator::localIsHost() const
+{
+    return hosts(m_bridge.get());
 }
 
 QString ScAnnotator::localName() const

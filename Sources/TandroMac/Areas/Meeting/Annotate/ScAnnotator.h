@@ -72,6 +72,8 @@ public:
     int lastDraw() const { return m_lastDraw; }
     // Pen, shapes, highlighter, vanishing and smart pen: what the Draw cell stands for.
     static bool isDrawingTool(int raw);
+    // Whether this seat hosts the meeting behind `bridge`: its session's word, else its join's.
+    static bool hosts(MeetingBridge *bridge);
     bool allowViewers() const { return m_allowViewers; }
     bool canUndo() const { return !m_layer.undoList().empty(); }
     bool canRedo() const { return !m_layer.redoList().empty(); }

@@ -4,6 +4,7 @@
 #include "MeetingSession.h"
 #include "RmViewer.h"
 #include "RmWire.h"
+#include "ScAnnotator.h"
 #include "ScFlyout.h"
 
 #include "TdxLog.h"
@@ -118,12 +119,7 @@ ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge)
 
 bool ScViewerAnnotate::localIsHost() const
 {
-    MeetingBridge *bridge = m_bridge.get();
-    if (!bridge)
-        return false;
-    if (auto *session = dynamic_cast<MeetingSession *>(bridge))
-        return session->isHost();
-    return bridge->join().asHost;
+    return ScAnnotator::hosts(m_bridge.get());
 }
 
 bool ScViewerAnnotate::controlling() const

@@ -1,5 +1,5 @@
 #pragma once
-// The main of an app test on generated cameras and tones instead of the machine's devices, at
+// The main of a test on generated cameras and tones instead of the machine's devices, at
 // 96 dpi, on the platform the test is run with.
 
 #include "TestEnv.h"
