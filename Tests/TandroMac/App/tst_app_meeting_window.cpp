@@ -33,6 +33,7 @@
 #include "SettingsStore.h"
 
 #include <QGuiApplication>
+#include <functional>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QScopeGuard>
@@ -67,6 +68,22 @@ class TestAppMeetingWindow : public QObject
 
     // Opens the meeting window through the route and waits for the room.
     MeetingSession *openMeeting(bool host) { return opensInRoom(openMeetingJoin(QStringLiteral("Ada"), host)); }
+
+    // A text shown in the window's popup layer (where tool tips go) that reads `text`.
+    static bool tipDrawn(QQuickWindow *window, const QString &text)
+    {
+        const std::function<bool(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inOverlay) {
+            if (!item->isVisible())
+                return false;
+            inOverlay = inOverlay || qstrcmp(item->metaObject()->className(), "QQuickOverlay") == 0;
+            if (inOverlay && item->property("text").toString() == text && item->opacity() > 0)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return walk(c, inOverlay); });
+        };
+        QQuickItem *root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+        return walk(root, false);
+    }
 
     bool windowGone()
     {
@@ -600,6 +617,9 @@ private slots:
                                                       + QKeySequence::fromString(keys).toString(QKeySequence::NativeText)
                                                       + QStringLiteral(")");
         QCOMPARE(button->property("shownTip").toString(), expected);
+        // And the tip the window draws over its items once the pointer rests there.
+        QTRY_VERIFY_WITH_TIMEOUT(tipDrawn(window, expected), 10000);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-toolbar-tip-") + QTest::currentDataTag()));
         // The accessible name stays the bare tip.
         QCOMPARE(button->property("tip").toString(), tip);
         QTest::mouseMove(window, QPoint(2, 2));
