@@ -75,6 +75,10 @@ void chromaInside(const Nv12View &f, float x, float y, float &cb, float &cr)
 
 using shared::sigmoid;
 
+// Products with the reciprocal in place of divisions: the same to within a rounding step, and
+// the vector path can match them to the bit.
+constexpr float kInv255 = 1.f / 255.f;
+
 // What does not change along a row or a column of the input, worked out once; each product is
 // the one the per-pixel formula would take, so the samples come out the same.
 struct Steps
@@ -129,9 +133,9 @@ void fillInput(float *input, const Nv12View &f, const Luma &luma, const Roi &roi
             cb -= 128;
             cr -= 128;
             const size_t at = size_t(k) * kSide + size_t(l);
-            r[at] = std::clamp(yy + 1.596f * cr, 0.f, 255.f) / 255.f;
-            g[at] = std::clamp(yy - 0.813f * cr - 0.392f * cb, 0.f, 255.f) / 255.f;
-            b[at] = std::clamp(yy + 2.017f * cb, 0.f, 255.f) / 255.f;
+            r[at] = std::clamp(yy + 1.596f * cr, 0.f, 255.f) * kInv255;
+            g[at] = std::clamp(yy - 0.813f * cr - 0.392f * cb, 0.f, 255.f) * kInv255;
+            b[at] = std::clamp(yy + 2.017f * cb, 0.f, 255.f) * kInv255;
         }
     }
 }
@@ -150,11 +154,29 @@ __attribute__((target("avx2"), always_inline)) inline __m256 lerp8(__m256 a, __m
     return _mm256_add_ps(a, _mm256_mul_ps(t, _mm256_sub_ps(b, a)));
 }
 
-// clamp(value, 0, 255) / 255 into `dst`.
+// clamp(value, 0, 255) / 255 into `dst`, as a product like the plain path's.
 __attribute__((target("avx2"), always_inline)) inline void storeUnit(float *dst, __m256 value)
 {
     const __m256 top = _mm256_set1_ps(255.f);
-    _mm256_storeu_ps(dst, _mm256_div_ps(_mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), top), top));
+    _mm256_storeu_ps(dst, _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), top),
+                                        _mm256_set1_ps(kInv255)));
+}
+
+// The half-resolution luma of one row pair, sixteen values at a time: each the rounded mean of
+// its 2 x 2 block, computed exactly in 16 bits. Returns how many values it wrote.
+__attribute__((target("avx2"))) int halfRowAvx2(const uint8_t *a, const uint8_t *b, uint8_t *out, int count)
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i top = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 2 * i)), ones);
+        const __m256i bottom =
+            _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 2 * i)), ones);
+        const __m256i mean = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(top, bottom), two), 2);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(mean, mean), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
 }
 
 // The unclamped fillInput eight samples at a time: the same sums in the same order, so the values
@@ -168,10 +190,13 @@ __attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View
     const Steps st(roi, e, ca, sa, taps);
     const __m256 taps2 = _mm256_set1_ps(float(taps * taps)), vScale = _mm256_set1_ps(scale),
                  vOffX = _mm256_set1_ps(offX), vOffY = _mm256_set1_ps(offY), half = _mm256_set1_ps(0.5f),
-                 two = _mm256_set1_ps(2.f), zero = _mm256_setzero_ps(), c128 = _mm256_set1_ps(128.f),
+                 zero = _mm256_setzero_ps(), c128 = _mm256_set1_ps(128.f),
                  c16 = _mm256_set1_ps(16.f), kY = _mm256_set1_ps(1.164f), kRv = _mm256_set1_ps(1.596f),
                  kGv = _mm256_set1_ps(0.813f), kGu = _mm256_set1_ps(0.392f), kBu = _mm256_set1_ps(2.017f);
     const __m256i lStride = _mm256_set1_epi32(luma.stride), cStride = _mm256_set1_epi32(f.chromaStride);
+    // One and four taps divide exactly as a product by their reciprocal; nine do not.
+    const bool exactInverse = taps != 3;
+    const __m256 inverse = _mm256_set1_ps(1.f / float(taps * taps));
     float *r = input, *g = r + kSide * kSide, *b = g + kSide * kSide;
     for (int k = 0; k < kSide; ++k) {
         const float v = (float(k) + 0.5f) * e - roi.size / 2;
@@ -201,8 +226,9 @@ __attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View
                     const __m256 bottom = lerp8(byteAt(down, 2), byteAt(down, 3), fx);
                     sum = _mm256_add_ps(sum, lerp8(t, bottom, fy));
                 }
-            const __m256 qx = _mm256_div_ps(_mm256_sub_ps(x, half), two),
-                         qy = _mm256_div_ps(_mm256_sub_ps(y, half), two);
+            // Halving by a product is exact.
+            const __m256 qx = _mm256_mul_ps(_mm256_sub_ps(x, half), half),
+                         qy = _mm256_mul_ps(_mm256_sub_ps(y, half), half);
             const __m256i cx0 = _mm256_cvttps_epi32(qx), cy0 = _mm256_cvttps_epi32(qy);
             const __m256 cfx = _mm256_sub_ps(qx, _mm256_cvtepi32_ps(cx0)),
                          cfy = _mm256_sub_ps(qy, _mm256_cvtepi32_ps(cy0));
@@ -212,7 +238,8 @@ __attribute__((target("avx2"))) void fillInsideAvx2(float *input, const Nv12View
                 _mm256_i32gather_epi32(reinterpret_cast<const int *>(f.chroma), _mm256_add_epi32(cat, cStride), 1);
             __m256 cb = lerp8(lerp8(byteAt(c0, 0), byteAt(c0, 2), cfx), lerp8(byteAt(c1, 0), byteAt(c1, 2), cfx), cfy);
             __m256 cr = lerp8(lerp8(byteAt(c0, 1), byteAt(c0, 3), cfx), lerp8(byteAt(c1, 1), byteAt(c1, 3), cfx), cfy);
-            const __m256 yy = _mm256_mul_ps(kY, _mm256_sub_ps(_mm256_div_ps(sum, taps2), c16));
+            const __m256 mean = exactInverse ? _mm256_mul_ps(sum, inverse) : _mm256_div_ps(sum, taps2);
+            const __m256 yy = _mm256_mul_ps(kY, _mm256_sub_ps(mean, c16));
             cb = _mm256_sub_ps(cb, c128);
             cr = _mm256_sub_ps(cr, c128);
             const size_t at = size_t(k) * kSide + size_t(l);
@@ -244,6 +271,7 @@ void MeshRun::sample(const Nv12View &f, const Roi &roi)
     const float ca = std::cos(roi.angle), sa = std::sin(roi.angle);
     Plane luma{f.luma, f.lumaStride, f.width, f.height};
     float scale = 1, offX = 0, offY = 0;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     // A large region is read from a half-resolution copy of its box, so few taps cover a pixel.
     if (e >= 2) {
         const float reach = roi.size / 2 * (std::fabs(ca) + std::fabs(sa)) + e + 2;
@@ -257,9 +285,10 @@ void MeshRun::sample(const Nv12View &f, const Roi &roi)
             for (int j = 0; j < hh; ++j) {
                 const uint8_t *a = f.luma + size_t(2 * (y0 + j)) * size_t(f.lumaStride) + size_t(2 * x0);
                 const uint8_t *b = a + f.lumaStride;
-                for (int i = 0; i < hw; ++i)
-                    m_half[size_t(j) * size_t(hw) + size_t(i)] =
-                        uint8_t((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1] + 2) / 4);
+                uint8_t *out = m_half.data() + size_t(j) * size_t(hw);
+                int i = avx2 && !m_scalarForTests ? halfRowAvx2(a, b, out, hw) : 0;
+                for (; i < hw; ++i)
+                    out[i] = uint8_t((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1] + 2) / 4);
             }
             luma = Plane{m_half.data(), hw, hw, hh};
             scale = 0.5f;
@@ -279,7 +308,6 @@ void MeshRun::sample(const Nv12View &f, const Roi &roi)
     const bool within = lx0 >= 0.5f && ly0 >= 0.5f && lx1 <= float(luma.w) - 1.5f && ly1 <= float(luma.h) - 1.5f &&
                         cx0 >= 0.5f && cy0 >= 0.5f && cx1 <= float(f.width / 2) - 1.5f &&
                         cy1 <= float(f.height / 2) - 1.5f;
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     if (within && avx2 && !m_scalarForTests)
         fillInsideAvx2(m_input.data(), f, luma, roi, e, scale, offX, offY, taps);
     else if (within)
