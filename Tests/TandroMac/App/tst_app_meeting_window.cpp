@@ -3,6 +3,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 
+#include "MeetingLocalMedia.h"
 #include "MeetingTiles.h"
 #include "MtBars.h"
 #include "MtMeetingMaker.h"
@@ -623,6 +624,58 @@ private slots:
         // The accessible name stays the bare tip.
         QCOMPARE(button->property("tip").toString(), tip);
         QTest::mouseMove(window, QPoint(2, 2));
+
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+    }
+
+    // A device the app cannot use: pressing its button tells why, with the problem's mark.
+    void unusableDeviceIsToldAsAProblem_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("microphone") << "audio" << false;
+        QTest::newRow("camera") << "video" << true;
+    }
+
+    void unusableDeviceIsToldAsAProblem()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, camera);
+        const auto inputs = m_world->devices.inputs;
+        const auto cameras = m_world->devices.cameraList;
+        auto restore = qScopeGuard([&] {
+            m_world->devices.inputs = inputs;
+            m_world->devices.cameraList = cameras;
+        });
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        QQuickItem *button = waitShown(window->contentItem(), QStringLiteral("tool:") + item);
+        QVERIFY(button);
+        MeetingLocalMedia *media = session->localMedia();
+        const auto on = [&] { return camera ? media->camOn() : media->micOn(); };
+        if (on()) {
+            clickMiddle(window, button);
+            QTRY_VERIFY(!on() && !media->busyAv());
+        }
+        // The device is unplugged, then the person asks for it.
+        if (camera)
+            m_world->devices.cameraList.clear();
+        else
+            m_world->devices.inputs.clear();
+        clickMiddle(window, button);
+        QQuickItem *pill = waitShown(window->contentItem(), QStringLiteral("noticePill"));
+        QVERIFY(pill);
+        QTRY_COMPARE(findItem(pill, QStringLiteral("noticeText"))->property("text").toString(),
+                     MeetingLocalMedia::notAllowedText(camera ? MtRun::Media::Camera : MtRun::Media::Microphone));
+        QQuickItem *mark = findItem(pill, QStringLiteral("noticeMark"));
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->property("name").toString(), QStringLiteral("exclamationmark"));
+        QVERIFY(!findItem(pill, QStringLiteral("noticeCheck"))->isVisible());
+        QVERIFY(!on());
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-unusable-device-") + QTest::currentDataTag()));
 
         session->leaveMeeting();
         QVERIFY(windowGone());

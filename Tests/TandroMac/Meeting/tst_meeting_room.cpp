@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(guest->localMedia()->runAccessForToggle(media), !unplugged);
         if (unplugged) {
             QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
-            QCOMPARE(guest->notice()->kind, 0);
+            QCOMPARE(guest->notice()->kind, 2);
             w->clock.advance(11999);
             QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
             w->clock.advance(1);

@@ -29,7 +29,8 @@ MeetingLocalMedia *MeetingMediaHosts::makeLocalMedia(MeetingSession &session, bo
         .pttActive = [s] { return s->windowPort()->x().pttActive; },
         .sounds = [s]() -> MtSounds & { return s->sounds(); },
         .notice = [s](const QString &text, int ms) { s->noticeFor(text, ms); },
-        .notAllowed = [s](MtRun::Media media) { s->showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 0); },
+        // A device the app cannot use is a problem to tell, never a confirmation's check mark.
+        .notAllowed = [s](MtRun::Media media) { s->showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2); },
         .announce = [s](const QString &kind, const QString &text,
                         bool hostOnly) { s->a11yAnnounce(kind, text, hostOnly); },
     };
