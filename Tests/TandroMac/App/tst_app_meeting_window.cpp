@@ -629,6 +629,35 @@ private slots:
         QVERIFY(windowGone());
     }
 
+    // The item's tip never lies over the menu its click opened, however the pointer rests.
+    void tipStaysAwayWhileItsMenuIsOpen()
+    {
+        MeetingSession *session = openMeeting(true);
+        QVERIFY(session);
+        QQuickWindow *window = ShLive::shared().window();
+        QVERIFY(window);
+        QQuickItem *button = waitShown(window->contentItem(), QStringLiteral("tool:more"));
+        QVERIFY(button);
+        const QString tip = button->property("shownTip").toString();
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(window, QPoint(2, 2));
+        QTest::mouseMove(window, centre);
+        QTRY_VERIFY(button->property("hovered").toBool());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(session->dialogs()->menuText(), QStringLiteral("more"));
+        // The pointer moves a little on the item, as a hand does, and rests past the tip's delay.
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTest::mouseMove(window, centre);
+        QTest::qWait(1200);
+        QVERIFY(!tipDrawn(window, tip));
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-menu-without-tip")));
+        session->dialogs()->closeMenu();
+        QTest::mouseMove(window, QPoint(2, 2));
+
+        session->leaveMeeting();
+        QVERIFY(windowGone());
+    }
+
     // A device the app cannot use: pressing its button tells why, with the problem's mark.
     void unusableDeviceIsToldAsAProblem_data()
     {

@@ -29,6 +29,8 @@ T.AbstractButton {
     // pointer leaves, so it never lies over what the click opened.
     property bool tipSpent: false
     onHoveredChanged: if (!hovered) tipSpent = false
+    // Set while something the tip would cover is open.
+    property bool tipHeld: false
 
     hoverEnabled: true
     opacity: look.opacity(enabled && available)
@@ -42,7 +44,7 @@ T.AbstractButton {
     Accessible.name: tip
     Accessible.description: available ? "" : unavailableTip
     ToolTip.text: shownTip
-    ToolTip.visible: shownTip.length > 0 && hovered && !tipSpent && Window.window !== null
+    ToolTip.visible: shownTip.length > 0 && hovered && !tipSpent && !tipHeld && Window.window !== null
     ToolTip.delay: 600
 
     MtBarButtonStyle {

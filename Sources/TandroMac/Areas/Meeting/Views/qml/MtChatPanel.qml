@@ -320,13 +320,24 @@ Rectangle {
             width: parent.width
             height: 26
             color: MtMenuLook.strip
-            Text {
+            Row {
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 24)
-                elide: Text.ElideRight
-                text: "Who can see your messages? The people you send them to"
-                font: TdxTheme.font(11)
-                color: MtMenuLook.quiet
+                spacing: 6
+                ShSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "person"
+                    size: 10
+                    color: MtMenuLook.quiet
+                }
+                Text {
+                    objectName: "chatAudienceNote"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, panel.width - 24 - 16)
+                    elide: Text.ElideRight
+                    text: "Who can see your messages? The people you send them to"
+                    font: TdxTheme.font(11)
+                    color: MtMenuLook.quiet
+                }
             }
         }
 

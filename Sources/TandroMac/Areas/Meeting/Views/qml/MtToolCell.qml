@@ -20,6 +20,8 @@ Item {
     property bool caretAvailable: available
     property string caretUnavailableTip: unavailableTip
     property int focusTick: 0
+    // A menu of the bar is open: the tips wait until it closes.
+    property bool menuOpen: false
     default property alias icon: iconBox.data
 
     signal activated()
@@ -37,6 +39,7 @@ Item {
             implicitWidth: Math.max(cell.minWidth, column.implicitWidth + 12)
             implicitHeight: 64
             tip: cell.tip
+            tipHeld: cell.menuOpen
             shortcutAnchor: cell.anchorName
             available: cell.available
             unavailableTip: cell.unavailableTip
@@ -74,6 +77,7 @@ Item {
             height: 18
             corner: 3
             tip: cell.caretTip
+            tipHeld: cell.menuOpen
             available: cell.caretAvailable
             unavailableTip: cell.caretUnavailableTip
             onActivated: cell.caretActivated()

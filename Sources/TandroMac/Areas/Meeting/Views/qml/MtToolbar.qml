@@ -12,6 +12,8 @@ Rectangle {
     required property var share
     required property var captions
     required property Item room
+    // While one of the bar's menus is open no item shows its tip: it would lie over the menu.
+    readonly property bool menuOpen: session.dialogs.menu.length > 0
 
     readonly property int hidden: MtBars.hidden(width, session.window.x.toolbarRemoved, session.isHost,
                                                 captionsPinned)
@@ -28,6 +30,7 @@ Rectangle {
         spacing: 10
 
         MtToolCell {
+            menuOpen: bar.menuOpen
             label: "Audio"
             tip: MtBars.audioTip(false, bar.session.localMedia.micOn)
             minWidth: 83
@@ -43,6 +46,7 @@ Rectangle {
             MtStrike { visible: !bar.session.localMedia.micOn }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             label: "Video"
             tip: bar.session.localMedia.camOn ? "Stop my video" : "Start my video"
             minWidth: 83
@@ -65,6 +69,7 @@ Rectangle {
         spacing: 10
 
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: !(bar.hidden & MtBars.Participants)
             label: "Participants"
             tip: "Open the participants list"
@@ -85,6 +90,7 @@ Rectangle {
             }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: !(bar.hidden & MtBars.Chat)
             label: "Chat"
             tip: "Open chat"
@@ -119,6 +125,7 @@ Rectangle {
             }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: !(bar.hidden & MtBars.React)
             label: "React"
             tip: "React"
@@ -132,6 +139,7 @@ Rectangle {
             MtLineIcon { anchors.fill: parent; data: MtIcons.heart }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: !(bar.hidden & MtBars.Share)
             label: bar.share && bar.share.isSharing ? "Stop share" : "Share"
             tip: label
@@ -158,6 +166,7 @@ Rectangle {
             }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: bar.captionsPinned
             label: bar.captions && bar.captions.isOn ? "Hide captions" : "Show captions"
             tip: label
@@ -174,6 +183,7 @@ Rectangle {
             MtLineIcon { anchors.fill: parent; data: MtIcons.captions; lineWidth: 1.5 }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             visible: bar.session.isHost && !(bar.hidden & MtBars.HostTools)
             label: "Host tools"
             tip: "Host tools"
@@ -190,6 +200,7 @@ Rectangle {
             }
         }
         MtToolCell {
+            menuOpen: bar.menuOpen
             label: "More"
             tip: "More"
             minWidth: 77
