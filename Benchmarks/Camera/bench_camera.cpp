@@ -1,6 +1,8 @@
 // The camera path at 720p on one core: the frame processor with background blur behind a test
 // person mask (CPU per frame as a share of the 33 ms frame interval, and the latency it adds
 // between capture and encoder), and NV12 <-> BGRA next to libyuv doing the same in this run.
+#include "BenchClock.h"
+#include "BenchHome.h"
 #include "BenchLoad.h"
 #include "BenchMasks.h"
 #include "MtVideoFx.h"
@@ -25,21 +27,11 @@ using namespace tandro::room;
 
 namespace {
 
+using tandro::bench::threadCpuMs;
+using tandro::bench::wallMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double wallMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::vector<uint8_t> noise(size_t n)
 {
@@ -217,9 +209,7 @@ int main(int argc, char **argv)
 {
     // The processor reads its settings from the store: a store of its own, not the user's.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    tandro::bench::useHome(home);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     tandro::bench::printLoad("before the runs");

@@ -3,6 +3,7 @@
 // no helper, driven at camera pace) as CPU per camera frame, and the worker's latency from a
 // posted pose to its finished frame on both tiers. The worker lives for the whole process and
 // reads the tier once, so the Low tier runs in a child process of its own.
+#include "BenchClock.h"
 #include "BenchLoad.h"
 #include "Avatar/AvatarKernel.h"
 #include "Avatar/AvatarRaster.h"
@@ -28,17 +29,12 @@ using namespace tandro::fx::avatar;
 
 namespace {
 
+using tandro::bench::cpuMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
 constexpr int kRounds = 5;
 using Clock = std::chrono::steady_clock;
-
-double cpuMs(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 Pose poseFor(int frame)
 {

@@ -1,6 +1,7 @@
 // The denoisers at 720p on one core, on a still noisy scene so that both filter every frame:
 // the camera denoiser's and the background denoiser's CPU per frame, the latter against its own
 // switch-off budget (4 ms average), and the noise estimate that runs on one frame in eight.
+#include "BenchClock.h"
 #include "BenchLoad.h"
 #include "BgDenoise.h"
 #include "Denoise.h"
@@ -15,16 +16,11 @@
 
 namespace {
 
+using tandro::bench::threadCpuMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
 constexpr int kFrames = 8;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // Noisy frames of one still scene (a soft gradient), made before timing.
 std::vector<std::vector<uint8_t>> scenes(double sigma)

@@ -2,6 +2,8 @@
 // background replacing the outside of a test person mask on the High tier (CPU of the whole
 // process per frame, decoding included, as a share of the 33 ms interval), and thumbnails of
 // the whole catalogue.
+#include "BenchClock.h"
+#include "BenchHome.h"
 #include "BenchLoad.h"
 #include "BenchMasks.h"
 #include "FxCatalog.h"
@@ -28,15 +30,10 @@ using namespace tandro::room;
 
 namespace {
 
+using tandro::bench::cpuMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
-
-double cpuMs(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // A moving, textured 8-bit 4:2:0 clip at about 2 Mbit/s, as cameras, phones and stock footage
 // give. Left to negotiate, x264enc takes videotestsrc's 10-bit 4:4:4, which few real backgrounds
@@ -144,9 +141,7 @@ int main(int argc, char **argv)
 {
     tandro::bench::printLoad("before the runs");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    tandro::bench::useHome(home);
     qputenv("TANDRO_TIER", "high");
     QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);

@@ -1,6 +1,7 @@
 // The frame overlays at 720p on one core: the per-frame blend of each frame's cached art as a
 // share of the 33 ms frame interval (target <= 0.05), and, for reference, the one-off painting
 // of each frame's first phase.
+#include "BenchClock.h"
 #include "BenchLoad.h"
 #include "FxArt.h"
 #include "FxLib.h"
@@ -12,15 +13,10 @@
 
 namespace {
 
+using tandro::bench::threadCpuMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // ready, as a share of the 33 ms frame interval (target <= 0.05), and the first draw of each
 // animal with nothing built (the frame that starts the build: target <= 30 ms), with the build
 // itself beside it.
+#include "BenchClock.h"
 #include "BenchLoad.h"
 #include "Animals/AnimalSprites.h"
 #include "FaceMesh.h"
@@ -17,21 +18,11 @@ using namespace tandro::fx;
 
 namespace {
 
+using tandro::bench::threadCpuMs;
+using tandro::bench::wallMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double wallMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A frontal face of the canonical model, eyes `eyes` pixels apart, centred at (cx, cy).
 Face modelFace(float cx, float cy, float eyes)

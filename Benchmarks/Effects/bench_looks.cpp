@@ -1,6 +1,8 @@
 // Studio looks and built-in backgrounds on one core at 720p, per frame as a share of the
 // 33 ms interval: each look drawn on the sample face, and the camera processor with a built-in
 // background outside a test person mask; plus the one-off drawing of each background picture.
+#include "BenchClock.h"
+#include "BenchHome.h"
 #include "BenchLoad.h"
 #include "BenchMasks.h"
 #include "FaceState.h"
@@ -32,15 +34,10 @@ using namespace tandro::room;
 
 namespace {
 
+using tandro::bench::cpuMs;
+
 constexpr int kW = 1280, kH = 720;
 constexpr double kFrameMs = 1000.0 / 30.0;
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 bool studioLooks()
 {
@@ -162,9 +159,7 @@ int main(int argc, char **argv)
 {
     tandro::bench::printLoad("before the runs");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    tandro::bench::useHome(home);
     qputenv("TANDRO_TIER", "high");
     QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);

@@ -2,6 +2,7 @@
 // opening to the first picture (target 500 ms) and a seek to the middle until its picture shows
 // (target 300 ms).
 
+#include "BenchHome.h"
 #include "BenchLoad.h"
 #include "Api.h"
 #include "AppState.h"
@@ -140,9 +141,7 @@ BENCHMARK(SeekToMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    tandro::bench::useHome(home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     World world;

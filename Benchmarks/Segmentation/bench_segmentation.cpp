@@ -4,6 +4,7 @@
 // shipped mesh model (all its threads) on the still sample face, whose mesh the tracker carries
 // between model runs, and on the face moving, beside the machine's load. Prints its figures and
 // their targets.
+#include "BenchClock.h"
 #include "FaceDetect.h"
 #include "FaceMeshRun.h"
 #include "FaceSmooth.h"
@@ -38,17 +39,12 @@
 
 namespace {
 
+using tandro::bench::threadCpuMs;
+
 double nowMs()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
 // All threads of the process: on the one pinned core, the camera thread and the tracker's worker.

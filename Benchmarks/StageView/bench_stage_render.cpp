@@ -3,6 +3,7 @@
 // thread's busy time per second and the frames drawn per second against those generated.
 // Usage: bench_stage_render [seconds]
 
+#include "BenchClock.h"
 #include "BenchLoad.h"
 #include "MtVideoView.h"
 #include "SettingsStore.h"
@@ -26,12 +27,7 @@ Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
+using tandro::bench::threadCpuMs;
 
 void collect(QQuickItem *item, std::vector<MtVideoView *> &out)
 {

@@ -52,10 +52,14 @@ public:
     Yuv mean(double x0, double y0, double x1, double y1) const
     {
         std::lock_guard guard(m_lock);
-        Yuv out;
         if (m_last.isNull())
-            return out;
-        const tandro::room::VideoBuffer &b = *m_last.buffer;
+            return {};
+        return meanOf(*m_last.buffer, x0, y0, x1, y1);
+    }
+    // The same of any NV12 picture.
+    static Yuv meanOf(const tandro::room::VideoBuffer &b, double x0, double y0, double x1, double y1)
+    {
+        Yuv out;
         long n = 0;
         for (int y = int(y0 * b.height()) & ~1; y < int(y1 * b.height()); y += 2)
             for (int x = int(x0 * b.width()) & ~1; x < int(x1 * b.width()); x += 2, ++n) {

@@ -55,19 +55,10 @@ public:
     {
         if (frame.isNull() || frame.buffer->format() != PixelFormat::Nv12)
             return;
-        const VideoBuffer &b = *frame.buffer;
-        double cb = 0, cr = 0;
-        long n = 0;
-        for (int y = int(0.3 * b.height()) & ~1; y < int(0.9 * b.height()); y += 2)
-            for (int x = int(0.03 * b.width()) & ~1; x < int(0.25 * b.width()); x += 2, ++n) {
-                const uint8_t *c = b.plane(1) + size_t(y / 2) * size_t(b.stride(1)) + size_t(x);
-                cb += c[0];
-                cr += c[1];
-            }
-        n = std::max(1L, n);
+        const BlockProbe::Yuv left = BlockProbe::meanOf(*frame.buffer, 0.03, 0.3, 0.25, 0.9);
         std::lock_guard guard(m_lock);
         ++m_frames;
-        if (std::abs(cb / double(n) - m_cb) >= 16 || std::abs(cr / double(n) - m_cr) >= 16)
+        if (std::abs(left.cb - m_cb) >= 16 || std::abs(left.cr - m_cr) >= 16)
             ++m_other;
     }
     // From now on: frames of Cb, Cr (video range) pass, any other counts.

@@ -18,12 +18,7 @@ const float kBearNose[] = {-0.13f, -0.06f, 0, -0.085f, 0.13f, -0.06f, 0.09f, 0.0
 Mat plain(uint32_t top, uint32_t bottom, float g0, float g1, float bevel, float spec, float power, float soft,
           float opacity)
 {
-    Mat m;
-    m.top = hex(top);
-    m.bottom = hex(bottom);
-    m.gradY0 = g0;
-    m.gradY1 = g1;
-    m.bevel = bevel;
+    Mat m = graded(top, bottom, g0, g1, bevel);
     m.ambient = 0.56f;
     m.diffuse = 0.68f;
     m.spec = spec;

@@ -14,7 +14,7 @@ Img::Img(int w, int h, float originX, float originY, float pixelsPerUnit)
 {
 }
 
-Mat outerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
+Mat graded(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
 {
     Mat m;
     m.top = hex(top);
@@ -22,6 +22,12 @@ Mat outerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
     m.gradY0 = g0;
     m.gradY1 = g1;
     m.bevel = bevel;
+    return m;
+}
+
+Mat outerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
+{
+    Mat m = graded(top, bottom, g0, g1, bevel);
     m.ambient = 0.64f;
     m.diffuse = 0.54f;
     m.spec = 0.035f;
@@ -37,12 +43,7 @@ Mat outerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
 
 Mat innerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel)
 {
-    Mat m;
-    m.top = hex(top);
-    m.bottom = hex(bottom);
-    m.gradY0 = g0;
-    m.gradY1 = g1;
-    m.bevel = bevel;
+    Mat m = graded(top, bottom, g0, g1, bevel);
     m.concave = true;
     m.ambient = 0.68f;
     m.diffuse = 0.48f;
@@ -70,12 +71,7 @@ Mat stroke(uint32_t colour, float spec, float soft, float opacity)
 
 Mat noseMat(uint32_t top, uint32_t bottom, float g0, float g1, float bevel, float rimWidth, float spec)
 {
-    Mat m;
-    m.top = hex(top);
-    m.bottom = hex(bottom);
-    m.gradY0 = g0;
-    m.gradY1 = g1;
-    m.bevel = bevel;
+    Mat m = graded(top, bottom, g0, g1, bevel);
     m.ambient = 0.56f;
     m.diffuse = 0.68f;
     m.spec = spec;

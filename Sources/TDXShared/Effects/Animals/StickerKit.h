@@ -69,6 +69,8 @@ struct Mat
     float fadeY0 = 0, fadeY1 = 0;
 };
 
+// The two colours' gradient between heights g0 and g1, over a bevel; the rest as Mat has it.
+Mat graded(uint32_t top, uint32_t bottom, float g0, float g1, float bevel);
 // The two lighting presets of the ears, with their colours, gradient and bevel filled in.
 Mat outerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel);
 Mat innerEar(uint32_t top, uint32_t bottom, float g0, float g1, float bevel);

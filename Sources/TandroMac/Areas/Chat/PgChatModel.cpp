@@ -116,15 +116,13 @@ QCoro::Task<> PgChatModel::loadContext()
     if (!self || gen != m_ctxGen)
         co_return;
     if (me.ok) {
-        const QJsonObject o = me.object();
-        const QJsonObject org = PgJ::obj(o, QStringLiteral("activeOrg"));
-        const QString orgId = PgJ::str(org, QStringLiteral("id"));
-        if (orgId != m_orgId && !m_selId.isEmpty())
+        const PgApi::Me who = PgApi::meOf(me.object());
+        if (who.orgId != m_orgId && !m_selId.isEmpty())
             showEmpty();
-        m_orgId = orgId;
-        m_role = PgJ::str(org, QStringLiteral("role"));
-        m_meId = PgJ::str(o, QStringLiteral("id"));
-        m_meName = PgJ::str(o, QStringLiteral("name"));
+        m_orgId = who.orgId;
+        m_role = who.role;
+        m_meId = who.id;
+        m_meName = who.name;
     }
     const PgEnv plat = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/platform/me"));
     if (!self || gen != m_ctxGen)

@@ -276,11 +276,10 @@ QCoro::Task<> PgContactsModel::load()
             co_return;
         }
         if (me.ok) {
-            const QJsonObject o = me.object();
-            m_userId = PgJ::str(o, QStringLiteral("id"));
-            const QJsonObject org = PgJ::obj(o, QStringLiteral("activeOrg"));
-            m_orgId = PgJ::str(org, QStringLiteral("id"));
-            m_role = PgJ::str(org, QStringLiteral("role"));
+            const PgApi::Me who = PgApi::meOf(me.object());
+            m_userId = who.id;
+            m_orgId = who.orgId;
+            m_role = who.role;
             emit identityChanged();
         }
     }

@@ -202,6 +202,8 @@ private:
     void changed();
     void armSave();
     void setSaveNote(const QString &note);
+    // Unsaved hours go out before the schedule list changes; false when the model went meanwhile.
+    QCoro::Task<bool> savedFirst();
     void applyPrefs();
     QJsonObject readPrefs();
     void fail(const QString &body, const QString &fallback);

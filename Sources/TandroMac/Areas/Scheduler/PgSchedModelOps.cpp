@@ -257,12 +257,18 @@ void PgSchedModel::selectSchedule(int index)
     emit schedulesChanged();
 }
 
-QCoro::Task<void> PgSchedModel::createSchedule(QString name)
+QCoro::Task<bool> PgSchedModel::savedFirst()
 {
     QPointer<PgSchedModel> self(this);
     if (m_saveDirty)
         co_await saveNow();
-    if (!self)
+    co_return !self.isNull();
+}
+
+QCoro::Task<void> PgSchedModel::createSchedule(QString name)
+{
+    QPointer<PgSchedModel> self(this);
+    if (!co_await savedFirst())
         co_return;
     const QJsonValue body(QJsonObject{{QStringLiteral("name"), name}});
     const PgEnv answer = co_await PgApi::send(QStringLiteral("POST"), QStringLiteral("/scheduler/availability"), body);
@@ -604,9 +610,7 @@ QCoro::Task<void> PgSchedModel::duplicateSchedule()
     if (!c)
         co_return;
     QPointer<PgSchedModel> self(this);
-    if (m_saveDirty)
-        co_await saveNow();
-    if (!self)
+    if (!co_await savedFirst())
         co_return;
     const QString path = kAvailabilityPath + c->id + QStringLiteral("/duplicate");
     const PgEnv answer = co_await PgApi::send(QStringLiteral("POST"), path, QJsonValue(QJsonObject()));
@@ -628,9 +632,7 @@ QCoro::Task<void> PgSchedModel::setDefaultSchedule()
     if (!c)
         co_return;
     QPointer<PgSchedModel> self(this);
-    if (m_saveDirty)
-        co_await saveNow();
-    if (!self)
+    if (!co_await savedFirst())
         co_return;
     const QJsonValue body(QJsonObject{{QStringLiteral("isDefault"), true}});
     const QString path = kAvailabilityPath + c->id;

@@ -293,9 +293,9 @@ QCoro::Task<void> PgTasks::peopleNow(int seq)
         if (!self || seq != m_peopleSeq)
             co_return;
         if (me.ok) {
-            const QJsonObject o = me.object();
-            m_fetchedMeId = PgJ::str(o, QStringLiteral("id"));
-            m_orgId = PgJ::str(PgJ::obj(o, QStringLiteral("activeOrg")), QStringLiteral("id"));
+            const PgApi::Me who = PgApi::meOf(me.object());
+            m_fetchedMeId = who.id;
+            m_orgId = who.orgId;
         }
         if (m_orgId.isEmpty())
             co_return;

@@ -49,19 +49,11 @@ public:
         bool elsSeen = false;
         bool elsBad = false;
         QList<PgWbElement> els;
-        bool first = true;
-        while (true) {
-            ws();
-            if (eat('}'))
-                break;
-            if (!first && !(eat(',') && (ws(), true)))
-                return false;
-            first = false;
+        const bool read = items('}', [&] {
             QByteArray buf;
             QByteArrayView key;
-            if (!this->key(buf, key) || (ws(), !eat(':')))
+            if (!memberKey(buf, key))
                 return false;
-            ws();
             if (key == "els") {
                 els.clear();
                 elsSeen = elsBad = false;
@@ -86,7 +78,10 @@ public:
             } else if (!skip(1)) {
                 return false;
             }
-        }
+            return true;
+        });
+        if (!read)
+            return false;
         ws();
         if (m_p != m_end || elsBad)
             return false;
@@ -109,6 +104,29 @@ private:
         if (!peek(c))
             return false;
         ++m_p;
+        return true;
+    }
+    // The items of an array or object whose opening bracket is read, up to its closing one:
+    // `item` reads each, and false from it spoils the text.
+    template <typename Item>
+    bool items(char close, Item &&item)
+    {
+        for (bool first = true;; first = false) {
+            ws();
+            if (eat(close))
+                return true;
+            if (!first && !(eat(',') && (ws(), true)))
+                return false;
+            if (!item())
+                return false;
+        }
+    }
+    // An object member's key and its colon, up to its value.
+    bool memberKey(QByteArray &buf, QByteArrayView &key)
+    {
+        if (!this->key(buf, key) || (ws(), !eat(':')))
+            return false;
+        ws();
         return true;
     }
     bool word(const char *w)
@@ -331,22 +349,14 @@ private:
         }
         ++m_p;
         const char close = open == '{' ? '}' : ']';
-        bool first = true;
-        while (true) {
-            ws();
-            if (eat(close))
-                return true;
-            if (!first && !(eat(',') && (ws(), true)))
-                return false;
-            first = false;
+        return items(close, [&] {
             if (open == '{') {
                 if (!string(nullptr) || (ws(), !eat(':')))
                     return false;
                 ws();
             }
-            if (!skip(depth + 1))
-                return false;
-        }
+            return skip(depth + 1);
+        });
     }
 
     static double numOr(const Val &v, double def, double lo, double hi)
@@ -378,16 +388,9 @@ private:
         isArray = true;
         ++m_p;
         out.clear();
-        bool first = true;
         bool haveX = false, xOk = false;
         double x = 0;
-        while (true) {
-            ws();
-            if (eat(']'))
-                return true;
-            if (!first && !(eat(',') && (ws(), true)))
-                return false;
-            first = false;
+        return items(']', [&] {
             Val item;
             if (!value(item, 3))
                 return false;
@@ -396,14 +399,15 @@ private:
                 haveX = true;
                 xOk = ok;
                 x = item.num;
-                continue;
+                return true;
             }
             haveX = false;
             if (xOk && ok) {
                 Val vx{Val::Num, false, x, {}}, vy{Val::Num, false, item.num, {}};
                 out.append({numOr(vx, 0, -kCoordLimit, kCoordLimit), numOr(vy, 0, -kCoordLimit, kCoordLimit)});
             }
-        }
+            return true;
+        });
     }
 
     // One item of "els": an element, or nothing when it is not a usable one.
@@ -418,24 +422,13 @@ private:
         Val id, k, x, y, w, h, st, f, hf, sw, op, r, t, fs, from, to, z, a;
         QList<PgWbPt> pts;
         bool ptsArray = false;
-        bool first = true;
-        while (true) {
-            ws();
-            if (eat('}'))
-                break;
-            if (!first && !(eat(',') && (ws(), true)))
-                return false;
-            first = false;
+        const bool read = items('}', [&] {
             QByteArray buf;
             QByteArrayView key;
-            if (!this->key(buf, key) || (ws(), !eat(':')))
+            if (!memberKey(buf, key))
                 return false;
-            ws();
-            if (key == "pts") {
-                if (!points(pts, ptsArray))
-                    return false;
-                continue;
-            }
+            if (key == "pts")
+                return points(pts, ptsArray);
             Val *slot = nullptr;
             if (key.size() == 1) {
                 switch (key[0]) {
@@ -495,9 +488,10 @@ private:
             // A repeated key counts with its last value.
             if (slot)
                 *slot = Val{};
-            if (!value(slot ? *slot : scratch, 2))
-                return false;
-        }
+            return value(slot ? *slot : scratch, 2);
+        });
+        if (!read)
+            return false;
         if (id.type != Val::Str || id.str.isEmpty() || k.type != Val::Str)
             return true;
         const auto named = std::find_if(PgWbKinds::names.begin(), PgWbKinds::names.end(),
@@ -536,19 +530,12 @@ private:
     {
         ++m_p;
         QHash<QString, qsizetype> at;
-        bool first = true;
-        while (true) {
-            ws();
-            if (eat(']'))
-                return true;
-            if (!first && !(eat(',') && (ws(), true)))
-                return false;
-            first = false;
+        return items(']', [&] {
             std::optional<PgWbElement> e;
             if (!element(e))
                 return false;
             if (!e)
-                continue;
+                return true;
             const auto found = at.constFind(e->id);
             if (found != at.constEnd()) {
                 out[*found] = std::move(*e);
@@ -556,7 +543,8 @@ private:
                 at.insert(e->id, out.size());
                 out.append(std::move(*e));
             }
-        }
+            return true;
+        });
     }
 
     const char *m_p;

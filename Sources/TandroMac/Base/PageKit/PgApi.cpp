@@ -13,6 +13,13 @@ QCoro::Task<PgEnv> PgApi::send(QString method, QString path, std::optional<QJson
     co_return envFrom(result);
 }
 
+PgApi::Me PgApi::meOf(const QJsonObject &me)
+{
+    const QJsonObject org = PgJ::obj(me, QStringLiteral("activeOrg"));
+    return {PgJ::str(me, QStringLiteral("id")), PgJ::str(me, QStringLiteral("name")), PgJ::str(org, QStringLiteral("id")),
+            PgJ::str(org, QStringLiteral("role"))};
+}
+
 PgEnv PgApi::envFrom(const Api::Result &result)
 {
     PgEnv env = ApiReply::from(result);

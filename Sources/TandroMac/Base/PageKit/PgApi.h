@@ -7,6 +7,7 @@
 
 #include "Api.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -34,4 +35,15 @@ public:
     static QString absoluteUrl(const QString &url);
     // The API host: scheme, host and port of the API base, without a path.
     static QString hostRoot();
+
+    // Who is signed in, as /auth/me answers: the user, and the active academy with their role
+    // there (empty when none).
+    struct Me
+    {
+        QString id;
+        QString name;
+        QString orgId;
+        QString role;
+    };
+    static Me meOf(const QJsonObject &me);
 };

@@ -1,9 +1,7 @@
 #include "ScAnnIcons.h"
 
-#include <QColor>
 #include <QHash>
 #include <QTransform>
-#include <QVariantMap>
 
 namespace {
 
@@ -162,12 +160,5 @@ QList<ScIconLayer> ScAnnIcons::draw(int tool)
 
 QVariantList ScAnnIcons::forQml(const QList<ScIconLayer> &layers)
 {
-    QVariantList out;
-    for (const ScIconLayer &l : layers)
-        out.append(QVariantMap{{QStringLiteral("data"), l.data},
-                               {QStringLiteral("stroke"), l.stroke},
-                               {QStringLiteral("color"), QColor::fromRgb(l.color & 0xFFFFFF)},
-                               {QStringLiteral("fill"), l.stroke <= 0 || l.fillToo},
-                               {QStringLiteral("roundCaps"), l.roundCaps}});
-    return out;
+    return ScBarIcons::forQml(layers);
 }

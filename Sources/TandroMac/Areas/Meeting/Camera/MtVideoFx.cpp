@@ -448,14 +448,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     }
     // A frame over the budget is still finished: the raw picture would show what the effects
     // hide (the room behind a background). It only costs the frame rate.
-    double now = 0;
-    {
-        std::lock_guard guard(m_lock);
-        now = m_clock();
-        if (now - t0 > m_budgetMs)
-            ++m_late;
-    }
-    FxEngine::shared().noteFrameCost(now - t0);
+    noteCost(t0);
     for (int y = 0; y < h && !written; ++y)
         std::memcpy(out->mutablePlane(0) + size_t(y) * size_t(out->stride(0)), pic.data + size_t(y) * size_t(w) * 4,
                     size_t(w) * 4);
@@ -631,7 +624,16 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
     m_afWasOn = false;
     if (ys == w && uvs == w && outUv == outY + size_t(w) * size_t(h))
         FxEngine::shared().finishNv12(outY, w, h, choice);
+    noteCost(t0);
+    VideoFrame result;
+    result.buffer = std::move(out);
+    result.timestampNs = frame.timestampNs;
+    result.rotation = outRotation;
+    return result;
+}
 
+void MtVideoFx::noteCost(double t0)
+{
     double now = 0;
     {
         std::lock_guard guard(m_lock);
@@ -640,11 +642,6 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
             ++m_late;
     }
     FxEngine::shared().noteFrameCost(now - t0);
-    VideoFrame result;
-    result.buffer = std::move(out);
-    result.timestampNs = frame.timestampNs;
-    result.rotation = outRotation;
-    return result;
 }
 
 void MtVideoFx::frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare)

@@ -84,6 +84,8 @@ private:
     // it goes out as NV12; none when the frame is not NV12 at even sides.
     std::optional<tandro::room::VideoFrame> plainLook(const tandro::room::VideoFrame &frame, const MtFxPrefs &prefs,
                                                       tandro::room::VideoRotation outRotation, double t0);
+    // A frame's cost since t0: counted late over the budget, and told to the engine.
+    void noteCost(double t0);
     std::shared_ptr<tandro::room::MemoryVideoBuffer> pooled(tandro::room::PixelFormat format, int width, int height);
     void requestMask(const uint8_t *bgra, int width, int height, int stride, const MtMaskWant &want);
     // `bgra`: the frame the mask belongs to, to refine it against; none keeps the mask as it is.

@@ -77,8 +77,13 @@ QList<ScIconLayer> ScBarIcons::icon(const QString &name)
 
 QVariantList ScBarIcons::forQml(const QString &name)
 {
+    return forQml(icon(name));
+}
+
+QVariantList ScBarIcons::forQml(const QList<ScIconLayer> &layers)
+{
     QVariantList out;
-    for (const ScIconLayer &l : icon(name))
+    for (const ScIconLayer &l : layers)
         out.append(QVariantMap{{QStringLiteral("data"), l.data},
                                {QStringLiteral("stroke"), l.stroke},
                                {QStringLiteral("color"), QColor::fromRgb(l.color & 0xFFFFFF)},

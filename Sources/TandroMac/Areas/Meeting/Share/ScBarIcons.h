@@ -20,4 +20,5 @@ namespace ScBarIcons {
 QList<ScIconLayer> icon(const QString &name);
 // The layers as QML reads them: data, stroke, color, fill, roundCaps.
 QVariantList forQml(const QString &name);
+QVariantList forQml(const QList<ScIconLayer> &layers);
 } // namespace ScBarIcons
