@@ -27,18 +27,55 @@
 
 namespace {
 
+// Seconds since boot in the clock ticks /proc gives start times in.
+unsigned long long ticksNow()
+{
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!uptime.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<unsigned long long>(uptime.readAll().split(' ').value(0).toDouble() *
+                                           double(::sysconf(_SC_CLK_TCK)));
+}
+
+// Process group and start time of a process, from /proc/<pid>/stat (fields 5 and 22).
+bool groupAndStart(const QString &pid, long long &group, unsigned long long &start)
+{
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold spaces; the fields after it are plain.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 20)
+        return false;
+    group = f[2].toLongLong();
+    start = f[19].toULongLong();
+    return true;
+}
+
 void stopGroup(QProcess &proc, int graceMs)
 {
     if (proc.state() == QProcess::NotRunning)
         return;
     const pid_t pid = static_cast<pid_t>(proc.processId());
+    const unsigned long long began = ticksNow();
     ::kill(-pid, SIGTERM);
     if (!proc.waitForFinished(graceMs)) {
         ::kill(-pid, SIGKILL);
         proc.waitForFinished(3000);
     }
-    // Whatever of the group outlived its leader.
-    ::kill(-pid, SIGKILL);
+    // Whatever of the group outlived its leader, one by one: once the leader is gone and its group
+    // empty, the number may already lead another program's group (process numbers wrap), so
+    // nothing started after the stop began is touched.
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : all) {
+        bool number = false;
+        const pid_t other = static_cast<pid_t>(entry.toLongLong(&number));
+        long long group = 0;
+        unsigned long long start = 0;
+        if (number && groupAndStart(entry, group, start) && group == pid && start <= began)
+            ::kill(other, SIGKILL);
+    }
 }
 
 } // namespace
