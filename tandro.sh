@@ -76,6 +76,8 @@ TEST_PACKAGES=(
     libyuv-dev
     # The camera effects' tests segment a real photograph of a person (skimage's astronaut.png).
     python3-skimage
+    # The views' QtQuickTest runners import QtTest.
+    qml6-module-qttest
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

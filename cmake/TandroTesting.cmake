@@ -27,3 +27,20 @@ function(tandro_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*;TANDRO_ICE_LOOPBACK=1")
 endfunction()
+
+# tandro_add_qml_test(<name> SOURCES <main.cpp> LIBS <targets...> [TIMEOUT s])
+# A QtQuickTest runner over the tst_*.qml files in the folder's qml/, read from the source tree
+# at run time. Its main's set-up object (QuickSetup.h) readies what the views need; LIBS names
+# the area's QML plugin and what it needs. Registered as tandro_add_test registers the others.
+function(tandro_add_qml_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS QuickTest)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/qml)
+    file(GLOB views CONFIGURE_DEPENDS ${dir}/tst_*.qml)
+    set(extra)
+    if(T_TIMEOUT)
+        list(APPEND extra TIMEOUT ${T_TIMEOUT})
+    endif()
+    tandro_add_test(${name} SOURCES ${T_SOURCES} ${views} LIBS Qt6::QuickTest TandroQmlTestSupport ${T_LIBS} ${extra})
+    target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${dir}")
+endfunction()
