@@ -26,7 +26,9 @@ QTemporaryDir &isolateHome()
         qunsetenv("https_proxy");
         qunsetenv("HTTP_PROXY");
         qunsetenv("HTTPS_PROXY");
-        qunsetenv("TANDRO_API_BASE");
+        // Nothing a test leaves unpointed reaches the real service: a closed loopback port
+        // refuses at once. Tests with a stand-in set the base themselves.
+        qputenv("TANDRO_API_BASE", "http://127.0.0.1:9/v1");
     }
     return dir;
 }

@@ -13,7 +13,8 @@
 
 namespace TestEnv {
 
-// Points HOME and XDG_* at a new temporary folder; call before anything reads a path.
+// Points HOME and XDG_* at a new temporary folder, and the service's address at a closed
+// loopback port; call before anything reads a path.
 QTemporaryDir &isolateHome();
 // Runs the event loop until the predicate holds or the time runs out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);

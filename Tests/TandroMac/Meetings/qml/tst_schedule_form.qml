@@ -147,10 +147,7 @@ Item {
             compare(closes.count, 1)
         }
 
-        // Escape with a popover open should close the popover and keep the form. Today the key
-        // does nothing: an open popover that closes on Escape holds the key back from the form's
-        // shortcut, but the popovers do not take the keyboard, so the key never reaches them
-        // either. An expected failure until the popovers take the focus.
+        // Escape with a popover open closes the popover and keeps the form.
         function test_escapeClosesThePopover_data() {
             return [
                 { tag: "start date", name: "startDatePill" },
@@ -165,7 +162,6 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(closes.count, 0)
             const popover = popoverOf(data.name)
-            expectFail(data.tag, "the popover does not take the keyboard, and holds Escape back from the form")
             tryCompare(popover, "visible", false, 1000)
         }
 

@@ -41,9 +41,11 @@ Rectangle {
     implicitHeight: model.isEdit ? 460 : 560
     color: TdxRoles.homeCard
 
+    // The popovers leave the keyboard on their pill, so Escape comes here: it closes the open
+    // popover first, the form only when none is open.
     Shortcut {
         sequence: "Escape"
-        onActivated: root.model.close()
+        onActivated: root.pop !== 0 ? root.pop = 0 : root.model.close()
     }
 
     component Label: Text {
@@ -128,6 +130,7 @@ Rectangle {
                         y: parent.height + 4
                         padding: 0
                         visible: root.pop === 1
+                        closePolicy: Popup.CloseOnPressOutside
                         onClosed: root.closePop(1)
                         contentItem: PgSdMonth {
                             date: root.model.startDay
@@ -144,6 +147,7 @@ Rectangle {
                         y: parent.height + 4
                         padding: 0
                         visible: root.pop === 2
+                        closePolicy: Popup.CloseOnPressOutside
                         onClosed: root.closePop(2)
                         contentItem: PgSdTimes {
                             selMin: root.model.startMin
@@ -167,6 +171,7 @@ Rectangle {
                         y: parent.height + 4
                         padding: 0
                         visible: root.pop === 3
+                        closePolicy: Popup.CloseOnPressOutside
                         onClosed: root.closePop(3)
                         contentItem: PgSdTimes {
                             selMin: root.model.endMin
@@ -184,6 +189,7 @@ Rectangle {
                         y: parent.height + 4
                         padding: 0
                         visible: root.pop === 4
+                        closePolicy: Popup.CloseOnPressOutside
                         onClosed: root.closePop(4)
                         contentItem: PgSdMonth {
                             date: root.model.endDay
@@ -210,6 +216,7 @@ Rectangle {
                             y: parent.height + 4
                             padding: 0
                             visible: root.pop === 5
+                            closePolicy: Popup.CloseOnPressOutside
                             onClosed: root.closePop(5)
                             // The popup sizes itself to its content's implicit size.
                             contentItem: PgMenuList {
