@@ -515,6 +515,51 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // A rail item's tip, once the pointer rests on it, shows beside the item and level with it:
+    // never over the item above, as a tip above its item would.
+    void railTipBesideItsItem()
+    {
+        SettingsStore::shared().set(QStringLiteral("general.navOrder"), std::nullopt);
+        ShHomeModel::shared().loadRailOrder();
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        const QList<ShRailPage> pages = ShHomeModel::shared().railPages();
+        QVERIFY(pages.size() >= 3);
+        QQuickItem *above = itemsNamed(root, QStringLiteral("railItem-%1").arg(pages.at(1).id)).value(0);
+        QQuickItem *item = itemsNamed(root, QStringLiteral("railItem-%1").arg(pages.at(2).id)).value(0);
+        QVERIFY(above && item);
+        const QRectF itemRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF aboveRect = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        QTest::mouseMove(m_view.get(), QPoint(640, 400));
+        QTest::mouseMove(m_view.get(), itemRect.center().toPoint());
+        // The tip as the window draws it: a shown text in its popup layer that reads the label.
+        const auto drawnTip = [&]() -> QQuickItem * {
+            QQuickItem *found = nullptr;
+            const std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *at, bool inOverlay) {
+                if (found || !at->isVisible() || at->opacity() <= 0)
+                    return;
+                inOverlay = inOverlay || qstrcmp(at->metaObject()->className(), "QQuickOverlay") == 0;
+                if (inOverlay && at->property("text").toString() == pages.at(2).label)
+                    found = at;
+                for (QQuickItem *child : at->childItems())
+                    walk(child, inOverlay);
+            };
+            walk(m_view->contentItem()->parentItem() ? m_view->contentItem()->parentItem() : m_view->contentItem(), false);
+            return found;
+        };
+        QQuickItem *tip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tip = drawnTip()) != nullptr, 5000);
+        const QRectF tipRect = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+        QVERIFY2(!tipRect.intersects(aboveRect), qPrintable(QStringLiteral("tip %1,%2 %3x%4 over the item above")
+                                                                .arg(tipRect.x()).arg(tipRect.y())
+                                                                .arg(tipRect.width()).arg(tipRect.height())));
+        QVERIFY(tipRect.left() >= itemRect.right());
+        QVERIFY(tipRect.top() < itemRect.bottom() && tipRect.bottom() > itemRect.top());
+        grab(QStringLiteral("chrome-rail-tip"));
+        QTest::mouseMove(m_view.get(), QPoint(640, 400));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // The side panel docks beside the card from 808 pt of row width on, and floats over the
     // card's right-hand part below that. Its view is built when it is first shown.
     void sidePanel_data()

@@ -49,6 +49,7 @@ ShVeilButton {
     ShTip {
         text: root.why.length > 0 ? root.label + ": " + root.why : root.label
         shown: root.hovered && Window.window !== null
+        beside: true
     }
 
     contentItem: Item {

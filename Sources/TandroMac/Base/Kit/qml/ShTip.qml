@@ -9,11 +9,14 @@ Item {
     property string text
     property bool shown: false
     property int delay: 600
+    // Beside the item, for items stacked in a column; above it otherwise.
+    property bool beside: false
 
     anchors.fill: parent
 
     // Once built it stays, so a later hover costs nothing.
-    onShownChanged: if (shown && popup.status === Loader.Null) popup.setSource("ShTipPopup.qml", {"tip": tip})
+    onShownChanged: if (shown && popup.status === Loader.Null)
+        popup.setSource(beside ? "ShTipBeside.qml" : "ShTipPopup.qml", {"tip": tip})
 
     Loader {
         id: popup
