@@ -5,9 +5,12 @@
 #include "TestEnv.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
 
 inline QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
@@ -42,6 +45,26 @@ inline QQuickItem *waitShown(QQuickItem *item, const QString &name, int ms = 100
     QQuickItem *found = nullptr;
     const bool shown = TestEnv::waitFor([&] { return (found = findItem(item, name)) && found->isVisible(); }, ms);
     return shown ? found : nullptr;
+}
+
+// A shown text in the window's popup layer (where tool tips and menus go) that reads `text`, as
+// the window draws it; null when there is none.
+inline QQuickItem *drawnInPopupLayer(QQuickWindow *window, const QString &text)
+{
+    const std::function<QQuickItem *(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inOverlay) -> QQuickItem * {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return nullptr;
+        inOverlay = inOverlay || qstrcmp(item->metaObject()->className(), "QQuickOverlay") == 0;
+        if (inOverlay && item->property("text").toString() == text)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = walk(child, inOverlay))
+                return found;
+        }
+        return nullptr;
+    };
+    QQuickItem *root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+    return walk(root, false);
 }
 
 // A left click at the middle of `item`, which `window` shows.

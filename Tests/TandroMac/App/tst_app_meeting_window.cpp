@@ -70,21 +70,7 @@ class TestAppMeetingWindow : public QObject
     // Opens the meeting window through the route and waits for the room.
     MeetingSession *openMeeting(bool host) { return opensInRoom(openMeetingJoin(QStringLiteral("Ada"), host)); }
 
-    // A text shown in the window's popup layer (where tool tips go) that reads `text`.
-    static bool tipDrawn(QQuickWindow *window, const QString &text)
-    {
-        const std::function<bool(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inOverlay) {
-            if (!item->isVisible())
-                return false;
-            inOverlay = inOverlay || qstrcmp(item->metaObject()->className(), "QQuickOverlay") == 0;
-            if (inOverlay && item->property("text").toString() == text && item->opacity() > 0)
-                return true;
-            const QList<QQuickItem *> children = item->childItems();
-            return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return walk(c, inOverlay); });
-        };
-        QQuickItem *root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
-        return walk(root, false);
-    }
+    static bool tipDrawn(QQuickWindow *window, const QString &text) { return drawnInPopupLayer(window, text); }
 
     bool windowGone()
     {

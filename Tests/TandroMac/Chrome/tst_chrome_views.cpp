@@ -532,23 +532,9 @@ private slots:
         const QRectF aboveRect = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
         QTest::mouseMove(m_view.get(), QPoint(640, 400));
         QTest::mouseMove(m_view.get(), itemRect.center().toPoint());
-        // The tip as the window draws it: a shown text in its popup layer that reads the label.
-        const auto drawnTip = [&]() -> QQuickItem * {
-            QQuickItem *found = nullptr;
-            const std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *at, bool inOverlay) {
-                if (found || !at->isVisible() || at->opacity() <= 0)
-                    return;
-                inOverlay = inOverlay || qstrcmp(at->metaObject()->className(), "QQuickOverlay") == 0;
-                if (inOverlay && at->property("text").toString() == pages.at(2).label)
-                    found = at;
-                for (QQuickItem *child : at->childItems())
-                    walk(child, inOverlay);
-            };
-            walk(m_view->contentItem()->parentItem() ? m_view->contentItem()->parentItem() : m_view->contentItem(), false);
-            return found;
-        };
         QQuickItem *tip = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((tip = drawnTip()) != nullptr, 5000);
+        // The tip as the window draws it, in its popup layer.
+        QTRY_VERIFY_WITH_TIMEOUT((tip = drawnInPopupLayer(m_view.get(), pages.at(2).label)) != nullptr, 5000);
         const QRectF tipRect = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
         QVERIFY2(!tipRect.intersects(aboveRect), qPrintable(QStringLiteral("tip %1,%2 %3x%4 over the item above")
                                                                 .arg(tipRect.x()).arg(tipRect.y())
