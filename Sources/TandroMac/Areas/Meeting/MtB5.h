@@ -1,6 +1,6 @@
 #pragma once
-// Small meeting behaviours of one engine: share-follow into full screen, the send-statistics
-// line, the admin-lock notice's memory; and the toolbar's tool-tip text.
+// Small meeting behaviours of one engine: share-follow into full screen and the send-statistics
+// line; and the toolbar's tool-tip text.
 
 #include "TrackStatistics.h"
 
@@ -19,10 +19,7 @@ public:
         qint64 atMs = 0;
     };
 
-    bool prejoinShown = false;
-    bool pjCamTouched = false;
     bool shareBarHidden = false;
-    std::optional<bool> adminLockPosted;
     bool pssHadShare = false;
     bool pssAutoFull = false;
     QHash<QString, Sent> sendPrev;

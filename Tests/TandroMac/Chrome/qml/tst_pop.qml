@@ -184,6 +184,8 @@ Item {
             return [
                 { tag: "room for both on the right", x: 40, left: false, dndLeft: false },
                 { tag: "room for one on the right", x: 320, left: false, dndLeft: true },
+                // The gap and the window's margin count too: 6 px short goes left, not squeezed.
+                { tag: "short of room by the margin", x: 326, left: true, dndLeft: true },
                 { tag: "no room on the right", x: 328, left: true, dndLeft: true },
                 { tag: "at the right edge", x: 545, left: true, dndLeft: true }
             ]

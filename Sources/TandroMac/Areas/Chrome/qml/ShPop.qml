@@ -71,7 +71,7 @@ T.Popup {
 
     onAboutToShow: {
         if (beside && parent && T.Overlay.overlay)
-            leftward = preferLeft || parent.mapToItem(null, parent.width, 0).x + width + 8 > T.Overlay.overlay.width
+            leftward = preferLeft || parent.mapToItem(null, parent.width, 0).x + 4 + width + margins > T.Overlay.overlay.width
     }
     onOpened: focusFirst()
 
