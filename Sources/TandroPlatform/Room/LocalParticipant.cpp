@@ -68,8 +68,11 @@ LocalParticipant::setMicrophoneEnabled(bool enabled, std::optional<AudioCaptureO
         co_return std::unexpected(allowed.error());
     auto track = LocalAudioTrack::create(QStringLiteral("microphone"),
                                          capture.value_or(m_room.options().defaultAudioCapture), microphoneDevices());
+    const auto alive = lifetime();
     if (auto started = co_await track->start(); !started)
         co_return std::unexpected(started.error());
+    if (alive.expired())
+        co_return std::unexpected(roomClosed());
     co_return co_await publishAudioTrack(track, publish.value_or(m_room.options().defaultAudioPublish));
 }
 
@@ -88,10 +91,13 @@ LocalParticipant::setCameraEnabled(bool enabled, std::optional<CameraCaptureOpti
         }
         co_return std::shared_ptr<LocalTrackPublication>{};
     }
+    const auto alive = lifetime();
     if (existing) {
         if (auto video = existing->videoTrack())
             if (auto started = co_await video->start(); !started)
                 co_return std::unexpected(started.error());
+        if (alive.expired())
+            co_return std::unexpected(roomClosed());
         if (auto unmuted = co_await existing->unmute(); !unmuted)
             co_return std::unexpected(unmuted.error());
         co_return existing;
@@ -102,6 +108,8 @@ LocalParticipant::setCameraEnabled(bool enabled, std::optional<CameraCaptureOpti
                                                     cameraProcessor(), cameraDevices());
     if (auto started = co_await track->start(); !started)
         co_return std::unexpected(started.error());
+    if (alive.expired())
+        co_return std::unexpected(roomClosed());
     co_return co_await publishVideoTrack(track, publish.value_or(m_room.options().defaultVideoPublish));
 }
 
@@ -132,9 +140,12 @@ LocalParticipant::publishVideoTrack(std::shared_ptr<LocalVideoTrack> track, Vide
     if (!track)
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No track to publish."));
     // A camera track stopped by an earlier unpublish captures again.
+    const auto alive = lifetime();
     if (auto *camera = track->cameraCapturer(); camera && !camera->isCapturing())
         if (auto started = co_await camera->start(); !started)
             co_return std::unexpected(started.error());
+    if (alive.expired())
+        co_return std::unexpected(roomClosed());
     co_return co_await sendVideo(std::move(track), std::move(options));
 }
 
@@ -145,9 +156,12 @@ LocalParticipant::publishAudioTrack(std::shared_ptr<LocalAudioTrack> track, Audi
         co_return std::unexpected(allowed.error());
     if (!track)
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("No track to publish."));
+    const auto alive = lifetime();
     if (!track->isCapturing())
         if (auto started = co_await track->start(); !started)
             co_return std::unexpected(started.error());
+    if (alive.expired())
+        co_return std::unexpected(roomClosed());
     co_return co_await sendAudio(std::move(track), std::move(options));
 }
 
@@ -158,10 +172,13 @@ QCoro::Task<RoomResult<void>> LocalParticipant::unpublish(std::shared_ptr<LocalT
         co_return roomError(RoomErrorKind::InvalidParameter, QStringLiteral("The track is not published."));
     withdraw(*publication);
     if (m_room.options().stopLocalTrackOnUnpublish) {
+        const auto alive = lifetime();
         if (auto video = publication->videoTrack())
             co_await video->stop();
         if (auto audio = publication->audioTrack())
             co_await audio->stop();
+        if (alive.expired())
+            co_return RoomResult<void>{};
     }
     if (notify)
         announceUnpublished(*publication);
@@ -175,6 +192,11 @@ QCoro::Task<RoomResult<void>> LocalParticipant::publishData(QByteArray payload, 
     if (!permissions().canPublishData)
         co_return roomError(RoomErrorKind::InsufficientPermissions, QStringLiteral("Sending data is not allowed."));
     co_return sendData(payload, options);
+}
+
+RoomError LocalParticipant::roomClosed()
+{
+    return RoomError{RoomErrorKind::Cancelled, QStringLiteral("The room closed before the track was published.")};
 }
 
 void LocalParticipant::release(const std::shared_ptr<Track> &track) const

@@ -80,9 +80,15 @@ protected:
     // Tells the room's delegates of a publication added or taken out.
     void announcePublished(const std::shared_ptr<LocalTrackPublication> &publication);
     void announceUnpublished(LocalTrackPublication &publication);
+    // Expires with this participant. The room, and this participant with it, may be destroyed
+    // while a coroutine of ours waits (a rejoin replaces the room): on resuming, a coroutine
+    // checks this before it touches either again.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+    static RoomError roomClosed();
 
 private:
     RoomClient &m_room;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>(0);
     std::atomic<VideoProcessor *> m_cameraProcessor{nullptr};
 };
 

@@ -242,6 +242,9 @@ private Q_SLOTS:
     void sectionWithdrawnBeforeItsMediaCame();
     void publishThatGaveNoMediaLeavesTheOthers_data();
     void publishThatGaveNoMediaLeavesTheOthers();
+    // A rejoin replaces the room while a publish waits: the publish ends, touching nothing gone.
+    void roomClosedWhilePublishing_data();
+    void roomClosedWhilePublishing();
     void microphoneRed_data();
     void microphoneRed();
     // Meetings one after another in one process.
@@ -1099,6 +1102,52 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
             return pubs.size() == 1 && pubs.front()->sid() == sid && pubs.front()->track();
         },
         10000));
+}
+
+void TstLiveKitMedia::roomClosedWhilePublishing_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("before the server's answer") << false;
+    QTest::newRow("before the first frame") << true;
+}
+
+void TstLiveKitMedia::roomClosedWhilePublishing()
+{
+    QFETCH(bool, answered);
+    struct DropAll : VideoProcessor
+    {
+        std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
+    } dropAll;
+    qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000");
+    const auto restore = qScopeGuard([] { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); });
+    RoomHarness h({QStringLiteral("--no-v1")});
+    RoomMember alice, bob;
+    QVERIFY(alice.join(h, "alice"));
+    QVERIFY(bob.join(h, "bob"));
+    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
+    track->capturer().setProcessor(&dropAll);
+    QVERIFY(wait(track->start()));
+    // The track is capturing, so the publish runs to its first wait before this returns.
+    auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
+    if (answered)
+        QVERIFY(TestEnv::waitFor(
+            [&] { return !bob.room->remoteParticipants().empty() &&
+                         !bob.room->remoteParticipants().front()->trackPublications().empty(); },
+            10000));
+    {
+        auto closing = std::exchange(alice.room, std::make_unique<LiveKitRoom>());
+        closing->removeDelegate(&alice.log);
+        alice.room->addDelegate(&alice.log);
+    }
+    const auto result = wait(std::move(publishing));
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, RoomErrorKind::Cancelled);
+    QCOMPARE(result.error().message, QStringLiteral("The room closed before the track was published."));
+    track->capturer().setProcessor(nullptr);
+    // The track lives on and can go out in the next room.
+    QVERIFY(alice.join(h, "alice"));
+    const auto again = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
+    QVERIFY2(again && *again, again ? "" : qPrintable(again.error().message));
 }
 
 void TstLiveKitMedia::microphoneRed_data()

@@ -192,37 +192,52 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
         primeMuted(*raw, video, request.size);
     // The answer is caught as it is emitted, by cid: with two publishes under way both answers can
     // arrive before either publish resumes, and a signal awaiter re-armed in a loop would miss one
-    // (or be called again after it was done).
-    ::livekit::TrackInfo info;
-    bool accepted = false;
+    // (or be called again after it was done). The future carries no value: awaiting a valued one
+    // reads its result, and a timed-out or dropped answer has none.
+    struct Answer
     {
-        auto answer = std::make_shared<QPromise<::livekit::TrackInfo>>();
-        answer->start();
-        QFuture<::livekit::TrackInfo> arrived = answer->future();
+        QPromise<void> done;
+        std::optional<::livekit::TrackInfo> info;
+    };
+    const auto alive = lifetime();
+    std::optional<::livekit::TrackInfo> answered;
+    {
+        auto answer = std::make_shared<Answer>();
+        answer->done.start();
+        QFuture<void> arrived = answer->done.future();
         QObject listening;
         QObject::connect(&session, &tandro::livekit::LkRoom::trackPublished, &listening,
                          [answer, cid](const QString &id, const ::livekit::TrackInfo &t) {
-                             if (id != cid || answer->future().isFinished())
+                             if (id != cid || answer->done.future().isFinished())
                                  return;
-                             answer->addResult(t);
-                             answer->finish();
+                             answer->info = t;
+                             answer->done.finish();
                          });
-        QTimer::singleShot(10s, &listening, [answer] {
-            if (!answer->future().isFinished())
-                answer->finish();
-        });
+        const auto giveUp = [answer] {
+            if (!answer->done.future().isFinished())
+                answer->done.finish();
+        };
+        // A room that closes meanwhile answers no more.
+        QObject::connect(&session, &QObject::destroyed, &listening, giveUp);
+        QTimer::singleShot(10s, &listening, giveUp);
         co_await arrived;
-        accepted = arrived.resultCount() > 0;
-        if (accepted)
-            info = arrived.result();
+        answered = std::move(answer->info);
     }
-    if (!accepted) {
+    if (alive.expired()) {
+        unhook();
+        co_return std::unexpected(roomClosed());
+    }
+    if (!answered) {
         unhook();
         co_await withdrawUnsent(std::move(sender), peer);
         co_return roomError(RoomErrorKind::TimedOut, QStringLiteral("The server did not accept the track in time."));
     }
     if (!sender->isReady()) {
         const auto ready = co_await qCoro(raw, &LkSender::ready, firstMediaWait());
+        if (alive.expired()) {
+            unhook();
+            co_return std::unexpected(roomClosed());
+        }
         if (!ready) {
             unhook();
             co_await withdrawUnsent(std::move(sender), peer);
@@ -235,7 +250,8 @@ QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Req
     }
     session.renegotiate();
 
-    auto pub = std::make_shared<LkLocalPublication>(m_room, QString::fromStdString(info.sid()), track, std::move(sender));
+    auto pub =
+        std::make_shared<LkLocalPublication>(m_room, QString::fromStdString(answered->sid()), track, std::move(sender));
     if (video)
         pub->setDimensions(request.size);
     if (options.e2ee)
@@ -259,6 +275,7 @@ QCoro::Task<void> LkLocalParticipant::withdrawUnsent(std::unique_ptr<LkSender> s
         sender->detach();
         co_return;
     }
+    const auto alive = lifetime();
     auto answered = std::make_shared<QPromise<void>>();
     answered->start();
     QFuture<void> done = answered->future();
@@ -280,7 +297,7 @@ QCoro::Task<void> LkLocalParticipant::withdrawUnsent(std::unique_ptr<LkSender> s
         co_await done;
     }
     sender->detach();
-    if (session.publisher() == peer)
+    if (!alive.expired() && session.publisher() == peer)
         session.renegotiate();
 }
 
@@ -349,7 +366,10 @@ QCoro::Task<void> LkLocalParticipant::republish()
     std::vector<Request> pending = std::exchange(m_rejoin, {});
     for (size_t i = 0; i < pending.size(); ++i) {
         const Request request = pending[i];
+        const auto alive = lifetime();
         auto again = co_await publish(request);
+        if (alive.expired())
+            co_return;
         if (again)
             continue;
         // Gone again meanwhile: the next rejoin tries what is left.
