@@ -35,7 +35,15 @@ class TestAuthTokenStore : public QObject
 
     FakeKeychain *m_keychain = nullptr;
 
-    void storeList(const QByteArray &json) { m_keychain->items.insert({kService, QStringLiteral("accounts")}, json); }
+    // Put in the keychain as another run of the app left it: stored, and listed as stored.
+    void storeList(const QByteArray &json)
+    {
+        m_keychain->items.insert({kService, QStringLiteral("accounts")}, json);
+        QFile list(TdxPaths::appFile(ShTokenStore::kItemsFile));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("token\naccounts");
+    }
+    QStringList keychainReads() const { return m_keychain->calls.filter(QStringLiteral("read ")); }
     QByteArray storedList() const { return m_keychain->value(kService, QStringLiteral("accounts")); }
 
 private slots:
@@ -48,6 +56,36 @@ private slots:
         m_keychain->answers = true;
         m_keychain->refuseWrites = false;
         QFile::remove(TdxPaths::appFile(QStringLiteral("lastemail.txt")));
+        QFile::remove(TdxPaths::appFile(ShTokenStore::kItemsFile));
+    }
+
+    // A first start, or one after signing out, shows the sign-in window without asking the
+    // keychain; an item the app stored is read from it again.
+    void keychainAskedOnlyForItemsStored()
+    {
+        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QVERIFY(accounts().isEmpty());
+        QCOMPARE(keychainReads(), QStringList());
+
+        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("tok-listed")));
+        save(QStringLiteral("a@x.test"), {}, QStringLiteral("tok-listed"));
+        m_keychain->calls.clear();
+        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QStringLiteral("tok-listed"));
+        QCOMPARE(accounts().size(), 1);
+        QCOMPARE(keychainReads(), (QStringList{QStringLiteral("read token"), QStringLiteral("read accounts")}));
+
+        QCoro::waitFor(ShTokenStore::clearToken());
+        m_keychain->calls.clear();
+        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QVERIFY(accounts().isEmpty());
+        QCOMPARE(keychainReads(), QStringList());
+
+        // A write the keychain refused still leaves the item to be looked up, never lost.
+        m_keychain->refuseWrites = true;
+        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("tok-refused")));
+        m_keychain->refuseWrites = false;
+        m_keychain->items.insert({kService, QStringLiteral("token")}, "tok-later");
+        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QStringLiteral("tok-later"));
     }
 
     void emptyStore()

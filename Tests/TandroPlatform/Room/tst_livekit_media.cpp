@@ -261,6 +261,21 @@ private Q_SLOTS:
 
 namespace {
 
+// A camera hook that lets no frame through: the track captures but never yields media.
+struct DropAll : VideoProcessor
+{
+    std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
+};
+
+// While it lives, a publish waits 3 s for first media: the same timeout fires, only sooner.
+struct ShortFirstMediaWait
+{
+    ShortFirstMediaWait() { qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000"); }
+    ~ShortFirstMediaWait() { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); }
+    ShortFirstMediaWait(const ShortFirstMediaWait &) = delete;
+    ShortFirstMediaWait &operator=(const ShortFirstMediaWait &) = delete;
+};
+
 // The camera hook: paints every frame one grey, the one asked for at the time.
 struct Paint : VideoProcessor
 {
@@ -1066,13 +1081,8 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers_data()
 void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
 {
     QFETCH(bool, single);
-    struct DropAll : VideoProcessor
-    {
-        std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
-    } dropAll;
-    // The publish's wait for first media, cut short: the same timeout fires, only sooner.
-    qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000");
-    const auto restore = qScopeGuard([] { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); });
+    DropAll dropAll;
+    const ShortFirstMediaWait shortWait;
     RoomHarness h(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice", single));
@@ -1114,12 +1124,8 @@ void TstLiveKitMedia::roomClosedWhilePublishing_data()
 void TstLiveKitMedia::roomClosedWhilePublishing()
 {
     QFETCH(bool, answered);
-    struct DropAll : VideoProcessor
-    {
-        std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
-    } dropAll;
-    qputenv("TANDRO_FIRST_MEDIA_WAIT_MS", "3000");
-    const auto restore = qScopeGuard([] { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); });
+    DropAll dropAll;
+    const ShortFirstMediaWait shortWait;
     RoomHarness h({QStringLiteral("--no-v1")});
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <coroutine>
 #include <deque>
@@ -94,8 +95,41 @@ QString strictUtf8(const QByteArray &bytes)
     return decoder.hasError() ? QString() : text;
 }
 
+// The names (never the data) of the items this app has put in the keychain. A start with no
+// item to read, as every first start, then shows the sign-in window without loading the
+// keychain's libraries or waiting for its service.
+QString itemsPath()
+{
+    return ShTokenStore::appDir() + QLatin1Char('/') + ShTokenStore::kItemsFile;
+}
+
+QStringList storedItems()
+{
+    QFile file(itemsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return strictUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void noteStored(const QString &account, bool stored)
+{
+    QStringList items = storedItems();
+    if (items.contains(account) == stored)
+        return;
+    if (stored)
+        items.append(account);
+    else
+        items.removeAll(account);
+    QSaveFile file(itemsPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(items.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+        !file.commit())
+        TdxLog::line(QStringLiteral("token store: the list of stored items could not be written"));
+}
+
 QCoro::Task<Keychain::Answer> readItem(QString account)
 {
+    if (!storedItems().contains(account))
+        co_return Keychain::Answer{Keychain::Status::Missing, {}, 0, {}};
     const Keychain::Answer answer = co_await Keychain::shared().read(ShTokenStore::kService, account);
     ShKeychainState::shared().note(answer);
     co_return answer;
@@ -103,6 +137,8 @@ QCoro::Task<Keychain::Answer> readItem(QString account)
 
 QCoro::Task<> writeItem(QString account, QByteArray data)
 {
+    // Listed before the write: an item that was stored but not listed would never be read.
+    noteStored(account, true);
     const Keychain::Answer answer = co_await Keychain::shared().write(ShTokenStore::kService, account, data);
     ShKeychainState::shared().note(answer);
     if (!answer.ok())
@@ -113,6 +149,8 @@ QCoro::Task<> deleteItem(QString account)
 {
     const Keychain::Answer answer = co_await Keychain::shared().remove(ShTokenStore::kService, account);
     ShKeychainState::shared().note(answer);
+    if (answer.answered())
+        noteStored(account, false);
 }
 
 QCoro::Task<QString> readToken()

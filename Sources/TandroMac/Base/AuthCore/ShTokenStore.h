@@ -20,6 +20,8 @@ public:
     static inline const QString kTokenItem = QStringLiteral("token");
     static inline const QString kAccountsItem = QStringLiteral("accounts");
     static inline const QString kLastEmailFile = QStringLiteral("lastemail.txt");
+    // Which items are in the keychain (names only): one never stored is not looked up.
+    static inline const QString kItemsFile = QStringLiteral("keychain-items.txt");
 
     // The token of the account signed in on this computer; empty when there is none.
     static QCoro::Task<QString> loadToken();

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -26,7 +25,8 @@ Item {
         color: ShSignInLook.color(ShSignInLook.LandingPanel)
     }
 
-    ColumnLayout {
+    // A plain column (gaps as spacers): the first frame loads no layouts module.
+    Column {
         id: column
         width: Math.max(0, Math.min(root.m.columnMax, root.availableWidth))
         x: root.m.columnLeading + (root.availableWidth - width) / 2
@@ -35,8 +35,8 @@ Item {
 
         Item {
             id: card
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(root.m.cardMinHeight, welcome.implicitHeight + 2 * root.m.cardInset)
+            width: parent.width
+            height: Math.max(root.m.cardMinHeight, welcome.implicitHeight + 2 * root.m.cardInset)
 
             ShWelcomeArt {
                 anchors.fill: parent
@@ -78,10 +78,13 @@ Item {
             }
         }
 
+        Item {
+            width: 1
+            height: root.m.signInGap
+        }
         ShVeilButton {
-            Layout.fillWidth: true
-            Layout.topMargin: root.m.signInGap
-            Layout.preferredHeight: root.m.buttonHeight
+            width: parent.width
+            height: root.m.buttonHeight
             radius: root.m.buttonRadius
             veil: ShSignInLook.color(ShSignInLook.LandingVeil)
             pressedVeil: null
@@ -108,10 +111,13 @@ Item {
             }
         }
 
+        Item {
+            width: 1
+            height: root.m.joinGap
+        }
         ShVeilButton {
-            Layout.fillWidth: true
-            Layout.topMargin: root.m.joinGap
-            Layout.preferredHeight: root.m.buttonHeight
+            width: parent.width
+            height: root.m.buttonHeight
             radius: root.m.buttonRadius
             veil: ShSignInLook.color(ShSignInLook.LandingVeil)
             pressedVeil: null
@@ -140,9 +146,12 @@ Item {
             }
         }
 
+        Item {
+            width: 1
+            height: root.m.accountGap
+        }
         Row {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: root.m.accountGap
+            anchors.horizontalCenter: parent.horizontalCenter
             spacing: root.m.rowSpacing
 
             Text {
@@ -168,9 +177,13 @@ Item {
             }
         }
 
+        Item {
+            width: 1
+            height: root.m.noticeGap
+            visible: ShAuthModel.noticeShown
+        }
         ShInfoBar {
-            Layout.fillWidth: true
-            Layout.topMargin: root.m.noticeGap
+            width: parent.width
             visible: ShAuthModel.noticeShown
             message: ShAuthModel.noticeText
             severity: ShAuthModel.noticeSeverity

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tandro.ShellKit
 
 // An inline message with its severity's mark and fill; the message wraps, so the bar grows
@@ -23,14 +22,20 @@ ShRoundFill {
     implicitWidth: row.implicitWidth + row.anchors.leftMargin + row.anchors.rightMargin
     implicitHeight: Math.max(m.minHeight, row.implicitHeight)
 
-    RowLayout {
+    // Laid out by hand: the sign-in window shows this bar, and its first frame loads no layouts module.
+    Item {
         id: row
         anchors.fill: parent
         anchors.leftMargin: root.m.padLeading
         anchors.rightMargin: ShControlLook.infoTrailingPad(root.closable)
-        spacing: root.m.spacing
+        readonly property real spacing: root.m.spacing
+        readonly property real closeRoom: closeButton.visible ? spacing + closeButton.width : 0
+        implicitWidth: mark.width + spacing + label.implicitWidth + closeRoom
+        implicitHeight: Math.max(mark.height, label.implicitHeight, closeButton.visible ? closeButton.height : 0)
 
         ShSymbol {
+            id: mark
+            anchors.verticalCenter: parent.verticalCenter
             name: ShControlLook.severitySymbol(root.severity)
             size: root.m.iconSize
             color: ShControlLook.severityMark(root.severity)
@@ -38,7 +43,10 @@ ShRoundFill {
         }
 
         Text {
-            Layout.fillWidth: true
+            id: label
+            x: mark.width + row.spacing
+            width: Math.max(0, row.width - x - row.closeRoom)
+            anchors.verticalCenter: parent.verticalCenter
             text: root.message
             wrapMode: Text.Wrap
             font: TdxTheme.font(root.m.textSize)
@@ -46,6 +54,9 @@ ShRoundFill {
         }
 
         ShVeilButton {
+            id: closeButton
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             visible: root.closable
             radius: root.m.closeRadius
             veil: root.closeVeil.veil
