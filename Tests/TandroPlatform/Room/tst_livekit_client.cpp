@@ -46,6 +46,7 @@ private Q_SLOTS:
     void leaveFromACallbackDuringRejoin();
     void mediaCallsRefuseBadInput();
     void badAddressAndState();
+    void disconnectWhileConnecting_data();
     void disconnectWhileConnecting();
     void newsWhileConnecting_data();
     void newsWhileConnecting();
@@ -356,13 +357,28 @@ void TstLiveKitClient::badAddressAndState()
     QCOMPARE(twice.error().kind, RoomErrorKind::InvalidState);
 }
 
+void TstLiveKitClient::disconnectWhileConnecting_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("disconnected") << false;
+    // A rejoin replaces the room while it connects: the connect still ends, never waits on.
+    QTest::newRow("room closed") << true;
+}
+
 void TstLiveKitClient::disconnectWhileConnecting()
 {
+    QFETCH(bool, closed);
     RoomHarness h;
     RoomMember alice;
     auto pending = alice.room->connect(h.server().url().toString(), h.token("alice"));
     QCOMPARE(alice.room->connectionState(), ConnectionState::Connecting);
-    wait(alice.room->disconnect());
+    if (closed) {
+        auto closing = std::exchange(alice.room, std::make_unique<LiveKitRoom>());
+        closing->removeDelegate(&alice.log);
+        alice.room->addDelegate(&alice.log);
+    } else {
+        wait(alice.room->disconnect());
+    }
     const auto r = wait(std::move(pending));
     QVERIFY(!r);
     QCOMPARE(r.error().kind, RoomErrorKind::Cancelled);

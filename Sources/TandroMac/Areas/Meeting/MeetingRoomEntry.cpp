@@ -167,8 +167,11 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
                              : QStringLiteral("connect: starting"));
     runWatchConnect();
     tandro::room::RoomClient *room = m_d->room.get();
+    const QPointer<tandro::room::RoomClient> connecting(room);
     const auto result = co_await room->connect(url, token, options);
-    if (!self)
+    // A newer connect replaced this room while it connected (the encryption mode changed): that
+    // one carries the meeting on.
+    if (!self || !connecting || m_d->room.get() != room)
         co_return;
     if (!result) {
         m_d->avSettling = false;

@@ -1,5 +1,7 @@
 #include "LiveKitRoom.h"
 
+#include <QCoreApplication>
+
 #include "LkFrameCrypt.h"
 #include "LkInfo.h"
 #include "LkLocalParticipant.h"
@@ -13,6 +15,7 @@
 #include "../RemoteAudioTrack.h"
 #include "../RemoteVideoTrack.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include <gst/gst.h>
@@ -50,12 +53,18 @@ void limitMallocArenas()
 }
 } // namespace
 
-// Suspends connect() until the session joins or fails.
+struct LiveKitRoom::ConnectWait
+{
+    std::optional<RoomResult<void>> outcome;
+    std::coroutine_handle<> waiter;
+};
+
+// Suspends connect() until the session joins or fails, or the room is closed.
 struct LiveKitRoom::ConnectOutcome
 {
-    LiveKitRoom *room;
-    bool await_ready() const { return room->m_outcome.has_value(); }
-    void await_suspend(std::coroutine_handle<> caller) const { room->m_waiter = caller; }
+    std::shared_ptr<ConnectWait> wait;
+    bool await_ready() const { return wait->outcome.has_value(); }
+    void await_suspend(std::coroutine_handle<> caller) const { wait->waiter = caller; }
     void await_resume() const {}
 };
 
@@ -109,6 +118,7 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
 
 LiveKitRoom::~LiveKitRoom()
 {
+    finishConnect(roomError(RoomErrorKind::Cancelled, QStringLiteral("The room was closed while connecting.")));
     m_crypt->close();
     m_session->setIncoming({});
     m_session->disconnect(this);
@@ -134,22 +144,25 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
     m_session->setRelayOnly(m_options.relayOnly);
     m_session->setSingleConnection(m_options.singlePeerConnection);
     m_token = token;
-    m_outcome.reset();
+    const auto wait = std::make_shared<ConnectWait>();
+    m_connect = wait;
     setState(ConnectionState::Connecting);
     m_session->connectTo(parsed, token);
-    co_await ConnectOutcome{this};
-    co_return *std::exchange(m_outcome, std::nullopt);
+    co_await ConnectOutcome{wait};
+    // The room may be gone by now: only the shared outcome is read.
+    co_return *wait->outcome;
 }
 
 void LiveKitRoom::finishConnect(RoomResult<void> result)
 {
-    if (m_outcome)
+    if (!m_connect || m_connect->outcome)
         return;
-    m_outcome = std::move(result);
-    // From the event loop: the caller may tear the session down, which is emitting now.
-    if (auto caller = std::exchange(m_waiter, {}))
+    m_connect->outcome = std::move(result);
+    // From the event loop: the caller may tear the session down, which is emitting now. The
+    // application carries the call, as the room itself may be closing.
+    if (auto caller = std::exchange(m_connect->waiter, {}))
         QMetaObject::invokeMethod(
-            this, [caller] { caller.resume(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [caller] { caller.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> LiveKitRoom::disconnect()

@@ -64,6 +64,7 @@ public:
     void fillInbound(TrackStatistics &stats, uint32_t ssrc, bool video) const;
 
 private:
+    struct ConnectWait;
     struct ConnectOutcome;
 
     void finishConnect(RoomResult<void> result);
@@ -96,8 +97,8 @@ private:
     QString m_metadata;
     std::optional<QDateTime> m_created;
     std::shared_ptr<E2eeManager> m_e2ee;
-    std::optional<RoomResult<void>> m_outcome;
-    std::coroutine_handle<> m_waiter;
+    // The pending connect()'s outcome; shared with it, so a room closed meanwhile still answers.
+    std::shared_ptr<ConnectWait> m_connect;
     // Arriving streams by track sid, made on streaming threads.
     mutable std::mutex m_rxLock;
     std::map<QString, std::shared_ptr<LkReceiver>> m_receivers;
