@@ -59,10 +59,12 @@ struct LiveKitRoom::ConnectWait
     std::coroutine_handle<> waiter;
 };
 
-// Suspends connect() until the session joins or fails, or the room is closed.
+// Suspends connect() until the session joins or fails, or the room is closed. It holds a plain
+// pointer (connect() keeps the state alive): GCC 12 may destroy a co_await operand's temporaries
+// twice, which a shared pointer here would not survive.
 struct LiveKitRoom::ConnectOutcome
 {
-    std::shared_ptr<ConnectWait> wait;
+    ConnectWait *wait;
     bool await_ready() const { return wait->outcome.has_value(); }
     void await_suspend(std::coroutine_handle<> caller) const { wait->waiter = caller; }
     void await_resume() const {}
@@ -148,7 +150,7 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
     m_connect = wait;
     setState(ConnectionState::Connecting);
     m_session->connectTo(parsed, token);
-    co_await ConnectOutcome{wait};
+    co_await ConnectOutcome{wait.get()};
     // The room may be gone by now: only the shared outcome is read.
     co_return *wait->outcome;
 }
