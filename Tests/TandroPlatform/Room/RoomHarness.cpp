@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+#include <utility>
+
 RoomHarness::RoomHarness(const QStringList &serverArgs)
 {
     m_db.open(m_dir.filePath(QStringLiteral("service.sqlite")));
@@ -35,6 +37,13 @@ tandro::room::RoomResult<void> RoomMember::join(RoomHarness &h, const QString &i
     tandro::room::RoomOptions options;
     options.singlePeerConnection = single;
     return QCoro::waitFor(room->connect(h.server().url().toString(), h.token(identity), options));
+}
+
+void RoomMember::replaceRoom()
+{
+    auto closing = std::exchange(room, std::make_unique<tandro::room::LiveKitRoom>());
+    closing->removeDelegate(&log);
+    room->addDelegate(&log);
 }
 
 QStringList RoomMember::others() const

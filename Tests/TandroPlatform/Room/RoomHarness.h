@@ -113,4 +113,6 @@ struct RoomMember
     // `single` asks for one peer connection first, as the single-connection tests do.
     tandro::room::RoomResult<void> join(RoomHarness &h, const QString &identity, bool single = true);
     QStringList others() const;
+    // As a rejoin does: a new room takes this one's place (and its log), and this one is destroyed.
+    void replaceRoom();
 };

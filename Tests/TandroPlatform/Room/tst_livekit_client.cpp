@@ -373,9 +373,7 @@ void TstLiveKitClient::disconnectWhileConnecting()
     auto pending = alice.room->connect(h.server().url().toString(), h.token("alice"));
     QCOMPARE(alice.room->connectionState(), ConnectionState::Connecting);
     if (closed) {
-        auto closing = std::exchange(alice.room, std::make_unique<LiveKitRoom>());
-        closing->removeDelegate(&alice.log);
-        alice.room->addDelegate(&alice.log);
+        alice.replaceRoom();
     } else {
         wait(alice.room->disconnect());
     }

@@ -236,7 +236,6 @@ private Q_SLOTS:
     void tracksComeBackAfterAFullRejoin();
     void layerWishOutlastsTheSubscribersRejoin();
     void layerWishBeforeTheSubscriptionHolds();
-    // The microphone in RED or plain Opus, as the publish options say.
     void unpublishedCameraLeavesTheOthers();
     void twoPublishesAtOnce();
     void sectionWithdrawnBeforeItsMediaCame();
@@ -245,11 +244,12 @@ private Q_SLOTS:
     // A rejoin replaces the room while a publish waits: the publish ends, touching nothing gone.
     void roomClosedWhilePublishing_data();
     void roomClosedWhilePublishing();
+    // The microphone in RED or plain Opus, as the publish options say.
     void microphoneRed_data();
     void microphoneRed();
-    // Meetings one after another in one process.
     void leavingWhileTheSendPadWaitsForNegotiation_data();
     void leavingWhileTheSendPadWaitsForNegotiation();
+    // Meetings one after another in one process.
     void consecutiveMeetingsShowBothPicturesAndLeave_data();
     void consecutiveMeetingsShowBothPicturesAndLeave();
     // A simulcast layer slower than the camera encodes only its own frame rate.
@@ -1140,11 +1140,7 @@ void TstLiveKitMedia::roomClosedWhilePublishing()
             [&] { return !bob.room->remoteParticipants().empty() &&
                          !bob.room->remoteParticipants().front()->trackPublications().empty(); },
             10000));
-    {
-        auto closing = std::exchange(alice.room, std::make_unique<LiveKitRoom>());
-        closing->removeDelegate(&alice.log);
-        alice.room->addDelegate(&alice.log);
-    }
+    alice.replaceRoom();
     const auto result = wait(std::move(publishing));
     QVERIFY(!result);
     QCOMPARE(result.error().kind, RoomErrorKind::Cancelled);
