@@ -12,6 +12,7 @@
 #include "FxTier.h"
 #include "StVideoStudio.h"
 #include "StReportHost.h"
+#include "StShortcutCenter.h"
 #include "StStatsPage.h"
 #include "StVideoDiag.h"
 
@@ -21,6 +22,7 @@
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
 #include "ShFeatures.h"
+#include "ShLaunch.h"
 #include "ShLaunchTargets.h"
 #include "ShQuickCreate.h"
 #include "ShSchedule.h"
@@ -388,6 +390,10 @@ void ShAppWiring::afterFirstFrame()
     // The effects' tier (and its log line) from the processor's topology, read once the window
     // is up rather than before its first frame.
     FxTier::value();
+    // The shortcuts, and with them the desktop's global keys: without X11 that is a blocking
+    // question to the desktop portal (up to 2 s), which the first frame need not wait for.
+    if (ShLaunch::done())
+        StShortcutCenter::shared().start();
 }
 
 void ShAppWiring::useEngine(QQmlEngine *engine)

@@ -10,7 +10,6 @@
 #include "ShShortcutActions.h"
 #include "ShThemeCenter.h"
 #include "ShTray.h"
-#include "StShortcutCenter.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ void ShLaunch::run()
     });
     ShShortcutActions::install();
     ShCommands::installQuitKey();
-    StShortcutCenter::shared().start();
     if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
         launch->fetchCaptionModels();
 }

@@ -32,8 +32,14 @@ void SystemNotifier::install(std::unique_ptr<SystemNotifier> backend)
     notifierSlot() = std::move(backend);
 }
 
-LinuxSystemNotifier::LinuxSystemNotifier()
+LinuxSystemNotifier::LinuxSystemNotifier() = default;
+
+// The bus is joined with the first notification, not at start: a signed-out window has none to show.
+void LinuxSystemNotifier::listen()
 {
+    if (m_listening)
+        return;
+    m_listening = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("ActionInvoked"), this,
                 SLOT(onAction(uint, QString)));
@@ -43,6 +49,7 @@ LinuxSystemNotifier::LinuxSystemNotifier()
 
 void LinuxSystemNotifier::show(const QString &tag, const QString &title, const QString &body)
 {
+    listen();
     QDBusMessage call =
         QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
     // The body is plain text: servers that read markup would otherwise draw a sender's tags.

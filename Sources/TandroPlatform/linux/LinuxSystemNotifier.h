@@ -20,5 +20,8 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    void listen();
+
     QHash<QString, uint> m_ids; // tag → the server's id of its shown notification
+    bool m_listening = false;
 };

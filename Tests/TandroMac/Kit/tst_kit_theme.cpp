@@ -260,8 +260,8 @@ private slots:
     {
         ShThemeCenter center(nullptr);
         center.start();
-        center.start(); // a second start adds no second watch
-        QCOMPARE(m_appearance->watchers(), 1);
+        // The light mode leaves the desktop unwatched (no session bus at start).
+        QCOMPARE(m_appearance->watchers(), 0);
         QCOMPARE(center.stamp(), 0);
 
         SettingsStore::shared().set(QStringLiteral("unrelated.key"), QJsonValue(1));
@@ -271,6 +271,10 @@ private slots:
         setMode("system", "classic");
         QTest::qWait(50);
         QCOMPARE(center.stamp(), 0); // the system is light
+        QCOMPARE(m_appearance->watchers(), 1);
+        center.start(); // a second start adds no second watch
+        center.refresh();
+        QCOMPARE(m_appearance->watchers(), 1);
 
         QElapsedTimer timer;
         timer.start();

@@ -46,6 +46,8 @@ void ShThemeCenter::setModeHook(std::function<void()> hook)
 
 void ShThemeCenter::refresh()
 {
+    if (m_started)
+        followDesktop();
     const bool dark = ShThemeState::resolveDark();
     const int theme = ShThemeState::resolveTheme();
     if (dark == ShThemeState::dark() && theme == ShThemeState::theme() && m_isDark == dark && m_themeIndex == theme)
@@ -75,7 +77,17 @@ void ShThemeCenter::start()
     // The store's signal is already queued to the main thread; refresh as a task of its own.
     connect(&SettingsStore::shared(), &SettingsStore::changed, this,
             [this] { QMetaObject::invokeMethod(this, &ShThemeCenter::refresh, Qt::QueuedConnection); });
+}
 
+// The desktop's colour scheme is watched from the moment the mode follows it: watching is a
+// session-bus subscription, which a start in the light or dark mode does without.
+void ShThemeCenter::followDesktop()
+{
+    if (m_following ||
+        SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) !=
+            QLatin1String("system"))
+        return;
+    m_following = true;
     QPointer<ShThemeCenter> self(this);
     Appearance::shared().watch([self] {
         if (!self)

@@ -45,8 +45,11 @@ signals:
     void stampChanged();
 
 private:
+    void followDesktop();
+
     bool m_isDark = false;
     int m_themeIndex = 0;
     int m_stamp = 0;
     bool m_started = false;
+    bool m_following = false;
 };
