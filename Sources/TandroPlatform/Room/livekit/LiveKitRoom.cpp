@@ -1,7 +1,5 @@
 #include "LiveKitRoom.h"
 
-#include <QCoreApplication>
-
 #include "LkFrameCrypt.h"
 #include "LkInfo.h"
 #include "LkLocalParticipant.h"
