@@ -341,6 +341,23 @@ MeshRun::Outcome MeshRun::landmarks(const Nv12View &frame, const Roi &roi, Mesh 
     return std::isfinite(eyes) && eyes >= 6 ? Found : NoFace;
 }
 
+PixelBox sampledBox(const Roi &roi, int width, int height)
+{
+    if (!std::isfinite(roi.cx) || !std::isfinite(roi.cy) || !std::isfinite(roi.angle) || !(roi.size > 0) ||
+        !std::isfinite(roi.size))
+        return {};
+    // Samples lie within this reach of the centre; the taps, the half-resolution blocks, the
+    // bilinear neighbours and the four-byte gathers add a few pixels.
+    const float reach =
+        roi.size / 2 * (std::fabs(std::cos(roi.angle)) + std::fabs(std::sin(roi.angle))) + roi.size / MeshRun::kSide + 6;
+    const auto even = [](float v, int end, bool up) {
+        const float half = up ? std::ceil(v / 2) : std::floor(v / 2);
+        return 2 * int(std::clamp(half, 0.f, float(end / 2)));
+    };
+    return PixelBox{even(roi.cx - reach, width, false), even(roi.cy - reach, height, false),
+               even(roi.cx + reach, width, true), even(roi.cy + reach, height, true)};
+}
+
 Roi roiFromPoints(const float *x, const float *y, float angle)
 {
     const float ca = std::cos(angle), sa = std::sin(angle);

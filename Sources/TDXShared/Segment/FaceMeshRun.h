@@ -55,6 +55,17 @@ private:
     std::vector<uint8_t> m_half;
 };
 
+// A box of frame pixels, ends excluded; even corners, so its chroma rows and pairs are whole.
+struct PixelBox
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels of both planes that sampling the region reads, within the frame; empty for a region
+// that is not finite.
+PixelBox sampledBox(const Roi &roi, int width, int height);
+
 // The region around a set of points: their box along `angle`, one and a half times its larger side.
 Roi roiFromPoints(const float *x, const float *y, float angle);
 

@@ -6,6 +6,7 @@
 #include "SegBudget.h"
 #include "SteadyClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -31,6 +32,9 @@ std::function<double()> g_clock;
 struct Job
 {
     bool tracking = false;
+    // Only the predicted region's box was copied: the detector, which reads the whole frame,
+    // cannot run on it, so a lost face is searched for on the next frame's full copy.
+    bool partial = false;
     face::Roi predicted;
     bool hasPointsRoi = false;
     face::Roi pointsRoi;
@@ -206,7 +210,7 @@ void FaceTracker::Impl::loop()
             found = timed = landmarks(view, j.predicted, points);
             took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
-        if (!found)
+        if (!found && !j.partial)
             found = search(j, view, points);
 
         hand.lock();
@@ -335,12 +339,6 @@ bool FaceTracker::track(const OnnxFrame &frame, int width, int height, fx::Face 
         const bool post = d->lowTier ? f - d->lastPost >= (recent ? 100 : 333) : recent || n % 3 == 0;
         if (post) {
             hand.unlock();
-            const size_t w = size_t(width), rows = size_t(height), crows = size_t(std::max(height / 2, 1));
-            d->copy.resize(w * rows + w * crows);
-            for (size_t y = 0; y < rows; ++y)
-                std::memcpy(d->copy.data() + y * w, frame.luma + y * size_t(frame.lumaStride), w);
-            for (size_t y = 0; y < crows; ++y)
-                std::memcpy(d->copy.data() + w * rows + y * w, frame.chroma + y * size_t(frame.chromaStride), w);
             Job j;
             j.tracking = d->tracking;
             if (d->tracking) {
@@ -349,6 +347,26 @@ bool FaceTracker::track(const OnnxFrame &frame, int width, int height, fx::Face 
                 j.pointsRoi = face::roiFromPoints(d->raw.x, d->raw.y, d->smooth.roiAngle());
                 j.hasPointsRoi = true;
             }
+            const size_t w = size_t(width), rows = size_t(height), crows = size_t(std::max(height / 2, 1));
+            d->copy.resize(w * rows + w * crows);
+            // A tracked face needs only the pixels its region's sampling reads, a fraction of a
+            // frame that is over a megabyte at 720p.
+            size_t x0 = 0, x1 = w, y0 = 0, y1 = rows;
+            if (j.tracking) {
+                const face::PixelBox box = face::sampledBox(j.predicted, width, height);
+                if (!box.empty()) {
+                    x0 = size_t(box.x0);
+                    x1 = size_t(box.x1);
+                    y0 = size_t(box.y0);
+                    y1 = size_t(box.y1);
+                    j.partial = x0 > 0 || y0 > 0 || x1 < w || y1 < rows;
+                }
+            }
+            for (size_t y = y0; y < y1; ++y)
+                std::memcpy(d->copy.data() + y * w + x0, frame.luma + y * size_t(frame.lumaStride) + x0, x1 - x0);
+            for (size_t y = y0 / 2; y < std::min(crows, (y1 + 1) / 2); ++y)
+                std::memcpy(d->copy.data() + w * rows + y * w + x0, frame.chroma + y * size_t(frame.chromaStride) + x0,
+                            x1 - x0);
             j.time = f;
             j.generation = d->generation;
             j.width = width;

@@ -166,7 +166,8 @@ private slots:
     }
 
     // The mesh model's input sampled eight at a time is the one the plain path samples, for
-    // regions read at full and half resolution with one to three taps, turned or not.
+    // regions read at full and half resolution with one to three taps, turned or not; and a frame
+    // that holds only the region's sampled box (what a tracked face's job copies) samples the same.
     void meshSamplingPathsAgree_data()
     {
         QTest::addColumn<int>("width");
@@ -181,6 +182,10 @@ private slots:
         QTest::newRow("half resolution, one tap") << 1280 << 720 << 640.f << 360.f << 400.f << 0.1f;
         QTest::newRow("half resolution, two taps") << 1280 << 720 << 630.2f << 361.9f << 560.f << -0.05f;
         QTest::newRow("half resolution, three taps") << 1600 << 1200 << 800.f << 600.f << 1050.f << 0.f;
+        QTest::newRow("half resolution, turned an eighth") << 1280 << 720 << 641.7f << 355.1f << 300.f << 0.785f;
+        QTest::newRow("full resolution, turned back") << 640 << 360 << 333.3f << 181.1f << 120.f << -0.6f;
+        QTest::newRow("over the right edge") << 640 << 360 << 600.f << 180.f << 150.f << 0.3f;
+        QTest::newRow("over the top left corner") << 1280 << 720 << 40.f << 30.f << 300.f << -0.2f;
     }
     void meshSamplingPathsAgree()
     {
@@ -203,6 +208,33 @@ private slots:
         for (size_t i = 0; i < plain.input().size(); ++i)
             QVERIFY2(wide.input()[i] == plain.input()[i],
                      qPrintable(QStringLiteral("%1: %2 against %3").arg(i).arg(wide.input()[i]).arg(plain.input()[i])));
+
+        // Other bytes everywhere but in the box.
+        const tandro::face::PixelBox box = tandro::face::sampledBox(roi, width, height);
+        QVERIFY(!box.empty());
+        QVERIFY(box.x0 % 2 == 0 && box.y0 % 2 == 0 && box.x1 % 2 == 0 && box.y1 % 2 == 0);
+        QVERIFY(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= width && box.y1 <= height);
+        std::vector<uint8_t> boxed(f.size());
+        for (auto &b : boxed)
+            b = uint8_t(random());
+        const size_t w = size_t(width), luma = w * size_t(height);
+        for (int y = box.y0; y < box.y1; ++y) {
+            const size_t row = size_t(y) * w + size_t(box.x0), pairs = luma + size_t(y / 2) * w + size_t(box.x0);
+            std::copy(f.begin() + long(row), f.begin() + long(row) + (box.x1 - box.x0), boxed.begin() + long(row));
+            std::copy(f.begin() + long(pairs), f.begin() + long(pairs) + (box.x1 - box.x0), boxed.begin() + long(pairs));
+        }
+        const tandro::face::Nv12View inBox{boxed.data(), width, boxed.data() + luma, width, width, height};
+        for (const bool scalar : {false, true}) {
+            tandro::face::MeshRun fromBox;
+            fromBox.sampleForTests(inBox, roi, scalar);
+            for (size_t i = 0; i < plain.input().size(); ++i)
+                QVERIFY2(fromBox.input()[i] == plain.input()[i],
+                         qPrintable(QStringLiteral("%1 (%2): %3 against %4")
+                                        .arg(i)
+                                        .arg(scalar ? "plain" : "eight at a time")
+                                        .arg(fromBox.input()[i])
+                                        .arg(plain.input()[i])));
+        }
     }
 
     void badFramesPostNothing_data()
