@@ -23,8 +23,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,6 +37,15 @@ QQuickItem *settingsItem(const QString &name)
 {
     QQuickView *view = StWindowController::shared().window();
     return view ? findItem(view->contentItem(), name) : nullptr;
+}
+
+// Waits until the page host has scrolled the item wholly into the window.
+bool inView(QQuickView *view, QQuickItem *item)
+{
+    return TestEnv::waitFor([&] {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return r.top() >= 0 && r.left() >= 0 && r.bottom() <= view->height() && r.right() <= view->width();
+    });
 }
 
 void closeSettings()
@@ -172,6 +183,81 @@ private slots:
         off.tick();
         QVERIFY(!off.autoAway());
         QCOMPARE(ShHomeModel::shared().presence(), ShIdle::kAvailable);
+    }
+
+    // Clearing the local data asks first, over the settings window: Cancel leaves it, Clear
+    // clears it.
+    void clearingLocalDataAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("cancel") << "Cancel" << false;
+        QTest::newRow("clear") << "Clear" << true;
+    }
+    void clearingLocalDataAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, cleared);
+        SettingsStore::shared().remove(QStringLiteral("general.lastCleared"));
+        StWindowController::openLater(QStringLiteral("general"), QStringLiteral("appdata"));
+        QTRY_VERIFY(StWindowController::shared().window());
+        QQuickView *view = StWindowController::shared().window();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QQuickItem *button = waitShown(view->contentItem(), QStringLiteral("clearDataButton"));
+        QVERIFY(button);
+        QVERIFY(inView(view, button));
+        clickMiddle(view, button);
+        QTRY_VERIFY(drawnInPopupLayer(view, QStringLiteral("Clear local app data")));
+        QQuickItem *choice = nullptr;
+        QTRY_VERIFY((choice = drawnInPopupLayer(view, answer)));
+        // The label's button takes the click.
+        while (choice && choice->objectName().isEmpty())
+            choice = choice->parentItem();
+        QVERIFY(choice && choice->objectName().startsWith(u"alertButton-"));
+        // Clicked once the row has placed its buttons side by side.
+        const auto rect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QTRY_VERIFY(!rect(findItem(view->contentItem(), QStringLiteral("alertButton-0")))
+                         .intersects(rect(findItem(view->contentItem(), QStringLiteral("alertButton-1")))));
+        clickMiddle(view, choice);
+        QTRY_VERIFY(!drawnInPopupLayer(view, QStringLiteral("Clear local app data")));
+        if (cleared)
+            QTRY_VERIFY(!SettingsStore::shared().stringValue(QStringLiteral("general.lastCleared"), {}).isEmpty());
+        else
+            QVERIFY(SettingsStore::shared().stringValue(QStringLiteral("general.lastCleared"), {}).isEmpty());
+    }
+
+    // The recording folder's chooser opens over the settings window, with no widgets in the
+    // app, and closing it with Escape keeps the folder.
+    void folderChooserOpensOverTheWindow()
+    {
+        const QString before = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {});
+        StWindowController::openLater(QStringLiteral("recording"), QString());
+        QTRY_VERIFY(StWindowController::shared().window());
+        QQuickView *view = StWindowController::shared().window();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QQuickItem *button = waitShown(view->contentItem(), QStringLiteral("recordingFolderChange"));
+        QVERIFY(button);
+        QVERIFY(inView(view, button));
+        // The click waits for the chooser's answer, so the chooser is looked for meanwhile.
+        bool shown = false;
+        QTimer look;
+        QElapsedTimer since;
+        since.start();
+        connect(&look, &QTimer::timeout, this, [&] {
+            QQuickItem *list = findItem(view->contentItem(), QStringLiteral("folderDialogListView"));
+            shown = list && list->isVisible() && drawnInPopupLayer(view, QStringLiteral("Store my recording at"));
+            if (shown || since.elapsed() > 10000) {
+                look.stop();
+                QTest::keyClick(view, Qt::Key_Escape);
+            }
+        });
+        look.start(50);
+        clickMiddle(view, button);
+        QVERIFY(!look.isActive());
+        QVERIFY2(shown, "no folder chooser over the settings window");
+        QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {}), before);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "SettingsStore.h"
 #include "ShA11y.h"
 #include "ShClockBg.h"
+#include "ShFileChooser.h"
 #include "ShHomeAgenda.h"
 #include "ShHomeClock.h"
 #include "ShHomeJoin.h"
@@ -22,7 +23,6 @@
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
-#include <QFileDialog>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
@@ -70,7 +70,7 @@ ShHomeModel::Deps ShHomeModel::Deps::live()
     };
     d.chooseImage = [](const QString &title, const QStringList &extensions) {
         const QString filter = QStringLiteral("Images (*.") + extensions.join(QStringLiteral(" *.")) + u')';
-        return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+        return ShFileChooser::openFile(title, {filter});
     };
     return d;
 }

@@ -3,13 +3,13 @@
 #include "Api.h"
 #include "AppState.h"
 #include "ShAuthModel.h"
+#include "ShFileChooser.h"
 #include "StAcctText.h"
 #include "StPages.h"
 #include "StWindowController.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,8 +103,8 @@ void StAcctModel::signOutEverywhere()
 
 void StAcctModel::changePhoto()
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose a picture"), QString(),
-                                                      QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+    const QString path =
+        ShFileChooser::openFile(QStringLiteral("Choose a picture"), {QStringLiteral("Pictures (*.jpg *.jpeg *.png)")});
     if (!path.isEmpty())
         upload(path);
 }

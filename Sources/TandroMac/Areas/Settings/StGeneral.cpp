@@ -12,8 +12,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -181,19 +179,6 @@ void StGeneral::clearLocalData()
     QFile::remove(diagnosticCopy());
     SettingsStore::shared().set("general.lastCleared", QJsonValue(today()));
     TdxLog::line(QStringLiteral("general: local app data cleared"));
-}
-
-bool StGeneral::confirmClear()
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clear local app data"),
-                    QStringLiteral("Clear local app data"));
-    box.setInformativeText(QStringLiteral(
-        "This removes your recent meeting IDs, the History list and the diagnostic logs stored on this computer. "
-        "You stay signed in, and your settings, devices and background pictures are kept."));
-    QPushButton *clear = box.addButton(QStringLiteral("Clear"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == clear;
 }
 
 void StGeneral::refreshAutoStart()

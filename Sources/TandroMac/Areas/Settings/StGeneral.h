@@ -55,7 +55,6 @@ public:
     Q_INVOKABLE static void openDiagnostics();
     // Recent meeting IDs, the History list and the logs; sign-in and settings stay.
     Q_INVOKABLE static void clearLocalData();
-    Q_INVOKABLE static bool confirmClear();
 
     bool autoStart() const { return m_autoStart; }
     // Reads the real state; the page calls it when it is shown.

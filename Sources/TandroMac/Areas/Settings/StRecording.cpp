@@ -4,11 +4,11 @@
 #include "PgWeb.h"
 #include "RcFolders.h"
 #include "SettingsStore.h"
+#include "ShFileChooser.h"
 #include "TdxLog.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QStorageInfo>
 #include <QTextToSpeech>
 #include <QUrl>
@@ -72,7 +72,7 @@ void StRecording::choose(const QString &picked)
 
 void StRecording::pickFolder()
 {
-    choose(QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Store my recording at"), folder()));
+    choose(ShFileChooser::folder(QStringLiteral("Store my recording at"), folder()));
 }
 
 void StRecording::openFolder()

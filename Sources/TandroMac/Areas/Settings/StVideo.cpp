@@ -1,4 +1,5 @@
 #include "StVideo.h"
+#include "ShFileChooser.h"
 #include "StShared.h"
 
 #include "FxVideoBg.h"
@@ -6,7 +7,6 @@
 #include "StBgThumbs.h"
 #include "TdxLog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
@@ -110,12 +110,10 @@ bool StVideo::isVideo(const QString &path)
 QString StVideo::pickBackground()
 {
     const bool videos = FxVideoBg::enabled();
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr,
+    const QString path = ShFileChooser::openFile(
         videos ? QStringLiteral("Choose a background picture or video") : QStringLiteral("Choose a background picture"),
-        QString(),
-        videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")
-               : QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+        {videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")
+                : QStringLiteral("Pictures (*.jpg *.jpeg *.png)")});
     return addBackground(path);
 }
 

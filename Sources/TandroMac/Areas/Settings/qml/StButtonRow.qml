@@ -6,9 +6,11 @@ StRow {
     id: row
 
     required property string buttonText
+    property string buttonName
     signal activated()
 
     StSmallButton {
+        objectName: row.buttonName
         text: row.buttonText
         onClicked: row.activated()
     }

@@ -15,6 +15,11 @@ StPage {
     }
     Component.onCompleted: StGeneral.refreshAutoStart()
 
+    ShAlert {
+        id: clearAlert
+        objectName: "clearDataAlert"
+    }
+
     StSection { title: "Appearance"; anchor: "appearance" }
     StCard {
         StCardTitle { title: "Color mode" }
@@ -172,8 +177,14 @@ StPage {
         StButtonRow {
             label: "Clear local Tandro App data"
             buttonText: "Clear"
+            buttonName: "clearDataButton"
             info: "Removes the recent meeting IDs, the History list and the diagnostic logs stored on this computer. Sign-in and settings are kept."
-            onActivated: if (StGeneral.confirmClear()) StGeneral.clearLocalData()
+            onActivated: clearAlert.ask("Clear local app data",
+                                        "This removes your recent meeting IDs, the History list and the diagnostic logs stored on this computer. You stay signed in, and your settings, devices and background pictures are kept.",
+                                        ["Clear", "Cancel"], index => {
+                                            if (index === 0)
+                                                StGeneral.clearLocalData()
+                                        })
         }
         StHelp {
             readonly property string cleared: page.stamp >= 0 ? SettingsStore.stringValue("general.lastCleared", "") : ""

@@ -22,6 +22,7 @@ StPage {
             Row {
                 spacing: 8
                 StSmallButton {
+                    objectName: "recordingFolderChange"
                     text: "Change"
                     ToolTip.visible: hovered
                     ToolTip.text: "Choose another folder for new recordings"
