@@ -391,9 +391,12 @@ void ShAppWiring::afterFirstFrame()
     // is up rather than before its first frame.
     FxTier::value();
     // The shortcuts, and with them the desktop's global keys: without X11 that is a blocking
-    // question to the desktop portal (up to 2 s), which the first frame need not wait for.
-    if (ShLaunch::done())
+    // question to the desktop portal (up to 2 s), which the first frame need not wait for. The
+    // status-area item joins the session bus, which can wait as well.
+    if (ShLaunch::done()) {
         StShortcutCenter::shared().start();
+        ShTray::shared().start();
+    }
 }
 
 void ShAppWiring::useEngine(QQmlEngine *engine)

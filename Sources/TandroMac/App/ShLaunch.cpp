@@ -9,7 +9,6 @@
 #include "ShSessionWatch.h"
 #include "ShShortcutActions.h"
 #include "ShThemeCenter.h"
-#include "ShTray.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ void ShLaunch::run()
     ShSessionWatch::shared().start(Api::notices());
     ShAreaEvents::shared().start();
     ShAppWiring::startAtLaunch();
-    ShTray::shared().start();
     ShMain::later(1.5, [] {
         if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->checkInstalled();

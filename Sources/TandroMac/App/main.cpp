@@ -18,7 +18,7 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlComponent>
@@ -62,8 +62,9 @@ int main(int argc, char *argv[])
 {
     // Before any thread: what each meeting frees goes back to the system, not to a thread's heap.
     ProcessMemory::shared().keepFreedSmall();
-    // The widgets application: the status-bar item's menu is a widget.
-    QApplication app(argc, argv);
+    // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
+    // widgets library is not loaded at all.
+    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));

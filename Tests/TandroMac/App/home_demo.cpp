@@ -9,7 +9,7 @@
 #include "HomeWorld.h"
 #include "ShHomeModel.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTextStream>
@@ -19,7 +19,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -56,5 +56,5 @@ int main(int argc, char *argv[])
     });
     const int seconds = args.size() > 1 ? args.at(1).toInt() : 300;
     QTimer::singleShot(std::max(1, seconds) * 1000, &app, &QCoreApplication::quit);
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
