@@ -370,6 +370,8 @@ cmd_test() {
     "$BUILD/bin/tandro-qml-check" "$ROOT/Sources"
     # The views take their colours from the theme.
     python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
+    # No program loads libraries from the folder it is started in.
+    python3 "$ROOT/cmake/check_search_paths.py" "$BUILD"
     local asan="$BUILD-sanitize" asan_build=""
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
         if [ ! -f "$asan/build.ninja" ] || [ "$(configured_node "$asan")" != "$NODE_BIN" ]; then
