@@ -226,6 +226,53 @@ private slots:
     }
 
     // In dark mode the bar and an open menu are drawn dark.
+    // A menu closed under the pointer, by Escape or by a click on its title, opens again with
+    // the next click on the title.
+    void titleReopensItsMenu_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("closed by Escape") << true;
+        QTest::newRow("closed by a click on the title") << false;
+    }
+    void titleReopensItsMenu()
+    {
+        QFETCH(bool, escape);
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                      QStringLiteral("reopen.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
+        QQuickItem *title = nullptr;
+        QObject *help = nullptr;
+        for (QObject *o : window->findChildren<QObject *>()) {
+            if (o->inherits("QQuickMenuBarItem") && o->property("text").toString() == u"Help")
+                title = qobject_cast<QQuickItem *>(o);
+            if (o->inherits("QQuickMenu") && o->property("title").toString() == u"Help")
+                help = o;
+        }
+        QVERIFY(title && help);
+        // As on a desktop with a mouse; the offscreen platform has no hover by default.
+        title->setProperty("hoverEnabled", true);
+        const QPoint at = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
+        QTest::mouseMove(window, at + QPoint(0, 150));
+        QTest::mouseMove(window, at);
+        QVERIFY(TestEnv::waitFor([&] { return title->property("hovered").toBool(); }));
+        const auto opened = [&] { return help->property("opened").toBool(); };
+        const auto closed = [&] { return !help->property("visible").toBool(); };
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QVERIFY2(TestEnv::waitFor(opened), qPrintable(QStringLiteral("round %1: not opened").arg(round)));
+            QVERIFY(title->property("hovered").toBool());
+            if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QVERIFY2(TestEnv::waitFor(closed), qPrintable(QStringLiteral("round %1: not closed").arg(round)));
+        }
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     void menusInDark()
     {
         ShThemeState::set(true, 0);

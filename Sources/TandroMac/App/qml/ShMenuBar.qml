@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.impl
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -40,6 +41,27 @@ MenuBar {
             implicitHeight: 40
             color: entry.down || entry.highlighted ? (bar.landing ? TdxRoles.landingMenuHighlight : ShMenuLook.barHighlight)
                                                   : "transparent"
+        }
+
+        // The bar keeps its "a menu is open" state when a menu closes by Escape while the pointer
+        // rests on the menu's title, so the next click on the title only closed what was closed.
+        // Escape is taken here instead: the title takes no input for the moment its menu closes,
+        // which has the bar let go of the menu.
+        Binding {
+            target: entry.menu
+            property: "closePolicy"
+            value: T.Popup.CloseOnPressOutside
+            when: entry.menu !== null
+        }
+        Shortcut {
+            sequence: "Escape"
+            enabled: entry.menu !== null && entry.menu.visible
+            onActivated: {
+                const was = entry.enabled
+                entry.enabled = false
+                entry.menu.close()
+                entry.enabled = was
+            }
         }
     }
 
