@@ -48,6 +48,20 @@ bool inView(QQuickView *view, QQuickItem *item)
     });
 }
 
+// Opens the settings window at a page's section and finds the named control there, shown
+// wholly inside the window.
+bool openAt(const QString &page, const QString &anchor, const QString &name, QQuickView *&view, QQuickItem *&item)
+{
+    StWindowController::openLater(page, anchor);
+    if (!TestEnv::waitFor([] { return StWindowController::shared().window() != nullptr; }))
+        return false;
+    view = StWindowController::shared().window();
+    if (!QTest::qWaitForWindowExposed(view))
+        return false;
+    item = waitShown(view->contentItem(), name);
+    return item && inView(view, item);
+}
+
 void closeSettings()
 {
     StWindowController::shared().close();
@@ -199,13 +213,9 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, cleared);
         SettingsStore::shared().remove(QStringLiteral("general.lastCleared"));
-        StWindowController::openLater(QStringLiteral("general"), QStringLiteral("appdata"));
-        QTRY_VERIFY(StWindowController::shared().window());
-        QQuickView *view = StWindowController::shared().window();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-        QQuickItem *button = waitShown(view->contentItem(), QStringLiteral("clearDataButton"));
-        QVERIFY(button);
-        QVERIFY(inView(view, button));
+        QQuickView *view = nullptr;
+        QQuickItem *button = nullptr;
+        QVERIFY(openAt(QStringLiteral("general"), QStringLiteral("appdata"), QStringLiteral("clearDataButton"), view, button));
         clickMiddle(view, button);
         QTRY_VERIFY(drawnInPopupLayer(view, QStringLiteral("Clear local app data")));
         QQuickItem *choice = nullptr;
@@ -233,13 +243,9 @@ private slots:
     void folderChooserOpensOverTheWindow()
     {
         const QString before = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {});
-        StWindowController::openLater(QStringLiteral("recording"), QString());
-        QTRY_VERIFY(StWindowController::shared().window());
-        QQuickView *view = StWindowController::shared().window();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-        QQuickItem *button = waitShown(view->contentItem(), QStringLiteral("recordingFolderChange"));
-        QVERIFY(button);
-        QVERIFY(inView(view, button));
+        QQuickView *view = nullptr;
+        QQuickItem *button = nullptr;
+        QVERIFY(openAt(QStringLiteral("recording"), QString(), QStringLiteral("recordingFolderChange"), view, button));
         // The click waits for the chooser's answer, so the chooser is looked for meanwhile.
         bool shown = false;
         QTimer look;
