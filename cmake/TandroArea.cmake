@@ -1,7 +1,9 @@
 # tandro_area(<target> URI <uri> [SOURCES ...] [QML_FILES ...] [LINKS ...] [IMPORTS ...] [DEFINES ...])
 # One area of the app: a static library that is also a QML module, whose folder is its public
 # include folder. LINKS names only libraries below it, so an include of an area above (or a
-# cycle between areas) does not compile.
+# cycle between areas) does not compile. IMPORTS names the modules its views import, for the QML
+# tools only: a module that re-exported them would have every file that imports it load them all
+# again, a tree of hundreds of imports before the first frame, so each view imports its own.
 function(tandro_area target)
     cmake_parse_arguments(A "" "URI" "SOURCES;QML_FILES;LINKS;IMPORTS;DEFINES" ${ARGN})
     string(REPLACE "." "/" dir "${A_URI}")
@@ -10,7 +12,7 @@ function(tandro_area target)
         list(APPEND extra QML_FILES ${A_QML_FILES})
     endif()
     if(A_IMPORTS)
-        list(APPEND extra IMPORTS ${A_IMPORTS})
+        list(APPEND extra DEPENDENCIES ${A_IMPORTS})
     endif()
     qt_add_library(${target} STATIC)
     qt_add_qml_module(${target}

@@ -18,6 +18,7 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,6 +30,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,24 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
             return found;
     return nullptr;
 }
+
+// Reads the desktop's font configuration and lists its fonts on a thread of its own while the
+// views load: the first text laid out would otherwise wait for it. The font database locks
+// itself, so a view that needs fonts sooner waits for this read rather than starting another.
+class FontsAhead
+{
+public:
+    FontsAhead()
+        : m_reader([] { QFontDatabase::families(); })
+    {
+    }
+    ~FontsAhead() { m_reader.join(); }
+    FontsAhead(const FontsAhead &) = delete;
+    FontsAhead &operator=(const FontsAhead &) = delete;
+
+private:
+    std::thread m_reader;
+};
 
 } // namespace
 
@@ -86,6 +106,7 @@ int main(int argc, char *argv[])
         ShShot::prepare(*shot);
     if (ShSingleInstance::handOffIfSecond(args))
         return 0;
+    const FontsAhead fontsAhead;
 
     ShAppWiring::install();
     // A plain engine: the application engine's file selector looked for "+selector" variants

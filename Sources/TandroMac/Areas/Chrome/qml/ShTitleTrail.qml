@@ -5,6 +5,7 @@ import Tandro.Desktop
 import Tandro.Home
 import Tandro.Search
 import Tandro.Services
+import Tandro.Auth
 import Tandro.Chrome
 
 // The signed-in title bar's trailing controls: create, the Activity Center bell, the calendar

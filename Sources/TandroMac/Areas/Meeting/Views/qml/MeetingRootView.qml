@@ -1,6 +1,7 @@
 import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.Core
 
 // The meeting window's content for one join: the root model's meeting objects, the screen of
 // the meeting's phase, the link to the window and the mini window while minimised.

@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.Meeting.Views
+import Tandro.Core
 
 // The meeting window: its own top-level window around the meeting's root view for one join.
 Window {
