@@ -9,6 +9,7 @@
 #include "FxCatalog.h"
 #include "FxEngine.h"
 #include "FxLib.h"
+#include "FxTestMedia.h"
 #include "FxVideoBg.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
@@ -48,20 +49,7 @@ bool makeClip(const QString &path)
                                 .arg(kH)
                                 .arg(path)
                                 .toUtf8();
-    GstElement *p = gst_parse_launch(desc.constData(), nullptr);
-    if (!p)
-        return false;
-    gst_element_set_state(p, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(p);
-    GstMessage *msg =
-        gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-    if (msg)
-        gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(p, GST_STATE_NULL);
-    gst_object_unref(p);
-    return ok;
+    return FxTestMedia::runToEnd(desc, 120);
 }
 
 VideoFrame cameraFrame()

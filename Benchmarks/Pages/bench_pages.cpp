@@ -5,6 +5,7 @@
 // <= 150 ms, a page of scrolling <= 16 ms per frame.
 
 #include "BenchLoad.h"
+#include "BenchRuns.h"
 #include "Api.h"
 #include "AppState.h"
 #include "PgChatModel.h"
@@ -172,10 +173,5 @@ int main(int argc, char **argv)
     view.setContent(QUrl(), &list, root);
     view.show();
 
-    benchmark::Initialize(&argc, argv);
-    tandro::bench::printLoad("before the runs");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tandro::bench::printLoad("after the runs");
-    return 0;
+    return tandro::bench::runBenchmarks(argc, argv);
 }

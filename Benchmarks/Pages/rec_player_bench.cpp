@@ -4,6 +4,7 @@
 
 #include "BenchHome.h"
 #include "BenchLoad.h"
+#include "BenchRuns.h"
 #include "Api.h"
 #include "AppState.h"
 #include "MediaPlayer.h"
@@ -148,10 +149,5 @@ int main(int argc, char **argv)
     if (!world.ready)
         return 1;
     g_world = &world;
-    benchmark::Initialize(&argc, argv);
-    tandro::bench::printLoad("before the runs");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tandro::bench::printLoad("after the runs");
-    return 0;
+    return tandro::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // remote operation applied to such a board through the store (target: 1 ms).
 
 #include "BenchLoad.h"
+#include "BenchRuns.h"
 #include "PgWb.h"
 #include "PgWbStore.h"
 
@@ -95,10 +96,5 @@ BENCHMARK(remoteOperation)->Arg(10000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    tandro::bench::printLoad("before the runs");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tandro::bench::printLoad("after the runs");
-    return 0;
+    return tandro::bench::runBenchmarks(argc, argv);
 }

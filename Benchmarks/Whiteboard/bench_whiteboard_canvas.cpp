@@ -2,6 +2,7 @@
 // panning (target <= 16 ms), a stroke's input to pixels (target <= one frame, 16 ms), and the
 // pictures of 100 boards drawn off the main thread (target <= 2 s).
 #include "BenchLoad.h"
+#include "BenchRuns.h"
 #include "TestEnv.h"
 
 #include "PgWbCanvasItem.h"
@@ -194,10 +195,5 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_BACKEND", "software");
     TestEnv::isolateHome();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    tandro::bench::printLoad("before the runs");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tandro::bench::printLoad("after the runs");
-    return 0;
+    return tandro::bench::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
+// A new demo service in s, started; false with the reason in error when it did not start.
+inline bool freshDemo(std::unique_ptr<TandroService> &s, QString *error)
+{
+    s = std::make_unique<TandroService>();
+    return startDemo(*s, error);
+}
+
 // The access token the login endpoint on `port` gives; empty when it refuses.
 inline QString loginToken(quint16 port, const QString &email, const QString &password)
 {

@@ -55,9 +55,8 @@ class TestServiceBoards : public QObject
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
         m_teacher = signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         m_student = signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
         QVERIFY(!m_teacher.isEmpty() && !m_student.isEmpty());

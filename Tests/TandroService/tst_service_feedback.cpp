@@ -17,9 +17,8 @@ class TestServiceFeedback : public QObject
 private slots:
     void init()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

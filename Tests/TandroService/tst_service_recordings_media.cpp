@@ -66,9 +66,8 @@ private slots:
 
     void init()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
         QVERIFY(ServiceRecordingsCloud::setMedia(*s, kRecording, clip));
         owner = loginToken(port(), QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
         QVERIFY(!owner.isEmpty());

@@ -115,9 +115,8 @@ private slots:
 
     void init()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
         s->setClock([] { return QDateTime(QDate(2027, 3, 20), QTime(12, 0), QTimeZone::utc()); });
         owner = RawHttp::json(s->port(), "POST", "/v1/auth/login",
                               {{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}})

@@ -46,9 +46,8 @@ class TestServiceTasks : public QObject
 private slots:
     void init()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
         owner = signIn("teacher@northfield.test", "teacher-demo-2026");
         student = signIn("student@northfield.test", "student-demo-2026");
         other = signIn("lena.fischer@northfield.test", "student-demo-2026");

@@ -18,9 +18,8 @@ class TestServiceUtility : public QObject
 private slots:
     void init()
     {
-        s = std::make_unique<TandroService>();
         QString error;
-        QVERIFY2(startDemo(*s, &error), qPrintable(error));
+        QVERIFY2(freshDemo(s, &error), qPrintable(error));
     }
     void cleanup() { s.reset(); }
 

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <memory>
+
 class ShellService
 {
 public:
@@ -24,6 +26,24 @@ public:
         }
         m_service.keepRequestLog();
         Api::setBase(m_service.baseUrl());
+        return true;
+    }
+
+    // One service for a whole run, as seeding is slow: started on the first call, and each later
+    // call gives the seeded content back (no faults, no logged requests, no student's own
+    // recordings or notes). False when it did not start.
+    static bool reuse(std::unique_ptr<ShellService> &shared)
+    {
+        if (!shared) {
+            shared = std::make_unique<ShellService>();
+            if (!shared->start())
+                return false;
+        }
+        TandroService &s = shared->service();
+        s.clearFaults();
+        s.clearRequests();
+        s.db().exec(QStringLiteral("DELETE FROM recordings WHERE ownerId LIKE 'u-student%'"));
+        s.db().exec(QStringLiteral("DELETE FROM notes WHERE ownerId LIKE 'u-student%'"));
         return true;
     }
 

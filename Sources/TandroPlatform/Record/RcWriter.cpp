@@ -1,14 +1,14 @@
 #include "RcWriter.h"
 #include "RcShared.h"
 
-#include <QFile>
-
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 namespace {
 
 using RcShared::ensureGst;
+using RcShared::launch;
+using RcShared::setSinkFile;
 
 QString describe(GstMessage *msg)
 {
@@ -57,22 +57,13 @@ std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s
             .arg(s.sampleRate)
             .arg(s.audioKbps * 1000)
             .arg(s.fragmentMs);
-    GError *err = nullptr;
-    GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
-    if (!pipeline || err) {
-        if (error)
-            *error = err ? QString::fromUtf8(err->message) : QStringLiteral("the recording pipeline could not be made");
-        g_clear_error(&err);
-        if (pipeline)
-            gst_object_unref(pipeline);
+    GstElement *pipeline = launch(desc, error, QStringLiteral("the recording pipeline could not be made"));
+    if (!pipeline)
         return nullptr;
-    }
     w->m_pipeline = pipeline;
     w->m_video = gst_bin_get_by_name(GST_BIN(pipeline), "v");
     w->m_audio = gst_bin_get_by_name(GST_BIN(pipeline), "a");
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(sink);
+    setSinkFile(pipeline, path);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !w->checkBus()) {
         if (error)
             *error = w->m_error.isEmpty() ? QStringLiteral("the recording file could not be opened") : w->m_error;

@@ -10,31 +10,16 @@
 #include "ShWindowGuard.h"
 #include "StatusItem.h"
 #include "TestEnv.h"
+#include "TraySteps.h"
 
 #include <QTest>
 #include <QWindow>
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
-void setExitToTray(const QVariant &value)
-{
-    SettingsStore::shared().set(QStringLiteral("general.exitToTray"),
-                                value.isValid() ? std::optional<QJsonValue>(value.toBool()) : std::nullopt);
-    settle();
-}
-
-MeetingJoin join()
-{
-    MeetingJoin j;
-    j.code = QStringLiteral("1234567890");
-    return j;
-}
+using TraySteps::join;
+using TraySteps::setExitToTray;
+using TraySteps::settle;
 
 } // namespace
 
@@ -61,11 +46,7 @@ private slots:
         m_desktop.settings = [this](const QString &page, const QString &) {
             m_settingsOpened.append(page);
         };
-        m_main = std::make_unique<QWindow>();
-        m_main->resize(700, 500);
-        m_main->show();
-        ShWindowGuard::shared().attach(m_main.get());
-        QVERIFY(TestEnv::waitFor([this] { return ShWindowGuard::shared().window() == m_main.get(); }));
+        QVERIFY(TraySteps::attachMain(m_main));
 
         ShAppWiring::wireTray();
         ShTray::shared().start();
@@ -76,12 +57,7 @@ private slots:
     {
         m_quits = 0;
         m_settingsOpened.clear();
-        m_item->shows = true;
-        AppState::shared().setRoute(AppRoute::home());
-        setExitToTray(QVariant());
-        ShTray::shared().show();
-        m_main->setWindowStates(Qt::WindowNoState);
-        QVERIFY(TestEnv::waitFor([this] { return mainShown(); }));
+        QVERIFY(TraySteps::reset(m_item, m_main.get()));
     }
 
     // "Settings" acts from the start: the settings window is the app's own, whatever other

@@ -58,6 +58,27 @@ inline bool hugePng(const QString &path, quint32 width, quint32 height)
     return true;
 }
 
+// Plays a pipeline that writes a file until its end; false on an error or past the timeout.
+inline bool runToEnd(const QByteArray &desc, int timeoutSeconds)
+{
+    GError *err = nullptr;
+    GstElement *p = gst_parse_launch(desc.constData(), &err);
+    g_clear_error(&err);
+    if (!p)
+        return false;
+    gst_element_set_state(p, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(p);
+    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(timeoutSeconds) * GST_SECOND,
+                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+    if (msg)
+        gst_message_unref(msg);
+    gst_object_unref(bus);
+    gst_element_set_state(p, GST_STATE_NULL);
+    gst_object_unref(p);
+    return ok;
+}
+
 // An H.264 clip in MP4 of `frames` frames of the test pattern at 30 fps; `raw` picks the
 // encoder's input format and the pattern (",format=I420" and "blue", say).
 inline bool clip(const QString &path, int width, int height, int frames, const QString &raw = QString(),
@@ -73,23 +94,7 @@ inline bool clip(const QString &path, int width, int height, int frames, const Q
                                 .arg(height)
                                 .arg(path, raw, pattern)
                                 .toUtf8();
-    GError *err = nullptr;
-    GstElement *p = gst_parse_launch(desc.constData(), &err);
-    if (!p) {
-        g_clear_error(&err);
-        return false;
-    }
-    gst_element_set_state(p, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(p);
-    GstMessage *msg =
-        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-    if (msg)
-        gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(p, GST_STATE_NULL);
-    gst_object_unref(p);
-    return ok;
+    return runToEnd(desc, 60);
 }
 
 } // namespace FxTestMedia

@@ -53,4 +53,19 @@ struct DataWorld : MeetingWorld
         ServiceMeetingJoin::setRoomLink(s, link);
         return true;
     }
+
+    // A guest who is not signed in, started and listed in sessions; the app's sign-in stays as it
+    // was for the others.
+    std::unique_ptr<MeetingSession> startGuest(const QString &name)
+    {
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        MeetingWorld::signOut();
+        auto guest = session(kOpenMeeting, false, {}, name);
+        guest->start();
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        sessions.push_back(guest.get());
+        return guest;
+    }
 };

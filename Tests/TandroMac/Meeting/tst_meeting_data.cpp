@@ -83,16 +83,7 @@ class TstMeetingData : public QObject
     // A guest who is not signed in; the app's sign-in stays as it was for the others.
     MeetingSession *startGuest(const QString &name, bool waitRoom = true)
     {
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = w->session(kOpenMeeting, false, {}, name);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
-        MeetingSession *raw = guest.get();
-        w->sessions.push_back(raw);
-        kept.push_back(std::move(guest));
+        MeetingSession *raw = kept.emplace_back(w->startGuest(name)).get();
         if (waitRoom && !QTest::qWaitFor([&] { return connected(*raw); }))
             return nullptr;
         return raw;

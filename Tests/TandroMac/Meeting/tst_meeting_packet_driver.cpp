@@ -126,16 +126,7 @@ class TstMeetingPacketDriver : public QObject
 
     MeetingSession *startGuest(const QString &name)
     {
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = w->session(kOpenMeeting, false, {}, name);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
-        MeetingSession *raw = guest.get();
-        w->sessions.push_back(raw);
-        kept.push_back(std::move(guest));
+        MeetingSession *raw = kept.emplace_back(w->startGuest(name)).get();
         return QTest::qWaitFor([&] { return connected(*raw); }, 20000) ? raw : nullptr;
     }
 

@@ -121,6 +121,13 @@ public:
     std::string why; // no mask can be made, for this reason
     std::atomic<int> asked{0};
     std::string noMask() const override { return why; }
+    // The person fills the middle half of the frame's width, top to bottom.
+    void middleHalf()
+    {
+        left = 0.25;
+        top = 0.0;
+        width = 0.5;
+    }
     void askAgain() override { ++asked; }
     bool sameFrame() const override { return same; }
     bool pacesItself() const override { return paces; }
@@ -165,6 +172,15 @@ private:
     int m_runs = 0;
     bool m_open = true;
 };
+
+// A plain red background picture in the folder; empty when it could not be written.
+QString redPicture(const QTemporaryDir &dir)
+{
+    QImage red(64, 36, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString path = dir.filePath(QStringLiteral("red.png"));
+    return red.save(path) ? path : QString();
+}
 
 void settings(std::initializer_list<std::pair<const char *, QJsonValue>> values)
 {
@@ -332,9 +348,7 @@ private slots:
         QVERIFY(spread(*before, 4, 4) < 60);
 
         TestMasks masks;
-        masks.left = 0.25;
-        masks.top = 0.0;
-        masks.width = 0.5;
+        masks.middleHalf();
         fx.setMaskSource(&masks);
         const auto after = fx.process(in);
         QVERIFY(after);
@@ -379,10 +393,8 @@ private slots:
     void pictureOutsideThePerson()
     {
         QTemporaryDir dir;
-        QImage red(64, 36, QImage::Format_RGB32);
-        red.fill(qRgb(255, 0, 0));
-        const QString path = dir.filePath(QStringLiteral("red.png"));
-        QVERIFY(red.save(path));
+        const QString path = redPicture(dir);
+        QVERIFY(!path.isEmpty());
         settings({{"bgMode", 2}, {"bgImage", path}});
         MtVideoFx fx;
         fx.sync(true);
@@ -395,9 +407,7 @@ private slots:
         QVERIFY(std::abs(int(pixel(*unmasked, 4, 4)[2]) - int(pixel(*unmasked, 4, 4)[1])) < 40);
 
         TestMasks masks;
-        masks.left = 0.25;
-        masks.top = 0.0;
-        masks.width = 0.5;
+        masks.middleHalf();
         fx.setMaskSource(&masks);
         const auto after = fx.process(in);
         QVERIFY(after);
@@ -430,18 +440,14 @@ private slots:
         QFETCH(QString, look);
         QFETCH(bool, grey);
         QTemporaryDir dir;
-        QImage red(64, 36, QImage::Format_RGB32);
-        red.fill(qRgb(255, 0, 0));
-        const QString path = dir.filePath(QStringLiteral("red.png"));
-        QVERIFY(red.save(path));
+        const QString path = redPicture(dir);
+        QVERIFY(!path.isEmpty());
         settings({{"bgMode", 2}, {"bgImage", path}, {"video.zoomFilter", look}});
         MtVideoFx fx;
         fx.sync(true);
         QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));
         TestMasks masks;
-        masks.left = 0.25;
-        masks.top = 0.0;
-        masks.width = 0.5;
+        masks.middleHalf();
         fx.setMaskSource(&masks);
         const VideoFrame in = checkerFrame(128, 72);
         std::vector<VideoFrame> held;

@@ -171,15 +171,7 @@ private slots:
 
     void init()
     {
-        // One service for the run (seeding is slow); each test starts from the seeded content.
-        if (!m_service) {
-            m_service = std::make_unique<ShellService>();
-            QVERIFY(m_service->start());
-        }
-        service().clearFaults();
-        service().clearRequests();
-        service().db().exec(QStringLiteral("DELETE FROM recordings WHERE ownerId LIKE 'u-student%'"));
-        service().db().exec(QStringLiteral("DELETE FROM notes WHERE ownerId LIKE 'u-student%'"));
+        QVERIFY(ShellService::reuse(m_service));
         for (const QString &key : kSettings)
             SettingsStore::shared().remove(key);
         m_now = QDateTime::currentDateTimeUtc();

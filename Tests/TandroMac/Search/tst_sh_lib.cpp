@@ -78,15 +78,7 @@ private slots:
     void init()
     {
         ShLib::shared().setHost(&m_host);
-        // One service for the run (seeding is slow); each test starts from the seeded content.
-        if (!m_service) {
-            m_service = std::make_unique<ShellService>();
-            QVERIFY(m_service->start());
-        }
-        service().clearFaults();
-        service().clearRequests();
-        service().db().exec(QStringLiteral("DELETE FROM recordings WHERE ownerId LIKE 'u-student%'"));
-        service().db().exec(QStringLiteral("DELETE FROM notes WHERE ownerId LIKE 'u-student%'"));
+        QVERIFY(ShellService::reuse(m_service));
         QVERIFY(!m_service->signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"))
                      .isEmpty());
         m_now = QDateTime::currentDateTimeUtc();

@@ -84,4 +84,12 @@ bool openClass(Seat &teacher, Seat &student, const SeatWorld &world, const QStri
     return admitTheWaiting(teacher, student, why);
 }
 
+bool openNewClass(std::unique_ptr<Seat> &teacher, std::unique_ptr<Seat> &student, const SeatWorld &world,
+                  QString *why)
+{
+    teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+    student = std::make_unique<Seat>(QStringLiteral("student"));
+    return openClass(*teacher, *student, world, QStringLiteral("Sam Student"), why);
+}
+
 } // namespace SeatClass

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class Seat;
 class SeatWorld;
 
@@ -32,5 +34,8 @@ bool admitTheWaiting(Seat &teacher, Seat &student, QString *why);
 // The whole start of a class: the signed-in teacher starts it, the student follows its link as
 // `name` and is let in. Both seats are started here; on failure `why` says what went wrong.
 bool openClass(Seat &teacher, Seat &student, const SeatWorld &world, const QString &name, QString *why);
+// New "teacher" and "student" seats, and the class opened with them, the student as Sam Student.
+bool openNewClass(std::unique_ptr<Seat> &teacher, std::unique_ptr<Seat> &student, const SeatWorld &world,
+                  QString *why);
 
 } // namespace SeatClass

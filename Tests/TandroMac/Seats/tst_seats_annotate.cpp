@@ -161,11 +161,8 @@ private slots:
     // The teacher starts the class and shares the screen; the student sees the share.
     void teacherSharesTheScreen()
     {
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QString why;
-        QVERIFY2(SeatClass::openClass(*m_teacher, *m_student, *m_world, QStringLiteral("Sam Student"), &why),
-                 qPrintable(why));
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));

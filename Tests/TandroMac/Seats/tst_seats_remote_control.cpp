@@ -226,11 +226,8 @@ private slots:
     // picker; the student's stage shows it.
     void teacherSharesTheScreen()
     {
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QString why;
-        QVERIFY2(SeatClass::openClass(*m_teacher, *m_student, *m_world, QStringLiteral("Sam Student"), &why),
-                 qPrintable(why));
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         QStringList screens;

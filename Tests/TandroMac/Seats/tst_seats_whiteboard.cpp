@@ -167,11 +167,8 @@ private slots:
         const QString id = created.value(QStringLiteral("id")).toString();
         QVERIFY(!id.isEmpty());
 
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QString why;
-        QVERIFY2(SeatClass::openClass(*m_teacher, *m_student, *m_world, QStringLiteral("Sam Student"), &why),
-                 qPrintable(why));
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
 
         // The teacher shares the board from the share menu.
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:share")));

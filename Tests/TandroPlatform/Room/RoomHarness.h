@@ -4,6 +4,8 @@
 
 #include "LiveKitRoom.h"
 #include "LkTestServer.h"
+#include "RemoteAudioTrack.h"
+#include "RemoteVideoTrack.h"
 #include "ServiceDb.h"
 #include "ServiceRoomApi.h"
 #include "ServiceRoomKeys.h"
@@ -99,6 +101,30 @@ public:
             if (!line.startsWith(prefix))
                 kept << line;
         return kept;
+    }
+};
+
+// Runs a room call to its end, the event loop turning meanwhile.
+template <typename T> T wait(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// Hooks a receiver's renderers to every track the member subscribes to.
+template <class Renderers> struct SubscribeInto : tandro::room::RoomDelegate
+{
+    Renderers *into;
+    explicit SubscribeInto(Renderers *r)
+        : into(r)
+    {
+    }
+    void trackSubscribed(tandro::room::RoomClient &, tandro::room::RemoteParticipant &,
+                         tandro::room::RemoteTrackPublication &, tandro::room::Track &track) override
+    {
+        if (auto *video = dynamic_cast<tandro::room::RemoteVideoTrack *>(&track))
+            video->addRenderer(into);
+        if (auto *audio = dynamic_cast<tandro::room::RemoteAudioTrack *>(&track))
+            audio->addRenderer(into);
     }
 };
 

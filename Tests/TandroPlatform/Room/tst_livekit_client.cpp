@@ -20,11 +20,6 @@ using namespace tandro::room;
 
 namespace {
 
-template <typename T> T wait(QCoro::Task<T> &&task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
 bool has(const RoomMember &m, const QString &line)
 {
     return m.log.data.contains(line);

@@ -23,11 +23,6 @@ Q_DECLARE_METATYPE(tandro::room::CryptorState)
 
 namespace {
 
-template <typename T> T wait(QCoro::Task<T> &&task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
 struct Received : VideoRenderer, AudioRenderer
 {
     std::atomic<int> frames{0};
@@ -44,21 +39,10 @@ struct Received : VideoRenderer, AudioRenderer
 };
 
 // Hooks the renderers to what arrives and keeps each sender's last cryptor state.
-struct Watch : RoomDelegate
+struct Watch : SubscribeInto<Received>
 {
-    Received *into;
     std::map<QString, CryptorState> states;
-    explicit Watch(Received *r)
-        : into(r)
-    {
-    }
-    void trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &track) override
-    {
-        if (auto *video = dynamic_cast<RemoteVideoTrack *>(&track))
-            video->addRenderer(into);
-        if (auto *audio = dynamic_cast<RemoteAudioTrack *>(&track))
-            audio->addRenderer(into);
-    }
+    using SubscribeInto::SubscribeInto;
     void trackEncryptionStateDidChange(RoomClient &, Participant &p, TrackPublication &, CryptorState s) override
     {
         states[p.identity()] = s;

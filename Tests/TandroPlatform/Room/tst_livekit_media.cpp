@@ -39,11 +39,6 @@ Q_DECLARE_METATYPE(tandro::room::VideoDimensions)
 
 namespace {
 
-template <typename T> T wait(QCoro::Task<T> &&task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
 // What reaches the receiver's renderers: frames with their size, blocks with their level.
 struct Received : VideoRenderer, AudioRenderer
 {
@@ -71,22 +66,7 @@ struct Received : VideoRenderer, AudioRenderer
     }
 };
 
-// Attaches the renderers to whatever the member subscribes to.
-struct Subscriber : RoomDelegate
-{
-    Received *into;
-    explicit Subscriber(Received *r)
-        : into(r)
-    {
-    }
-    void trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &track) override
-    {
-        if (auto *video = dynamic_cast<RemoteVideoTrack *>(&track))
-            video->addRenderer(into);
-        if (auto *audio = dynamic_cast<RemoteAudioTrack *>(&track))
-            audio->addRenderer(into);
-    }
-};
+using Subscriber = SubscribeInto<Received>;
 
 // Alice and bob in one room, what bob receives drawn into `got`. The renderer comes before the
 // rooms, so it outlives their media threads that draw into it.

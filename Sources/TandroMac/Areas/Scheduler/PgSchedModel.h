@@ -204,6 +204,9 @@ private:
     void setSaveNote(const QString &note);
     // Unsaved hours go out before the schedule list changes; false when the model went meanwhile.
     QCoro::Task<bool> savedFirst();
+    // The selected schedule once pending edits are saved; none when either fails.
+    QCoro::Task<std::optional<PgSchedSchedule>> savedCurrent();
+    void appendSelected(const QJsonObject &schedule);
     void applyPrefs();
     QJsonObject readPrefs();
     void fail(const QString &body, const QString &fallback);

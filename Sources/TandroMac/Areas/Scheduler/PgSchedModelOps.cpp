@@ -265,6 +265,22 @@ QCoro::Task<bool> PgSchedModel::savedFirst()
     co_return !self.isNull();
 }
 
+QCoro::Task<std::optional<PgSchedSchedule>> PgSchedModel::savedCurrent()
+{
+    const std::optional<PgSchedSchedule> c = current();
+    if (!c || !co_await savedFirst())
+        co_return std::nullopt;
+    co_return c;
+}
+
+// A schedule the service made: it is listed last and shown.
+void PgSchedModel::appendSelected(const QJsonObject &schedule)
+{
+    m_schedules.append(PgSchedK::parseSchedule(schedule));
+    m_sel = int(m_schedules.size()) - 1;
+    emit schedulesChanged();
+}
+
 QCoro::Task<void> PgSchedModel::createSchedule(QString name)
 {
     QPointer<PgSchedModel> self(this);
@@ -279,9 +295,7 @@ QCoro::Task<void> PgSchedModel::createSchedule(QString name)
         fail(answer.text(), QStringLiteral("The schedule could not be created."));
         co_return;
     }
-    m_schedules.append(PgSchedK::parseSchedule(o));
-    m_sel = int(m_schedules.size()) - 1;
-    emit schedulesChanged();
+    appendSelected(o);
     if (m_tab != 2)
         showTab(2);
 }
@@ -606,11 +620,9 @@ QCoro::Task<void> PgSchedModel::renameSchedule(QString name)
 
 QCoro::Task<void> PgSchedModel::duplicateSchedule()
 {
-    const std::optional<PgSchedSchedule> c = current();
-    if (!c)
-        co_return;
     QPointer<PgSchedModel> self(this);
-    if (!co_await savedFirst())
+    const std::optional<PgSchedSchedule> c = co_await savedCurrent();
+    if (!c)
         co_return;
     const QString path = kAvailabilityPath + c->id + QStringLiteral("/duplicate");
     const PgEnv answer = co_await PgApi::send(QStringLiteral("POST"), path, QJsonValue(QJsonObject()));
@@ -621,18 +633,14 @@ QCoro::Task<void> PgSchedModel::duplicateSchedule()
         fail(answer.text(), QStringLiteral("The schedule could not be duplicated."));
         co_return;
     }
-    m_schedules.append(PgSchedK::parseSchedule(o));
-    m_sel = int(m_schedules.size()) - 1;
-    emit schedulesChanged();
+    appendSelected(o);
 }
 
 QCoro::Task<void> PgSchedModel::setDefaultSchedule()
 {
-    const std::optional<PgSchedSchedule> c = current();
-    if (!c)
-        co_return;
     QPointer<PgSchedModel> self(this);
-    if (!co_await savedFirst())
+    const std::optional<PgSchedSchedule> c = co_await savedCurrent();
+    if (!c)
         co_return;
     const QJsonValue body(QJsonObject{{QStringLiteral("isDefault"), true}});
     const QString path = kAvailabilityPath + c->id;

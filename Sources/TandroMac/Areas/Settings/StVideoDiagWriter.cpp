@@ -1,29 +1,17 @@
 #include "StVideoDiagWriter.h"
 
+#include "RcShared.h"
 #include "VideoFrame.h"
-
-#include <QFile>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
-#include <mutex>
 #include <vector>
-
-namespace {
-
-void ensureGst()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
-
-} // namespace
 
 std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, bool nv12, int width, int height,
                                                            int bitsPerSecond, QString *error)
 {
-    ensureGst();
+    RcShared::ensureGst();
     if (width < 2 || height < 2) {
         if (error)
             *error = QStringLiteral("no picture size");
@@ -40,25 +28,16 @@ std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, 
                              .arg(width)
                              .arg(height)
                              .arg(std::max(1, bitsPerSecond / 1000));
-    GError *err = nullptr;
-    GstElement *pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
-    if (!pipeline || err) {
-        if (error)
-            *error = err ? QString::fromUtf8(err->message) : QStringLiteral("no pipeline");
-        g_clear_error(&err);
-        if (pipeline)
-            gst_object_unref(pipeline);
+    GstElement *pipeline = RcShared::launch(desc, error, QStringLiteral("no pipeline"));
+    if (!pipeline)
         return nullptr;
-    }
     std::unique_ptr<StVideoDiagWriter> w(new StVideoDiagWriter);
     w->m_pipeline = pipeline;
     w->m_nv12 = nv12;
     w->m_width = width;
     w->m_height = height;
     w->m_src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(sink);
+    RcShared::setSinkFile(pipeline, path);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !w->checkBus()) {
         if (error)
             *error = QStringLiteral("the file could not be opened");

@@ -7,9 +7,8 @@
 #include <QTransform>
 
 ShPathShape::ShPathShape(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ShArtItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void ShPathShape::setData(const QString &data)
@@ -85,16 +84,3 @@ QSGNode *ShPathShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                              [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
 }
 
-void ShPathShape::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void ShPathShape::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
-}

@@ -3,12 +3,13 @@
 // height / canvas height (a side of the canvas that is 0 is left unscaled), so a non-square
 // item stretches the artwork.
 
+#include "ShArtItem.h"
+
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickItem>
 #include <QSizeF>
 
-class ShPathShape : public QQuickItem
+class ShPathShape : public ShArtItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,8 +40,6 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void dataChanged();

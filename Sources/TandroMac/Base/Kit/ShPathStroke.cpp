@@ -9,9 +9,8 @@
 #include <algorithm>
 
 ShPathStroke::ShPathStroke(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ShArtItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 template <typename T> void ShPathStroke::put(T &field, const T &value)
@@ -93,16 +92,3 @@ QSGNode *ShPathStroke::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                              [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
 }
 
-void ShPathStroke::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void ShPathStroke::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
-}

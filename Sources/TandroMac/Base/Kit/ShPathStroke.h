@@ -3,11 +3,12 @@
 // its fills (stretched, or as a centred square), drawn with the given caps and joins. The line
 // width is in points, or in canvas units scaled with the art when `lineScales` is set.
 
+#include "ShArtItem.h"
+
 #include <QColor>
-#include <QQuickItem>
 #include <QSizeF>
 
-class ShPathStroke : public QQuickItem
+class ShPathStroke : public ShArtItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,8 +52,6 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void changed();

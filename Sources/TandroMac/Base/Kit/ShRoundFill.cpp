@@ -7,9 +7,8 @@
 #include <algorithm>
 
 ShRoundFill::ShRoundFill(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ShArtItem(parent)
 {
-    setFlag(ItemHasContents);
     connect(this, &ShRoundFill::changed, this, [this] { update(); });
 }
 
@@ -133,16 +132,3 @@ QSGNode *ShRoundFill::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                                  radius, drawItem);
 }
 
-void ShRoundFill::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void ShRoundFill::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
-}

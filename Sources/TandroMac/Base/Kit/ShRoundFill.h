@@ -2,15 +2,15 @@
 // A rounded rectangle filled with a colour or one of the theme's gradients, optionally
 // outlined inside its edge: the background of the shell's and pages' labels and bars.
 
+#include "ShArtItem.h"
 #include "TdxTheme.h"
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickItem>
 
 #include <optional>
 
-class ShRoundFill : public QQuickItem
+class ShRoundFill : public ShArtItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -60,8 +60,6 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void changed();

@@ -9,9 +9,8 @@
 #include <cmath>
 
 ShSymbol::ShSymbol(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ShArtItem(parent)
 {
-    setFlag(ItemHasContents);
     setImplicitSize(boxFor(m_size), boxFor(m_size));
 }
 
@@ -89,16 +88,3 @@ QSGNode *ShSymbol::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                              [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
 }
 
-void ShSymbol::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void ShSymbol::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
-}

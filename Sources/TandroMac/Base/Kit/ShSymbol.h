@@ -2,10 +2,11 @@
 // Draws one symbol of the app's icon set at a point size, the way a symbol font would: the
 // item is a square a little larger than the size, the drawing centred in it.
 
-#include <QColor>
-#include <QQuickItem>
+#include "ShArtItem.h"
 
-class ShSymbol : public QQuickItem
+#include <QColor>
+
+class ShSymbol : public ShArtItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,8 +40,6 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void nameChanged();
