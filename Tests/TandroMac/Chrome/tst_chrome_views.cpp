@@ -332,6 +332,12 @@ private slots:
         // The profile popover stays, its row showing the new presence.
         QVERIFY(isOpen(profile));
         QCOMPARE(named(root, QStringLiteral("presenceRow"))->property("text").toString(), QStringLiteral("Away"));
+        // Its dot is drawn in the presence's colour.
+        const auto dotColour = [&] {
+            QQuickItem *dot = named<QQuickItem>(named(root, QStringLiteral("presenceRow")), QStringLiteral("menuRowDot"));
+            return dot && dot->isVisible() && dot->width() > 0 ? dot->property("color").value<QColor>() : QColor();
+        };
+        QCOMPARE(dotColour(), ShHomeModel::presenceColor(1));
 
         // Do not disturb for two hours, from the duration list.
         QMetaObject::invokeMethod(named(root, QStringLiteral("presenceRow")), "activated");
@@ -355,6 +361,7 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("presence")).toInt(), 2);
         QVERIFY(TestEnv::waitFor([&] { return !isOpen(dnd) && !isOpen(presence); }));
         QVERIFY(isOpen(profile));
+        QCOMPARE(dotColour(), ShHomeModel::presenceColor(2));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -42,11 +42,13 @@ T.AbstractButton {
         spacing: root.m.spacing
 
         ShRoundFill {
+            objectName: "menuRowDot"
             visible: root.dot !== null
             implicitWidth: root.m.dot
             implicitHeight: root.m.dot
             radius: root.m.dot / 2
-            color: root.dot ?? "transparent"
+            // Not "dot ?? …": compiled, that turns a colour handed over from C++ transparent.
+            color: root.dot !== null ? root.dot : "transparent"
         }
 
         Text {
