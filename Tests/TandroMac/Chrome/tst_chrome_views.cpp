@@ -23,12 +23,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 
 namespace {
@@ -676,6 +678,50 @@ private slots:
         home.clearHint();
         QTRY_COMPARE(shownBars(), 0);
         home.navTo(0);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A rail item shows its "New" and count badges only while they are wanted, and they come
+    // and go with the values.
+    void railBadges()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tandro.Chrome\n"
+                          "ShRailItem { glyph: 0xE712; label: \"More\"; selected: false; ink: \"black\";"
+                          " selectedFill: \"white\" }",
+                          QUrl(QStringLiteral("qrc:/check/Rail.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(made.get());
+        // The texts shown under the item, but for its label.
+        std::function<void(QQuickItem *, QStringList &)> texts = [&](QQuickItem *under, QStringList &out) {
+            for (QQuickItem *child : under->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                if (child->inherits("QQuickText") && child->property("text").toString() != u"More")
+                    out.append(child->property("text").toString());
+                texts(child, out);
+            }
+        };
+        const auto shown = [&] {
+            QStringList out;
+            texts(item, out);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(shown(), QStringList());
+        item->setProperty("badgeNew", true);
+        QCOMPARE(shown(), QStringList{QStringLiteral("New")});
+        item->setProperty("count", QStringLiteral("3"));
+        QCOMPARE(shown(), (QStringList{QStringLiteral("3"), QStringLiteral("New")}));
+        item->setProperty("badgeNew", false);
+        QCOMPARE(shown(), QStringList{QStringLiteral("3")});
+        item->setProperty("count", QStringLiteral("12"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("12")});
+        item->setProperty("count", QString());
+        QCOMPARE(shown(), QStringList());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

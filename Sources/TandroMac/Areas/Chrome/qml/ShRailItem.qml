@@ -76,44 +76,50 @@ ShVeilButton {
                     size: 16.5
                     color: root.inkNow
                 }
-                Item {
-                    visible: root.badgeNew
+                // The badges are built only while shown: every rail item has both, and their
+                // texts' small sizes would each load a font of their own for the first frame.
+                Loader {
+                    active: root.badgeNew
                     x: 12
                     y: -9
-                    width: 29
-                    height: 16
-                    ShRoundFill {
-                        anchors.fill: parent
-                        radius: 8
-                        color: ShChromeLook.fixed(ShChromeLook.NewFill)
-                        edge: ShChromeLook.fixed(ShChromeLook.NewEdge)
-                        edgeWidth: 1
-                    }
-                    Text {
-                        anchors.centerIn: parent
-                        text: qsTr("New")
-                        font: TdxTheme.font(10)
-                        color: ShChromeLook.fixed(ShChromeLook.NewText)
+                    sourceComponent: Item {
+                        width: 29
+                        height: 16
+                        ShRoundFill {
+                            anchors.fill: parent
+                            radius: 8
+                            color: ShChromeLook.fixed(ShChromeLook.NewFill)
+                            edge: ShChromeLook.fixed(ShChromeLook.NewEdge)
+                            edgeWidth: 1
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            text: qsTr("New")
+                            font: TdxTheme.font(10)
+                            color: ShChromeLook.fixed(ShChromeLook.NewText)
+                        }
                     }
                 }
-                Item {
-                    objectName: "countBadge"
-                    visible: root.count.length > 0
+                Loader {
+                    active: root.count.length > 0
                     x: 10
                     y: -7
-                    width: Math.max(16, countText.implicitWidth + 8)
-                    height: 16
-                    ShRoundFill {
-                        anchors.fill: parent
-                        radius: 8
-                        color: ShChromeLook.fixed(ShChromeLook.CountFill)
-                    }
-                    Text {
-                        id: countText
-                        anchors.centerIn: parent
-                        text: root.count
-                        font: TdxTheme.font(10, Font.Bold)
-                        color: "white"
+                    sourceComponent: Item {
+                        objectName: "countBadge"
+                        width: Math.max(16, countText.implicitWidth + 8)
+                        height: 16
+                        ShRoundFill {
+                            anchors.fill: parent
+                            radius: 8
+                            color: ShChromeLook.fixed(ShChromeLook.CountFill)
+                        }
+                        Text {
+                            id: countText
+                            anchors.centerIn: parent
+                            text: root.count
+                            font: TdxTheme.font(10, Font.Bold)
+                            color: "white"
+                        }
                     }
                 }
             }
