@@ -100,15 +100,8 @@ class TestAppMeetingPanels : public QObject
     // A guest who is not signed in, on the test's own seat; the app stays signed in.
     MeetingSession *startGuest(const QString &name)
     {
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = m_world->session(kOpenMeeting, false, {}, name);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto guest = m_world->startGuest(name);
         MeetingSession *raw = guest.get();
-        m_world->sessions.push_back(raw);
         m_guests.push_back(std::move(guest));
         return raw;
     }
