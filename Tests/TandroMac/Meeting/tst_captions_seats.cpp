@@ -59,6 +59,21 @@ class TstCaptionsSeats : public QObject
         return w->clock.advanceUntil(done, fakeMs);
     }
 
+    // The seat's recogniser waits for the caption service: still waiting `waitMs` on, running
+    // `moreMs` after that.
+    void fallbackRunsAfter(Seat *seat, int waitMs, int moreMs)
+    {
+        QCOMPARE(seat->captions->lccFbState(), 1);
+        QVERIFY(!seat->captions->lccRunning());
+        w->clock.advance(waitMs);
+        seat->captions->lccSync();
+        QCOMPARE(seat->captions->lccFbState(), 1);
+        w->clock.advance(moreMs);
+        seat->captions->lccSync();
+        QCOMPARE(seat->captions->lccFbState(), 2);
+        QVERIFY(seat->captions->lccRunning());
+    }
+
     Seat *join(bool host, const QString &name)
     {
         seats.push_back(std::make_unique<Seat>(w->hub));
@@ -199,15 +214,9 @@ private slots:
         LogTail log;
 
         ada->captions->setOn(true);
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        QVERIFY(!ada->captions->lccRunning());
-        w->clock.advance(7900);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        w->clock.advance(200);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 2);
-        QVERIFY(ada->captions->lccRunning());
+        fallbackRunsAfter(ada, 7900, 200);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList running = log.lines().filter(QStringLiteral("local captions: running - "));
         QCOMPARE(running.size(), 1);
         QVERIFY(running.first().contains(QStringLiteral("no caption service in this Standard meeting")));
@@ -238,15 +247,9 @@ private slots:
 
         // The service speaks again: the recogniser yields at once and waits longer next time.
         ada->captions->onData(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        QVERIFY(!ada->captions->lccRunning());
-        w->clock.advance(11000);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        w->clock.advance(1100);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 2);
-        QVERIFY(ada->captions->lccRunning());
+        fallbackRunsAfter(ada, 11000, 1100);
+        if (QTest::currentTestFailed())
+            return;
 
         // Off: the recogniser stops.
         ada->captions->setOn(false);

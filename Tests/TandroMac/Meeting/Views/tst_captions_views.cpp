@@ -228,12 +228,7 @@ private slots:
     }
 
     // While sharing, the lines show in their own window, the newest two, kept out of the capture.
-    void shareWindow_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void shareWindow_data() { shotSample_data(); }
     void shareWindow()
     {
         QFETCH(bool, dark);
