@@ -10,6 +10,7 @@
 #include "MtMeetingMaker.h"
 #include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
+#include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TdxViewEngine.h"
@@ -18,6 +19,41 @@
 
 #include <memory>
 #include <optional>
+
+// The started stand-in `world` and tandro-room beside it; the room server reads the room keys
+// that the world's start writes. False when either did not start.
+inline bool startWithRoomServer(MeetingWorld &world, std::optional<LiveRoomServer> &roomServer)
+{
+    if (!world.start())
+        return false;
+    roomServer.emplace();
+    return roomServer->link(world);
+}
+
+// The app's loopback rooms are for screenshot mode; these runs never ask for them.
+struct NoLoopback : MtRoomFactory
+{
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
+};
+
+// The stand-in service and tandro-room, the sessions' rooms made by the app's own factory, and
+// the teacher signed in.
+struct AppRoomsWorld
+{
+    MeetingWorld world;
+    std::optional<LiveRoomServer> roomServer;
+    NoLoopback loopback;
+    std::optional<ShAppRooms> rooms;
+
+    bool start()
+    {
+        if (!startWithRoomServer(world, roomServer))
+            return false;
+        rooms.emplace(loopback);
+        world.rooms = &*rooms;
+        return !world.signInTeacher().isEmpty();
+    }
+};
 
 class AppMeeting
 {
@@ -34,11 +70,7 @@ public:
     // The stand-in service and tandro-room beside it; the world's sessions join on tandro-room.
     bool start()
     {
-        if (!world.start())
-            return false;
-        // The room server reads the room keys that the world's start writes.
-        roomServer.emplace();
-        if (!roomServer->link(world))
+        if (!startWithRoomServer(world, roomServer))
             return false;
         world.rooms = &live;
         return true;
