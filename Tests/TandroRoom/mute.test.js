@@ -25,6 +25,14 @@ function receivedOf(peer, kind) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Alice and bob, closed when the test ends.
+function lightPair(t) {
+    const alice = new LightParticipant(0);
+    const bob = new LightParticipant(1);
+    t.after(() => Promise.all([alice.close(), bob.close()]));
+    return { alice, bob };
+}
+
 // Alice and bob join with their clocks and pings kept going for the test; the mutes alice is
 // sent and the updates bob is sent, as they come.
 async function joinTicking(t, server, alice, bob) {
@@ -53,9 +61,7 @@ for (const c of cases) {
         const server = await startRoom();
         t.after(() => server.stop());
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
-        const alice = new LightParticipant(0);
-        const bob = new LightParticipant(1);
-        t.after(() => Promise.all([alice.close(), bob.close()]));
+        const { alice, bob } = lightPair(t);
         const { mutes, updates } = await joinTicking(t, server, alice, bob);
         const other = c.kind === 'audio' ? 'video' : 'audio';
         await until(() => receivedOf(bob, c.kind).packets > 20 && receivedOf(bob, other).packets > 20,
@@ -113,9 +119,7 @@ test('an unmuted microphone goes on in its publisher\'s time, the packets held b
         const server = await startRoom();
         t.after(() => server.stop());
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
-        const alice = new LightParticipant(0);
-        const bob = new LightParticipant(1);
-        t.after(() => Promise.all([alice.close(), bob.close()]));
+        const { alice, bob } = lightPair(t);
         // Alice's microphone writes each packet's own timestamp into its payload.
         const mic = { on: true, stale: false, seq: 7000, ts: 0 };
         const send = alice.send.bind(alice);

@@ -45,6 +45,19 @@ QStringList shown(const CaptionsController &c)
     return out;
 }
 
+// Into the seat's microphone tap: 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks.
+void speakATone(Seat &seat)
+{
+    tandro::room::AudioBlock block(1);
+    long n = 0;
+    for (int b = 0; b < 350; ++b) {
+        float *x = block.buffer().channel(0);
+        for (int i = 0; i < 480; ++i, ++n)
+            x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+        seat.audio.renderLocal(block.buffer());
+    }
+}
+
 } // namespace
 
 class TstCaptionsSeats : public QObject
@@ -166,15 +179,7 @@ private slots:
         CcLocalCaptions local(ada->audio);
         ada->captions->hearLocally(&local);
         QVERIFY2(local.start(QStringLiteral(CC_TEST_MODEL), QStringLiteral("en")), qPrintable(local.error()));
-        tandro::room::AudioBlock block(1);
-        long n = 0;
-        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
-            float *x = block.buffer().channel(0);
-            for (int i = 0; i < 480; ++i, ++n)
-                x[i] =
-                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
-            ada->audio.renderLocal(block.buffer());
-        }
+        speakATone(*ada);
         QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
         QVERIFY(pumpUntil([&] { return teacher->captions->lines().size() == 3; }, 10000));
         const CcLine heard = teacher->captions->lines().last();
@@ -225,15 +230,7 @@ private slots:
         ada->captions->tick();
         QCOMPARE(ada->captions->headNote(), QStringLiteral("Listening…  (on this device)"));
 
-        tandro::room::AudioBlock block(1);
-        long n = 0;
-        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
-            float *x = block.buffer().channel(0);
-            for (int i = 0; i < 480; ++i, ++n)
-                x[i] =
-                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
-            ada->audio.renderLocal(block.buffer());
-        }
+        speakATone(*ada);
         QVERIFY(QTest::qWaitFor([&] { return !ada->captions->lines().isEmpty(); }, 60000));
         QCOMPARE(ada->captions->lines().first().name, QStringLiteral("Ada"));
         QVERIFY(pumpUntil([&] { return !teacher->captions->lines().isEmpty(); }, 10000));
