@@ -258,13 +258,8 @@ private slots:
         m_world = std::make_unique<DataWorld>();
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        ShAppWiring::install();
         // The window's meeting on the test's clock, so the waiting list's poll is moved by hand.
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows, true);
     }
 
     void cleanup()
