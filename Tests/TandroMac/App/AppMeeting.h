@@ -20,16 +20,6 @@
 #include <memory>
 #include <optional>
 
-// The started stand-in `world` and tandro-room beside it; the room server reads the room keys
-// that the world's start writes. False when either did not start.
-inline bool startWithRoomServer(MeetingWorld &world, std::optional<LiveRoomServer> &roomServer)
-{
-    if (!world.start())
-        return false;
-    roomServer.emplace();
-    return roomServer->link(world);
-}
-
 // The app's loopback rooms are for screenshot mode; these runs never ask for them.
 struct NoLoopback : MtRoomFactory
 {
@@ -55,26 +45,13 @@ struct AppRoomsWorld
     }
 };
 
-class AppMeeting
+class AppMeeting : public LiveWorld
 {
 public:
-    MeetingWorld world;
-    std::optional<LiveRoomServer> roomServer;
-    LiveKitRooms live;
-
     AppMeeting() = default;
     AppMeeting(const AppMeeting &) = delete;
     AppMeeting &operator=(const AppMeeting &) = delete;
     ~AppMeeting() { close(); }
-
-    // The stand-in service and tandro-room beside it; the world's sessions join on tandro-room.
-    bool start()
-    {
-        if (!startWithRoomServer(world, roomServer))
-            return false;
-        world.rooms = &live;
-        return true;
-    }
 
     // The app's wiring and meeting windows. `audio`: the seats' device manager; the app's own
     // over the machine's devices when null, as main has it.

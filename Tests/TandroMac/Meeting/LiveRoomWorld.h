@@ -83,3 +83,29 @@ struct LiveRoomServer
     LkTestServer server;
     std::optional<ServiceRoomApi> api;
 };
+
+// The started stand-in `world` and tandro-room beside it; the room server reads the room keys
+// that the world's start writes. False when either did not start.
+inline bool startWithRoomServer(MeetingWorld &world, std::optional<LiveRoomServer> &roomServer)
+{
+    if (!world.start())
+        return false;
+    roomServer.emplace();
+    return roomServer->link(world);
+}
+
+// A stand-in world whose sessions join on tandro-room with the LiveKit room client.
+struct LiveWorld
+{
+    MeetingWorld world;
+    std::optional<LiveRoomServer> roomServer;
+    LiveKitRooms live;
+
+    bool start()
+    {
+        if (!startWithRoomServer(world, roomServer))
+            return false;
+        world.rooms = &live;
+        return true;
+    }
+};

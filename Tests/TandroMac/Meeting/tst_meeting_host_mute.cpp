@@ -67,12 +67,9 @@ private slots:
     void hostMuteTurnsTheStudentsMicrophoneOff()
     {
         QFETCH(bool, all);
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        LiveWorld live;
+        QVERIFY(live.start());
+        MeetingWorld &world = live.world;
 
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true);
