@@ -89,12 +89,18 @@ test('an addTrack flood is bounded: few tracks, small updates for the others, th
     }
 });
 
-test('a data flood from one participant is bounded and builds no backlog for the others', { timeout: 90000 }, async (t) => {
-    const server = await startRoom(['--departure-timeout', '1']);
-    t.after(() => server.stop());
+// Bob and carol in the room, closed when the test ends.
+async function bobAndCarol(t, server) {
     const bob = await DataPeer.join(server.url, await server.token('bob'));
     const carol = await DataPeer.join(server.url, await server.token('carol'));
     t.after(() => Promise.all([bob.close(), carol.close()]));
+    return { bob, carol };
+}
+
+test('a data flood from one participant is bounded and builds no backlog for the others', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--departure-timeout', '1']);
+    t.after(() => server.stop());
+    const { bob, carol } = await bobAndCarol(t, server);
     const probe = new LatencyProbe(bob, carol);
     const baseline = await probe.measure(1500);
 
@@ -126,9 +132,7 @@ test('a data flood from one participant is bounded and builds no backlog for the
 test('a burst of reliable packets past the budget arrives whole and in order', { timeout: 60000 }, async (t) => {
     const server = await startRoom(['--departure-timeout', '1']);
     t.after(() => server.stop());
-    const bob = await DataPeer.join(server.url, await server.token('bob'));
-    const carol = await DataPeer.join(server.url, await server.token('carol'));
-    t.after(() => Promise.all([bob.close(), carol.close()]));
+    const { bob, carol } = await bobAndCarol(t, server);
     // Twice the burst the budget saves up: the rest must wait its turn, not be dropped.
     const count = 400;
     for (let i = 0; i < count; i++) {
@@ -148,9 +152,7 @@ test('a burst of reliable packets past the budget arrives whole and in order', {
 test('a join storm leaves those in the room their latency', { timeout: 120000 }, async (t) => {
     const server = await startRoom();
     t.after(() => server.stop());
-    const bob = await DataPeer.join(server.url, await server.token('bob'));
-    const carol = await DataPeer.join(server.url, await server.token('carol'));
-    t.after(() => Promise.all([bob.close(), carol.close()]));
+    const { bob, carol } = await bobAndCarol(t, server);
     const probe = new LatencyProbe(bob, carol);
     const baseline = await probe.measure(1500);
 

@@ -3,12 +3,11 @@
 // tone), livekit-client in chromium (fake camera and microphone) and @livekit/rtc-node (a
 // generated picture and tone), through tandro-room: tandro decodes the others' video and hears
 // their audio above silence, and they decode and hear tandro's.
-const { spawn } = require('child_process');
-const readline = require('readline');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until, disconnectWithin, publishToneAndPicture } = require('./lib/harness');
+const { startRoom, until, disconnectWithin, publishToneAndPicture, measureSubscribed, spawnLkMedia, lkMediaPublished,
+    leaveLkMedia } = require('./lib/harness');
 const { Browser } = require('./lib/browser');
 
 class MediaClient {
@@ -20,22 +19,16 @@ class MediaClient {
     }
     async join(url, token) {
         const args = this.single ? [url, token, '--single'] : [url, token];
-        this.proc = spawn(process.env.TANDRO_LK_MEDIA, args, { stdio: ['pipe', 'pipe', 'pipe'] });
-        this.exited = new Promise((r) => this.proc.once('exit', r));
-        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
-        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
-        const published = await until(() => this.events.find((e) => e.event === 'published' || e.event === 'failed'),
-            'C++ publish', 30000);
+        spawnLkMedia(this, args);
+        const published = await lkMediaPublished(this);
         assert.equal(published.ok, true, `the C++ client could not publish: ${published.text}`);
     }
     media() {
         const last = this.events.filter((e) => e.event === 'media').pop();
         return last ? last.tracks : [];
     }
-    async leave() {
-        this.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
-        await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
-        this.proc.kill();
+    leave() {
+        return leaveLkMedia(this);
     }
 }
 
@@ -45,27 +38,7 @@ class NodeMedia {
         this.room = new rtc.Room();
         this.got = new Map(); // identity/kind → { count, width, peak }
         this.timers = [];
-        this.room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
-            const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
-            const entry = { count: 0, width: 0, peak: -127 };
-            this.got.set(key, entry);
-            void (async () => {
-                if (track.kind === rtc.TrackKind.KIND_VIDEO) {
-                    for await (const ev of new rtc.VideoStream(track)) {
-                        entry.count++;
-                        entry.width = ev.frame.width;
-                    }
-                } else {
-                    for await (const frame of new rtc.AudioStream(track, 48000, 1)) {
-                        let sum = 0;
-                        for (const v of frame.data) sum += v * v;
-                        const rms = Math.sqrt(sum / Math.max(1, frame.data.length));
-                        entry.count++;
-                        entry.peak = Math.max(entry.peak, rms > 0 ? 20 * Math.log10(rms / 32768) : -127);
-                    }
-                }
-            })().catch(() => undefined);
-        });
+        measureSubscribed(this.room, this.got);
     }
     async join(url, token) {
         await this.room.connect(url, token, { autoSubscribe: true });

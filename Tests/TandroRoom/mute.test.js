@@ -25,6 +25,30 @@ function receivedOf(peer, kind) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Alice and bob, closed when the test ends.
+function lightPair(t) {
+    const alice = new LightParticipant(0);
+    const bob = new LightParticipant(1);
+    t.after(() => Promise.all([alice.close(), bob.close()]));
+    return { alice, bob };
+}
+
+// Alice and bob join with their clocks and pings kept going for the test; the mutes alice is
+// sent and the updates bob is sent, as they come.
+async function joinTicking(t, server, alice, bob) {
+    const start = performance.now();
+    const clock = setInterval(() => { for (const p of [alice, bob]) p.tick(performance.now() - start); }, 5);
+    const pings = setInterval(() => { for (const p of [alice, bob]) p.ping(); }, 2000);
+    t.after(() => { clearInterval(clock); clearInterval(pings); });
+    const mutes = [];
+    alice.onOther = (m) => { if (m.case === 'mute') mutes.push(m.value); };
+    const updates = [];
+    bob.onOther = (m) => { if (m.case === 'update') updates.push(m.value); };
+    await alice.join(server.url, await server.token('alice'));
+    await bob.join(server.url, await server.token('bob'));
+    return { mutes, updates };
+}
+
 const cases = [
     { name: 'the microphone, muted by the server API', cid: 'mic', kind: 'audio', by: 'server' },
     { name: 'the microphone, muted by its publisher', cid: 'mic', kind: 'audio', by: 'self' },
@@ -37,19 +61,8 @@ for (const c of cases) {
         const server = await startRoom();
         t.after(() => server.stop());
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
-        const alice = new LightParticipant(0);
-        const bob = new LightParticipant(1);
-        t.after(() => Promise.all([alice.close(), bob.close()]));
-        const start = performance.now();
-        const clock = setInterval(() => { for (const p of [alice, bob]) p.tick(performance.now() - start); }, 5);
-        const pings = setInterval(() => { for (const p of [alice, bob]) p.ping(); }, 2000);
-        t.after(() => { clearInterval(clock); clearInterval(pings); });
-        const mutes = [];
-        alice.onOther = (m) => { if (m.case === 'mute') mutes.push(m.value); };
-        const updates = [];
-        bob.onOther = (m) => { if (m.case === 'update') updates.push(m.value); };
-        await alice.join(server.url, await server.token('alice'));
-        await bob.join(server.url, await server.token('bob'));
+        const { alice, bob } = lightPair(t);
+        const { mutes, updates } = await joinTicking(t, server, alice, bob);
         const other = c.kind === 'audio' ? 'video' : 'audio';
         await until(() => receivedOf(bob, c.kind).packets > 20 && receivedOf(bob, other).packets > 20,
             'alice\'s media at bob', 20000);
@@ -106,9 +119,7 @@ test('an unmuted microphone goes on in its publisher\'s time, the packets held b
         const server = await startRoom();
         t.after(() => server.stop());
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
-        const alice = new LightParticipant(0);
-        const bob = new LightParticipant(1);
-        t.after(() => Promise.all([alice.close(), bob.close()]));
+        const { alice, bob } = lightPair(t);
         // Alice's microphone writes each packet's own timestamp into its payload.
         const mic = { on: true, stale: false, seq: 7000, ts: 0 };
         const send = alice.send.bind(alice);
@@ -128,16 +139,7 @@ test('an unmuted microphone goes on in its publisher\'s time, the packets held b
         bob.onRtp = (kind, rtp) => {
             if (kind === 'audio' && rtp.payload.length === 90) offsets.push((rtp.header.timestamp - rtp.payload.readUInt32BE(0)) >>> 0);
         };
-        const start = performance.now();
-        const clock = setInterval(() => { for (const p of [alice, bob]) p.tick(performance.now() - start); }, 5);
-        const pings = setInterval(() => { for (const p of [alice, bob]) p.ping(); }, 2000);
-        t.after(() => { clearInterval(clock); clearInterval(pings); });
-        const mutes = [];
-        alice.onOther = (m) => { if (m.case === 'mute') mutes.push(m.value); };
-        const updates = [];
-        bob.onOther = (m) => { if (m.case === 'update') updates.push(m.value); };
-        await alice.join(server.url, await server.token('alice'));
-        await bob.join(server.url, await server.token('bob'));
+        const { mutes, updates } = await joinTicking(t, server, alice, bob);
         await until(() => offsets.length > 20, 'alice\'s microphone at bob', 20000);
         const sid = alice.trackSids.mic;
         const toldBob = (muted, what) => until(() => updates.some((u) => u.participants.some((p) => p.identity === 'alice'

@@ -84,8 +84,9 @@ function frames(room) {
     return got;
 }
 
-test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 90000 }, async (t) => {
-    const server = await startRoom(['--no-v1']);
+// Two rtc-node rooms for the test; when it ends, the intervals in `timers` stop, both rooms leave
+// and then `closeRest` runs.
+function senderAndReceiver(t, closeRest) {
     const sender = new rtc.Room();
     const receiver = new rtc.Room();
     const timers = [];
@@ -93,17 +94,29 @@ test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 9
         for (const x of timers) clearInterval(x);
         await disconnectWithin(sender);
         await disconnectWithin(receiver);
-        await server.stop();
+        await closeRest();
     });
-    const got = frames(receiver);
-    await receiver.connect(server.url, await server.token('receiver'), { autoSubscribe: true });
-    await sender.connect(server.url, await server.token('sender'), { autoSubscribe: true });
+    return { sender, receiver, timers };
+}
+
+// A steady tone and a flat 160x120 picture, fed by intervals added to `timers`.
+function fedSources(timers) {
     const audio = new rtc.AudioSource(48000, 1);
     const video = new rtc.VideoSource(160, 120);
     timers.push(setInterval(() => void audio.captureFrame(new rtc.AudioFrame(new Int16Array(480).fill(3000), 48000, 1, 480))
         .catch(() => undefined), 10));
     timers.push(setInterval(() => video.captureFrame(new rtc.VideoFrame(new Uint8Array(160 * 120 * 4).fill(90), 160, 120,
         rtc.VideoBufferType.RGBA)), 66));
+    return { audio, video };
+}
+
+test('rtc-node publishes its microphone, then its camera, on /rtc', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--no-v1']);
+    const { sender, receiver, timers } = senderAndReceiver(t, () => server.stop());
+    const got = frames(receiver);
+    await receiver.connect(server.url, await server.token('receiver'), { autoSubscribe: true });
+    await sender.connect(server.url, await server.token('sender'), { autoSubscribe: true });
+    const { audio, video } = fedSources(timers);
     await sender.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('mic', audio),
         new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
     await until(() => got.get('sender/audio') > 10, 'the microphone arrives', 20000);
@@ -121,13 +134,7 @@ for (const slow of ['receiver', 'sender']) {
         { timeout: 90000 }, async (t) => {
             const server = await startRoom();
             const relay = await slowOfferRelay(server.port, 3000);
-            const sender = new rtc.Room();
-            const receiver = new rtc.Room();
-            const timers = [];
-            t.after(async () => {
-                for (const x of timers) clearInterval(x);
-                await disconnectWithin(sender);
-                await disconnectWithin(receiver);
+            const { sender, receiver, timers } = senderAndReceiver(t, async () => {
                 relay.close();
                 await server.stop();
             });
@@ -137,12 +144,7 @@ for (const slow of ['receiver', 'sender']) {
             await sender.connect(url('sender'), await server.token('sender'), { autoSubscribe: true });
             assert.match(server.log, /receiver joined as PA_\w+ \(v1\)/);
             assert.match(server.log, /sender joined as PA_\w+ \(v1\)/);
-            const audio = new rtc.AudioSource(48000, 1);
-            const video = new rtc.VideoSource(160, 120);
-            timers.push(setInterval(() => void audio.captureFrame(new rtc.AudioFrame(new Int16Array(480).fill(3000), 48000, 1, 480))
-                .catch(() => undefined), 10));
-            timers.push(setInterval(() => video.captureFrame(new rtc.VideoFrame(new Uint8Array(160 * 120 * 4).fill(90), 160, 120,
-                rtc.VideoBufferType.RGBA)), 66));
+            const { audio, video } = fedSources(timers);
             const offers = relay.offers;
             await sender.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('mic', audio),
                 new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));

@@ -3,12 +3,10 @@
 // tandro-room to rtc-node, tandro's room client and another page: the picture comes soon after
 // the camera is turned on, keeps coming when the browser switches its top layers off, and a
 // subscriber that asks for the low layer gets the low layer's size.
-const { spawn } = require('child_process');
-const readline = require('readline');
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until, disconnectWithin } = require('./lib/harness');
+const { startRoom, until, disconnectWithin, spawnLkMedia, lkMediaPublished } = require('./lib/harness');
 const { Browser } = require('./lib/browser');
 
 // Generous against load; the figure itself is printed. The top layer alone took about 5 s.
@@ -46,12 +44,8 @@ class MediaClient {
         this.events = [];
     }
     async join(url, token) {
-        this.proc = spawn(process.env.TANDRO_LK_MEDIA, [url, token], { stdio: ['pipe', 'pipe', 'pipe'] });
-        this.exited = new Promise((r) => this.proc.once('exit', r));
-        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
-        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
-        const published = await until(() => this.events.find((e) => e.event === 'published' || e.event === 'failed'),
-            'C++ publish', 30000);
+        spawnLkMedia(this, [url, token]);
+        const published = await lkMediaPublished(this);
         assert.equal(published.ok, true, `the C++ client could not publish: ${published.text}`);
     }
     video(identity) {

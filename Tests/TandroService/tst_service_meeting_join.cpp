@@ -31,6 +31,16 @@ QJsonObject claimsOf(const QString &jwt)
         .object();
 }
 
+// A second academy that the teacher also belongs to, with an owner of its own.
+bool addSecondAcademy(ServiceDb &db)
+{
+    return db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-second', 'Second')")) &&
+           db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-owner2', "
+                                  "'owner@second.test', 'Other Owner', 'org-second')")) &&
+           db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-owner2', "
+                                  "'org-second', 'OWNER'), ('u-teacher1', 'org-second', 'TEACHER')"));
+}
+
 } // namespace
 
 class TestServiceMeetingJoin : public QObject
@@ -247,13 +257,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
         QFETCH(int, ownStatus);
-        // A second academy that the teacher also belongs to, with an owner of its own.
-        ServiceDb &db = s->db();
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-second', 'Second')")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-owner2', "
-                                       "'owner@second.test', 'Other Owner', 'org-second')")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-owner2', "
-                                       "'org-second', 'OWNER'), ('u-teacher1', 'org-second', 'TEACHER')")));
+        QVERIFY(addSecondAcademy(s->db()));
         const QString other = s->createSession(QStringLiteral("u-owner2"));
         const QString owner = s->createSession(QStringLiteral("u-owner"));
 
@@ -373,12 +377,7 @@ private slots:
         QFETCH(QString, who);
         QFETCH(QString, meetingId);
         QFETCH(int, status);
-        ServiceDb &db = s->db();
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO orgs (id, name) VALUES ('org-second', 'Second')")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (id, email, name, activeOrg) VALUES ('u-owner2', "
-                                       "'owner@second.test', 'Other Owner', 'org-second')")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES ('u-owner2', "
-                                       "'org-second', 'OWNER'), ('u-teacher1', 'org-second', 'TEACHER')")));
+        QVERIFY(addSecondAcademy(s->db()));
         const QString token = who == "teacher"   ? teacher
                               : who == "student" ? student
                               : who == "other"   ? s->createSession(QStringLiteral("u-owner2"))

@@ -4,11 +4,33 @@
 #include <QByteArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QColor>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QSize>
 #include <QTest>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
+#include <optional>
+
+// `source` loaded in a new `view` with the app's modules on its import path, `properties` set
+// before it loads and its root item kept at the view's `size`; not shown yet. True when it
+// loaded.
+inline bool loadAppView(std::unique_ptr<QQuickView> &view, const QUrl &source, const QVariantMap &properties,
+                        QSize size, std::optional<QColor> color = std::nullopt)
+{
+    view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setInitialProperties(properties);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    if (color)
+        view->setColor(*color);
+    view->setSource(source);
+    return view->status() == QQuickView::Ready;
+}
 
 class QmlWindow
 {

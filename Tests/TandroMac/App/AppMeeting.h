@@ -10,6 +10,7 @@
 #include "MtMeetingMaker.h"
 #include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
+#include "ShAppRooms.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TdxViewEngine.h"
@@ -19,30 +20,38 @@
 #include <memory>
 #include <optional>
 
-class AppMeeting
+// The app's loopback rooms are for screenshot mode; these runs never ask for them.
+struct NoLoopback : MtRoomFactory
 {
-public:
+    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
+};
+
+// The stand-in service and tandro-room, the sessions' rooms made by the app's own factory, and
+// the teacher signed in.
+struct AppRoomsWorld
+{
     MeetingWorld world;
     std::optional<LiveRoomServer> roomServer;
-    LiveKitRooms live;
+    NoLoopback loopback;
+    std::optional<ShAppRooms> rooms;
 
+    bool start()
+    {
+        if (!startWithRoomServer(world, roomServer))
+            return false;
+        rooms.emplace(loopback);
+        world.rooms = &*rooms;
+        return !world.signInTeacher().isEmpty();
+    }
+};
+
+class AppMeeting : public LiveWorld
+{
+public:
     AppMeeting() = default;
     AppMeeting(const AppMeeting &) = delete;
     AppMeeting &operator=(const AppMeeting &) = delete;
     ~AppMeeting() { close(); }
-
-    // The stand-in service and tandro-room beside it; the world's sessions join on tandro-room.
-    bool start()
-    {
-        if (!world.start())
-            return false;
-        // The room server reads the room keys that the world's start writes.
-        roomServer.emplace();
-        if (!roomServer->link(world))
-            return false;
-        world.rooms = &live;
-        return true;
-    }
 
     // The app's wiring and meeting windows. `audio`: the seats' device manager; the app's own
     // over the machine's devices when null, as main has it.

@@ -17,12 +17,14 @@
 #include <memory>
 
 // The app's wiring, and `maker` and `windows` for the meetings on `world`'s rooms, their QML in
-// `engine`; the app's live-meeting state started on them.
+// `engine`; the app's live-meeting state started on them. `onWorldClock`: the meetings run on the
+// world's clock, which the test moves by hand.
 inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_ptr<MtMeetingMaker> &maker,
-                           std::unique_ptr<MtMeetingWindows> &windows)
+                           std::unique_ptr<MtMeetingWindows> &windows, bool onWorldClock = false)
 {
     ShAppWiring::install();
-    maker = std::make_unique<MtMeetingMaker>(*world.rooms, &world.audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    maker = std::make_unique<MtMeetingMaker>(*world.rooms, &world.audio, onWorldClock ? &world.clock : nullptr, nullptr,
+                                             &ShAreaLinks::meetingLink());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     windows = std::make_unique<MtMeetingWindows>(*maker, &engine);
     ShLive::shared().setWindows(windows.get());

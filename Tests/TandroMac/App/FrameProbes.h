@@ -15,8 +15,9 @@
 #include <cstring>
 #include <mutex>
 
-// The person: a box in the middle third of the frame, from a fifth of the way down.
-class BoxPerson final : public MtMaskSource
+// A mask of its own for each frame, a quarter of its size: the cells `person` picks are the
+// person, the rest background.
+class DrawnPerson : public MtMaskSource
 {
 public:
     bool sameFrame() const override { return true; }
@@ -26,11 +27,22 @@ public:
         m.width = w / 4;
         m.height = h / 4;
         m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = m.height / 5; y < m.height; ++y)
-            for (int x = m.width / 3; x < 2 * m.width / 3; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
+        for (int y = 0; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x)
+                if (person(x, y, m.width, m.height))
+                    m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
         return m;
     }
+
+protected:
+    virtual bool person(int x, int y, int w, int h) const = 0;
+};
+
+// The person: a box in the middle third of the frame, from a fifth of the way down.
+class BoxPerson final : public DrawnPerson
+{
+protected:
+    bool person(int x, int y, int w, int h) const override { return y >= h / 5 && x >= w / 3 && x < 2 * w / 3; }
 };
 
 // Mean Y, Cb, Cr of a block of the newest received frame, in fractions of the frame.

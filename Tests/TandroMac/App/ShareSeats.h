@@ -75,6 +75,20 @@ inline std::shared_ptr<tandro::room::VideoTrack> screenTrackOf(MeetingSession &v
     return nullptr;
 }
 
+// How wide the shared screen `viewer` receives is, once three of its pictures came; -1 without a
+// screen track or pictures.
+inline int screenWidthAt(MeetingSession &viewer)
+{
+    const auto track = screenTrackOf(viewer);
+    if (!track)
+        return -1;
+    FrameWatch watch;
+    track->addRenderer(&watch);
+    const bool came = TestEnv::waitFor([&] { return watch.frames() >= 3; }, 15000);
+    track->removeRenderer(&watch);
+    return came ? watch.width() : -1;
+}
+
 // The teacher's meeting window through the route, and `viewer` a second seat in the same room;
 // the teacher's share controller once both are in, else null.
 inline ShareController *openShareMeeting(MeetingWorld &world, std::unique_ptr<MeetingSession> &viewer)

@@ -4,6 +4,7 @@
 
 #include "Api.h"
 #include "ShHomeModel.h"
+#include "QmlWindow.h"
 #include "ShellService.h"
 
 #include <QCoroTask>
@@ -38,13 +39,8 @@ inline bool shellSignsIn(ShellService &service, const QString &email, const QStr
 // shows.
 inline bool showSignedInShell(std::unique_ptr<QQuickView> &view, QSize size, bool activate)
 {
-    view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view->setInitialProperties({{QStringLiteral("signedIn"), true}});
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(size);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
-    if (view->status() != QQuickView::Ready)
+    if (!loadAppView(view, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")),
+                     {{QStringLiteral("signedIn"), true}}, size))
         return false;
     view->show();
     if (activate)

@@ -44,6 +44,16 @@ namespace {
 
 const QString kPage = QStringLiteral("qrc:/qt/qml/Tandro/Chat/qml/ChatPageView.qml");
 
+// The chat page in `view` at the size the page is tried at.
+void showPage(QQuickView &view)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(900, 600);
+    view.setSource(QUrl(kPage));
+    view.show();
+}
+
 // What a desktop's notification server would be asked; it shows nothing.
 class FakeNotifications : public QObject
 {
@@ -99,11 +109,7 @@ public:
         AppState::shared().setToken(m_token);
         AppState::shared().setRoute(AppRoute::home());
         ShAppWiring::install();
-        m_view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view.setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view.resize(900, 600);
-        m_view.setSource(QUrl(kPage));
-        m_view.show();
+        showPage(m_view);
         m_in = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &m_view);
         QObject::connect(m_in, &QSocketNotifier::activated, &m_view, [this] { readCommand(); });
         PgChatModel &m = PgChatModel::shared();
@@ -309,11 +315,7 @@ private slots:
     void aClickOpensTheConversationAndReadingDropsTheBadges()
     {
         QQuickView page;
-        page.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        page.setResizeMode(QQuickView::SizeRootObjectToView);
-        page.resize(900, 600);
-        page.setSource(QUrl(kPage));
-        page.show();
+        showPage(page);
         page.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         uint dmNote = 0;
@@ -436,11 +438,7 @@ private slots:
     void theListsTakeTheKeys()
     {
         QQuickView page;
-        page.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        page.setResizeMode(QQuickView::SizeRootObjectToView);
-        page.resize(900, 600);
-        page.setSource(QUrl(kPage));
-        page.show();
+        showPage(page);
         page.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         PgChatModel &m = PgChatModel::shared();

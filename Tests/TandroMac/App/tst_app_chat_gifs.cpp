@@ -96,13 +96,7 @@ private slots:
             ShThemeState::set(false, 0);
         });
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host); }, 20000));
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto bea = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        bea->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto bea = app.world.startGuest(QStringLiteral("Bea"));
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 20000));
 
         // The picker opens on what is trending, its previews loaded from the stand-in.

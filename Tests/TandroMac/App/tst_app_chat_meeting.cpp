@@ -98,13 +98,7 @@ private slots:
         MeetingSession *host = AppMeeting::opens(AppMeeting::hostJoin(QStringLiteral("Daniel Okafor")));
         QVERIFY(host);
         QVERIFY(TestEnv::waitFor([&] { return host->inRoom() && connected(*host); }, 20000));
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto bea = app.world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        bea->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto bea = app.world.startGuest(QStringLiteral("Bea"));
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 20000));
 
         // Now it is live.

@@ -2,6 +2,7 @@
 // media set-up that start-up leaves until then (GStreamer, the media connections' certificate)
 // is still under way on its pool thread while the first join builds its own peer. Through the
 // app's own room clients against tandro-room and the stand-in service.
+#include "AppMeeting.h"
 #include "FakeMediaMain.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
@@ -16,12 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// The app's loopback rooms are for screenshot mode; this run never asks for them.
-struct NoLoopback : MtRoomFactory
-{
-    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
-};
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
 {
@@ -47,14 +42,9 @@ private slots:
     // who joins after sees the host's camera.
     void joinRightAfterTheFirstFrame()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        NoLoopback loopback;
-        ShAppRooms rooms(loopback);
-        world.rooms = &rooms;
-        QVERIFY(!world.signInTeacher().isEmpty());
+        AppRoomsWorld app;
+        QVERIFY(app.start());
+        MeetingWorld &world = app.world;
 
         ShAppWiring::install();
         // What main runs once the first usable frame is on screen; the join does not wait for it.

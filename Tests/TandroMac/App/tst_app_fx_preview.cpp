@@ -29,21 +29,10 @@ using namespace tandro::room;
 namespace {
 
 // For the page's processor: everything left of the last quarter is the person.
-class WidePerson final : public MtMaskSource
+class WidePerson final : public DrawnPerson
 {
-public:
-    bool sameFrame() const override { return true; }
-    std::optional<MtPersonMask> run(const uint8_t *, int w, int h, int) override
-    {
-        MtPersonMask m;
-        m.width = w / 4;
-        m.height = h / 4;
-        m.bytes.assign(size_t(m.width) * size_t(m.height), 0);
-        for (int y = 0; y < m.height; ++y)
-            for (int x = 0; x < 3 * m.width / 4; ++x)
-                m.bytes[size_t(y) * size_t(m.width) + size_t(x)] = 255;
-        return m;
-    }
+protected:
+    bool person(int x, int, int w, int) const override { return x < 3 * w / 4; }
 };
 
 // Mean Cb and Cr left of the person in each received frame; counts the frames whose colour there

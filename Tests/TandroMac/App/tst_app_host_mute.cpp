@@ -16,28 +16,7 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <atomic>
-
 using namespace tandro::room;
-
-namespace {
-
-// Audio blocks the host decoded of the student's microphone.
-struct Blocks : AudioRenderer
-{
-    void render(const AudioBuffer &) override { ++count; }
-    std::atomic<int> count{0};
-};
-
-std::shared_ptr<RemoteTrackPublication> microphoneOf(MeetingSession &s, const QString &identity)
-{
-    for (const auto &p : s.room()->remoteParticipants())
-        if (p->identity() == identity)
-            return std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstPublication(TrackSource::Microphone));
-    return nullptr;
-}
-
-} // namespace
 
 class TestAppHostMute : public QObject
 {
@@ -86,16 +65,9 @@ private slots:
         QVERIFY2(audio, qPrintable(ui.error()));
         QCOMPARE(audio->property("tip").toString(), QStringLiteral("Mute my audio"));
 
-        Blocks heard;
-        std::shared_ptr<RemoteTrackPublication> pub;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                pub = microphoneOf(*host, id);
-                return pub && pub->isSubscribed() && pub->audioTrack() && !pub->isMuted();
-            },
-            20000));
-        pub->audioTrack()->addRenderer(&heard);
-        QVERIFY(TestEnv::waitFor([&] { return heard.count > 50; }, 20000));
+        DecodedBlocks heard;
+        const auto pub = hearMicrophone(*host, id, heard);
+        QVERIFY(pub);
 
         // The host's call, as the host's app makes it.
         QCOMPARE(app.world.hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/") +

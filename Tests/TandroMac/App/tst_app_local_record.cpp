@@ -2,6 +2,7 @@
 // host of a two-party meeting on tandro-room and the stand-in service records from the meeting's
 // record control while the guest joins and leaves, stops, and the finished file plays with its
 // streams and is listed by the Recordings page's local pane.
+#include "AppMeeting.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
 #include "UiDriver.h"
@@ -46,11 +47,6 @@
 
 namespace {
 
-struct NoLoopback : MtRoomFactory
-{
-    std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override { return nullptr; }
-};
-
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
     MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host,
@@ -80,25 +76,13 @@ void watchScenes(RcLocalRecorder &r, int ms, QSet<QString> &seen)
 }
 
 // The stand-in service and tandro-room with the app's wiring, and a host in the meeting.
-struct HostInMeeting
+struct HostInMeeting : AppRoomsWorld
 {
-    MeetingWorld world;
-    // Made once the service has written the room keys it reads.
-    std::optional<LiveRoomServer> roomServer;
-    NoLoopback loopback;
-    std::optional<ShAppRooms> rooms;
     std::unique_ptr<MeetingSession> host;
 
     bool start()
     {
-        if (!world.start())
-            return false;
-        roomServer.emplace();
-        if (!roomServer->link(world))
-            return false;
-        rooms.emplace(loopback);
-        world.rooms = &*rooms;
-        if (world.signInTeacher().isEmpty())
+        if (!AppRoomsWorld::start())
             return false;
         ShAppWiring::install();
         host = seat(world, true);
@@ -124,18 +108,13 @@ private slots:
     void recordFromTheMoreMenu()
     {
         LogTail log;
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        NoLoopback loopback;
-        ShAppRooms rooms(loopback);
-        world.rooms = &rooms;
-        QVERIFY(!world.signInTeacher().isEmpty());
+        AppRoomsWorld app;
+        QVERIFY(app.start());
+        MeetingWorld &world = app.world;
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(*app.rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
@@ -155,13 +134,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return (host = MeetingSession::current()) && host->inRoom() && connected(*host); },
                                  20000));
         // A guest in the room before the recording starts, on its own seat with its own top bar.
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = seat(world, false);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto guest = MeetingWorld::startSignedOut([&] { return seat(world, false); });
         QVERIFY2(TestEnv::waitFor([&] { return connected(*guest) && host->room()->remoteParticipants().size() == 1; },
                                   20000),
                  qPrintable(lastLines(log)));
@@ -233,7 +206,6 @@ private slots:
                  qPrintable(QStringList(sharing.values()).join(", ")));
 
         // A seat that comes in while it records is told too.
-        MeetingWorld::signOut();
         MeetingJoin lateJoin;
         lateJoin.code = kOpenMeeting;
         lateJoin.displayName = QStringLiteral("Ravi");
@@ -242,10 +214,7 @@ private slots:
         MeetingSession::Deps lateDeps;
         lateDeps.clock = &world.clock;
         lateDeps.rooms = world.rooms;
-        auto late = std::make_unique<MeetingSession>(lateJoin, lateDeps);
-        late->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto late = MeetingWorld::startSignedOut([&] { return std::make_unique<MeetingSession>(lateJoin, lateDeps); });
         QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
         QVERIFY2(TestEnv::waitFor([&] { return late->recorder()->othersRecording(); }, 10000), qPrintable(lastLines(log)));
         QCOMPARE(late->noticeText(), MeetingRecording::peerNotice(teacher, true));

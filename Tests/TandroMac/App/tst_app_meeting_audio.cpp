@@ -70,6 +70,14 @@ class TestAppMeetingAudio : public QObject
     std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
 
+    // The meeting a test before left open, else a new one.
+    MeetingSession *meetingOpen()
+    {
+        if (MeetingSession *open = MeetingSession::current())
+            return open;
+        return openMeeting();
+    }
+
     MeetingSession *openMeeting()
     {
         MeetingJoin join;
@@ -177,9 +185,7 @@ private slots:
         const auto desk = devices.cameraList;
         devices.cameraList.push_back({QStringLiteral("cam-usb"), QStringLiteral("USB Camera")});
         devices.changeDevices();
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         session->devices()->pickCamera(QStringLiteral("cam-usb"));
         if (!session->localMedia()->camOn())
@@ -251,9 +257,7 @@ private slots:
         QVERIFY(pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("spkA")}).first);
         QVERIFY(pulse.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("spkA"), QStringLiteral("10%")}).first);
         QVERIFY(pulse.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("spkA"), QStringLiteral("1")}).first);
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         seconds(1);
         QVERIFY(session->roomInfoFeature()->volBanner());
@@ -277,9 +281,7 @@ private slots:
         devices.playback = true;
         devices.playedBlocks = 0;
         devices.playedPeak = 0;
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         MtMenuModel menu;
         menu.setSession(session);
@@ -341,9 +343,7 @@ private slots:
         FakeMediaDevices &devices = m_world->devices;
         devices.playback = true;
         devices.playedBlocks = 0;
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         auto *window = qobject_cast<MeetingWindowBehaviour *>(session->windowPort());
         QVERIFY(window);
@@ -366,9 +366,7 @@ private slots:
     // While original sound is on, the top bar's pill shows it; a click goes back to noise removal.
     void originalSoundPill()
     {
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         ShLive::shared().window()->resize(1200, 800);
         QQuickItem *root = ShLive::shared().window()->contentItem();
@@ -412,9 +410,7 @@ private slots:
         QFETCH(QString, published);
         // Noise removal by the room client's own switch, so that the switch shows the mode.
         SettingsStore::shared().setValue(QStringLiteral("audio.pipeline"), false);
-        MeetingSession *session = MeetingSession::current();
-        if (!session)
-            session = openMeeting();
+        MeetingSession *session = meetingOpen();
         QVERIFY(session);
         MtMenuModel menu;
         menu.setSession(session);

@@ -100,15 +100,8 @@ class TestAppMeetingPanels : public QObject
     // A guest who is not signed in, on the test's own seat; the app stays signed in.
     MeetingSession *startGuest(const QString &name)
     {
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = m_world->session(kOpenMeeting, false, {}, name);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto guest = m_world->startGuest(name);
         MeetingSession *raw = guest.get();
-        m_world->sessions.push_back(raw);
         m_guests.push_back(std::move(guest));
         return raw;
     }
@@ -265,13 +258,8 @@ private slots:
         m_world = std::make_unique<DataWorld>();
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        ShAppWiring::install();
         // The window's meeting on the test's clock, so the waiting list's poll is moved by hand.
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
-        ShLive::shared().setWindows(m_windows.get());
-        ShLive::shared().start();
+        openAppWindows(*m_world, m_engine, m_maker, m_windows, true);
     }
 
     void cleanup()

@@ -27,6 +27,16 @@ bool listed(const QString &topic)
     return false;
 }
 
+// The schedule form on `model` in `view`, at the new-meeting window's size.
+void loadSchedule(QQuickView &view, PgScheduleModel &model)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(PgScheduleWindow::kWidth, PgScheduleWindow::kNewHeight);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
+}
+
 } // namespace
 
 // The schedule window and the Meetings page as the app wires them: the repeat menu chooses, and
@@ -63,11 +73,7 @@ private slots:
         PgScheduleModel model(std::nullopt, std::nullopt);
         model.setRepeatMode(from);
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(PgScheduleWindow::kWidth, PgScheduleWindow::kNewHeight);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
+        loadSchedule(view, model);
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -126,11 +132,7 @@ private slots:
         QmlWarnings::install();
         PgScheduleModel model(std::nullopt, std::nullopt);
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(PgScheduleWindow::kWidth, PgScheduleWindow::kNewHeight);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Meetings/qml/PgScheduleView.qml")));
+        loadSchedule(view, model);
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         view.requestActivate();

@@ -202,13 +202,7 @@ private slots:
         QCOMPARE(InputInjector::createDefault()->refusal(), QString());
 
         QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
-        auto track = screenTrackOf(*m_viewer);
-        QVERIFY(track);
-        FrameWatch watch;
-        track->addRenderer(&watch);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.frames() >= 3, 15000);
-        QCOMPARE(watch.width(), 640);
-        track->removeRenderer(&watch);
+        QCOMPARE(screenWidthAt(*m_viewer), 640);
 
         script([](FakeScreenCastPortal &p) { p.closeSession(); });
         QTRY_VERIFY_WITH_TIMEOUT(!share->isSharing(), 10000);

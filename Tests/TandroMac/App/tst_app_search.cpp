@@ -2,6 +2,7 @@
 // user's whiteboards, opens one where it lives, and shows no popover for a query that matches
 // nothing.
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "TestEnv.h"
 #include "UiDriver.h"
 #include "XvfbMain.h"
@@ -72,12 +73,8 @@ private slots:
         QVERIFY(!m_boardId.isEmpty());
 
         QmlWarnings::install();
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{QStringLiteral("signedIn"), true}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 800);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")));
+        loadAppView(m_view, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")),
+                    {{QStringLiteral("signedIn"), true}}, {1280, 800});
         QCOMPARE(m_view->status(), QQuickView::Ready);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

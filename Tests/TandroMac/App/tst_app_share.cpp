@@ -286,13 +286,7 @@ private slots:
         share->start(choice);
         QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(hasScreenTile(*m_viewer), 10000);
-        auto track = screenTrackOf(*m_viewer);
-        QVERIFY(track);
-        FrameWatch watch;
-        track->addRenderer(&watch);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.frames() >= 3, 15000);
-        QCOMPARE(watch.width(), 1280);
-        track->removeRenderer(&watch);
+        QCOMPARE(screenWidthAt(*m_viewer), 1280);
         share->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!hasScreenTile(*m_viewer), 10000);
     }

@@ -15,6 +15,20 @@ namespace {
 const CcScreen kLeft{QRect(0, 0, 1920, 1080), QRect(0, 28, 1920, 1000)};
 const CcScreen kRight{QRect(1920, 0, 1280, 800), QRect(1920, 0, 1280, 760)};
 
+// The left screen alone, the pointer near its corner.
+void onTheLeftScreen(CcSharePanel &panel)
+{
+    panel.screens = [] {
+        return QList<CcScreen>{kLeft};
+    };
+    panel.primaryScreen = [] {
+        return 0;
+    };
+    panel.pointer = [] {
+        return QPoint(10, 10);
+    };
+}
+
 } // namespace
 
 class TstCcSharePanel : public QObject
@@ -114,15 +128,7 @@ private slots:
         QRasterWindow window;
         window.setFlags(Qt::Tool | Qt::FramelessWindowHint);
         CcSharePanel panel;
-        panel.screens = [] {
-            return QList<CcScreen>{kLeft};
-        };
-        panel.primaryScreen = [] {
-            return 0;
-        };
-        panel.pointer = [] {
-            return QPoint(10, 10);
-        };
+        onTheLeftScreen(panel);
         QSignalSpy built(&panel, &CcSharePanel::windowBuilt);
         panel.attach(&window);
         for (const QString &step : steps) {
@@ -156,15 +162,7 @@ private slots:
         QRasterWindow window;
         window.setFlags(Qt::Tool | Qt::FramelessWindowHint);
         CcSharePanel panel;
-        panel.screens = [] {
-            return QList<CcScreen>{kLeft};
-        };
-        panel.primaryScreen = [] {
-            return 0;
-        };
-        panel.pointer = [] {
-            return QPoint(10, 10);
-        };
+        onTheLeftScreen(panel);
         panel.attach(&window);
         panel.show(1, 19);
         const QPoint first = panel.spot();

@@ -93,6 +93,15 @@ class TestChatViews : public QObject
     ShellService m_shell;
     QString m_general;
 
+    // The chat of the demo class's meeting.
+    QString meetingChatId()
+    {
+        return m_shell.service()
+            .db()
+            .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
+            ->toString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -141,11 +150,7 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
 
         // A meeting chat: its members and the meeting behind it.
-        const QString meetingChat =
-            m_shell.service()
-                .db()
-                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
-                ->toString();
+        const QString meetingChat = meetingChatId();
         m.open(2, meetingChat, false);
         QTRY_COMPARE(m.meetingIdText(), QStringLiteral("729 046 1385"));
         QCOMPARE(m.passcode(), QStringLiteral("brief.2026"));
@@ -263,11 +268,7 @@ private slots:
         view.requestActivate();
         PgChatModel &m = PgChatModel::shared();
         QTRY_VERIFY(m.contextOk() && !m.listBusy());
-        const QString meetingChat =
-            m_shell.service()
-                .db()
-                .scalar(QStringLiteral("SELECT id FROM team_chat_convs WHERE kind = 2 AND meetingId = '7290461385'"))
-                ->toString();
+        const QString meetingChat = meetingChatId();
         m.open(2, meetingChat, false);
         QVERIFY(m.keys()->run(QStringLiteral("chatSearch")));
         QQuickItem *field = nullptr;

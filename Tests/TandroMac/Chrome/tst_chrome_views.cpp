@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "HomeHostDouble.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShCardState.h"
@@ -112,13 +113,7 @@ class TestChromeViews : public QObject
 
     QQuickItem *show(bool signedIn)
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties({{QStringLiteral("signedIn"), signedIn}});
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(1280, 800);
-        m_view->setSource(kShell);
-        if (m_view->status() != QQuickView::Ready)
+        if (!loadAppView(m_view, kShell, {{QStringLiteral("signedIn"), signedIn}}, {1280, 800}))
             return nullptr;
         m_view->show();
         if (!QTest::qWaitForWindowExposed(m_view.get()))

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShJoinHint.h"
@@ -34,14 +35,7 @@ class TestHomeViews : public QObject
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 700))
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties(properties);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(size);
-        m_view->setColor(Qt::gray);
-        m_view->setSource(QUrl(kBase + file));
-        if (m_view->status() != QQuickView::Ready)
+        if (!loadAppView(m_view, QUrl(kBase + file), properties, size, QColor(Qt::gray)))
             return nullptr;
         m_view->show();
         m_view->requestActivate();

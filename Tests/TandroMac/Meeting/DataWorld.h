@@ -58,14 +58,26 @@ struct DataWorld : MeetingWorld
     // was for the others.
     std::unique_ptr<MeetingSession> startGuest(const QString &name)
     {
-        const auto token = AppState::shared().token();
-        const auto user = AppState::shared().user();
-        MeetingWorld::signOut();
-        auto guest = session(kOpenMeeting, false, {}, name);
-        guest->start();
-        AppState::shared().setToken(token);
-        AppState::shared().setUser(user);
+        auto guest = MeetingWorld::startGuest(name);
         sessions.push_back(guest.get());
         return guest;
     }
 };
+
+// A new started world for the next test function, with nobody signed in.
+inline bool freshDataWorld(std::unique_ptr<DataWorld> &w)
+{
+    w = std::make_unique<DataWorld>();
+    if (!w->start())
+        return false;
+    MeetingWorld::signOut();
+    return true;
+}
+
+// The sessions before the world whose rooms they are in, and the sign-in gone with them.
+inline void dropDataWorld(std::unique_ptr<DataWorld> &w, std::vector<std::unique_ptr<MeetingSession>> &kept)
+{
+    kept.clear();
+    w.reset();
+    MeetingWorld::signOut();
+}

@@ -5,13 +5,52 @@
 #include "MeetingWorld.h"
 
 #include "LkTestServer.h"
+#include "MediaHooks.h"
+#include "RemoteAudioTrack.h"
+#include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
 #include "RoomClientFactory.h"
 #include "ServiceRoomApi.h"
 #include "ServiceRoomKeys.h"
 #include "ServiceRoomLink.h"
+#include "TestEnv.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
+
+// Audio blocks a listener decoded of someone's microphone.
+struct DecodedBlocks : tandro::room::AudioRenderer
+{
+    void render(const tandro::room::AudioBuffer &) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+// Once `listener` has the live, unmuted microphone of `identity`, counts what it decodes of it
+// into `heard`; the microphone once fifty blocks came, else null.
+inline std::shared_ptr<tandro::room::RemoteTrackPublication> hearMicrophone(MeetingSession &listener,
+                                                                           const QString &identity,
+                                                                           DecodedBlocks &heard)
+{
+    std::shared_ptr<tandro::room::RemoteTrackPublication> pub;
+    const bool live = TestEnv::waitFor(
+        [&] {
+            pub = nullptr;
+            for (const auto &p : listener.room()->remoteParticipants())
+                if (p->identity() == identity)
+                    pub = std::dynamic_pointer_cast<tandro::room::RemoteTrackPublication>(
+                        p->firstPublication(tandro::room::TrackSource::Microphone));
+            return pub && pub->isSubscribed() && pub->audioTrack() && !pub->isMuted();
+        },
+        20000);
+    if (!live)
+        return nullptr;
+    pub->audioTrack()->addRenderer(&heard);
+    if (TestEnv::waitFor([&] { return heard.count > 50; }, 20000))
+        return pub;
+    pub->audioTrack()->removeRenderer(&heard);
+    return nullptr;
+}
 
 struct LiveKitRooms : MtRoomFactory
 {
@@ -43,4 +82,30 @@ struct LiveRoomServer
 
     LkTestServer server;
     std::optional<ServiceRoomApi> api;
+};
+
+// The started stand-in `world` and tandro-room beside it; the room server reads the room keys
+// that the world's start writes. False when either did not start.
+inline bool startWithRoomServer(MeetingWorld &world, std::optional<LiveRoomServer> &roomServer)
+{
+    if (!world.start())
+        return false;
+    roomServer.emplace();
+    return roomServer->link(world);
+}
+
+// A stand-in world whose sessions join on tandro-room with the LiveKit room client.
+struct LiveWorld
+{
+    MeetingWorld world;
+    std::optional<LiveRoomServer> roomServer;
+    LiveKitRooms live;
+
+    bool start()
+    {
+        if (!startWithRoomServer(world, roomServer))
+            return false;
+        world.rooms = &live;
+        return true;
+    }
 };

@@ -8,6 +8,7 @@
 
 #include "MeetingSession.h"
 #include "MtLoopbackRooms.h"
+#include "MtRecord.h"
 #include "MtRoomFactory.h"
 
 #include "ServiceMeetingJoin.h"
@@ -97,6 +98,27 @@ struct MeetingWorld
         AppState::shared().setUser(std::nullopt);
     }
 
+    // Makes and starts the session `make` returns with nobody signed in, as a guest joins; the
+    // app's sign-in is back as it was for the others once it has started.
+    template <typename Make>
+    static auto startSignedOut(Make &&make)
+    {
+        const auto token = AppState::shared().token();
+        const auto user = AppState::shared().user();
+        signOut();
+        auto guest = make();
+        guest->start();
+        AppState::shared().setToken(token);
+        AppState::shared().setUser(user);
+        return guest;
+    }
+
+    // A guest of the open meeting who is not signed in, started.
+    std::unique_ptr<MeetingSession> startGuest(const QString &name)
+    {
+        return startSignedOut([&] { return session(kOpenMeeting, false, {}, name); });
+    }
+
     // The open meeting as `name` with the microphone on: as its host signed in as the teacher, or
     // as a guest with nobody signed in. Nothing when the teacher could not sign in.
     std::optional<MeetingJoin> seatJoin(bool host, const QString &name)
@@ -180,6 +202,20 @@ inline bool teacherAndAda(MeetingWorld &w, std::unique_ptr<MeetingSession> &host
     ada = w.session(kOpenMeeting, false, {}, QStringLiteral("Ada"));
     return startedInRoom(*ada);
 }
+
+// The recording hook while it lives, noting each admin lock it is told of; it records nothing.
+struct AdminLockHook : MtRecordHook
+{
+    QList<bool> seen;
+    AdminLockHook() { MtRecord::setHook(this); }
+    ~AdminLockHook() override { MtRecord::setHook(nullptr); }
+    AdminLockHook(const AdminLockHook &) = delete;
+    AdminLockHook &operator=(const AdminLockHook &) = delete;
+    MtLocalRecorder *active() override { return nullptr; }
+    void start(MeetingBridge *, const QString &) override {}
+    void stop(bool) override {}
+    void adminLocked(bool locked) override { seen.append(locked); }
+};
 
 // Every group signal of the session's own published state, so a test can tell that none of it
 // changed.

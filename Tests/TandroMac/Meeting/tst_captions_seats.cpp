@@ -45,6 +45,19 @@ QStringList shown(const CaptionsController &c)
     return out;
 }
 
+// Into the seat's microphone tap: 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks.
+void speakATone(Seat &seat)
+{
+    tandro::room::AudioBlock block(1);
+    long n = 0;
+    for (int b = 0; b < 350; ++b) {
+        float *x = block.buffer().channel(0);
+        for (int i = 0; i < 480; ++i, ++n)
+            x[i] = b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
+        seat.audio.renderLocal(block.buffer());
+    }
+}
+
 } // namespace
 
 class TstCaptionsSeats : public QObject
@@ -57,6 +70,21 @@ class TstCaptionsSeats : public QObject
     bool pumpUntil(const std::function<bool()> &done, int fakeMs = 30000)
     {
         return w->clock.advanceUntil(done, fakeMs);
+    }
+
+    // The seat's recogniser waits for the caption service: still waiting `waitMs` on, running
+    // `moreMs` after that.
+    void fallbackRunsAfter(Seat *seat, int waitMs, int moreMs)
+    {
+        QCOMPARE(seat->captions->lccFbState(), 1);
+        QVERIFY(!seat->captions->lccRunning());
+        w->clock.advance(waitMs);
+        seat->captions->lccSync();
+        QCOMPARE(seat->captions->lccFbState(), 1);
+        w->clock.advance(moreMs);
+        seat->captions->lccSync();
+        QCOMPARE(seat->captions->lccFbState(), 2);
+        QVERIFY(seat->captions->lccRunning());
     }
 
     Seat *join(bool host, const QString &name)
@@ -151,15 +179,7 @@ private slots:
         CcLocalCaptions local(ada->audio);
         ada->captions->hearLocally(&local);
         QVERIFY2(local.start(QStringLiteral(CC_TEST_MODEL), QStringLiteral("en")), qPrintable(local.error()));
-        tandro::room::AudioBlock block(1);
-        long n = 0;
-        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
-            float *x = block.buffer().channel(0);
-            for (int i = 0; i < 480; ++i, ++n)
-                x[i] =
-                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
-            ada->audio.renderLocal(block.buffer());
-        }
+        speakATone(*ada);
         QVERIFY(QTest::qWaitFor([&] { return ada->captions->lines().size() == 3; }, 60000));
         QVERIFY(pumpUntil([&] { return teacher->captions->lines().size() == 3; }, 10000));
         const CcLine heard = teacher->captions->lines().last();
@@ -199,15 +219,9 @@ private slots:
         LogTail log;
 
         ada->captions->setOn(true);
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        QVERIFY(!ada->captions->lccRunning());
-        w->clock.advance(7900);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        w->clock.advance(200);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 2);
-        QVERIFY(ada->captions->lccRunning());
+        fallbackRunsAfter(ada, 7900, 200);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList running = log.lines().filter(QStringLiteral("local captions: running - "));
         QCOMPARE(running.size(), 1);
         QVERIFY(running.first().contains(QStringLiteral("no caption service in this Standard meeting")));
@@ -216,15 +230,7 @@ private slots:
         ada->captions->tick();
         QCOMPARE(ada->captions->headNote(), QStringLiteral("Listening…  (on this device)"));
 
-        tandro::room::AudioBlock block(1);
-        long n = 0;
-        for (int b = 0; b < 350; ++b) { // 0.5 s quiet, 1.5 s of a tone, 1.5 s quiet, in 10 ms blocks
-            float *x = block.buffer().channel(0);
-            for (int i = 0; i < 480; ++i, ++n)
-                x[i] =
-                    b >= 50 && b < 200 ? float(0.45 * std::sin(2 * std::numbers::pi * 300 * double(n) / 48000)) : 0.0f;
-            ada->audio.renderLocal(block.buffer());
-        }
+        speakATone(*ada);
         QVERIFY(QTest::qWaitFor([&] { return !ada->captions->lines().isEmpty(); }, 60000));
         QCOMPARE(ada->captions->lines().first().name, QStringLiteral("Ada"));
         QVERIFY(pumpUntil([&] { return !teacher->captions->lines().isEmpty(); }, 10000));
@@ -238,15 +244,9 @@ private slots:
 
         // The service speaks again: the recogniser yields at once and waits longer next time.
         ada->captions->onData(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        QVERIFY(!ada->captions->lccRunning());
-        w->clock.advance(11000);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 1);
-        w->clock.advance(1100);
-        ada->captions->lccSync();
-        QCOMPARE(ada->captions->lccFbState(), 2);
-        QVERIFY(ada->captions->lccRunning());
+        fallbackRunsAfter(ada, 11000, 1100);
+        if (QTest::currentTestFailed())
+            return;
 
         // Off: the recogniser stops.
         ada->captions->setOn(false);

@@ -129,18 +129,8 @@ class TstMeetingData : public QObject
     }
 
 private slots:
-    void init()
-    {
-        w = std::make_unique<DataWorld>();
-        QVERIFY(w->start());
-        MeetingWorld::signOut();
-    }
-    void cleanup()
-    {
-        kept.clear();
-        w.reset();
-        MeetingWorld::signOut();
-    }
+    void init() { QVERIFY(freshDataWorld(w)); }
+    void cleanup() { dropDataWorld(w, kept); }
 
     void chatReactionAndHandBetweenTwo()
     {
@@ -828,16 +818,7 @@ private slots:
         QFETCH(QList<bool>, posted);
         QVERIFY(ServiceLiveRecording::setMeta(w->shell.service(), kOpenMeeting,
                                               QJsonDocument::fromJson(meta.toUtf8()).object()));
-        struct LockHook : MtRecordHook
-        {
-            QList<bool> seen;
-            MtLocalRecorder *active() override { return nullptr; }
-            void start(MeetingBridge *, const QString &) override {}
-            void stop(bool) override {}
-            void adminLocked(bool locked) override { seen.append(locked); }
-        } hook;
-        MtRecord::setHook(&hook);
-        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
+        AdminLockHook hook;
         MeetingSession *host = startHost();
         QVERIFY(host);
         const QString live = QStringLiteral("/v1/recordings/live/") + kOpenMeeting;

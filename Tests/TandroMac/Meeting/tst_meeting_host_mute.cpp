@@ -16,18 +16,9 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include <atomic>
-
 using namespace tandro::room;
 
 namespace {
-
-// Audio blocks the host decoded of the student's microphone.
-struct Blocks : AudioRenderer
-{
-    void render(const AudioBuffer &) override { ++count; }
-    std::atomic<int> count{0};
-};
 
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
@@ -39,14 +30,6 @@ std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)
 {
     return s.room()->localParticipant().firstPublication(TrackSource::Microphone);
-}
-
-std::shared_ptr<RemoteTrackPublication> microphoneOf(MeetingSession &s, const QString &identity)
-{
-    for (const auto &p : s.room()->remoteParticipants())
-        if (p->identity() == identity)
-            return std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstPublication(TrackSource::Microphone));
-    return nullptr;
 }
 
 std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identity)
@@ -84,12 +67,9 @@ private slots:
     void hostMuteTurnsTheStudentsMicrophoneOff()
     {
         QFETCH(bool, all);
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        LiveWorld live;
+        QVERIFY(live.start());
+        MeetingWorld &world = live.world;
 
         QVERIFY(!world.signInTeacher().isEmpty());
         auto host = seat(world, true);
@@ -118,16 +98,9 @@ private slots:
         const QString id = student->room()->localParticipant().identity();
 
         // The host hears the student.
-        Blocks heard;
-        std::shared_ptr<RemoteTrackPublication> pub;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                pub = microphoneOf(*host, id);
-                return pub && pub->isSubscribed() && pub->audioTrack() && !pub->isMuted();
-            },
-            20000));
-        pub->audioTrack()->addRenderer(&heard);
-        QVERIFY(TestEnv::waitFor([&] { return heard.count > 50; }, 20000));
+        DecodedBlocks heard;
+        const auto pub = hearMicrophone(*host, id, heard);
+        QVERIFY(pub);
 
         // Signed in again as the teacher: the host's calls go out with the teacher's session.
         QVERIFY(!world.signInTeacher().isEmpty());

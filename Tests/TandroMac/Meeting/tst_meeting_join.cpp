@@ -35,6 +35,21 @@ private:
     MeetingWorld &m_world;
 };
 
+// A guest started on rooms whose connect never finishes, the log watched from before it starts.
+struct HangingGuest
+{
+    explicit HangingGuest(MeetingWorld &world)
+        : rooms(world)
+    {
+        world.rooms = &rooms;
+        guest = world.session(kOpenMeeting, false);
+        guest->start();
+    }
+    HangingRooms rooms;
+    LogTail log;
+    std::unique_ptr<MeetingSession> guest;
+};
+
 class CountingRooms : public MtLoopbackRooms
 {
 public:
@@ -455,11 +470,8 @@ private slots:
 
     void connectWatchdogClosesAHangingAttempt()
     {
-        HangingRooms rooms(*w);
-        w->rooms = &rooms;
-        LogTail log;
-        auto guest = w->session(kOpenMeeting, false);
-        guest->start();
+        HangingGuest hanging(*w);
+        const auto &guest = hanging.guest;
         QTRY_VERIFY(guest->mediaConnecting());
         QVERIFY(inPhase(*guest, Kind::Room));
         w->clock.advance(MeetingSession::kConnectWatchMs - 1);
@@ -470,7 +482,7 @@ private slots:
         QCOMPARE(guest->failText(), QStringLiteral("Joining the class failed: closed"));
         QVERIFY(!guest->mediaConnecting());
         QVERIFY(!guest->leaving());
-        const QStringList lines = log.lines();
+        const QStringList lines = hanging.log.lines();
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
             return l.startsWith(QLatin1String("run: connect: still not connected after 45 s - closing the attempt"));
         }));
@@ -478,16 +490,13 @@ private slots:
 
     void watchdogIsSilencedByACancel()
     {
-        HangingRooms rooms(*w);
-        w->rooms = &rooms;
-        LogTail log;
-        auto guest = w->session(kOpenMeeting, false);
-        guest->start();
+        HangingGuest hanging(*w);
+        const auto &guest = hanging.guest;
         QTRY_VERIFY(guest->mediaConnecting());
         guest->cancelJoin();
         w->clock.advance(MeetingSession::kConnectWatchMs);
         QTest::qWait(50);
-        for (const QString &line : log.lines())
+        for (const QString &line : hanging.log.lines())
             QVERIFY(!line.contains(QLatin1String("still not connected")));
         QVERIFY(!inPhase(*guest, Kind::Failed));
     }

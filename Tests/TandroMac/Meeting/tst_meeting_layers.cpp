@@ -66,12 +66,9 @@ private slots:
         QFETCH(int, w);
         QFETCH(int, h);
         QFETCH(int, width);
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        LiveWorld live;
+        QVERIFY(live.start());
+        MeetingWorld &world = live.world;
         SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), std::nullopt);
 
         // Outlives the rooms whose media threads draw into it.

@@ -671,16 +671,7 @@ private slots:
         QFETCH(QList<bool>, calls);
         QFETCH(QList<bool>, posted);
         auto m = w->session(kOpenMeeting, false);
-        struct LockHook : MtRecordHook
-        {
-            QList<bool> seen;
-            MtLocalRecorder *active() override { return nullptr; }
-            void start(MeetingBridge *, const QString &) override {}
-            void stop(bool) override {}
-            void adminLocked(bool locked) override { seen.append(locked); }
-        } hook;
-        MtRecord::setHook(&hook);
-        auto unhook = qScopeGuard([] { MtRecord::setHook(nullptr); });
+        AdminLockHook hook;
         for (bool locked : calls)
             m->recorder()->postAdminLock(locked);
         QCOMPARE(hook.seen, posted);

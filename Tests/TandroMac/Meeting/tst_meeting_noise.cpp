@@ -73,12 +73,9 @@ class TstMeetingNoise : public QObject
 private slots:
     void suppressionLowersTheNoiseTheGuestHears()
     {
-        MeetingWorld world;
-        QVERIFY(world.start());
-        LiveRoomServer roomServer;
-        QVERIFY(roomServer.link(world));
-        LiveKitRooms live;
-        world.rooms = &live;
+        LiveWorld live;
+        QVERIFY(live.start());
+        MeetingWorld &world = live.world;
         SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), 3);
 
         // Outlives the rooms whose media threads feed it.

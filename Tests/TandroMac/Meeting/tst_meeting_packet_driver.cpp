@@ -131,18 +131,8 @@ class TstMeetingPacketDriver : public QObject
     }
 
 private slots:
-    void init()
-    {
-        w = std::make_unique<DataWorld>();
-        QVERIFY(w->start());
-        MeetingWorld::signOut();
-    }
-    void cleanup()
-    {
-        kept.clear();
-        w.reset();
-        MeetingWorld::signOut();
-    }
+    void init() { QVERIFY(freshDataWorld(w)); }
+    void cleanup() { dropDataWorld(w, kept); }
 
     void randomPacketsLeaveTheMeetingGoing()
     {

@@ -54,6 +54,26 @@ MtAudioPrefs prefsAt(int level)
     return p;
 }
 
+// The columns of a table of microphone settings: voice mode, suppression level, own engine usable.
+void addPrefsColumns()
+{
+    QTest::addColumn<int>("voiceMode");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("ownNoise");
+}
+
+// The settings of the current row of such a table.
+MtAudioPrefs fetchedPrefs()
+{
+    QFETCH(int, voiceMode);
+    QFETCH(int, level);
+    QFETCH(bool, ownNoise);
+    MtAudioPrefs p = prefsAt(level);
+    p.voiceMode = voiceMode;
+    p.ownNoise = ownNoise;
+    return p;
+}
+
 } // namespace
 
 class TstMtNoise : public QObject
@@ -85,9 +105,7 @@ private slots:
 
     void installsOnlyWhenAsked_data()
     {
-        QTest::addColumn<int>("voiceMode");
-        QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("ownNoise");
+        addPrefsColumns();
         QTest::addColumn<bool>("installed");
         QTest::newRow("standard, high") << 0 << 3 << true << true;
         QTest::newRow("standard, off") << 0 << 0 << true << false;
@@ -97,13 +115,8 @@ private slots:
 
     void installsOnlyWhenAsked()
     {
-        QFETCH(int, voiceMode);
-        QFETCH(int, level);
-        QFETCH(bool, ownNoise);
         QFETCH(bool, installed);
-        MtAudioPrefs p = prefsAt(level);
-        p.voiceMode = voiceMode;
-        p.ownNoise = ownNoise;
+        const MtAudioPrefs p = fetchedPrefs();
         MtNoiseProcessor &hook = MtNoiseProcessor::shared();
         hook.apply(p, *audio);
         QCOMPARE(audio->capturePostProcessor() == &hook, installed);
@@ -346,9 +359,7 @@ private slots:
 
     void engineLine_data()
     {
-        QTest::addColumn<int>("voiceMode");
-        QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("ownNoise");
+        addPrefsColumns();
         QTest::addColumn<bool>("hiFi");
         QTest::addColumn<QString>("line");
         QTest::newRow("own engine") << 0 << 3 << true << false
@@ -365,14 +376,9 @@ private slots:
 
     void engineLine()
     {
-        QFETCH(int, voiceMode);
-        QFETCH(int, level);
-        QFETCH(bool, ownNoise);
         QFETCH(bool, hiFi);
         QFETCH(QString, line);
-        MtAudioPrefs p = prefsAt(level);
-        p.voiceMode = voiceMode;
-        p.ownNoise = ownNoise;
+        MtAudioPrefs p = fetchedPrefs();
         p.hiFi = hiFi;
         QCOMPARE(p.engineLine(), line);
     }

@@ -3,6 +3,7 @@
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShAgendaItem.h"
@@ -58,14 +59,8 @@ class TestMeetingsViews : public QObject
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size)
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties(properties);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(size);
-        m_view->setColor(ShThemeState::dark() ? QColor(0x1A1A1A) : QColor(0xF4F4F6));
-        m_view->setSource(QUrl(kBase + file));
-        if (m_view->status() != QQuickView::Ready)
+        if (!loadAppView(m_view, QUrl(kBase + file), properties, size,
+                         ShThemeState::dark() ? QColor(0x1A1A1A) : QColor(0xF4F4F6)))
             return nullptr;
         m_view->show();
         return m_view->rootObject();

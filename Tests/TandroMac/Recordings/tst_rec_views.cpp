@@ -3,6 +3,7 @@
 #include "PgRecPlayerEmbed.h"
 #include "PgRecPlayerState.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
 #include "ShThemeState.h"
@@ -27,13 +28,7 @@ class TestRecViews : public QObject
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size)
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties(properties);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(size);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Recordings/qml/") + file));
-        if (m_view->status() != QQuickView::Ready) {
+        if (!loadAppView(m_view, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Recordings/qml/") + file), properties, size)) {
             qWarning() << m_view->errors();
             return nullptr;
         }

@@ -91,6 +91,15 @@ void link(Seat &a, Seat &b)
     b.live.attach(&b.bridge, QStringLiteral("m1"));
 }
 
+// The host shares the class's board; it lives at the viewer.
+bool boardReachesViewer(Seat &host, Seat &viewer)
+{
+    link(host, viewer);
+    host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
+                         QStringLiteral("owner"));
+    return TestEnv::waitFor([&] { return viewer.live.active(); });
+}
+
 PgWbElement stroke(const QString &id, double x)
 {
     PgWbElement e;
@@ -364,10 +373,7 @@ private slots:
     {
         QFETCH(bool, moreAfter);
         Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
-        link(host, viewer);
-        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
-                             QStringLiteral("owner"));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        QVERIFY(boardReachesViewer(host, viewer));
         viewer.clock += PgWbMeeting::kAskGapMs;
         const int asked = kindCount(viewer.bridge, "sync?");
         for (int i = 0; i < 5; ++i)
@@ -402,10 +408,7 @@ private slots:
     void lostRequestIsAskedAgain()
     {
         Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
-        link(host, viewer);
-        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
-                             QStringLiteral("owner"));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        QVERIFY(boardReachesViewer(host, viewer));
         viewer.clock += PgWbMeeting::kAskGapMs;
         const int asked = kindCount(viewer.bridge, "sync?");
         viewer.bridge.lose = [](const QByteArray &m) {
@@ -485,10 +488,7 @@ private slots:
     void resumedSeatGetsTheBoard()
     {
         Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
-        link(host, viewer);
-        host.live.shareBoard(PgWbDoc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3},
-                             QStringLiteral("owner"));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.live.active(); }));
+        QVERIFY(boardReachesViewer(host, viewer));
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };

@@ -1,5 +1,6 @@
 #include "RoomHarness.h"
 
+#include "LkRoom.h"
 #include "RoomToken.h"
 #include "TestEnv.h"
 
@@ -52,4 +53,18 @@ QStringList RoomMember::others() const
     for (const auto &p : room->remoteParticipants())
         ids << p->identity();
     return ids;
+}
+
+void RoomMember::askedToRejoin()
+{
+    ::livekit::SimulateScenario leave;
+    leave.set_leave_request_full_reconnect(true);
+    room->session().simulate(leave);
+}
+
+void RoomMember::nodeFails()
+{
+    ::livekit::SimulateScenario drop;
+    drop.set_node_failure(true);
+    room->session().simulate(drop);
 }

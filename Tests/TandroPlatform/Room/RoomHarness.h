@@ -139,6 +139,10 @@ struct RoomMember
     // `single` asks for one peer connection first, as the single-connection tests do.
     tandro::room::RoomResult<void> join(RoomHarness &h, const QString &identity, bool single = true);
     QStringList others() const;
+    // The server asks this member to leave and join again from scratch.
+    void askedToRejoin();
+    // The server node this member's session is on goes down under it.
+    void nodeFails();
     // As a rejoin does: a new room takes this one's place (and its log), and this one is destroyed.
     void replaceRoom();
 };

@@ -241,9 +241,7 @@ void TstLiveKitClient::resumeAfterDroppedSocket()
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
     const QString sid = alice.room->localParticipant().sid();
-    ::livekit::SimulateScenario drop;
-    drop.set_node_failure(true);
-    alice.room->session().simulate(drop);
+    alice.nodeFails();
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnected"), 10000);
     QCOMPARE(alice.log.only("reconnect"), QStringList({"reconnecting", "reconnected"}));
     QCOMPARE(alice.room->connectionState(), ConnectionState::Connected);
@@ -261,9 +259,7 @@ void TstLiveKitClient::rejoinOnLeaveReconnect()
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
     const QString sid = alice.room->localParticipant().sid();
-    ::livekit::SimulateScenario leave;
-    leave.set_leave_request_full_reconnect(true);
-    alice.room->session().simulate(leave);
+    alice.askedToRejoin();
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnected"), 15000);
     QVERIFY(alice.room->localParticipant().sid() != sid);
     // bob is still bob to alice; bob saw the old alice go and the new one come.
@@ -296,9 +292,7 @@ void TstLiveKitClient::leaveFromACallbackDuringRejoin()
     alice.room->addDelegate(&leaver);
     // Long enough for carol to join while alice is away.
     alice.room->session().setReconnectDelays({1500});
-    ::livekit::SimulateScenario leave;
-    leave.set_leave_request_full_reconnect(true);
-    alice.room->session().simulate(leave);
+    alice.askedToRejoin();
     QTRY_VERIFY_WITH_TIMEOUT(alice.log.lines.contains("reconnecting"), 5000);
     QVERIFY(carol.join(h, "carol"));
     QTRY_COMPARE_WITH_TIMEOUT(alice.room->connectionState(), ConnectionState::Disconnected, 10000);

@@ -247,6 +247,21 @@ struct DropAll : VideoProcessor
     std::optional<VideoFrame> process(const VideoFrame &) override { return std::nullopt; }
 };
 
+// A started camera track whose frames `drop` swallows; null when it did not start.
+std::shared_ptr<LocalVideoTrack> silentCamera(DropAll &drop)
+{
+    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
+    track->capturer().setProcessor(&drop);
+    return wait(track->start()) ? track : nullptr;
+}
+
+// How many tracks `member` sees the other participant list; -1 while it sees nobody.
+int tracksOfTheOther(const RoomMember &member)
+{
+    const auto others = member.room->remoteParticipants();
+    return others.empty() ? -1 : int(others.front()->trackPublications().size());
+}
+
 // While it lives, a publish waits 3 s for first media: the same timeout fires, only sooner.
 struct ShortFirstMediaWait
 {
@@ -848,9 +863,7 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
     const QString oldCamera = (*cam)->sid();
     const QString oldMic = (*mic)->sid();
 
-    ::livekit::SimulateScenario leave;
-    leave.set_leave_request_full_reconnect(true);
-    m.alice.room->session().simulate(leave);
+    m.alice.askedToRejoin();
     QVERIFY(TestEnv::waitFor([&] { return m.alice.log.lines.contains("reconnected"); }, 15000));
     QVERIFY(local.sid() != oldSid);
     QVERIFY(TestEnv::waitFor(
@@ -899,9 +912,7 @@ void TstLiveKitMedia::layerWishOutlastsTheSubscribersRejoin()
              qPrintable(QString::number(m.got.width.load())));
 
     const QString oldSid = m.bob.room->localParticipant().sid();
-    ::livekit::SimulateScenario leave;
-    leave.set_leave_request_full_reconnect(true);
-    m.bob.room->session().simulate(leave);
+    m.bob.askedToRejoin();
     QVERIFY(TestEnv::waitFor([&] { return m.bob.log.lines.contains("reconnected"); }, 15000));
     QVERIFY(m.bob.room->localParticipant().sid() != oldSid);
     const auto again = m.bob.room->remoteParticipants().front()->firstCameraPublication();
@@ -1036,10 +1047,7 @@ void TstLiveKitMedia::sectionWithdrawnBeforeItsMediaCame()
     add.mutable_add_track()->set_type(::livekit::AUDIO);
     add.mutable_add_track()->set_source(::livekit::MICROPHONE);
     QVERIFY(session.send(add));
-    const auto listed = [&] {
-        const auto others = bob.room->remoteParticipants();
-        return others.empty() ? -1 : int(others.front()->trackPublications().size());
-    };
+    const auto listed = [&] { return tracksOfTheOther(bob); };
     QVERIFY(TestEnv::waitFor([&] { return listed() == 1; }, 10000));
     session.renegotiate();
     QVERIFY(TestEnv::waitFor(
@@ -1067,13 +1075,9 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice", single));
     QVERIFY(bob.join(h, "bob", single));
-    const auto listed = [&] {
-        const auto others = bob.room->remoteParticipants();
-        return others.empty() ? -1 : int(others.front()->trackPublications().size());
-    };
-    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
-    track->capturer().setProcessor(&dropAll);
-    QVERIFY(wait(track->start()));
+    const auto listed = [&] { return tracksOfTheOther(bob); };
+    auto track = silentCamera(dropAll);
+    QVERIFY(track);
     auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
     QVERIFY(TestEnv::waitFor([&] { return listed() == 1; }, 10000));
     const auto result = wait(std::move(publishing));
@@ -1110,9 +1114,8 @@ void TstLiveKitMedia::roomClosedWhilePublishing()
     RoomMember alice, bob;
     QVERIFY(alice.join(h, "alice"));
     QVERIFY(bob.join(h, "bob"));
-    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
-    track->capturer().setProcessor(&dropAll);
-    QVERIFY(wait(track->start()));
+    auto track = silentCamera(dropAll);
+    QVERIFY(track);
     // The track is capturing, so the publish runs to its first wait before this returns.
     auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
     if (answered)

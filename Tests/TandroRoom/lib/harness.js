@@ -6,6 +6,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const readline = require('readline');
 const { AccessToken } = require('livekit-server-sdk');
 
 const roomBin = process.env.TANDRO_ROOM_BIN;
@@ -166,4 +167,56 @@ async function publishToneAndPicture(room, timers) {
     }, 66));
 }
 
-module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture };
+// Counts into `got` (identity/kind → entry) what `room` decodes of each track it subscribes to:
+// frames, the last picture's width and the loudest audio block in dBFS. `more`: further fields of
+// each entry; `onAudio(entry, frame, db)` looks further at each audio block.
+function measureSubscribed(room, got, { more = {}, onAudio } = {}) {
+    const rtc = require('@livekit/rtc-node');
+    room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
+        const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
+        const entry = { count: 0, width: 0, peak: -127, ...more };
+        got.set(key, entry);
+        void (async () => {
+            if (track.kind === rtc.TrackKind.KIND_VIDEO) {
+                for await (const ev of new rtc.VideoStream(track)) {
+                    entry.count++;
+                    entry.width = ev.frame.width;
+                }
+            } else {
+                for await (const frame of new rtc.AudioStream(track, 48000, 1)) {
+                    let sum = 0;
+                    for (const v of frame.data) sum += v * v;
+                    const rms = Math.sqrt(sum / Math.max(1, frame.data.length));
+                    entry.count++;
+                    const db = rms > 0 ? 20 * Math.log10(rms / 32768) : -127;
+                    entry.peak = Math.max(entry.peak, db);
+                    if (onAudio) onAudio(entry, frame, db);
+                }
+            }
+        })().catch(() => undefined);
+    });
+}
+
+// tandro's room client as a process for `client`: tandro-lk-media with `args`, each JSON line it
+// prints pushed onto `client.events`; sets `client.proc` and `client.exited`.
+function spawnLkMedia(client, args) {
+    client.proc = spawn(process.env.TANDRO_LK_MEDIA, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+    client.exited = new Promise((r) => client.proc.once('exit', r));
+    client.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
+    readline.createInterface({ input: client.proc.stdout }).on('line', (line) => client.events.push(JSON.parse(line)));
+}
+
+// The process's first publish outcome: `ok`, and `text` when it failed.
+function lkMediaPublished(client) {
+    return until(() => client.events.find((e) => e.event === 'published' || e.event === 'failed'), 'C++ publish', 30000);
+}
+
+// The process leaves its room; killed when it has not gone in five seconds.
+async function leaveLkMedia(client) {
+    client.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
+    await Promise.race([client.exited, new Promise((r) => setTimeout(r, 5000))]);
+    client.proc.kill();
+}
+
+module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
+    measureSubscribed, spawnLkMedia, lkMediaPublished, leaveLkMedia };

@@ -2,10 +2,9 @@
 // Media clients with LiveKit frame encryption under one shared passphrase key: tandro's room
 // client as a process (tandro-lk-media --e2ee-key) and @livekit/rtc-node with its e2ee options.
 // Each publishes a generated picture and tone and measures what it decodes from the others.
-const { spawn } = require('child_process');
-const readline = require('readline');
 const rtc = require('@livekit/rtc-node');
-const { until, disconnectWithin, publishToneAndPicture } = require('./harness');
+const { disconnectWithin, publishToneAndPicture, measureSubscribed, spawnLkMedia, lkMediaPublished,
+    leaveLkMedia } = require('./harness');
 
 class SealedTandro {
     constructor(key) {
@@ -13,13 +12,8 @@ class SealedTandro {
         this.events = [];
     }
     async join(url, token) {
-        this.proc = spawn(process.env.TANDRO_LK_MEDIA, [url, token, '--e2ee-key', this.key],
-            { stdio: ['pipe', 'pipe', 'pipe'] });
-        this.exited = new Promise((r) => this.proc.once('exit', r));
-        this.proc.stderr.on('data', (d) => { if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[cpp] ${d}`); });
-        readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.events.push(JSON.parse(line)));
-        const published = await until(() => this.events.find((e) => e.event === 'published' || e.event === 'failed'),
-            'C++ publish', 30000);
+        spawnLkMedia(this, [url, token, '--e2ee-key', this.key]);
+        const published = await lkMediaPublished(this);
         if (!published.ok) throw new Error(`the C++ client could not publish: ${published.text}`);
     }
     last() {
@@ -33,10 +27,8 @@ class SealedTandro {
     cryptor(identity) {
         return this.last().cryptor[identity];
     }
-    async leave() {
-        this.proc.stdin.write(`${JSON.stringify({ cmd: 'leave' })}\n`);
-        await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
-        this.proc.kill();
+    leave() {
+        return leaveLkMedia(this);
     }
 }
 
@@ -96,32 +88,15 @@ class SealedNode {
         this.room = new rtc.Room();
         this.got = new Map(); // identity/kind → { count, width, peak }
         this.timers = [];
-        this.room.on(rtc.RoomEvent.TrackSubscribed, (track, pub, participant) => {
-            const key = `${participant.identity}/${track.kind === rtc.TrackKind.KIND_VIDEO ? 'video' : 'audio'}`;
-            const entry = { count: 0, width: 0, peak: -127, tone: 0, tone440: 0, audible: 0 };
-            this.got.set(key, entry);
-            void (async () => {
-                if (track.kind === rtc.TrackKind.KIND_VIDEO) {
-                    for await (const ev of new rtc.VideoStream(track)) {
-                        entry.count++;
-                        entry.width = ev.frame.width;
-                    }
-                } else {
-                    for await (const frame of new rtc.AudioStream(track, 48000, 1)) {
-                        let sum = 0;
-                        for (const v of frame.data) sum += v * v;
-                        const rms = Math.sqrt(sum / Math.max(1, frame.data.length));
-                        entry.count++;
-                        const db = rms > 0 ? 20 * Math.log10(rms / 32768) : -127;
-                        entry.peak = Math.max(entry.peak, db);
-                        // Every fifth audible block is judged: plenty, and cheap enough.
-                        if (db > -50 && entry.audible++ % 5 === 0) {
-                            entry.tone = Math.max(entry.tone, tonality(frame.data));
-                            entry.tone440 = Math.max(entry.tone440, toneShare(frame.data, 440, 48000));
-                        }
-                    }
+        measureSubscribed(this.room, this.got, {
+            more: { tone: 0, tone440: 0, audible: 0 },
+            onAudio: (entry, frame, db) => {
+                // Every fifth audible block is judged: plenty, and cheap enough.
+                if (db > -50 && entry.audible++ % 5 === 0) {
+                    entry.tone = Math.max(entry.tone, tonality(frame.data));
+                    entry.tone440 = Math.max(entry.tone440, toneShare(frame.data, 440, 48000));
                 }
-            })().catch(() => undefined);
+            },
         });
     }
     from(identity) {

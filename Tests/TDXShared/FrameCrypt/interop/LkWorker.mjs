@@ -126,16 +126,23 @@ export class LkWorker {
         await waitUntil(() => ratchets() > before, 'the ratchet did not finish');
     }
 
-    sender(participantIdentity, trackId) {
+    // A pipe through the worker's `kind` transform ('encode' or 'decode') of one VP8 track.
+    pipe(kind, participantIdentity, trackId, more = {}) {
         const pipe = new Pipe();
-        this.post('encode', {
+        this.post(kind, {
             readableStream: pipe.readable,
             writableStream: pipe.writable,
             trackId,
             codec: 'vp8',
             participantIdentity,
             hasPacketTrailer: false,
+            ...more,
         });
+        return pipe;
+    }
+
+    sender(participantIdentity, trackId) {
+        const pipe = this.pipe('encode', participantIdentity, trackId);
         return {
             // startCount: the send count a new SSRC starts at, which the worker draws from Math.random.
             encrypt: async (kind, ssrc, timestamp, bytes, startCount = 0) => {
@@ -152,16 +159,7 @@ export class LkWorker {
     }
 
     receiver(participantIdentity, trackId) {
-        const pipe = new Pipe();
-        this.post('decode', {
-            readableStream: pipe.readable,
-            writableStream: pipe.writable,
-            trackId,
-            codec: 'vp8',
-            participantIdentity,
-            hasPacketTrailer: false,
-            encrypted: true,
-        });
+        const pipe = this.pipe('decode', participantIdentity, trackId, { encrypted: true });
         return {
             decrypt: async (kind, bytes) => {
                 const out = await pipe.run(makeFrame(kind, 0, 0, bytes));

@@ -3,6 +3,7 @@
 #include "MtVideoView.h"
 #include "NotifySpies.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "QuickFind.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
@@ -147,14 +148,7 @@ class TestStageViews : public QObject
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 600))
     {
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setInitialProperties(properties);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(size);
-        m_view->setColor(QColor(26, 26, 28));
-        m_view->setSource(QUrl(kBase + file));
-        if (m_view->status() != QQuickView::Ready)
+        if (!loadAppView(m_view, QUrl(kBase + file), properties, size, QColor(26, 26, 28)))
             return nullptr;
         m_view->show();
         m_view->requestActivate();

@@ -62,6 +62,16 @@ void textsNamed(QQuickItem *item, const QString &name, QStringList &out)
         textsNamed(child, name, out);
 }
 
+// The captions layer over `captions` in `view`, at a meeting window's size.
+void loadLayer(QQuickView &view, CaptionsController &captions)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{"ctl", QVariant::fromValue(&captions)}});
+    view.resize(1280, 720);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Captions/qml/CcLayer.qml")));
+}
+
 } // namespace
 
 class TstCaptionsViews : public QObject
@@ -122,11 +132,7 @@ private slots:
         QVERIFY(captions.blocks()->data(captions.blocks()->index(1), CcBlockModel::RightToLeftRole).toBool());
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{"ctl", QVariant::fromValue(&captions)}});
-        view.resize(1280, 720);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Captions/qml/CcLayer.qml")));
+        loadLayer(view, captions);
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QmlWarnings::collected().join(u'\n')));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -203,11 +209,7 @@ private slots:
         CaptionsController captions(nullptr);
         captions.showSample();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{"ctl", QVariant::fromValue(&captions)}});
-        view.resize(1280, 720);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Captions/qml/CcLayer.qml")));
+        loadLayer(view, captions);
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QmlWarnings::collected().join(u'\n')));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -228,12 +230,7 @@ private slots:
     }
 
     // While sharing, the lines show in their own window, the newest two, kept out of the capture.
-    void shareWindow_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void shareWindow_data() { shotSample_data(); }
     void shareWindow()
     {
         QFETCH(bool, dark);
