@@ -11,7 +11,9 @@
 #include <xnnpack.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -208,7 +210,7 @@ struct OutPiece
 {
     uint32_t id = 0;
     Value value;
-    std::vector<float> data;
+    const float *data = nullptr; // in the net's memory
 };
 
 struct Output
@@ -229,7 +231,9 @@ struct FxXnnNet::Impl
     std::vector<std::unique_ptr<std::vector<float>>> weights; // outlive the runtime
     std::vector<int64_t> inputShape;
     Value input;
-    std::vector<float> inputData;
+    float *inputData = nullptr; // in `memory`
+    // Every activation, the input and the outputs, laid out by the builder.
+    void *memory = nullptr;
     std::vector<Output> outputs;
     std::vector<std::vector<float>> results;
 
@@ -237,6 +241,7 @@ struct FxXnnNet::Impl
     {
         if (runtime)
             xnn_delete_runtime(runtime);
+        std::free(memory);
     }
 };
 
@@ -274,6 +279,106 @@ private:
     std::map<std::string, std::pair<std::vector<std::string>, size_t>> outputConcats_;
     std::set<int> skip_;
 
+    // The builder places every activation itself, so that values of one size share memory by
+    // lifetime and an elementwise operator writes over an input read for the last time: the
+    // engine's own planner took twice the memory on the mesh, all of it refetched after a pause.
+    // A view is a value of another shape over its source's memory, made by no operator.
+    struct Slot
+    {
+        size_t bytes = 0;
+        int first = INT_MAX, last = -1;
+        uint32_t view = XNN_INVALID_VALUE_ID;
+        size_t offset = 0;
+    };
+    std::map<uint32_t, Slot> slots_;
+    // Operators whose output may take the memory of one of these inputs of its very shape.
+    struct InPlace
+    {
+        int step;
+        uint32_t out;
+        std::vector<uint32_t> inputs;
+    };
+    std::vector<InPlace> inPlace_;
+    int step_ = 0;
+
+    uint32_t root(uint32_t id) const
+    {
+        for (auto it = slots_.find(id); it != slots_.end() && it->second.view != XNN_INVALID_VALUE_ID;
+             it = slots_.find(id))
+            id = it->second.view;
+        return id;
+    }
+
+    // An operator defined: its values' lifetimes reach this step.
+    void ran(std::initializer_list<uint32_t> inputs, uint32_t out, bool elementwise = false)
+    {
+        InPlace ip{step_, out, {}};
+        for (uint32_t id : inputs) {
+            const uint32_t r = root(id);
+            auto it = slots_.find(r);
+            if (it == slots_.end())
+                continue;
+            it->second.first = std::min(it->second.first, step_);
+            it->second.last = std::max(it->second.last, step_);
+            if (elementwise && it->second.bytes == slots_.at(out).bytes && dimsOf_.at(id) == dimsOf_.at(out))
+                ip.inputs.push_back(id);
+        }
+        Slot &o = slots_.at(out);
+        o.first = std::min(o.first, step_);
+        o.last = std::max(o.last, step_);
+        if (!ip.inputs.empty())
+            inPlace_.push_back(std::move(ip));
+        ++step_;
+    }
+    std::map<uint32_t, std::vector<size_t>> dimsOf_;
+
+    uint32_t planned(const std::vector<size_t> &stored, uint32_t flags, uint32_t view = XNN_INVALID_VALUE_ID)
+    {
+        const uint32_t id = tensor(stored, nullptr, nextExternal_++, flags);
+        Slot slot;
+        slot.bytes = product(stored) * sizeof(float);
+        slot.view = view;
+        slots_[id] = slot;
+        dimsOf_[id] = stored;
+        return id;
+    }
+
+    void plan();
+
+    // A Relu or Clip that is all that reads `n`'s output, with bounds known now: made by `n`
+    // itself, its output the same value.
+    std::pair<float, float> clampAfter(const onnx::NodeProto &n)
+    {
+        const auto &users = consumers_[n.output(0)];
+        if (users.size() != 1 || graphOutputs_.count(n.output(0)))
+            return {-kInf, kInf};
+        const auto &c = g_.node(users[0]);
+        if (!c.domain().empty() && c.domain() != "ai.onnx")
+            return {-kInf, kInf};
+        float lo = -kInf, hi = kInf;
+        if (c.op_type() == "Relu") {
+            lo = 0.0f;
+        } else if (c.op_type() == "Clip") {
+            lo = floatAttr(c, "min", -kInf);
+            hi = floatAttr(c, "max", kInf);
+            for (int i : {1, 2}) {
+                if (!hasInput(c, i))
+                    continue;
+                if (!isConst(c.input(i)) || consts_.at(c.input(i)).f.empty())
+                    return {-kInf, kInf};
+                (i == 1 ? lo : hi) = consts_.at(c.input(i)).f[0];
+            }
+            if (!(lo <= hi))
+                return {-kInf, kInf};
+        } else {
+            return {-kInf, kInf};
+        }
+        skip_.insert(users[0]);
+        fusedAs_[n.output(0)] = c.output(0);
+        return {lo, hi};
+    }
+    std::map<std::string, std::string> fusedAs_;
+
     bool isConst(const std::string &name) const { return consts_.count(name) != 0; }
 
     const Tensor &constant(const onnx::NodeProto &n, int i)
@@ -307,7 +412,7 @@ private:
         Value v;
         v.dims = std::move(dims);
         v.layout = layout;
-        v.id = tensor(v.stored(), nullptr);
+        v.id = planned(v.stored(), XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
         return v;
     }
 
@@ -320,6 +425,7 @@ private:
         }
         const Value out = fresh(std::move(dims), x.layout);
         check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), value, x.id, out.id, 0), "a pad");
+        ran({x.id}, out.id);
         return out;
     }
 
@@ -354,9 +460,8 @@ private:
             out.id = v.id;
             return out;
         }
-        out = fresh(out.dims, layout);
-        const auto stored = out.stored();
-        check(xnn_define_static_reshape(sub_, stored.size(), stored.data(), v.id, out.id, 0), "a reshape");
+        // The same elements in the same order: a view, no copy.
+        out.id = planned(out.stored(), XNN_VALUE_FLAG_EXTERNAL_INPUT, v.id);
         return out;
     }
 
@@ -378,7 +483,12 @@ private:
         refuse("a channels-last value where its own order is needed");
     }
 
-    void define(const std::string &name, const Value &v) { values_[name] = v; }
+    void define(const std::string &name, const Value &v)
+    {
+        values_[name] = v;
+        if (auto it = fusedAs_.find(name); it != fusedAs_.end())
+            values_[it->second] = v;
+    }
 
     std::vector<float> *keep(std::vector<float> data)
     {
@@ -441,6 +551,7 @@ private:
         Value out = fresh(x.dims, x.layout);
         out.c = x.c, out.h = x.h, out.w = x.w;
         def(x.id, out.id);
+        ran({x.id}, out.id, true);
         define(n.output(0), out);
     }
 };
@@ -471,6 +582,7 @@ void Builder::conv(const onnx::NodeProto &n)
             refuse("a Conv bias of another size");
         bias = b.f;
     }
+    const auto [lo, hi] = clampAfter(n);
     const Value out = fresh({x.dims[0], o, ho, wo}, Layout::ChannelLast);
     const uint32_t biasId = tensor({o}, &bias);
     if (ig == 1 && groups == c) {
@@ -483,7 +595,7 @@ void Builder::conv(const onnx::NodeProto &n)
         const uint32_t filter = tensor({1, kh, kw, o}, &f);
         check(xnn_define_depthwise_convolution_2d(sub_, uint32_t(p[0]), uint32_t(p[3]), uint32_t(p[2]), uint32_t(p[1]),
                                                   uint32_t(kh), uint32_t(kw), uint32_t(sh), uint32_t(sw), uint32_t(dh),
-                                                  uint32_t(dw), uint32_t(o / c), c, -kInf, kInf, x.id, filter, biasId,
+                                                  uint32_t(dw), uint32_t(o / c), c, lo, hi, x.id, filter, biasId,
                                                   out.id, 0),
               "a depthwise convolution");
     } else {
@@ -496,10 +608,11 @@ void Builder::conv(const onnx::NodeProto &n)
         const uint32_t filter = tensor({o, kh, kw, ig}, &f);
         check(xnn_define_convolution_2d(sub_, uint32_t(p[0]), uint32_t(p[3]), uint32_t(p[2]), uint32_t(p[1]),
                                         uint32_t(kh), uint32_t(kw), uint32_t(sh), uint32_t(sw), uint32_t(dh),
-                                        uint32_t(dw), uint32_t(groups), ig, o / groups, -kInf, kInf, x.id, filter,
+                                        uint32_t(dw), uint32_t(groups), ig, o / groups, lo, hi, x.id, filter,
                                         biasId, out.id, 0),
               "a convolution");
     }
+    ran({x.id}, out.id);
     define(n.output(0), out);
 }
 
@@ -582,6 +695,7 @@ Value Builder::make(const Partial &p)
                                                       uint32_t(p.sh), uint32_t(p.sw), 1, 1, 1, c, -kInf, kInf,
                                                       pp.input.id, filter, biasId, out.id, 0),
                   "a depthwise convolution");
+            ran({pp.input.id}, out.id);
             return out;
         }
     }
@@ -600,6 +714,7 @@ Value Builder::make(const Partial &p)
                                               uint32_t(p.sw), 1, 1, 1, c, -kInf, kInf, source.id, filter, biasId,
                                               out.id, 0),
           "a depthwise convolution");
+    ran({source.id}, out.id);
     return out;
 }
 
@@ -641,12 +756,14 @@ void Builder::convTranspose(const onnx::NodeProto &n)
         bias = b.f;
     }
     const uint32_t filter = tensor({o, kh, kw, ig}, &f), biasId = tensor({o}, &bias);
+    const auto [lo, hi] = clampAfter(n);
     const Value out = fresh({x.dims[0], o, size_t(ho), size_t(wo)}, Layout::ChannelLast);
     check(xnn_define_deconvolution_2d(sub_, uint32_t(p[0]), uint32_t(p[3]), uint32_t(p[2]), uint32_t(p[1]),
                                       uint32_t(adj[0]), uint32_t(adj[1]), uint32_t(kh), uint32_t(kw), uint32_t(st[0]),
                                       uint32_t(st[1]), uint32_t(dil[0]), uint32_t(dil[1]), uint32_t(groups), ig, og,
-                                      -kInf, kInf, x.id, filter, biasId, out.id, 0),
+                                      lo, hi, x.id, filter, biasId, out.id, 0),
           "a transposed convolution");
+    ran({x.id}, out.id);
     define(n.output(0), out);
 }
 
@@ -669,6 +786,7 @@ void Builder::maxPool(const onnx::NodeProto &n)
                                     uint32_t(k[0]), uint32_t(k[1]), uint32_t(st[0]), uint32_t(st[1]), uint32_t(dil[0]),
                                     uint32_t(dil[1]), -kInf, kInf, x.id, out.id, 0),
           "a max pooling");
+    ran({x.id}, out.id);
     define(n.output(0), out);
 }
 
@@ -749,19 +867,21 @@ void Builder::binary(const onnx::NodeProto &n)
         dims[i] = std::max(a.dims[i], b.dims[i]);
     }
     const Layout layout = a.layout == Layout::FlatCL || b.layout == Layout::FlatCL ? Layout::FlatCL : a.layout;
+    const auto [lo, hi] = clampAfter(n);
     Value out = fresh(dims, layout);
     const Value &shaped = a.layout == Layout::FlatCL ? a : b;
     out.c = shaped.c, out.h = shaped.h, out.w = shaped.w;
     xnn_status s;
     if (op == "Add")
-        s = xnn_define_add2(sub_, -kInf, kInf, a.id, b.id, out.id, 0);
+        s = xnn_define_add2(sub_, lo, hi, a.id, b.id, out.id, 0);
     else if (op == "Sub")
-        s = xnn_define_subtract(sub_, -kInf, kInf, a.id, b.id, out.id, 0);
+        s = xnn_define_subtract(sub_, lo, hi, a.id, b.id, out.id, 0);
     else if (op == "Mul")
-        s = xnn_define_multiply2(sub_, -kInf, kInf, a.id, b.id, out.id, 0);
+        s = xnn_define_multiply2(sub_, lo, hi, a.id, b.id, out.id, 0);
     else
-        s = xnn_define_divide(sub_, -kInf, kInf, a.id, b.id, out.id, 0);
+        s = xnn_define_divide(sub_, lo, hi, a.id, b.id, out.id, 0);
     check(s, op.c_str());
+    ran({a.id, b.id}, out.id, true);
     define(n.output(0), out);
 }
 
@@ -890,6 +1010,7 @@ void Builder::resize(const onnx::NodeProto &n)
         refuse(op + " to nothing");
     const Value out = fresh({x.dims[0], x.dims[1], ho, wo}, Layout::ChannelLast);
     check(xnn_define_static_resize_bilinear_2d(sub_, ho, wo, x.id, out.id, flags), "a bilinear resize");
+    ran({x.id}, out.id);
     define(n.output(0), out);
 }
 
@@ -996,9 +1117,11 @@ void Builder::matrix(const onnx::NodeProto &n)
     }
     std::vector<size_t> dims = a.dims;
     dims.back() = nOut;
+    const auto [lo, hi] = clampAfter(n);
     const Value out = fresh(dims, Layout::Plain);
     const uint32_t filter = tensor({nOut, k}, &w), biasId = tensor({nOut}, &bias);
-    check(xnn_define_fully_connected(sub_, -kInf, kInf, a.id, filter, biasId, out.id, 0), "a fully connected");
+    check(xnn_define_fully_connected(sub_, lo, hi, a.id, filter, biasId, out.id, 0), "a fully connected");
+    ran({a.id}, out.id);
     define(n.output(0), out);
 }
 
@@ -1059,6 +1182,7 @@ void Builder::node(const onnx::NodeProto &n, int index)
         const Value x = channelLast(need(n.input(0)));
         const Value out = fresh({x.dims[0], x.dims[1], 1, 1}, Layout::ChannelLast);
         check(xnn_define_global_average_pooling_2d(sub_, -kInf, kInf, x.id, out.id, 0), "an average pooling");
+        ran({x.id}, out.id);
         define(n.output(0), out);
     } else if (op == "Add" || op == "Sub" || op == "Mul" || op == "Div") {
         binary(n);
@@ -1091,6 +1215,7 @@ void Builder::node(const onnx::NodeProto &n, int index)
                 Value out = fresh(x.dims, x.layout);
                 out.c = x.c, out.h = x.h, out.w = x.w;
                 check(xnn_define_hardswish(sub_, x.id, out.id, 0), "a hard swish");
+                ran({x.id}, out.id, true);
                 define(mul.output(0), out);
                 skip_.insert(users[0]);
                 return;
@@ -1103,7 +1228,9 @@ void Builder::node(const onnx::NodeProto &n, int index)
         scaled.c = out.c = x.c, scaled.h = out.h = x.h, scaled.w = out.w = x.w;
         const uint32_t a = tensor(one, keep({alpha})), b = tensor(one, keep({beta}));
         check(xnn_define_multiply2(sub_, -kInf, kInf, x.id, a, scaled.id, 0), "HardSigmoid");
+        ran({x.id}, scaled.id, true);
         check(xnn_define_add2(sub_, 0.0f, 1.0f, scaled.id, b, out.id, 0), "HardSigmoid");
+        ran({scaled.id}, out.id, true);
         define(n.output(0), out);
     } else if (op == "PRelu") {
         const Value x = channelLast(need(n.input(0)));
@@ -1118,6 +1245,7 @@ void Builder::node(const onnx::NodeProto &n, int index)
             slope = s.f;
         const Value out = fresh(x.dims, Layout::ChannelLast);
         check(xnn_define_prelu(sub_, x.id, tensor({c}, &slope), out.id, 0), "PRelu");
+        ran({x.id}, out.id, true);
         define(n.output(0), out);
     } else if (op == "Pad") {
         pad(n);
@@ -1209,7 +1337,8 @@ void Builder::build()
         if (g_.node(i).op_type() == "Concat")
             pieces += size_t(g_.node(i).input_size());
     }
-    check(xnn_create_subgraph(uint32_t(1 + pieces), 0, &sub_), "a subgraph");
+    // Every activation is an external value: at most two a node, and a copy an output piece.
+    check(xnn_create_subgraph(uint32_t(1 + 2 * pieces + 2 * size_t(g_.node_size()) + 8), 0, &sub_), "a subgraph");
 
     // The input, as the file shapes it: channels-last unless it is turned that way first.
     const auto &in = *inputs[0];
@@ -1230,16 +1359,16 @@ void Builder::build()
     Value input;
     input.dims = dims;
     input.layout = dims.size() == 4 && !turned ? Layout::ChannelLast : Layout::Plain;
-    input.id = tensor(input.stored(), nullptr, nextExternal_++, XNN_VALUE_FLAG_EXTERNAL_INPUT);
+    input.id = planned(input.stored(), XNN_VALUE_FLAG_EXTERNAL_INPUT);
+    slots_.at(input.id).first = -1;
     define(in.name(), input);
     net_.input = input;
-    net_.inputData.assign(product(dims) + XNN_EXTRA_BYTES / sizeof(float), 0.0f);
 
     for (int i = 0; i < g_.node_size(); ++i)
         node(g_.node(i), i);
 
-    // Each output is copied out of values of its own; XNNPACK needs an output to be made by a
-    // node, and a clamp over everything is a copy.
+    // Outputs are read where they were made and kept to the end of the run; only the input
+    // itself as an output is copied, by a clamp over everything.
     for (const auto &o : g_.output()) {
         Output out;
         std::vector<std::string> parts{o.name()};
@@ -1250,9 +1379,12 @@ void Builder::build()
         for (const auto &part : parts) {
             OutPiece piece;
             piece.value = need(part);
-            piece.id = tensor(piece.value.stored(), nullptr, nextExternal_++, XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
-            check(xnn_define_clamp(sub_, -kInf, kInf, piece.value.id, piece.id, 0), "an output");
-            piece.data.assign(product(piece.value.dims) + XNN_EXTRA_BYTES / sizeof(float), 0.0f);
+            piece.id = piece.value.id;
+            if (root(piece.id) == root(net_.input.id)) {
+                piece.id = planned(piece.value.stored(), XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
+                check(xnn_define_clamp(sub_, -kInf, kInf, piece.value.id, piece.id, 0), "an output");
+                ran({piece.value.id}, piece.id);
+            }
             out.pieces.push_back(std::move(piece));
         }
         out.dims = out.pieces[0].value.dims;
@@ -1268,15 +1400,85 @@ void Builder::build()
         net_.outputs.push_back(std::move(out));
     }
 
+    for (const auto &o : net_.outputs)
+        for (const auto &p : o.pieces)
+            slots_.at(root(p.id)).last = INT_MAX;
+    plan();
     check(xnn_create_runtime_v2(sub_, nullptr, 0, &net_.runtime), "the runtime");
-    std::vector<xnn_external_value> ext{{net_.input.id, net_.inputData.data()}};
+    std::vector<xnn_external_value> ext;
+    char *base = static_cast<char *>(net_.memory);
+    for (const auto &[id, slot] : slots_)
+        ext.push_back({id, base + slots_.at(root(id)).offset});
+    net_.inputData = reinterpret_cast<float *>(base + slots_.at(root(net_.input.id)).offset);
     for (auto &o : net_.outputs)
         for (auto &p : o.pieces)
-            ext.push_back({p.id, p.data.data()});
+            p.data = reinterpret_cast<const float *>(base + slots_.at(root(p.id)).offset);
     check(xnn_setup_runtime(net_.runtime, ext.size(), ext.data()), "the buffers");
     net_.results.resize(net_.outputs.size());
     for (size_t i = 0; i < net_.outputs.size(); ++i)
         net_.results[i].assign(product(net_.outputs[i].dims), 0.0f);
+}
+
+void Builder::plan()
+{
+    // An elementwise output over an input of its shape that nothing reads after it.
+    for (const InPlace &ip : inPlace_) {
+        Slot &out = slots_.at(ip.out);
+        for (const uint32_t in : ip.inputs) {
+            const uint32_t r = root(in);
+            Slot &source = slots_.at(r);
+            if (r == ip.out || source.last != ip.step)
+                continue;
+            out.view = r;
+            source.last = std::max(source.last, out.last);
+            break;
+        }
+    }
+    // Largest first, each into the tightest gap among the values alive beside it.
+    struct Block
+    {
+        uint32_t id;
+        size_t size;
+        int first, last;
+    };
+    std::vector<Block> blocks;
+    for (const auto &[id, slot] : slots_) {
+        if (slot.view != XNN_INVALID_VALUE_ID)
+            continue;
+        const bool used = slot.first <= slot.last;
+        blocks.push_back({id, (slot.bytes + XNN_EXTRA_BYTES + 63) / 64 * 64, used ? slot.first : -1,
+                          used ? slot.last : INT_MAX});
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) {
+        return a.size != b.size ? a.size > b.size : a.first < b.first;
+    });
+    size_t total = 64;
+    std::vector<std::pair<size_t, size_t>> live;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        live.clear();
+        for (size_t j = 0; j < i; ++j)
+            if (blocks[j].last >= blocks[i].first && blocks[i].last >= blocks[j].first) {
+                const size_t at = slots_.at(blocks[j].id).offset;
+                live.emplace_back(at, at + blocks[j].size);
+            }
+        std::sort(live.begin(), live.end());
+        size_t best = SIZE_MAX, at = 0, end = 0;
+        for (const auto &[from, to] : live) {
+            if (from > end && from - end >= blocks[i].size && from - end < best) {
+                best = from - end;
+                at = end;
+            }
+            end = std::max(end, to);
+        }
+        if (best == SIZE_MAX)
+            at = end;
+        slots_.at(blocks[i].id).offset = at;
+        total = std::max(total, at + blocks[i].size);
+    }
+    net_.memory = std::aligned_alloc(64, (total + 63) / 64 * 64);
+    if (!net_.memory)
+        refuse("no memory for the activations");
+    std::memset(net_.memory, 0, total);
 }
 
 // A piece of an output in the graph's own order.
@@ -1299,7 +1501,7 @@ void toGraphOrder(const OutPiece &p, std::vector<float> &out)
                 for (size_t k = 0; k < v.c; ++k)
                     out[i * row + k * hw + yx] = p.data[i * row + yx * v.c + k];
     } else {
-        std::copy(p.data.begin(), p.data.begin() + std::ptrdiff_t(n), out.begin());
+        std::copy(p.data, p.data + n, out.begin());
     }
 }
 
@@ -1341,7 +1543,7 @@ bool FxXnnNet::run(const float *input, std::string &error)
     const Value &in = d->input;
     if (in.layout == Layout::ChannelLast && !sameMemory(in.dims)) {
         const size_t b = in.dims[0], c = in.dims[1], h = in.dims[2], w = in.dims[3];
-        float *to = d->inputData.data();
+        float *to = d->inputData;
         const size_t hw = h * w;
         for (size_t i = 0; i < b; ++i, input += c * hw) {
             if (c == 3) {
@@ -1358,7 +1560,7 @@ bool FxXnnNet::run(const float *input, std::string &error)
                     to[k] = input[k * hw + yx];
         }
     } else {
-        std::copy(input, input + product(in.dims), d->inputData.begin());
+        std::copy(input, input + product(in.dims), d->inputData);
     }
     if (const xnn_status s = xnn_invoke_runtime(d->runtime); s != xnn_status_success) {
         error = "XNNPACK failed (status " + std::to_string(int(s)) + ")";
