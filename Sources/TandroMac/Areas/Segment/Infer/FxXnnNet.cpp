@@ -10,6 +10,8 @@
 #include <onnx/onnx_pb.h>
 #include <xnnpack.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -1481,6 +1483,43 @@ void Builder::plan()
     std::memset(net_.memory, 0, total);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Three planes of `count` floats into one stream of triples, eight at a time; returns how many
+// it wrote. The scalar loop stored one float at a time, a fifth of a small model's run.
+__attribute__((target("avx2"))) size_t interleave3Avx2(const float *r, const float *g, const float *b, float *to,
+                                                       size_t count)
+{
+    // Output lane k of the three vectors takes pixel (8j + k) / 3 of plane (8j + k) % 3.
+    const __m256i pr0 = _mm256_setr_epi32(0, 0, 0, 1, 0, 0, 2, 0), pg0 = _mm256_setr_epi32(0, 0, 0, 0, 1, 0, 0, 2),
+                  pb0 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 0, 0);
+    const __m256i pr1 = _mm256_setr_epi32(0, 3, 0, 0, 4, 0, 0, 5), pg1 = _mm256_setr_epi32(0, 0, 3, 0, 0, 4, 0, 0),
+                  pb1 = _mm256_setr_epi32(2, 0, 0, 3, 0, 0, 4, 0);
+    const __m256i pr2 = _mm256_setr_epi32(0, 0, 6, 0, 0, 7, 0, 0), pg2 = _mm256_setr_epi32(5, 0, 0, 6, 0, 0, 7, 0),
+                  pb2 = _mm256_setr_epi32(0, 5, 0, 0, 6, 0, 0, 7);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8, to += 24) {
+        const __m256 vr = _mm256_loadu_ps(r + i), vg = _mm256_loadu_ps(g + i), vb = _mm256_loadu_ps(b + i);
+        // Blend masks: bit k set takes lane k from the second operand.
+        const __m256 o0 = _mm256_blend_ps(_mm256_blend_ps(_mm256_permutevar8x32_ps(vr, pr0),
+                                                          _mm256_permutevar8x32_ps(vg, pg0), 0x92),
+                                          _mm256_permutevar8x32_ps(vb, pb0), 0x24);
+        const __m256 o1 = _mm256_blend_ps(_mm256_blend_ps(_mm256_permutevar8x32_ps(vr, pr1),
+                                                          _mm256_permutevar8x32_ps(vg, pg1), 0x24),
+                                          _mm256_permutevar8x32_ps(vb, pb1), 0x49);
+        const __m256 o2 = _mm256_blend_ps(_mm256_blend_ps(_mm256_permutevar8x32_ps(vr, pr2),
+                                                          _mm256_permutevar8x32_ps(vg, pg2), 0x49),
+                                          _mm256_permutevar8x32_ps(vb, pb2), 0x92);
+        _mm256_storeu_ps(to, o0);
+        _mm256_storeu_ps(to + 8, o1);
+        _mm256_storeu_ps(to + 16, o2);
+    }
+    return i;
+}
+
+#pragma GCC diagnostic pop
+
 // A piece of an output in the graph's own order.
 void toGraphOrder(const OutPiece &p, std::vector<float> &out)
 {
@@ -1548,7 +1587,10 @@ bool FxXnnNet::run(const float *input, std::string &error)
         for (size_t i = 0; i < b; ++i, input += c * hw) {
             if (c == 3) {
                 // The pictures' case: three planes read side by side, one stream written.
-                for (size_t yx = 0; yx < hw; ++yx, to += 3) {
+                static const bool avx2 = __builtin_cpu_supports("avx2");
+                const size_t done = avx2 ? interleave3Avx2(input, input + hw, input + 2 * hw, to, hw) : 0;
+                to += 3 * done;
+                for (size_t yx = done; yx < hw; ++yx, to += 3) {
                     to[0] = input[yx];
                     to[1] = input[hw + yx];
                     to[2] = input[2 * hw + yx];
