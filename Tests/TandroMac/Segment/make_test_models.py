@@ -97,6 +97,36 @@ save(helper.make_model(helper.make_graph([helper.make_node("Slice", ["input_1", 
                                          "channel_slice", [x], [y], cut),
                        opset_imports=[helper.make_opsetid("", 12)]), "channel_slice.onnx")
 
+# Values whose memory a planner may share or overwrite only at the right moment: an elementwise
+# operator's input read again after it (PRelu of r, Sigmoid of s), an output that later operators
+# read (p), a Relu made by the operator before it, a flattening, and outputs of three layouts.
+rng = np.random.default_rng(5)
+x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, 144, 256])
+outs = [helper.make_tensor_value_info("p", TensorProto.FLOAT, [1, 8, 144, 256]),
+        helper.make_tensor_value_info("t", TensorProto.FLOAT, [1, 8, 144, 256]),
+        helper.make_tensor_value_info("f", TensorProto.FLOAT, [1, 4])]
+weights = [numpy_helper.from_array(a.astype(np.float32), n) for a, n in (
+    (rng.normal(0, 0.4, (8, 3, 3, 3)), "w1"), (rng.normal(0, 0.1, 8), "b1"),
+    (rng.uniform(0.1, 0.3, (8, 1, 1)), "slope"),
+    (rng.normal(0, 0.3, (8, 1, 3, 3)), "wd"), (rng.normal(0, 0.1, 8), "bd"),
+    (rng.normal(0, 0.5, (4, 8)), "wf"), (rng.uniform(0.5, 1.0, 4), "bf"))]
+nodes = [
+    helper.make_node("Conv", ["input_1", "w1", "b1"], ["c"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+    helper.make_node("Relu", ["c"], ["r"]),
+    helper.make_node("PRelu", ["r", "slope"], ["p"]),
+    helper.make_node("Conv", ["r", "wd", "bd"], ["d"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=8),
+    helper.make_node("Add", ["r", "d"], ["s"]),
+    helper.make_node("Sigmoid", ["s"], ["q"]),
+    helper.make_node("Mul", ["q", "s"], ["m"]),
+    helper.make_node("Add", ["p", "m"], ["t"]),
+    helper.make_node("GlobalAveragePool", ["m"], ["g"]),
+    helper.make_node("Flatten", ["g"], ["gf"]),
+    helper.make_node("Gemm", ["gf", "wf", "bf"], ["fg"], transB=1),
+    helper.make_node("Relu", ["fg"], ["f"]),
+]
+save(helper.make_model(helper.make_graph(nodes, "reuse", [x], outs, weights),
+                       opset_imports=[helper.make_opsetid("", 12)]), "memory_reuse.onnx")
+
 # A file cut short.
 with open(os.path.join(out, "selfie_segmentation_landscape.onnx"), "rb") as f:
     whole = f.read()

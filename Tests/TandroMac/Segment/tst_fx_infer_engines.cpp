@@ -122,6 +122,8 @@ private slots:
             << kTestModels + QStringLiteral("/matting_512x288.onnx") << false << 0.0f << 1.0f;
         QTest::newRow("generated face mesh, weights beside it")
             << kTestModels + QStringLiteral("/face_mesh/face_landmark_detector.onnx") << false << 0.0f << 1.0f;
+        QTest::newRow("generated values sharing memory")
+            << kTestModels + QStringLiteral("/memory_reuse.onnx") << false << 0.0f << 1.0f;
     }
 
     // Both engines sum the same products in other orders (XNNPACK's kernels block the channels
