@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "HomeHostDouble.h"
 #include "QmlWarnings.h"
+#include "UiDriver.h"
 #include "QmlWindow.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
@@ -673,6 +674,37 @@ private slots:
         home.clearHint();
         QTRY_COMPARE(shownBars(), 0);
         home.navTo(0);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Presence chosen with the pointer, as a person does: the avatar, the presence row, Away. The
+    // row then draws its dot in Away's colour.
+    void presenceChosenByPointer()
+    {
+        QQuickItem *root = show(true);
+        QVERIFY(root);
+        ShHomeModel::shared().setPresence(0, 0);
+        UiDriver ui;
+        UI_CLICK(ui, QStringLiteral("avatar"));
+        UI_CLICK(ui, QStringLiteral("presenceRow"));
+        UI_CLICK(ui, QStringLiteral("presenceAway"));
+        QTRY_COMPARE(ShHomeModel::shared().presence(), 1);
+        QQuickItem *row = ui.reachable(QStringLiteral("presenceRow"));
+        QVERIFY2(row, qPrintable(ui.error()));
+        QTRY_COMPARE(row->property("text").toString(), QStringLiteral("Away"));
+        QQuickItem *dot = named<QQuickItem>(row, QStringLiteral("menuRowDot"));
+        QVERIFY(dot);
+        const QColor want = ShHomeModel::presenceColor(1);
+        // What the window shows at the dot's centre.
+        const auto drawn = [&] {
+            const QImage shot = m_view->grabWindow();
+            const QPointF centre = dot->mapToScene(QPointF(dot->width() / 2, dot->height() / 2));
+            const qreal dpr = shot.devicePixelRatio();
+            return shot.pixelColor(QPoint(int(centre.x() * dpr), int(centre.y() * dpr)));
+        };
+        QTRY_VERIFY2(std::abs(drawn().red() - want.red()) <= 8 && std::abs(drawn().green() - want.green()) <= 8 &&
+                         std::abs(drawn().blue() - want.blue()) <= 8,
+                     qPrintable(drawn().name() + QStringLiteral(" drawn where ") + want.name() + QStringLiteral(" was wanted")));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

@@ -57,6 +57,7 @@ ShPop {
         }
     }
     ShEntry {
+        objectName: "presenceAway"
         text: qsTr("Away")
         dot: ShHomeModel.presenceColor(1)
         onActivated: {
