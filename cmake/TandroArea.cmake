@@ -4,6 +4,8 @@
 # cycle between areas) does not compile. IMPORTS names the modules its views import, for the QML
 # tools only: a module that re-exported them would have every file that imports it load them all
 # again, a tree of hundreds of imports before the first frame, so each view imports its own.
+# The build's module folder is the QML compiler's import path: without it the compiler found
+# none of our modules and left every binding that touches their types to the interpreter.
 function(tandro_area target)
     cmake_parse_arguments(A "" "URI" "SOURCES;QML_FILES;LINKS;IMPORTS;DEFINES" ${ARGN})
     string(REPLACE "." "/" dir "${A_URI}")
@@ -20,6 +22,7 @@ function(tandro_area target)
         VERSION 1.0
         RESOURCE_PREFIX /qt/qml
         OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${dir}
+        IMPORT_PATH ${CMAKE_BINARY_DIR}/qml
         DEPENDENCIES QtQuick
         SOURCES ${A_SOURCES}
         ${extra})

@@ -283,17 +283,23 @@ private slots:
     void help()
     {
         const LogTail log;
-        m_home->toggleHelp(true); // docked by default when signed out
+        QSignalSpy docked(m_home.get(), &ShHomeModel::helpDockedChanged);
+        QVERIFY(m_home->signInHelpDocked()); // docked by default when signed out
+        QVERIFY(!m_home->homeHelpDocked());
+        m_home->toggleHelp(true);
         QCOMPARE(SettingsStore::shared().boolValue("signin.assistant", true), false);
-        QCOMPARE(m_home->helpTick(), 1);
+        QVERIFY(!m_home->signInHelpDocked());
+        QCOMPARE(docked.count(), 1);
         QCOMPARE(m_home->helpFocusTick(), 0);
         m_home->toggleHelp(true);
+        QVERIFY(m_home->signInHelpDocked());
         QCOMPARE(m_home->helpFocusTick(), 1);
         m_home->showHelp(true); // already docked: no change, no line
-        QCOMPARE(m_home->helpTick(), 3);
+        QCOMPARE(docked.count(), 3);
         QCOMPARE(m_home->helpFocusTick(), 2);
         m_home->showHelp(false); // signed in, closed by default
         QVERIFY(SettingsStore::shared().boolValue("home.assistant", false));
+        QVERIFY(m_home->homeHelpDocked());
         QCOMPARE(log.lines(),
                  (QStringList{"signin2: assistant closed", "signin2: assistant docked", "signin2: assistant docked"}));
     }

@@ -145,12 +145,6 @@ QString ShChrome::copyIdText(const QString &idFormatted)
     return QStringLiteral("Copy my meeting ID  ") + idFormatted;
 }
 
-bool ShChrome::assistantOn(bool signedIn)
-{
-    return signedIn ? SettingsStore::shared().boolValue(QStringLiteral("home.assistant"), false)
-                    : SettingsStore::shared().boolValue(QStringLiteral("signin.assistant"), true);
-}
-
 void ShChrome::openRecording(const QString &recId)
 {
     ShLib::shared().openRecording(recId);

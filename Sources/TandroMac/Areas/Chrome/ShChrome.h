@@ -79,9 +79,6 @@ public:
     Q_INVOKABLE static void closeHint();
     // Opens the search hit at that row of the current results.
     Q_INVOKABLE static void runHit(int row);
-    // Whether the assistant is docked in the page card: "home.assistant" signed in (default
-    // off), "signin.assistant" signed out (default on).
-    Q_INVOKABLE static bool assistantOn(bool signedIn);
     // The "Copy my meeting ID" row's text.
     Q_INVOKABLE static QString copyIdText(const QString &idFormatted);
 

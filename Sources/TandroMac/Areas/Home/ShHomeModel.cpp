@@ -579,6 +579,16 @@ QColor ShHomeModel::presenceColor(int value)
     return ShHomePresence::color(value);
 }
 
+bool ShHomeModel::homeHelpDocked() const
+{
+    return SettingsStore::shared().boolValue(kHomeAssistant, false);
+}
+
+bool ShHomeModel::signInHelpDocked() const
+{
+    return SettingsStore::shared().boolValue(kSignInAssistant, true);
+}
+
 void ShHomeModel::showHelp(bool signedOut)
 {
     const QString key = signedOut ? kSignInAssistant : kHomeAssistant;
@@ -587,8 +597,7 @@ void ShHomeModel::showHelp(bool signedOut)
         settings.set(key, QJsonValue(true));
         TdxLog::line(QStringLiteral("signin2: assistant docked"));
     }
-    ++m_helpTick;
-    emit helpTickChanged();
+    emit helpDockedChanged();
     ++m_helpFocusTick;
     emit helpFocusTickChanged();
 }
@@ -600,8 +609,7 @@ void ShHomeModel::toggleHelp(bool signedOut)
     const bool was = settings.boolValue(key, signedOut);
     settings.set(key, QJsonValue(!was));
     TdxLog::line(was ? QStringLiteral("signin2: assistant closed") : QStringLiteral("signin2: assistant docked"));
-    ++m_helpTick;
-    emit helpTickChanged();
+    emit helpDockedChanged();
     if (!was) {
         ++m_helpFocusTick;
         emit helpFocusTickChanged();

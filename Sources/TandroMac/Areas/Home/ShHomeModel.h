@@ -74,7 +74,10 @@ class ShHomeModel : public QObject
     Q_PROPERTY(bool notesSeen READ notesSeen NOTIFY notesSeenChanged)
     Q_PROPERTY(bool agendaDocked READ agendaDocked NOTIFY agendaDockedChanged)
     Q_PROPERTY(bool actOpen READ actOpen WRITE setActOpen NOTIFY actOpenChanged)
-    Q_PROPERTY(int helpTick READ helpTick NOTIFY helpTickChanged)
+    // Whether the assistant is docked in the page card, signed in (default off) and in the
+    // sign-in window (default on).
+    Q_PROPERTY(bool homeHelpDocked READ homeHelpDocked NOTIFY helpDockedChanged)
+    Q_PROPERTY(bool signInHelpDocked READ signInHelpDocked NOTIFY helpDockedChanged)
     Q_PROPERTY(int helpFocusTick READ helpFocusTick NOTIFY helpFocusTickChanged)
     // Options of new meetings and joins.
     Q_PROPERTY(bool startWithVideo READ startWithVideo WRITE setStartWithVideo NOTIFY startWithVideoChanged)
@@ -251,7 +254,8 @@ public:
     bool calendarDocked() const { return m_agendaDocked; }
     bool actOpen() const { return m_actOpen; }
     void setActOpen(bool open);
-    int helpTick() const { return m_helpTick; }
+    bool homeHelpDocked() const;
+    bool signInHelpDocked() const;
     int helpFocusTick() const { return m_helpFocusTick; }
     Q_INVOKABLE void showHelp(bool signedOut);
     Q_INVOKABLE void toggleHelp(bool signedOut);
@@ -375,7 +379,7 @@ signals:
     void notesSeenChanged();
     void agendaDockedChanged();
     void actOpenChanged();
-    void helpTickChanged();
+    void helpDockedChanged();
     void helpFocusTickChanged();
     void startWithVideoChanged();
     void usePmiChanged();
@@ -426,7 +430,6 @@ private:
     bool m_notesSeen = false;
     bool m_agendaDocked = false;
     bool m_actOpen = false;
-    int m_helpTick = 0;
     int m_helpFocusTick = 0;
 
     bool m_startWithVideo = false;

@@ -25,10 +25,8 @@ Item {
     readonly property bool floating: panelShown && bodyWidth > 0 && bodyWidth < sideDockMin
     readonly property real reserve: panelShown && !floating ? 357 : 0
     readonly property real pageWidth: Math.max(bodyWidth - TdxTheme.railWidth - 6 - reserve, 0)
-    readonly property bool helpOn: {
-        ShHomeModel.helpTick
-        return ShPageTable.hasHelp() && ShChrome.assistantOn(shell.signedIn)
-    }
+    readonly property bool helpOn: ShPageTable.hasHelp()
+                                   && (shell.signedIn ? ShHomeModel.homeHelpDocked : ShHomeModel.signInHelpDocked)
     readonly property real helpWidth: pageWidth > 0 && pageWidth - 16 - 328 < 380 ? Math.max(pageWidth - 16 - 380, 280)
                                                                                  : 328
     // The page starts below the hint bar. The reminder card floats over the page and reserves

@@ -23,10 +23,7 @@ Item {
     readonly property color veil: ShChromeLook.color(ShChromeLook.ChromeVeil)
     readonly property color pressedVeil: ShChromeLook.color(ShChromeLook.ChromePressedVeil)
     readonly property bool calendarShown: ShHomeModel.agendaDocked && !ShHomeModel.actOpen
-    readonly property bool helpOpen: {
-        ShHomeModel.helpTick
-        return ShChrome.assistantOn(bar.signedIn)
-    }
+    readonly property bool helpOpen: bar.signedIn ? ShHomeModel.homeHelpDocked : ShHomeModel.signInHelpDocked
 
     // Opens the search from the keyboard, as the app's Search command does.
     function focusSearch() {
