@@ -830,7 +830,7 @@ private slots:
     }
 
     // The signed-out shell's logos (title bar and landing card) show their navy plates: the
-    // kit's rounded fills reach the window through the scene graph.
+    // kit's drawn pictures reach the window through the scene graph.
     void signedOutLogosShowTheirPlates()
     {
         ShAuthModel::shared().showSignedOut();
@@ -838,8 +838,8 @@ private slots:
         QVERIFY(root);
         QList<QQuickItem *> plates;
         std::function<void(QQuickItem *)> find = [&](QQuickItem *item) {
-            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("ShRoundFill")) &&
-                item->isVisible() && item->property("color").value<QColor>() == QColor(0x14, 0x15, 0x43))
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("ShLogoArt")) &&
+                item->isVisible())
                 plates.append(item);
             for (QQuickItem *child : item->childItems())
                 find(child);

@@ -3,6 +3,7 @@
 
 #include "PgFocus.h"
 #include "PgListKeys.h"
+#include "ShAppIcon.h"
 #include "ShPathShape.h"
 #include "ShPathStroke.h"
 #include "ShRoundFill.h"
@@ -341,6 +342,27 @@ private slots:
             QVERIFY(differing(expected, background, 0) > 0); // the sample draws something
             QCOMPARE(differing(shown, expected, 0), 0);
         }
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // The views' logo is the app's icon, pixel for pixel, at the sizes the windows show it.
+    void logoViewDrawsTheAppIcon_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("title bar") << 20;
+        QTest::newRow("landing card") << 58;
+        QTest::newRow("icon size") << 64;
+    }
+
+    void logoViewDrawsTheAppIcon()
+    {
+        QFETCH(int, size);
+        QQuickItem *item = create(QStringLiteral("ShLogoView { x: 5; y: 3; size: %1 }").arg(size));
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        QImage expected(size, size, QImage::Format_RGB32);
+        expected.fill(m_window->color());
+        QPainter(&expected).drawImage(0, 0, ShAppIcon::draw(size));
+        QTRY_COMPARE(differing(shotOf(item, expected.size()), expected, 0), 0);
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 

@@ -1,13 +1,11 @@
 #include "ShAppIcon.h"
 
 #include "ShLogo.h"
-#include "ShPathData.h"
 #include "TdxTheme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -37,16 +35,8 @@ QImage ShAppIcon::draw(int px)
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ShLogo::plateColor());
-    painter.drawRoundedRect(ShLogo::plate(px), ShLogo::plateRadius(px), ShLogo::plateRadius(px));
-    painter.scale(px / ShLogo::kCanvas, px / ShLogo::kCanvas);
-    for (const ShLogo::Layer &layer : ShLogo::layers()) {
-        QPainterPath path = ShPathData::path(layer.data);
-        path.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(path, TdxTheme::rgb(layer.color));
-    }
+    ShLogo::paint(&painter, px);
+    painter.end();
     return image;
 }
 

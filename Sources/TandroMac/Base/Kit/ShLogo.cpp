@@ -1,8 +1,10 @@
 #include "ShLogo.h"
 
+#include "ShPathData.h"
 #include "TdxTheme.h"
 
-#include <QVariantMap>
+#include <QPainter>
+#include <QPainterPath>
 
 ShLogo::ShLogo(QObject *parent)
     : QObject(parent)
@@ -30,15 +32,6 @@ const QList<ShLogo::Layer> &ShLogo::layers()
     return list;
 }
 
-QVariantList ShLogo::layerList()
-{
-    QVariantList out;
-    for (const Layer &layer : layers())
-        out.append(
-            QVariantMap{{QStringLiteral("color"), TdxTheme::rgb(layer.color)}, {QStringLiteral("data"), layer.data}});
-    return out;
-}
-
 QColor ShLogo::plateColor()
 {
     return TdxTheme::rgb(0x141543);
@@ -52,4 +45,20 @@ QRectF ShLogo::plate(qreal size)
 qreal ShLogo::plateRadius(qreal size)
 {
     return size * 14.5 / kCanvas;
+}
+
+void ShLogo::paint(QPainter *painter, qreal size)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(plateColor());
+    painter->drawRoundedRect(plate(size), plateRadius(size), plateRadius(size));
+    painter->scale(size / kCanvas, size / kCanvas);
+    for (const Layer &layer : layers()) {
+        QPainterPath path = ShPathData::path(layer.data);
+        path.setFillRule(Qt::OddEvenFill);
+        painter->fillPath(path, TdxTheme::rgb(layer.color));
+    }
+    painter->restore();
 }

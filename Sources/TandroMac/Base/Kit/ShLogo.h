@@ -6,16 +6,14 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QRectF>
-#include <QVariantList>
+
+class QPainter;
 
 class ShLogo : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList layers READ layerList CONSTANT)
-    Q_PROPERTY(QColor plateColor READ plateColor CONSTANT)
-    Q_PROPERTY(qreal canvas READ canvas CONSTANT)
 
 public:
     struct Layer
@@ -29,11 +27,11 @@ public:
     explicit ShLogo(QObject *parent = nullptr);
 
     static const QList<Layer> &layers();
-    // For views: {color, data} per layer, in drawing order.
-    static QVariantList layerList();
     static QColor plateColor();
     static qreal canvas() { return kCanvas; }
     // The plate for a logo of edge `size`: 60/64 of it, 2/64 in from the top leading corner.
     Q_INVOKABLE static QRectF plate(qreal size);
     Q_INVOKABLE static qreal plateRadius(qreal size);
+    // The plate and its layers in the square of edge `size` at the painter's origin.
+    static void paint(QPainter *painter, qreal size);
 };

@@ -3,7 +3,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <system_error>
 #include <numbers>
 
 namespace {
@@ -92,33 +95,51 @@ private:
     double number()
     {
         skipSeparators();
-        QString text;
+        // Read in place: the number's characters go to a small buffer, not a string grown one
+        // character at a time. A character outside ASCII or a form that does not read whole
+        // gives 0, as a failed conversion always did.
+        char digits[64];
+        std::size_t length = 0;
+        bool plain = true;
         bool point = false;
         bool exponent = false;
+        const qsizetype start = m_pos;
         while (m_pos < m_text.size()) {
             const QChar c = m_text[m_pos];
+            const QChar before = m_pos > start ? m_text[m_pos - 1] : QChar();
             bool take = false;
             if (c.isDigit()) {
                 take = true;
             } else if (c == u'+' || c == u'-') {
-                take = text.isEmpty() || text.endsWith(u'e') || text.endsWith(u'E');
+                take = m_pos == start || before == u'e' || before == u'E';
             } else if (c == u'.') {
                 take = !point && !exponent;
                 point = point || take;
             } else if (c == u'e' || c == u'E') {
-                take = !exponent && !text.isEmpty();
+                take = !exponent && m_pos > start;
                 exponent = exponent || take;
             }
             if (!take)
                 break;
-            text.append(c);
+            if (c.unicode() > 0x7f || length == sizeof digits)
+                plain = false;
+            else
+                digits[length++] = char(c.unicode());
             ++m_pos;
         }
-        if (text.isEmpty())
+        if (m_pos == start) {
             m_incomplete = true;
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        return ok && std::isfinite(value) ? value : 0.0;
+            return 0.0;
+        }
+        if (!plain)
+            return 0.0;
+        const char *first = digits;
+        const char *const end = digits + length;
+        if (*first == '+')
+            ++first;
+        double value = 0;
+        const auto [stop, error] = std::from_chars(first, end, value);
+        return error == std::errc() && stop == end && std::isfinite(value) ? value : 0.0;
     }
 
     bool flag()

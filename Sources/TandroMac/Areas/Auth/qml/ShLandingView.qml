@@ -182,13 +182,17 @@ Item {
             height: root.m.noticeGap
             visible: ShAuthModel.noticeShown
         }
-        ShInfoBar {
+        // Built while a notice shows: the first frame has none.
+        Loader {
             width: parent.width
-            visible: ShAuthModel.noticeShown
-            message: ShAuthModel.noticeText
-            severity: ShAuthModel.noticeSeverity
-            closable: true
-            onClose: ShAuthModel.closeNotice()
+            active: ShAuthModel.noticeShown
+            visible: active
+            sourceComponent: ShInfoBar {
+                message: ShAuthModel.noticeText
+                severity: ShAuthModel.noticeSeverity
+                closable: true
+                onClose: ShAuthModel.closeNotice()
+            }
         }
     }
 

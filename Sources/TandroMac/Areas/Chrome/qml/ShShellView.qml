@@ -119,18 +119,22 @@ Item {
 
             // The home model's short notices: copied, switched, refused. The Home page shows
             // them in its own bar, so not twice there.
-            ShInfoBar {
+            // Only a signed-in shell has the bar: the sign-in window does not build it.
+            Loader {
                 id: hintBar
                 objectName: "hintBar"
+                active: shell.signedIn
                 visible: shell.signedIn && ShHomeModel.hintText.length > 0 && ShHomeModel.page !== 0
                 anchors.horizontalCenter: pageArea.horizontalCenter
                 y: 12
                 z: 5
                 width: Math.min(pageArea.width - 32, 560)
-                message: ShHomeModel.hintText
-                severity: ShHomeModel.hintSeverity
-                closable: true
-                onClose: ShChrome.closeHint()
+                sourceComponent: ShInfoBar {
+                    message: ShHomeModel.hintText
+                    severity: ShHomeModel.hintSeverity
+                    closable: true
+                    onClose: ShChrome.closeHint()
+                }
             }
 
             Loader {

@@ -11,26 +11,9 @@ Item {
     height: size
     Accessible.ignored: true
 
-    ShRoundFill {
-        readonly property rect plate: ShLogo.plate(root.size)
-        x: plate.x
-        y: plate.y
-        width: plate.width
-        height: plate.height
-        radius: ShLogo.plateRadius(root.size)
-        color: ShLogo.plateColor
-    }
-
-    Repeater {
-        model: ShLogo.layers
-        delegate: ShPathShape {
-            required property var modelData
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
-            canvas: Qt.size(ShLogo.canvas, ShLogo.canvas)
-            data: modelData.data
-            color: modelData.color
-            evenOdd: true
-        }
+    // One drawn picture: a shape item for each layer cost the first frame 26 items and as many
+    // path readings.
+    ShLogoArt {
+        anchors.fill: parent
     }
 }
