@@ -3,6 +3,7 @@
 #include "ShControlLook.h"
 #include "ShGlyph.h"
 #include "ShSymbol.h"
+#include "TdxSymbolOutlines.h"
 #include "TdxSymbols.h"
 #include "TestEnv.h"
 
@@ -44,6 +45,27 @@ int inkedPixels(const QString &name, qreal points)
     return count;
 }
 
+// The largest difference in coverage between two outlines filled on a grid of `edge` pixels.
+int coverageDifference(const QPainterPath &a, const QPainterPath &b, int edge)
+{
+    const auto fill = [edge](const QPainterPath &path) {
+        QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(edge / TdxSymbols::kGrid, edge / TdxSymbols::kGrid);
+        p.fillPath(path, Qt::black);
+        return image;
+    };
+    const QImage first = fill(a);
+    const QImage second = fill(b);
+    int worst = 0;
+    for (int y = 0; y < edge; ++y)
+        for (int x = 0; x < edge; ++x)
+            worst = std::max(worst, std::abs(qAlpha(first.pixel(x, y)) - qAlpha(second.pixel(x, y))));
+    return worst;
+}
+
 } // namespace
 
 class TestIcons : public QObject
@@ -51,6 +73,26 @@ class TestIcons : public QObject
     Q_OBJECT
 
 private slots:
+    // The outlines the build made are the drawings' own: at each of the table's widths every
+    // symbol fills as the outline made from its drawing does, and the symbols are drawn from it.
+    void outlinesMadeAtBuildTime()
+    {
+        for (const QString &name : TdxSymbols::names()) {
+            for (const qreal width : TdxSymbolOutlines::kWidths) {
+                const std::optional<QPainterPath> made = TdxSymbolOutlines::find(name, width);
+                QVERIFY2(made, qPrintable(name));
+                const QPainterPath drawn = TdxSymbols::built(name, width);
+                QCOMPARE(made->fillRule(), drawn.fillRule());
+                QVERIFY2(coverageDifference(*made, drawn, 48) <= 2, qPrintable(name));
+                QCOMPARE(TdxSymbols::outline(name, width).elementCount(), made->elementCount());
+            }
+        }
+        // Other widths and names are made when asked for.
+        QVERIFY(!TdxSymbolOutlines::find(QStringLiteral("checkmark"), 3.1));
+        QVERIFY(!TdxSymbolOutlines::find(QStringLiteral("no.such.symbol"), TdxSymbols::kRegular));
+        QVERIFY(!TdxSymbols::outline(QStringLiteral("checkmark"), 3.1).isEmpty());
+    }
+
     void shellGlyphs_data()
     {
         QTest::addColumn<quint32>("code");

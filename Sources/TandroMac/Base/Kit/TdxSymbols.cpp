@@ -1,6 +1,7 @@
 #include "TdxSymbols.h"
 
 #include "ShPathData.h"
+#include "TdxSymbolOutlines.h"
 
 #include <QHash>
 #include <QList>
@@ -338,7 +339,15 @@ QPainterPath TdxSymbols::outline(const QString &name, qreal strokeWidth)
         return {};
     const QString key = name + QLatin1Char('@') + QString::number(strokeWidth, 'f', 3);
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, build(*drawing, strokeWidth));
+    if (it == cache.end()) {
+        std::optional<QPainterPath> made = TdxSymbolOutlines::find(name, strokeWidth);
+        it = cache.insert(key, made ? *std::move(made) : build(*drawing, strokeWidth));
+    }
     return *it;
+}
+
+QPainterPath TdxSymbols::built(const QString &name, qreal strokeWidth)
+{
+    const auto drawing = drawings().constFind(name);
+    return drawing == drawings().constEnd() ? QPainterPath() : build(*drawing, strokeWidth);
 }

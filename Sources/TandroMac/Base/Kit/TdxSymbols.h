@@ -17,6 +17,9 @@ public:
 
     static bool has(const QString &name);
     static QStringList names();
-    // The filled outline on the grid; empty for an unknown name. Cached per name and width.
+    // The filled outline on the grid; empty for an unknown name. Cached per name and width;
+    // the build's table serves the widths it holds.
     static QPainterPath outline(const QString &name, qreal strokeWidth);
+    // The outline made from the drawing, neither cached nor from the table.
+    static QPainterPath built(const QString &name, qreal strokeWidth);
 };
