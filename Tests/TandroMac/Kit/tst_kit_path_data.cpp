@@ -92,6 +92,10 @@ private slots:
                                                          << "M 3 3, L 4 4";
         QTest::newRow("huge number is no crash") << "M1e999 1L2 2"
                                                  << "M 0 1, L 2 2";
+        QTest::newRow("a long number reads whole") << "M" + QString(80, u'0') + "1.5 2L3 4"
+                                                   << "M 1.5 2, L 3 4";
+        QTest::newRow("digits outside ASCII read 0") << QString::fromUtf8("M\u0663 2L3 4")
+                                                     << "M 0 2, L 3 4";
     }
 
     void commands()

@@ -96,8 +96,8 @@ private:
     {
         skipSeparators();
         // Read in place: the number's characters go to a small buffer, not a string grown one
-        // character at a time. A character outside ASCII or a form that does not read whole
-        // gives 0, as a failed conversion always did.
+        // character at a time. A form that does not read whole gives 0; a number too long for
+        // the buffer, or with digits outside ASCII, is read as text.
         char digits[64];
         std::size_t length = 0;
         bool plain = true;
@@ -131,8 +131,11 @@ private:
             m_incomplete = true;
             return 0.0;
         }
-        if (!plain)
-            return 0.0;
+        if (!plain) {
+            bool ok = false;
+            const double value = QStringView(m_text).sliced(start, m_pos - start).toDouble(&ok);
+            return ok && std::isfinite(value) ? value : 0.0;
+        }
         const char *first = digits;
         const char *const end = digits + length;
         if (*first == '+')
