@@ -29,8 +29,9 @@ Item {
     Column {
         id: column
         width: Math.max(0, Math.min(root.m.columnMax, root.availableWidth))
-        x: root.m.columnLeading + (root.availableWidth - width) / 2
-        y: root.m.columnTop + (root.availableHeight - height) / 2
+        // On whole pixels: the drawn pictures in it would be sampled between pixels.
+        x: Math.round(root.m.columnLeading + (root.availableWidth - width) / 2)
+        y: Math.round(root.m.columnTop + (root.availableHeight - height) / 2)
         spacing: 0
 
         Item {
