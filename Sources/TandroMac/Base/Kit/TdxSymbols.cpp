@@ -334,16 +334,16 @@ QStringList TdxSymbols::names()
 QPainterPath TdxSymbols::outline(const QString &name, qreal strokeWidth)
 {
     static QHash<QString, QPainterPath> cache;
+    const QString key = name + QLatin1Char('@') + QString::number(strokeWidth, 'f', 3);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    // The build's table first: the drawings are read only for a width it does not hold.
+    if (std::optional<QPainterPath> made = TdxSymbolOutlines::find(name, strokeWidth))
+        return *cache.insert(key, *std::move(made));
     const auto drawing = drawings().constFind(name);
     if (drawing == drawings().constEnd())
         return {};
-    const QString key = name + QLatin1Char('@') + QString::number(strokeWidth, 'f', 3);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        std::optional<QPainterPath> made = TdxSymbolOutlines::find(name, strokeWidth);
-        it = cache.insert(key, made ? *std::move(made) : build(*drawing, strokeWidth));
-    }
-    return *it;
+    return *cache.insert(key, build(*drawing, strokeWidth));
 }
 
 QPainterPath TdxSymbols::built(const QString &name, qreal strokeWidth)
