@@ -368,6 +368,112 @@ struct ResidualBlock
 };
 
 
+// y = prelu(pointwise(depthwise(x)) + pad(maxpool(x))), where the mesh halves its picture: a
+// 3 x 3 depthwise convolution with stride 2, a 1 x 1 convolution to as many channels or more, and
+// beside it a 2 x 2 max pooling of the same input, padded with zero channels to the output's.
+// XNNPACK makes that six passes and two tables of window pointers; here one output row at a time.
+struct DownBlock
+{
+    size_t h = 0, w = 0, cin = 0, cout = 0, ho = 0, wo = 0, top = 0, left = 0;
+    std::vector<float> dw, dwBias;  // [3][3][cin], [cin]
+    std::vector<float> pw, pwBias;  // [cin][cout], [cout]
+    std::vector<float> slope;       // [cout]
+    std::vector<float> row, pool;   // one output row of the depthwise convolution and of the pooling
+
+    __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
+    {
+        const size_t stride = w * cin;
+        float *t = row.data(), *m = pool.data();
+        for (size_t oy = 0; oy < ho; ++oy) {
+            const float *rows[3];
+            for (size_t ky = 0; ky < 3; ++ky) {
+                const long iy = long(2 * oy + ky) - long(top);
+                rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : nullptr;
+            }
+            for (size_t k = 0; k < cin; k += 8) {
+                __m256 f[9];
+                for (int i = 0; i < 9; ++i)
+                    f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * cin + k);
+                const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                for (size_t ox = 0; ox < wo; ++ox) {
+                    __m256 acc = b;
+                    const long x0 = long(2 * ox) - long(left);
+                    for (int ky = 0; ky < 3; ++ky) {
+                        if (!rows[ky])
+                            continue;
+                        for (int kx = 0; kx < 3; ++kx) {
+                            const long ix = x0 + kx;
+                            if (ix >= 0 && ix < long(w))
+                                acc = _mm256_fmadd_ps(f[ky * 3 + kx], _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
+                        }
+                    }
+                    _mm256_storeu_ps(t + ox * cin + k, acc);
+                    const float *p0 = x + 2 * oy * stride + 2 * ox * cin + k, *p1 = p0 + stride;
+                    const __m256 top2 = _mm256_max_ps(_mm256_loadu_ps(p0), _mm256_loadu_ps(p0 + cin));
+                    const __m256 low2 = _mm256_max_ps(_mm256_loadu_ps(p1), _mm256_loadu_ps(p1 + cin));
+                    _mm256_storeu_ps(m + ox * cin + k, _mm256_max_ps(top2, low2));
+                }
+            }
+            float *yr = y + oy * wo * cout;
+            const __m256 zero = _mm256_setzero_ps();
+            for (size_t o = 0; o < cout; o += 16) {
+                const bool two = o + 8 < cout;
+                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o), b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + o), s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
+                const bool add0 = o < cin, add1 = o + 8 < cin;
+                auto finish = [&](size_t px, __m256 a0, __m256 a1) __attribute__((target("avx2,fma"))) {
+                    float *to = yr + px * cout + o;
+                    if (add0)
+                        a0 = _mm256_add_ps(a0, _mm256_loadu_ps(m + px * cin + o));
+                    _mm256_storeu_ps(to, _mm256_blendv_ps(a0, _mm256_mul_ps(a0, s0), a0));
+                    if (two) {
+                        if (add1)
+                            a1 = _mm256_add_ps(a1, _mm256_loadu_ps(m + px * cin + o + 8));
+                        _mm256_storeu_ps(to + 8, _mm256_blendv_ps(a1, _mm256_mul_ps(a1, s1), a1));
+                    }
+                };
+                size_t ox = 0;
+                for (; ox + 4 <= wo; ox += 4) {
+                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
+                    const float *in = t + ox * cin;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < cin; ++k, wk += cout) {
+                        const __m256 w0 = _mm256_loadu_ps(wk), w1 = two ? _mm256_loadu_ps(wk + 8) : zero;
+                        __m256 v = _mm256_broadcast_ss(in + k);
+                        a00 = _mm256_fmadd_ps(v, w0, a00);
+                        a01 = _mm256_fmadd_ps(v, w1, a01);
+                        v = _mm256_broadcast_ss(in + cin + k);
+                        a10 = _mm256_fmadd_ps(v, w0, a10);
+                        a11 = _mm256_fmadd_ps(v, w1, a11);
+                        v = _mm256_broadcast_ss(in + 2 * cin + k);
+                        a20 = _mm256_fmadd_ps(v, w0, a20);
+                        a21 = _mm256_fmadd_ps(v, w1, a21);
+                        v = _mm256_broadcast_ss(in + 3 * cin + k);
+                        a30 = _mm256_fmadd_ps(v, w0, a30);
+                        a31 = _mm256_fmadd_ps(v, w1, a31);
+                    }
+                    finish(ox, a00, a01);
+                    finish(ox + 1, a10, a11);
+                    finish(ox + 2, a20, a21);
+                    finish(ox + 3, a30, a31);
+                }
+                for (; ox < wo; ++ox) {
+                    __m256 a0 = b0, a1 = b1;
+                    const float *in = t + ox * cin;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < cin; ++k, wk += cout) {
+                        const __m256 v = _mm256_broadcast_ss(in + k);
+                        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk), a0);
+                        if (two)
+                            a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk + 8), a1);
+                    }
+                    finish(ox, a0, a1);
+                }
+            }
+        }
+    }
+};
+
 // The first convolution, read straight from the caller's channels-first picture: XNNPACK would
 // need it turned channels-last first and builds a table of pointers to every window, both larger
 // than the picture's output at the mesh's size. A few rows of each channel, padded with zeros,
@@ -865,6 +971,7 @@ private:
     void conv(const onnx::NodeProto &n);
     bool residualBlock(const onnx::NodeProto &n);
     bool headConv(const onnx::NodeProto &n);
+    bool downBlock(const onnx::NodeProto &n);
     std::string inputName_;
     void convOnWindow(const onnx::NodeProto &n, const Window &win);
     Value make(const Partial &p);
@@ -893,7 +1000,7 @@ void Builder::conv(const onnx::NodeProto &n)
 {
     if (auto it = windows_.find(n.input(0)); it != windows_.end())
         return convOnWindow(n, it->second);
-    if (residualBlock(n) || headConv(n))
+    if (residualBlock(n) || downBlock(n) || headConv(n))
         return;
     const Tensor &wt = constant(n, 1);
     if (wt.dims.size() != 4)
@@ -1092,6 +1199,138 @@ bool Builder::headConv(const onnx::NodeProto &n)
         std::tie(k.lo, k.hi) = clampAfter(n);
     const Value out = fresh({1, k.o, k.ho, k.wo}, Layout::ChannelLast);
     ownStep([head](const float *in, float *to) { head->run(in, to); }, x.id, out.id, true);
+    define(last, out);
+    return true;
+}
+
+// Where the mesh halves its picture (see DownBlock): a 3 x 3 depthwise convolution with stride 2
+// whose only reader is a 1 x 1 convolution, whose only reader adds a 2 x 2 max pooling of the same
+// input with stride 2 (alone read by the sum, or by a pad of zero channels after its own that is),
+// optionally followed by a PRelu that alone reads the sum.
+bool Builder::downBlock(const onnx::NodeProto &n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const auto xi = values_.find(n.input(0));
+    if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(n.input(1)) ||
+        (hasInput(n, 2) && !isConst(n.input(2))))
+        return false;
+    const Value x = xi->second;
+    const size_t cin = x.dims[1], h = x.dims[2], w = x.dims[3];
+    const std::vector<int64_t> ones{1, 1}, twos{2, 2};
+    const Tensor &dw = consts_.at(n.input(1));
+    if (x.dims[0] != 1 || cin % 8 || h < 2 || w < 2 || dw.dims != std::vector<size_t>{cin, 1, 3, 3} ||
+        intAttr(n, "group", 1) != int64_t(cin) || intsAttr(n, "strides", ones) != twos ||
+        intsAttr(n, "dilations", ones) != ones)
+        return false;
+    const auto p = spatialPads(n, h, w, 3, 3, 2, 2);
+    const size_t ho = windows(h, p[0], p[2], 3, 2), wo = windows(w, p[1], p[3], 3, 2);
+    if (ho != h / 2 || wo != w / 2)
+        return false;
+    auto onlyReader = [&](const std::string &v, const char *op) {
+        const auto &users = consumers_[v];
+        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
+            return -1;
+        const auto &u = g_.node(users[0]);
+        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
+    };
+    const int pwAt = onlyReader(n.output(0), "Conv");
+    if (pwAt < 0)
+        return false;
+    const auto &pwNode = g_.node(pwAt);
+    if (pwNode.input(0) != n.output(0) || !isConst(pwNode.input(1)) ||
+        (hasInput(pwNode, 2) && !isConst(pwNode.input(2))))
+        return false;
+    const Tensor &pw = consts_.at(pwNode.input(1));
+    const size_t cout = pw.dims.size() == 4 ? pw.dims[0] : 0;
+    if (cout < cin || cout % 8 || pw.dims != std::vector<size_t>{cout, cin, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
+        intsAttr(pwNode, "strides", ones) != ones || intsAttr(pwNode, "dilations", ones) != ones ||
+        spatialPads(pwNode, ho, wo, 1, 1, 1, 1) != std::vector<size_t>{0, 0, 0, 0})
+        return false;
+    const int addAt = onlyReader(pwNode.output(0), "Add");
+    if (addAt < 0)
+        return false;
+    const auto &add = g_.node(addAt);
+    if (add.input_size() != 2)
+        return false;
+    const std::string other = add.input(0) == pwNode.output(0) ? add.input(1) : add.input(0);
+    // The other side: the pooling, or zero channels after it.
+    std::vector<int> fused{pwAt, addAt};
+    std::string pooled = other;
+    const auto made = [&](const std::string &v) -> int {
+        for (int i = 0; i < g_.node_size(); ++i)
+            for (const auto &o : g_.node(i).output())
+                if (o == v)
+                    return i;
+        return -1;
+    };
+    int at = made(other);
+    if (at < 0 || values_.count(other) || skip_.count(at))
+        return false;
+    if (g_.node(at).op_type() == "Pad") {
+        const auto &pad = g_.node(at);
+        if (consumers_[other].size() != 1 || graphOutputs_.count(other) || stringAttr(pad, "mode", "constant") != "constant")
+            return false;
+        if ((hasInput(pad, 1) && !isConst(pad.input(1))) || (hasInput(pad, 2) && !isConst(pad.input(2))))
+            return false;
+        const std::vector<int64_t> pads = hasInput(pad, 1) ? consts_.at(pad.input(1)).i : intsAttr(pad, "pads", {});
+        const float value = hasInput(pad, 2) ? consts_.at(pad.input(2)).f.at(0) : floatAttr(pad, "value", 0.0f);
+        if (value != 0.0f || pads != std::vector<int64_t>{0, 0, 0, 0, 0, int64_t(cout - cin), 0, 0})
+            return false;
+        fused.push_back(at);
+        pooled = pad.input(0);
+        at = made(pooled);
+        if (at < 0 || values_.count(pooled) || skip_.count(at) || consumers_[pooled].size() != 1 ||
+            graphOutputs_.count(pooled))
+            return false;
+    } else if (cout != cin || consumers_[other].size() != 1) {
+        return false;
+    }
+    const auto &pool = g_.node(at);
+    if (pool.op_type() != "MaxPool" || pool.input(0) != n.input(0) || pool.output_size() != 1 ||
+        intsAttr(pool, "kernel_shape", {}) != twos || intsAttr(pool, "strides", ones) != twos ||
+        intsAttr(pool, "dilations", ones) != ones || intAttr(pool, "ceil_mode", 0) != 0 ||
+        intAttr(pool, "storage_order", 0) != 0 || spatialPads(pool, h, w, 2, 2, 2, 2) != std::vector<size_t>{0, 0, 0, 0})
+        return false;
+    fused.push_back(at);
+    auto block = std::make_shared<DownBlock>();
+    DownBlock &k = *block;
+    k.h = h;
+    k.w = w;
+    k.cin = cin;
+    k.cout = cout;
+    k.ho = ho;
+    k.wo = wo;
+    k.top = p[0];
+    k.left = p[1];
+    k.dw.resize(9 * cin);
+    for (size_t c = 0; c < cin; ++c)
+        for (size_t i = 0; i < 9; ++i)
+            k.dw[i * cin + c] = dw.f[c * 9 + i];
+    k.dwBias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(cin, 0.0f);
+    k.pw.resize(cin * cout);
+    for (size_t o = 0; o < cout; ++o)
+        for (size_t c = 0; c < cin; ++c)
+            k.pw[c * cout + o] = pw.f[o * cin + c];
+    k.pwBias = hasInput(pwNode, 2) ? consts_.at(pwNode.input(2)).f : std::vector<float>(cout, 0.0f);
+    if (k.dwBias.size() != cin || k.pwBias.size() != cout)
+        return false;
+    k.slope.assign(cout, 1.0f);
+    std::string last = add.output(0);
+    if (const int pr = onlyReader(add.output(0), "PRelu"); pr >= 0 && isConst(g_.node(pr).input(1))) {
+        const Tensor &s = consts_.at(g_.node(pr).input(1));
+        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
+        d.insert(d.end(), s.dims.begin(), s.dims.end());
+        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == cout || d[1] == 1)) {
+            k.slope = d[1] == cout ? s.f : std::vector<float>(cout, s.f[0]);
+            fused.push_back(pr);
+            last = g_.node(pr).output(0);
+        }
+    }
+    skip_.insert(fused.begin(), fused.end());
+    k.row.assign(wo * cin, 0.0f);
+    k.pool.assign(wo * cin, 0.0f);
+    const Value out = fresh({1, cout, ho, wo}, Layout::ChannelLast);
+    ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
     define(last, out);
     return true;
 }
