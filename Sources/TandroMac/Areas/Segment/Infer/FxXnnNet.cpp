@@ -286,26 +286,26 @@ struct ResidualBlock
     std::vector<float> pw, pwBias;    // [c in][c out], [c]
     std::vector<float> slope;         // [c]
     std::vector<float> row;           // one row of the depthwise output
+    std::vector<float> zeros;         // the pad's row above and below the picture
 
     __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
     {
         const size_t stride = w * c;
         float *t = row.data();
         for (size_t yy = 0; yy < h; ++yy) {
-            const float *above = yy > 0 ? x + (yy - 1) * stride : nullptr;
-            const float *below = yy + 1 < h ? x + (yy + 1) * stride : nullptr;
+            const float *above = yy > 0 ? x + (yy - 1) * stride : zeros.data();
+            const float *below = yy + 1 < h ? x + (yy + 1) * stride : zeros.data();
             const float *rows[3] = {above, x + yy * stride, below};
-            // The depthwise row, eight channels at a time with their nine weights held.
+            // The depthwise row, eight channels at a time with their nine weights held; the
+            // first and last pixels lack a column of the window.
             for (size_t k = 0; k < c; k += 8) {
                 __m256 f[9];
                 for (int i = 0; i < 9; ++i)
                     f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * c + k);
                 const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
-                for (size_t xx = 0; xx < w; ++xx) {
+                auto edge = [&](size_t xx) __attribute__((target("avx2,fma"))) {
                     __m256 acc = b;
                     for (int ky = 0; ky < 3; ++ky) {
-                        if (!rows[ky])
-                            continue;
                         const float *p = rows[ky] + xx * c + k;
                         if (xx > 0)
                             acc = _mm256_fmadd_ps(f[ky * 3], _mm256_loadu_ps(p - c), acc);
@@ -314,7 +314,24 @@ struct ResidualBlock
                             acc = _mm256_fmadd_ps(f[ky * 3 + 2], _mm256_loadu_ps(p + c), acc);
                     }
                     _mm256_storeu_ps(t + xx * c + k, acc);
+                };
+                edge(0);
+                const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
+                for (size_t xx = 1; xx + 1 < w; ++xx) {
+                    const size_t at = (xx - 1) * c;
+                    __m256 a = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), b);
+                    __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + c));
+                    a = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * c), a);
+                    a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                    a = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + c), a);
+                    a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * c), a2);
+                    a = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), a);
+                    a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + c), a2);
+                    a = _mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * c), a);
+                    _mm256_storeu_ps(t + xx * c + k, _mm256_add_ps(a, a2));
                 }
+                if (w > 1)
+                    edge(w - 1);
             }
             // The pointwise convolution of that row, four pixels by sixteen channels at a time,
             // with the input added and the slope applied on the way out.
@@ -379,6 +396,7 @@ struct DownBlock
     std::vector<float> pw, pwBias;  // [cin][cout], [cout]
     std::vector<float> slope;       // [cout]
     std::vector<float> row, pool;   // one output row of the depthwise convolution and of the pooling
+    std::vector<float> zeros;       // the pad's rows
 
     __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
     {
@@ -388,24 +406,39 @@ struct DownBlock
             const float *rows[3];
             for (size_t ky = 0; ky < 3; ++ky) {
                 const long iy = long(2 * oy + ky) - long(top);
-                rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : nullptr;
+                rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : zeros.data();
             }
+            // The pixels whose window lies inside the row.
+            const size_t first = std::min(wo, (left + 1) / 2);
+            const size_t end = w + left >= 3 ? std::max(first, std::min(wo, (w + left - 3) / 2 + 1)) : first;
             for (size_t k = 0; k < cin; k += 8) {
                 __m256 f[9];
                 for (int i = 0; i < 9; ++i)
                     f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * cin + k);
                 const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
                 for (size_t ox = 0; ox < wo; ++ox) {
                     __m256 acc = b;
-                    const long x0 = long(2 * ox) - long(left);
-                    for (int ky = 0; ky < 3; ++ky) {
-                        if (!rows[ky])
-                            continue;
-                        for (int kx = 0; kx < 3; ++kx) {
-                            const long ix = x0 + kx;
-                            if (ix >= 0 && ix < long(w))
-                                acc = _mm256_fmadd_ps(f[ky * 3 + kx], _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
-                        }
+                    if (ox >= first && ox < end) {
+                        const size_t at = (2 * ox - left) * cin;
+                        __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + cin));
+                        acc = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), acc);
+                        acc = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * cin), acc);
+                        a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                        acc = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + cin), acc);
+                        a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * cin), a2);
+                        acc = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), acc);
+                        a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + cin), a2);
+                        acc = _mm256_add_ps(_mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * cin), acc), a2);
+                    } else {
+                        const long x0 = long(2 * ox) - long(left);
+                        for (int ky = 0; ky < 3; ++ky)
+                            for (int kx = 0; kx < 3; ++kx) {
+                                const long ix = x0 + kx;
+                                if (ix >= 0 && ix < long(w))
+                                    acc = _mm256_fmadd_ps(f[ky * 3 + kx],
+                                                          _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
+                            }
                     }
                     _mm256_storeu_ps(t + ox * cin + k, acc);
                     const float *p0 = x + 2 * oy * stride + 2 * ox * cin + k, *p1 = p0 + stride;
@@ -1133,6 +1166,7 @@ bool Builder::residualBlock(const onnx::NodeProto &n)
     skip_.insert(pwAt);
     skip_.insert(addAt);
     block->row.assign(w * c, 0.0f);
+    block->zeros.assign(w * c, 0.0f);
     const Value out = fresh(x.dims, Layout::ChannelLast);
     ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
     define(last, out);
@@ -1329,6 +1363,7 @@ bool Builder::downBlock(const onnx::NodeProto &n)
     skip_.insert(fused.begin(), fused.end());
     k.row.assign(wo * cin, 0.0f);
     k.pool.assign(wo * cin, 0.0f);
+    k.zeros.assign(w * cin, 0.0f);
     const Value out = fresh({1, cout, ho, wo}, Layout::ChannelLast);
     ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
     define(last, out);
