@@ -132,11 +132,12 @@ save(helper.make_model(helper.make_graph(nodes, "reuse", [x], outs, weights),
 # blocks (depthwise 3x3, 1x1 back to the channels, the input added) with one PRelu slope a
 # channel, with a single slope, and with the sum only clamped, on rows of 22 pixels; the halving
 # blocks (depthwise 3x3 with stride 2 and a 1x1, beside a 2x2 max pooling) to more channels, the
-# pooling padded with zero channels, and to as many; then a large matrix, clamped, of 330 rows.
+# pooling padded with zero channels, and to as many; a residual block small enough to be made in
+# one pass; then a large matrix, clamped, of 330 rows.
 rng = np.random.default_rng(11)
 x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, 32, 44])
 outs = [helper.make_tensor_value_info("b3", TensorProto.FLOAT, [1, 24, 16, 22]),
-        helper.make_tensor_value_info("q2", TensorProto.FLOAT, [1, 40, 4, 5]),
+        helper.make_tensor_value_info("q3", TensorProto.FLOAT, [1, 40, 4, 5]),
         helper.make_tensor_value_info("fc", TensorProto.FLOAT, [1, 330])]
 weights = [numpy_helper.from_array(np.asarray(a, np.float32), n) for a, n in (
     (rng.normal(0, 1.5, (24, 3, 3, 3)), "w0"), (rng.normal(0, 0.1, 24), "b0"),
@@ -152,6 +153,8 @@ weights = [numpy_helper.from_array(np.asarray(a, np.float32), n) for a, n in (
     (rng.uniform(0.1, 0.3, (40, 1, 1)), "s4"),
     (rng.normal(0, 0.3, (40, 1, 3, 3)), "d5"), (rng.normal(0, 0.2, (40, 40, 1, 1)), "p5"),
     ([0.3], "s5"),
+    (rng.normal(0, 0.3, (40, 1, 3, 3)), "d6"), (rng.normal(0, 0.1, 40), "db6"),
+    (rng.normal(0, 0.2, (40, 40, 1, 1)), "p6"), (rng.uniform(0.1, 0.3, (40, 1, 1)), "s6"),
     (rng.normal(0, 0.05, (330, 40 * 4 * 5)), "wf"), (rng.normal(0, 0.1, 330), "bf"))]
 nodes = [
     helper.make_node("Conv", ["input_1", "w0", "b0"], ["c0"], kernel_shape=[3, 3], pads=[0, 0, 1, 1],
@@ -182,7 +185,11 @@ nodes = [
     helper.make_node("MaxPool", ["q1"], ["m5"], kernel_shape=[2, 2], strides=[2, 2]),
     helper.make_node("Add", ["m5", "f5"], ["g5"]),
     helper.make_node("PRelu", ["g5", "s5"], ["q2"]),
-    helper.make_node("Flatten", ["q2"], ["flat"]),
+    helper.make_node("Conv", ["q2", "d6", "db6"], ["e6"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=40),
+    helper.make_node("Conv", ["e6", "p6"], ["f6"], kernel_shape=[1, 1]),
+    helper.make_node("Add", ["q2", "f6"], ["g6"]),
+    helper.make_node("PRelu", ["g6", "s6"], ["q3"]),
+    helper.make_node("Flatten", ["q3"], ["flat"]),
     helper.make_node("Gemm", ["flat", "wf", "bf"], ["fg"], transB=1),
     helper.make_node("Relu", ["fg"], ["fc"]),
 ]

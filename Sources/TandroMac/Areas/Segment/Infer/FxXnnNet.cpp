@@ -3,7 +3,9 @@
 // the net's edge only where the two layouts differ in memory. Transposes between the layouts
 // become nothing; a channel Concat with a constant becomes a pad; Concats of outputs are made
 // while copying the results out. Any other operator, or a use this file does not know, leaves
-// the graph to the other engine, with the reason.
+// the graph to the other engine, with the reason. A few patterns of the face models run as this
+// file's own kernels between XNNPACK's subgraphs instead: the first convolution of a
+// channels-first picture, the residual and the halving blocks, and a large matrix times a vector.
 
 #include "FxXnnNet.h"
 
@@ -268,8 +270,8 @@ namespace {
 // channels, the block's input added and a slope a channel below zero. XNNPACK makes that four
 // passes over the whole picture, each larger than the core's cache at the mesh's first sizes;
 // here each row of the depthwise output is made and used at once, one pass in, one out.
-__attribute__((target("avx2,fma"), always_inline)) inline void finishPixel(const float *x, float *y, size_t at, bool two,
-                                                                        __m256 a0, __m256 a1, __m256 s0, __m256 s1)
+__attribute__((target("avx2,fma"), always_inline)) inline void
+finishPixel(const float *x, float *y, size_t at, bool two, __m256 a0, __m256 a1, __m256 s0, __m256 s1)
 {
     __m256 v = _mm256_add_ps(a0, _mm256_loadu_ps(x + at));
     _mm256_storeu_ps(y + at, _mm256_blendv_ps(v, _mm256_mul_ps(v, s0), v));
@@ -282,68 +284,77 @@ __attribute__((target("avx2,fma"), always_inline)) inline void finishPixel(const
 struct ResidualBlock
 {
     size_t h = 0, w = 0, c = 0;
-    std::vector<float> dw, dwBias;    // [3][3][c], [c]
-    std::vector<float> pw, pwBias;    // [c in][c out], [c]
-    std::vector<float> slope;         // [c]
-    std::vector<float> row;           // one row of the depthwise output
-    std::vector<float> zeros;         // the pad's row above and below the picture
+    std::vector<float> dw, dwBias; // [3][3][c], [c]
+    std::vector<float> pw, pwBias; // [c in][c out], [c]
+    std::vector<float> slope;      // [c]
+    std::vector<float> row;        // one row of the depthwise output
+    std::vector<float> zeros;      // the pad's row above and below the picture
+    size_t band = 1;               // rows a pass
 
     __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
     {
         const size_t stride = w * c;
-        float *t = row.data();
-        for (size_t yy = 0; yy < h; ++yy) {
-            const float *above = yy > 0 ? x + (yy - 1) * stride : zeros.data();
-            const float *below = yy + 1 < h ? x + (yy + 1) * stride : zeros.data();
-            const float *rows[3] = {above, x + yy * stride, below};
-            // The depthwise row, eight channels at a time with their nine weights held; the
-            // first and last pixels lack a column of the window.
-            for (size_t k = 0; k < c; k += 8) {
-                __m256 f[9];
-                for (int i = 0; i < 9; ++i)
-                    f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * c + k);
-                const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
-                auto edge = [&](size_t xx) __attribute__((target("avx2,fma"))) {
-                    __m256 acc = b;
-                    for (int ky = 0; ky < 3; ++ky) {
-                        const float *p = rows[ky] + xx * c + k;
-                        if (xx > 0)
-                            acc = _mm256_fmadd_ps(f[ky * 3], _mm256_loadu_ps(p - c), acc);
-                        acc = _mm256_fmadd_ps(f[ky * 3 + 1], _mm256_loadu_ps(p), acc);
-                        if (xx + 1 < w)
-                            acc = _mm256_fmadd_ps(f[ky * 3 + 2], _mm256_loadu_ps(p + c), acc);
+        // A band of rows at a time, all of a small picture so that its pixels fill the tiles.
+        for (size_t y0 = 0; y0 < h; y0 += band) {
+            const size_t y1 = std::min(h, y0 + band), n = (y1 - y0) * w;
+            for (size_t yy = y0; yy < y1; ++yy) {
+                float *t = row.data() + (yy - y0) * stride;
+                const float *above = yy > 0 ? x + (yy - 1) * stride : zeros.data();
+                const float *below = yy + 1 < h ? x + (yy + 1) * stride : zeros.data();
+                const float *rows[3] = {above, x + yy * stride, below};
+                // The depthwise row, eight channels at a time with their nine weights held; the
+                // first and last pixels lack a column of the window.
+                for (size_t k = 0; k < c; k += 8) {
+                    __m256 f[9];
+                    for (int i = 0; i < 9; ++i)
+                        f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * c + k);
+                    const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                    auto edge = [&](size_t xx) __attribute__((target("avx2,fma")))
+                    {
+                        __m256 acc = b;
+                        for (int ky = 0; ky < 3; ++ky) {
+                            const float *p = rows[ky] + xx * c + k;
+                            if (xx > 0)
+                                acc = _mm256_fmadd_ps(f[ky * 3], _mm256_loadu_ps(p - c), acc);
+                            acc = _mm256_fmadd_ps(f[ky * 3 + 1], _mm256_loadu_ps(p), acc);
+                            if (xx + 1 < w)
+                                acc = _mm256_fmadd_ps(f[ky * 3 + 2], _mm256_loadu_ps(p + c), acc);
+                        }
+                        _mm256_storeu_ps(t + xx * c + k, acc);
+                    };
+                    edge(0);
+                    const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
+                    for (size_t xx = 1; xx + 1 < w; ++xx) {
+                        const size_t at = (xx - 1) * c;
+                        __m256 a = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), b);
+                        __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + c));
+                        a = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * c), a);
+                        a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                        a = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + c), a);
+                        a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * c), a2);
+                        a = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), a);
+                        a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + c), a2);
+                        a = _mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * c), a);
+                        _mm256_storeu_ps(t + xx * c + k, _mm256_add_ps(a, a2));
                     }
-                    _mm256_storeu_ps(t + xx * c + k, acc);
-                };
-                edge(0);
-                const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
-                for (size_t xx = 1; xx + 1 < w; ++xx) {
-                    const size_t at = (xx - 1) * c;
-                    __m256 a = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), b);
-                    __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + c));
-                    a = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * c), a);
-                    a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
-                    a = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + c), a);
-                    a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * c), a2);
-                    a = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), a);
-                    a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + c), a2);
-                    a = _mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * c), a);
-                    _mm256_storeu_ps(t + xx * c + k, _mm256_add_ps(a, a2));
+                    if (w > 1)
+                        edge(w - 1);
                 }
-                if (w > 1)
-                    edge(w - 1);
             }
-            // The pointwise convolution of that row, four pixels by sixteen channels at a time,
+            // The pointwise convolution of the band, four pixels by sixteen channels at a time,
             // with the input added and the slope applied on the way out.
-            const float *xr = x + yy * stride;
-            float *yr = y + yy * stride;
+            const float *t = row.data();
+            const float *xr = x + y0 * stride;
+            float *yr = y + y0 * stride;
             for (size_t o = 0; o < c; o += 16) {
                 const bool two = o + 8 < c;
                 const __m256 zero = _mm256_setzero_ps();
-                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o), b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
-                const __m256 s0 = _mm256_loadu_ps(slope.data() + o), s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
+                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o),
+                             b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + o),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
                 size_t xx = 0;
-                for (; xx + 4 <= w; xx += 4) {
+                for (; xx + 4 <= n; xx += 4) {
                     __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
                     const float *in = t + xx * c;
                     const float *wk = pw.data() + o;
@@ -367,7 +378,7 @@ struct ResidualBlock
                     finishPixel(xr, yr, (xx + 2) * c + o, two, a20, a21, s0, s1);
                     finishPixel(xr, yr, (xx + 3) * c + o, two, a30, a31, s0, s1);
                 }
-                for (; xx < w; ++xx) {
+                for (; xx < n; ++xx) {
                     __m256 a0 = b0, a1 = b1;
                     const float *in = t + xx * c;
                     const float *wk = pw.data() + o;
@@ -384,7 +395,6 @@ struct ResidualBlock
     }
 };
 
-
 // y = prelu(pointwise(depthwise(x)) + pad(maxpool(x))), where the mesh halves its picture: a
 // 3 x 3 depthwise convolution with stride 2, a 1 x 1 convolution to as many channels or more, and
 // beside it a 2 x 2 max pooling of the same input, padded with zero channels to the output's.
@@ -392,69 +402,78 @@ struct ResidualBlock
 struct DownBlock
 {
     size_t h = 0, w = 0, cin = 0, cout = 0, ho = 0, wo = 0, top = 0, left = 0;
-    std::vector<float> dw, dwBias;  // [3][3][cin], [cin]
-    std::vector<float> pw, pwBias;  // [cin][cout], [cout]
-    std::vector<float> slope;       // [cout]
-    std::vector<float> row, pool;   // one output row of the depthwise convolution and of the pooling
-    std::vector<float> zeros;       // the pad's rows
+    std::vector<float> dw, dwBias; // [3][3][cin], [cin]
+    std::vector<float> pw, pwBias; // [cin][cout], [cout]
+    std::vector<float> slope;      // [cout]
+    std::vector<float> row, pool;  // one output row of the depthwise convolution and of the pooling
+    std::vector<float> zeros;      // the pad's rows
+    size_t band = 1;               // output rows a pass
 
     __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
     {
         const size_t stride = w * cin;
-        float *t = row.data(), *m = pool.data();
-        for (size_t oy = 0; oy < ho; ++oy) {
-            const float *rows[3];
-            for (size_t ky = 0; ky < 3; ++ky) {
-                const long iy = long(2 * oy + ky) - long(top);
-                rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : zeros.data();
-            }
-            // The pixels whose window lies inside the row.
-            const size_t first = std::min(wo, (left + 1) / 2);
-            const size_t end = w + left >= 3 ? std::max(first, std::min(wo, (w + left - 3) / 2 + 1)) : first;
-            for (size_t k = 0; k < cin; k += 8) {
-                __m256 f[9];
-                for (int i = 0; i < 9; ++i)
-                    f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * cin + k);
-                const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
-                const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
-                for (size_t ox = 0; ox < wo; ++ox) {
-                    __m256 acc = b;
-                    if (ox >= first && ox < end) {
-                        const size_t at = (2 * ox - left) * cin;
-                        __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + cin));
-                        acc = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), acc);
-                        acc = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * cin), acc);
-                        a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
-                        acc = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + cin), acc);
-                        a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * cin), a2);
-                        acc = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), acc);
-                        a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + cin), a2);
-                        acc = _mm256_add_ps(_mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * cin), acc), a2);
-                    } else {
-                        const long x0 = long(2 * ox) - long(left);
-                        for (int ky = 0; ky < 3; ++ky)
-                            for (int kx = 0; kx < 3; ++kx) {
-                                const long ix = x0 + kx;
-                                if (ix >= 0 && ix < long(w))
-                                    acc = _mm256_fmadd_ps(f[ky * 3 + kx],
-                                                          _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
-                            }
+        // A band of output rows at a time, all of a small picture so that its pixels fill the tiles.
+        for (size_t y0 = 0; y0 < ho; y0 += band) {
+            const size_t y1 = std::min(ho, y0 + band), n = (y1 - y0) * wo;
+            for (size_t oy = y0; oy < y1; ++oy) {
+                float *t = row.data() + (oy - y0) * wo * cin, *m = pool.data() + (oy - y0) * wo * cin;
+                const float *rows[3];
+                for (size_t ky = 0; ky < 3; ++ky) {
+                    const long iy = long(2 * oy + ky) - long(top);
+                    rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : zeros.data();
+                }
+                // The pixels whose window lies inside the row.
+                const size_t first = std::min(wo, (left + 1) / 2);
+                const size_t end = w + left >= 3 ? std::max(first, std::min(wo, (w + left - 3) / 2 + 1)) : first;
+                for (size_t k = 0; k < cin; k += 8) {
+                    __m256 f[9];
+                    for (int i = 0; i < 9; ++i)
+                        f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * cin + k);
+                    const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                    const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
+                    for (size_t ox = 0; ox < wo; ++ox) {
+                        __m256 acc = b;
+                        if (ox >= first && ox < end) {
+                            const size_t at = (2 * ox - left) * cin;
+                            __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + cin));
+                            acc = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), acc);
+                            acc = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * cin), acc);
+                            a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                            acc = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + cin), acc);
+                            a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * cin), a2);
+                            acc = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), acc);
+                            a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + cin), a2);
+                            acc = _mm256_add_ps(_mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * cin), acc), a2);
+                        } else {
+                            const long x0 = long(2 * ox) - long(left);
+                            for (int ky = 0; ky < 3; ++ky)
+                                for (int kx = 0; kx < 3; ++kx) {
+                                    const long ix = x0 + kx;
+                                    if (ix >= 0 && ix < long(w))
+                                        acc = _mm256_fmadd_ps(f[ky * 3 + kx],
+                                                              _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
+                                }
+                        }
+                        _mm256_storeu_ps(t + ox * cin + k, acc);
+                        const float *p0 = x + 2 * oy * stride + 2 * ox * cin + k, *p1 = p0 + stride;
+                        const __m256 top2 = _mm256_max_ps(_mm256_loadu_ps(p0), _mm256_loadu_ps(p0 + cin));
+                        const __m256 low2 = _mm256_max_ps(_mm256_loadu_ps(p1), _mm256_loadu_ps(p1 + cin));
+                        _mm256_storeu_ps(m + ox * cin + k, _mm256_max_ps(top2, low2));
                     }
-                    _mm256_storeu_ps(t + ox * cin + k, acc);
-                    const float *p0 = x + 2 * oy * stride + 2 * ox * cin + k, *p1 = p0 + stride;
-                    const __m256 top2 = _mm256_max_ps(_mm256_loadu_ps(p0), _mm256_loadu_ps(p0 + cin));
-                    const __m256 low2 = _mm256_max_ps(_mm256_loadu_ps(p1), _mm256_loadu_ps(p1 + cin));
-                    _mm256_storeu_ps(m + ox * cin + k, _mm256_max_ps(top2, low2));
                 }
             }
-            float *yr = y + oy * wo * cout;
+            const float *t = row.data(), *m = pool.data();
+            float *yr = y + y0 * wo * cout;
             const __m256 zero = _mm256_setzero_ps();
             for (size_t o = 0; o < cout; o += 16) {
                 const bool two = o + 8 < cout;
-                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o), b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
-                const __m256 s0 = _mm256_loadu_ps(slope.data() + o), s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
+                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o),
+                             b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + o),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
                 const bool add0 = o < cin, add1 = o + 8 < cin;
-                auto finish = [&](size_t px, __m256 a0, __m256 a1) __attribute__((target("avx2,fma"))) {
+                auto finish = [&](size_t px, __m256 a0, __m256 a1) __attribute__((target("avx2,fma")))
+                {
                     float *to = yr + px * cout + o;
                     if (add0)
                         a0 = _mm256_add_ps(a0, _mm256_loadu_ps(m + px * cin + o));
@@ -466,7 +485,7 @@ struct DownBlock
                     }
                 };
                 size_t ox = 0;
-                for (; ox + 4 <= wo; ox += 4) {
+                for (; ox + 4 <= n; ox += 4) {
                     __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
                     const float *in = t + ox * cin;
                     const float *wk = pw.data() + o;
@@ -490,7 +509,7 @@ struct DownBlock
                     finish(ox + 2, a20, a21);
                     finish(ox + 3, a30, a31);
                 }
-                for (; ox < wo; ++ox) {
+                for (; ox < n; ++ox) {
                     __m256 a0 = b0, a1 = b1;
                     const float *in = t + ox * cin;
                     const float *wk = pw.data() + o;
@@ -515,7 +534,7 @@ struct DownBlock
 struct HeadConv
 {
     size_t c = 0, h = 0, w = 0, o = 0, kh = 0, kw = 0, sh = 1, sw = 1, top = 0, left = 0, ho = 0, wo = 0;
-    std::vector<float> weights; // [c][kh][kw][o]
+    std::vector<float> weights;     // [c][kh][kw][o]
     std::vector<float> bias, slope; // [o]
     float lo = -kInf, hi = kInf;
     std::vector<float> rows; // [c][kh][padded width]
@@ -539,9 +558,12 @@ struct HeadConv
             for (size_t oc = 0; oc < o; oc += 16) {
                 const bool two = oc + 8 < o;
                 const __m256 zero = _mm256_setzero_ps();
-                const __m256 b0 = _mm256_loadu_ps(bias.data() + oc), b1 = two ? _mm256_loadu_ps(bias.data() + oc + 8) : zero;
-                const __m256 s0 = _mm256_loadu_ps(slope.data() + oc), s1 = two ? _mm256_loadu_ps(slope.data() + oc + 8) : zero;
-                auto store = [&](float *to, __m256 v, __m256 s) __attribute__((target("avx2,fma"))) {
+                const __m256 b0 = _mm256_loadu_ps(bias.data() + oc),
+                             b1 = two ? _mm256_loadu_ps(bias.data() + oc + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + oc),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + oc + 8) : zero;
+                auto store = [&](float *to, __m256 v, __m256 s) __attribute__((target("avx2,fma")))
+                {
                     v = _mm256_blendv_ps(v, _mm256_mul_ps(v, s), v);
                     _mm256_storeu_ps(to, _mm256_min_ps(_mm256_max_ps(v, vlo), vhi));
                 };
@@ -609,8 +631,8 @@ struct HeadConv
 // time, eight columns of each after another, so that the weights are one stream.
 struct HalfMatVec
 {
-    size_t k = 0, n = 0; // columns, rows
-    std::vector<uint16_t> weights; // [n / 4][k / 8][4][8], rows and columns padded with zeros
+    size_t k = 0, n = 0;             // columns, rows
+    std::vector<uint16_t> weights;   // [n / 4][k / 8][4][8], rows and columns padded with zeros
     std::vector<float> bias, padded; // [n], the input padded to the packed columns
     float lo = -kInf, hi = kInf;
 
@@ -1165,7 +1187,8 @@ bool Builder::residualBlock(const onnx::NodeProto &n)
     }
     skip_.insert(pwAt);
     skip_.insert(addAt);
-    block->row.assign(w * c, 0.0f);
+    block->band = h * w * c * sizeof(float) <= 32768 ? h : 1;
+    block->row.assign(block->band * w * c, 0.0f);
     block->zeros.assign(w * c, 0.0f);
     const Value out = fresh(x.dims, Layout::ChannelLast);
     ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
@@ -1302,7 +1325,8 @@ bool Builder::downBlock(const onnx::NodeProto &n)
         return false;
     if (g_.node(at).op_type() == "Pad") {
         const auto &pad = g_.node(at);
-        if (consumers_[other].size() != 1 || graphOutputs_.count(other) || stringAttr(pad, "mode", "constant") != "constant")
+        if (consumers_[other].size() != 1 || graphOutputs_.count(other) ||
+            stringAttr(pad, "mode", "constant") != "constant")
             return false;
         if ((hasInput(pad, 1) && !isConst(pad.input(1))) || (hasInput(pad, 2) && !isConst(pad.input(2))))
             return false;
@@ -1323,7 +1347,8 @@ bool Builder::downBlock(const onnx::NodeProto &n)
     if (pool.op_type() != "MaxPool" || pool.input(0) != n.input(0) || pool.output_size() != 1 ||
         intsAttr(pool, "kernel_shape", {}) != twos || intsAttr(pool, "strides", ones) != twos ||
         intsAttr(pool, "dilations", ones) != ones || intAttr(pool, "ceil_mode", 0) != 0 ||
-        intAttr(pool, "storage_order", 0) != 0 || spatialPads(pool, h, w, 2, 2, 2, 2) != std::vector<size_t>{0, 0, 0, 0})
+        intAttr(pool, "storage_order", 0) != 0 ||
+        spatialPads(pool, h, w, 2, 2, 2, 2) != std::vector<size_t>{0, 0, 0, 0})
         return false;
     fused.push_back(at);
     auto block = std::make_shared<DownBlock>();
@@ -1361,8 +1386,9 @@ bool Builder::downBlock(const onnx::NodeProto &n)
         }
     }
     skip_.insert(fused.begin(), fused.end());
-    k.row.assign(wo * cin, 0.0f);
-    k.pool.assign(wo * cin, 0.0f);
+    k.band = ho * wo * cout * sizeof(float) <= 32768 ? ho : 1;
+    k.row.assign(k.band * wo * cin, 0.0f);
+    k.pool.assign(k.band * wo * cin, 0.0f);
     k.zeros.assign(w * cin, 0.0f);
     const Value out = fresh({1, cout, ho, wo}, Layout::ChannelLast);
     ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
@@ -1875,8 +1901,8 @@ void Builder::matrix(const onnx::NodeProto &n)
     const auto [lo, hi] = clampAfter(n);
     const Value out = fresh(dims, Layout::Plain);
     // One row of input and weights far larger than the core's cache: our own product.
-    static const bool f16c = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                             __builtin_cpu_supports("f16c");
+    static const bool f16c =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
     if (f16c && product(a.dims, 0, a.dims.size() - 1) == 1 && nOut * k * sizeof(float) >= (size_t(1) << 20)) {
         auto mv = std::make_shared<HalfMatVec>();
         mv->k = k;
@@ -2179,7 +2205,9 @@ void Builder::build()
             slots_.at(root(p.id)).last = INT_MAX;
     plan();
     char *base = static_cast<char *>(net_.memory);
-    auto at = [&](uint32_t id) { return reinterpret_cast<float *>(base + slots_.at(root(id)).offset); };
+    auto at = [&](uint32_t id) {
+        return reinterpret_cast<float *>(base + slots_.at(root(id)).offset);
+    };
     for (const Segment &seg : segments_) {
         Stage stage;
         if (seg.own) {
