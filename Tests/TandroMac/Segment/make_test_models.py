@@ -127,6 +127,75 @@ nodes = [
 save(helper.make_model(helper.make_graph(nodes, "reuse", [x], outs, weights),
                        opset_imports=[helper.make_opsetid("", 12)]), "memory_reuse.onnx")
 
+# The mesh's operator patterns at sizes that leave remainders everywhere: a first convolution
+# that alone reads the picture (stride 2, padded at the end, 24 channels, then Relu6); residual
+# blocks (depthwise 3x3, 1x1 back to the channels, the input added) with one PRelu slope a
+# channel, with a single slope, and with the sum only clamped, on rows of 22 pixels; the halving
+# blocks (depthwise 3x3 with stride 2 and a 1x1, beside a 2x2 max pooling) to more channels, the
+# pooling padded with zero channels, and to as many; a residual block small enough to be made in
+# one pass; then a large matrix, clamped, of 330 rows.
+rng = np.random.default_rng(11)
+x = helper.make_tensor_value_info("input_1", TensorProto.FLOAT, [1, 3, 32, 44])
+outs = [helper.make_tensor_value_info("b3", TensorProto.FLOAT, [1, 24, 16, 22]),
+        helper.make_tensor_value_info("q3", TensorProto.FLOAT, [1, 40, 4, 5]),
+        helper.make_tensor_value_info("fc", TensorProto.FLOAT, [1, 330])]
+weights = [numpy_helper.from_array(np.asarray(a, np.float32), n) for a, n in (
+    (rng.normal(0, 1.5, (24, 3, 3, 3)), "w0"), (rng.normal(0, 0.1, 24), "b0"),
+    (rng.normal(0, 0.3, (24, 1, 3, 3)), "d1"), (rng.normal(0, 0.1, 24), "db1"),
+    (rng.normal(0, 0.2, (24, 24, 1, 1)), "p1"), (rng.normal(0, 0.1, 24), "pb1"),
+    (rng.uniform(0.1, 0.3, (24, 1, 1)), "s1"),
+    (rng.normal(0, 0.3, (24, 1, 3, 3)), "d2"), (rng.normal(0, 0.2, (24, 24, 1, 1)), "p2"),
+    ([0.2], "s2"),
+    (rng.normal(0, 0.3, (24, 1, 3, 3)), "d3"), (rng.normal(0, 0.1, 24), "db3"),
+    (rng.normal(0, 0.2, (24, 24, 1, 1)), "p3"), (rng.normal(0, 0.1, 24), "pb3"),
+    (rng.normal(0, 0.3, (24, 1, 3, 3)), "d4"), (rng.normal(0, 0.1, 24), "db4"),
+    (rng.normal(0, 0.2, (40, 24, 1, 1)), "p4"), (rng.normal(0, 0.1, 40), "pb4"),
+    (rng.uniform(0.1, 0.3, (40, 1, 1)), "s4"),
+    (rng.normal(0, 0.3, (40, 1, 3, 3)), "d5"), (rng.normal(0, 0.2, (40, 40, 1, 1)), "p5"),
+    ([0.3], "s5"),
+    (rng.normal(0, 0.3, (40, 1, 3, 3)), "d6"), (rng.normal(0, 0.1, 40), "db6"),
+    (rng.normal(0, 0.2, (40, 40, 1, 1)), "p6"), (rng.uniform(0.1, 0.3, (40, 1, 1)), "s6"),
+    (rng.normal(0, 0.05, (330, 40 * 4 * 5)), "wf"), (rng.normal(0, 0.1, 330), "bf"))]
+nodes = [
+    helper.make_node("Conv", ["input_1", "w0", "b0"], ["c0"], kernel_shape=[3, 3], pads=[0, 0, 1, 1],
+                     strides=[2, 2]),
+    helper.make_node("Clip", ["c0"], ["a0"], min=0.0, max=6.0),
+    helper.make_node("Conv", ["a0", "d1", "db1"], ["e1"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=24),
+    helper.make_node("Conv", ["e1", "p1", "pb1"], ["f1"], kernel_shape=[1, 1]),
+    helper.make_node("Add", ["a0", "f1"], ["g1"]),
+    helper.make_node("PRelu", ["g1", "s1"], ["b1"]),
+    helper.make_node("Conv", ["b1", "d2"], ["e2"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=24),
+    helper.make_node("Conv", ["e2", "p2"], ["f2"], kernel_shape=[1, 1]),
+    helper.make_node("Add", ["f2", "b1"], ["g2"]),
+    helper.make_node("PRelu", ["g2", "s2"], ["b2"]),
+    helper.make_node("Conv", ["b2", "d3", "db3"], ["e3"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=24),
+    helper.make_node("Conv", ["e3", "p3", "pb3"], ["f3"], kernel_shape=[1, 1]),
+    helper.make_node("Add", ["b2", "f3"], ["g3"]),
+    helper.make_node("Clip", ["g3"], ["b3"], min=-1.0, max=1.0),
+    helper.make_node("Conv", ["b3", "d4", "db4"], ["e4"], kernel_shape=[3, 3], pads=[0, 0, 1, 1], strides=[2, 2],
+                     group=24),
+    helper.make_node("MaxPool", ["b3"], ["m4"], kernel_shape=[2, 2], strides=[2, 2]),
+    helper.make_node("Conv", ["e4", "p4", "pb4"], ["f4"], kernel_shape=[1, 1]),
+    helper.make_node("Pad", ["m4"], ["n4"], pads=[0, 0, 0, 0, 0, 16, 0, 0]),
+    helper.make_node("Add", ["f4", "n4"], ["g4"]),
+    helper.make_node("PRelu", ["g4", "s4"], ["q1"]),
+    helper.make_node("Conv", ["q1", "d5"], ["e5"], kernel_shape=[3, 3], pads=[0, 0, 1, 1], strides=[2, 2],
+                     group=40),
+    helper.make_node("Conv", ["e5", "p5"], ["f5"], kernel_shape=[1, 1]),
+    helper.make_node("MaxPool", ["q1"], ["m5"], kernel_shape=[2, 2], strides=[2, 2]),
+    helper.make_node("Add", ["m5", "f5"], ["g5"]),
+    helper.make_node("PRelu", ["g5", "s5"], ["q2"]),
+    helper.make_node("Conv", ["q2", "d6", "db6"], ["e6"], kernel_shape=[3, 3], pads=[1, 1, 1, 1], group=40),
+    helper.make_node("Conv", ["e6", "p6"], ["f6"], kernel_shape=[1, 1]),
+    helper.make_node("Add", ["q2", "f6"], ["g6"]),
+    helper.make_node("PRelu", ["g6", "s6"], ["q3"]),
+    helper.make_node("Flatten", ["q3"], ["flat"]),
+    helper.make_node("Gemm", ["flat", "wf", "bf"], ["fg"], transB=1),
+    helper.make_node("Relu", ["fg"], ["fc"]),
+]
+save(helper.make_model(helper.make_graph(nodes, "own_kernels", [x], outs, weights),
+                       opset_imports=[helper.make_opsetid("", 10)]), "own_kernels.onnx")
+
 # A file cut short.
 with open(os.path.join(out, "selfie_segmentation_landscape.onnx"), "rb") as f:
     whole = f.read()

@@ -124,6 +124,8 @@ private slots:
             << kTestModels + QStringLiteral("/face_mesh/face_landmark_detector.onnx") << false << 0.0f << 1.0f;
         QTest::newRow("generated values sharing memory")
             << kTestModels + QStringLiteral("/memory_reuse.onnx") << false << 0.0f << 1.0f;
+        QTest::newRow("generated blocks of the net's own kernels")
+            << kTestModels + QStringLiteral("/own_kernels.onnx") << false << 0.0f << 1.0f;
     }
 
     // Both engines sum the same products in other orders (XNNPACK's kernels block the channels

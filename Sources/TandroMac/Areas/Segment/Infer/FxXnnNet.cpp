@@ -3,7 +3,9 @@
 // the net's edge only where the two layouts differ in memory. Transposes between the layouts
 // become nothing; a channel Concat with a constant becomes a pad; Concats of outputs are made
 // while copying the results out. Any other operator, or a use this file does not know, leaves
-// the graph to the other engine, with the reason.
+// the graph to the other engine, with the reason. A few patterns of the face models run as this
+// file's own kernels between XNNPACK's subgraphs instead: the first convolution of a
+// channels-first picture, the residual and the halving blocks, and a large matrix times a vector.
 
 #include "FxXnnNet.h"
 
@@ -227,13 +229,23 @@ xnn_status g_init = xnn_status_uninitialized;
 
 } // namespace
 
-struct FxXnnNet::Impl
+// One step of a run: an XNNPACK runtime, or one of our own kernels between two of them.
+struct Stage
 {
     xnn_runtime_t runtime = nullptr;
-    std::vector<std::unique_ptr<std::vector<float>>> weights; // outlive the runtime
+    std::function<void(const float *, float *)> own;
+    const float *in = nullptr; // the own kernel's, in the net's memory
+    float *out = nullptr;
+};
+
+struct FxXnnNet::Impl
+{
+    std::vector<Stage> stages;
+    std::vector<std::unique_ptr<std::vector<float>>> weights; // outlive the runtimes
     std::vector<int64_t> inputShape;
     Value input;
     float *inputData = nullptr; // in `memory`
+    bool inputTaken = false;    // the first step reads the caller's input itself
     // Every activation, the input and the outputs, laid out by the builder.
     void *memory = nullptr;
     std::vector<Output> outputs;
@@ -241,13 +253,429 @@ struct FxXnnNet::Impl
 
     ~Impl()
     {
-        if (runtime)
-            xnn_delete_runtime(runtime);
+        for (const Stage &s : stages)
+            if (s.runtime)
+                xnn_delete_runtime(s.runtime);
         std::free(memory);
     }
 };
 
 namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// y = prelu(x + pointwise(depthwise(x))), the mesh's residual block, over a channels-last
+// picture: a 3 x 3 depthwise convolution padded by one, a 1 x 1 convolution back to the same
+// channels, the block's input added and a slope a channel below zero. XNNPACK makes that four
+// passes over the whole picture, each larger than the core's cache at the mesh's first sizes;
+// here each row of the depthwise output is made and used at once, one pass in, one out.
+__attribute__((target("avx2,fma"), always_inline)) inline void
+finishPixel(const float *x, float *y, size_t at, bool two, __m256 a0, __m256 a1, __m256 s0, __m256 s1)
+{
+    __m256 v = _mm256_add_ps(a0, _mm256_loadu_ps(x + at));
+    _mm256_storeu_ps(y + at, _mm256_blendv_ps(v, _mm256_mul_ps(v, s0), v));
+    if (two) {
+        v = _mm256_add_ps(a1, _mm256_loadu_ps(x + at + 8));
+        _mm256_storeu_ps(y + at + 8, _mm256_blendv_ps(v, _mm256_mul_ps(v, s1), v));
+    }
+}
+
+struct ResidualBlock
+{
+    size_t h = 0, w = 0, c = 0;
+    std::vector<float> dw, dwBias; // [3][3][c], [c]
+    std::vector<float> pw, pwBias; // [c in][c out], [c]
+    std::vector<float> slope;      // [c]
+    std::vector<float> row;        // one row of the depthwise output
+    std::vector<float> zeros;      // the pad's row above and below the picture
+    size_t band = 1;               // rows a pass
+
+    __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
+    {
+        const size_t stride = w * c;
+        // A band of rows at a time, all of a small picture so that its pixels fill the tiles.
+        for (size_t y0 = 0; y0 < h; y0 += band) {
+            const size_t y1 = std::min(h, y0 + band), n = (y1 - y0) * w;
+            for (size_t yy = y0; yy < y1; ++yy) {
+                float *t = row.data() + (yy - y0) * stride;
+                const float *above = yy > 0 ? x + (yy - 1) * stride : zeros.data();
+                const float *below = yy + 1 < h ? x + (yy + 1) * stride : zeros.data();
+                const float *rows[3] = {above, x + yy * stride, below};
+                // The depthwise row, eight channels at a time with their nine weights held; the
+                // first and last pixels lack a column of the window.
+                for (size_t k = 0; k < c; k += 8) {
+                    __m256 f[9];
+                    for (int i = 0; i < 9; ++i)
+                        f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * c + k);
+                    const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                    auto edge = [&](size_t xx) __attribute__((target("avx2,fma")))
+                    {
+                        __m256 acc = b;
+                        for (int ky = 0; ky < 3; ++ky) {
+                            const float *p = rows[ky] + xx * c + k;
+                            if (xx > 0)
+                                acc = _mm256_fmadd_ps(f[ky * 3], _mm256_loadu_ps(p - c), acc);
+                            acc = _mm256_fmadd_ps(f[ky * 3 + 1], _mm256_loadu_ps(p), acc);
+                            if (xx + 1 < w)
+                                acc = _mm256_fmadd_ps(f[ky * 3 + 2], _mm256_loadu_ps(p + c), acc);
+                        }
+                        _mm256_storeu_ps(t + xx * c + k, acc);
+                    };
+                    edge(0);
+                    const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
+                    for (size_t xx = 1; xx + 1 < w; ++xx) {
+                        const size_t at = (xx - 1) * c;
+                        __m256 a = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), b);
+                        __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + c));
+                        a = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * c), a);
+                        a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                        a = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + c), a);
+                        a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * c), a2);
+                        a = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), a);
+                        a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + c), a2);
+                        a = _mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * c), a);
+                        _mm256_storeu_ps(t + xx * c + k, _mm256_add_ps(a, a2));
+                    }
+                    if (w > 1)
+                        edge(w - 1);
+                }
+            }
+            // The pointwise convolution of the band, four pixels by sixteen channels at a time,
+            // with the input added and the slope applied on the way out.
+            const float *t = row.data();
+            const float *xr = x + y0 * stride;
+            float *yr = y + y0 * stride;
+            for (size_t o = 0; o < c; o += 16) {
+                const bool two = o + 8 < c;
+                const __m256 zero = _mm256_setzero_ps();
+                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o),
+                             b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + o),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
+                size_t xx = 0;
+                for (; xx + 4 <= n; xx += 4) {
+                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
+                    const float *in = t + xx * c;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < c; ++k, wk += c) {
+                        const __m256 w0 = _mm256_loadu_ps(wk), w1 = two ? _mm256_loadu_ps(wk + 8) : zero;
+                        __m256 v = _mm256_broadcast_ss(in + k);
+                        a00 = _mm256_fmadd_ps(v, w0, a00);
+                        a01 = _mm256_fmadd_ps(v, w1, a01);
+                        v = _mm256_broadcast_ss(in + c + k);
+                        a10 = _mm256_fmadd_ps(v, w0, a10);
+                        a11 = _mm256_fmadd_ps(v, w1, a11);
+                        v = _mm256_broadcast_ss(in + 2 * c + k);
+                        a20 = _mm256_fmadd_ps(v, w0, a20);
+                        a21 = _mm256_fmadd_ps(v, w1, a21);
+                        v = _mm256_broadcast_ss(in + 3 * c + k);
+                        a30 = _mm256_fmadd_ps(v, w0, a30);
+                        a31 = _mm256_fmadd_ps(v, w1, a31);
+                    }
+                    finishPixel(xr, yr, xx * c + o, two, a00, a01, s0, s1);
+                    finishPixel(xr, yr, (xx + 1) * c + o, two, a10, a11, s0, s1);
+                    finishPixel(xr, yr, (xx + 2) * c + o, two, a20, a21, s0, s1);
+                    finishPixel(xr, yr, (xx + 3) * c + o, two, a30, a31, s0, s1);
+                }
+                for (; xx < n; ++xx) {
+                    __m256 a0 = b0, a1 = b1;
+                    const float *in = t + xx * c;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < c; ++k, wk += c) {
+                        const __m256 v = _mm256_broadcast_ss(in + k);
+                        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk), a0);
+                        if (two)
+                            a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk + 8), a1);
+                    }
+                    finishPixel(xr, yr, xx * c + o, two, a0, a1, s0, s1);
+                }
+            }
+        }
+    }
+};
+
+// y = prelu(pointwise(depthwise(x)) + pad(maxpool(x))), where the mesh halves its picture: a
+// 3 x 3 depthwise convolution with stride 2, a 1 x 1 convolution to as many channels or more, and
+// beside it a 2 x 2 max pooling of the same input, padded with zero channels to the output's.
+// XNNPACK makes that six passes and two tables of window pointers; here one output row at a time.
+struct DownBlock
+{
+    size_t h = 0, w = 0, cin = 0, cout = 0, ho = 0, wo = 0, top = 0, left = 0;
+    std::vector<float> dw, dwBias; // [3][3][cin], [cin]
+    std::vector<float> pw, pwBias; // [cin][cout], [cout]
+    std::vector<float> slope;      // [cout]
+    std::vector<float> row, pool;  // one output row of the depthwise convolution and of the pooling
+    std::vector<float> zeros;      // the pad's rows
+    size_t band = 1;               // output rows a pass
+
+    __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
+    {
+        const size_t stride = w * cin;
+        // A band of output rows at a time, all of a small picture so that its pixels fill the tiles.
+        for (size_t y0 = 0; y0 < ho; y0 += band) {
+            const size_t y1 = std::min(ho, y0 + band), n = (y1 - y0) * wo;
+            for (size_t oy = y0; oy < y1; ++oy) {
+                float *t = row.data() + (oy - y0) * wo * cin, *m = pool.data() + (oy - y0) * wo * cin;
+                const float *rows[3];
+                for (size_t ky = 0; ky < 3; ++ky) {
+                    const long iy = long(2 * oy + ky) - long(top);
+                    rows[ky] = iy >= 0 && iy < long(h) ? x + size_t(iy) * stride : zeros.data();
+                }
+                // The pixels whose window lies inside the row.
+                const size_t first = std::min(wo, (left + 1) / 2);
+                const size_t end = w + left >= 3 ? std::max(first, std::min(wo, (w + left - 3) / 2 + 1)) : first;
+                for (size_t k = 0; k < cin; k += 8) {
+                    __m256 f[9];
+                    for (int i = 0; i < 9; ++i)
+                        f[i] = _mm256_loadu_ps(dw.data() + size_t(i) * cin + k);
+                    const __m256 b = _mm256_loadu_ps(dwBias.data() + k);
+                    const float *r0 = rows[0] + k, *r1 = rows[1] + k, *r2 = rows[2] + k;
+                    for (size_t ox = 0; ox < wo; ++ox) {
+                        __m256 acc = b;
+                        if (ox >= first && ox < end) {
+                            const size_t at = (2 * ox - left) * cin;
+                            __m256 a2 = _mm256_mul_ps(f[1], _mm256_loadu_ps(r0 + at + cin));
+                            acc = _mm256_fmadd_ps(f[0], _mm256_loadu_ps(r0 + at), acc);
+                            acc = _mm256_fmadd_ps(f[2], _mm256_loadu_ps(r0 + at + 2 * cin), acc);
+                            a2 = _mm256_fmadd_ps(f[3], _mm256_loadu_ps(r1 + at), a2);
+                            acc = _mm256_fmadd_ps(f[4], _mm256_loadu_ps(r1 + at + cin), acc);
+                            a2 = _mm256_fmadd_ps(f[5], _mm256_loadu_ps(r1 + at + 2 * cin), a2);
+                            acc = _mm256_fmadd_ps(f[6], _mm256_loadu_ps(r2 + at), acc);
+                            a2 = _mm256_fmadd_ps(f[7], _mm256_loadu_ps(r2 + at + cin), a2);
+                            acc = _mm256_add_ps(_mm256_fmadd_ps(f[8], _mm256_loadu_ps(r2 + at + 2 * cin), acc), a2);
+                        } else {
+                            const long x0 = long(2 * ox) - long(left);
+                            for (int ky = 0; ky < 3; ++ky)
+                                for (int kx = 0; kx < 3; ++kx) {
+                                    const long ix = x0 + kx;
+                                    if (ix >= 0 && ix < long(w))
+                                        acc = _mm256_fmadd_ps(f[ky * 3 + kx],
+                                                              _mm256_loadu_ps(rows[ky] + size_t(ix) * cin + k), acc);
+                                }
+                        }
+                        _mm256_storeu_ps(t + ox * cin + k, acc);
+                        const float *p0 = x + 2 * oy * stride + 2 * ox * cin + k, *p1 = p0 + stride;
+                        const __m256 top2 = _mm256_max_ps(_mm256_loadu_ps(p0), _mm256_loadu_ps(p0 + cin));
+                        const __m256 low2 = _mm256_max_ps(_mm256_loadu_ps(p1), _mm256_loadu_ps(p1 + cin));
+                        _mm256_storeu_ps(m + ox * cin + k, _mm256_max_ps(top2, low2));
+                    }
+                }
+            }
+            const float *t = row.data(), *m = pool.data();
+            float *yr = y + y0 * wo * cout;
+            const __m256 zero = _mm256_setzero_ps();
+            for (size_t o = 0; o < cout; o += 16) {
+                const bool two = o + 8 < cout;
+                const __m256 b0 = _mm256_loadu_ps(pwBias.data() + o),
+                             b1 = two ? _mm256_loadu_ps(pwBias.data() + o + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + o),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
+                const bool add0 = o < cin, add1 = o + 8 < cin;
+                auto finish = [&](size_t px, __m256 a0, __m256 a1) __attribute__((target("avx2,fma")))
+                {
+                    float *to = yr + px * cout + o;
+                    if (add0)
+                        a0 = _mm256_add_ps(a0, _mm256_loadu_ps(m + px * cin + o));
+                    _mm256_storeu_ps(to, _mm256_blendv_ps(a0, _mm256_mul_ps(a0, s0), a0));
+                    if (two) {
+                        if (add1)
+                            a1 = _mm256_add_ps(a1, _mm256_loadu_ps(m + px * cin + o + 8));
+                        _mm256_storeu_ps(to + 8, _mm256_blendv_ps(a1, _mm256_mul_ps(a1, s1), a1));
+                    }
+                };
+                size_t ox = 0;
+                for (; ox + 4 <= n; ox += 4) {
+                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
+                    const float *in = t + ox * cin;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < cin; ++k, wk += cout) {
+                        const __m256 w0 = _mm256_loadu_ps(wk), w1 = two ? _mm256_loadu_ps(wk + 8) : zero;
+                        __m256 v = _mm256_broadcast_ss(in + k);
+                        a00 = _mm256_fmadd_ps(v, w0, a00);
+                        a01 = _mm256_fmadd_ps(v, w1, a01);
+                        v = _mm256_broadcast_ss(in + cin + k);
+                        a10 = _mm256_fmadd_ps(v, w0, a10);
+                        a11 = _mm256_fmadd_ps(v, w1, a11);
+                        v = _mm256_broadcast_ss(in + 2 * cin + k);
+                        a20 = _mm256_fmadd_ps(v, w0, a20);
+                        a21 = _mm256_fmadd_ps(v, w1, a21);
+                        v = _mm256_broadcast_ss(in + 3 * cin + k);
+                        a30 = _mm256_fmadd_ps(v, w0, a30);
+                        a31 = _mm256_fmadd_ps(v, w1, a31);
+                    }
+                    finish(ox, a00, a01);
+                    finish(ox + 1, a10, a11);
+                    finish(ox + 2, a20, a21);
+                    finish(ox + 3, a30, a31);
+                }
+                for (; ox < n; ++ox) {
+                    __m256 a0 = b0, a1 = b1;
+                    const float *in = t + ox * cin;
+                    const float *wk = pw.data() + o;
+                    for (size_t k = 0; k < cin; ++k, wk += cout) {
+                        const __m256 v = _mm256_broadcast_ss(in + k);
+                        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk), a0);
+                        if (two)
+                            a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk + 8), a1);
+                    }
+                    finish(ox, a0, a1);
+                }
+            }
+        }
+    }
+};
+
+// The first convolution, read straight from the caller's channels-first picture: XNNPACK would
+// need it turned channels-last first and builds a table of pointers to every window, both larger
+// than the picture's output at the mesh's size. A few rows of each channel, padded with zeros,
+// are kept at a time; each output pixel is its channels' sums, four pixels by sixteen at a time,
+// with the slope (or bounds) of the operator after it.
+struct HeadConv
+{
+    size_t c = 0, h = 0, w = 0, o = 0, kh = 0, kw = 0, sh = 1, sw = 1, top = 0, left = 0, ho = 0, wo = 0;
+    std::vector<float> weights;     // [c][kh][kw][o]
+    std::vector<float> bias, slope; // [o]
+    float lo = -kInf, hi = kInf;
+    std::vector<float> rows; // [c][kh][padded width]
+    size_t padded = 0;
+
+    __attribute__((target("avx2,fma"))) void run(const float *x, float *y)
+    {
+        const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi);
+        for (size_t oy = 0; oy < ho; ++oy) {
+            for (size_t k = 0; k < c; ++k)
+                for (size_t ky = 0; ky < kh; ++ky) {
+                    float *r = rows.data() + (k * kh + ky) * padded;
+                    const long iy = long(oy * sh + ky) - long(top);
+                    if (iy < 0 || iy >= long(h)) {
+                        std::fill(r, r + padded, 0.0f);
+                        continue;
+                    }
+                    std::copy(x + (k * h + size_t(iy)) * w, x + (k * h + size_t(iy) + 1) * w, r + left);
+                }
+            float *out = y + oy * wo * o;
+            for (size_t oc = 0; oc < o; oc += 16) {
+                const bool two = oc + 8 < o;
+                const __m256 zero = _mm256_setzero_ps();
+                const __m256 b0 = _mm256_loadu_ps(bias.data() + oc),
+                             b1 = two ? _mm256_loadu_ps(bias.data() + oc + 8) : zero;
+                const __m256 s0 = _mm256_loadu_ps(slope.data() + oc),
+                             s1 = two ? _mm256_loadu_ps(slope.data() + oc + 8) : zero;
+                auto store = [&](float *to, __m256 v, __m256 s) __attribute__((target("avx2,fma")))
+                {
+                    v = _mm256_blendv_ps(v, _mm256_mul_ps(v, s), v);
+                    _mm256_storeu_ps(to, _mm256_min_ps(_mm256_max_ps(v, vlo), vhi));
+                };
+                size_t ox = 0;
+                for (; ox + 4 <= wo; ox += 4) {
+                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
+                    const float *wt = weights.data() + oc;
+                    for (size_t k = 0; k < c; ++k)
+                        for (size_t ky = 0; ky < kh; ++ky) {
+                            const float *r = rows.data() + (k * kh + ky) * padded + ox * sw;
+                            for (size_t kx = 0; kx < kw; ++kx, wt += o) {
+                                const __m256 w0 = _mm256_loadu_ps(wt), w1 = two ? _mm256_loadu_ps(wt + 8) : zero;
+                                __m256 v = _mm256_broadcast_ss(r + kx);
+                                a00 = _mm256_fmadd_ps(v, w0, a00);
+                                a01 = _mm256_fmadd_ps(v, w1, a01);
+                                v = _mm256_broadcast_ss(r + sw + kx);
+                                a10 = _mm256_fmadd_ps(v, w0, a10);
+                                a11 = _mm256_fmadd_ps(v, w1, a11);
+                                v = _mm256_broadcast_ss(r + 2 * sw + kx);
+                                a20 = _mm256_fmadd_ps(v, w0, a20);
+                                a21 = _mm256_fmadd_ps(v, w1, a21);
+                                v = _mm256_broadcast_ss(r + 3 * sw + kx);
+                                a30 = _mm256_fmadd_ps(v, w0, a30);
+                                a31 = _mm256_fmadd_ps(v, w1, a31);
+                            }
+                        }
+                    float *to = out + ox * o + oc;
+                    store(to, a00, s0);
+                    store(to + o, a10, s0);
+                    store(to + 2 * o, a20, s0);
+                    store(to + 3 * o, a30, s0);
+                    if (two) {
+                        store(to + 8, a01, s1);
+                        store(to + o + 8, a11, s1);
+                        store(to + 2 * o + 8, a21, s1);
+                        store(to + 3 * o + 8, a31, s1);
+                    }
+                }
+                for (; ox < wo; ++ox) {
+                    __m256 a0 = b0, a1 = b1;
+                    const float *wt = weights.data() + oc;
+                    for (size_t k = 0; k < c; ++k)
+                        for (size_t ky = 0; ky < kh; ++ky) {
+                            const float *r = rows.data() + (k * kh + ky) * padded + ox * sw;
+                            for (size_t kx = 0; kx < kw; ++kx, wt += o) {
+                                const __m256 v = _mm256_broadcast_ss(r + kx);
+                                a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wt), a0);
+                                if (two)
+                                    a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wt + 8), a1);
+                            }
+                        }
+                    float *to = out + ox * o + oc;
+                    store(to, a0, s0);
+                    if (two)
+                        store(to + 8, a1, s1);
+                }
+            }
+        }
+    }
+};
+
+// A large matrix times one vector, its weights kept as half floats: the product reads each weight
+// once, so its cost is the weights' bytes, most of the mesh's after a pause between frames.
+// Half floats keep 11 bits of each weight; the sum is made in floats. Rows are packed four at a
+// time, eight columns of each after another, so that the weights are one stream.
+struct HalfMatVec
+{
+    size_t k = 0, n = 0;             // columns, rows
+    std::vector<uint16_t> weights;   // [n / 4][k / 8][4][8], rows and columns padded with zeros
+    std::vector<float> bias, padded; // [n], the input padded to the packed columns
+    float lo = -kInf, hi = kInf;
+
+    size_t columns() const { return (k + 7) / 8 * 8; }
+
+    __attribute__((target("f16c"))) void pack(const std::vector<float> &w) // [n][k]
+    {
+        const size_t kp = columns(), np = (n + 3) / 4 * 4;
+        weights.assign(np * kp, 0);
+        for (size_t r = 0; r < n; ++r)
+            for (size_t col = 0; col < k; ++col)
+                weights[((r / 4) * (kp / 8) + col / 8) * 32 + (r % 4) * 8 + col % 8] = _cvtss_sh(w[r * k + col], 0);
+        padded.assign(kp, 0.0f);
+    }
+
+    __attribute__((target("avx2,fma,f16c"))) void run(const float *x, float *y)
+    {
+        const size_t kp = columns();
+        std::copy(x, x + k, padded.begin());
+        const uint16_t *wp = weights.data();
+        for (size_t r = 0; r < n; r += 4) {
+            __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+            for (size_t col = 0; col < kp; col += 8, wp += 32) {
+                const __m256 v = _mm256_loadu_ps(padded.data() + col);
+                const __m128i *q = reinterpret_cast<const __m128i *>(wp);
+                a0 = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(q)), v, a0);
+                a1 = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(q + 1)), v, a1);
+                a2 = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(q + 2)), v, a2);
+                a3 = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(q + 3)), v, a3);
+            }
+            // The four rows' sums side by side.
+            const __m256 h01 = _mm256_hadd_ps(a0, a1), h23 = _mm256_hadd_ps(a2, a3);
+            const __m256 h = _mm256_hadd_ps(h01, h23);
+            __m128 sum = _mm_add_ps(_mm256_castps256_ps128(h), _mm256_extractf128_ps(h, 1));
+            alignas(16) float out[4];
+            _mm_store_ps(out, sum);
+            for (size_t i = 0; i < 4 && r + i < n; ++i)
+                y[r + i] = std::clamp(out[i] + bias[r + i], lo, hi);
+        }
+    }
+};
+
+#pragma GCC diagnostic pop
 
 class Builder
 {
@@ -260,8 +688,9 @@ public:
 
     ~Builder()
     {
-        if (sub_)
-            xnn_delete_subgraph(sub_);
+        for (const Segment &s : segments_)
+            if (s.sub)
+                xnn_delete_subgraph(s.sub);
     }
 
     void build();
@@ -269,8 +698,57 @@ public:
 private:
     const onnx::GraphProto &g_;
     FxXnnNet::Impl &net_;
-    xnn_subgraph_t sub_ = nullptr;
-    uint32_t nextExternal_ = 0;
+    xnn_subgraph_t sub_ = nullptr; // the last segment's
+    uint32_t nextExternal_ = 0, externalIds_ = 0;
+
+    // The graph runs as XNNPACK subgraphs with our own kernels between them. Every activation is
+    // an external value of the net's memory, so a value made in one segment is defined again, by
+    // its id, in each later one that reads it.
+    struct Segment
+    {
+        xnn_subgraph_t sub = nullptr;
+        std::set<uint32_t> ids; // the external values defined in it
+        int ops = 0;
+        std::function<void(const float *, float *)> own;
+        uint32_t in = XNN_INVALID_VALUE_ID, out = XNN_INVALID_VALUE_ID;
+        bool fromCaller = false; // reads the caller's input, not the net's copy of it
+    };
+    std::vector<Segment> segments_;
+
+    void openSegment()
+    {
+        Segment s;
+        check(xnn_create_subgraph(externalIds_, 0, &s.sub), "a subgraph");
+        segments_.push_back(std::move(s));
+        sub_ = segments_.back().sub;
+    }
+
+    // `id` as a value of the segment being built.
+    void here(uint32_t id)
+    {
+        Segment &s = segments_.back();
+        if (s.ids.count(id))
+            return;
+        const auto &dims = dimsOf_.at(id);
+        uint32_t got = XNN_INVALID_VALUE_ID;
+        check(xnn_define_tensor_value(sub_, xnn_datatype_fp32, dims.size(), dims.data(), nullptr, id,
+                                      XNN_VALUE_FLAG_EXTERNAL_INPUT, &got),
+              "a tensor");
+        s.ids.insert(id);
+    }
+
+    // Our own kernel from `in` to `out`, between the segments before and after it.
+    void ownStep(std::function<void(const float *, float *)> kernel, uint32_t in, uint32_t out, bool fromCaller = false)
+    {
+        Segment s;
+        s.fromCaller = fromCaller;
+        s.own = std::move(kernel);
+        s.in = in;
+        s.out = out;
+        segments_.push_back(std::move(s));
+        ran({in}, out);
+        openSegment();
+    }
     std::map<std::string, Tensor> consts_;
     std::map<std::string, Value> values_;
     std::map<std::string, Window> windows_;
@@ -330,6 +808,7 @@ private:
         o.last = std::max(o.last, step_);
         if (!ip.inputs.empty())
             inPlace_.push_back(std::move(ip));
+        ++segments_.back().ops;
         ++step_;
     }
     std::map<uint32_t, std::vector<size_t>> dimsOf_;
@@ -406,6 +885,8 @@ private:
         check(xnn_define_tensor_value(sub_, xnn_datatype_fp32, stored.size(), stored.data(), p,
                                       flags ? external : XNN_INVALID_VALUE_ID, flags, &id),
               "a tensor");
+        if (flags)
+            segments_.back().ids.insert(id);
         return id;
     }
 
@@ -425,6 +906,7 @@ private:
             pre = {pre[0], pre[2], pre[3], pre[1]};
             post = {post[0], post[2], post[3], post[1]};
         }
+        here(x.id);
         const Value out = fresh(std::move(dims), x.layout);
         check(xnn_define_static_constant_pad(sub_, pre.data(), post.data(), value, x.id, out.id, 0), "a pad");
         ran({x.id}, out.id);
@@ -433,6 +915,13 @@ private:
 
     // The activation named `name`, made now if it was left for later.
     Value need(const std::string &name)
+    {
+        Value v = needHere(name);
+        here(v.id);
+        return v;
+    }
+
+    Value needHere(const std::string &name)
     {
         if (auto it = values_.find(name); it != values_.end())
             return it->second;
@@ -535,6 +1024,10 @@ private:
     }
 
     void conv(const onnx::NodeProto &n);
+    bool residualBlock(const onnx::NodeProto &n);
+    bool headConv(const onnx::NodeProto &n);
+    bool downBlock(const onnx::NodeProto &n);
+    std::string inputName_;
     void convOnWindow(const onnx::NodeProto &n, const Window &win);
     Value make(const Partial &p);
     void convTranspose(const onnx::NodeProto &n);
@@ -562,6 +1055,8 @@ void Builder::conv(const onnx::NodeProto &n)
 {
     if (auto it = windows_.find(n.input(0)); it != windows_.end())
         return convOnWindow(n, it->second);
+    if (residualBlock(n) || downBlock(n) || headConv(n))
+        return;
     const Tensor &wt = constant(n, 1);
     if (wt.dims.size() != 4)
         refuse("a Conv other than 2-D");
@@ -616,6 +1111,289 @@ void Builder::conv(const onnx::NodeProto &n)
     }
     ran({x.id}, out.id);
     define(n.output(0), out);
+}
+
+// A residual block the net runs with its own kernel (see ResidualBlock): a 3 x 3 depthwise
+// convolution padded by one whose only reader is a 1 x 1 convolution to as many channels, whose
+// only reader adds the block's input, optionally followed by a PRelu that alone reads the sum.
+bool Builder::residualBlock(const onnx::NodeProto &n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const auto xi = values_.find(n.input(0));
+    if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(n.input(1)) ||
+        (hasInput(n, 2) && !isConst(n.input(2))))
+        return false;
+    const Value x = xi->second;
+    const size_t c = x.dims[1], h = x.dims[2], w = x.dims[3];
+    const std::vector<int64_t> ones{1, 1};
+    const Tensor &dw = consts_.at(n.input(1));
+    if (x.dims[0] != 1 || c % 8 || dw.dims != std::vector<size_t>{c, 1, 3, 3} || intAttr(n, "group", 1) != int64_t(c) ||
+        intsAttr(n, "strides", ones) != ones || intsAttr(n, "dilations", ones) != ones ||
+        spatialPads(n, h, w, 3, 3, 1, 1) != std::vector<size_t>{1, 1, 1, 1})
+        return false;
+    // The one node of `op` that reads `v`, or -1.
+    auto onlyReader = [&](const std::string &v, const char *op) {
+        const auto &users = consumers_[v];
+        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
+            return -1;
+        const auto &u = g_.node(users[0]);
+        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
+    };
+    const int pwAt = onlyReader(n.output(0), "Conv");
+    if (pwAt < 0)
+        return false;
+    const auto &pwNode = g_.node(pwAt);
+    if (pwNode.input(0) != n.output(0) || !isConst(pwNode.input(1)) ||
+        (hasInput(pwNode, 2) && !isConst(pwNode.input(2))) ||
+        consts_.at(pwNode.input(1)).dims != std::vector<size_t>{c, c, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
+        intsAttr(pwNode, "strides", ones) != ones || intsAttr(pwNode, "dilations", ones) != ones ||
+        spatialPads(pwNode, h, w, 1, 1, 1, 1) != std::vector<size_t>{0, 0, 0, 0})
+        return false;
+    const int addAt = onlyReader(pwNode.output(0), "Add");
+    if (addAt < 0)
+        return false;
+    const auto &add = g_.node(addAt);
+    if (add.input_size() != 2 || !((add.input(0) == n.input(0) && add.input(1) == pwNode.output(0)) ||
+                                   (add.input(1) == n.input(0) && add.input(0) == pwNode.output(0))))
+        return false;
+    auto block = std::make_shared<ResidualBlock>();
+    block->h = h;
+    block->w = w;
+    block->c = c;
+    block->dw.resize(9 * c);
+    for (size_t k = 0; k < c; ++k)
+        for (size_t i = 0; i < 9; ++i)
+            block->dw[i * c + k] = dw.f[k * 9 + i];
+    block->dwBias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(c, 0.0f);
+    const Tensor &pw = consts_.at(pwNode.input(1));
+    block->pw.resize(c * c);
+    for (size_t o = 0; o < c; ++o)
+        for (size_t k = 0; k < c; ++k)
+            block->pw[k * c + o] = pw.f[o * c + k];
+    block->pwBias = hasInput(pwNode, 2) ? consts_.at(pwNode.input(2)).f : std::vector<float>(c, 0.0f);
+    if (block->dwBias.size() != c || block->pwBias.size() != c)
+        return false;
+    block->slope.assign(c, 1.0f);
+    std::string last = add.output(0);
+    if (const int pr = onlyReader(add.output(0), "PRelu"); pr >= 0 && isConst(g_.node(pr).input(1))) {
+        const Tensor &s = consts_.at(g_.node(pr).input(1));
+        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
+        d.insert(d.end(), s.dims.begin(), s.dims.end());
+        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == c || d[1] == 1)) {
+            block->slope = d[1] == c ? s.f : std::vector<float>(c, s.f[0]);
+            skip_.insert(pr);
+            last = g_.node(pr).output(0);
+        }
+    }
+    skip_.insert(pwAt);
+    skip_.insert(addAt);
+    block->band = h * w * c * sizeof(float) <= 32768 ? h : 1;
+    block->row.assign(block->band * w * c, 0.0f);
+    block->zeros.assign(w * c, 0.0f);
+    const Value out = fresh(x.dims, Layout::ChannelLast);
+    ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
+    define(last, out);
+    return true;
+}
+
+// The graph's first convolution when it alone reads a channels-first picture (see HeadConv).
+bool Builder::headConv(const onnx::NodeProto &n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const Value &x = net_.input;
+    if (!avx2 || n.input(0) != inputName_ || consumers_[inputName_].size() != 1 || graphOutputs_.count(inputName_) ||
+        x.layout != Layout::ChannelLast || sameMemory(x.dims) || x.dims[0] != 1 || x.dims[1] > 4 ||
+        !isConst(n.input(1)) || (hasInput(n, 2) && !isConst(n.input(2))) || intAttr(n, "group", 1) != 1)
+        return false;
+    const Tensor &wt = consts_.at(n.input(1));
+    const size_t c = x.dims[1], h = x.dims[2], w = x.dims[3];
+    if (wt.dims.size() != 4 || wt.dims[1] != c || wt.dims[0] % 8 || wt.dims[2] > 7 || wt.dims[3] > 7)
+        return false;
+    const std::vector<int64_t> ones{1, 1};
+    const auto st = intsAttr(n, "strides", ones);
+    if (intsAttr(n, "dilations", ones) != ones || st.size() != 2 || st[0] < 1 || st[1] < 1)
+        return false;
+    auto head = std::make_shared<HeadConv>();
+    HeadConv &k = *head;
+    k.c = c;
+    k.h = h;
+    k.w = w;
+    k.o = wt.dims[0];
+    k.kh = wt.dims[2];
+    k.kw = wt.dims[3];
+    k.sh = size_t(st[0]);
+    k.sw = size_t(st[1]);
+    const auto p = spatialPads(n, h, w, k.kh, k.kw, k.sh, k.sw);
+    k.top = p[0];
+    k.left = p[1];
+    k.ho = windows(h, p[0], p[2], k.kh, k.sh);
+    k.wo = windows(w, p[1], p[3], k.kw, k.sw);
+    k.bias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(k.o, 0.0f);
+    if (k.bias.size() != k.o)
+        return false;
+    k.weights.resize(c * k.kh * k.kw * k.o);
+    for (size_t oc = 0; oc < k.o; ++oc)
+        for (size_t i = 0; i < c * k.kh * k.kw; ++i)
+            k.weights[i * k.o + oc] = wt.f[oc * c * k.kh * k.kw + i];
+    // Every window's reach, the pads' zeros included.
+    k.padded = std::max((k.wo - 1) * k.sw + k.kw, p[1] + w);
+    k.rows.assign(c * k.kh * k.padded, 0.0f);
+    k.slope.assign(k.o, 1.0f);
+    std::string last = n.output(0);
+    const auto &users = consumers_[n.output(0)];
+    if (users.size() == 1 && !graphOutputs_.count(n.output(0)) && g_.node(users[0]).op_type() == "PRelu" &&
+        isConst(g_.node(users[0]).input(1))) {
+        const Tensor &s = consts_.at(g_.node(users[0]).input(1));
+        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
+        d.insert(d.end(), s.dims.begin(), s.dims.end());
+        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == k.o || d[1] == 1)) {
+            k.slope = d[1] == k.o ? s.f : std::vector<float>(k.o, s.f[0]);
+            skip_.insert(users[0]);
+            last = g_.node(users[0]).output(0);
+        }
+    }
+    if (last == n.output(0))
+        std::tie(k.lo, k.hi) = clampAfter(n);
+    const Value out = fresh({1, k.o, k.ho, k.wo}, Layout::ChannelLast);
+    ownStep([head](const float *in, float *to) { head->run(in, to); }, x.id, out.id, true);
+    define(last, out);
+    return true;
+}
+
+// Where the mesh halves its picture (see DownBlock): a 3 x 3 depthwise convolution with stride 2
+// whose only reader is a 1 x 1 convolution, whose only reader adds a 2 x 2 max pooling of the same
+// input with stride 2 (alone read by the sum, or by a pad of zero channels after its own that is),
+// optionally followed by a PRelu that alone reads the sum.
+bool Builder::downBlock(const onnx::NodeProto &n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const auto xi = values_.find(n.input(0));
+    if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(n.input(1)) ||
+        (hasInput(n, 2) && !isConst(n.input(2))))
+        return false;
+    const Value x = xi->second;
+    const size_t cin = x.dims[1], h = x.dims[2], w = x.dims[3];
+    const std::vector<int64_t> ones{1, 1}, twos{2, 2};
+    const Tensor &dw = consts_.at(n.input(1));
+    if (x.dims[0] != 1 || cin % 8 || h < 2 || w < 2 || dw.dims != std::vector<size_t>{cin, 1, 3, 3} ||
+        intAttr(n, "group", 1) != int64_t(cin) || intsAttr(n, "strides", ones) != twos ||
+        intsAttr(n, "dilations", ones) != ones)
+        return false;
+    const auto p = spatialPads(n, h, w, 3, 3, 2, 2);
+    const size_t ho = windows(h, p[0], p[2], 3, 2), wo = windows(w, p[1], p[3], 3, 2);
+    if (ho != h / 2 || wo != w / 2)
+        return false;
+    auto onlyReader = [&](const std::string &v, const char *op) {
+        const auto &users = consumers_[v];
+        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
+            return -1;
+        const auto &u = g_.node(users[0]);
+        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
+    };
+    const int pwAt = onlyReader(n.output(0), "Conv");
+    if (pwAt < 0)
+        return false;
+    const auto &pwNode = g_.node(pwAt);
+    if (pwNode.input(0) != n.output(0) || !isConst(pwNode.input(1)) ||
+        (hasInput(pwNode, 2) && !isConst(pwNode.input(2))))
+        return false;
+    const Tensor &pw = consts_.at(pwNode.input(1));
+    const size_t cout = pw.dims.size() == 4 ? pw.dims[0] : 0;
+    if (cout < cin || cout % 8 || pw.dims != std::vector<size_t>{cout, cin, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
+        intsAttr(pwNode, "strides", ones) != ones || intsAttr(pwNode, "dilations", ones) != ones ||
+        spatialPads(pwNode, ho, wo, 1, 1, 1, 1) != std::vector<size_t>{0, 0, 0, 0})
+        return false;
+    const int addAt = onlyReader(pwNode.output(0), "Add");
+    if (addAt < 0)
+        return false;
+    const auto &add = g_.node(addAt);
+    if (add.input_size() != 2)
+        return false;
+    const std::string other = add.input(0) == pwNode.output(0) ? add.input(1) : add.input(0);
+    // The other side: the pooling, or zero channels after it.
+    std::vector<int> fused{pwAt, addAt};
+    std::string pooled = other;
+    const auto made = [&](const std::string &v) -> int {
+        for (int i = 0; i < g_.node_size(); ++i)
+            for (const auto &o : g_.node(i).output())
+                if (o == v)
+                    return i;
+        return -1;
+    };
+    int at = made(other);
+    if (at < 0 || values_.count(other) || skip_.count(at))
+        return false;
+    if (g_.node(at).op_type() == "Pad") {
+        const auto &pad = g_.node(at);
+        if (consumers_[other].size() != 1 || graphOutputs_.count(other) ||
+            stringAttr(pad, "mode", "constant") != "constant")
+            return false;
+        if ((hasInput(pad, 1) && !isConst(pad.input(1))) || (hasInput(pad, 2) && !isConst(pad.input(2))))
+            return false;
+        const std::vector<int64_t> pads = hasInput(pad, 1) ? consts_.at(pad.input(1)).i : intsAttr(pad, "pads", {});
+        const float value = hasInput(pad, 2) ? consts_.at(pad.input(2)).f.at(0) : floatAttr(pad, "value", 0.0f);
+        if (value != 0.0f || pads != std::vector<int64_t>{0, 0, 0, 0, 0, int64_t(cout - cin), 0, 0})
+            return false;
+        fused.push_back(at);
+        pooled = pad.input(0);
+        at = made(pooled);
+        if (at < 0 || values_.count(pooled) || skip_.count(at) || consumers_[pooled].size() != 1 ||
+            graphOutputs_.count(pooled))
+            return false;
+    } else if (cout != cin || consumers_[other].size() != 1) {
+        return false;
+    }
+    const auto &pool = g_.node(at);
+    if (pool.op_type() != "MaxPool" || pool.input(0) != n.input(0) || pool.output_size() != 1 ||
+        intsAttr(pool, "kernel_shape", {}) != twos || intsAttr(pool, "strides", ones) != twos ||
+        intsAttr(pool, "dilations", ones) != ones || intAttr(pool, "ceil_mode", 0) != 0 ||
+        intAttr(pool, "storage_order", 0) != 0 ||
+        spatialPads(pool, h, w, 2, 2, 2, 2) != std::vector<size_t>{0, 0, 0, 0})
+        return false;
+    fused.push_back(at);
+    auto block = std::make_shared<DownBlock>();
+    DownBlock &k = *block;
+    k.h = h;
+    k.w = w;
+    k.cin = cin;
+    k.cout = cout;
+    k.ho = ho;
+    k.wo = wo;
+    k.top = p[0];
+    k.left = p[1];
+    k.dw.resize(9 * cin);
+    for (size_t c = 0; c < cin; ++c)
+        for (size_t i = 0; i < 9; ++i)
+            k.dw[i * cin + c] = dw.f[c * 9 + i];
+    k.dwBias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(cin, 0.0f);
+    k.pw.resize(cin * cout);
+    for (size_t o = 0; o < cout; ++o)
+        for (size_t c = 0; c < cin; ++c)
+            k.pw[c * cout + o] = pw.f[o * cin + c];
+    k.pwBias = hasInput(pwNode, 2) ? consts_.at(pwNode.input(2)).f : std::vector<float>(cout, 0.0f);
+    if (k.dwBias.size() != cin || k.pwBias.size() != cout)
+        return false;
+    k.slope.assign(cout, 1.0f);
+    std::string last = add.output(0);
+    if (const int pr = onlyReader(add.output(0), "PRelu"); pr >= 0 && isConst(g_.node(pr).input(1))) {
+        const Tensor &s = consts_.at(g_.node(pr).input(1));
+        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
+        d.insert(d.end(), s.dims.begin(), s.dims.end());
+        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == cout || d[1] == 1)) {
+            k.slope = d[1] == cout ? s.f : std::vector<float>(cout, s.f[0]);
+            fused.push_back(pr);
+            last = g_.node(pr).output(0);
+        }
+    }
+    skip_.insert(fused.begin(), fused.end());
+    k.band = ho * wo * cout * sizeof(float) <= 32768 ? ho : 1;
+    k.row.assign(k.band * wo * cin, 0.0f);
+    k.pool.assign(k.band * wo * cin, 0.0f);
+    k.zeros.assign(w * cin, 0.0f);
+    const Value out = fresh({1, cout, ho, wo}, Layout::ChannelLast);
+    ownStep([block](const float *in, float *to) { block->run(in, to); }, x.id, out.id);
+    define(last, out);
+    return true;
 }
 
 void Builder::convOnWindow(const onnx::NodeProto &n, const Window &win)
@@ -690,6 +1468,7 @@ Value Builder::make(const Partial &p)
         if (after(pp.input.dims[2], pp.pre[2], pp.post[2], usedH, p.sh, p.ho, pb) &&
             after(pp.input.dims[3], pp.pre[3], pp.post[3], usedW, p.sw, p.wo, pr)) {
             const auto f = crop(usedH, usedW);
+            here(pp.input.id);
             const uint32_t filter = tensor({1, usedH, usedW, c}, &f), biasId = tensor({c}, &p.bias);
             const Value out = fresh({p.dims[0], c, p.ho, p.wo}, Layout::ChannelLast);
             check(xnn_define_depthwise_convolution_2d(sub_, uint32_t(pp.pre[2]), uint32_t(pr), uint32_t(pb),
@@ -1080,7 +1859,7 @@ void Builder::matrix(const onnx::NodeProto &n)
 {
     // Gemm and MatMul with constant weights: XNNPACK's fully connected, weights [N, K].
     const bool gemm = n.op_type() == "Gemm";
-    const Value a = need(n.input(0));
+    const Value a = needHere(n.input(0));
     if (a.layout == Layout::ChannelLast)
         refuse(n.op_type() + " of a picture");
     if (gemm && (intAttr(n, "transA", 0) != 0 || a.dims.size() != 2))
@@ -1121,6 +1900,22 @@ void Builder::matrix(const onnx::NodeProto &n)
     dims.back() = nOut;
     const auto [lo, hi] = clampAfter(n);
     const Value out = fresh(dims, Layout::Plain);
+    // One row of input and weights far larger than the core's cache: our own product.
+    static const bool f16c =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+    if (f16c && product(a.dims, 0, a.dims.size() - 1) == 1 && nOut * k * sizeof(float) >= (size_t(1) << 20)) {
+        auto mv = std::make_shared<HalfMatVec>();
+        mv->k = k;
+        mv->n = nOut;
+        mv->pack(w);
+        mv->bias = bias;
+        mv->lo = lo;
+        mv->hi = hi;
+        ownStep([mv](const float *in, float *to) { mv->run(in, to); }, a.id, out.id);
+        define(n.output(0), out);
+        return;
+    }
+    here(a.id);
     const uint32_t filter = tensor({nOut, k}, &w), biasId = tensor({nOut}, &bias);
     check(xnn_define_fully_connected(sub_, lo, hi, a.id, filter, biasId, out.id, 0), "a fully connected");
     ran({a.id}, out.id);
@@ -1340,7 +2135,8 @@ void Builder::build()
             pieces += size_t(g_.node(i).input_size());
     }
     // Every activation is an external value: at most two a node, and a copy an output piece.
-    check(xnn_create_subgraph(uint32_t(1 + 2 * pieces + 2 * size_t(g_.node_size()) + 8), 0, &sub_), "a subgraph");
+    externalIds_ = uint32_t(1 + 2 * pieces + 2 * size_t(g_.node_size()) + 8);
+    openSegment();
 
     // The input, as the file shapes it: channels-last unless it is turned that way first.
     const auto &in = *inputs[0];
@@ -1365,6 +2161,7 @@ void Builder::build()
     slots_.at(input.id).first = -1;
     define(in.name(), input);
     net_.input = input;
+    inputName_ = in.name();
 
     for (int i = 0; i < g_.node_size(); ++i)
         node(g_.node(i), i);
@@ -1380,9 +2177,10 @@ void Builder::build()
         }
         for (const auto &part : parts) {
             OutPiece piece;
-            piece.value = need(part);
+            piece.value = needHere(part);
             piece.id = piece.value.id;
             if (root(piece.id) == root(net_.input.id)) {
+                here(piece.value.id);
                 piece.id = planned(piece.value.stored(), XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
                 check(xnn_define_clamp(sub_, -kInf, kInf, piece.value.id, piece.id, 0), "an output");
                 ran({piece.value.id}, piece.id);
@@ -1406,16 +2204,33 @@ void Builder::build()
         for (const auto &p : o.pieces)
             slots_.at(root(p.id)).last = INT_MAX;
     plan();
-    check(xnn_create_runtime_v2(sub_, nullptr, 0, &net_.runtime), "the runtime");
-    std::vector<xnn_external_value> ext;
     char *base = static_cast<char *>(net_.memory);
-    for (const auto &[id, slot] : slots_)
-        ext.push_back({id, base + slots_.at(root(id)).offset});
+    auto at = [&](uint32_t id) {
+        return reinterpret_cast<float *>(base + slots_.at(root(id)).offset);
+    };
+    for (const Segment &seg : segments_) {
+        Stage stage;
+        if (seg.own) {
+            stage.own = seg.own;
+            stage.in = seg.fromCaller ? nullptr : at(seg.in);
+            net_.inputTaken = net_.inputTaken || seg.fromCaller;
+            stage.out = at(seg.out);
+            net_.stages.push_back(std::move(stage));
+            continue;
+        }
+        if (seg.ops == 0)
+            continue;
+        check(xnn_create_runtime_v2(seg.sub, nullptr, 0, &stage.runtime), "the runtime");
+        net_.stages.push_back(stage);
+        std::vector<xnn_external_value> ext;
+        for (const uint32_t id : seg.ids)
+            ext.push_back({id, at(id)});
+        check(xnn_setup_runtime(stage.runtime, ext.size(), ext.data()), "the buffers");
+    }
     net_.inputData = reinterpret_cast<float *>(base + slots_.at(root(net_.input.id)).offset);
     for (auto &o : net_.outputs)
         for (auto &p : o.pieces)
             p.data = reinterpret_cast<const float *>(base + slots_.at(root(p.id)).offset);
-    check(xnn_setup_runtime(net_.runtime, ext.size(), ext.data()), "the buffers");
     net_.results.resize(net_.outputs.size());
     for (size_t i = 0; i < net_.outputs.size(); ++i)
         net_.results[i].assign(product(net_.outputs[i].dims), 0.0f);
@@ -1580,7 +2395,8 @@ const std::vector<int64_t> &FxXnnNet::inputShape() const
 bool FxXnnNet::run(const float *input, std::string &error)
 {
     const Value &in = d->input;
-    if (in.layout == Layout::ChannelLast && !sameMemory(in.dims)) {
+    if (d->inputTaken) {
+    } else if (in.layout == Layout::ChannelLast && !sameMemory(in.dims)) {
         const size_t b = in.dims[0], c = in.dims[1], h = in.dims[2], w = in.dims[3];
         float *to = d->inputData;
         const size_t hw = h * w;
@@ -1604,9 +2420,15 @@ bool FxXnnNet::run(const float *input, std::string &error)
     } else {
         std::copy(input, input + product(in.dims), d->inputData);
     }
-    if (const xnn_status s = xnn_invoke_runtime(d->runtime); s != xnn_status_success) {
-        error = "XNNPACK failed (status " + std::to_string(int(s)) + ")";
-        return false;
+    for (const Stage &stage : d->stages) {
+        if (stage.own) {
+            stage.own(stage.in ? stage.in : input, stage.out);
+            continue;
+        }
+        if (const xnn_status s = xnn_invoke_runtime(stage.runtime); s != xnn_status_success) {
+            error = "XNNPACK failed (status " + std::to_string(int(s)) + ")";
+            return false;
+        }
     }
     std::vector<float> piece;
     for (size_t o = 0; o < d->outputs.size(); ++o) {

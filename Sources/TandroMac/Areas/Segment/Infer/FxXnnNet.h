@@ -1,7 +1,8 @@
 #pragma once
-// An ONNX graph rebuilt as an XNNPACK subgraph, run on the calling thread. XNNPACK lays tensors
-// out channels-last; the net takes and gives the graph's own layouts, so its callers see what the
-// file says. Built only for a graph of one input with fixed dimensions whose operators it knows.
+// An ONNX graph rebuilt as XNNPACK subgraphs (with a few kernels of its own between them), run on
+// the calling thread. XNNPACK lays tensors out channels-last; the net takes and gives the graph's
+// own layouts, so its callers see what the file says. Built only for a graph of one input with
+// fixed dimensions whose operators it knows.
 
 #include <cstdint>
 #include <memory>
