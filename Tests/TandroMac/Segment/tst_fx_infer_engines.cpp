@@ -110,22 +110,25 @@ private slots:
         QTest::addColumn<bool>("channelsLast");
         QTest::addColumn<float>("lo");
         QTest::addColumn<float>("hi");
+        // How many steps run on the net's own kernels where the processor has AVX2, FMA and F16C:
+        // a block its matcher stopped finding would run on XNNPACK alone and still agree.
+        QTest::addColumn<int>("ownKernels");
         QTest::newRow("face mesh") << kAppModels + QStringLiteral("/face_landmark_detector.onnx") << false << 0.0f
-                                   << 1.0f;
+                                   << 1.0f << 22;
         QTest::newRow("person segmentation")
-            << kAppModels + QStringLiteral("/selfie_segmentation_landscape.onnx") << false << 0.0f << 1.0f;
+            << kAppModels + QStringLiteral("/selfie_segmentation_landscape.onnx") << false << 0.0f << 1.0f << 1;
         QTest::newRow("face detector") << kAppModels + QStringLiteral("/face_detection_short_range.onnx") << true
-                                       << -1.0f << 1.0f;
+                                       << -1.0f << 1.0f << 5;
         QTest::newRow("generated segmentation")
-            << kTestModels + QStringLiteral("/selfie_segmentation_landscape.onnx") << false << 0.0f << 1.0f;
+            << kTestModels + QStringLiteral("/selfie_segmentation_landscape.onnx") << false << 0.0f << 1.0f << 0;
         QTest::newRow("generated matting")
-            << kTestModels + QStringLiteral("/matting_512x288.onnx") << false << 0.0f << 1.0f;
+            << kTestModels + QStringLiteral("/matting_512x288.onnx") << false << 0.0f << 1.0f << 0;
         QTest::newRow("generated face mesh, weights beside it")
-            << kTestModels + QStringLiteral("/face_mesh/face_landmark_detector.onnx") << false << 0.0f << 1.0f;
+            << kTestModels + QStringLiteral("/face_mesh/face_landmark_detector.onnx") << false << 0.0f << 1.0f << 0;
         QTest::newRow("generated values sharing memory")
-            << kTestModels + QStringLiteral("/memory_reuse.onnx") << false << 0.0f << 1.0f;
+            << kTestModels + QStringLiteral("/memory_reuse.onnx") << false << 0.0f << 1.0f << 1;
         QTest::newRow("generated blocks of the net's own kernels")
-            << kTestModels + QStringLiteral("/own_kernels.onnx") << false << 0.0f << 1.0f;
+            << kTestModels + QStringLiteral("/own_kernels.onnx") << false << 0.0f << 1.0f << 8;
     }
 
     // Both engines sum the same products in other orders (XNNPACK's kernels block the channels
@@ -139,12 +142,19 @@ private slots:
         QFETCH(bool, channelsLast);
         QFETCH(float, lo);
         QFETCH(float, hi);
+        QFETCH(int, ownKernels);
         std::string error;
         const auto xnn = openOn(file, false, error);
         QVERIFY2(xnn, error.c_str());
         const auto cv = openOn(file, true, error);
         QVERIFY2(cv, error.c_str());
-        QCOMPARE(QString::fromStdString(xnn->engine()), QStringLiteral("XNNPACK"));
+        const QString engine = QString::fromStdString(xnn->engine());
+        QVERIFY2(engine.startsWith(QStringLiteral("XNNPACK")), qPrintable(engine));
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c"))
+            QCOMPARE(engine, ownKernels == 0 ? QStringLiteral("XNNPACK")
+                             : ownKernels == 1
+                                 ? QStringLiteral("XNNPACK and 1 kernel of its own")
+                                 : QStringLiteral("XNNPACK and %1 kernels of its own").arg(ownKernels));
         QCOMPARE(QString::fromStdString(cv->engine()),
                  QStringLiteral("OpenCV (not XNNPACK: switched off: TANDRO_INFER_ENGINE=opencv)"));
         // The ports are the file's, whichever engine runs it.
@@ -218,7 +228,7 @@ private slots:
         QVERIFY2(xnn, error.c_str());
         const auto cv = openOn(file, true, error);
         QVERIFY2(cv, error.c_str());
-        QCOMPARE(QString::fromStdString(xnn->engine()), QStringLiteral("XNNPACK"));
+        QVERIFY(QString::fromStdString(xnn->engine()).startsWith(QStringLiteral("XNNPACK")));
         for (const std::vector<int> &shape : {std::vector<int>{1, 3, 72, 128}, std::vector<int>{1, 3, 144, 256}}) {
             const auto in = photo(shape[3], shape[2], false, 0.0f, 1.0f);
             std::vector<std::vector<float>> a, b;

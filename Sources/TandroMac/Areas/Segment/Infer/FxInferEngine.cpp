@@ -220,7 +220,10 @@ tdx_infer_net *tdx_infer_open(const char *path, char *error, int errorSize)
             if (wantXnn())
                 n->xnn = FxXnnNet::build(model, xnnWhy);
             if (n->xnn) {
-                n->engine = "XNNPACK";
+                const int own = n->xnn->ownSteps();
+                n->engine = own == 0   ? std::string("XNNPACK")
+                            : own == 1 ? std::string("XNNPACK and 1 kernel of its own")
+                                       : "XNNPACK and " + std::to_string(own) + " kernels of its own";
                 return n;
             }
             model.Clear();

@@ -281,6 +281,30 @@ finishPixel(const float *x, float *y, size_t at, bool two, __m256 a0, __m256 a1,
     }
 }
 
+// `P` pixels by sixteen output channels of a 1 x 1 convolution, the blocks' inner step: `in`
+// holds the pixels' `k` input channels one after another, `w` the weights [k][stride] from the
+// first of the sixteen outputs (the second eight only when `two`).
+template <int P>
+__attribute__((target("avx2,fma"), always_inline)) inline void pointwiseTile(const float *in, size_t k,
+                                                                             const float *w, size_t stride,
+                                                                             bool two, __m256 b0, __m256 b1,
+                                                                             __m256 (&acc)[P][2])
+{
+    const __m256 zero = _mm256_setzero_ps();
+    for (int p = 0; p < P; ++p) {
+        acc[p][0] = b0;
+        acc[p][1] = b1;
+    }
+    for (size_t i = 0; i < k; ++i, w += stride) {
+        const __m256 w0 = _mm256_loadu_ps(w), w1 = two ? _mm256_loadu_ps(w + 8) : zero;
+        for (int p = 0; p < P; ++p) {
+            const __m256 v = _mm256_broadcast_ss(in + size_t(p) * k + i);
+            acc[p][0] = _mm256_fmadd_ps(v, w0, acc[p][0]);
+            acc[p][1] = _mm256_fmadd_ps(v, w1, acc[p][1]);
+        }
+    }
+}
+
 struct ResidualBlock
 {
     size_t h = 0, w = 0, c = 0;
@@ -355,40 +379,15 @@ struct ResidualBlock
                              s1 = two ? _mm256_loadu_ps(slope.data() + o + 8) : zero;
                 size_t xx = 0;
                 for (; xx + 4 <= n; xx += 4) {
-                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
-                    const float *in = t + xx * c;
-                    const float *wk = pw.data() + o;
-                    for (size_t k = 0; k < c; ++k, wk += c) {
-                        const __m256 w0 = _mm256_loadu_ps(wk), w1 = two ? _mm256_loadu_ps(wk + 8) : zero;
-                        __m256 v = _mm256_broadcast_ss(in + k);
-                        a00 = _mm256_fmadd_ps(v, w0, a00);
-                        a01 = _mm256_fmadd_ps(v, w1, a01);
-                        v = _mm256_broadcast_ss(in + c + k);
-                        a10 = _mm256_fmadd_ps(v, w0, a10);
-                        a11 = _mm256_fmadd_ps(v, w1, a11);
-                        v = _mm256_broadcast_ss(in + 2 * c + k);
-                        a20 = _mm256_fmadd_ps(v, w0, a20);
-                        a21 = _mm256_fmadd_ps(v, w1, a21);
-                        v = _mm256_broadcast_ss(in + 3 * c + k);
-                        a30 = _mm256_fmadd_ps(v, w0, a30);
-                        a31 = _mm256_fmadd_ps(v, w1, a31);
-                    }
-                    finishPixel(xr, yr, xx * c + o, two, a00, a01, s0, s1);
-                    finishPixel(xr, yr, (xx + 1) * c + o, two, a10, a11, s0, s1);
-                    finishPixel(xr, yr, (xx + 2) * c + o, two, a20, a21, s0, s1);
-                    finishPixel(xr, yr, (xx + 3) * c + o, two, a30, a31, s0, s1);
+                    __m256 acc[4][2];
+                    pointwiseTile(t + xx * c, c, pw.data() + o, c, two, b0, b1, acc);
+                    for (size_t p = 0; p < 4; ++p)
+                        finishPixel(xr, yr, (xx + p) * c + o, two, acc[p][0], acc[p][1], s0, s1);
                 }
                 for (; xx < n; ++xx) {
-                    __m256 a0 = b0, a1 = b1;
-                    const float *in = t + xx * c;
-                    const float *wk = pw.data() + o;
-                    for (size_t k = 0; k < c; ++k, wk += c) {
-                        const __m256 v = _mm256_broadcast_ss(in + k);
-                        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk), a0);
-                        if (two)
-                            a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk + 8), a1);
-                    }
-                    finishPixel(xr, yr, xx * c + o, two, a0, a1, s0, s1);
+                    __m256 acc[1][2];
+                    pointwiseTile(t + xx * c, c, pw.data() + o, c, two, b0, b1, acc);
+                    finishPixel(xr, yr, xx * c + o, two, acc[0][0], acc[0][1], s0, s1);
                 }
             }
         }
@@ -486,40 +485,15 @@ struct DownBlock
                 };
                 size_t ox = 0;
                 for (; ox + 4 <= n; ox += 4) {
-                    __m256 a00 = b0, a01 = b1, a10 = b0, a11 = b1, a20 = b0, a21 = b1, a30 = b0, a31 = b1;
-                    const float *in = t + ox * cin;
-                    const float *wk = pw.data() + o;
-                    for (size_t k = 0; k < cin; ++k, wk += cout) {
-                        const __m256 w0 = _mm256_loadu_ps(wk), w1 = two ? _mm256_loadu_ps(wk + 8) : zero;
-                        __m256 v = _mm256_broadcast_ss(in + k);
-                        a00 = _mm256_fmadd_ps(v, w0, a00);
-                        a01 = _mm256_fmadd_ps(v, w1, a01);
-                        v = _mm256_broadcast_ss(in + cin + k);
-                        a10 = _mm256_fmadd_ps(v, w0, a10);
-                        a11 = _mm256_fmadd_ps(v, w1, a11);
-                        v = _mm256_broadcast_ss(in + 2 * cin + k);
-                        a20 = _mm256_fmadd_ps(v, w0, a20);
-                        a21 = _mm256_fmadd_ps(v, w1, a21);
-                        v = _mm256_broadcast_ss(in + 3 * cin + k);
-                        a30 = _mm256_fmadd_ps(v, w0, a30);
-                        a31 = _mm256_fmadd_ps(v, w1, a31);
-                    }
-                    finish(ox, a00, a01);
-                    finish(ox + 1, a10, a11);
-                    finish(ox + 2, a20, a21);
-                    finish(ox + 3, a30, a31);
+                    __m256 acc[4][2];
+                    pointwiseTile(t + ox * cin, cin, pw.data() + o, cout, two, b0, b1, acc);
+                    for (size_t p = 0; p < 4; ++p)
+                        finish(ox + p, acc[p][0], acc[p][1]);
                 }
                 for (; ox < n; ++ox) {
-                    __m256 a0 = b0, a1 = b1;
-                    const float *in = t + ox * cin;
-                    const float *wk = pw.data() + o;
-                    for (size_t k = 0; k < cin; ++k, wk += cout) {
-                        const __m256 v = _mm256_broadcast_ss(in + k);
-                        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk), a0);
-                        if (two)
-                            a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(wk + 8), a1);
-                    }
-                    finish(ox, a0, a1);
+                    __m256 acc[1][2];
+                    pointwiseTile(t + ox * cin, cin, pw.data() + o, cout, two, b0, b1, acc);
+                    finish(ox, acc[0][0], acc[0][1]);
                 }
             }
         }
@@ -861,6 +835,58 @@ private:
     std::map<std::string, std::string> fusedAs_;
 
     bool isConst(const std::string &name) const { return consts_.count(name) != 0; }
+    // The one node of `op` that reads `v` (not a graph output, not taken already), or -1.
+    int onlyReader(const std::string &v, const char *op)
+    {
+        const auto &users = consumers_[v];
+        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
+            return -1;
+        const auto &u = g_.node(users[0]);
+        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
+    }
+    // The channels-last value a block of the net's own kernels may read: its convolution's
+    // weights and bias are constants, on a processor with AVX2 and FMA; else null.
+    const Value *kernelInput(const onnx::NodeProto &conv) const
+    {
+        static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        const auto xi = values_.find(conv.input(0));
+        if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(conv.input(1)) ||
+            (hasInput(conv, 2) && !isConst(conv.input(2))))
+            return nullptr;
+        return &xi->second;
+    }
+    // The convolution with constant weights and bias that alone reads the output of `n`, or -1.
+    int pointwiseAfter(const onnx::NodeProto &n)
+    {
+        const int at = onlyReader(n.output(0), "Conv");
+        if (at < 0)
+            return -1;
+        const auto &conv = g_.node(at);
+        if (conv.input(0) != n.output(0) || !isConst(conv.input(1)) || (hasInput(conv, 2) && !isConst(conv.input(2))))
+            return -1;
+        return at;
+    }
+    // A convolution's bias (its third input), else zeros.
+    std::vector<float> biasOf(const onnx::NodeProto &conv, size_t channels) const
+    {
+        return hasInput(conv, 2) ? consts_.at(conv.input(2)).f : std::vector<float>(channels, 0.0f);
+    }
+    // A PRelu that alone reads `v` with one slope or one a channel: its node, with `slope` set;
+    // else -1, with `slope` all ones.
+    int slopeAfter(const std::string &v, size_t channels, std::vector<float> &slope)
+    {
+        slope.assign(channels, 1.0f);
+        const int pr = onlyReader(v, "PRelu");
+        if (pr < 0 || !isConst(g_.node(pr).input(1)))
+            return -1;
+        const Tensor &s = consts_.at(g_.node(pr).input(1));
+        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
+        d.insert(d.end(), s.dims.begin(), s.dims.end());
+        if (d.size() != 4 || d[0] != 1 || d[2] != 1 || d[3] != 1 || (d[1] != channels && d[1] != 1))
+            return -1;
+        slope = d[1] == channels ? s.f : std::vector<float>(channels, s.f[0]);
+        return pr;
+    }
 
     const Tensor &constant(const onnx::NodeProto &n, int i)
     {
@@ -1113,17 +1139,39 @@ void Builder::conv(const onnx::NodeProto &n)
     define(n.output(0), out);
 }
 
+namespace {
+
+// A 3 x 3 depthwise convolution's weights [c][9] as the kernels read them, [9][c].
+std::vector<float> depthwiseTaps(const Tensor &dw, size_t c)
+{
+    std::vector<float> taps(9 * c);
+    for (size_t k = 0; k < c; ++k)
+        for (size_t i = 0; i < 9; ++i)
+            taps[i * c + k] = dw.f[k * 9 + i];
+    return taps;
+}
+
+// A 1 x 1 convolution's weights [out][in] as the kernels read them, [in][out].
+std::vector<float> pointwiseRows(const Tensor &pw, size_t in, size_t out)
+{
+    std::vector<float> rows(in * out);
+    for (size_t o = 0; o < out; ++o)
+        for (size_t k = 0; k < in; ++k)
+            rows[k * out + o] = pw.f[o * in + k];
+    return rows;
+}
+
+} // namespace
+
 // A residual block the net runs with its own kernel (see ResidualBlock): a 3 x 3 depthwise
 // convolution padded by one whose only reader is a 1 x 1 convolution to as many channels, whose
 // only reader adds the block's input, optionally followed by a PRelu that alone reads the sum.
 bool Builder::residualBlock(const onnx::NodeProto &n)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    const auto xi = values_.find(n.input(0));
-    if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(n.input(1)) ||
-        (hasInput(n, 2) && !isConst(n.input(2))))
+    const Value *input = kernelInput(n);
+    if (!input)
         return false;
-    const Value x = xi->second;
+    const Value x = *input;
     const size_t c = x.dims[1], h = x.dims[2], w = x.dims[3];
     const std::vector<int64_t> ones{1, 1};
     const Tensor &dw = consts_.at(n.input(1));
@@ -1131,21 +1179,11 @@ bool Builder::residualBlock(const onnx::NodeProto &n)
         intsAttr(n, "strides", ones) != ones || intsAttr(n, "dilations", ones) != ones ||
         spatialPads(n, h, w, 3, 3, 1, 1) != std::vector<size_t>{1, 1, 1, 1})
         return false;
-    // The one node of `op` that reads `v`, or -1.
-    auto onlyReader = [&](const std::string &v, const char *op) {
-        const auto &users = consumers_[v];
-        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
-            return -1;
-        const auto &u = g_.node(users[0]);
-        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
-    };
-    const int pwAt = onlyReader(n.output(0), "Conv");
+    const int pwAt = pointwiseAfter(n);
     if (pwAt < 0)
         return false;
     const auto &pwNode = g_.node(pwAt);
-    if (pwNode.input(0) != n.output(0) || !isConst(pwNode.input(1)) ||
-        (hasInput(pwNode, 2) && !isConst(pwNode.input(2))) ||
-        consts_.at(pwNode.input(1)).dims != std::vector<size_t>{c, c, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
+    if (consts_.at(pwNode.input(1)).dims != std::vector<size_t>{c, c, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
         intsAttr(pwNode, "strides", ones) != ones || intsAttr(pwNode, "dilations", ones) != ones ||
         spatialPads(pwNode, h, w, 1, 1, 1, 1) != std::vector<size_t>{0, 0, 0, 0})
         return false;
@@ -1160,30 +1198,16 @@ bool Builder::residualBlock(const onnx::NodeProto &n)
     block->h = h;
     block->w = w;
     block->c = c;
-    block->dw.resize(9 * c);
-    for (size_t k = 0; k < c; ++k)
-        for (size_t i = 0; i < 9; ++i)
-            block->dw[i * c + k] = dw.f[k * 9 + i];
-    block->dwBias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(c, 0.0f);
-    const Tensor &pw = consts_.at(pwNode.input(1));
-    block->pw.resize(c * c);
-    for (size_t o = 0; o < c; ++o)
-        for (size_t k = 0; k < c; ++k)
-            block->pw[k * c + o] = pw.f[o * c + k];
-    block->pwBias = hasInput(pwNode, 2) ? consts_.at(pwNode.input(2)).f : std::vector<float>(c, 0.0f);
+    block->dw = depthwiseTaps(dw, c);
+    block->dwBias = biasOf(n, c);
+    block->pw = pointwiseRows(consts_.at(pwNode.input(1)), c, c);
+    block->pwBias = biasOf(pwNode, c);
     if (block->dwBias.size() != c || block->pwBias.size() != c)
         return false;
-    block->slope.assign(c, 1.0f);
     std::string last = add.output(0);
-    if (const int pr = onlyReader(add.output(0), "PRelu"); pr >= 0 && isConst(g_.node(pr).input(1))) {
-        const Tensor &s = consts_.at(g_.node(pr).input(1));
-        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
-        d.insert(d.end(), s.dims.begin(), s.dims.end());
-        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == c || d[1] == 1)) {
-            block->slope = d[1] == c ? s.f : std::vector<float>(c, s.f[0]);
-            skip_.insert(pr);
-            last = g_.node(pr).output(0);
-        }
+    if (const int pr = slopeAfter(add.output(0), c, block->slope); pr >= 0) {
+        skip_.insert(pr);
+        last = g_.node(pr).output(0);
     }
     skip_.insert(pwAt);
     skip_.insert(addAt);
@@ -1266,12 +1290,10 @@ bool Builder::headConv(const onnx::NodeProto &n)
 // optionally followed by a PRelu that alone reads the sum.
 bool Builder::downBlock(const onnx::NodeProto &n)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    const auto xi = values_.find(n.input(0));
-    if (!avx2 || xi == values_.end() || xi->second.layout != Layout::ChannelLast || !isConst(n.input(1)) ||
-        (hasInput(n, 2) && !isConst(n.input(2))))
+    const Value *input = kernelInput(n);
+    if (!input)
         return false;
-    const Value x = xi->second;
+    const Value x = *input;
     const size_t cin = x.dims[1], h = x.dims[2], w = x.dims[3];
     const std::vector<int64_t> ones{1, 1}, twos{2, 2};
     const Tensor &dw = consts_.at(n.input(1));
@@ -1283,20 +1305,10 @@ bool Builder::downBlock(const onnx::NodeProto &n)
     const size_t ho = windows(h, p[0], p[2], 3, 2), wo = windows(w, p[1], p[3], 3, 2);
     if (ho != h / 2 || wo != w / 2)
         return false;
-    auto onlyReader = [&](const std::string &v, const char *op) {
-        const auto &users = consumers_[v];
-        if (users.size() != 1 || graphOutputs_.count(v) || skip_.count(users[0]))
-            return -1;
-        const auto &u = g_.node(users[0]);
-        return u.op_type() == op && (u.domain().empty() || u.domain() == "ai.onnx") ? users[0] : -1;
-    };
-    const int pwAt = onlyReader(n.output(0), "Conv");
+    const int pwAt = pointwiseAfter(n);
     if (pwAt < 0)
         return false;
     const auto &pwNode = g_.node(pwAt);
-    if (pwNode.input(0) != n.output(0) || !isConst(pwNode.input(1)) ||
-        (hasInput(pwNode, 2) && !isConst(pwNode.input(2))))
-        return false;
     const Tensor &pw = consts_.at(pwNode.input(1));
     const size_t cout = pw.dims.size() == 4 ? pw.dims[0] : 0;
     if (cout < cin || cout % 8 || pw.dims != std::vector<size_t>{cout, cin, 1, 1} || intAttr(pwNode, "group", 1) != 1 ||
@@ -1361,29 +1373,16 @@ bool Builder::downBlock(const onnx::NodeProto &n)
     k.wo = wo;
     k.top = p[0];
     k.left = p[1];
-    k.dw.resize(9 * cin);
-    for (size_t c = 0; c < cin; ++c)
-        for (size_t i = 0; i < 9; ++i)
-            k.dw[i * cin + c] = dw.f[c * 9 + i];
-    k.dwBias = hasInput(n, 2) ? consts_.at(n.input(2)).f : std::vector<float>(cin, 0.0f);
-    k.pw.resize(cin * cout);
-    for (size_t o = 0; o < cout; ++o)
-        for (size_t c = 0; c < cin; ++c)
-            k.pw[c * cout + o] = pw.f[o * cin + c];
-    k.pwBias = hasInput(pwNode, 2) ? consts_.at(pwNode.input(2)).f : std::vector<float>(cout, 0.0f);
+    k.dw = depthwiseTaps(dw, cin);
+    k.dwBias = biasOf(n, cin);
+    k.pw = pointwiseRows(pw, cin, cout);
+    k.pwBias = biasOf(pwNode, cout);
     if (k.dwBias.size() != cin || k.pwBias.size() != cout)
         return false;
-    k.slope.assign(cout, 1.0f);
     std::string last = add.output(0);
-    if (const int pr = onlyReader(add.output(0), "PRelu"); pr >= 0 && isConst(g_.node(pr).input(1))) {
-        const Tensor &s = consts_.at(g_.node(pr).input(1));
-        std::vector<size_t> d(4 - std::min<size_t>(4, s.dims.size()), 1);
-        d.insert(d.end(), s.dims.begin(), s.dims.end());
-        if (d.size() == 4 && d[0] == 1 && d[2] == 1 && d[3] == 1 && (d[1] == cout || d[1] == 1)) {
-            k.slope = d[1] == cout ? s.f : std::vector<float>(cout, s.f[0]);
-            fused.push_back(pr);
-            last = g_.node(pr).output(0);
-        }
+    if (const int pr = slopeAfter(add.output(0), cout, k.slope); pr >= 0) {
+        fused.push_back(pr);
+        last = g_.node(pr).output(0);
     }
     skip_.insert(fused.begin(), fused.end());
     k.band = ho * wo * cout * sizeof(float) <= 32768 ? ho : 1;
@@ -2390,6 +2389,11 @@ std::unique_ptr<FxXnnNet> FxXnnNet::build(const onnx::ModelProto &model, std::st
 const std::vector<int64_t> &FxXnnNet::inputShape() const
 {
     return d->inputShape;
+}
+
+int FxXnnNet::ownSteps() const
+{
+    return int(std::count_if(d->stages.begin(), d->stages.end(), [](const Stage &s) { return bool(s.own); }));
 }
 
 bool FxXnnNet::run(const float *input, std::string &error)

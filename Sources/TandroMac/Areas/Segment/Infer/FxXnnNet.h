@@ -23,6 +23,8 @@ public:
 
     // The input's dimensions it was built for.
     const std::vector<int64_t> &inputShape() const;
+    // How many of its steps are kernels of its own rather than XNNPACK's.
+    int ownSteps() const;
     bool run(const float *input, std::string &error);
     // Each output of the graph, in its order and layout, until the next run.
     const std::vector<std::vector<float>> &results() const;
