@@ -205,16 +205,18 @@ private slots:
         const auto window = [&] {
             const size_t n = size_t(kRate) * 3 / 2;
             const std::vector<float> inRoom = room.recorded().last(n);
-            return Window{toneLevelDb(played.recorded().last(n), kFarHz, kRate), toneLevelDb(inRoom, kFarHz, kRate),
-                          toneLevelDb(inRoom, kLocalHz, kRate)};
+            return Window{medianToneLevelDb(played.recorded().last(n), kFarHz, kRate),
+                          medianToneLevelDb(inRoom, kFarHz, kRate), medianToneLevelDb(inRoom, kLocalHz, kRate)};
         };
         // A starved loopback or voice (a busy machine) carries only part of what sounds into the room
         // for a while, and the canceller then faces a broken echo path or nothing to keep: measure a
         // window the room carried whole.
-        EchoLevels on = convergedLevels(capture, kFarHz, kLocalHz);
+        std::string trail;
+        EchoLevels on = convergedLevels(capture, kFarHz, kLocalHz, &trail);
         Window onHeard = window();
         for (int i = 0; i < 5 && !onHeard.whole(); ++i) {
-            on = convergedLevels(capture, kFarHz, kLocalHz);
+            trail += "| ";
+            on = convergedLevels(capture, kFarHz, kLocalHz, &trail);
             onHeard = window();
         }
         QVERIFY(QCoro::waitFor(mic->setProcessingOptions(processing(false).processing)).has_value());
@@ -222,6 +224,7 @@ private slots:
         const EchoLevels off = measure(capture);
         const Window offHeard = window();
         mic->removeRenderer(&capture);
+        qInfo("windows (far/local dB): %s", trail.c_str());
         qInfo("far-end tone %.1f dB with echo cancellation, %.1f dB without; in the room %.1f dB and %.1f dB, played "
               "at %.1f dB and %.1f dB; local tone %.1f dB and %.1f dB, in the room %.1f dB and %.1f dB",
               on.far, off.far, onHeard.room, offHeard.room, onHeard.played, offHeard.played, on.local, off.local,

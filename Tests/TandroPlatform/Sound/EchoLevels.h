@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Every block a track delivers, first channel.
@@ -42,8 +43,8 @@ struct EchoLevels
     double local = -200;
 };
 
-// Both tones' levels over the last second and a half, after two seconds for the canceller to
-// settle on what it hears now; the defaults when too little arrives.
+// Both tones' levels over the last second and a half (the median of its tenths), after two
+// seconds for the canceller to settle on what it hears now; the defaults when too little arrives.
 inline EchoLevels settledLevels(RecordedAudio &recorded, double farHz, double localHz)
 {
     constexpr int rate = tandro::room::AudioBuffer::kSampleRate;
@@ -51,17 +52,22 @@ inline EchoLevels settledLevels(RecordedAudio &recorded, double farHz, double lo
     if (!TestEnv::waitFor([&] { return recorded.count() >= from + size_t(rate) * 7 / 2; }, 20000))
         return {};
     const std::vector<float> tail = recorded.last(size_t(rate) * 3 / 2);
-    return {toneLevelDb(tail, farHz, rate), toneLevelDb(tail, localHz, rate)};
+    return {medianToneLevelDb(tail, farHz, rate), medianToneLevelDb(tail, localHz, rate)};
 }
 
 // As settledLevels, window after window until the local voice's level holds within 1 dB from
 // one to the next (at most four): a canceller opened while the far end already speaks keeps
 // adapting for some seconds, the longer the busier the machine.
-inline EchoLevels convergedLevels(RecordedAudio &recorded, double farHz, double localHz)
+inline EchoLevels convergedLevels(RecordedAudio &recorded, double farHz, double localHz, std::string *trail = nullptr)
 {
-    EchoLevels levels = settledLevels(recorded, farHz, localHz);
+    const auto noted = [trail](EchoLevels l) {
+        if (trail)
+            *trail += std::to_string(int(std::lround(l.far))) + '/' + std::to_string(int(std::lround(l.local))) + ' ';
+        return l;
+    };
+    EchoLevels levels = noted(settledLevels(recorded, farHz, localHz));
     for (int i = 1; i < 4; ++i) {
-        const EchoLevels next = settledLevels(recorded, farHz, localHz);
+        const EchoLevels next = noted(settledLevels(recorded, farHz, localHz));
         const bool held = std::abs(next.local - levels.local) <= 1.0;
         levels = next;
         if (held)

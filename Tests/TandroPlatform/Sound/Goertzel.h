@@ -76,3 +76,19 @@ inline double toneLevelDb(const std::vector<float> &samples, double frequency, d
     const double amplitude = 2 * std::sqrt(power) / double(samples.size()) / 32768.0;
     return amplitude > 1e-10 ? 20 * std::log10(amplitude) : -200;
 }
+
+// The median of toneLevelDb over tenth-of-a-second blocks: samples the capture lost on a busy
+// machine shift the tone's phase, and over one long block the two sides of the jump cancel.
+inline double medianToneLevelDb(const std::vector<float> &samples, double frequency, double rate)
+{
+    const size_t block = size_t(rate / 10);
+    std::vector<double> levels;
+    for (size_t i = 0; i + block <= samples.size(); i += block)
+        levels.push_back(toneLevelDb(std::vector<float>(samples.begin() + std::ptrdiff_t(i),
+                                                        samples.begin() + std::ptrdiff_t(i + block)),
+                                     frequency, rate));
+    if (levels.empty())
+        return toneLevelDb(samples, frequency, rate);
+    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
