@@ -104,4 +104,8 @@ void ShRootState::appeared()
         return;
     ShLaunch::run();
     ShAuthModel::shared().restoreSession();
+    if (!m_appeared) {
+        m_appeared = true;
+        emit splashVisibleChanged();
+    }
 }

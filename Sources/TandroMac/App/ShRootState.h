@@ -14,6 +14,7 @@ class ShRootState : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool shellSignedIn READ shellSignedIn NOTIFY shellSignedInChanged)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
+    Q_PROPERTY(bool splashShown READ splashShown NOTIFY splashVisibleChanged)
     Q_PROPERTY(bool shotMode READ shotMode CONSTANT)
     Q_PROPERTY(QString shotId READ shotId CONSTANT)
     Q_PROPERTY(QColor splashInk READ splashInk NOTIFY themeChanged)
@@ -33,6 +34,9 @@ public:
     // Signed in only when the route has left sign-in and a user is set.
     bool shellSignedIn() const;
     bool splashVisible() const;
+    // The splash is built only once the root view has appeared and the session is still not
+    // known: a start without a saved session knows it at once and never builds one.
+    bool splashShown() const { return m_appeared && splashVisible(); }
     bool shotMode() const;
     QString shotId() const;
     // The splash title: dark ink on the light classic chrome, white on every other chrome.
@@ -64,4 +68,5 @@ signals:
 
 private:
     bool m_menusHeld = false;
+    bool m_appeared = false;
 };

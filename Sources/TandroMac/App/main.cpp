@@ -2,6 +2,7 @@
 
 #include "ShAppDelegate.h"
 #include "ShAuthModel.h"
+#include "ShChrome.h"
 #include "ShAppIcon.h"
 #include "MtAppLink.h"
 #include "ShAppWiring.h"
@@ -15,6 +16,7 @@
 #include "ProcessMemory.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
+#include "TdxTheme.h"
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
@@ -127,7 +129,13 @@ int main(int argc, char *argv[])
         ShRootState::shared().holdMenus();
         ShWindowGuard::shared().holdForFirstFrame();
     }
-    QQmlComponent rootView(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml")));
+    const QUrl rootUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml"));
+    // The loader thread reads the views while this thread makes the sign-in window's fonts,
+    // which it would otherwise wait for; the component below then waits for that same load.
+    QQmlComponent ahead(&engine);
+    ahead.loadUrl(rootUrl, QQmlComponent::Asynchronous);
+    TdxTheme::makeFonts(ShChrome::signedOutFaces());
+    QQmlComponent rootView(&engine, rootUrl);
     std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
     if (root) {
         // What the first usable frame does not need waits for it.

@@ -17,11 +17,13 @@
 #include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "TdxPaths.h"
+#include "TdxTheme.h"
 #include "QuickFind.h"
 #include "TestEnv.h"
 #include "fake/FakeAppearance.h"
 
 #include <QFile>
+#include <QTextLayout>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -856,6 +859,52 @@ private slots:
             QVERIFY(shot.pixelColor(corner).rgb() != shot.pixelColor(at).rgb());
         }
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The faces made while the views load are the ones the signed-out window's texts use: a
+    // face missing there is matched in the first frame, one no text uses is made for nothing.
+    void signedOutFacesMadeAhead()
+    {
+        ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(false);
+        QVERIFY(root);
+        const qreal dpi = m_view->screen()->logicalDotsPerInch();
+        const auto face = [](qreal points, int weight) { return QString::asprintf("%.2f/%d", points, weight); };
+        QStringList used;
+        QStringList wrong;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *item) {
+            // The app builds the assistant's panel after the first frame.
+            if (item->objectName() == QLatin1String("assistantPanel"))
+                return;
+            // Hidden texts are laid out too, so they count.
+            if (item->inherits("QQuickText")) {
+                const QFont font = item->property("font").value<QFont>();
+                const TdxTheme::Face f{font.pointSizeF() * dpi / 72.0, font.weight()};
+                used.append(face(f.points, f.weight));
+                // Laid out in the font made for its face.
+                const QString text = item->property("text").toString();
+                QTextLayout layout(text, TdxTheme::textFont(f));
+                layout.beginLayout();
+                QTextLine line = layout.createLine();
+                line.setLineWidth(1e6);
+                const qreal made = line.naturalTextWidth();
+                layout.endLayout();
+                if (std::abs(made - item->implicitWidth()) > 0.01)
+                    wrong.append(text + u' ' + QString::number(made) + u' ' + QString::number(item->implicitWidth()));
+            }
+            for (QQuickItem *child : item->childItems())
+                find(child);
+        };
+        find(m_view->contentItem());
+        QVERIFY(!used.isEmpty());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QStringList made;
+        for (const TdxTheme::Face &f : ShChrome::signedOutFaces())
+            made.append(face(f.points, f.weight));
+        used.sort();
+        used.removeDuplicates();
+        made.sort();
+        QVERIFY2(used == made, qPrintable(used.join(u' ') + QStringLiteral(" against ") + made.join(u' ')));
     }
 
     // Controls that lead to areas this build lacks say so and do nothing when clicked.

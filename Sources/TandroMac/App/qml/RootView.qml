@@ -92,7 +92,7 @@ Window {
             }
             Loader {
                 anchors.fill: parent
-                active: !ShRootState.shotMode && ShRootState.splashVisible
+                active: !ShRootState.shotMode && ShRootState.splashShown
                 source: "ShSplashView.qml"
             }
         }

@@ -4,12 +4,15 @@
 // Main thread only.
 
 #include "ShChromeTargets.h"
+#include "TdxTheme.h"
 
 class ShFeatures;
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+
+#include <span>
 
 class ShChrome : public QObject
 {
@@ -42,6 +45,8 @@ public:
     static ShChrome *create(QQmlEngine *, QJSEngine *);
 
     static QString notBuilt() { return kNotBuilt; }
+    // The faces the signed-out window's texts use, made while its views load.
+    static std::span<const TdxTheme::Face> signedOutFaces();
 
     // What the menus open and whether the features they lead to are built; the app's wiring
     // hands both over. Without them every target is disabled.

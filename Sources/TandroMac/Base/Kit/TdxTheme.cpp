@@ -3,6 +3,7 @@
 #include "ShThemeState.h"
 #include "TdxDarkMap.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
@@ -157,6 +158,19 @@ TdxGradient TdxTheme::gradient(Gradient which)
     if (which == HomeMesh2)
         return ShThemeState::dark() ? mesh2Dark : mesh2Light;
     return fixed.value(which);
+}
+
+QFont TdxTheme::textFont(Face face)
+{
+    QFont f = font(face.points, face.weight);
+    f.setPointSizeF(qRound(f.pointSizeF() * 2.0) / 2.0);
+    return f;
+}
+
+void TdxTheme::makeFonts(std::span<const Face> faces)
+{
+    for (const Face &face : faces)
+        QFontMetricsF(textFont(face)).height();
 }
 
 QFont TdxTheme::font(qreal points, int weight)

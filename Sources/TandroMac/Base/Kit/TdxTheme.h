@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <span>
+
 class TdxTheme : public QObject
 {
     Q_OBJECT
@@ -220,6 +222,17 @@ public:
     // The system font at a size in points (one point per logical pixel) and a numeric weight
     // (100 to 900, 400 regular, 700 bold).
     Q_INVOKABLE static QFont font(qreal points, int weight = 400);
+    // A size and weight of the system font, as font() takes them.
+    struct Face
+    {
+        qreal points;
+        int weight;
+    };
+    // The font a text item shows a face in: it rounds sizes to half points.
+    static QFont textFont(Face face);
+    // Makes these faces' text fonts in the calling thread's font cache: matching a font against
+    // the desktop's configuration is most of what a view's first text in it costs.
+    static void makeFonts(std::span<const Face> faces);
 
     static qreal titleBarHeight() { return Size::titleBarHeight; }
     static qreal railWidth() { return Size::railWidth; }
