@@ -170,7 +170,7 @@ QFont TdxTheme::textFont(Face face)
 void TdxTheme::makeFonts(std::span<const Face> faces)
 {
     for (const Face &face : faces)
-        QFontMetricsF(textFont(face)).height();
+        QFontMetricsF(textFont(face)).horizontalAdvance(QStringLiteral("Aa"));
 }
 
 QFont TdxTheme::font(qreal points, int weight)

@@ -230,8 +230,9 @@ public:
     };
     // The font a text item shows a face in: it rounds sizes to half points.
     static QFont textFont(Face face);
-    // Makes these faces' text fonts in the calling thread's font cache: matching a font against
-    // the desktop's configuration is most of what a view's first text in it costs.
+    // Makes these faces' text fonts in the calling thread's font cache, and shapes a word in
+    // each: matching a font against the desktop's configuration and setting up its shaping are
+    // most of what a view's first text in it costs.
     static void makeFonts(std::span<const Face> faces);
 
     static qreal titleBarHeight() { return Size::titleBarHeight; }
