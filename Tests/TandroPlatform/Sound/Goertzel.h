@@ -25,20 +25,28 @@ inline double toneShare(const std::vector<float> &samples, double frequency, dou
     return total > 0 ? power / (total * double(samples.size())) : 0;
 }
 
-// The median of toneShare over tenth-of-a-second windows: a glitch of the sound server (a
-// phase jump, a short gap) spoils one window, not the measure.
+// The median of a measure over tenth-of-a-second blocks of the samples; `empty` when there is
+// not one whole block.
+template <typename Measure>
+double medianOfTenths(const std::vector<float> &samples, double rate, double empty, Measure measure)
+{
+    const size_t block = size_t(rate / 10);
+    std::vector<double> values;
+    for (size_t i = 0; i + block <= samples.size(); i += block)
+        values.push_back(measure(std::vector<float>(samples.begin() + std::ptrdiff_t(i),
+                                                    samples.begin() + std::ptrdiff_t(i + block))));
+    if (values.empty())
+        return empty;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of toneShare over tenths of a second: a glitch of the sound server (a phase jump,
+// a short gap) spoils one block, not the measure.
 inline double medianToneShare(const std::vector<float> &samples, double frequency, double rate)
 {
-    const size_t window = size_t(rate / 10);
-    std::vector<double> shares;
-    for (size_t i = 0; i + window <= samples.size(); i += window)
-        shares.push_back(toneShare(std::vector<float>(samples.begin() + std::ptrdiff_t(i),
-                                                      samples.begin() + std::ptrdiff_t(i + window)),
-                                   frequency, rate));
-    if (shares.empty())
-        return 0;
-    std::nth_element(shares.begin(), shares.begin() + std::ptrdiff_t(shares.size() / 2), shares.end());
-    return shares[shares.size() / 2];
+    return medianOfTenths(samples, rate, 0,
+                          [&](const std::vector<float> &block) { return toneShare(block, frequency, rate); });
 }
 
 // The last `count` samples, once each tenth of a second of them holds sound (RMS above about
@@ -77,18 +85,10 @@ inline double toneLevelDb(const std::vector<float> &samples, double frequency, d
     return amplitude > 1e-10 ? 20 * std::log10(amplitude) : -200;
 }
 
-// The median of toneLevelDb over tenth-of-a-second blocks: samples the capture lost on a busy
-// machine shift the tone's phase, and over one long block the two sides of the jump cancel.
+// The median of toneLevelDb over tenths of a second: samples the capture lost on a busy machine
+// shift the tone's phase, and over one long block the two sides of the jump cancel.
 inline double medianToneLevelDb(const std::vector<float> &samples, double frequency, double rate)
 {
-    const size_t block = size_t(rate / 10);
-    std::vector<double> levels;
-    for (size_t i = 0; i + block <= samples.size(); i += block)
-        levels.push_back(toneLevelDb(std::vector<float>(samples.begin() + std::ptrdiff_t(i),
-                                                        samples.begin() + std::ptrdiff_t(i + block)),
-                                     frequency, rate));
-    if (levels.empty())
-        return toneLevelDb(samples, frequency, rate);
-    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
-    return levels[levels.size() / 2];
+    return medianOfTenths(samples, rate, toneLevelDb(samples, frequency, rate),
+                          [&](const std::vector<float> &block) { return toneLevelDb(block, frequency, rate); });
 }
