@@ -187,13 +187,14 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::createCamera(const QSt
         g_object_set(source, "is-live", TRUE, nullptr);
         // TANDRO_FAKE_CAMERA=textured: fine moving rings, which an encoder must work at as at a
         // real camera's picture (a ball on black costs it almost nothing).
-        if (qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("textured")) {
+        if (fake == QLatin1String("textured")) {
             gst_util_set_object_arg(G_OBJECT(source), "pattern", "zone-plate");
             g_object_set(source, "kx2", 20, "ky2", 20, "kt", 1, nullptr);
-        } else {
-            gst_util_set_object_arg(G_OBJECT(source), "pattern", "ball");
+            return std::make_unique<GstVideoSource>(source, true);
         }
-        return std::make_unique<GstVideoSource>(source, true);
+        // Black, with the ball (or the sample face over all of it) drawn by the source itself.
+        gst_util_set_object_arg(G_OBJECT(source), "pattern", "black");
+        return std::make_unique<GstVideoSource>(source, true, fake != QLatin1String("face"));
     }
     const QString id = uniqueId.isEmpty() && !m_cameras.empty() ? m_cameras.front().uniqueId : uniqueId;
     GstDevice *d = id.isEmpty() ? nullptr : device(id);

@@ -46,9 +46,10 @@ private:
 
 } // namespace
 
-GstVideoSource::GstVideoSource(GstElement *source, bool generated)
+GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall)
     : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
     , m_generated(generated)
+    , m_ball(generated && drawBall)
     , m_face(generated && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
 {
     bool ok = false;
@@ -134,6 +135,8 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
             if (source->m_face)
                 source->drawFace(frame);
+            else if (source->m_ball)
+                drawBall(frame, source->m_frames);
             if (source->m_grain > 0)
                 source->addGrain(frame);
             drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
@@ -165,6 +168,31 @@ void GstVideoSource::drawFace(GstVideoFrame &frame)
         const uint8_t *src = m_facePic.data() + (p ? size_t(w) * size_t(h) : 0);
         for (int y = 0; y < (p ? h / 2 : h); ++y)
             std::memcpy(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(w), size_t(w));
+    }
+}
+
+// A white ball of radius 20 on the black picture, on the path GStreamer's test pattern takes (frame
+// by frame). Drawn over its rows only: the test pattern painted and converted every row of every
+// frame, which cost the test camera about an eighth of a core at 720p.
+void GstVideoSource::drawBall(GstVideoFrame &frame, uint64_t index)
+{
+    constexpr int kRadius = 20;
+    const int w = GST_VIDEO_FRAME_WIDTH(&frame), h = GST_VIDEO_FRAME_HEIGHT(&frame);
+    if (w <= 2 * kRadius || h <= 2 * kRadius)
+        return;
+    auto *luma = static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const double t = double(index % 200000);
+    const int cx = kRadius + int((0.5 + 0.5 * std::sin(2 * M_PI * t / 200)) * (w - 2 * kRadius));
+    const int cy = kRadius + int((0.5 + 0.5 * std::sin(2 * M_PI * std::sqrt(2.0) * t / 200)) * (h - 2 * kRadius));
+    for (int y = std::max(0, cy - kRadius - 1); y <= std::min(h - 1, cy + kRadius + 1); ++y) {
+        uint8_t *row = luma + size_t(y) * size_t(stride);
+        for (int x = std::max(0, cx - kRadius - 1); x <= std::min(w - 1, cx + kRadius + 1); ++x) {
+            const double dist = std::hypot(double(x - cx), double(y - cy));
+            const double cover = std::clamp(kRadius + 0.5 - dist, 0.0, 1.0);
+            if (cover > 0)
+                row[x] = uint8_t(std::lround(row[x] + cover * (235 - row[x])));
+        }
     }
 }
 

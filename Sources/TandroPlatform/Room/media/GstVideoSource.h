@@ -15,8 +15,9 @@ namespace tandro::room {
 class GstVideoSource final : public VideoSource
 {
 public:
-    // Takes the source element (a device's, or a generated pattern when `generated`).
-    GstVideoSource(GstElement *source, bool generated);
+    // Takes the source element (a device's, or a generated pattern when `generated`). With
+    // `drawBall` the moving ball is drawn here over the generated black picture.
+    GstVideoSource(GstElement *source, bool generated, bool drawBall = false);
     ~GstVideoSource() override;
 
     RoomResult<void> start(const CameraCaptureOptions &options, VideoSink *sink) override;
@@ -27,12 +28,14 @@ private:
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
     void drawFace(GstVideoFrame &frame);
     void addGrain(GstVideoFrame &frame);
+    static void drawBall(GstVideoFrame &frame, uint64_t index);
 
     GstElement *m_source;
     bool m_generated;
     GstElement *m_pipeline = nullptr;
     std::atomic<VideoSink *> m_sink{nullptr};
     uint64_t m_frames = 0;
+    bool m_ball = false;
     // TANDRO_FAKE_CAMERA=face: the sample face picture instead of the moving ball.
     bool m_face = false;
     std::vector<uint8_t> m_facePic;
