@@ -11,7 +11,12 @@
 #include "media/TestPattern.h"
 
 #include <QCoroTask>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <mutex>
@@ -111,6 +116,70 @@ private slots:
         QVERIFY(first.buffer->stride(0) >= 320);
         QVERIFY(third.timestampNs > first.timestampNs);
         QVERIFY(counterRegion(first) != counterRegion(third));
+    }
+
+    // TANDRO_FAKE_CAMERA=picture:FILE shows that picture at the camera's size on every start;
+    // a file that is no picture is refused when the camera starts.
+    void pictureCamera_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("shows");
+        QImage halves(64, 48, QImage::Format_RGB32);
+        halves.fill(QColor(40, 40, 40));
+        for (int y = 0; y < halves.height(); ++y)
+            for (int x = halves.width() / 2; x < halves.width(); ++x)
+                halves.setPixelColor(x, y, QColor(200, 200, 200));
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(halves.save(&out, "PNG"));
+        QTest::newRow("dark left, light right") << png << true;
+        QTest::newRow("text, not a picture") << QByteArray("not a picture\n") << false;
+    }
+
+    void pictureCamera()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, shows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("camera.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        qputenv("TANDRO_FAKE_CAMERA", ("picture:" + path).toLocal8Bit());
+        auto unset = qScopeGuard([] { qunsetenv("TANDRO_FAKE_CAMERA"); });
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        CameraCaptureOptions options;
+        options.dimensions = {320, 240};
+        options.fps = 30;
+        if (!shows) {
+            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+            const auto started = QCoro::waitFor(track->start());
+            QVERIFY(!started);
+            QCOMPARE(started.error().message, QStringLiteral("The test camera's picture could not be read."));
+            return;
+        }
+        // Each start delivers: the picture must not depend on how its decoder and the camera's
+        // clock happen to come up.
+        for (int run = 0; run < 12; ++run) {
+            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+            FrameCollector frames;
+            track->addRenderer(&frames);
+            QVERIFY(QCoro::waitFor(track->start()));
+            QVERIFY2(TestEnv::waitFor([&] { return frames.count() >= 3; }), qPrintable(QString::number(run)));
+            QVERIFY(QCoro::waitFor(track->stop()));
+            track->removeRenderer(&frames);
+            const VideoFrame last = frames.frames.back();
+            QCOMPARE(last.width(), 320);
+            // Below the frame counter: the picture stretched to the frame, halves in place, in
+            // video range (16 + 219/255 of the grey).
+            const uint8_t *row = last.buffer->plane(0) + size_t(200) * size_t(last.buffer->stride(0));
+            QVERIFY2(std::abs(int(row[60]) - 50) <= 4, qPrintable(QString::number(row[60])));
+            QVERIFY2(std::abs(int(row[260]) - 188) <= 4, qPrintable(QString::number(row[260])));
+        }
+        QFile::remove(path);
+        QVERIFY(!devices.createCamera({}));
     }
 
     void testToneFollowsItsLevel()

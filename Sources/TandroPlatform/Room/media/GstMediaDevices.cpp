@@ -211,35 +211,13 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::pictureCamera(const QS
 {
     if (!QFileInfo(path).isFile())
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera's picture is missing."));
-    GstElement *bin = gst_bin_new(nullptr);
-    GstElement *file = gst::make("filesrc");
-    GstElement *decode = gst::make("decodebin");
-    GstElement *convert = gst::make("videoconvert");
-    GstElement *freeze = gst::make("imagefreeze");
-    if (!file || !decode || !convert || !freeze) {
-        for (GstElement *e : {file, decode, convert, freeze})
-            if (e)
-                gst_object_unref(gst_object_ref_sink(e));
-        gst_object_unref(gst_object_ref_sink(bin));
+    // The live black test picture paces the frames; the source draws the picture over it.
+    GstElement *source = gst_element_factory_make("videotestsrc", nullptr);
+    if (!source)
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera is not installed."));
-    }
-    g_object_set(file, "location", path.toLocal8Bit().constData(), nullptr);
-    g_object_set(freeze, "is-live", TRUE, nullptr);
-    gst_bin_add_many(GST_BIN(bin), file, decode, convert, freeze, nullptr);
-    gst_element_link(file, decode);
-    gst_element_link(convert, freeze);
-    // The decoder's pad appears once it has read the file's header.
-    g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer sink) {
-                         GstPad *into = gst_element_get_static_pad(GST_ELEMENT(sink), "sink");
-                         if (!gst_pad_is_linked(into))
-                             gst_pad_link(pad, into);
-                         gst_object_unref(into);
-                     }),
-                     convert);
-    GstPad *out = gst_element_get_static_pad(freeze, "src");
-    gst_element_add_pad(bin, gst_ghost_pad_new("src", out));
-    gst_object_unref(out);
-    return std::make_unique<GstVideoSource>(bin, true);
+    g_object_set(source, "is-live", TRUE, nullptr);
+    gst_util_set_object_arg(G_OBJECT(source), "pattern", "black");
+    return std::make_unique<GstVideoSource>(source, true, false, path);
 }
 
 RoomResult<std::unique_ptr<AudioSource>> GstMediaDevices::createMicrophone(const QString &deviceId)

@@ -44,13 +44,86 @@ private:
     bool m_mapped = false;
 };
 
+// Reads a still picture into packed NV12 at the given size, stretched as the camera's scaler
+// would. The picture is decoded once: a live freeze element after the decoder sometimes never
+// started pushing.
+bool decodePicture(const QString &path, int width, int height, std::vector<uint8_t> &nv12)
+{
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *file = gst::make("filesrc");
+    GstElement *decode = gst::make("decodebin");
+    GstElement *convert = gst::make("videoconvert");
+    GstElement *scale = gst::make("videoscale");
+    GstElement *filter = gst::make("capsfilter");
+    GstElement *sink = gst::make("appsink");
+    if (!file || !decode || !convert || !scale || !filter || !sink) {
+        for (GstElement *e : {file, decode, convert, scale, filter, sink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        gst_object_unref(pipeline);
+        return false;
+    }
+    g_object_set(file, "location", path.toLocal8Bit().constData(), nullptr);
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", "width", G_TYPE_INT, width,
+                                        "height", G_TYPE_INT, height, nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add_many(GST_BIN(pipeline), file, decode, convert, scale, filter, sink, nullptr);
+    gst_element_link(file, decode);
+    gst_element_link_many(convert, scale, filter, sink, nullptr);
+    // The decoder's pad appears once it has read the file's header.
+    g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer into) {
+                         GstPad *in = gst_element_get_static_pad(GST_ELEMENT(into), "sink");
+                         if (!gst_pad_is_linked(in))
+                             gst_pad_link(pad, in);
+                         gst_object_unref(in);
+                     }),
+                     convert);
+    bool ok = false;
+    GstSample *sample = nullptr;
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
+        // A file that is no picture ends the wait with an error at once.
+        GstBus *bus = gst_element_get_bus(pipeline);
+        GstMessage *message =
+            gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+        if (message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE)
+            sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), 0);
+        if (message)
+            gst_message_unref(message);
+        gst_object_unref(bus);
+    }
+    if (sample) {
+        GstVideoInfo info;
+        GstVideoFrame frame;
+        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && info.width == width &&
+            info.height == height &&
+            gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+            nv12.resize(size_t(width) * size_t(height) * 3 / 2);
+            for (int p = 0; p < 2; ++p) {
+                const auto *src = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
+                const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
+                uint8_t *dst = nv12.data() + (p ? size_t(width) * size_t(height) : 0);
+                for (int y = 0; y < (p ? height / 2 : height); ++y)
+                    std::memcpy(dst + size_t(y) * size_t(width), src + size_t(y) * size_t(stride), size_t(width));
+            }
+            gst_video_frame_unmap(&frame);
+            ok = true;
+        }
+        gst_sample_unref(sample);
+    }
+    gst::stop(pipeline);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
 } // namespace
 
-GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall)
+GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall, QString picture)
     : m_source(GST_ELEMENT(gst_object_ref_sink(source)))
     , m_generated(generated)
-    , m_ball(generated && drawBall)
-    , m_face(generated && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
+    , m_ball(generated && drawBall && picture.isEmpty())
+    , m_face(generated && picture.isEmpty() && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
+    , m_picture(generated ? std::move(picture) : QString())
 {
     bool ok = false;
     const double grain = qEnvironmentVariable("TANDRO_FAKE_CAMERA_NOISE").toDouble(&ok);
@@ -69,6 +142,17 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
     stop();
     const VideoDimensions size = options.dimensions.isEmpty() ? VideoDimensions{1280, 720} : options.dimensions;
     const int fps = options.fps > 0 ? options.fps : 30;
+    if (!m_picture.isEmpty()) {
+        if (m_stillW != size.width || m_stillH != size.height) {
+            m_still.clear();
+            m_stillW = m_stillH = 0;
+            if (!decodePicture(m_picture, size.width, size.height, m_still))
+                return roomError(RoomErrorKind::DeviceNotFound,
+                                 QStringLiteral("The test camera's picture could not be read."));
+            m_stillW = size.width;
+            m_stillH = size.height;
+        }
+    }
     m_pipeline = gst_pipeline_new("tandro-camera");
     GstElement *convert = gst::make("videoconvert");
     GstElement *scale = gst::make("videoscale");
@@ -133,8 +217,8 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     if (caps && gst_video_info_from_caps(&vinfo, caps)) {
         GstVideoFrame frame;
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
-            if (source->m_face)
-                source->drawFace(frame);
+            if (source->m_face || !source->m_picture.isEmpty())
+                source->drawStill(frame);
             else if (source->m_ball)
                 drawBall(frame, source->m_frames);
             if (source->m_grain > 0)
@@ -150,22 +234,22 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     return GST_PAD_PROBE_OK;
 }
 
-void GstVideoSource::drawFace(GstVideoFrame &frame)
+void GstVideoSource::drawStill(GstVideoFrame &frame)
 {
     const int w = GST_VIDEO_FRAME_WIDTH(&frame), h = GST_VIDEO_FRAME_HEIGHT(&frame);
-    if (w != m_faceW || h != m_faceH) {
-        m_facePic.assign(size_t(w) * size_t(h) * 3 / 2, 0);
-        if (!tdx_fx_sample_face(m_facePic.data(), w, h))
-            m_facePic.clear();
-        m_faceW = w;
-        m_faceH = h;
+    if (m_face && (w != m_stillW || h != m_stillH)) {
+        m_still.assign(size_t(w) * size_t(h) * 3 / 2, 0);
+        if (!tdx_fx_sample_face(m_still.data(), w, h))
+            m_still.clear();
+        m_stillW = w;
+        m_stillH = h;
     }
-    if (m_facePic.empty())
+    if (m_still.empty() || w != m_stillW || h != m_stillH)
         return;
     for (int p = 0; p < 2; ++p) {
         auto *dst = static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
         const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
-        const uint8_t *src = m_facePic.data() + (p ? size_t(w) * size_t(h) : 0);
+        const uint8_t *src = m_still.data() + (p ? size_t(w) * size_t(h) : 0);
         for (int y = 0; y < (p ? h / 2 : h); ++y)
             std::memcpy(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(w), size_t(w));
     }

@@ -4,6 +4,8 @@
 
 #include "../MediaSource.h"
 
+#include <QString>
+
 #include <atomic>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -16,8 +18,9 @@ class GstVideoSource final : public VideoSource
 {
 public:
     // Takes the source element (a device's, or a generated pattern when `generated`). With
-    // `drawBall` the moving ball is drawn here over the generated black picture.
-    GstVideoSource(GstElement *source, bool generated, bool drawBall = false);
+    // `drawBall` the moving ball is drawn here over the generated black picture; with `picture`
+    // (a PNG or JPEG) that still picture fills it.
+    GstVideoSource(GstElement *source, bool generated, bool drawBall = false, QString picture = {});
     ~GstVideoSource() override;
 
     RoomResult<void> start(const CameraCaptureOptions &options, VideoSink *sink) override;
@@ -26,7 +29,7 @@ public:
 private:
     static GstFlowReturn onSample(GstElement *appsink, gpointer self);
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
-    void drawFace(GstVideoFrame &frame);
+    void drawStill(GstVideoFrame &frame);
     void addGrain(GstVideoFrame &frame);
     static void drawBall(GstVideoFrame &frame, uint64_t index);
 
@@ -38,8 +41,10 @@ private:
     bool m_ball = false;
     // TANDRO_FAKE_CAMERA=face: the sample face picture instead of the moving ball.
     bool m_face = false;
-    std::vector<uint8_t> m_facePic;
-    int m_faceW = 0, m_faceH = 0;
+    QString m_picture;
+    // The face or the picture in packed NV12 at the frame's size.
+    std::vector<uint8_t> m_still;
+    int m_stillW = 0, m_stillH = 0;
     // TANDRO_FAKE_CAMERA_NOISE=s: grain of about that sigma on the luma, as a camera in low light.
     double m_grain = 0;
     uint32_t m_grainState = 0x9E3779B9u;
