@@ -38,6 +38,7 @@
 #include "XvfbMain.h"
 
 #include "SettingsStore.h"
+#include "ShThemeCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +146,8 @@ private slots:
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
+        // The colour mode reaches the app's roles as at launch, so the dark pictures are dark.
+        ShThemeCenter::shared().start();
         m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
