@@ -34,6 +34,9 @@
 #include <memory>
 #include <thread>
 
+// The per-module resource trees, whose files the program's one tree holds again, unregistered.
+void tandroUseOneResourceTree();
+
 namespace {
 
 // Qt's own texts in the user's language, as an application engine would install them.
@@ -84,6 +87,8 @@ int main(int argc, char *argv[])
 {
     // Before any thread: what each meeting frees goes back to the system, not to a thread's heap.
     ProcessMemory::shared().keepFreedSmall();
+    // Before any path is looked up: each lookup walks every registered tree.
+    tandroUseOneResourceTree();
     // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
     // widgets library is not loaded at all.
     QGuiApplication app(argc, argv);
