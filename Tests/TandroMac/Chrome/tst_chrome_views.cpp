@@ -891,6 +891,10 @@ private slots:
                 layout.endLayout();
                 if (std::abs(made - item->implicitWidth()) > 0.01)
                     wrong.append(text + u' ' + QString::number(made) + u' ' + QString::number(item->implicitWidth()));
+                // Shown at that size: a text fitted smaller would need a face of its own.
+                const qreal shown = item->property("contentWidth").toReal();
+                if (!text.isEmpty() && std::abs(shown - made) > 0.01)
+                    wrong.append(text + QStringLiteral(" shown ") + QString::number(shown) + u' ' + QString::number(made));
             }
             for (QQuickItem *child : item->childItems())
                 find(child);

@@ -126,7 +126,8 @@ ShVeilButton {
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, TdxTheme.railItemWidth - 4)
+                // The whole face's width: a label shrinks only when it would not fit the face.
+                width: Math.min(implicitWidth, TdxTheme.railItemWidth)
                 horizontalAlignment: Text.AlignHCenter
                 text: root.label
                 font: TdxTheme.font(11.5, root.bold ? Font.Bold : Font.Normal)
