@@ -2,8 +2,8 @@
 # none of it, and loading its libraries (and theirs) took about a sixth of the app's start.
 #
 # tandro_gst_late(<imported targets>): a program with the TANDRO_GST_CALLS property set does not
-# link the GStreamer libraries these pkg-config targets name; every other program (the tests)
-# links them as before.
+# link the GStreamer and GObject libraries these pkg-config targets name; every other program
+# (the tests) links them as before.
 # tandro_gst_calls(<program>): sets that property and adds the calls of
 # Sources/TandroMac/App/gst/gst-calls.txt, each a jump through a table that the first call fills
 # from the opened libraries (GstCalls.c).
@@ -12,7 +12,8 @@ function(tandro_gst_late)
         get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
         set(kept)
         foreach(lib IN LISTS libs)
-            if(lib MATCHES "/libgst[^/]*\\.so$")
+            # GObject's calls are all on GStreamer's objects, so they are bound with them.
+            if(lib MATCHES "/lib(gst[^/]*|gobject-2\\.0)\\.so$")
                 list(APPEND kept "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TANDRO_GST_CALLS>>>:${lib}>")
             else()
                 list(APPEND kept "${lib}")
