@@ -392,6 +392,60 @@ private slots:
         QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 0);
     }
 
+    // A hidden or wholly transparent item makes no picture, and shows its own as soon as it is
+    // shown: the first frame of a window holds many such (hover veils, focus rings). A symbol's
+    // picture is shared, so the window's count of pictures tells whether one was made.
+    void unseenItemsDrawWhenShown_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("unseen");
+        QTest::addColumn<QVariant>("seen");
+        const QString symbol =
+            QStringLiteral("ShSymbol { x: 4; y: 4; size: 20; color: '#336699'; name: 'checkmark'; %1 }");
+        QTest::newRow("hidden") << symbol.arg(QStringLiteral("visible: false")) << QByteArray("visible")
+                                << QVariant(false) << QVariant(true);
+        QTest::newRow("transparent") << symbol.arg(QStringLiteral("opacity: 0")) << QByteArray("opacity")
+                                     << QVariant(0.0) << QVariant(1.0);
+        QTest::newRow("fading in") << symbol.arg(QStringLiteral("opacity: 0")) << QByteArray("opacity")
+                                   << QVariant(0.0) << QVariant(0.4);
+        QTest::newRow("in a hidden parent") << QStringLiteral("Item { visible: false; ") + symbol.arg(QString()) + u'}'
+                                            << QByteArray("visible") << QVariant(false) << QVariant(true);
+    }
+
+    void unseenItemsDrawWhenShown()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, unseen);
+        QFETCH(QVariant, seen);
+        QQuickItem *item = create(qml);
+        QVERIFY2(item, qPrintable(warnings().join(QLatin1Char('\n'))));
+        QQuickItem *art = item->childItems().isEmpty() ? item : item->childItems().first();
+        const QSize box(24, 24);
+        QImage background(box, QImage::Format_RGB32);
+        background.fill(m_window->color());
+        QImage expected = background;
+        {
+            QPainter painter(&expected);
+            painter.setOpacity(seen.toDouble());
+            painter.drawImage(0, 0, pictureOf(art));
+        }
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(differing(shotOf(art, box), background, 0), 0);
+            QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 0);
+            QVERIFY(item->setProperty(property.constData(), seen));
+            // A fade draws the picture at the item's opacity: allow the blend's rounding.
+            QCOMPARE(differing(shotOf(art, box), expected, 1), 0);
+            QCOMPARE(ShSceneArt::sharedCount(m_window.get()), 1);
+            // Unseen again, it lets its picture go the next time it draws.
+            QVERIFY(item->setProperty(property.constData(), unseen));
+            art->update();
+        }
+        delete item;
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     // An item shown first with nothing to draw shows its picture once it has one, and again
     // after it had nothing once more (the picture's node joined the scene before its texture).
     void fromNothingToSomething_data()

@@ -1,5 +1,7 @@
 #include "ShSceneArt.h"
 
+#include "ShArtItem.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -35,6 +37,13 @@ QHash<QQuickWindow *, QHash<QString, Shared>> &cache()
 {
     static QHash<QQuickWindow *, QHash<QString, Shared>> pictures;
     return pictures;
+}
+
+// An art item that is hidden or wholly transparent draws when it shows.
+bool unseen(QQuickItem *item)
+{
+    auto *art = qobject_cast<ShArtItem *>(item);
+    return art && art->waitsUnseen();
 }
 
 QImage render(const QSize &pixels, qreal dpr, const QRectF &bounds, const ShSceneArt::Draw &draw)
@@ -222,6 +231,8 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
     QQuickWindow *window = item->window();
     if (!window)
         return old;
+    if (unseen(item))
+        return nothing(old, item);
     ArtNode *node = artNode(old, window);
     const qreal dpr = window->effectiveDevicePixelRatio();
     const QSize pixels(pixelsFor(item->width(), dpr), pixelsFor(item->height(), dpr));
@@ -264,6 +275,8 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
     QQuickWindow *window = item->window();
     if (!window)
         return old;
+    if (unseen(item))
+        return nothing(old, item);
     const qreal dpr = window->effectiveDevicePixelRatio();
     // The software renderer's nine-patch takes its margins as item units, so on a scaled
     // screen its corners would grow: there the picture is drawn whole.
@@ -329,6 +342,8 @@ QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw 
     QQuickWindow *window = item->window();
     if (!window)
         return old;
+    if (unseen(item))
+        return nothing(old, item);
     const qreal dpr = window->effectiveDevicePixelRatio();
     // Smaller pictures are kept: painting them over a part-pixel place each frame would move
     // their edges, and they cost little.
