@@ -34,6 +34,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -551,6 +553,43 @@ private slots:
         QVERIFY(tipRect.top() < itemRect.bottom() && tipRect.bottom() > itemRect.top());
         grab(QStringLiteral("chrome-rail-tip"));
         QTest::mouseMove(m_view.get(), QPoint(640, 400));
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // Pointing at a signed-out rail item lays its hover veil over the item's face, whose picture
+    // the window makes only then; taking the pointer away takes the veil off again.
+    void railVeilShowsOnHover()
+    {
+        ShAuthModel::shared().showSignedOut();
+        QQuickItem *root = show(false);
+        QVERIFY(root);
+        UiDriver driver;
+        QQuickItem *item = driver.reachable(QStringLiteral("outTab-Chat"));
+        QVERIFY2(item, qPrintable(driver.error()));
+        const QRect face = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+        const auto shown = [&] { return m_view->grabWindow().convertToFormat(QImage::Format_RGB32).copy(face); };
+        // Pixels that moved by more than a text's edge does when its region is drawn again.
+        const auto changed = [](const QImage &a, const QImage &b) {
+            int count = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))}) > 3;
+                }
+            return count;
+        };
+        QTest::mouseMove(m_view.get(), QPoint(640, 400));
+        QTRY_VERIFY(!item->property("hovered").toBool());
+        const QImage away = shown();
+        QTest::mouseMove(m_view.get(), face.center());
+        QTRY_VERIFY(item->property("hovered").toBool());
+        // The veil covers the face but for its rounded corners.
+        QTRY_VERIFY(changed(away, shown()) > face.width() * face.height() * 3 / 4);
+        QTest::mouseMove(m_view.get(), QPoint(640, 400));
+        QTRY_VERIFY(!item->property("hovered").toBool());
+        QTRY_COMPARE(changed(away, shown()), 0);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
