@@ -2,6 +2,7 @@
 // The server's answers message by message: join, pings, updates, data relay, faults, server API.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const net = require('net');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
 const { startRoom, until } = require('./lib/harness');
@@ -89,6 +90,80 @@ test('a refused upgrade says why', async (t) => {
     await assert.rejects(SignalClient.connect(server.url, await server.token('alice', {}, { ttl: -100 })),
         (e) => e.status === 401 && e.body === 'token has expired');
     await assert.rejects(SignalClient.connect(server.url, 'x.y.z'), (e) => e.status === 401);
+});
+
+const upgradeRequest = (path) => Buffer.from(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n`
+    + 'Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n');
+
+// Writes an upgrade request for `path`, reads until `until` is seen in the answer ('' reads
+// nothing), then resets the connection.
+function upgradeAndReset(server, path, until) {
+    return new Promise((resolve, reject) => {
+        const socket = net.connect(server.port, '127.0.0.1');
+        let answer = '';
+        const reset = () => {
+            socket.resetAndDestroy();
+            resolve(answer);
+        };
+        socket.on('error', reject);
+        socket.on('connect', () => {
+            socket.write(upgradeRequest(path));
+            if (!until) reset();
+        });
+        socket.on('data', (d) => {
+            answer += d.toString('latin1');
+            if (until && answer.includes(until)) reset();
+        });
+    });
+}
+
+test('a client that breaks off or misbehaves during the upgrade takes only itself down', async (t) => {
+    const server = await startRoom(['--no-v1']);
+    t.after(() => server.stop());
+    const stillServes = async () => {
+        assert.equal(server.proc.exitCode, null, server.log);
+        const c = await SignalClient.connect(server.url, await server.token('alice'), { v1: false });
+        await c.next('join');
+        await c.close();
+    };
+    const rtc = async (who) => `/rtc?access_token=${await server.token(who)}`;
+    const cases = [
+        ['refused, reset before the answer', async () => `/rtc/v1?access_token=${await server.token('a')}`, ''],
+        ['refused, reset after the answer', async () => `/rtc/v1?access_token=${await server.token('b')}`, 'not found'],
+        ['bad token, reset after the answer', async () => '/rtc?access_token=x.y.z', 'malformed token'],
+        ['accepted, reset at once', () => rtc('c'), ''],
+        ['accepted, reset after the switch', () => rtc('d'), '101'],
+    ];
+    for (const [name, path, until] of cases) {
+        await t.test(name, async () => {
+            await upgradeAndReset(server, await path(), until);
+            await new Promise((r) => setTimeout(r, 100));
+            await stillServes();
+        });
+    }
+    await t.test('a crowd whose every socket sends an oversized frame while its join waits', async () => {
+        // A binary frame whose header claims 2 MiB, past what a signal message may be.
+        const oversized = Buffer.from([0x82, 0xff, 0, 0, 0, 0, 0, 0x20, 0, 0, 1, 2, 3, 4]);
+        const sockets = [];
+        for (let i = 0; i < 20; i++) {
+            const path = await rtc(`crowd-${i}`);
+            const socket = net.connect(server.port, '127.0.0.1');
+            socket.on('error', () => {});
+            socket.on('connect', () => socket.write(Buffer.concat([upgradeRequest(path), oversized])));
+            // Each is switched, then sent a close frame (0x88) for its frame.
+            let answer = Buffer.alloc(0);
+            sockets.push(new Promise((r) => {
+                socket.on('close', r);
+                socket.on('data', (d) => {
+                    answer = Buffer.concat([answer, d]);
+                    const body = answer.indexOf('\r\n\r\n');
+                    if (body >= 0 && answer.subarray(body + 4).includes(0x88)) socket.destroy();
+                });
+            }));
+        }
+        await Promise.all(sockets);
+        await stillServes();
+    });
 });
 
 test('the first peer offer is answered with its id, and data relays stamped with the sender', async (t) => {

@@ -158,6 +158,9 @@ export class RoomServer {
     }
 
     private onUpgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void {
+        // Node leaves an upgrading socket without an error handler: a client that resets it
+        // mid-way (as one does on its v1 refusal) would otherwise end the server.
+        socket.on('error', () => socket.destroy());
         const url = new URL(req.url ?? '/', 'http://localhost');
         if (url.pathname !== '/rtc' && url.pathname !== '/rtc/v1') {
             refuse(socket, 404, 'not found');
@@ -177,9 +180,13 @@ export class RoomServer {
     private admitLater(ws: WebSocket, a: Admission): void {
         const early: [RawData, boolean][] = [];
         const hold = (data: RawData, isBinary: boolean) => early.push([data, isBinary]);
+        // A fault before its join is set up (a frame past the size limit) closes only this socket.
+        const fault = (e: Error) => log(`signal socket error before its join, closing it: ${e.message}`);
         ws.on('message', hold);
+        ws.on('error', fault);
         this.joins.push(() => {
             ws.off('message', hold);
+            ws.off('error', fault);
             if (ws.readyState !== ws.OPEN) return;
             this.onSocket(ws, a);
             for (const [data, isBinary] of early) ws.emit('message', data, isBinary);

@@ -38,6 +38,10 @@ LkTestServer::LkTestServer(const QStringList &args)
 
 LkTestServer::~LkTestServer()
 {
+    // A server that ended on its own under a test is the likeliest reason the test failed.
+    if (m_proc.state() == QProcess::NotRunning && m_url.isValid())
+        qWarning("tandro-room ended during the test (exit %d): %s", m_proc.exitCode(),
+                 qUtf8Printable(m_log + QString::fromUtf8(m_proc.readAllStandardError())));
     m_proc.terminate();
     m_proc.waitForFinished(3000);
 }

@@ -42,8 +42,11 @@ struct Member
     bool join(const LkTestServer &server, const QString &identity)
     {
         QSignalSpy joined(room.get(), &LkRoom::joined);
+        QSignalSpy failed(room.get(), &LkRoom::failed);
         room->connectTo(server.url(), LkTestServer::token(identity));
-        return joined.count() || joined.wait(15000);
+        if (TestEnv::waitFor([&] { return joined.count() || failed.count(); }, 15000) && failed.count())
+            qWarning("%s did not join: %s", qUtf8Printable(identity), qUtf8Printable(failed.first().at(1).toString()));
+        return joined.count() > 0;
     }
     bool got(const QString &text) const
     {
