@@ -78,6 +78,8 @@ TEST_PACKAGES=(
     python3-skimage
     # The views' QtQuickTest runners import QtTest.
     qml6-module-qttest
+    # A test that hangs prints its threads' stacks before its time runs out.
+    gdb
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

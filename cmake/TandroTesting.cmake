@@ -26,6 +26,17 @@ function(tandro_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TDX_MULTI=1;no_proxy=*;TANDRO_ICE_LOOPBACK=1")
+    # After the folder has set its own properties, which may replace the environment.
+    # (A deferred call reads its arguments when it runs: the name goes in as text.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tandro_pass_timeout [[${name}]])")
+endfunction()
+
+# The test's own timeout, for the hang report (TestEnv.cpp) to come before it.
+function(tandro_pass_timeout name)
+    get_test_property(${name} TIMEOUT timeout)
+    if(timeout)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TANDRO_TEST_TIMEOUT=${timeout}")
+    endif()
 endfunction()
 
 # tandro_add_qml_test(<name> SOURCES <main.cpp> LIBS <targets...> [TIMEOUT s])
