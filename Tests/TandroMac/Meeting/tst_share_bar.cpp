@@ -436,6 +436,34 @@ private slots:
         QTRY_COMPARE(int(w.windowStates()), int(Qt::WindowNoState));
     }
 
+    // A share still starting has no layer to draw on: the cell says so until it has started,
+    // and then opens the bar.
+    void annotateWaitsForTheShareToStart()
+    {
+        capture.firstPicture = false;
+        ScPickerChoice c;
+        c.source = capture.screens.first();
+        share->start(c);
+        capture.firstPicture = true;
+        QTRY_VERIFY(capture.running() > 0);
+        QVERIFY(share->isStarting());
+        ScShareBar bar(share.get(), &env);
+        bar.open();
+        const ScBarTool *annotate = bar.tools()->tool(QStringLiteral("annotate"));
+        QVERIFY(annotate->shown);
+        QVERIFY(!annotate->enabled);
+        QVERIFY(annotate->reason.contains(QStringLiteral("started")));
+        capture.pictureAll();
+        QTRY_VERIFY(share->isSharing());
+        annotate = bar.tools()->tool(QStringLiteral("annotate"));
+        QVERIFY(annotate->enabled);
+        QVERIFY(annotate->reason.isEmpty());
+        bar.act(QStringLiteral("annotate"));
+        QVERIFY(share->annotator()->barOpen());
+        bar.act(QStringLiteral("annotate"));
+        QVERIFY(!share->annotator()->barOpen());
+    }
+
     // The strip follows the share: which tools show, their tips and the strikes.
     void toolsFollowTheShare()
     {

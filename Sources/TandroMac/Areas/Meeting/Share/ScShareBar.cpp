@@ -223,10 +223,13 @@ void ScShareBar::refresh()
     t.append(layout);
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
-    // A window share has no drawing layer: the cell stays, saying why it cannot act.
-    annotate.enabled = !isWindow;
-    annotate.reason =
-        isWindow ? QStringLiteral("Annotation needs a shared screen; a shared window cannot be drawn on") : QString();
+    // A window share has no drawing layer, and a share still starting has none yet: the cell
+    // stays, saying why it cannot act.
+    const bool starting = m_ctl && m_ctl->isStarting();
+    annotate.enabled = !isWindow && !starting;
+    annotate.reason = isWindow   ? QStringLiteral("Annotation needs a shared screen; a shared window cannot be drawn on")
+                      : starting ? QStringLiteral("Annotation opens once the share has started")
+                                 : QString();
     t.append(annotate);
     ScBarTool remote = tool(QStringLiteral("remote"), QStringLiteral("Remote control"), 100, false,
                             QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
