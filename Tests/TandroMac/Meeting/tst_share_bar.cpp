@@ -436,9 +436,9 @@ private slots:
         QTRY_COMPARE(int(w.windowStates()), int(Qt::WindowNoState));
     }
 
-    // A share still starting has no layer to draw on: the cell says so until it has started,
-    // and then opens the bar.
-    void annotateWaitsForTheShareToStart()
+    // The bar opens as the share starts. New share, Pause, Layout and Annotate act on the running
+    // share: until it has started they say so, and then they act.
+    void toolsWaitForTheShareToStart()
     {
         capture.firstPicture = false;
         ScPickerChoice c;
@@ -449,19 +449,27 @@ private slots:
         QVERIFY(share->isStarting());
         ScShareBar bar(share.get(), &env);
         bar.open();
-        const ScBarTool *annotate = bar.tools()->tool(QStringLiteral("annotate"));
-        QVERIFY(annotate->shown);
-        QVERIFY(!annotate->enabled);
-        QVERIFY(annotate->reason.contains(QStringLiteral("started")));
+        const QStringList waiting{"share", "pause", "layout", "annotate"};
+        for (const QString &key : waiting) {
+            const ScBarTool *cell = bar.tools()->tool(key);
+            QVERIFY2(cell && cell->shown && !cell->enabled, qPrintable(key));
+            QVERIFY2(cell->reason.contains(QStringLiteral("started")), qPrintable(key));
+        }
+        QVERIFY(bar.tools()->tool(QStringLiteral("audio"))->enabled);
         capture.pictureAll();
         QTRY_VERIFY(share->isSharing());
-        annotate = bar.tools()->tool(QStringLiteral("annotate"));
-        QVERIFY(annotate->enabled);
-        QVERIFY(annotate->reason.isEmpty());
+        for (const QString &key : waiting) {
+            QVERIFY2(bar.tools()->tool(key)->enabled, qPrintable(key));
+            QVERIFY2(bar.tools()->tool(key)->reason.isEmpty(), qPrintable(key));
+        }
         bar.act(QStringLiteral("annotate"));
         QVERIFY(share->annotator()->barOpen());
         bar.act(QStringLiteral("annotate"));
         QVERIFY(!share->annotator()->barOpen());
+        bar.act(QStringLiteral("pause"));
+        QVERIFY(share->isPaused());
+        bar.act(QStringLiteral("pause"));
+        QVERIFY(!share->isPaused());
     }
 
     // The strip follows the share: which tools show, their tips and the strikes.

@@ -223,13 +223,10 @@ void ScShareBar::refresh()
     t.append(layout);
     ScBarTool annotate = tool(QStringLiteral("annotate"), QStringLiteral("Annotate"), 80, false,
                               QStringLiteral("Annotate"), false, QStringLiteral("annotate"));
-    // A window share has no drawing layer, and a share still starting has none yet: the cell
-    // stays, saying why it cannot act.
-    const bool starting = m_ctl && m_ctl->isStarting();
-    annotate.enabled = !isWindow && !starting;
-    annotate.reason = isWindow   ? QStringLiteral("Annotation needs a shared screen; a shared window cannot be drawn on")
-                      : starting ? QStringLiteral("Annotation opens once the share has started")
-                                 : QString();
+    // A window share has no drawing layer: the cell stays, saying why it cannot act.
+    annotate.enabled = !isWindow;
+    annotate.reason =
+        isWindow ? QStringLiteral("Annotation needs a shared screen; a shared window cannot be drawn on") : QString();
     t.append(annotate);
     ScBarTool remote = tool(QStringLiteral("remote"), QStringLiteral("Remote control"), 100, false,
                             QStringLiteral("Remote control"), false, QStringLiteral("mouse"));
@@ -240,6 +237,17 @@ void ScShareBar::refresh()
                   shown ? QStringLiteral("hideMeeting") : QStringLiteral("showMeeting")));
     t.append(tool(QStringLiteral("more"), QStringLiteral("More"), 80, false, QStringLiteral("More"), false,
                   QStringLiteral("more")));
+    // The bar opens as the share starts; what acts on the running share waits for it, saying so.
+    if (m_ctl && m_ctl->isStarting()) {
+        static const QStringList waits{QStringLiteral("share"), QStringLiteral("pause"), QStringLiteral("layout"),
+                                       QStringLiteral("annotate")};
+        for (ScBarTool &cell : t) {
+            if (cell.enabled && waits.contains(cell.key)) {
+                cell.enabled = false;
+                cell.reason = QStringLiteral("Available once the share has started");
+            }
+        }
+    }
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
     const QString state =
