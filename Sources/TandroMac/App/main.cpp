@@ -115,9 +115,9 @@ int main(int argc, char *argv[])
         return 0;
     const FontsAhead fontsAhead;
 
-    ShAppWiring::install();
-    // A plain engine: the application engine's file selector looked for "+selector" variants
-    // beside every view it loaded, and no view has any.
+    // The engine comes first, so that the loader thread starts on the views while this thread
+    // wires the app. A plain engine: the application engine's file selector looked for
+    // "+selector" variants beside every view it loaded, and no view has any.
     QQmlEngine engine;
     QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&engine, &QQmlEngine::exit, &app, &QCoreApplication::exit, Qt::QueuedConnection);
@@ -134,11 +134,20 @@ int main(int argc, char *argv[])
         ShRootState::shared().holdMenus();
         ShWindowGuard::shared().holdForFirstFrame();
     }
+    // Qt Quick's own modules are imported while this thread waits: their plugins are set up on
+    // this thread, and the loader thread would otherwise stop until the fonts below are made.
+    QQmlComponent(&engine).setData("import QtQuick\nQtObject {}\n", QUrl());
+    // The loader thread then reads the root view and the shell it shows (loaded by address, so
+    // not a part of the root view's own load) while this thread wires the app and makes the
+    // sign-in window's fonts, which it would otherwise wait for. The component below then
+    // waits for that same load.
     const QUrl rootUrl(QStringLiteral("qrc:/qt/qml/Tandro/Shell/qml/RootView.qml"));
-    // The loader thread reads the views while this thread makes the sign-in window's fonts,
-    // which it would otherwise wait for; the component below then waits for that same load.
     QQmlComponent ahead(&engine);
     ahead.loadUrl(rootUrl, QQmlComponent::Asynchronous);
+    QQmlComponent shellAhead(&engine);
+    shellAhead.loadUrl(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Chrome/qml/ShShellView.qml")),
+                       QQmlComponent::Asynchronous);
+    ShAppWiring::install();
     TdxTheme::makeFonts(ShChrome::signedOutFaces());
     QQmlComponent rootView(&engine, rootUrl);
     std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
