@@ -166,10 +166,16 @@ int main(int argc, char *argv[])
                 ShWindowGuard::shared().releaseFirstFrame();
                 const bool built = window && window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
                 // The sign-in window's assistant, held back from the first frame, is there now.
-                const QQuickItem *panel = window ? itemNamed(window->contentItem(), QStringLiteral("assistantPanel")) : nullptr;
+                const QQuickItem *panel =
+                    window ? itemNamed(window->contentItem(), QStringLiteral("assistantPanel")) : nullptr;
                 const bool assistant = panel && panel->property("item").value<QObject *>();
-                return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing"))
-                       + (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant"));
+                // And so is its rail.
+                const QQuickItem *rail =
+                    window ? itemNamed(window->contentItem(), QStringLiteral("signedOutRail")) : nullptr;
+                const bool railBuilt = rail && rail->property("item").value<QObject *>();
+                return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing")) +
+                       (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant")) +
+                       (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail"));
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());

@@ -6,12 +6,19 @@
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShSeverity.h"
+#include "ShWelcomeArt.h"
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <functional>
 
@@ -250,6 +257,73 @@ private slots:
 
         QVERIFY(QMetaObject::invokeMethod(buttonOf(view.rootObject(), QStringLiteral("Sign in")), "clicked"));
         QCOMPARE(ShAuthModel::shared().pane(), ShAuthModel::SignIn);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // The welcome card's picture is drawn on a worker thread as the card is built; the window
+    // shows the picture of the card's size when its frame comes, also when the card changed size
+    // in between.
+    void welcomeCardDrawnAhead_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("as built") << qreal(480);
+        QTest::newRow("resized before its first frame") << qreal(300);
+    }
+
+    void welcomeCardDrawnAhead()
+    {
+        QFETCH(qreal, width);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setColor(Qt::white);
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tandro.Auth\n"
+                          "Item { width: 520; height: 280; property alias built: card.active; "
+                          "Loader { id: card; objectName: 'card'; x: 10; y: 10; active: false; "
+                          "sourceComponent: ShWelcomeArt { width: 480; height: 250 } } }",
+                          QUrl(QStringLiteral("qrc:/test/welcome.qml")));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.resize(520, 280);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        // Built inside the shown window, as the sign-in window builds it; resized, if the row
+        // says so, before a frame could show it.
+        QVERIFY(view.rootObject()->setProperty("built", true));
+        auto *loader = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("card"));
+        QVERIFY(loader);
+        auto *art = loader->property("item").value<QQuickItem *>();
+        QVERIFY(art);
+        art->setWidth(width);
+        QVERIFY(frames.wait(5000) || frames.count() > 0);
+
+        QImage expected(QSize(int(width), 250), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QImage picture(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            qobject_cast<ShWelcomeArt *>(art)->drawIn(&painter, QRectF(QPointF(0, 0), QSizeF(expected.size())));
+            painter.end();
+            QPainter over(&expected);
+            over.drawImage(0, 0, picture);
+        }
+        const QImage shown =
+            view.grabWindow().convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(10, 10), QSize(500, 260)));
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb want = x < expected.width() && y < expected.height() ? expected.pixel(x, y) : qRgb(255, 255, 255);
+                const QRgb got = shown.pixel(x, y);
+                if (std::abs(qRed(want) - qRed(got)) > 1 || std::abs(qGreen(want) - qGreen(got)) > 1 ||
+                    std::abs(qBlue(want) - qBlue(got)) > 1)
+                    ++differing;
+            }
+        }
+        QCOMPARE(differing, 0);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 };

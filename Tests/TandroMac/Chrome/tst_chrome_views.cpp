@@ -912,8 +912,9 @@ private slots:
         QStringList used;
         QStringList wrong;
         std::function<void(QQuickItem *)> find = [&](QQuickItem *item) {
-            // The app builds the assistant's panel after the first frame.
-            if (item->objectName() == QLatin1String("assistantPanel"))
+            // The app builds the assistant's panel and the rail after the first frame.
+            if (item->objectName() == QLatin1String("assistantPanel") ||
+                item->objectName() == QLatin1String("signedOutRail"))
                 return;
             // Hidden texts are laid out too, so they count.
             if (item->inherits("QQuickText")) {

@@ -1,7 +1,7 @@
 // Joining as people do it, in copies of the app on displays of their own: a student who types
-// a class's meeting ID sees the class's name on the pre-join card, and a teacher whose class is
-// end-to-end encrypted hears of a guest the service kept out because the guest's app will not
-// encrypt.
+// a class's meeting ID sees the class's name on the pre-join card, the signed-out rail leads to
+// the sign-in page, and a teacher whose class is end-to-end encrypted hears of a guest the
+// service kept out because the guest's app will not encrypt.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -40,6 +40,19 @@ private slots:
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(student, waitShown(QStringLiteral("prejoinCard"), 30000));
         SEAT_DO(student, waitText(QStringLiteral("pjTitle"), QStringLiteral("Year 9 Physics: Forces and Motion"), 20000));
+    }
+
+    // The signed-out rail, built just after the window's first frame: a page entry leads to the
+    // sign-in page, and Home back to the landing.
+    void aSignedOutRailEntryLeadsToSignIn()
+    {
+        Seat student(QStringLiteral("student"));
+        SEAT_DO(student, start(*m_world));
+        SEAT_DO(student, click(QStringLiteral("outTab-Meetings"), 30000));
+        SEAT_DO(student, waitReachable(QStringLiteral("signInEmail")));
+        SEAT_DO(student, click(QStringLiteral("outHome")));
+        SEAT_DO(student, waitReachable(QStringLiteral("landingSignIn")));
+        SEAT_DO(student, waitHidden(QStringLiteral("signInEmail")));
     }
 
     void theTeacherHearsOfAGuestKeptOutForEncryption()

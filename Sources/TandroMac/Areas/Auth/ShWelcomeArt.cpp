@@ -13,6 +13,11 @@ ShWelcomeArt::ShWelcomeArt(QQuickItem *parent)
     setFlag(ItemHasContents);
 }
 
+ShWelcomeArt::~ShWelcomeArt()
+{
+    ShSceneArt::dropAhead(this);
+}
+
 QList<ShWelcomeArt::Circle> ShWelcomeArt::circles()
 {
     const QVariantMap m = ShSignInLook::landing();
@@ -34,37 +39,62 @@ QRectF ShWelcomeArt::box(const QRectF &bounds)
 
 void ShWelcomeArt::drawIn(QPainter *painter, const QRectF &bounds) const
 {
-    const qreal radius = ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal();
+    look().draw(painter, bounds);
+}
+
+ShWelcomeArt::Look ShWelcomeArt::look()
+{
+    Look look;
+    look.radius = ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal();
+    look.gradient = TdxTheme::gradient(TdxTheme::WelcomeCard);
+    // The picture follows the theme's gradient and circle colours.
+    look.key = QStringLiteral("welcome|%1").arg(look.radius);
+    for (const QGradientStop &stop : look.gradient.stops)
+        look.key += QStringLiteral("|%1:%2").arg(stop.first).arg(ShSceneArt::colourKey(stop.second));
+    for (const Circle &c : circles()) {
+        const QColor colour = ShSignInLook::colorFor(static_cast<ShSignInLook::Role>(c.role), false);
+        look.circles.append({c, colour});
+        look.key += QLatin1Char('|') + ShSceneArt::colourKey(colour);
+    }
+    return look;
+}
+
+void ShWelcomeArt::Look::draw(QPainter *painter, const QRectF &bounds) const
+{
     const QPainterPath card = ShRoundFill::shape(bounds, radius);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(TdxTheme::gradient(TdxTheme::WelcomeCard).over(bounds));
+    painter->setBrush(gradient.over(bounds));
     painter->drawPath(card);
 
     const QRectF deco = box(bounds);
     QPainterPath clip;
     clip.addRect(deco);
     painter->setClipPath(card.intersected(clip));
-    for (const Circle &c : circles()) {
-        painter->setBrush(ShSignInLook::colorFor(static_cast<ShSignInLook::Role>(c.role), false));
+    for (const auto &[c, colour] : circles) {
+        painter->setBrush(colour);
         const qreal r = c.diameter / 2;
         painter->drawEllipse(deco.topLeft() + c.centre, r, r);
     }
 }
 
+void ShWelcomeArt::drawAhead()
+{
+    const Look now = look();
+    ShSceneArt::drawAhead(this, now.key, [now](QPainter *painter, const QRectF &bounds) { now.draw(painter, bounds); });
+}
+
+void ShWelcomeArt::componentComplete()
+{
+    QQuickItem::componentComplete();
+    drawAhead();
+}
+
 QSGNode *ShWelcomeArt::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    // The picture follows the theme's gradient and circle colours.
-    const TdxGradient gradient = TdxTheme::gradient(TdxTheme::WelcomeCard);
-    QString key =
-        QStringLiteral("welcome|%1").arg(ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal());
-    for (const QGradientStop &stop : gradient.stops)
-        key += QStringLiteral("|%1:%2").arg(stop.first).arg(ShSceneArt::colourKey(stop.second));
-    for (const Circle &c : circles())
-        key += QLatin1Char('|') +
-               ShSceneArt::colourKey(ShSignInLook::colorFor(static_cast<ShSignInLook::Role>(c.role), false));
-    return ShSceneArt::whole(old, this, key,
-                             [this](QPainter *painter, const QRectF &bounds) { drawIn(painter, bounds); });
+    const Look now = look();
+    return ShSceneArt::whole(old, this, now.key,
+                             [&now](QPainter *painter, const QRectF &bounds) { now.draw(painter, bounds); });
 }
 
 void ShWelcomeArt::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -40,10 +40,10 @@ ShChrome *ShChrome::create(QQmlEngine *, QJSEngine *)
 
 std::span<const TdxTheme::Face> ShChrome::signedOutFaces()
 {
-    // The title bar's name, the rail's labels (the selected one bold), and the landing's
-    // welcome, line, buttons, account link and version.
-    static constexpr TdxTheme::Face faces[] = {{15, 600}, {11.5, 400}, {11.5, 700}, {32, 700}, {15, 400},
-                                               {17, 700}, {14, 400},  {14, 700},   {12, 400}};
+    // The title bar's name and the landing's welcome, line, buttons, account link and version.
+    // The rail is built after the first frame, and its labels' faces with it.
+    static constexpr TdxTheme::Face faces[] = {{15, 600}, {32, 700}, {15, 400}, {17, 700},
+                                               {14, 400}, {14, 700}, {12, 400}};
     return faces;
 }
 

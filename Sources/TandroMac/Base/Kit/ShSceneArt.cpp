@@ -15,8 +15,11 @@
 #include <QSGTexture>
 #include <QSGTextureMaterial>
 #include <QSGTransformNode>
+#include <QThreadPool>
 
 #include <cmath>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -56,6 +59,53 @@ QImage render(const QSize &pixels, qreal dpr, const QRectF &bounds, const ShScen
     draw(&painter, bounds);
     painter.end();
     return image;
+}
+
+// Rounded, as a painted item sizes its picture: a far edge less than half into a pixel is cut.
+int pixelsFor(qreal length, qreal dpr)
+{
+    return int(std::lround(std::max<qreal>(length, 0) * dpr));
+}
+
+// The exact size: a far edge inside a pixel draws differently from one on its border.
+QString sizedKey(const QString &key, const QQuickItem *item, qreal dpr)
+{
+    return key + QStringLiteral("|%1x%2@%3").arg(item->width(), 0, 'g', 12).arg(item->height(), 0, 'g', 12).arg(dpr);
+}
+
+// Pictures being drawn ahead, by item: the key they were drawn for and the drawing.
+struct Ahead
+{
+    QString key;
+    std::shared_future<QImage> picture;
+};
+
+QMutex &aheadLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<const QQuickItem *, Ahead> &aheadPictures()
+{
+    static QHash<const QQuickItem *, Ahead> pictures;
+    return pictures;
+}
+
+// The picture drawn ahead for the item under that key, waiting for it if it is still being
+// drawn; null when there is none (or it was drawn for another size or look).
+QImage takeAhead(const QQuickItem *item, const QString &key)
+{
+    Ahead ahead;
+    {
+        QMutexLocker locked(&aheadLock());
+        const auto found = aheadPictures().find(item);
+        if (found == aheadPictures().end())
+            return {};
+        ahead = std::move(*found);
+        aheadPictures().erase(found);
+    }
+    return ahead.key == key ? ahead.picture.get() : QImage();
 }
 
 // Paints with the software renderer's own painter, straight into the window.
@@ -216,12 +266,6 @@ ArtNode *artNode(QSGNode *old, QQuickWindow *window)
     return old ? static_cast<ArtNode *>(old) : new ArtNode(window);
 }
 
-// Rounded, as a painted item sizes its picture: a far edge less than half into a pixel is cut.
-int pixelsFor(qreal length, qreal dpr)
-{
-    return int(std::lround(std::max<qreal>(length, 0) * dpr));
-}
-
 } // namespace
 
 namespace ShSceneArt {
@@ -241,11 +285,11 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
         node->release();
         return node;
     }
-    // The exact size: a far edge inside a pixel draws differently from one on its border.
-    const QString sharedKey =
-        key + QStringLiteral("|%1x%2@%3").arg(item->width(), 0, 'g', 12).arg(item->height(), 0, 'g', 12).arg(dpr);
+    const QString sharedKey = sizedKey(key, item, dpr);
     const QRectF bounds(0, 0, item->width(), item->height());
-    QSGTexture *texture = node->claim(sharedKey, [&] { return render(pixels, dpr, bounds, draw); });
+    const QImage ahead = takeAhead(item, sharedKey);
+    QSGTexture *texture =
+        node->claim(sharedKey, [&] { return ahead.isNull() ? render(pixels, dpr, bounds, draw) : ahead; });
 
     if (node->kind() != ArtNode::Kind::Whole) {
         QSGImageNode *image = window->createImageNode();
@@ -365,6 +409,42 @@ QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw 
     }
     static_cast<PainterNode *>(node->child())->set(size, draw);
     return node;
+}
+
+void drawAhead(QQuickItem *item, const QString &key, const Draw &draw)
+{
+    QQuickWindow *window = item->window();
+    if (!window || !item->isVisible() || item->opacity() <= 0)
+        return;
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const QSize pixels(pixelsFor(item->width(), dpr), pixelsFor(item->height(), dpr));
+    if (pixels.isEmpty())
+        return;
+    const QString sharedKey = sizedKey(key, item, dpr);
+    {
+        // Another item of the window may show it already.
+        QMutexLocker locked(&cacheLock());
+        const auto shown = cache().constFind(window);
+        if (shown != cache().cend() && shown->contains(sharedKey))
+            return;
+    }
+    QMutexLocker locked(&aheadLock());
+    Ahead &ahead = aheadPictures()[item];
+    if (ahead.key == sharedKey)
+        return;
+    auto drawing = std::make_shared<std::packaged_task<QImage()>>(
+        [pixels, dpr, bounds = QRectF(0, 0, item->width(), item->height()), draw] {
+            return render(pixels, dpr, bounds, draw);
+        });
+    ahead.key = sharedKey;
+    ahead.picture = drawing->get_future().share();
+    QThreadPool::globalInstance()->start([drawing] { (*drawing)(); });
+}
+
+void dropAhead(QQuickItem *item)
+{
+    QMutexLocker locked(&aheadLock());
+    aheadPictures().remove(item);
 }
 
 QSGNode *nothing(QSGNode *old, QQuickItem *item)

@@ -34,6 +34,14 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
 // must hold its own copy of what it draws.
 QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw &draw);
 
+// Starts drawing, on a worker thread, the picture whole() would draw for the item at its size
+// now, so that whole() takes it ready rather than drawing it while the frame waits. Only for a
+// large picture of a shown item; the drawing must hold its own copy of what it draws. A later
+// size or key draws again in whole(), and the one drawn ahead is let go.
+void drawAhead(QQuickItem *item, const QString &key, const Draw &draw);
+// Lets go of what was drawn ahead for the item (it is going away).
+void dropAhead(QQuickItem *item);
+
 // No picture: an item with nothing to show.
 QSGNode *nothing(QSGNode *old, QQuickItem *item);
 

@@ -62,7 +62,8 @@ Item {
         height: parent.height - y
 
         // What only one of the two shells shows is loaded by address, so that the other's
-        // types are not loaded at all.
+        // types are not loaded at all. The signed-out rail follows the sign-in window's first
+        // frame, as its menu bar does: the landing's own buttons are what that frame is for.
         Loader {
             width: TdxTheme.railWidth
             height: parent.height
@@ -70,9 +71,10 @@ Item {
             source: "ShRail.qml"
         }
         Loader {
+            objectName: "signedOutRail"
             width: TdxTheme.railWidth
             height: parent.height
-            active: !shell.signedIn
+            active: !shell.signedIn && !ShWindowGuard.firstFrameHeld
             sourceComponent: ShSignedOutRail {
                 light: shell.landing
             }
