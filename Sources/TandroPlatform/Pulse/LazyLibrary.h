@@ -30,3 +30,22 @@ private:
 };
 
 } // namespace tandro::platform
+
+// Defines `accessor()`, the one LazyLibrary of that file name.
+#define TANDRO_LAZY_LIBRARY(accessor, soname)                                                                          \
+    tandro::platform::LazyLibrary &accessor()                                                                          \
+    {                                                                                                                  \
+        static tandro::platform::LazyLibrary lib(soname);                                                              \
+        return lib;                                                                                                    \
+    }
+
+// Defines the C function `name`, forwarding to the library's own: its address is looked up once,
+// and a missing one answers the type's empty value (null, 0 or nothing).
+#define TANDRO_LAZY_CALL(accessor, ret, name, params, args)                                                            \
+    extern "C" ret name params                                                                                         \
+    {                                                                                                                  \
+        static const auto real = reinterpret_cast<decltype(&::name)>(accessor().symbol(#name));                        \
+        if (!real)                                                                                                     \
+            return decltype(real args)();                                                                              \
+        return real args;                                                                                              \
+    }

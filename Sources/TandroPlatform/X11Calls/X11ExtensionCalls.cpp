@@ -14,56 +14,32 @@
 
 namespace {
 
-tandro::platform::LazyLibrary &xtest()
-{
-    static tandro::platform::LazyLibrary lib("libXtst.so.6");
-    return lib;
-}
-
-tandro::platform::LazyLibrary &screenSaver()
-{
-    static tandro::platform::LazyLibrary lib("libXss.so.1");
-    return lib;
-}
-
-tandro::platform::LazyLibrary &keySymbols()
-{
-    static tandro::platform::LazyLibrary lib("libxcb-keysyms.so.1");
-    return lib;
-}
+TANDRO_LAZY_LIBRARY(xtest, "libXtst.so.6")
+TANDRO_LAZY_LIBRARY(screenSaver, "libXss.so.1")
+TANDRO_LAZY_LIBRARY(keySymbols, "libxcb-keysyms.so.1")
 
 } // namespace
 
-// The address is looked up once per function; a missing one answers the type's empty value.
-#define TANDRO_X11_CALL(lib, ret, name, params, args)                                                                  \
-    extern "C" ret name params                                                                                         \
-    {                                                                                                                  \
-        static const auto real = reinterpret_cast<decltype(&::name)>(lib().symbol(#name));                             \
-        if (!real)                                                                                                     \
-            return decltype(real args)();                                                                              \
-        return real args;                                                                                              \
-    }
+TANDRO_LAZY_CALL(xtest, Bool, XTestQueryExtension, (Display * display, int *event, int *error, int *major, int *minor),
+                 (display, event, error, major, minor))
+TANDRO_LAZY_CALL(xtest, int, XTestFakeKeyEvent,
+                 (Display * display, unsigned int keycode, Bool press, unsigned long delay),
+                 (display, keycode, press, delay))
+TANDRO_LAZY_CALL(xtest, int, XTestFakeButtonEvent,
+                 (Display * display, unsigned int button, Bool press, unsigned long delay),
+                 (display, button, press, delay))
+TANDRO_LAZY_CALL(xtest, int, XTestFakeMotionEvent, (Display * display, int screen, int x, int y, unsigned long delay),
+                 (display, screen, x, y, delay))
 
-TANDRO_X11_CALL(xtest, Bool, XTestQueryExtension, (Display * display, int *event, int *error, int *major, int *minor),
-                (display, event, error, major, minor))
-TANDRO_X11_CALL(xtest, int, XTestFakeKeyEvent,
-                (Display * display, unsigned int keycode, Bool press, unsigned long delay),
-                (display, keycode, press, delay))
-TANDRO_X11_CALL(xtest, int, XTestFakeButtonEvent,
-                (Display * display, unsigned int button, Bool press, unsigned long delay),
-                (display, button, press, delay))
-TANDRO_X11_CALL(xtest, int, XTestFakeMotionEvent, (Display * display, int screen, int x, int y, unsigned long delay),
-                (display, screen, x, y, delay))
+TANDRO_LAZY_CALL(screenSaver, Bool, XScreenSaverQueryExtension, (Display * display, int *event, int *error),
+                 (display, event, error))
+TANDRO_LAZY_CALL(screenSaver, XScreenSaverInfo *, XScreenSaverAllocInfo, (void), ())
+TANDRO_LAZY_CALL(screenSaver, Status, XScreenSaverQueryInfo,
+                 (Display * display, Drawable drawable, XScreenSaverInfo *info), (display, drawable, info))
 
-TANDRO_X11_CALL(screenSaver, Bool, XScreenSaverQueryExtension, (Display * display, int *event, int *error),
-                (display, event, error))
-TANDRO_X11_CALL(screenSaver, XScreenSaverInfo *, XScreenSaverAllocInfo, (void), ())
-TANDRO_X11_CALL(screenSaver, Status, XScreenSaverQueryInfo,
-                (Display * display, Drawable drawable, XScreenSaverInfo *info), (display, drawable, info))
-
-TANDRO_X11_CALL(keySymbols, xcb_key_symbols_t *, xcb_key_symbols_alloc, (xcb_connection_t * c), (c))
-TANDRO_X11_CALL(keySymbols, void, xcb_key_symbols_free, (xcb_key_symbols_t * symbols), (symbols))
-TANDRO_X11_CALL(keySymbols, xcb_keysym_t, xcb_key_symbols_get_keysym,
-                (xcb_key_symbols_t * symbols, xcb_keycode_t keycode, int col), (symbols, keycode, col))
-TANDRO_X11_CALL(keySymbols, xcb_keycode_t *, xcb_key_symbols_get_keycode,
-                (xcb_key_symbols_t * symbols, xcb_keysym_t keysym), (symbols, keysym))
+TANDRO_LAZY_CALL(keySymbols, xcb_key_symbols_t *, xcb_key_symbols_alloc, (xcb_connection_t * c), (c))
+TANDRO_LAZY_CALL(keySymbols, void, xcb_key_symbols_free, (xcb_key_symbols_t * symbols), (symbols))
+TANDRO_LAZY_CALL(keySymbols, xcb_keysym_t, xcb_key_symbols_get_keysym,
+                 (xcb_key_symbols_t * symbols, xcb_keycode_t keycode, int col), (symbols, keycode, col))
+TANDRO_LAZY_CALL(keySymbols, xcb_keycode_t *, xcb_key_symbols_get_keycode,
+                 (xcb_key_symbols_t * symbols, xcb_keysym_t keysym), (symbols, keysym))

@@ -30,6 +30,7 @@ struct Shared
 };
 
 // Each window has its own textures, and with the threaded render loop its own render thread.
+// The lock guards the pictures drawn ahead as well.
 QMutex &cacheLock()
 {
     static QMutex lock;
@@ -80,12 +81,6 @@ struct Ahead
     std::shared_future<QImage> picture;
 };
 
-QMutex &aheadLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 QHash<const QQuickItem *, Ahead> &aheadPictures()
 {
     static QHash<const QQuickItem *, Ahead> pictures;
@@ -98,7 +93,7 @@ QImage takeAhead(const QQuickItem *item, const QString &key)
 {
     Ahead ahead;
     {
-        QMutexLocker locked(&aheadLock());
+        QMutexLocker locked(&cacheLock());
         const auto found = aheadPictures().find(item);
         if (found == aheadPictures().end())
             return {};
@@ -421,14 +416,11 @@ void drawAhead(QQuickItem *item, const QString &key, const Draw &draw)
     if (pixels.isEmpty())
         return;
     const QString sharedKey = sizedKey(key, item, dpr);
-    {
-        // Another item of the window may show it already.
-        QMutexLocker locked(&cacheLock());
-        const auto shown = cache().constFind(window);
-        if (shown != cache().cend() && shown->contains(sharedKey))
-            return;
-    }
-    QMutexLocker locked(&aheadLock());
+    QMutexLocker locked(&cacheLock());
+    // Another item of the window may show it already.
+    const auto shown = cache().constFind(window);
+    if (shown != cache().cend() && shown->contains(sharedKey))
+        return;
     Ahead &ahead = aheadPictures()[item];
     if (ahead.key == sharedKey)
         return;
@@ -443,7 +435,7 @@ void drawAhead(QQuickItem *item, const QString &key, const Draw &draw)
 
 void dropAhead(QQuickItem *item)
 {
-    QMutexLocker locked(&aheadLock());
+    QMutexLocker locked(&cacheLock());
     aheadPictures().remove(item);
 }
 
