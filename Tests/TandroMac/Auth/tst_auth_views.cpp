@@ -3,6 +3,7 @@
 #include "fake/FakeKeychain.h"
 #include "fake/FakeWorkspace.h"
 #include "QmlWarnings.h"
+#include "QmlWindow.h"
 #include "ShAuthModel.h"
 #include "ShHomeModel.h"
 #include "ShSeverity.h"
@@ -11,8 +12,6 @@
 
 #include <QDir>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -273,26 +272,18 @@ private slots:
     void welcomeCardDrawnAhead()
     {
         QFETCH(qreal, width);
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setColor(Qt::white);
-        QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Tandro.Auth\n"
-                          "Item { width: 520; height: 280; property alias built: card.active; "
-                          "Loader { id: card; objectName: 'card'; x: 10; y: 10; active: false; "
-                          "sourceComponent: ShWelcomeArt { width: 480; height: 250 } } }",
-                          QUrl(QStringLiteral("qrc:/test/welcome.qml")));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        view.setContent(QUrl(), &component, root);
-        view.resize(520, 280);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        QmlWindow view("import QtQuick\nimport Tandro.Auth\n"
+                       "Window { width: 520; height: 280; color: 'white'; property alias built: card.active; "
+                       "Loader { id: card; objectName: 'card'; x: 10; y: 10; active: false; "
+                       "sourceComponent: ShWelcomeArt { width: 480; height: 250 } } }",
+                       QStringLiteral("welcome.qml"));
+        QVERIFY2(view.window(), qPrintable(view.errorString()));
+        QVERIFY(view.show());
+        QSignalSpy frames(view.window(), &QQuickWindow::frameSwapped);
         // Built inside the shown window, as the sign-in window builds it; resized, if the row
         // says so, before a frame could show it.
-        QVERIFY(view.rootObject()->setProperty("built", true));
-        auto *loader = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("card"));
+        QVERIFY(view.window()->setProperty("built", true));
+        auto *loader = view.window()->findChild<QQuickItem *>(QStringLiteral("card"));
         QVERIFY(loader);
         auto *art = loader->property("item").value<QQuickItem *>();
         QVERIFY(art);
@@ -312,7 +303,7 @@ private slots:
             over.drawImage(0, 0, picture);
         }
         const QImage shown =
-            view.grabWindow().convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(10, 10), QSize(500, 260)));
+            view.window()->grabWindow().convertToFormat(QImage::Format_RGB32).copy(QRect(QPoint(10, 10), QSize(500, 260)));
         int differing = 0;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
