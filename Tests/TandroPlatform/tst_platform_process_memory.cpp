@@ -1,9 +1,56 @@
 #include "TestEnv.h"
 #include "linux/LinuxProcessMemory.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+namespace {
+
+// The size of the main heap's mappings advised for large pages, in KiB.
+qint64 largePageHeapKb()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0, size = 0;
+    bool heap = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.contains("[heap]")) {
+            heap = true;
+        } else if (!line.isEmpty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.contains('-')) {
+            heap = false;
+        } else if (heap && line.startsWith("Size:")) {
+            size = line.mid(5).simplified().split(' ').value(0).toLongLong();
+        } else if (heap && line.startsWith("VmFlags:") && line.split(' ').contains("hg")) {
+            total += size;
+        }
+    }
+    return total;
+}
+
+// Allocates 12 MiB from the main heap in blocks under glibc's mapping threshold, then frees it.
+void fillAndFreeTop()
+{
+    std::vector<char *> blocks;
+    for (int i = 0; i < 24; ++i) {
+        auto *b = static_cast<char *>(std::malloc(512 * 1024));
+        b[0] = char(i);
+        blocks.push_back(b);
+    }
+    while (!blocks.empty()) {
+        std::free(blocks.back());
+        blocks.pop_back();
+    }
+}
+
+} // namespace
 
 // This process's resident memory as the kernel reports it.
 class TestPlatformProcessMemory : public QObject
@@ -43,6 +90,34 @@ private slots:
         QVERIFY(after);
         QVERIFY2(*after - *before >= 48 * 1024, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(*before).arg(*after)));
         QCOMPARE(block.back(), 1);
+    }
+
+    // The start's heap is taken at once and advised for large pages, and frees at its top keep
+    // it; once the start is done, a freed top goes back to the system as before.
+    void startHeap()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers' allocator does not use the main heap");
+#endif
+        if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+            QSKIP("this system has no large pages");
+        LinuxProcessMemory memory;
+        memory.keepFreedSmall();
+        memory.startInLargePages();
+        const auto reserved = reinterpret_cast<uintptr_t>(sbrk(0));
+        const qint64 advisedKb = largePageHeapKb();
+        QVERIFY2(advisedKb >= 8 * 1024, qPrintable(QStringLiteral("%1 KiB advised").arg(advisedKb)));
+
+        fillAndFreeTop();
+        const auto duringStart = reinterpret_cast<uintptr_t>(sbrk(0));
+        QVERIFY2(duringStart + (1 << 20) >= reserved,
+                 qPrintable(QStringLiteral("the heap's top fell by %1 KiB").arg(qint64(reserved - duringStart) / 1024)));
+
+        memory.startDone();
+        fillAndFreeTop();
+        const auto afterStart = reinterpret_cast<uintptr_t>(sbrk(0));
+        QVERIFY2(afterStart + (8 << 20) <= reserved,
+                 qPrintable(QStringLiteral("only %1 KiB given back").arg(qint64(reserved - afterStart) / 1024)));
     }
 };
 

@@ -87,6 +87,7 @@ int main(int argc, char *argv[])
 {
     // Before any thread: what each meeting frees goes back to the system, not to a thread's heap.
     ProcessMemory::shared().keepFreedSmall();
+    ProcessMemory::shared().startInLargePages();
     // Before any path is looked up: each lookup walks every registered tree.
     tandroUseOneResourceTree();
     // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
@@ -160,6 +161,7 @@ int main(int argc, char *argv[])
                 // waits for the first frame, and the windows then shown take it at once.
                 QGuiApplication::setWindowIcon(ShAppIcon::icon());
                 ShAppWiring::afterFirstFrame();
+                ProcessMemory::shared().startDone();
             },
             [window = qobject_cast<QQuickWindow *>(root.get())] {
                 ShRootState::shared().releaseMenus();

@@ -9,6 +9,8 @@ public:
     std::optional<qint64> residentKb() const override { return resident; }
     void giveBackFreed() override { ++givenBack; }
     void keepFreedSmall() override {}
+    void startInLargePages() override {}
+    void startDone() override {}
 
     std::optional<qint64> resident;
     int givenBack = 0;

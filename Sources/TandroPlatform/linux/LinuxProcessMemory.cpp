@@ -4,6 +4,11 @@
 #include <QList>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 std::optional<qint64> LinuxProcessMemory::residentKb() const
 {
@@ -27,6 +32,40 @@ void LinuxProcessMemory::keepFreedSmall()
     // on their own, and a free top over 4 MiB is given back.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
+}
+
+namespace {
+
+// What the sign-in window's start allocates from the main heap, with room to spare.
+constexpr size_t kStartReserve = size_t(16) << 20;
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+// glibc's own top pad, which the start's reserve replaces for a while.
+constexpr int kDefaultTopPad = 128 * 1024;
+
+} // namespace
+
+void LinuxProcessMemory::startInLargePages()
+{
+    // A fault costs the same for a 4 KiB page as for a 2 MiB one, and several microseconds under
+    // a hypervisor; the start would otherwise take over a thousand of them. The pad makes the next
+    // growth take the whole reserve, and keeps it when the start frees at the heap's top.
+    mallopt(M_TOP_PAD, int(kStartReserve));
+    // One block larger than the heap's free top makes glibc grow the heap now.
+    void *block = std::malloc(mallinfo2().keepcost + 64);
+    if (!block)
+        return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
+    // Where the system has no large pages, the advice changes nothing.
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    std::free(block);
+}
+
+void LinuxProcessMemory::startDone()
+{
+    // From now on a free top larger than the trim threshold goes back to the system again.
+    mallopt(M_TOP_PAD, kDefaultTopPad);
 }
 
 std::optional<qint64> LinuxProcessMemory::parseStatus(const QByteArray &text)

@@ -12,6 +12,8 @@ public:
     std::optional<qint64> residentKb() const override;
     void giveBackFreed() override;
     void keepFreedSmall() override;
+    void startInLargePages() override;
+    void startDone() override;
 
     // The VmRSS line of a /proc/<pid>/status text, in KiB; exposed for tests.
     static std::optional<qint64> parseStatus(const QByteArray &text);
