@@ -6,7 +6,7 @@
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "StWindowController.h"
 
 #include <QBuffer>
-#include <QCoroNetworkReply>
+#include "TdxAwait.h"
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,7 +145,7 @@ QCoro::Task<> StAcctModel::loadPhoto(QString url)
         co_return;
     QPointer<StAcctModel> self(this);
     std::unique_ptr<QNetworkReply> reply(Api::network().get(QNetworkRequest(where)));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await TdxAwait::finished(reply.get());
     if (!self || reply->error() != QNetworkReply::NoError)
         co_return;
     const QImage picture = QImage::fromData(reply->readAll());
@@ -231,7 +231,7 @@ QCoro::Task<> StAcctModel::upload(QString path)
                             jpeg + "\r\n--" + boundary + "--\r\n";
     QPointer<StAcctModel> self(this);
     std::unique_ptr<QNetworkReply> reply(Api::network().post(request, body));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await TdxAwait::finished(reply.get());
     if (!self)
         co_return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

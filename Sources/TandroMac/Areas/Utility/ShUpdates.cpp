@@ -11,7 +11,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <QCoroNetworkReply>
+#include "TdxAwait.h"
 
 #include <limits>
 #include <memory>
@@ -45,7 +45,7 @@ QCoro::Task<QString> ShUpdates::fetchFeed()
     request.setTransferTimeout(15000);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply> reply(net->get(request));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await TdxAwait::finished(reply.get());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return QString();

@@ -14,7 +14,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
-#include <QCoroTimer>
+#include "TdxAwait.h"
 
 #include <chrono>
 #include <cmath>
@@ -186,7 +186,7 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
     QPointer<PgWbStore> self(this);
     // The GET should see a save that is on its way.
     for (int i = 0; i < 50 && self && self->saving; ++i)
-        co_await QCoro::sleepFor(100ms);
+        co_await TdxAwait::after(100ms);
     if (!self || self->loadSeq != seq)
         co_return;
     const ApiReply env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/whiteboards/") + id);

@@ -13,7 +13,7 @@
 #include <QThread>
 #include <QUrl>
 
-#include <QCoroNetworkReply>
+#include "TdxAwait.h"
 
 #ifndef TANDRO_API_BASE_DEFAULT
 #define TANDRO_API_BASE_DEFAULT "https://api.tandro.app/v1"
@@ -135,7 +135,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     std::unique_ptr<QNetworkReply> reply(
         json ? network().sendCustomRequest(request, method.toUtf8(), payload)
              : network().sendCustomRequest(request, method.toUtf8()));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await TdxAwait::finished(reply.get());
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid()) {

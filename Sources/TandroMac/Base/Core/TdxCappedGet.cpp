@@ -1,6 +1,6 @@
 #include "TdxCappedGet.h"
 
-#include <QCoroNetworkReply>
+#include "TdxAwait.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -37,7 +37,7 @@ QCoro::Task<TdxCappedBody> tdxCappedGet(QNetworkAccessManager &network, QNetwork
             overCap();
     });
     if (!raw->isFinished())
-        co_await qCoro(raw).waitForFinished();
+        co_await TdxAwait::finished(raw);
     TdxCappedBody out;
     out.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge) {

@@ -10,8 +10,7 @@
 #include "RoomClient.h"
 #include "TdxLog.h"
 
-#include <QCoroTimer>
-#include <QTimer>
+#include "TdxAwait.h"
 
 #include <algorithm>
 
@@ -25,10 +24,7 @@ bool encrypted(const TrackPublication &p) { return p.encryptionType() != Encrypt
 
 QCoro::Task<void> nextTurn()
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(0);
-    co_await timer;
+    co_await TdxAwait::after(std::chrono::milliseconds(0));
 }
 
 } // namespace

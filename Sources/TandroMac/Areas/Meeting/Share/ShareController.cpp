@@ -25,7 +25,7 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-#include <QCoroTimer>
+#include "TdxAwait.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWindow>
@@ -326,7 +326,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
     if (error.isEmpty()) {
         int waits = 0;
         while (self && self->m_stream && !self->m_stream->hasFrame() && waits < 60) {
-            co_await QCoro::sleepFor(50ms);
+            co_await TdxAwait::after(50ms);
             ++waits;
         }
         if (!self)

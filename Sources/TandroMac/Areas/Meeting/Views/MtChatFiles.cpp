@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QQuickWindow>
-#include <QCoroNetworkReply>
+#include "TdxAwait.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -100,7 +100,7 @@ QCoro::Task<MtApiResult> MtChatFiles::post(QString meetingId, QString name, QByt
     if (!chatToken.isEmpty())
         request.setRawHeader("X-Chat-Token", chatToken.toUtf8());
     std::unique_ptr<QNetworkReply> reply(Api::network().post(request, bytes));
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await TdxAwait::finished(reply.get());
     MtApiResult r;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
