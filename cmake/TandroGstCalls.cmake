@@ -40,6 +40,20 @@ function(tandro_crypto_calls program)
     tandro_late_calls(${program} crypto ${dir}/crypto-calls.txt ${dir}/CryptoCalls.c TANDRO_CRYPTO_CALLS)
 endfunction()
 
+# Qt's libraries that only a meeting (web sockets), the recording page's spoken sample (text to
+# speech) or a saved sign-in (the keychain) use, each opened on its first call. Their signals are
+# connected by name in the app: a connection by address would need the library at start.
+# TANDRO_QT_LATE(<target>): the target, left out of a program with the TANDRO_QT_CALLS property
+# set, and linked as before into every other program.
+function(tandro_qt_late out target)
+    set(${out} "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TANDRO_QT_CALLS>>>:${target}>" PARENT_SCOPE)
+endfunction()
+
+function(tandro_qt_calls program)
+    set(dir ${PROJECT_SOURCE_DIR}/Sources/TandroMac/App/qt)
+    tandro_late_calls(${program} qt ${dir}/qt-calls.txt ${dir}/QtCalls.c TANDRO_QT_CALLS)
+endfunction()
+
 # The calls of <calls> (lines "<library> <name> [data|init]") as jumps through a table that the
 # first call fills from the opened libraries (<binder> defines tandro_<prefix>_bind).
 function(tandro_late_calls program prefix calls binder property)
@@ -100,7 +114,9 @@ function(tandro_late_calls program prefix calls binder property)
         string(APPEND stubs "    movdqu %xmm${i}, ${at}(%rsp)\n")
         string(APPEND restore "    movdqu ${at}(%rsp), %xmm${i}\n")
     endforeach()
-    string(APPEND stubs "    call tandro_${prefix}_bind\n${restore}    addq $136, %rsp\n"
+    # The binder is told which call came first (binders that open all their libraries at once
+    # leave it unread).
+    string(APPEND stubs "    movl %r11d, %edi\n    call tandro_${prefix}_bind\n${restore}    addq $136, %rsp\n"
         "    popq %r11\n    popq %rax\n    popq %r9\n    popq %r8\n    popq %rcx\n    popq %rdx\n    popq %rsi\n    popq %rdi\n"
         "    leaq tandro_${prefix}_slots(%rip), %r10\n    jmp *(%r10,%r11,8)\n${slots}")
     list(LENGTH libs libCount)

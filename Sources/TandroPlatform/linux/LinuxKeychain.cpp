@@ -1,4 +1,5 @@
 #include "LinuxKeychain.h"
+#include "KeychainJobEnd.h"
 
 #include <QCoroSignal>
 
@@ -45,8 +46,12 @@ Keychain::Status statusOf(QKeychain::Error error)
 
 QCoro::Task<Keychain::Answer> run(QKeychain::Job *job)
 {
+    // The job's end, connected by name: the keychain library is opened on its first call, and a
+    // connection by address would need it at start.
+    KeychainJobEnd end;
+    QObject::connect(job, SIGNAL(finished(QKeychain::Job*)), &end, SIGNAL(finished()));
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await qCoro(&end, &KeychainJobEnd::finished);
     Keychain::Answer answer;
     answer.status = statusOf(job->error());
     answer.code = static_cast<int>(job->error());

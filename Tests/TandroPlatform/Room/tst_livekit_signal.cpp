@@ -11,6 +11,7 @@
 #include <QSslServer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 using tandro::livekit::LkSignalClient;
@@ -38,6 +39,9 @@ class TstLiveKitSignal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The client connects to its socket's signals by name: a name the socket lacks is only a
+    // warning from Qt, and would leave the client deaf to that signal.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect"))); }
     void join_data();
     void join();
     void refused_data();

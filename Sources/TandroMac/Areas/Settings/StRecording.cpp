@@ -96,7 +96,9 @@ QTextToSpeech *StRecording::voice()
 {
     if (!m_voice) {
         m_voice = new QTextToSpeech(this);
-        connect(m_voice, &QTextToSpeech::stateChanged, this, &StRecording::voiceChanged);
+        // By name: the speech library is opened on its first call, and a connection by address
+        // would need it at start.
+        connect(m_voice, SIGNAL(stateChanged(QTextToSpeech::State)), this, SIGNAL(voiceChanged()));
     }
     return m_voice;
 }

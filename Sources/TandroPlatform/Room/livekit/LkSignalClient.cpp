@@ -103,27 +103,37 @@ void LkSignalClient::open(bool v1)
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // Signal messages stay small; a larger one is a fault on the other side.
     m_socket->setMaxAllowedIncomingMessageSize(1 << 20);
-    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &LkSignalClient::onBinary);
-    connect(m_socket, &QWebSocket::connected, this, [this] { m_firstMessage.start(kFirstMessageTimeoutMs); });
+    connect(m_socket, SIGNAL(binaryMessageReceived(QByteArray)), this, SLOT(onBinary(QByteArray)));
+    connect(m_socket, SIGNAL(connected()), this, SLOT(onSocketConnected()));
     // Qt's certificate checks stand: an untrusted server is refused, and the user is told why.
     m_certificateRefused.clear();
-    connect(m_socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-        if (!errors.isEmpty())
-            m_certificateRefused = errors.first().errorString();
-    });
-    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            &LkSignalClient::onSocketError);
-    connect(m_socket, &QWebSocket::disconnected, this, [this] {
-        if (m_joined) {
-            m_pingTimer.stop();
-            m_pongDeadline.stop();
-            m_joined = false;
-            Q_EMIT closed();
-        }
-    });
+    connect(m_socket, SIGNAL(sslErrors(QList<QSslError>)), this, SLOT(onSslErrors(QList<QSslError>)));
+    connect(m_socket, SIGNAL(error(QAbstractSocket::SocketError)), this, SLOT(onSocketError()));
+    connect(m_socket, SIGNAL(disconnected()), this, SLOT(onSocketDisconnected()));
     QNetworkRequest request(signalUrl(v1));
     request.setTransferTimeout(kUpgradeTimeoutMs);
     m_socket->open(request);
+}
+
+void LkSignalClient::onSocketConnected()
+{
+    m_firstMessage.start(kFirstMessageTimeoutMs);
+}
+
+void LkSignalClient::onSslErrors(const QList<QSslError> &errors)
+{
+    if (!errors.isEmpty())
+        m_certificateRefused = errors.first().errorString();
+}
+
+void LkSignalClient::onSocketDisconnected()
+{
+    if (m_joined) {
+        m_pingTimer.stop();
+        m_pongDeadline.stop();
+        m_joined = false;
+        Q_EMIT closed();
+    }
 }
 
 void LkSignalClient::onSocketError()

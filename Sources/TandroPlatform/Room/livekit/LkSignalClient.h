@@ -2,7 +2,9 @@
 // LiveKit signalling over a WebSocket: join by /rtc/v1 (falling back to /rtc when the server
 // has no v1), then ordered protobuf messages both ways, both kinds of ping, and leave.
 
+#include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -41,10 +43,17 @@ Q_SIGNALS:
     void failed(tandro::livekit::LkSignalClient::Error error, const QString &text);
     void closed();
 
+private Q_SLOTS:
+    // The socket's signals, connected by name: the web sockets library is opened on its first
+    // call, and a connection by address would need it at start.
+    void onBinary(const QByteArray &bytes);
+    void onSocketConnected();
+    void onSslErrors(const QList<QSslError> &errors);
+    void onSocketError();
+    void onSocketDisconnected();
+
 private:
     void open(bool v1);
-    void onBinary(const QByteArray &bytes);
-    void onSocketError();
     void startPings(int intervalS, int timeoutS);
     void sendPings();
     void fail(Error error, const QString &text);
