@@ -52,7 +52,6 @@ void FxFaceTracker::stop()
 
 FxFaceTracker::FxFaceTracker()
     : m_clock(steadyMs)
-    , m_thread([this] { loop(); })
 {
 }
 
@@ -98,6 +97,9 @@ std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int
         m_h = height;
         m_jobStamp = now;
         m_busy = m_job = true;
+        // The detector's thread starts with the first picture: the app starts with none.
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
         m_wake.notify_all();
     }
     if (!m_face.valid || now - m_lastFace > kFreshMs)

@@ -84,7 +84,6 @@ MtVideoFx &MtVideoFx::preview()
 
 MtVideoFx::MtVideoFx()
     : m_clock(steadyMs)
-    , m_segThread([this] { segLoop(); })
 {
 }
 
@@ -95,7 +94,8 @@ MtVideoFx::~MtVideoFx()
         m_segStop = true;
     }
     m_segWake.notify_all();
-    m_segThread.join();
+    if (m_segThread.joinable())
+        m_segThread.join();
 }
 
 void MtVideoFx::sync(bool allowBackground)
@@ -795,6 +795,9 @@ void MtVideoFx::requestMask(const uint8_t *bgra, int width, int height, int stri
     m_segH = height;
     m_segWant = want;
     m_segJob = true;
+    // The segmentation thread starts with the first picture: the app starts with none.
+    if (!m_segThread.joinable())
+        m_segThread = std::thread([this] { segLoop(); });
     m_segWake.notify_all();
 }
 
