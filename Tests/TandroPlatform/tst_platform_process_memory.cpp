@@ -93,7 +93,8 @@ private slots:
     }
 
     // The start's heap is taken at once and advised for large pages, and frees at its top keep
-    // it; once the start is done, a freed top goes back to the system as before.
+    // it; once the start is done, the advice is withdrawn and a freed top goes back to the system
+    // as before.
     void startHeap()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -114,6 +115,7 @@ private slots:
                  qPrintable(QStringLiteral("the heap's top fell by %1 KiB").arg(qint64(reserved - duringStart) / 1024)));
 
         memory.startDone();
+        QCOMPARE(largePageHeapKb(), 0);
         fillAndFreeTop();
         const auto afterStart = reinterpret_cast<uintptr_t>(sbrk(0));
         QVERIFY2(afterStart + (8 << 20) <= reserved,

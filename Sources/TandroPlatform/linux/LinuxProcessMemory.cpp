@@ -57,8 +57,8 @@ void LinuxProcessMemory::startInLargePages()
     const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t to = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
     // Where the system has no large pages, the advice changes nothing.
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE) == 0)
+        m_largePages = {from, to};
     std::free(block);
 }
 
@@ -66,6 +66,12 @@ void LinuxProcessMemory::startDone()
 {
     // From now on a free top larger than the trim threshold goes back to the system again.
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    // And the kernel no longer gathers the range's small pages into large ones, which would make
+    // resident what a meeting frees there.
+    if (m_largePages.second > m_largePages.first)
+        madvise(reinterpret_cast<void *>(m_largePages.first), m_largePages.second - m_largePages.first,
+                MADV_NOHUGEPAGE);
+    m_largePages = {};
 }
 
 std::optional<qint64> LinuxProcessMemory::parseStatus(const QByteArray &text)

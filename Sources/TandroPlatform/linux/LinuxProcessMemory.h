@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+#include <utility>
+
 class LinuxProcessMemory : public ProcessMemory
 {
 public:
@@ -17,4 +20,8 @@ public:
 
     // The VmRSS line of a /proc/<pid>/status text, in KiB; exposed for tests.
     static std::optional<qint64> parseStatus(const QByteArray &text);
+
+private:
+    // The heap's range advised for large pages during the start.
+    std::pair<uintptr_t, uintptr_t> m_largePages;
 };
