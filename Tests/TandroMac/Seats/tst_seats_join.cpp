@@ -55,6 +55,24 @@ private slots:
         SEAT_DO(student, waitHidden(QStringLiteral("signInEmail")));
     }
 
+    // From the signed-out rail to the recording settings: with no speech engine on this computer,
+    // the voice prompt says the sample cannot play (the speech library is opened for that answer).
+    void theVoicePromptSaysWhenNoVoiceIsInstalled()
+    {
+        Seat student(QStringLiteral("student"));
+        SEAT_DO(student, start(*m_world));
+        SEAT_DO(student, click(QStringLiteral("outSettings"), 30000));
+        SEAT_DO(student, click(QStringLiteral("nav:Recording"), 20000));
+        SEAT_DO(student, waitValue(
+                             QStringLiteral("voicePrompt"), QStringLiteral("help"),
+                             [](const QJsonValue &v) {
+                                 return v.toString().startsWith(QLatin1String("No voice is installed on this computer"));
+                             },
+                             20000));
+        SEAT_DO(student, click(QStringLiteral("voicePrompt"), 10000));
+        QVERIFY2(student.running(), qPrintable(student.logTail()));
+    }
+
     void theTeacherHearsOfAGuestKeptOutForEncryption()
     {
         Seat teacher(QStringLiteral("teacher"));
