@@ -13,13 +13,20 @@
 
 namespace {
 
-// The size of the main heap's mappings advised for large pages, in KiB.
-qint64 largePageHeapKb()
+// The main heap's mappings advised for large pages: their size and what of them is resident, in KiB.
+struct Advised
 {
+    qint64 sizeKb = 0;
+    qint64 residentKb = 0;
+};
+
+Advised largePageHeap()
+{
+    Advised out;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 total = 0, size = 0;
+        return out;
+    qint64 size = 0, resident = 0;
     bool heap = false;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         if (line.contains("[heap]")) {
@@ -28,11 +35,14 @@ qint64 largePageHeapKb()
             heap = false;
         } else if (heap && line.startsWith("Size:")) {
             size = line.mid(5).simplified().split(' ').value(0).toLongLong();
+        } else if (heap && line.startsWith("Rss:")) {
+            resident = line.mid(4).simplified().split(' ').value(0).toLongLong();
         } else if (heap && line.startsWith("VmFlags:") && line.split(' ').contains("hg")) {
-            total += size;
+            out.sizeKb += size;
+            out.residentKb += resident;
         }
     }
-    return total;
+    return out;
 }
 
 // Allocates 12 MiB from the main heap in blocks under glibc's mapping threshold, then frees it.
@@ -92,8 +102,8 @@ private slots:
         QCOMPARE(block.back(), 1);
     }
 
-    // The start's heap is taken at once and advised for large pages, and frees at its top keep
-    // it; once the start is done, the advice is withdrawn and a freed top goes back to the system
+    // The start's heap is taken at once and advised for large pages, the first of them made
+    // present ahead, and frees at its top keep it; once the start is done, the advice is withdrawn and a freed top goes back to the system
     // as before.
     void startHeap()
     {
@@ -106,8 +116,11 @@ private slots:
         memory.keepFreedSmall();
         memory.startInLargePages();
         const auto reserved = reinterpret_cast<uintptr_t>(sbrk(0));
-        const qint64 advisedKb = largePageHeapKb();
+        const qint64 advisedKb = largePageHeap().sizeKb;
         QVERIFY2(advisedKb >= 8 * 1024, qPrintable(QStringLiteral("%1 KiB advised").arg(advisedKb)));
+        // The first 4 MiB of it are made present on a thread of their own, untouched here.
+        QTRY_VERIFY2(largePageHeap().residentKb >= 4 * 1024,
+                     qPrintable(QStringLiteral("%1 KiB resident").arg(largePageHeap().residentKb)));
 
         fillAndFreeTop();
         const auto duringStart = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -115,7 +128,7 @@ private slots:
                  qPrintable(QStringLiteral("the heap's top fell by %1 KiB").arg(qint64(reserved - duringStart) / 1024)));
 
         memory.startDone();
-        QCOMPARE(largePageHeapKb(), 0);
+        QCOMPARE(largePageHeap().sizeKb, 0);
         fillAndFreeTop();
         const auto afterStart = reinterpret_cast<uintptr_t>(sbrk(0));
         QVERIFY2(afterStart + (8 << 20) <= reserved,

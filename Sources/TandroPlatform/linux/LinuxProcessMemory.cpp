@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
 std::optional<qint64> LinuxProcessMemory::residentKb() const
@@ -41,6 +42,9 @@ constexpr size_t kStartReserve = size_t(16) << 20;
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 // glibc's own top pad, which the start's reserve replaces for a while.
 constexpr int kDefaultTopPad = 128 * 1024;
+// The large pages the sign-in window's start fills in any case, made ready on a thread of their
+// own: a large page's first touch clears all of it, which cost the start's own thread about 1.5 ms.
+constexpr uintptr_t kStartFill = 2 * kLargePage;
 
 } // namespace
 
@@ -60,12 +64,25 @@ void LinuxProcessMemory::startInLargePages()
     if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE) == 0)
         m_largePages = {from, to};
     std::free(block);
+    if (m_largePages.second > m_largePages.first) {
+        // Only the kernel writes there: the pages are made present, their (zero) contents kept.
+        const uintptr_t end = std::min(to, from + kStartFill);
+        m_filler = std::thread([from, end] { madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE); });
+    }
+}
+
+LinuxProcessMemory::~LinuxProcessMemory()
+{
+    if (m_filler.joinable())
+        m_filler.join();
 }
 
 void LinuxProcessMemory::startDone()
 {
     // From now on a free top larger than the trim threshold goes back to the system again.
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (m_filler.joinable())
+        m_filler.join();
     // And the kernel no longer gathers the range's small pages into large ones, which would make
     // resident what a meeting frees there.
     if (m_largePages.second > m_largePages.first)

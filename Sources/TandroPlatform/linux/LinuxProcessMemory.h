@@ -7,11 +7,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 class LinuxProcessMemory : public ProcessMemory
 {
 public:
+    ~LinuxProcessMemory() override;
     std::optional<qint64> residentKb() const override;
     void giveBackFreed() override;
     void keepFreedSmall() override;
@@ -24,4 +26,6 @@ public:
 private:
     // The heap's range advised for large pages during the start.
     std::pair<uintptr_t, uintptr_t> m_largePages;
+    // Makes the first of them present while the start goes on.
+    std::thread m_filler;
 };
