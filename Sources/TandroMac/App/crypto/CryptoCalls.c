@@ -8,14 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#define TANDRO_HIDDEN __attribute__((visibility("hidden")))
+#include "../LateCalls.h"
 
-extern const char *const tandro_crypto_libs[];
-extern const unsigned tandro_crypto_lib_count;
-extern const char *const tandro_crypto_names[];
-extern const unsigned char tandro_crypto_lib_of[];
-extern const unsigned tandro_crypto_count;
-extern void *tandro_crypto_slots[];
+TANDRO_LATE_CALLS_TABLES(crypto);
 
 static void bindAll(void)
 {

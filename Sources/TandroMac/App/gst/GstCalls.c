@@ -7,15 +7,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#define TANDRO_HIDDEN __attribute__((visibility("hidden")))
+#include "../LateCalls.h"
 
-extern const char *const tandro_gst_libs[];
-extern const unsigned tandro_gst_lib_count;
-extern const char *const tandro_gst_names[];
-extern const unsigned char tandro_gst_lib_of[];
-extern const unsigned tandro_gst_count;
+TANDRO_LATE_CALLS_TABLES(gst);
 extern const int tandro_gst_init_slot;
-extern void *tandro_gst_slots[];
 void tandro_gst_copy_data(void);
 
 static void bindAll(void)

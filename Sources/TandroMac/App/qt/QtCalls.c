@@ -8,14 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#define TANDRO_HIDDEN __attribute__((visibility("hidden")))
+#include "../LateCalls.h"
 
-extern const char *const tandro_qt_libs[];
-extern const unsigned tandro_qt_lib_count;
-extern const char *const tandro_qt_names[];
-extern const unsigned char tandro_qt_lib_of[];
-extern const unsigned tandro_qt_count;
-extern void *tandro_qt_slots[];
+TANDRO_LATE_CALLS_TABLES(qt);
 
 static pthread_mutex_t bindLock = PTHREAD_MUTEX_INITIALIZER;
 
