@@ -141,11 +141,24 @@ void tandro_${prefix}_copy_data(void)
 {
 ${copies}}
 ")
+    file(WRITE ${out}/CallTables.h.in
+"// Generated: the tables of ${calls}, for ${binder}.
+#pragma once
+#define TANDRO_HIDDEN __attribute__((visibility(\"hidden\")))
+extern const char *const tandro_${prefix}_libs[];
+extern const unsigned tandro_${prefix}_lib_count;
+extern const char *const tandro_${prefix}_names[];
+extern const unsigned char tandro_${prefix}_lib_of[];
+extern const unsigned tandro_${prefix}_count;
+extern void *tandro_${prefix}_slots[];
+")
+    configure_file(${out}/CallTables.h.in ${out}/CallTables.h COPYONLY)
     configure_file(${out}/CallStubs.S.in ${out}/CallStubs.S COPYONLY)
     configure_file(${out}/CallTable.c.in ${out}/CallTable.c COPYONLY)
     target_sources(${program} PRIVATE ${binder} ${out}/CallStubs.S ${out}/CallTable.c)
     set_source_files_properties(${binder} ${out}/CallTable.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON
         SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${binder} TARGET_DIRECTORY ${program} PROPERTIES INCLUDE_DIRECTORIES ${out})
     set_target_properties(${program} PROPERTIES ${property} ON)
     target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()

@@ -7,9 +7,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "../LateCalls.h"
-
-TANDRO_LATE_CALLS_TABLES(gst);
+// The set's tables, declared by its generated header.
+#include "CallTables.h"
 extern const int tandro_gst_init_slot;
 void tandro_gst_copy_data(void);
 

@@ -8,9 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "../LateCalls.h"
-
-TANDRO_LATE_CALLS_TABLES(qt);
+// The set's tables, declared by its generated header.
+#include "CallTables.h"
 
 static pthread_mutex_t bindLock = PTHREAD_MUTEX_INITIALIZER;
 
