@@ -36,8 +36,7 @@ QCoro::Task<TdxCappedBody> tdxCappedGet(QNetworkAccessManager &network, QNetwork
         if (body->size() > cap)
             overCap();
     });
-    if (!raw->isFinished())
-        co_await TdxAwait::finished(raw);
+    co_await TdxAwait::finished(raw);
     TdxCappedBody out;
     out.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge) {
