@@ -376,7 +376,8 @@ void TstLiveKitClient::disconnectWhileConnecting()
 
 namespace {
 
-QByteArray daveUpdate(std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false)
+// A participant update about dave, with his cameras (sid, muted), or his leaving.
+::livekit::SignalResponse daveNews(std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false)
 {
     ::livekit::SignalResponse r;
     auto *info = r.mutable_update()->add_participants();
@@ -391,7 +392,12 @@ QByteArray daveUpdate(std::initializer_list<std::pair<const char *, bool>> track
         t->set_source(::livekit::CAMERA);
         t->set_muted(muted);
     }
-    return QByteArray::fromStdString(r.SerializeAsString());
+    return r;
+}
+
+QByteArray daveUpdate(std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false)
+{
+    return QByteArray::fromStdString(daveNews(tracks, gone).SerializeAsString());
 }
 
 } // namespace
@@ -469,27 +475,19 @@ void TstLiveKitClient::serverNews()
     QVERIFY(alice.join(h, "alice"));
     auto &session = alice.room->session();
     const std::string aliceSid = alice.room->localParticipant().sid().toStdString();
-    auto update = [](const char *sid, std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false) {
-        ::livekit::SignalResponse r;
-        auto *info = r.mutable_update()->add_participants();
-        info->set_sid(sid);
-        info->set_identity("dave");
-        info->set_name("Dave");
+    // Dave as an agent that joined at a known time, his cameras 640x360.
+    auto update = [](std::initializer_list<std::pair<const char *, bool>> tracks, bool gone = false) {
+        ::livekit::SignalResponse r = daveNews(tracks, gone);
+        auto *info = r.mutable_update()->mutable_participants(0);
         info->set_kind(::livekit::ParticipantInfo::AGENT);
         info->set_joined_at_ms(1'700'000'000'123);
-        info->set_state(gone ? ::livekit::ParticipantInfo::DISCONNECTED : ::livekit::ParticipantInfo::ACTIVE);
-        for (const auto &[trackSid, muted] : tracks) {
-            auto *t = info->add_tracks();
-            t->set_sid(trackSid);
-            t->set_type(::livekit::VIDEO);
-            t->set_source(::livekit::CAMERA);
-            t->set_width(640);
-            t->set_height(360);
-            t->set_muted(muted);
+        for (auto &t : *info->mutable_tracks()) {
+            t.set_width(640);
+            t.set_height(360);
         }
         return r;
     };
-    session.receive(update("PA_dave", {{"TR_cam", false}}));
+    session.receive(update({{"TR_cam", false}}));
     QCOMPARE(alice.log.except("quality:alice"), QStringList({"joined:dave", "published:dave:TR_cam"}));
     const auto dave = alice.room->remoteParticipants().front();
     QCOMPARE(dave->kind(), ParticipantKind::Agent);
@@ -501,8 +499,8 @@ void TstLiveKitClient::serverNews()
     QCOMPARE(cam->dimensions(), (VideoDimensions{640, 360}));
     alice.log.lines.clear();
 
-    session.receive(update("PA_dave", {{"TR_cam", true}, {"TR_screen", false}}));
-    session.receive(update("PA_dave", {{"TR_screen", false}}));
+    session.receive(update({{"TR_cam", true}, {"TR_screen", false}}));
+    session.receive(update({{"TR_screen", false}}));
     QCOMPARE(alice.log.except("quality:alice"),
              QStringList({"muted:dave:1", "published:dave:TR_screen", "unpublished:dave:TR_cam"}));
     alice.log.lines.clear();
@@ -546,7 +544,7 @@ void TstLiveKitClient::serverNews()
     alice.log.lines.clear();
 
     // A departing participant's tracks go first, and it leaves the speakers.
-    session.receive(update("PA_dave", {{"TR_screen", false}}, true));
+    session.receive(update({{"TR_screen", false}}, true));
     QCOMPARE(alice.log.except("quality:alice"), QStringList({"unpublished:dave:TR_screen", "speakers:", "left:dave"}));
     QVERIFY(alice.room->activeSpeakers().empty());
     QVERIFY(alice.room->remoteParticipants().empty());
