@@ -6,11 +6,10 @@
 #include "EchoLevels.h"
 #include "LocalAudioTrack.h"
 #include "MediaHooks.h"
-#include "PrivatePulse.h"
+#include "PulseRig.h"
 #include "RemoteAudioTrack.h"
 #include "TestEnv.h"
 #include "media/GstAudioSource.h"
-#include "media/GstMediaDevices.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -84,13 +83,10 @@ AudioCaptureOptions processing(bool echo, bool everything = false)
 
 } // namespace
 
-class TstAudioEcho : public QObject
+class TstAudioEcho : public QObject, private PulseRig
 {
     Q_OBJECT
 
-    std::unique_ptr<PrivatePulse> pulse;
-    std::unique_ptr<GstMediaDevices> devices;
-    std::unique_ptr<AudioDeviceManager> audio;
     GstElement *voice = nullptr;
 
     static EchoLevels measure(RecordedAudio &capture) { return settledLevels(capture, kFarHz, kLocalHz); }
@@ -108,8 +104,7 @@ private slots:
     {
         if (!PrivatePulse::installed())
             QSKIP("pulseaudio and pactl are not installed");
-        pulse = std::make_unique<PrivatePulse>();
-        QVERIFY(pulse->start());
+        QVERIFY(startPulse());
         const QString fixed = QStringLiteral(" rate=48000");
         for (const QString &sink : {QStringLiteral("speakers"), QStringLiteral("desk"), QStringLiteral("room")})
             QVERIFY(pulse->load(QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + sink + fixed) >= 0);
@@ -124,16 +119,12 @@ private slots:
                             QStringLiteral("master=room.monitor source_name=mic")) >= 0);
         QVERIFY(pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
         QVERIFY(pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).first);
-        devices = std::make_unique<GstMediaDevices>(GstMediaDevices::Mode::System);
-        audio = std::make_unique<AudioDeviceManager>(*devices);
-        QVERIFY(TestEnv::waitFor(
-            [this] {
-                return devices->defaultAudioInputId() == QLatin1String("mic") &&
-                       devices->defaultAudioOutputId() == QLatin1String("speakers") &&
-                       std::ranges::any_of(devices->audioOutputs(),
-                                           [](const AudioDevice &d) { return d.deviceId == QLatin1String("desk"); });
-            },
-            10000));
+        QVERIFY(watchDevices([this] {
+            return devices->defaultAudioInputId() == QLatin1String("mic") &&
+                   devices->defaultAudioOutputId() == QLatin1String("speakers") &&
+                   std::ranges::any_of(devices->audioOutputs(),
+                                       [](const AudioDevice &d) { return d.deviceId == QLatin1String("desk"); });
+        }));
         // The local voice, sounding in the room.
         voice = gst_parse_launch("audiotestsrc is-live=true freq=1100 volume=0.1 ! audioconvert ! "
                                  "pulsesink device=room",
@@ -149,10 +140,7 @@ private slots:
             gst_object_unref(voice);
             voice = nullptr;
         }
-        audio.reset();
-        devices.reset();
-        pulse.reset();
-        qunsetenv("PULSE_SERVER");
+        stopPulse();
     }
 
     void echoIsCancelled_data()

@@ -5,10 +5,9 @@
 #include "AudioDeviceManager.h"
 #include "LocalAudioTrack.h"
 #include "MediaHooks.h"
-#include "PrivatePulse.h"
+#include "PulseRig.h"
 #include "RemoteAudioTrack.h"
 #include "TestEnv.h"
-#include "media/GstMediaDevices.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -43,13 +42,10 @@ public:
 
 } // namespace
 
-class TstAudioFollow : public QObject
+class TstAudioFollow : public QObject, private PulseRig
 {
     Q_OBJECT
 
-    std::unique_ptr<PrivatePulse> pulse;
-    std::unique_ptr<GstMediaDevices> devices;
-    std::unique_ptr<AudioDeviceManager> audio;
     QHash<QString, int> modules;
 
     bool action(const QString &what)
@@ -68,33 +64,25 @@ private slots:
     {
         if (!PrivatePulse::installed())
             QSKIP("pulseaudio and pactl are not installed");
-        pulse = std::make_unique<PrivatePulse>();
-        QVERIFY(pulse->start());
+        QVERIFY(startPulse());
         for (const QString &sink : {QStringLiteral("spkA"), QStringLiteral("spkB")})
             QVERIFY((modules[sink] = pulse->nullSink(sink)) >= 0);
         for (const QString &source : {QStringLiteral("micA"), QStringLiteral("micB")})
             QVERIFY((modules[source] = pulse->nullSource(source)) >= 0);
         QVERIFY(pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("spkA")}).first);
         QVERIFY(pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("micA")}).first);
-        devices = std::make_unique<GstMediaDevices>(GstMediaDevices::Mode::System);
-        audio = std::make_unique<AudioDeviceManager>(*devices);
-        QVERIFY(TestEnv::waitFor(
-            [this] {
-                return listed(devices->audioInputs(), QStringLiteral("micB")) &&
-                       listed(devices->audioOutputs(), QStringLiteral("spkB")) &&
-                       devices->defaultAudioInputId() == QLatin1String("micA") &&
-                       devices->defaultAudioOutputId() == QLatin1String("spkA");
-            },
-            10000));
+        QVERIFY(watchDevices([this] {
+            return listed(devices->audioInputs(), QStringLiteral("micB")) &&
+                   listed(devices->audioOutputs(), QStringLiteral("spkB")) &&
+                   devices->defaultAudioInputId() == QLatin1String("micA") &&
+                   devices->defaultAudioOutputId() == QLatin1String("spkA");
+        }));
     }
 
     void cleanup()
     {
-        audio.reset();
-        devices.reset();
-        pulse.reset();
+        stopPulse();
         modules.clear();
-        qunsetenv("PULSE_SERVER");
     }
 
     void microphoneFollows_data()
