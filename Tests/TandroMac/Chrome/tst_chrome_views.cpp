@@ -158,6 +158,19 @@ class TestChromeViews : public QObject
 
     void grab(const QString &name) { QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), name)); }
 
+    // The profile popover opened from the avatar, then the submenu its row `row` opens: that
+    // submenu, or null when either did not open.
+    QObject *openFromProfile(QQuickItem *root, const QString &row, const QString &sub)
+    {
+        QObject *profile = named(root, QStringLiteral("profileMenu"));
+        click(named(root, QStringLiteral("avatar")));
+        if (!TestEnv::waitFor([&] { return isOpen(profile); }))
+            return nullptr;
+        QMetaObject::invokeMethod(named(root, row), "activated");
+        QObject *menu = named(root, sub);
+        return TestEnv::waitFor([&] { return isOpen(menu); }) ? menu : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -319,11 +332,8 @@ private slots:
         QVERIFY(root);
         ShHomeModel::shared().setPresence(0, 0);
         QObject *profile = named(root, QStringLiteral("profileMenu"));
-        click(named(root, QStringLiteral("avatar")));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
-        QMetaObject::invokeMethod(named(root, QStringLiteral("presenceRow")), "activated");
-        QObject *presence = named(root, QStringLiteral("presenceMenu"));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(presence); }));
+        QObject *presence = openFromProfile(root, QStringLiteral("presenceRow"), QStringLiteral("presenceMenu"));
+        QVERIFY(presence);
         QCOMPARE(focusedText(), QStringLiteral("Available"));
         key(Qt::Key_Down);
         key(Qt::Key_Down);
@@ -399,11 +409,8 @@ private slots:
         QQuickItem *root = show(true);
         QVERIFY(root);
         QObject *profile = named(root, QStringLiteral("profileMenu"));
-        click(named(root, QStringLiteral("avatar")));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
-        QMetaObject::invokeMethod(named(root, QStringLiteral("switchRow")), "activated");
-        QObject *sw = named(root, QStringLiteral("switchSub"));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(sw); }));
+        QObject *sw = openFromProfile(root, QStringLiteral("switchRow"), QStringLiteral("switchSub"));
+        QVERIFY(sw);
         QTest::qWait(200); // the saved list's read from the keychain settles (none here)
         auto rows = [](int n) {
             QList<QVariantMap> out;
@@ -424,11 +431,7 @@ private slots:
                      QStringLiteral("That account is no longer saved on this computer - use Add account."));
 
         // Sign out: the card under the avatar, 0.15 s after the popover went.
-        click(named(root, QStringLiteral("avatar")));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
-        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
-        QObject *so = named(root, QStringLiteral("signOutSub"));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QVERIFY(openFromProfile(root, QStringLiteral("signOutRow"), QStringLiteral("signOutSub")));
         QTest::qWait(200);
         ShAuthModel::shared().accountsModel()->setRows(rows(3));
         QObject *all = named(root, QStringLiteral("signOutAll"));
@@ -443,10 +446,7 @@ private slots:
         QVERIFY(AppState::shared().user().has_value());
 
         // Sign out of all three: the alert counts them; Cancel keeps everyone signed in.
-        click(named(root, QStringLiteral("avatar")));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
-        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QVERIFY(openFromProfile(root, QStringLiteral("signOutRow"), QStringLiteral("signOutSub")));
         QTest::qWait(200);
         ShAuthModel::shared().accountsModel()->setRows(rows(3));
         QTRY_VERIFY(all->property("visible").toBool());
@@ -463,10 +463,7 @@ private slots:
         QVERIFY(AppState::shared().user().has_value());
 
         // Again, and confirm: every account out and the device signed out.
-        click(named(root, QStringLiteral("avatar")));
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(profile); }));
-        QMetaObject::invokeMethod(named(root, QStringLiteral("signOutRow")), "activated");
-        QVERIFY(TestEnv::waitFor([&] { return isOpen(so); }));
+        QVERIFY(openFromProfile(root, QStringLiteral("signOutRow"), QStringLiteral("signOutSub")));
         QTest::qWait(200);
         ShAuthModel::shared().accountsModel()->setRows(rows(3));
         QTRY_VERIFY(all->property("visible").toBool());
