@@ -3,7 +3,7 @@
 
 #include "Api.h"
 #include "AppState.h"
-#include "DemoStart.h"
+#include "DemoApi.h"
 #include "OpenRooms.h"
 #include "TandroService.h"
 
@@ -20,12 +20,10 @@ public:
     bool start()
     {
         QString error;
-        if (!startDemo(m_service, &error, openRooms)) {
+        if (!startDemoApi(m_service, &error, openRooms)) {
             qWarning() << "service:" << error;
             return false;
         }
-        m_service.keepRequestLog();
-        Api::setBase(m_service.baseUrl());
         return true;
     }
 

@@ -1,7 +1,7 @@
 #include "Api.h"
 #include "AppState.h"
 #include "AuthTestSupport.h"
-#include "DemoStart.h"
+#include "DemoApi.h"
 #include "ShAccounts.h"
 #include "ShTokenStore.h"
 #include "TandroService.h"
@@ -66,9 +66,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
-        m_service.keepRequestLog();
-        Api::setBase(m_service.baseUrl());
+        QVERIFY2(startDemoApi(m_service, &error), qPrintable(error));
         m_keychain = TestEnv::installFake<FakeKeychain>();
     }
 

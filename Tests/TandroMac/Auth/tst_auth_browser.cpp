@@ -1,7 +1,7 @@
 #include "Api.h"
 #include "AuthTestSupport.h"
 #include "BrowserDouble.h"
-#include "DemoStart.h"
+#include "DemoApi.h"
 #include "ShSocial.h"
 #include "ShSocialFlow.h"
 #include "ShTokenStore.h"
@@ -61,9 +61,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
-        m_service.keepRequestLog();
-        Api::setBase(m_service.baseUrl());
+        QVERIFY2(startDemoApi(m_service, &error), qPrintable(error));
         m_keychain = TestEnv::installFake<FakeKeychain>();
         m_workspace = TestEnv::installFake<FakeWorkspace>();
     }

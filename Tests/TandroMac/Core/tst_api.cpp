@@ -1,6 +1,6 @@
 #include "Api.h"
 #include "AppState.h"
-#include "DemoStart.h"
+#include "DemoApi.h"
 #include "ShApi.h"
 #include "TandroService.h"
 #include "TestEnv.h"
@@ -39,9 +39,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startDemo(m_service, &error), qPrintable(error));
-        m_service.keepRequestLog();
-        Api::setBase(m_service.baseUrl());
+        QVERIFY2(startDemoApi(m_service, &error), qPrintable(error));
         connect(&Api::notices(), &ApiNotices::unauthorized, this,
                 [this](const QString &token) { m_refused.append(token); });
         m_token = login();
