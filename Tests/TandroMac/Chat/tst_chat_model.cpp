@@ -51,6 +51,26 @@ class TestChatModel : public QObject
             .value_or(QVariant())
             .toString();
     }
+    // Loads the context and opens the channel of that name; the channel's id.
+    QString openChannel(PgChatModel &m, const QString &name)
+    {
+        QCoro::waitFor(m.loadContext());
+        const QString id = channel(name);
+        m.open(1, id, false);
+        return id;
+    }
+    // As openChannel, on a shown page whose list came first; empty when the list or the
+    // conversation's rows did not come.
+    QString showChannel(PgChatModel &m, const QString &name)
+    {
+        QCoro::waitFor(m.loadContext());
+        const QString id = channel(name);
+        m.onShow();
+        if (!TestEnv::waitFor([&] { return !m.listBusy() && m.contextOk(); }))
+            return {};
+        m.open(1, id, false);
+        return TestEnv::waitFor([&] { return m.rows()->rowCount() > 0; }) ? id : QString();
+    }
 
 private slots:
     void init() { notifier = TestEnv::installFake<FakeSystemNotifier>(); }
@@ -495,9 +515,7 @@ private slots:
         QVERIFY(world());
         signInOwner();
         PgChatModel m(nullptr);
-        QCoro::waitFor(m.loadContext());
-        const QString general = channel(QStringLiteral("General"));
-        m.open(1, general, false);
+        const QString general = openChannel(m, QStringLiteral("General"));
         QTRY_COMPARE(m.rows()->rowCount(), 2); // the day and the owner's welcome
         QSignalSpy resets(m.rows(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(m.rows(), &QAbstractItemModel::rowsInserted);
@@ -525,9 +543,7 @@ private slots:
         QVERIFY(world());
         signInTeacher();
         PgChatModel m(nullptr);
-        QCoro::waitFor(m.loadContext());
-        const QString ch = channel(QStringLiteral("Timetable"));
-        m.open(1, ch, false);
+        const QString ch = openChannel(m, QStringLiteral("Timetable"));
         QTRY_VERIFY(m.rows()->rowCount() > 0);
         const QString path =
             QStringLiteral("/v1/orgs/org-northfield/chat/channels/") + ch + QStringLiteral("/messages");
@@ -776,12 +792,8 @@ private slots:
         env.sharing = [&] { return sharing; };
         env.sound = [&] { ++heard; };
         PgChatToasts toasts(m, env);
-        QCoro::waitFor(m.loadContext());
-        const QString ch = channel(QStringLiteral("General"));
-        m.onShow();
-        QTRY_VERIFY(!m.listBusy() && m.contextOk());
-        m.open(1, ch, false);
-        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        const QString ch = showChannel(m, QStringLiteral("General"));
+        QVERIFY(!ch.isEmpty());
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
         QCoro::waitFor(m.loadConversation(false));
         SettingsStore::shared().remove(QStringLiteral("notifications.silenceSharing"));
@@ -796,12 +808,8 @@ private slots:
         signInOwner();
         PgChatModel m(nullptr);
         PgChatToasts toasts(m, PgChatToasts::Env{});
-        QCoro::waitFor(m.loadContext());
-        const QString ch = channel(QStringLiteral("General"));
-        m.onShow();
-        QTRY_VERIFY(!m.listBusy() && m.contextOk());
-        m.open(1, ch, false);
-        QTRY_VERIFY(m.rows()->rowCount() > 0);
+        const QString ch = showChannel(m, QStringLiteral("General"));
+        QVERIFY(!ch.isEmpty());
         QVERIFY(said->said.isEmpty()); // what was there when it opened is not news
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
         QCoro::waitFor(m.loadConversation(false));
