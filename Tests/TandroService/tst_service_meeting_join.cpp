@@ -9,6 +9,7 @@
 #include "ServiceWebSettings.h"
 #include "TandroService.h"
 #include "TestEnv.h"
+#include "ThrottleSteps.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,22 +156,10 @@ private slots:
     void passcodeGuessesAreThrottled()
     {
         QFETCH(QStringList, steps);
-        for (const QString &step : steps) {
-            if (step.startsWith(u'+')) {
-                m_now = m_now.addSecs(step.mid(1).toInt());
-                continue;
-            }
-            const QStringList parts = step.split(u' ');
-            const QHostAddress from =
-                parts.size() > 2 ? QHostAddress(QStringLiteral("127.0.0.") + parts[2].mid(1)) : QHostAddress();
-            const RawHttp::Answer a = join(kWithPasscode, {{QStringLiteral("passcode"), parts[0]}}, {}, from);
-            QVERIFY2(a.status == parts[1].toInt(), qPrintable(step + " got " + QString::number(a.status)));
-            if (a.status == 429) {
-                QVERIFY(a.header("Retry-After").toInt() > 0);
-                QVERIFY(a.message().startsWith(QLatin1String("Too many wrong passcodes.")));
-                QVERIFY(!a.json().contains(QStringLiteral("token")));
-            }
-        }
+        runThrottleSteps(steps, m_now, {QLatin1String("Too many wrong passcodes."), QStringLiteral("token")},
+                         [this](const QStringList &words, const QHostAddress &from) {
+                             return join(kWithPasscode, {{QStringLiteral("passcode"), words[0]}}, {}, from);
+                         });
     }
 
     // Guessers spread over many addresses: the guesses checked stay within the meeting's two

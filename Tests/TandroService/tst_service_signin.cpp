@@ -3,6 +3,7 @@
 #include "ServicePasswords.h"
 #include "TandroService.h"
 #include "TestEnv.h"
+#include "ThrottleSteps.h"
 
 #include <QJsonDocument>
 #include <QMap>
@@ -84,32 +85,12 @@ private slots:
     void throttle()
     {
         QFETCH(QStringList, steps);
-        for (const QString &step : steps) {
-            if (step.startsWith(u'+')) {
-                m_now = m_now.addSecs(step.mid(1).toInt());
-                continue;
-            }
-            const QStringList parts = step.split(u' ');
-            int times = 1;
-            QHostAddress from;
-            for (const QString &extra : parts.mid(3)) {
-                if (extra.startsWith(u'*'))
-                    times = extra.mid(1).toInt();
-                else if (extra.startsWith(u'@'))
-                    from = QHostAddress(QStringLiteral("127.0.0.") + extra.mid(1));
-            }
-            for (int i = 0; i < times; ++i) {
-                const RawHttp::Answer a = RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
-                                                        QJsonObject{{"email", parts[0]}, {"password", parts[1]}}, {},
-                                                        from);
-                QVERIFY2(a.status == parts[2].toInt(), qPrintable(step + " got " + QString::number(a.status)));
-                if (a.status == 429) {
-                    QVERIFY(a.header("Retry-After").toInt() > 0);
-                    QVERIFY(a.message().startsWith(QLatin1String("Too many failed sign-in attempts.")));
-                    QVERIFY(!a.json().contains(QStringLiteral("accessToken")));
-                }
-            }
-        }
+        const ThrottleRefusal refusal{QLatin1String("Too many failed sign-in attempts."),
+                                      QStringLiteral("accessToken")};
+        runThrottleSteps(steps, m_now, refusal, [this](const QStringList &words, const QHostAddress &from) {
+            return RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
+                                 QJsonObject{{"email", words[0]}, {"password", words[1]}}, {}, from);
+        });
     }
 
     // Guessers spread over many addresses: the passwords checked stay within the account's two
