@@ -92,12 +92,17 @@ class TestServiceTeamChat : public QObject
             .value_or(QVariant())
             .toString();
     }
+    // The meeting chats `who` is listed, archived ones too.
+    QJsonArray meetingChats(const QString &who)
+    {
+        return call(who, "GET", kOrg + "/meeting-chats?status=all&limit=50")
+            .json()
+            .value(QStringLiteral("items"))
+            .toArray();
+    }
     QJsonObject meetingChat(const QString &who)
     {
-        for (const QJsonValue &v : call(who, "GET", kOrg + "/meeting-chats?status=all&limit=50")
-                                       .json()
-                                       .value(QStringLiteral("items"))
-                                       .toArray())
+        for (const QJsonValue &v : meetingChats(who))
             if (v.toObject().value(QStringLiteral("meetingId")).toString() == QLatin1String(kMeeting))
                 return v.toObject();
         return {};
@@ -371,10 +376,7 @@ private slots:
 
     void meetingChatsCarryTheirMeeting()
     {
-        const QJsonArray items = call(QStringLiteral("owner"), "GET", kOrg + "/meeting-chats?status=all&limit=50")
-                                     .json()
-                                     .value(QStringLiteral("items"))
-                                     .toArray();
+        const QJsonArray items = meetingChats(QStringLiteral("owner"));
         QVERIFY(!items.isEmpty());
         const QJsonObject chat = items.first().toObject();
         const QByteArray path = kOrg + "/meeting-chats/" + chat.value(QStringLiteral("id")).toString().toUtf8();
@@ -402,10 +404,7 @@ private slots:
     {
         QFETCH(QString, state);
         QFETCH(bool, live);
-        const QJsonArray items = call(QStringLiteral("owner"), "GET", kOrg + "/meeting-chats?status=all&limit=50")
-                                     .json()
-                                     .value(QStringLiteral("items"))
-                                     .toArray();
+        const QJsonArray items = meetingChats(QStringLiteral("owner"));
         QVERIFY(!items.isEmpty());
         const QJsonObject chat = items.first().toObject();
         const QString meetingId = chat.value(QStringLiteral("meetingId")).toString();
@@ -417,10 +416,7 @@ private slots:
                                  {meetingId}));
         const QByteArray path = kOrg + "/meeting-chats/" + chat.value(QStringLiteral("id")).toString().toUtf8();
         QCOMPARE(call(QStringLiteral("owner"), "GET", path).json().value(QStringLiteral("live")).toBool(), live);
-        const QJsonArray again = call(QStringLiteral("owner"), "GET", kOrg + "/meeting-chats?status=all&limit=50")
-                                     .json()
-                                     .value(QStringLiteral("items"))
-                                     .toArray();
+        const QJsonArray again = meetingChats(QStringLiteral("owner"));
         for (const QJsonValue &v : again)
             if (v.toObject().value(QStringLiteral("id")) == chat.value(QStringLiteral("id")))
                 QCOMPARE(v.toObject().value(QStringLiteral("live")).toBool(), live);
