@@ -4,12 +4,11 @@
 // the meeting runs, each as two bytes of length and the message. The client's own tracks are
 // TR_mic and TR_cam, as the target's server names them.
 // usage: node make-seeds.js <node_modules with @livekit/protocol> <seeds folder>
-const fs = require('fs');
 const path = require('path');
 const lk = require(path.join(process.argv[2], '@livekit/protocol'));
+const { writeSignalSeeds } = require('../support/signal-seeds');
 
 const out = process.argv[3];
-fs.mkdirSync(out, { recursive: true });
 
 const P = lk.ParticipantInfo_State;
 const track = (sid, type, source, extra = {}) => new lk.TrackInfo({ sid, type, source, name: sid, width: 640, height: 360, ...extra });
@@ -70,12 +69,4 @@ const seeds = {
         update(bob)],
 };
 
-for (const [name, messages] of Object.entries(seeds)) {
-    const parts = messages.map((message) => {
-        const bytes = Buffer.from(new lk.SignalResponse({ message }).toBinary());
-        const length = Buffer.alloc(2);
-        length.writeUInt16BE(bytes.length);
-        return Buffer.concat([length, bytes]);
-    });
-    fs.writeFileSync(path.join(out, name), Buffer.concat(parts));
-}
+writeSignalSeeds(lk, out, seeds);

@@ -2,12 +2,11 @@
 // Writes this target's seeds with the room server's own encoder: each seed is what a server
 // might say to one client, a join answer first, as two bytes of length and the message.
 // usage: node make-seeds.js <room's node_modules> <seeds folder>
-const fs = require('fs');
 const path = require('path');
 const lk = require(path.join(process.argv[2], '@livekit/protocol'));
+const { writeSignalSeeds } = require('../support/signal-seeds');
 
 const out = process.argv[3];
-fs.mkdirSync(out, { recursive: true });
 
 const sdp = (mids) => ['v=0', 'o=- 2 0 IN IP4 127.0.0.1', 's=-', 't=0 0', `a=group:BUNDLE ${mids.join(' ')}`,
     ...mids.flatMap((m, i) => [i ? 'm=video 9 UDP/TLS/RTP/SAVPF 96' : 'm=audio 9 UDP/TLS/RTP/SAVPF 111', `a=mid:${m}`,
@@ -57,12 +56,4 @@ const seeds = {
         { case: 'update', value: new lk.ParticipantUpdate({ participants: [bob] }) }],
 };
 
-for (const [name, messages] of Object.entries(seeds)) {
-    const parts = messages.map((message) => {
-        const bytes = Buffer.from(new lk.SignalResponse({ message }).toBinary());
-        const length = Buffer.alloc(2);
-        length.writeUInt16BE(bytes.length);
-        return Buffer.concat([length, bytes]);
-    });
-    fs.writeFileSync(path.join(out, name), Buffer.concat(parts));
-}
+writeSignalSeeds(lk, out, seeds);
