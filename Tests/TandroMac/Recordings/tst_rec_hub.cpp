@@ -40,6 +40,15 @@ class TestRecHub : public QObject
 
     static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
 
+    // A hub as `user` opens the page: signed in, its list loaded.
+    std::unique_ptr<PgRecHub> loadedHub(const QString &user)
+    {
+        m_world.signIn(user);
+        auto hub = makeHub();
+        load(*hub);
+        return hub;
+    }
+
     static bool settle(PgRecHub &hub)
     {
         return TestEnv::waitFor([&] { return hub.busy() == 0; });
@@ -73,9 +82,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(bool, admin);
         QFETCH(QStringList, rows);
-        m_world.signIn(user);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(user);
         QVERIFY(hub->loaded());
         QCOMPARE(hub->error(), QString());
         QCOMPARE(hub->admin(), admin);
@@ -86,9 +93,7 @@ private slots:
     // The next account to sign in gets its own academy and role, not the last one's.
     void anotherAccountSignsIn()
     {
-        m_world.signIn(RecWorld::kOwner);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kOwner);
         QVERIFY(hub->admin());
         m_world.signIn(RecWorld::kTeacher);
         load(*hub);
@@ -127,9 +132,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, creator);
         QFETCH(QStringList, shown);
-        m_world.signIn(RecWorld::kOwner);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kOwner);
         hub->setStarred(QStringLiteral("rec-physics-0412"), true);
         hub->setChip(chip);
         hub->setQuery(query);
@@ -141,9 +144,7 @@ private slots:
     // The last opened comes first; the oldest first when the order is turned.
     void lastViewedOrder()
     {
-        m_world.signIn(RecWorld::kOwner);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kOwner);
         hub->noteViewed(QStringLiteral("rec-openday-0409"));
         QCOMPARE(hub->visibleRows().first().id, QStringLiteral("rec-openday-0409"));
         hub->setSortAsc(true);
@@ -154,9 +155,7 @@ private slots:
     // A failed load shows the service's sentence and keeps the rows shown before.
     void failedLoad()
     {
-        m_world.signIn(RecWorld::kTeacher);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kTeacher);
         QVERIFY(TestEnv::waitFor([&] { return !hub->probing(); })); // the probe asks the list too
         m_world.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/recordings/mine"),
                                       {500, R"({"message":"Recordings are resting."})", 0, 1});
@@ -233,9 +232,7 @@ private slots:
         QFETCH(int, players);
         QFETCH(int, urls);
         QFETCH(bool, inPage);
-        m_world.signIn(RecWorld::kOwner);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kOwner);
         SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
         hub->activate(QStringLiteral("rec-openday-0409"));
         QCOMPARE(m_opened.size(), players);
@@ -290,9 +287,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(int, players);
         QFETCH(QString, url);
-        m_world.signIn(RecWorld::kOwner);
-        auto hub = makeHub();
-        load(*hub);
+        auto hub = loadedHub(RecWorld::kOwner);
         SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
         if (env == "-")
             qunsetenv("TANDRO_REC_PLAYER");
@@ -323,9 +318,7 @@ void TestRecHub::transcripts()
 {
     QFETCH(QString, user);
     QFETCH(QStringList, withTranscript);
-    m_world.signIn(user);
-    auto hub = makeHub();
-    load(*hub);
+    auto hub = loadedHub(user);
     QVERIFY(TestEnv::waitFor([&] { return !hub->probing() && hub->transcriptsKnown(); }));
     QStringList found;
     for (const PgRecRow &r : hub->rows()) {
@@ -351,9 +344,7 @@ void TestRecHub::transcripts()
 // A recording that loses its transcript, or a failed fetch, shows as such; the tab falls back.
 void TestRecHub::transcriptStates()
 {
-    m_world.signIn(RecWorld::kOwner);
-    auto hub = makeHub();
-    load(*hub);
+    auto hub = loadedHub(RecWorld::kOwner);
     QVERIFY(TestEnv::waitFor([&] { return !hub->probing() && hub->transcriptsKnown(); }));
     PgRecRow none = hub->rows().first();
     QVERIFY(!hub->hasTranscript(none));
@@ -382,9 +373,7 @@ void TestRecHub::transcriptStates()
 void TestRecHub::tableGroups()
 {
     SettingsStore::shared().set(QStringLiteral("recordings.viewed"), std::nullopt);
-    m_world.signIn(RecWorld::kOwner);
-    auto hub = makeHub();
-    load(*hub);
+    auto hub = loadedHub(RecWorld::kOwner);
     hub->noteViewed(QStringLiteral("rec-openday-0409"));
     const QDateTime later = QDateTime::currentDateTimeUtc().addDays(30);
     auto items = hub->tableItems(later);
