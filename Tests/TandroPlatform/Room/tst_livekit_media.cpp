@@ -68,6 +68,13 @@ struct Received : VideoRenderer, AudioRenderer
 
 using Subscriber = SubscribeInto<Received>;
 
+// Alice first, then bob.
+RoomResult<void> joinBoth(RoomHarness &h, RoomMember &alice, RoomMember &bob, bool single = true)
+{
+    auto joined = alice.join(h, QStringLiteral("alice"), single);
+    return joined ? bob.join(h, QStringLiteral("bob"), single) : joined;
+}
+
 // Alice and bob in one room, what bob receives drawn into `got`. The renderer comes before the
 // rooms, so it outlives their media threads that draw into it.
 struct Meeting
@@ -85,12 +92,7 @@ struct Meeting
     ~Meeting() { bob.room->removeDelegate(&hook); }
     Meeting(const Meeting &) = delete;
     Meeting &operator=(const Meeting &) = delete;
-    // Alice first, then bob.
-    RoomResult<void> join(bool single = true)
-    {
-        auto joined = alice.join(h, QStringLiteral("alice"), single);
-        return joined ? bob.join(h, QStringLiteral("bob"), single) : joined;
-    }
+    RoomResult<void> join(bool single = true) { return joinBoth(h, alice, bob, single); }
 };
 
 // Counts over a quiet interval: what arrives in `ms` after things settled.
@@ -262,6 +264,14 @@ int tracksOfTheOther(const RoomMember &member)
     return others.empty() ? -1 : int(others.front()->trackPublications().size());
 }
 
+// The other participant's track as `member` sees it while it is that one's only track; null otherwise.
+std::shared_ptr<TrackPublication> onlyTrackOfTheOther(const RoomMember &member)
+{
+    if (tracksOfTheOther(member) != 1)
+        return nullptr;
+    return member.room->remoteParticipants().front()->trackPublications().front();
+}
+
 // While it lives, a publish waits 3 s for first media: the same timeout fires, only sooner.
 struct ShortFirstMediaWait
 {
@@ -269,6 +279,31 @@ struct ShortFirstMediaWait
     ~ShortFirstMediaWait() { qunsetenv("TANDRO_FIRST_MEDIA_WAIT_MS"); }
     ShortFirstMediaWait(const ShortFirstMediaWait &) = delete;
     ShortFirstMediaWait &operator=(const ShortFirstMediaWait &) = delete;
+};
+
+// Alice and bob in one room, and alice's camera that never yields a frame, ready to publish; its
+// publish waits a short while for first media. The hook outlives the track, whose capture calls it.
+struct SilentPublish
+{
+    DropAll dropAll;
+    const ShortFirstMediaWait shortWait;
+    RoomHarness h;
+    RoomMember alice, bob;
+    std::shared_ptr<LocalVideoTrack> track;
+
+    explicit SilentPublish(const QStringList &serverArgs)
+        : h(serverArgs)
+    {
+    }
+    // Both joined and the camera started; false when one of them failed.
+    bool start(bool single = true)
+    {
+        if (!joinBoth(h, alice, bob, single))
+            return false;
+        track = silentCamera(dropAll);
+        return track != nullptr;
+    }
+    auto publish() { return alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}); }
 };
 
 // The camera hook: paints every frame one grey, the one asked for at the time.
@@ -984,8 +1019,8 @@ void TstLiveKitMedia::unpublishedCameraLeavesTheOthers()
     const QString secondSid = (*second)->sid();
     QVERIFY(TestEnv::waitFor(
         [&] {
-            const auto pubs = m.bob.room->remoteParticipants().front()->trackPublications();
-            return pubs.size() == 1 && pubs.front()->sid() == secondSid && pubs.front()->track();
+            const auto only = onlyTrackOfTheOther(m.bob);
+            return only && only->sid() == secondSid && only->track();
         },
         10000));
     QVERIFY(m.bob.log.lines.contains("unpublished:alice:" + firstSid));
@@ -999,8 +1034,7 @@ void TstLiveKitMedia::twoPublishesAtOnce()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
     RoomMember alice, bob;
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    QVERIFY(joinBoth(h, alice, bob));
     auto &local = alice.room->localParticipant();
     auto camTask = local.setCameraEnabled(true, smallCamera());
     auto micTask = local.setMicrophoneEnabled(true);
@@ -1009,19 +1043,14 @@ void TstLiveKitMedia::twoPublishesAtOnce()
     QVERIFY2(cam && *cam, cam ? "" : qPrintable(cam.error().message));
     QVERIFY2(mic && *mic, mic ? "" : qPrintable(mic.error().message));
     QVERIFY((*cam)->sid() != (*mic)->sid());
-    QVERIFY(TestEnv::waitFor(
-        [&] {
-            return !bob.room->remoteParticipants().empty() &&
-                   bob.room->remoteParticipants().front()->trackPublications().size() == 2;
-        },
-        10000));
+    QVERIFY(TestEnv::waitFor([&] { return tracksOfTheOther(bob) == 2; }, 10000));
     // Taking the microphone away leaves the camera alone at the other side.
     QVERIFY(wait(local.unpublish(*mic, true)));
     const QString camSid = (*cam)->sid();
     QVERIFY(TestEnv::waitFor(
         [&] {
-            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
-            return pubs.size() == 1 && pubs.front()->sid() == camSid;
+            const auto only = onlyTrackOfTheOther(bob);
+            return only && only->sid() == camSid;
         },
         10000));
 }
@@ -1032,8 +1061,7 @@ void TstLiveKitMedia::sectionWithdrawnBeforeItsMediaCame()
 {
     RoomHarness h({QStringLiteral("--no-v1")});
     RoomMember alice, bob;
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
+    QVERIFY(joinBoth(h, alice, bob));
     auto &session = alice.room->session();
     LkSender::Options options;
     options.kind = TrackKind::Audio;
@@ -1069,31 +1097,25 @@ void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers_data()
 void TstLiveKitMedia::publishThatGaveNoMediaLeavesTheOthers()
 {
     QFETCH(bool, single);
-    DropAll dropAll;
-    const ShortFirstMediaWait shortWait;
-    RoomHarness h(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
-    QVERIFY(alice.join(h, "alice", single));
-    QVERIFY(bob.join(h, "bob", single));
-    const auto listed = [&] { return tracksOfTheOther(bob); };
-    auto track = silentCamera(dropAll);
-    QVERIFY(track);
-    auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
+    SilentPublish f(single ? QStringList{} : QStringList{QStringLiteral("--no-v1")});
+    QVERIFY(f.start(single));
+    const auto listed = [&] { return tracksOfTheOther(f.bob); };
+    auto publishing = f.publish();
     QVERIFY(TestEnv::waitFor([&] { return listed() == 1; }, 10000));
     const auto result = wait(std::move(publishing));
     QVERIFY(!result);
     QCOMPARE(result.error().message, QStringLiteral("The track gave no media to send."));
     QVERIFY2(TestEnv::waitFor([&] { return listed() == 0; }, 10000), qPrintable(QString::number(listed())));
-    QVERIFY(alice.room->localParticipant().trackPublications().empty());
-    track->capturer().setProcessor(nullptr);
+    QVERIFY(f.alice.room->localParticipant().trackPublications().empty());
+    f.track->capturer().setProcessor(nullptr);
     // The connection still publishes: a camera that gives frames reaches bob.
-    const auto camera = wait(alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
+    const auto camera = wait(f.alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
     QVERIFY2(camera && *camera, camera ? "" : qPrintable(camera.error().message));
     const QString sid = (*camera)->sid();
     QVERIFY(TestEnv::waitFor(
         [&] {
-            const auto pubs = bob.room->remoteParticipants().front()->trackPublications();
-            return pubs.size() == 1 && pubs.front()->sid() == sid && pubs.front()->track();
+            const auto only = onlyTrackOfTheOther(f.bob);
+            return only && only->sid() == sid && only->track();
         },
         10000));
 }
@@ -1108,30 +1130,21 @@ void TstLiveKitMedia::roomClosedWhilePublishing_data()
 void TstLiveKitMedia::roomClosedWhilePublishing()
 {
     QFETCH(bool, answered);
-    DropAll dropAll;
-    const ShortFirstMediaWait shortWait;
-    RoomHarness h({QStringLiteral("--no-v1")});
-    RoomMember alice, bob;
-    QVERIFY(alice.join(h, "alice"));
-    QVERIFY(bob.join(h, "bob"));
-    auto track = silentCamera(dropAll);
-    QVERIFY(track);
+    SilentPublish f({QStringLiteral("--no-v1")});
+    QVERIFY(f.start());
     // The track is capturing, so the publish runs to its first wait before this returns.
-    auto publishing = alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{});
+    auto publishing = f.publish();
     if (answered)
-        QVERIFY(TestEnv::waitFor(
-            [&] { return !bob.room->remoteParticipants().empty() &&
-                         !bob.room->remoteParticipants().front()->trackPublications().empty(); },
-            10000));
-    alice.replaceRoom();
+        QVERIFY(TestEnv::waitFor([&] { return tracksOfTheOther(f.bob) > 0; }, 10000));
+    f.alice.replaceRoom();
     const auto result = wait(std::move(publishing));
     QVERIFY(!result);
     QCOMPARE(result.error().kind, RoomErrorKind::Cancelled);
     QCOMPARE(result.error().message, QStringLiteral("The room closed before the track was published."));
-    track->capturer().setProcessor(nullptr);
+    f.track->capturer().setProcessor(nullptr);
     // The track lives on and can go out in the next room.
-    QVERIFY(alice.join(h, "alice"));
-    const auto again = wait(alice.room->localParticipant().publishVideoTrack(track, VideoPublishOptions{}));
+    QVERIFY(f.alice.join(f.h, "alice"));
+    const auto again = wait(f.publish());
     QVERIFY2(again && *again, again ? "" : qPrintable(again.error().message));
 }
 
