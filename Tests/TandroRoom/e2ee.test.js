@@ -5,8 +5,8 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until } = require('./lib/harness');
-const { Browser } = require('./lib/browser');
+const { until } = require('./lib/harness');
+const { meetingWithBrowser } = require('./lib/browser');
 const { SealedTandro, SealedNode } = require('./lib/sealed-media');
 
 // The room client's cryptor states.
@@ -15,17 +15,8 @@ const DECRYPTION_FAILED = 5;
 
 async function meeting(t, keys) {
     // livekit-client falls back to two peer connections (/rtc) when /rtc/v1 is missing.
-    const server = await startRoom(['--no-v1']);
-    const browser = await Browser.launch();
-    const cpp = new SealedTandro(keys.cpp);
-    const node = new SealedNode(keys.node);
-    t.after(async () => {
-        await cpp.leave().catch(() => undefined);
-        await node.leave().catch(() => undefined);
-        await browser.close();
-        await server.stop();
-    });
-    const page = await browser.page();
+    const { server, cpp, node, page } = await meetingWithBrowser(t, ['--no-v1'],
+        () => ({ cpp: new SealedTandro(keys.cpp), node: new SealedNode(keys.node) }));
     assert.equal(await page.evaluate((u, tk, k) => joinSealed(u, tk, k), server.url, await server.token('web'), keys.web),
         true, 'livekit-client did not switch its E2EE on');
     assert.deepEqual([...await page.evaluate(() => publish())].sort(), ['audio', 'video']);

@@ -6,9 +6,9 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const rtc = require('@livekit/rtc-node');
-const { startRoom, until, disconnectWithin, publishToneAndPicture, measureSubscribed, spawnLkMedia, lkMediaPublished,
+const { until, disconnectWithin, publishToneAndPicture, measureSubscribed, spawnLkMedia, lkMediaPublished,
     leaveLkMedia } = require('./lib/harness');
-const { Browser } = require('./lib/browser');
+const { meetingWithBrowser } = require('./lib/browser');
 
 class MediaClient {
     // `single`: ask for one peer connection (the app asks for two).
@@ -53,19 +53,10 @@ class NodeMedia {
 // With v1 switched off all three fall back to two peer connections (/rtc); with it on, each
 // sends and receives on its one connection.
 async function exchange(t, args) {
-    const server = await startRoom(args);
-    const browser = await Browser.launch();
     const v1 = !args.includes('--no-v1');
     // tandro asks for the one connection where the server offers it, as the others take it.
-    const cpp = new MediaClient('cpp', { single: v1 });
-    const node = new NodeMedia();
-    t.after(async () => {
-        await cpp.leave().catch(() => undefined);
-        await node.leave().catch(() => undefined);
-        await browser.close();
-        await server.stop();
-    });
-    const page = await browser.page();
+    const { server, browser, cpp, node, page } = await meetingWithBrowser(t, args,
+        () => ({ cpp: new MediaClient('cpp', { single: v1 }), node: new NodeMedia() }));
     await page.evaluate((u, tk) => join(u, tk), server.url, await server.token('web'));
     const kinds = await page.evaluate(() => publish());
     assert.deepEqual([...kinds].sort(), ['audio', 'video']);

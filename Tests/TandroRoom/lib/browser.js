@@ -5,6 +5,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { startRoom } = require('./harness');
 
 const clientScript = path.join(__dirname, '..', 'node_modules', 'livekit-client', 'dist', 'livekit-client.umd.js');
 const e2eeWorker = path.join(__dirname, '..', 'node_modules', 'livekit-client', 'dist', 'livekit-client.e2ee.worker.js');
@@ -164,4 +165,20 @@ class Browser {
     }
 }
 
-module.exports = { Browser };
+// A tandro-room of the test's own and chromium, with tandro's client and rtc-node's, which
+// `clients` makes once both are up. When the test ends the two leave (one that cannot leave holds
+// nothing up), then chromium and the server close.
+async function meetingWithBrowser(t, args, clients) {
+    const server = await startRoom(args);
+    const browser = await Browser.launch();
+    const { cpp, node } = clients();
+    t.after(async () => {
+        await cpp.leave().catch(() => undefined);
+        await node.leave().catch(() => undefined);
+        await browser.close();
+        await server.stop();
+    });
+    return { server, browser, cpp, node, page: await browser.page() };
+}
+
+module.exports = { Browser, meetingWithBrowser };
