@@ -168,10 +168,8 @@ int main(int argc, char *argv[])
 
     const Redraw redraw = redrawTimes();
     LkTestServer server;
-    if (!server.url().isValid()) {
-        std::fprintf(stderr, "tandro-room did not start\n");
+    if (!tandro::bench::roomServerUp(server))
         return 1;
-    }
     const std::vector<double> strokes = strokeLatencies(server);
 
     std::printf("Screen annotation\n");

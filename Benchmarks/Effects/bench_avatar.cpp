@@ -60,26 +60,37 @@ Face faceFor(int frame)
     return face;
 }
 
-// CPU milliseconds per rendered 720p frame on this thread alone, averaged over every avatar.
-double renderMs()
+// Draws every avatar at 720p on this thread: its first frame untimed (it fills the caches), then
+// what `timed` does with draw(i), which draws that avatar's frame i. False when no frame could be made.
+template <typename Timed> bool eachAvatar(Timed &&timed)
 {
     auto frame = std::make_unique<Frame>();
     auto copy = std::make_unique<SpecCopy>();
     std::vector<uint8_t> out(size_t(kW) * kH * 3 / 2);
     if (!frame->ensure(kW, kH))
-        return -1;
-    double total = 0;
-    int frames = 0;
+        return false;
+    const auto draw = [&](int i) { RenderFrame(*frame, *copy, poseFor(i), out.data(), nullptr); };
     for (int a = 0; a < AvatarCount(); ++a) {
         CopySpec(AvatarAt(a), *copy);
-        RenderFrame(*frame, *copy, poseFor(0), out.data(), nullptr);
+        draw(0);
+        timed(draw);
+    }
+    return true;
+}
+
+// CPU milliseconds per rendered 720p frame on this thread alone, averaged over every avatar.
+double renderMs()
+{
+    double total = 0;
+    int frames = 0;
+    const bool drawn = eachAvatar([&](const auto &draw) {
         const double t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         for (int i = 1; i <= 4; ++i)
-            RenderFrame(*frame, *copy, poseFor(i), out.data(), nullptr);
+            draw(i);
         total += cpuMs(CLOCK_THREAD_CPUTIME_ID) - t0;
         frames += 4;
-    }
-    return total / frames;
+    });
+    return drawn ? total / frames : -1;
 }
 
 // CPU milliseconds of a 720p frame on this thread, each frame timed alone: per avatar the median
@@ -88,25 +99,18 @@ double renderMs()
 double medianFrameMs()
 {
     constexpr int kFrames = 9;
-    auto frame = std::make_unique<Frame>();
-    auto copy = std::make_unique<SpecCopy>();
-    std::vector<uint8_t> out(size_t(kW) * kH * 3 / 2);
-    if (!frame->ensure(kW, kH))
-        return -1;
     double total = 0;
-    for (int a = 0; a < AvatarCount(); ++a) {
-        CopySpec(AvatarAt(a), *copy);
-        RenderFrame(*frame, *copy, poseFor(0), out.data(), nullptr);
+    const bool drawn = eachAvatar([&](const auto &draw) {
         std::vector<double> ms;
         for (int i = 1; i <= kFrames; ++i) {
             const double t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            RenderFrame(*frame, *copy, poseFor(i), out.data(), nullptr);
+            draw(i);
             ms.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - t0);
         }
         std::nth_element(ms.begin(), ms.begin() + kFrames / 2, ms.end());
         total += ms[kFrames / 2];
-    }
-    return total / AvatarCount();
+    });
+    return drawn ? total / AvatarCount() : -1;
 }
 
 // The one-core figure as it reproduces: this thread pinned to one processor and timed in its own

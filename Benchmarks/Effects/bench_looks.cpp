@@ -5,13 +5,13 @@
 #include "BenchHome.h"
 #include "BenchLoad.h"
 #include "BenchMasks.h"
-#include "FaceState.h"
 #include "FxArt.h"
 #include "FxEngine.h"
 #include "FxLib.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
 #include "SampleFace.h"
+#include "SampleFaceFit.h"
 #include "SettingsStore.h"
 #include "StudioLooks.h"
 
@@ -44,18 +44,10 @@ bool studioLooks()
     const size_t n = size_t(kW) * kH * 3 / 2;
     std::vector<uint8_t> picture(n), frame(n);
     tdx_fx_sample_face(picture.data(), kW, kH);
-    float points[256] = {};
-    int32_t counts[10] = {};
-    tdx_fx_sample_landmarks(kW, kH, points, counts);
-    auto state = std::make_unique<FaceState>();
-    RawFace raw;
-    state->width = kW;
-    state->height = kH;
-    if (!buildMesh(points, counts, NAN, NAN, kW, kH, state->cal, raw))
+    const std::optional<Face> fit = sampleFaceFit(kW, kH);
+    if (!fit)
         return false;
-    state->ingest(raw, 0);
-    state->output(0);
-    const Face face = state->predicted;
+    const Face face = *fit;
     struct Case
     {
         const char *name;

@@ -300,10 +300,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     tandro::bench::warmUpRoomMedia();
     LkTestServer server({QStringLiteral("--no-v1")});
-    if (!server.url().isValid()) {
-        std::fprintf(stderr, "tandro-room did not start\n");
+    if (!tandro::bench::roomServerUp(server))
         return 1;
-    }
     // The first connection of a process would make its DTLS certificate: shown apart, not in the medians.
     tandroJoinToFirstFrame(server, 0);
     const double coldJoin = g_publisherJoined.empty() ? -1 : g_publisherJoined.front();

@@ -224,10 +224,8 @@ int main(int argc, char *argv[])
     painter.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     painter.start();
     LkTestServer server;
-    if (!server.url().isValid()) {
-        std::fprintf(stderr, "tandro-room did not start\n");
+    if (!tandro::bench::roomServerUp(server))
         return 1;
-    }
     TestEnv::waitFor([] { return false; }, 1000);
 
     std::vector<double> starts;

@@ -117,10 +117,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     tandro::bench::warmUpRoomMedia();
     LkTestServer server;
-    if (!server.url().isValid()) {
-        std::fprintf(stderr, "tandro-room did not start\n");
+    if (!tandro::bench::roomServerUp(server))
         return 1;
-    }
     const std::vector<double> strokes = strokeLatencies(server);
     std::printf("Live whiteboard\n");
     std::printf("  a stroke from one seat to the other's board through tandro-room (loopback), %zu strokes: median"

@@ -41,4 +41,6 @@ public:
 
     static InputMonitor &shared();
     static void install(std::unique_ptr<InputMonitor> backend);
+    // Whether the app's focused item takes typed text, as InputEvent::typing reports it.
+    static bool focusTakesText();
 };

@@ -42,4 +42,7 @@ public:
 
     static WindowStates &shared();
     static void install(std::unique_ptr<WindowStates> backend);
+    // The plain Qt steps of bringing a window forward, for a caller that acts on the window
+    // itself whichever backend is installed.
+    static void raiseNow(QWindow *window);
 };

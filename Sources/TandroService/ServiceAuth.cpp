@@ -2,13 +2,12 @@
 
 #include "ServiceAuthDesktop.h"
 #include "ServiceFields.h"
-#include "ServicePasswords.h"
 #include "ServiceSeed.h"
+#include "ServiceSignIn.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QSqlQuery>
 
 #include <memory>
@@ -28,63 +27,35 @@ ServiceReply tooMany(qint64 waitSec)
     return reply;
 }
 
-struct Stored
-{
-    bool known = false;
-    QString userId;
-    QByteArray salt;
-    QByteArray hash;
-};
-
 // The account is read on a worker, the password checked on the hash pool and the session
 // stored on a worker: the event loop only passes the steps on.
 void checkPassword(TandroService &s, const QString &account, const QString &password, const QHostAddress &peer,
                    const QJsonObject &body, const ServiceRespond &respond)
 {
     TandroService *service = &s;
-    QPointer<TandroService> alive(service);
-    auto stored = std::make_shared<Stored>();
-    s.offLoop(
-        TandroService::Lane::Reads,
-        [service, account, stored] {
+    auto userId = std::make_shared<QString>();
+    ServiceSignIn::checkPassword(
+        s, account, peer, password,
+        [service, account, userId](ServiceSignIn::Secret &secret) {
             QSqlQuery q = service->db().query(
                 QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
             if (!q.isActive())
                 return service->storageFailure();
-            if (q.next())
-                *stored = Stored{true, q.value(0).toString(), q.value(1).toByteArray(), q.value(2).toByteArray()};
+            if (q.next()) {
+                *userId = q.value(0).toString();
+                secret = ServiceSignIn::Secret{true, q.value(1).toByteArray(), q.value(2).toByteArray()};
+            }
             return ServiceReply();
         },
-        [alive, service, account, password, peer, body, respond, stored](const ServiceReply &read) {
-            if (!alive)
-                return;
-            if (read.status != 200) {
-                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
-                respond(read);
-                return;
-            }
-            ServicePasswords::verifyLater(
-                service->hashPool(), service, password, stored->salt, stored->hash,
-                [service, account, peer, body, respond, stored](bool ok) {
-                    ServiceThrottle &throttle = service->signInThrottle();
-                    if (!ok || !stored->known) {
-                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                        respond(ServiceReply::error(401, QStringLiteral("Invalid email or password.")));
-                        return;
-                    }
-                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-                    service->offLoop(
-                        TandroService::Lane::Changes,
-                        [service, userId = stored->userId, body] {
-                            const QString token = service->createSession(userId, body);
-                            if (token.isEmpty())
-                                return service->storageFailure();
-                            return ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
-                                                                  {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
-                        },
-                        respond);
-                });
-        });
+        [] { return ServiceReply::error(401, QStringLiteral("Invalid email or password.")); },
+        [service, userId, body] {
+            const QString token = service->createSession(*userId, body);
+            if (token.isEmpty())
+                return service->storageFailure();
+            return ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
+                                                  {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
+        },
+        respond);
 }
 
 // The password is checked off the event loop; an unknown address costs the same work as a

@@ -1,6 +1,7 @@
 #include "ServiceAuthDesktop.h"
 
 #include "ServicePasswords.h"
+#include "ServiceSignIn.h"
 #include "ServiceThrottle.h"
 #include "TandroService.h"
 
@@ -249,9 +250,6 @@ struct Attempt
 
 struct ProviderAccount
 {
-    bool known = false;
-    QByteArray salt;
-    QByteArray hash;
     QString email;
     bool verified = false;
 };
@@ -261,48 +259,26 @@ void checkPassword(TandroService &s, const Attempt &a, const QString &account, c
                    const ServiceRespond &respond)
 {
     TandroService *service = &s;
-    QPointer<TandroService> alive(service);
     auto row = std::make_shared<ProviderAccount>();
-    s.offLoop(
-        TandroService::Lane::Reads,
-        [service, a, row] {
+    ServiceSignIn::checkPassword(
+        s, account, peer, a.password,
+        [service, a, row](ServiceSignIn::Secret &secret) {
             QSqlQuery q = service->db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified "
                                                              "FROM auth_provider_accounts WHERE provider = ? AND login = ?"),
                                               {a.provider.id, a.login});
             if (!q.isActive())
                 return service->storageFailure();
-            if (q.next())
-                *row = ProviderAccount{true, q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toString(),
-                                       q.value(3).toBool()};
+            if (q.next()) {
+                secret = ServiceSignIn::Secret{true, q.value(0).toByteArray(), q.value(1).toByteArray()};
+                *row = ProviderAccount{q.value(2).toString(), q.value(3).toBool()};
+            }
             return ServiceReply();
         },
-        [alive, service, a, account, peer, respond, row](const ServiceReply &read) {
-            if (!alive)
-                return;
-            if (read.status != 200) {
-                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
-                respond(read);
-                return;
-            }
-            ServicePasswords::verifyLater(
-                service->hashPool(), service, a.password, row->salt, row->hash,
-                [service, a, account, peer, respond, row](bool ok) {
-                    ServiceThrottle &throttle = service->signInThrottle();
-                    if (!ok || !row->known) {
-                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
-                        respond(signInForm(a.provider, a.flow, a.login, QStringLiteral("Wrong email or password."), 401));
-                        return;
-                    }
-                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
-                    service->offLoop(
-                        TandroService::Lane::Changes,
-                        [service, a, row] {
-                            return finishSignIn(*service, a.flow, a.port, a.challenge, a.dstate, row->email,
-                                                row->verified);
-                        },
-                        respond);
-                });
-        });
+        [a] { return signInForm(a.provider, a.flow, a.login, QStringLiteral("Wrong email or password."), 401); },
+        [service, a, row] {
+            return finishSignIn(*service, a.flow, a.port, a.challenge, a.dstate, row->email, row->verified);
+        },
+        respond);
 }
 
 // The stand-in provider's sign-in form: the password is checked off the event loop, with the

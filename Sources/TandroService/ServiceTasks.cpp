@@ -395,14 +395,22 @@ ServiceReply star(TandroService &s, const ServiceRequest &req, bool on)
     return ok ? ServiceReply::json(reread(s, id, req.userId)) : s.storageFailure();
 }
 
-ServiceReply trash(TandroService &s, const ServiceRequest &req, bool on)
+// Trashing and removing are the owner's alone; anyone else gets the refusal to send.
+std::optional<ServiceReply> unlessOwner(TandroService &s, const QString &id, const QString &userId)
 {
-    const QString id = req.params.value(QStringLiteral("id"));
-    const Seen t = seen(s, id, req.userId);
+    const Seen t = seen(s, id, userId);
     if (!t.found)
         return ServiceReply::error(404, kNoTask);
     if (!t.owner)
         return ServiceReply::error(403, QStringLiteral("Only the task's owner can do that."));
+    return std::nullopt;
+}
+
+ServiceReply trash(TandroService &s, const ServiceRequest &req, bool on)
+{
+    const QString id = req.params.value(QStringLiteral("id"));
+    if (const std::optional<ServiceReply> refused = unlessOwner(s, id, req.userId))
+        return *refused;
     if (!s.db().exec(QStringLiteral("UPDATE tasks SET trashed = ?, updatedUtcSec = ? WHERE id = ?"),
                      {on ? 1 : 0, ServiceTimes::toStored(s.now()), id}))
         return s.storageFailure();
@@ -412,11 +420,8 @@ ServiceReply trash(TandroService &s, const ServiceRequest &req, bool on)
 ServiceReply remove(TandroService &s, const ServiceRequest &req)
 {
     const QString id = req.params.value(QStringLiteral("id"));
-    const Seen t = seen(s, id, req.userId);
-    if (!t.found)
-        return ServiceReply::error(404, kNoTask);
-    if (!t.owner)
-        return ServiceReply::error(403, QStringLiteral("Only the task's owner can do that."));
+    if (const std::optional<ServiceReply> refused = unlessOwner(s, id, req.userId))
+        return *refused;
     const bool ok = s.db().exec(QStringLiteral("DELETE FROM task_assignees WHERE taskId = ?"), {id}) &&
                     s.db().exec(QStringLiteral("DELETE FROM task_stars WHERE taskId = ?"), {id}) &&
                     s.db().exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});

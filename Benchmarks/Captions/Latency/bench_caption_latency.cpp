@@ -85,10 +85,8 @@ int main(int argc, char *argv[])
     tandro::bench::warmUpRoomMedia();
 
     LkTestServer server;
-    if (!server.url().isValid()) {
-        std::fprintf(stderr, "tandro-room did not start\n");
+    if (!tandro::bench::roomServerUp(server))
         return 1;
-    }
     tandro::room::LiveKitRoom speakerRoom;
     tandro::room::LiveKitRoom listenerRoom;
     if (!QCoro::waitFor(listenerRoom.connect(server.url().toString(), LkTestServer::token(QStringLiteral("listener")))) ||

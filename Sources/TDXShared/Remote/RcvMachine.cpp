@@ -21,6 +21,11 @@ Outcome Machine::On(Ev event, bool flag)
         state = TDX_RM_IDLE;
         Clear();
     };
+    // The presenter's "no" or "stop" ends a pending request and a running session alike.
+    const auto endedByPresenter = [&] {
+        toIdle();
+        out.note = event == Ev::Denied ? TDX_RM_NOTE_DECLINED : TDX_RM_NOTE_ENDED;
+    };
     switch (state) {
     case TDX_RM_IDLE:
         switch (event) {
@@ -63,12 +68,8 @@ Outcome Machine::On(Ev event, bool flag)
             out.note = TDX_RM_NOTE_NOW_CONTROLLING;
             break;
         case Ev::Denied:
-            toIdle();
-            out.note = TDX_RM_NOTE_DECLINED;
-            break;
         case Ev::Revoked:
-            toIdle();
-            out.note = TDX_RM_NOTE_ENDED;
+            endedByPresenter();
             break;
         case Ev::TimedOut:
             toIdle();
@@ -89,12 +90,8 @@ Outcome Machine::On(Ev event, bool flag)
             out.message = kAck;
             break;
         case Ev::Denied:
-            toIdle();
-            out.note = TDX_RM_NOTE_DECLINED;
-            break;
         case Ev::Revoked:
-            toIdle();
-            out.note = TDX_RM_NOTE_ENDED;
+            endedByPresenter();
             break;
         case Ev::Paused:
             out.note = TDX_RM_NOTE_PRESENTER_USING_MOUSE;

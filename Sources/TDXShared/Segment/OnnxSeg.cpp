@@ -509,21 +509,12 @@ struct Seg
         if (band.size() != size_t(n))
             band.assign(size_t(n), 0);
         auto p = [&](int i) { return clamp01(prob[size_t(i)]); };
-        auto finish = [&] {
-            s46::cleanMask(mask.data(), w, h, cleanScratch);
-            for (int i = 0; i < n; ++i)
-                mask8[size_t(i)] = toByte(mask[size_t(i)]);
-            std::swap(curY, prevY);
-            std::swap(curCb, prevCb);
-            std::swap(curCr, prevCr);
-            hasHistory = true;
-        };
         auto resetPath = [&] {
             for (int i = 0; i < n; ++i) {
                 state[size_t(i)] = p(i);
                 mask[size_t(i)] = remap(p(i));
             }
-            finish();
+            finishFrame();
         };
         if (!hasHistory || n == 0)
             return resetPath();
@@ -627,7 +618,20 @@ struct Seg
             state[size_t(i)] = s;
             mask[size_t(i)] = ss((s - 0.15f - 0.15f * F * (1 - G) * (1 - 2 * clamp01(wm))) * 1.5384616f);
         }
-        finish();
+        finishFrame();
+    }
+
+    // The cleaned mask as bytes; this frame's planes become the last frame's for the next one.
+    void finishFrame()
+    {
+        const int n = gridW * gridH;
+        s46::cleanMask(mask.data(), gridW, gridH, cleanScratch);
+        for (int i = 0; i < n; ++i)
+            mask8[size_t(i)] = toByte(mask[size_t(i)]);
+        std::swap(curY, prevY);
+        std::swap(curCb, prevCb);
+        std::swap(curCr, prevCr);
+        hasHistory = true;
     }
 
     void updateMaskLow()
@@ -675,15 +679,7 @@ struct Seg
                 mask[size_t(i)] = remap(state[size_t(i)]);
             }
         }
-        for (int i = 0; i < n; ++i)
-            mask8[size_t(i)] = toByte(mask[size_t(i)]);
-        if (s46::cleanMask(mask.data(), w, h, cleanScratch) > 0)
-            for (int i = 0; i < n; ++i)
-                mask8[size_t(i)] = toByte(mask[size_t(i)]);
-        std::swap(curY, prevY);
-        std::swap(curCb, prevCb);
-        std::swap(curCr, prevCr);
-        hasHistory = true;
+        finishFrame();
     }
 
     void stabGrid(bool first)

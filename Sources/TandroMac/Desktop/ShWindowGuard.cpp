@@ -9,6 +9,7 @@
 #include "ShPlacement.h"
 #include "ShTray.h"
 #include "TdxShot.h"
+#include "WindowStates.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -132,13 +133,7 @@ void ShWindowGuard::terminate()
 
 void ShWindowGuard::front(QWindow *window)
 {
-    if (!window)
-        return;
-    if (window->windowStates() & Qt::WindowMinimized)
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->requestActivate();
+    WindowStates::raiseNow(window);
 }
 
 bool ShWindowGuard::isShown(const QWindow *window)

@@ -14,16 +14,6 @@ bool isModifierKey(int key)
            key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_CapsLock;
 }
 
-bool focusTakesText()
-{
-    QObject *focus = QGuiApplication::focusObject();
-    if (!focus)
-        return false;
-    QInputMethodQueryEvent query(Qt::ImEnabled);
-    QCoreApplication::sendEvent(focus, &query);
-    return query.value(Qt::ImEnabled).toBool();
-}
-
 class Filter final : public QObject, public InputWatch
 {
 public:
@@ -60,7 +50,7 @@ protected:
                 e.kind = InputEvent::Kind::ModifierChanged;
             else
                 e.kind = event->type() == QEvent::KeyPress ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-            e.typing = focusTakesText();
+            e.typing = InputMonitor::focusTakesText();
             break;
         }
         case QEvent::MouseButtonPress: {
@@ -82,6 +72,16 @@ private:
 };
 
 } // namespace
+
+bool InputMonitor::focusTakesText()
+{
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
 
 std::unique_ptr<InputWatch> LinuxInputMonitor::watch(Handler handler)
 {

@@ -72,6 +72,11 @@ void LinuxWindowStates::setFullScreen(QWindow *window, bool on)
 
 void LinuxWindowStates::bringForward(QWindow *window)
 {
+    raiseNow(window);
+}
+
+void WindowStates::raiseNow(QWindow *window)
+{
     if (!window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)

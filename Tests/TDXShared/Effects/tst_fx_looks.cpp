@@ -1,11 +1,11 @@
 // Studio looks and built-in backgrounds: every eyebrow, lip, moustache and background drawn
 // onto the sample face picture and measured, their thumbnails, the fade-in, and bad input.
-#include "FaceState.h"
 #include "FxArt.h"
 #include "FxLib.h"
 #include "LookKit.h"
 #include "LookShapes.h"
 #include "SampleFace.h"
+#include "SampleFaceFit.h"
 #include "StudioLooks.h"
 
 #include <QTest>
@@ -40,18 +40,7 @@ const Sample &sample()
         Sample out;
         out.picture.assign(nv12Size(kW, kH), 0);
         tdx_fx_sample_face(out.picture.data(), kW, kH);
-        float points[256] = {};
-        int32_t counts[10] = {};
-        tdx_fx_sample_landmarks(kW, kH, points, counts);
-        auto state = std::make_unique<FaceState>();
-        RawFace raw;
-        state->width = kW;
-        state->height = kH;
-        if (buildMesh(points, counts, NAN, NAN, kW, kH, state->cal, raw)) {
-            state->ingest(raw, 0);
-            state->output(0);
-            out.face = state->predicted;
-        }
+        out.face = sampleFaceFit(kW, kH).value_or(Face{});
         return out;
     }();
     return s;

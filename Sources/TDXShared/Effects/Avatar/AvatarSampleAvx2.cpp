@@ -6,12 +6,5 @@
 #include <cmath>
 #include <utility>
 
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-#define AVATAR_KERNEL avx2
-#include "AvatarSample.cpp"
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
-#pragma GCC pop_options
-#endif
+#define AVATAR_AVX2_SOURCE "AvatarSample.cpp"
+#include "AvatarAvx2.h"

@@ -178,13 +178,17 @@ float SdPoly(const PolyIndex &ix, float x, float y)
     float best = 1e30f;
     int flips = 0;
     const PolyIndex::Edge *edges = ix.edges.data();
+    // Squared distance to the edge from a point at (wx, wy) off the edge's start.
+    const auto edgeGap = [](const PolyIndex::Edge &e, float wx, float wy) {
+        const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
+        const float bx = wx - e.ex * t, by = wy - e.ey * t;
+        return bx * bx + by * by;
+    };
     auto run = [&](const PolyIndex::Run &r) {
         for (size_t i = r.from; i < r.to; ++i) {
             const PolyIndex::Edge &e = edges[i];
             const float wx = x - e.bx, wy = y - e.by;
-            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
-            const float bx = wx - e.ex * t, by = wy - e.ey * t;
-            best = std::min(best, bx * bx + by * by);
+            best = std::min(best, edgeGap(e, wx, wy));
             const int c0 = y >= e.by, c1 = y<e.ay, c2 = e.ex * wy> e.ey * wx;
             flips += (c0 & c1 & c2) | ((c0 | c1 | c2) ^ 1);
         }
@@ -194,9 +198,7 @@ float SdPoly(const PolyIndex &ix, float x, float y)
         for (size_t i = r.from; i < r.to; ++i) {
             const PolyIndex::Edge &e = edges[i];
             const float wx = x - e.bx, wy = y - e.by;
-            const float t = e.ee > 1e-6f ? std::clamp((wx * e.ex + wy * e.ey) / e.ee, 0.f, 1.f) : 0.f;
-            const float bx = wx - e.ex * t, by = wy - e.ey * t;
-            best = std::min(best, bx * bx + by * by);
+            best = std::min(best, edgeGap(e, wx, wy));
         }
     };
     auto gap = [&](const PolyIndex::Run &r) {

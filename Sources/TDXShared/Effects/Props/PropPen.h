@@ -250,6 +250,32 @@ void FarBlocks(const Pen &pen, const Span &sp, int j0, float dx, float dy, float
     }
 }
 
+// Calls visit(pixel, x, y) for each pixel of the span with its art position minus (dx, dy),
+// skipping the 8-column blocks that FarBlocks finds beyond `reach` of a true distance.
+template <typename Shape, typename Visit>
+void Scan(const Pen &pen, const Span &sp, float dx, float dy, float reach, Shape &shape, Visit &&visit)
+{
+    Sheet &sheet = *pen.sheet;
+    constexpr bool cull = IsTrueDistance<std::remove_cvref_t<Shape>>::value;
+    std::vector<uint8_t> far;
+    for (int j = sp.y0; j < sp.y1; ++j) {
+        float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
+        const float py = float(j) + 0.5f - pen.ty;
+        if constexpr (cull)
+            if ((j - sp.y0) % 8 == 0)
+                FarBlocks(pen, sp, j, dx, dy, reach, shape, far);
+        for (int i = sp.x0; i < sp.x1; ++i) {
+            if constexpr (cull)
+                if (far[size_t((i - sp.x0) / 8)]) {
+                    i += 7 - (i - sp.x0) % 8;
+                    continue;
+                }
+            const float px = float(i) + 0.5f - pen.tx;
+            visit(row + size_t(i) * 4, pen.ia * px + pen.ib * py - dx, pen.ic * px + pen.id * py - dy);
+        }
+    }
+}
+
 } // namespace detail
 
 // Fills `shape` (art units -> signed distance) with `paint` (Q -> C4) over the art box, which
@@ -266,63 +292,45 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
     // full 8 pixels in for any shape whose slope stays under 16.
     const float depth = detail::NormalDepth<std::remove_cvref_t<Paint>>::of(paint);
     const float deep = depth < 0.f ? 1e30f : std::max(depth, soft > 0.f ? 0.f : 8.f / s);
-    Sheet &sheet = *pen.sheet;
-    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
-    std::vector<uint8_t> far;
-    for (int j = sp.y0; j < sp.y1; ++j) {
-        float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
-        const float py = float(j) + 0.5f - pen.ty;
-        if constexpr (cull)
-            if ((j - sp.y0) % 8 == 0)
-                detail::FarBlocks(pen, sp, j, 0.f, 0.f, reach, shape, far);
-        for (int i = sp.x0; i < sp.x1; ++i) {
-            if constexpr (cull)
-                if (far[size_t((i - sp.x0) / 8)]) {
-                    i += 7 - (i - sp.x0) % 8;
-                    continue;
-                }
-            const float px = float(i) + 0.5f - pen.tx;
-            const float x = pen.ia * px + pen.ib * py, y = pen.ic * px + pen.id * py;
-            const float dist = shape(x, y);
-            if (!(dist < reach))
-                continue;
-            const bool inner = -dist >= deep;
-            const float gx = inner ? 0.f : (shape(x + h, y) - dist) / h;
-            const float gy = inner ? 0.f : (shape(x, y + h) - dist) / h;
-            float cover;
-            if (inner && !(soft > 0.f)) {
-                cover = 1.f;
-            } else if (soft > 0.f) {
-                const float t = std::clamp((dist + soft) / (2.f * soft), 0.f, 1.f);
-                cover = 1.f - t * t * (3.f - 2.f * t);
-            } else {
-                const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;
-                const float len = std::sqrt(qx * qx + qy * qy);
-                const float pd = len > 1e-6f ? dist / len : dist * s;
-                cover = std::clamp(0.5f - pd, 0.f, 1.f);
-            }
-            if (!(cover > 0.f))
-                continue;
-            const float gl = std::sqrt(gx * gx + gy * gy);
-            const Q q{x, y, dist, gl > 1e-6f ? gx / gl : 0.f, gl > 1e-6f ? gy / gl : 0.f};
-            const C4 col = paint(q);
-            const float c = cover * opacity * col.a;
-            if (!(c > 0.f))
-                continue;
-            float *o = row + size_t(i) * 4;
-            if (mode == Mode::Over) {
-                o[0] = col.r * c + o[0] * (1.f - c);
-                o[1] = col.g * c + o[1] * (1.f - c);
-                o[2] = col.b * c + o[2] * (1.f - c);
-                o[3] = c + o[3] * (1.f - c);
-            } else {
-                o[0] += col.r * c;
-                o[1] += col.g * c;
-                o[2] += col.b * c;
-                o[3] += 0.3f * c * (1.f - o[3]);
-            }
+    detail::Scan(pen, sp, 0.f, 0.f, reach, shape, [&](float *o, float x, float y) {
+        const float dist = shape(x, y);
+        if (!(dist < reach))
+            return;
+        const bool inner = -dist >= deep;
+        const float gx = inner ? 0.f : (shape(x + h, y) - dist) / h;
+        const float gy = inner ? 0.f : (shape(x, y + h) - dist) / h;
+        float cover;
+        if (inner && !(soft > 0.f)) {
+            cover = 1.f;
+        } else if (soft > 0.f) {
+            const float t = std::clamp((dist + soft) / (2.f * soft), 0.f, 1.f);
+            cover = 1.f - t * t * (3.f - 2.f * t);
+        } else {
+            const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;
+            const float len = std::sqrt(qx * qx + qy * qy);
+            const float pd = len > 1e-6f ? dist / len : dist * s;
+            cover = std::clamp(0.5f - pd, 0.f, 1.f);
         }
-    }
+        if (!(cover > 0.f))
+            return;
+        const float gl = std::sqrt(gx * gx + gy * gy);
+        const Q q{x, y, dist, gl > 1e-6f ? gx / gl : 0.f, gl > 1e-6f ? gy / gl : 0.f};
+        const C4 col = paint(q);
+        const float c = cover * opacity * col.a;
+        if (!(c > 0.f))
+            return;
+        if (mode == Mode::Over) {
+            o[0] = col.r * c + o[0] * (1.f - c);
+            o[1] = col.g * c + o[1] * (1.f - c);
+            o[2] = col.b * c + o[2] * (1.f - c);
+            o[3] = c + o[3] * (1.f - c);
+        } else {
+            o[0] += col.r * c;
+            o[1] += col.g * c;
+            o[2] += col.b * c;
+            o[3] += 0.3f * c * (1.f - o[3]);
+        }
+    });
 }
 
 // A shape's distances kept at the pixel centres fills and shadows sample on an unrotated pen,
@@ -446,46 +454,28 @@ void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf,
         return;
     const detail::Span sp = detail::ScanOf(pen, x0 + dx, y0 + dy, x1 + dx, y1 + dy, blur + 2.f);
     const float s = detail::PenScale(pen), h = 0.3f / s, reach = 2.f / s + blur;
-    Sheet &sheet = *pen.sheet;
-    constexpr bool cull = detail::IsTrueDistance<std::remove_cvref_t<Shape>>::value;
-    std::vector<uint8_t> far;
-    for (int j = sp.y0; j < sp.y1; ++j) {
-        float *row = sheet.px.data() + size_t(j) * size_t(sheet.w) * 4;
-        const float py = float(j) + 0.5f - pen.ty;
-        if constexpr (cull)
-            if ((j - sp.y0) % 8 == 0)
-                detail::FarBlocks(pen, sp, j, dx, dy, reach, sdf, far);
-        for (int i = sp.x0; i < sp.x1; ++i) {
-            if constexpr (cull)
-                if (far[size_t((i - sp.x0) / 8)]) {
-                    i += 7 - (i - sp.x0) % 8;
-                    continue;
-                }
-            const float px = float(i) + 0.5f - pen.tx;
-            const float x = pen.ia * px + pen.ib * py - dx, y = pen.ic * px + pen.id * py - dy;
-            const float dist = sdf(x, y);
-            if (!(dist < reach))
-                continue;
-            float cover;
-            if (blur > 0.f) {
-                const float t = std::clamp((dist + blur) / (2.f * blur), 0.f, 1.f);
-                cover = 1.f - t * t * (3.f - 2.f * t);
-            } else {
-                const float gx = (sdf(x + h, y) - dist) / h, gy = (sdf(x, y + h) - dist) / h;
-                const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;
-                const float len = std::sqrt(qx * qx + qy * qy);
-                cover = std::clamp(0.5f - (len > 1e-6f ? dist / len : dist * s), 0.f, 1.f);
-            }
-            const float c = cover * alpha;
-            if (!(c > 0.f))
-                continue;
-            float *o = row + size_t(i) * 4;
-            o[0] *= 1.f - c;
-            o[1] *= 1.f - c;
-            o[2] *= 1.f - c;
-            o[3] = c + o[3] * (1.f - c);
+    detail::Scan(pen, sp, dx, dy, reach, sdf, [&](float *o, float x, float y) {
+        const float dist = sdf(x, y);
+        if (!(dist < reach))
+            return;
+        float cover;
+        if (blur > 0.f) {
+            const float t = std::clamp((dist + blur) / (2.f * blur), 0.f, 1.f);
+            cover = 1.f - t * t * (3.f - 2.f * t);
+        } else {
+            const float gx = (sdf(x + h, y) - dist) / h, gy = (sdf(x, y + h) - dist) / h;
+            const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;
+            const float len = std::sqrt(qx * qx + qy * qy);
+            cover = std::clamp(0.5f - (len > 1e-6f ? dist / len : dist * s), 0.f, 1.f);
         }
-    }
+        const float c = cover * alpha;
+        if (!(c > 0.f))
+            return;
+        o[0] *= 1.f - c;
+        o[1] *= 1.f - c;
+        o[2] *= 1.f - c;
+        o[3] = c + o[3] * (1.f - c);
+    });
 }
 
 // Distance primitives the art shares, in art units.

@@ -4,13 +4,13 @@
 
 #include "AppState.h"
 #include "HotKeys.h"
+#include "InputMonitor.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
 #include <QTimer>
 
 #include <QGuiApplication>
-#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -43,16 +43,6 @@ int vkOf(Qt::Key key)
     return 0;
 }
 
-bool textHasFocus()
-{
-    QObject *focus = QGuiApplication::focusObject();
-    if (!focus)
-        return false;
-    QInputMethodQueryEvent query(Qt::ImEnabled);
-    QCoreApplication::sendEvent(focus, &query);
-    return query.value(Qt::ImEnabled).toBool();
-}
-
 // A text field keeps its keys; function keys, and with Ctrl or Meta Tab, = , - and the digits
 // still run. Alt with Ctrl or Meta never types, so such chords always run.
 bool passesTextGate(QKeyCombination chord)
@@ -61,7 +51,7 @@ bool passesTextGate(QKeyCombination chord)
     const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
     if (command && (mods & Qt::AltModifier))
         return true;
-    if (!textHasFocus())
+    if (!InputMonitor::focusTakesText())
         return true;
     const Qt::Key key = chord.key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)

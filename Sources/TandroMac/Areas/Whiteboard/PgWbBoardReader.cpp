@@ -2,6 +2,7 @@
 #include "PgWbShared.h"
 
 #include "PgWb.h"
+#include "TdxHex.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -140,17 +141,6 @@ private:
         return true;
     }
 
-    static int hex(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // A string at the cursor; `out` may be null to only check it.
     bool string(QString *out)
     {
@@ -231,7 +221,7 @@ private:
                     return false;
                 int u = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const int d = hex(q[i]);
+                    const int d = hexDigitValue(q[i]);
                     if (d < 0)
                         return false;
                     u = u * 16 + d;

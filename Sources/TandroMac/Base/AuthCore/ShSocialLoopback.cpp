@@ -1,5 +1,7 @@
 #include "ShSocialLoopback.h"
 
+#include "TdxHex.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QStringDecoder>
@@ -40,17 +42,6 @@ bool headComplete(const QByteArray &bytes)
     return !decoder.hasError() && text.contains(QLatin1String("\r\n\r\n"));
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "+" is a blank, then percent-encoding is undone; anything malformed decodes to empty.
 QString decodeComponent(QString text)
 {
@@ -65,8 +56,8 @@ QString decodeComponent(QString text)
         }
         if (i + 2 >= in.size())
             return {};
-        const int hi = hexValue(in[i + 1]);
-        const int lo = hexValue(in[i + 2]);
+        const int hi = hexDigitValue(in[i + 1]);
+        const int lo = hexDigitValue(in[i + 2]);
         if (hi < 0 || lo < 0)
             return {};
         out.append(static_cast<char>(hi * 16 + lo));

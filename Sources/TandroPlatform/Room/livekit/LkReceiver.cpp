@@ -1,5 +1,6 @@
 #include "LkReceiver.h"
 
+#include "LkElements.h"
 #include "LkFrameCrypt.h"
 
 #include "../AudioBuffer.h"
@@ -45,14 +46,6 @@ private:
     bool m_mapped = false;
 };
 
-GstElement *make(const char *factory)
-{
-    GstElement *e = gst_element_factory_make(factory, nullptr);
-    if (!e)
-        qWarning("livekit: GStreamer element %s is missing", factory);
-    return e;
-}
-
 } // namespace
 
 LkReceiver::LkReceiver(QString trackId, TrackKind kind)
@@ -96,32 +89,32 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
         return nullptr;
 
     std::vector<GstElement *> chain;
-    GstElement *sink = make("appsink");
+    GstElement *sink = lkMake("appsink");
     if (video) {
-        GstElement *filter = make("capsfilter");
+        GstElement *filter = lkMake("capsfilter");
         if (filter) {
             GstCaps *want = gst_caps_from_string("video/x-raw,format=NV12");
             g_object_set(filter, "caps", want, nullptr);
             gst_caps_unref(want);
         }
-        chain = {make("queue"), make("rtpvp8depay"), make("vp8dec"), make("videoconvert"), filter, sink};
+        chain = {lkMake("queue"), lkMake("rtpvp8depay"), lkMake("vp8dec"), lkMake("videoconvert"), filter, sink};
     } else {
         // Decoded as two channels whatever the offer said of stereo (a mono stream comes twice):
         // the publication, which may arrive after the stream, says which to keep.
-        GstElement *decoded = make("capsfilter");
+        GstElement *decoded = lkMake("capsfilter");
         if (decoded) {
             GstCaps *want = gst_caps_from_string("audio/x-raw,channels=2");
             g_object_set(decoded, "caps", want, nullptr);
             gst_caps_unref(want);
         }
-        GstElement *filter = make("capsfilter");
+        GstElement *filter = lkMake("capsfilter");
         if (filter) {
             GstCaps *want = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=2");
             g_object_set(filter, "caps", want, nullptr);
             gst_caps_unref(want);
         }
-        chain = {make("queue"), make("rtpopusdepay"), make("opusdec"), decoded, make("audioconvert"),
-                 make("audioresample"), filter, sink};
+        chain = {lkMake("queue"), lkMake("rtpopusdepay"), lkMake("opusdec"), decoded,
+                 lkMake("audioconvert"), lkMake("audioresample"), filter, sink};
     }
     if (std::any_of(chain.begin(), chain.end(), [](GstElement *e) { return !e; })) {
         for (GstElement *e : chain)

@@ -1,6 +1,7 @@
 #include "LkSealedVp8Pay.h"
 
 #include "../E2eeManager.h"
+#include "LkElements.h"
 #include "LkFrameCrypt.h"
 #include "LkVp8Packetizer.h"
 
@@ -67,20 +68,12 @@ GstFlowReturn onSample(GstAppSink *sink, gpointer user)
     return GST_FLOW_OK;
 }
 
-GstElement *make(const char *factory)
-{
-    GstElement *e = gst_element_factory_make(factory, nullptr);
-    if (!e)
-        qWarning("livekit: GStreamer element %s is missing", factory);
-    return e;
-}
-
 } // namespace
 
 GstElement *make(std::shared_ptr<E2eeManager> manager, const QString &rid, int ridExtensionId)
 {
     GstElement *sink = gst_element_factory_make("appsink", kSinkName);
-    GstElement *src = make("appsrc");
+    GstElement *src = lkMake("appsrc");
     if (!sink || !src || !manager) {
         if (sink)
             gst_object_unref(sink);

@@ -1,6 +1,7 @@
 #include "LkSender.h"
 
 #include "LkPeer.h"
+#include "LkElements.h"
 #include "LkFrameCrypt.h"
 #include "LkSealedVp8Pay.h"
 
@@ -24,14 +25,6 @@ namespace tandro::room {
 
 namespace {
 
-GstElement *make(const char *factory)
-{
-    GstElement *e = gst_element_factory_make(factory, nullptr);
-    if (!e)
-        qWarning("livekit: GStreamer element %s is missing", factory);
-    return e;
-}
-
 constexpr int kAudioLevelExtension = 1;
 constexpr const char *kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 constexpr int kStreamIdExtension = 4;
@@ -49,7 +42,7 @@ constexpr int kDefaultAudioBitrate = 32'000;
 // when a receiver asks for one (every server and receive branch here does), not every two seconds.
 GstElement *vp8Encoder(int bitrate, VideoDimensions size)
 {
-    GstElement *enc = make("vp8enc");
+    GstElement *enc = lkMake("vp8enc");
     const int pixels = size.width * size.height;
     const int threads = pixels > 1280 * 720 ? 2 : 1;
     const int speed = pixels > 0 && pixels < 352 * 288 ? -4 : -6;
@@ -62,7 +55,7 @@ GstElement *vp8Encoder(int bitrate, VideoDimensions size)
 
 GstElement *vp8Payloader()
 {
-    GstElement *pay = make("rtpvp8pay");
+    GstElement *pay = lkMake("rtpvp8pay");
     if (pay) {
         gst_util_set_object_arg(G_OBJECT(pay), "picture-id-mode", "15-bit");
         g_object_set(pay, "mtu", 1200u, "pt", 96u, nullptr);
@@ -110,20 +103,20 @@ void keepNewestFrames(GstElement *src)
 bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
 {
     const auto &layers = m_options.layers;
-    GstElement *src = make("appsrc");
+    GstElement *src = lkMake("appsrc");
     if (src)
         g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-bytes",
                      guint64(8 << 20), "block", FALSE, nullptr);
     keepNewestFrames(src);
-    GstElement *convert = make("videoconvert");
-    GstElement *tee = make("tee");
-    GstElement *funnel = make("rtpfunnel");
+    GstElement *convert = lkMake("videoconvert");
+    GstElement *tee = lkMake("tee");
+    GstElement *funnel = lkMake("rtpfunnel");
     std::vector<GstElement *> all{src, convert, tee, funnel};
     std::vector<std::vector<GstElement *>> branches;
     for (const Layer &layer : layers) {
-        GstElement *queue = make("queue");
-        GstElement *scale = make("videoscale");
-        GstElement *filter = make("capsfilter");
+        GstElement *queue = lkMake("queue");
+        GstElement *scale = lkMake("videoscale");
+        GstElement *filter = lkMake("capsfilter");
         GstElement *enc = vp8Encoder(layer.bitrate, layer.size);
         // Sealed frames: our own packetizer, which stamps the RID itself.
         const bool sealed = m_options.e2ee != nullptr;
@@ -222,11 +215,11 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
         listenForKeyFrameRequests(peer);
         return;
     }
-    GstElement *src = make("appsrc");
+    GstElement *src = lkMake("appsrc");
     std::vector<GstElement *> chain;
     if (video) {
-        GstElement *convert = make("videoconvert");
-        GstElement *filter = make("capsfilter");
+        GstElement *convert = lkMake("videoconvert");
+        GstElement *filter = lkMake("capsfilter");
         GstElement *enc = vp8Encoder(m_options.bitrate, m_options.size);
         GstElement *pay = m_options.e2ee ? LkSealedVp8Pay::make(m_options.e2ee, QString(), 0) : vp8Payloader();
         chain = {src, convert, filter, enc, pay};
@@ -236,9 +229,9 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
             gst_caps_unref(caps);
         }
     } else {
-        GstElement *convert = make("audioconvert");
-        GstElement *enc = make("opusenc");
-        GstElement *pay = make("rtpopuspay");
+        GstElement *convert = lkMake("audioconvert");
+        GstElement *enc = lkMake("opusenc");
+        GstElement *pay = lkMake("rtpopuspay");
         chain = {src, convert, enc, pay};
         if (src) {
             GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",

@@ -110,10 +110,7 @@ void GstAudioSource::stop()
 {
     if (!m_pipeline)
         return;
-    gst::stop(m_pipeline);
-    gst_bin_remove(GST_BIN(m_pipeline), m_source);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
+    gst::dropKeeping(m_pipeline, m_source);
     // The canceller let go of the reference when its pipeline stopped.
     if (m_reading)
         m_echo->dropRead();

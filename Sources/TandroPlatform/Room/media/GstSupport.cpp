@@ -105,4 +105,14 @@ void stop(GstElement *pipeline)
         gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 
+void dropKeeping(GstElement *&pipeline, GstElement *source)
+{
+    if (!pipeline)
+        return;
+    stop(pipeline);
+    gst_bin_remove(GST_BIN(pipeline), source);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+}
+
 } // namespace tandro::room::gst

@@ -23,5 +23,8 @@ bool hasElement(const char *factory);
 // Sets the pipeline playing and waits (bounded) until it runs or reports an error.
 RoomResult<void> play(GstElement *pipeline, RoomErrorKind openFailure);
 void stop(GstElement *pipeline);
+// Stops the pipeline and drops it, but takes `source` out first: its owner keeps it for the
+// next pipeline. Nothing when there is no pipeline; it is null afterwards.
+void dropKeeping(GstElement *&pipeline, GstElement *source);
 
 } // namespace tandro::room::gst

@@ -199,12 +199,7 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
 void GstVideoSource::stop()
 {
     m_sink.store(nullptr);
-    if (!m_pipeline)
-        return;
-    gst::stop(m_pipeline);
-    gst_bin_remove(GST_BIN(m_pipeline), m_source);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
+    gst::dropKeeping(m_pipeline, m_source);
 }
 
 GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self)
