@@ -275,13 +275,8 @@ QCoro::Task<> PgContactsModel::load()
             m_loading = false;
             co_return;
         }
-        if (me.ok) {
-            const PgApi::Me who = PgApi::meOf(me.object());
-            m_userId = who.id;
-            m_orgId = who.orgId;
-            m_role = who.role;
+        if (PgApi::takeMe(me, m_userId, m_orgId, m_role))
             emit identityChanged();
-        }
     }
     if (m_orgId.isEmpty()) {
         m_loading = false;

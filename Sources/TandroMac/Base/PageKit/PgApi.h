@@ -46,4 +46,7 @@ public:
         QString role;
     };
     static Me meOf(const QJsonObject &me);
+    // A page model's user, academy and role from a /auth/me reply; false, and nothing taken,
+    // when the reply failed.
+    static bool takeMe(const PgEnv &reply, QString &userId, QString &orgId, QString &role);
 };
