@@ -7,6 +7,7 @@
 #include "PgJ.h"
 #include "PgShot.h"
 #include "PgStartWatch.h"
+#include "ShText.h"
 #include "ShPresenceFeed.h"
 
 #include <QCoreApplication>
@@ -480,18 +481,7 @@ QCoro::Task<QString> PgContactsModel::invite(QString email, bool admin)
 
 QString PgContactsModel::initials(const QString &name)
 {
-    QString out;
-    bool wordStart = true;
-    for (const QChar c : name) {
-        if (c == u' ') {
-            wordStart = true;
-            continue;
-        }
-        if (wordStart && out.size() < 2)
-            out += QString(c).toUpper();
-        wordStart = false;
-    }
-    return out.isEmpty() ? QStringLiteral("?") : out;
+    return ShText::initials(name);
 }
 
 bool PgContactsModel::validEmail(const QString &email)
