@@ -85,7 +85,7 @@ PgSchedModel *PgSchedModel::create(QQmlEngine *, QJSEngine *)
 
 bool PgSchedModel::isAdmin() const
 {
-    return m_role == QLatin1String("OWNER") || m_role == QLatin1String("ADMIN");
+    return PgApi::isAdminRole(m_role);
 }
 
 QString PgSchedModel::meName() const
