@@ -9,8 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
-template <typename T>
-class MtPerMeeting
+template <typename T> class MtPerMeeting
 {
 public:
     struct Entry
@@ -21,8 +20,7 @@ public:
 
     // The meeting's object, made by `make(bridge)` when it has none yet; none without a meeting.
     // Entries whose meeting or object went are dropped first, each shown to `gone` on the way.
-    template <typename Make, typename Gone>
-    T *get(MeetingBridge *bridge, Make make, Gone gone)
+    template <typename Make, typename Gone> T *get(MeetingBridge *bridge, Make make, Gone gone)
     {
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (it->bridge && it->object) {
@@ -41,8 +39,7 @@ public:
         m_entries.insert(key, {key, object});
         return object;
     }
-    template <typename Make>
-    T *get(MeetingBridge *bridge, Make make)
+    template <typename Make> T *get(MeetingBridge *bridge, Make make)
     {
         return get(bridge, make, [](const Entry &) {});
     }

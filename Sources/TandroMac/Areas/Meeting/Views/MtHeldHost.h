@@ -27,8 +27,7 @@ void mtHoldHost(QObject *owner, std::optional<Host> &slot, QPointer<QObject> &so
 
 // A view's `session` as QML sets it: the host of a meeting session (a `Meeting`), or none for
 // anything else. `view` has hostFor(), session() and setHost().
-template <typename Meeting, typename View>
-void mtTakeSession(View *view, QObject *session)
+template <typename Meeting, typename View> void mtTakeSession(View *view, QObject *session)
 {
     if (view->session() == session)
         return;
