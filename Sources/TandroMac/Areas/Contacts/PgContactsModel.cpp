@@ -7,6 +7,7 @@
 #include "PgJ.h"
 #include "PgShot.h"
 #include "PgStartWatch.h"
+#include "ShText.h"
 #include "ShPresenceFeed.h"
 
 #include <QCoreApplication>
@@ -275,13 +276,8 @@ QCoro::Task<> PgContactsModel::load()
             m_loading = false;
             co_return;
         }
-        if (me.ok) {
-            const PgApi::Me who = PgApi::meOf(me.object());
-            m_userId = who.id;
-            m_orgId = who.orgId;
-            m_role = who.role;
+        if (PgApi::takeMe(me, m_userId, m_orgId, m_role))
             emit identityChanged();
-        }
     }
     if (m_orgId.isEmpty()) {
         m_loading = false;
@@ -485,18 +481,7 @@ QCoro::Task<QString> PgContactsModel::invite(QString email, bool admin)
 
 QString PgContactsModel::initials(const QString &name)
 {
-    QString out;
-    bool wordStart = true;
-    for (const QChar c : name) {
-        if (c == u' ') {
-            wordStart = true;
-            continue;
-        }
-        if (wordStart && out.size() < 2)
-            out += QString(c).toUpper();
-        wordStart = false;
-    }
-    return out.isEmpty() ? QStringLiteral("?") : out;
+    return ShText::initials(name);
 }
 
 bool PgContactsModel::validEmail(const QString &email)

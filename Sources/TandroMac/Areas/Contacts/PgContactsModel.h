@@ -4,6 +4,7 @@
 // the actions on one contact (star, meet, chat), teacher invitations and the page's info bar.
 // Main thread only.
 
+#include "PgApi.h"
 #include "PgEnv.h"
 
 #include <QAbstractListModel>
@@ -79,7 +80,7 @@ public:
     QString orgId() const { return m_orgId; }
     QString userId() const { return m_userId; }
     QString role() const { return m_role; }
-    bool isAdmin() const { return m_role == u"OWNER" || m_role == u"ADMIN"; }
+    bool isAdmin() const { return PgApi::isAdminRole(m_role); }
     bool isOwner() const { return m_role == u"OWNER"; }
     const QList<PgContact> &contacts() const { return m_contacts; }
     const QList<PgContactDept> &depts() const { return m_depts; }

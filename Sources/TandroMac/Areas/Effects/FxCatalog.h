@@ -35,12 +35,13 @@ struct FxItem
     bool operator==(const FxItem &) const = default;
 };
 
-struct FxChoice
+// The effects the library draws on a picture: avatar, sticker, frame and the looks, each -1 for
+// none. The camera's choice and the still renders of the sample face both pass these.
+struct FxPick
 {
     int avatar = -1;
     int stickerKind = -1;
     int stickerIndex = 0;
-    bool stickerNeedsFace = false;
     int frame = -1;
     int brow = -1;
     quint32 browRgb = 0x2B1D14;
@@ -49,6 +50,13 @@ struct FxChoice
     int lip = -1;
     quint32 lipRgb = 0xB0303C;
     float lipAlpha = 0.55f;
+
+    bool operator==(const FxPick &) const = default;
+};
+
+struct FxChoice : FxPick
+{
+    bool stickerNeedsFace = false;
     bool bgDenoise = true;
     bool bgVideo = true;
 

@@ -2,6 +2,8 @@
 // Effects drawn without a camera: the sample face with its landmarks as a scene, one still
 // render of a pick of effects on a copy of it, and pictures of NV12 bytes. Any thread.
 
+#include "FxCatalog.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -19,20 +21,7 @@ struct Scene
     std::vector<int32_t> regionCounts = std::vector<int32_t>(10);
 };
 
-struct Pick
-{
-    int avatar = -1;
-    int stickerKind = -1;
-    int stickerIndex = 0;
-    int frame = -1;
-    int brow = -1;
-    quint32 browRgb = 0x2B1D14;
-    int moustache = -1;
-    quint32 moustacheRgb = 0x2B1D14;
-    int lip = -1;
-    quint32 lipRgb = 0xB0303C;
-    float lipAlpha = 0.55f;
-};
+using Pick = FxPick;
 
 struct Result
 {

@@ -3,6 +3,7 @@
 
 #include "MeetingId.h"
 #include "ShMeetingText.h"
+#include "ShText.h"
 
 #include <algorithm>
 
@@ -50,19 +51,7 @@ inline QString e2eeRefused(const QString &name)
 // The upper-cased first characters of the first two space-separated words; "?" when none.
 inline QString initials(const QString &name)
 {
-    QString out;
-    bool wordStart = true;
-    for (const QChar c : name) {
-        if (c == u' ') {
-            wordStart = true;
-            continue;
-        }
-        if (wordStart && out.size() <= 1) {
-            out.append(c.toUpper());
-            wordStart = false;
-        }
-    }
-    return out.isEmpty() ? QStringLiteral("?") : out;
+    return ShText::initials(name);
 }
 
 // A 10-character id as "123 456 7890"; any other length unchanged.

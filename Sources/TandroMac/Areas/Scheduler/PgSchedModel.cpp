@@ -85,7 +85,7 @@ PgSchedModel *PgSchedModel::create(QQmlEngine *, QJSEngine *)
 
 bool PgSchedModel::isAdmin() const
 {
-    return m_role == QLatin1String("OWNER") || m_role == QLatin1String("ADMIN");
+    return PgApi::isAdminRole(m_role);
 }
 
 QString PgSchedModel::meName() const
@@ -249,11 +249,7 @@ QCoro::Task<void> PgSchedModel::load()
             m_loading = false;
             co_return;
         }
-        if (me.ok) {
-            const PgApi::Me who = PgApi::meOf(me.object());
-            m_userId = who.id;
-            m_orgId = who.orgId;
-            m_role = who.role;
+        if (PgApi::takeMe(me, m_userId, m_orgId, m_role)) {
             emit identityChanged();
             applyPrefs();
         }

@@ -1,5 +1,7 @@
 #include "ShLogTail.h"
 
+#include "ShText.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -74,15 +76,5 @@ qsizetype ShLogTail::graphemes(const QString &text)
 
 QString ShLogTail::firstGraphemes(const QString &text, qsizetype count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    qsizetype at = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        at = next;
-        ++seen;
-    }
-    return text.left(at);
+    return ShText::firstGraphemes(text, count);
 }

@@ -182,6 +182,9 @@ private:
     QString token() const;
     void showPreview(const PgWbElement &el);
     void hidePreview();
+    // One step of a drag that shows `el` as it goes: true while it goes on (phase 1), the
+    // preview showing `el` when `show`; at its end the preview goes and the tool's mode ends.
+    bool dragStep(int phase, const PgWbElement &el, bool show);
     void reroute(const QStringList &ids);
     quint64 newZ() const;
     QString tag() const;

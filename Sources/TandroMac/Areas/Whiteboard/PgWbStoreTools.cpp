@@ -47,6 +47,18 @@ void PgWbStore::hidePreview()
     canvasRedraw();
 }
 
+bool PgWbStore::dragStep(int phase, const PgWbElement &el, bool show)
+{
+    if (phase == 1) {
+        if (show)
+            showPreview(el);
+        return true;
+    }
+    hidePreview();
+    tlMode = 0;
+    return false;
+}
+
 void PgWbStore::reroute(const QStringList &ids)
 {
     for (const PgWbElement &c : PgWbTl::reroute(wb, ids))
@@ -264,13 +276,8 @@ void PgWbStore::selectPointer(int phase, double x, double y, bool shift, double 
             const PgWbPt p = shift ? PgWbTl::snap45(fixed.x, fixed.y, x, y) : PgWbPt{x, y};
             (tlHandle == 10 ? el.pts.first() : el.pts.last()) = p;
         }
-        if (phase == 1) {
-            if (tlMoved)
-                showPreview(el);
+        if (dragStep(phase, el, tlMoved))
             return;
-        }
-        hidePreview();
-        tlMode = 0;
         tlOrig.clear();
         if (tlMoved && PgWbTl::find(wb, orig.id)) {
             localOp(PgWb::opUpdate(el));
@@ -400,14 +407,8 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         PgWbElement el = draft;
         if (!el.pts.isEmpty() && std::fabs(x - el.pts.last().x) + std::fabs(y - el.pts.last().y) >= 0.8 / zt)
             el.pts.append({x, y});
-        if (phase == 1) {
-            draft = el;
-            previewOn = true;
-            canvasRedraw();
+        if (dragStep(phase, el, true))
             return;
-        }
-        hidePreview();
-        tlMode = 0;
         if (el.pts.size() >= 3)
             el.pts = PgWb::smooth(el.pts);
         else if (el.pts.size() == 1)
@@ -480,13 +481,8 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
                 const PgWbBox b = PgWbTl::geom(el);
                 el.x = b.x, el.y = b.y, el.w = b.w, el.h = b.h;
             }
-            if (phase == 1) {
-                if (tlMoved)
-                    showPreview(el);
+            if (dragStep(phase, el, tlMoved))
                 return;
-            }
-            hidePreview();
-            tlMode = 0;
             el.z = newZ();
             localOp(PgWb::opAdd(el));
             setTool(0);
@@ -515,12 +511,8 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         el.x = b.x, el.y = b.y, el.w = b.w, el.h = b.h;
         el.fromId = startEl ? tlGrab : QString();
         el.toId = endEl ? end : QString();
-        if (phase == 1) {
-            showPreview(el);
+        if (dragStep(phase, el, true))
             return;
-        }
-        hidePreview();
-        tlMode = 0;
         el.z = newZ();
         localOp(PgWb::opAdd(el));
         return;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -261,17 +262,26 @@ ArtNode *artNode(QSGNode *old, QQuickWindow *window)
     return old ? static_cast<ArtNode *>(old) : new ArtNode(window);
 }
 
+// The node of an item that draws nothing now: the old one while it has no window, an empty one
+// while it waits unseen; none when it draws.
+std::optional<QSGNode *> idleNode(QSGNode *old, QQuickItem *item)
+{
+    if (!item->window())
+        return old;
+    if (unseen(item))
+        return ShSceneArt::nothing(old, item);
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace ShSceneArt {
 
 QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &draw)
 {
+    if (const std::optional<QSGNode *> idle = idleNode(old, item))
+        return *idle;
     QQuickWindow *window = item->window();
-    if (!window)
-        return old;
-    if (unseen(item))
-        return nothing(old, item);
     ArtNode *node = artNode(old, window);
     const qreal dpr = window->effectiveDevicePixelRatio();
     const QSize pixels(pixelsFor(item->width(), dpr), pixelsFor(item->height(), dpr));
@@ -311,11 +321,9 @@ QSGNode *whole(QSGNode *old, QQuickItem *item, const QString &key, const Draw &d
 
 QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal corner, const Draw &draw)
 {
+    if (const std::optional<QSGNode *> idle = idleNode(old, item))
+        return *idle;
     QQuickWindow *window = item->window();
-    if (!window)
-        return old;
-    if (unseen(item))
-        return nothing(old, item);
     const qreal dpr = window->effectiveDevicePixelRatio();
     // The software renderer's nine-patch takes its margins as item units, so on a scaled
     // screen its corners would grow: there the picture is drawn whole.
@@ -378,11 +386,9 @@ QSGNode *stretched(QSGNode *old, QQuickItem *item, const QString &key, qreal cor
 
 QSGNode *painted(QSGNode *old, QQuickItem *item, const QString &key, const Draw &draw)
 {
+    if (const std::optional<QSGNode *> idle = idleNode(old, item))
+        return *idle;
     QQuickWindow *window = item->window();
-    if (!window)
-        return old;
-    if (unseen(item))
-        return nothing(old, item);
     const qreal dpr = window->effectiveDevicePixelRatio();
     // Smaller pictures are kept: painting them over a part-pixel place each frame would move
     // their edges, and they cost little.

@@ -10,7 +10,11 @@ TdxRoles::TdxRoles(QObject *parent)
 
 QColor TdxRoles::of(quint32 light, quint32 dark)
 {
-    const quint32 value = ShThemeState::dark() ? dark : light;
+    return colour(ShThemeState::dark() ? dark : light);
+}
+
+QColor TdxRoles::colour(quint32 value)
+{
     if (value <= 0xFFFFFFu)
         return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
     return QColor::fromRgba(value);

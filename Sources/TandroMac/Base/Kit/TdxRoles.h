@@ -391,6 +391,8 @@ public:
 
     // The light or the dark value by the shell's mode; a top byte is the colour's opacity.
     static QColor of(quint32 light, quint32 dark);
+    // One role value as a colour: 0xRRGGBB opaque, a larger value 0xAARRGGBB.
+    static QColor colour(quint32 value);
 
 signals:
     void changed();

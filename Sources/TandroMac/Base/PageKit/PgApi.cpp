@@ -20,6 +20,17 @@ PgApi::Me PgApi::meOf(const QJsonObject &me)
             PgJ::str(org, QStringLiteral("role"))};
 }
 
+bool PgApi::takeMe(const PgEnv &reply, QString &userId, QString &orgId, QString &role)
+{
+    if (!reply.ok)
+        return false;
+    const Me who = meOf(reply.object());
+    userId = who.id;
+    orgId = who.orgId;
+    role = who.role;
+    return true;
+}
+
 PgEnv PgApi::envFrom(const Api::Result &result)
 {
     PgEnv env = ApiReply::from(result);

@@ -46,4 +46,9 @@ public:
         QString role;
     };
     static Me meOf(const QJsonObject &me);
+    // A role that manages its academy: the owner's or an admin's.
+    static bool isAdminRole(const QString &role) { return role == u"OWNER" || role == u"ADMIN"; }
+    // A page model's user, academy and role from a /auth/me reply; false, and nothing taken,
+    // when the reply failed.
+    static bool takeMe(const PgEnv &reply, QString &userId, QString &orgId, QString &role);
 };

@@ -2,6 +2,7 @@
 #include "MtShared.h"
 
 #include "MeetingSession.h"
+#include "MtPerMeeting.h"
 #include "RmViewer.h"
 #include "RmWire.h"
 #include "ScAnnotator.h"
@@ -57,15 +58,9 @@ QPainterPath head(QPointF tip, QPointF from, double h)
     return path;
 }
 
-struct AnnotateEntry
+MtPerMeeting<ScViewerAnnotate> &annotators()
 {
-    QPointer<QObject> bridge;
-    QPointer<ScViewerAnnotate> annotator;
-};
-
-QHash<QObject *, AnnotateEntry> &annotators()
-{
-    static QHash<QObject *, AnnotateEntry> all;
+    static MtPerMeeting<ScViewerAnnotate> all;
     return all;
 }
 
@@ -103,18 +98,8 @@ ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge)
 
 ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge)
 {
-    auto &all = annotators();
-    if (bridge)
-        if (auto it = all.find(bridge->bridgeObject()); it != all.end() && it->bridge && it->annotator)
-            return it->annotator;
-    for (auto it = all.begin(); it != all.end();)
-        it = (!it->bridge || !it->annotator) ? all.erase(it) : std::next(it);
-    if (!bridge)
-        return nullptr;
     // Owned by the meeting object: it goes with the meeting.
-    auto *annotator = new ScViewerAnnotate(bridge);
-    all.insert(bridge->bridgeObject(), {bridge->bridgeObject(), annotator});
-    return annotator;
+    return annotators().get(bridge, [](MeetingBridge *b) { return new ScViewerAnnotate(b); });
 }
 
 bool ScViewerAnnotate::localIsHost() const

@@ -10,11 +10,11 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShListModel.h"
+#include "ShText.h"
 #include "TdxLog.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -27,22 +27,6 @@ QString signedInToken()
 {
     const auto &token = AppState::shared().token();
     return token ? *token : QString();
-}
-
-// The first `n` characters as a reader counts them.
-QString firstGraphemes(const QString &text, int n)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    qsizetype at = 0;
-    while (count < n) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        at = next;
-        ++count;
-    }
-    return text.left(at);
 }
 
 QString trimmedChat(const QString &text)
@@ -176,7 +160,7 @@ void MeetingChat::sendChat(const QString &raw)
     QString text = trimmedChat(raw);
     if (text.isEmpty())
         return;
-    text = firstGraphemes(text, kLineMax);
+    text = ShText::firstGraphemes(text, kLineMax);
     if (chatTrySendThroughServer(text))
         return;
     sendChatDirect(text);

@@ -1,6 +1,7 @@
 #include "MtJoinLook.h"
 
 #include "MtMode.h"
+#include "TdxRoles.h"
 
 MtJoinLook::MtJoinLook(QObject *parent)
     : QObject(parent)
@@ -11,8 +12,5 @@ MtJoinLook::MtJoinLook(QObject *parent)
 
 QColor MtJoinLook::of(quint32 light, quint32 dark)
 {
-    const quint32 value = MtMode::isDark() ? dark : light;
-    if (value <= 0xFFFFFFu)
-        return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-    return QColor::fromRgba(value);
+    return TdxRoles::colour(MtMode::isDark() ? dark : light);
 }

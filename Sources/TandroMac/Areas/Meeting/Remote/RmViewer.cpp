@@ -2,6 +2,7 @@
 
 #include "MeetingSession.h"
 #include "MtDataPacket.h"
+#include "MtPerMeeting.h"
 #include "Pasteboard.h"
 #include "RmHost.h"
 #include "TdxJson.h"
@@ -18,16 +19,10 @@
 
 namespace {
 
-struct Entry
+MtPerMeeting<RmViewer> &viewers()
 {
-    QPointer<QObject> bridge;
-    QPointer<RmViewer> viewer;
-};
-
-QHash<QObject *, Entry> &entries()
-{
-    static QHash<QObject *, Entry> e;
-    return e;
+    static MtPerMeeting<RmViewer> v;
+    return v;
 }
 
 quint64 viewerUptimeMs()
@@ -91,52 +86,43 @@ RmViewer::~RmViewer()
 
 RmViewer *RmViewer::shared(MeetingBridge *bridge)
 {
-    auto &map = entries();
-    for (auto it = map.begin(); it != map.end();) {
-        if (!it->bridge || !it->viewer) {
-            if (it->viewer && it->viewer->state() != TDX_RM_IDLE) {
-                vlog(QStringLiteral("ending - left the meeting"));
-                it->viewer->m_sharerId.clear();
-                it->viewer->apply(TDX_RM_EV_RESET);
-            }
-            if (it->viewer)
-                it->viewer->deleteLater();
-            it = map.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (!bridge)
-        return nullptr;
-    QObject *key = bridge->bridgeObject();
-    if (auto it = map.find(key); it != map.end())
-        return it->viewer;
     // Owned by the meeting object: it goes with the meeting.
-    auto *viewer = new RmViewer(bridge, key);
-    map.insert(key, {key, viewer});
-    return viewer;
+    return viewers().get(
+        bridge, [](MeetingBridge *b) { return new RmViewer(b, b->bridgeObject()); },
+        [](const MtPerMeeting<RmViewer>::Entry &e) {
+            RmViewer *viewer = e.object;
+            if (!viewer)
+                return;
+            if (viewer->state() != TDX_RM_IDLE) {
+                vlog(QStringLiteral("ending - left the meeting"));
+                viewer->m_sharerId.clear();
+                viewer->apply(TDX_RM_EV_RESET);
+            }
+            viewer->deleteLater();
+        });
 }
 
 bool RmViewer::keysCaptured()
 {
-    for (const Entry &e : entries())
-        if (e.bridge && e.viewer && tdx_rm_keys_captured(e.viewer->state(), e.viewer->m_keys, e.viewer->m_focused))
+    for (const auto &e : viewers().entries())
+        if (e.bridge && e.object && tdx_rm_keys_captured(e.object->state(), e.object->m_keys, e.object->m_focused))
             return true;
     return false;
 }
 
 bool RmViewer::revokeShortcut()
 {
-    for (const Entry &e : entries()) {
-        if (!e.bridge || !e.viewer)
+    for (const auto &e : viewers().entries()) {
+        RmViewer *viewer = e.object;
+        if (!e.bridge || !viewer)
             continue;
-        if (e.viewer->host && !e.viewer->host->controllerId().isEmpty()) {
-            e.viewer->host->stopByPresenter(QStringLiteral("keyboard shortcut"));
+        if (viewer->host && !viewer->host->controllerId().isEmpty()) {
+            viewer->host->stopByPresenter(QStringLiteral("keyboard shortcut"));
             return true;
         }
-        if (e.viewer->state() == TDX_RM_CONTROLLING) {
+        if (viewer->state() == TDX_RM_CONTROLLING) {
             vlog(QStringLiteral("Give up remote control (keyboard shortcut)"));
-            e.viewer->apply(TDX_RM_EV_GIVE_UP);
+            viewer->apply(TDX_RM_EV_GIVE_UP);
             return true;
         }
     }

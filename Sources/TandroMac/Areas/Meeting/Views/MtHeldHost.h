@@ -24,3 +24,15 @@ void mtHoldHost(QObject *owner, std::optional<Host> &slot, QPointer<QObject> &so
     }
     changed();
 }
+
+// A view's `session` as QML sets it: the host of a meeting session (a `Meeting`), or none for
+// anything else. `view` has hostFor(), session() and setHost().
+template <typename Meeting, typename View> void mtTakeSession(View *view, QObject *session)
+{
+    if (view->session() == session)
+        return;
+    if (auto *meeting = qobject_cast<Meeting *>(session))
+        view->setHost(View::hostFor(*meeting), meeting);
+    else
+        view->setHost({}, nullptr);
+}

@@ -97,11 +97,7 @@ MtMenuModel::Host MtMenuModel::hostFor(MeetingSession &session)
         .copyInvite = [s] { s->copyInvite(); },
         .captionsController = [s] { return s->captionsController(); },
         .tasksTileShown = [s] { return MtPeopleActions::tasksShown(*s); },
-        .openTasks =
-            [s](const QString &accountId) {
-                s->windowPort()->setTasksPrefill(accountId);
-                s->dialogs()->setMenu(MtMenu::Tasks);
-            },
+        .openTasks = [s](const QString &accountId) { MtPeopleActions::openTasks(*s, accountId); },
         .accountIdOf = [s](const QString &identity) { return MtPeopleActions::vouchedAccount(s->room(), identity); },
         .setShareController = [s](MtShareControl *control) { s->setShareController(control); },
         .shareStartAllowed = [s] { return s->shareStartAllowed(); },
@@ -110,12 +106,7 @@ MtMenuModel::Host MtMenuModel::hostFor(MeetingSession &session)
 
 void MtMenuModel::setSession(QObject *session)
 {
-    if (m_source == session)
-        return;
-    if (auto *meeting = qobject_cast<MeetingSession *>(session))
-        setHost(hostFor(*meeting), meeting);
-    else
-        setHost({}, nullptr);
+    mtTakeSession<MeetingSession>(this, session);
 }
 
 void MtMenuModel::setHost(Host host, QObject *source)

@@ -46,22 +46,13 @@ MtPeopleActions::Host MtPeopleActions::hostFor(MeetingSession &session)
         .isHost = [s] { return s->isHost(); },
         .accountIdOf = [s](const QString &identity) { return vouchedAccount(s->room(), identity); },
         .canAssignTask = [s](const QString &accountId) { return tasksShown(*s) && !accountId.isEmpty(); },
-        .openTasks =
-            [s](const QString &accountId) {
-                s->windowPort()->setTasksPrefill(accountId);
-                s->dialogs()->setMenu(MtMenu::Tasks);
-            },
+        .openTasks = [s](const QString &accountId) { openTasks(*s, accountId); },
     };
 }
 
 void MtPeopleActions::setSession(QObject *session)
 {
-    if (m_source == session)
-        return;
-    if (auto *meeting = qobject_cast<MeetingSession *>(session))
-        setHost(hostFor(*meeting), meeting);
-    else
-        setHost({}, nullptr);
+    mtTakeSession<MeetingSession>(this, session);
 }
 
 void MtPeopleActions::setHost(Host host, QObject *source)
@@ -128,6 +119,12 @@ QString MtPeopleActions::vouchedAccount(const tandro::room::RoomClient *room, co
 bool MtPeopleActions::tasksShown(const MeetingSession &session)
 {
     return !session.meetingId().isEmpty() && session.isSignedIn();
+}
+
+void MtPeopleActions::openTasks(MeetingSession &session, const QString &accountId)
+{
+    session.windowPort()->setTasksPrefill(accountId);
+    session.dialogs()->setMenu(MtMenu::Tasks);
 }
 
 bool MtPeopleActions::hasMenu(const MtPersonRow &row, const Seen &seen)

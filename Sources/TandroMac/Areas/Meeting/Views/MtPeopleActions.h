@@ -74,6 +74,8 @@ public:
     static QString vouchedAccount(const tandro::room::RoomClient *room, const QString &identity);
     // The tasks menu: a signed-in user in a known meeting.
     static bool tasksShown(const MeetingSession &session);
+    // The tasks menu, opened with that account preselected.
+    static void openTasks(MeetingSession &session, const QString &accountId);
 
     // What the menus depend on besides the row.
     struct Seen

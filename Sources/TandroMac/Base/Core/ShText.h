@@ -1,0 +1,44 @@
+#pragma once
+// Small texts the pages and the meeting make alike: a person's initials, a text cut to whole
+// user-perceived characters.
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+namespace ShText {
+
+// The upper-cased first characters of the first two space-separated words; "?" when none.
+inline QString initials(const QString &name)
+{
+    QString out;
+    bool wordStart = true;
+    for (const QChar c : name) {
+        if (c == u' ') {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && out.size() <= 1) {
+            out.append(c.toUpper());
+            wordStart = false;
+        }
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+// The first `count` characters as a reader counts them; the whole text when it has no more.
+inline QString firstGraphemes(const QString &text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    qsizetype at = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        at = next;
+        ++seen;
+    }
+    return text.left(at);
+}
+
+} // namespace ShText
