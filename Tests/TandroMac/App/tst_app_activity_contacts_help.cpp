@@ -16,7 +16,6 @@
 #include "ShCommands.h"
 #include "ShMenuGate.h"
 #include "ShActivityBadge.h"
-#include "ShAppWiring.h"
 #include "ShFeedbackModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShPopupHost.h"
@@ -65,12 +64,8 @@ class TestAppActivityContactsHelp : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
         // Signed in, the app wires itself as at launch; then the home model takes the account.
-        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
-            ShAppWiring::install();
-            ShAppWiring::startAtLaunch();
-        }));
+        QVERIFY(ownerSignsInAtLaunch(m_service));
     }
 
     void cleanup()

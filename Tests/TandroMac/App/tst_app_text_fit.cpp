@@ -10,7 +10,6 @@
 #include "XvfbMain.h"
 
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShGetStarted.h"
 #include "ShHomeModel.h"
 #include "ShPlacement.h"
@@ -122,11 +121,7 @@ class TestAppTextFit : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
-        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
-            ShAppWiring::install();
-            ShAppWiring::startAtLaunch();
-        }));
+        QVERIFY(ownerSignsInAtLaunch(m_service));
     }
 
     void cleanup()
