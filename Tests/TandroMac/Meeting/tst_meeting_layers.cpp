@@ -79,15 +79,8 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return connected(*guest); }, 20000));
         const QString hostId = host->room()->localParticipant().identity();
 
-        std::shared_ptr<RemoteTrackPublication> pub;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                for (const auto &p : guest->room()->remoteParticipants())
-                    if (p->identity() == hostId)
-                        pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
-                return pub && pub->isSubscribed() && pub->videoTrack();
-            },
-            20000));
+        const auto pub = subscribedTo(*guest, hostId, TrackSource::Camera);
+        QVERIFY(pub && pub->videoTrack());
         pub->videoTrack()->addRenderer(&got);
         QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 20000));
 
