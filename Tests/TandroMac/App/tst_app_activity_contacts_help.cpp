@@ -3,6 +3,7 @@
 // academy's activity, the Contacts page finds a teacher and sends an invite (a malformed
 // address is refused in the form), and the docked assistant answers from its own table. Both
 // looks load without a QML warning.
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellSignIn.h"
@@ -81,9 +82,7 @@ private slots:
 
     void bellListsTheAcademysActivity_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void bellListsTheAcademysActivity()
     {
@@ -135,9 +134,7 @@ private slots:
 
     void contactsFindATeacherAndInvite_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void contactsFindATeacherAndInvite()
     {
@@ -215,9 +212,7 @@ private slots:
 
     void assistantAnswersFromItsTable_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void assistantAnswersFromItsTable()
     {

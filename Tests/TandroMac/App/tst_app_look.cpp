@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Contrast.h"
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QmlWindow.h"
 #include "QuickFind.h"
@@ -58,9 +59,7 @@ private slots:
     // The security card's heading and code stay inside the card.
     void securityCardFits_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
 
     void securityCardFits()

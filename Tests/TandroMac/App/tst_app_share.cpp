@@ -1,5 +1,6 @@
 #include "MeetingWorld.h"
 #include "AppWindows.h"
+#include "LightDark.h"
 #include "MovingPicture.h"
 #include "ShareSeats.h"
 #include "XvfbMain.h"
@@ -386,9 +387,7 @@ private slots:
     // Stop ends the share and brings the meeting window back.
     void shareBarWhileSharing_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void shareBarWhileSharing()
     {
