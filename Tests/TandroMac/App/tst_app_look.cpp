@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "Contrast.h"
 #include "LightDark.h"
 #include "QmlWarnings.h"
@@ -6,6 +5,7 @@
 #include "QuickFind.h"
 #include "ShMenuLook.h"
 #include "ShThemeState.h"
+#include "SignedInUser.h"
 #include "TestEnv.h"
 
 #include <QQmlComponent>
@@ -32,9 +32,7 @@ private slots:
 
     void menuBarFollowsALiveSwitch()
     {
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
+        annSignedInAtHome();
         ShThemeState::set(false, 0);
         QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
                       "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
