@@ -54,7 +54,8 @@ bool guestJoins(Seat &guest, Seat &teacher)
           guest.key(QStringLiteral("ctrl+a")) && guest.typeText(QString::fromLatin1(kClassId)) &&
           guest.click(QStringLiteral("nameField")) && guest.key(QStringLiteral("ctrl+a")) &&
           guest.typeText(QStringLiteral("Sam Guest")) &&
-          guest.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) && SeatClass::passPrejoin(guest)))
+          guest.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) &&
+          SeatClass::passPrejoin(guest)))
         return false;
     QStringList waiting;
     const auto someoneWaits = [&] {
