@@ -8,6 +8,7 @@
 
 #include "BenchLoad.h"
 #include "Seat.h"
+#include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", the teacher's class
+using SeatClass::kClassId;
 constexpr auto kMeetingTitle = "Tandro Meeting";
 
 struct Memory
@@ -46,29 +47,6 @@ Memory memoryOf(Seat &seat)
     return m;
 }
 
-bool signIn(Seat &seat, const QString &email, const QString &password)
-{
-    return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
-           seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
-           seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
-           seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
-}
-
-// Past the pre-join card, when one is shown.
-bool passPrejoin(Seat &seat)
-{
-    return !seat.waitShown(QStringLiteral("prejoinCard"), 8000) ||
-           seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("prejoinCard"));
-}
-
-bool teacherStarts(Seat &teacher)
-{
-    const QString id = QString::fromLatin1(kClassId);
-    return teacher.click(QStringLiteral("railItem-1")) && teacher.click(QStringLiteral("mtgOpen:") + id) &&
-           teacher.click(QStringLiteral("mtgStart:") + id) && passPrejoin(teacher) &&
-           teacher.waitReachable(QStringLiteral("tool:audio"), 30000);
-}
-
 // The guest, signed out, joins from the Join window; the teacher lets them in.
 bool guestJoins(Seat &guest, Seat &teacher)
 {
@@ -76,7 +54,8 @@ bool guestJoins(Seat &guest, Seat &teacher)
           guest.key(QStringLiteral("ctrl+a")) && guest.typeText(QString::fromLatin1(kClassId)) &&
           guest.click(QStringLiteral("nameField")) && guest.key(QStringLiteral("ctrl+a")) &&
           guest.typeText(QStringLiteral("Sam Guest")) &&
-          guest.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) && passPrejoin(guest)))
+          guest.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) &&
+          SeatClass::passPrejoin(guest)))
         return false;
     QStringList waiting;
     const auto someoneWaits = [&] {
@@ -187,7 +166,8 @@ int main(int argc, char *argv[])
     for (Seat *seat : {&teacher, &guest})
         seat->setEnv(QStringLiteral("QT_QUICK_BACKEND"), QString());
     if (!teacher.start(world) || !guest.start(world) ||
-        !signIn(teacher, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"))) {
+        !SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                           QString::fromLatin1(SeatClass::kTeacherPassword))) {
         std::printf("meeting memory: the apps did not start: %s%s\n", qPrintable(teacher.error()),
                     qPrintable(guest.error()));
         return 1;
@@ -196,7 +176,7 @@ int main(int argc, char *argv[])
     Track guestTrack{QStringLiteral("guest"), {}};
     for (int meeting = 1; meeting <= kMeetings; ++meeting) {
         Seat *failed = nullptr;
-        if (!teacherStarts(teacher))
+        if (!SeatClass::startClass(teacher))
             failed = &teacher;
         else if (!guestJoins(guest, teacher))
             failed = &guest;

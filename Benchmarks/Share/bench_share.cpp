@@ -12,6 +12,7 @@
 #include "LkPeer.h"
 #include "LkTestServer.h"
 #include "LocalVideoTrack.h"
+#include "MovingPicture.h"
 #include "MtShareSend.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
@@ -67,31 +68,15 @@ double cpuOver(double seconds)
 }
 
 // Full-screen bars that move every frame, so the encoder works as on a video being shown.
-class MovingBars : public QRasterWindow
+class MovingBars : public MovingPicture
 {
-public:
-    MovingBars()
-    {
-        connect(&m_tick, &QTimer::timeout, this, [this] {
-            ++m_step;
-            update();
-        });
-        m_tick.start(33);
-    }
-
 protected:
-    void paintEvent(QPaintEvent *) override
+    void drawBars(QPainter &p, int step) override
     {
-        QPainter p(this);
-        p.fillRect(QRect(QPoint(), size()), Qt::black);
         for (int i = 0; i < 12; ++i)
-            p.fillRect(QRect((m_step * 9 + i * 160) % width(), (i * 80) % height(), 120, height() / 2),
+            p.fillRect(QRect((step * 9 + i * 160) % width(), (i * 80) % height(), 120, height() / 2),
                        QColor::fromHsv(i * 30, 255, 255));
     }
-
-private:
-    QTimer m_tick;
-    int m_step = 0;
 };
 
 struct FirstFrame : VideoRenderer

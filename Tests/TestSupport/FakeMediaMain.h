@@ -5,16 +5,9 @@
 #include "TestEnv.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QTest>
 
 template <typename Test> int runWithFakeMedia(int argc, char *argv[])
 {
     qputenv("TANDRO_FAKE_MEDIA", "1");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    Test tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return TestEnv::runGuiTest<Test>(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 class LogTail
 {
 public:
@@ -32,6 +34,13 @@ public:
             out.append(gap >= 0 ? line.mid(gap + 1) : line);
         }
         return out;
+    }
+
+    // The last `n` of them, one a line: enough of the log to say why a wait failed.
+    QString last(qsizetype n) const
+    {
+        const QStringList all = lines();
+        return all.mid(std::max<qsizetype>(0, all.size() - n)).join(u'\n');
     }
 
 private:

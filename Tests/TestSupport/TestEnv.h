@@ -29,6 +29,18 @@ template <class Fake, class... Args> Fake *installFake(Args &&...args)
     return raw;
 }
 
+// The end of a main that sets the process up first (a display, fake devices): `Test` in a GUI
+// application at 96 dpi, with a home of its own.
+template <class Test> int runGuiTest(int argc, char *argv[])
+{
+    isolateHome();
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 } // namespace TestEnv
 
 #define TANDRO_TEST_MAIN(TestObject)                                                                                   \

@@ -94,6 +94,16 @@ public:
         return MeetingSession::current();
     }
 
+    // `name` joins the open meeting as a guest from a seat of the test's own, nobody signed in;
+    // true once that seat is in the room and connected.
+    bool guestJoins(std::unique_ptr<MeetingSession> &seat, const QString &name)
+    {
+        MeetingWorld::signOut();
+        seat = world.session(kOpenMeeting, false, {}, name);
+        seat->start();
+        return TestEnv::waitFor([&seat] { return seat->inRoom() && connected(*seat); }, 20000);
+    }
+
     // Leaves the open meeting, if any, and goes home; true once the meeting's window is gone.
     static bool leave()
     {

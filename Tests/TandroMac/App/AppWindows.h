@@ -31,6 +31,18 @@ inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_
     ShLive::shared().start();
 }
 
+// A new stand-in `world`, started, with the app's meeting windows on its loopback rooms (see
+// openAppWindows); false when the world does not start.
+inline bool startAppWindows(std::unique_ptr<MeetingWorld> &world, QQmlEngine &engine,
+                            std::unique_ptr<MtMeetingMaker> &maker, std::unique_ptr<MtMeetingWindows> &windows)
+{
+    world = std::make_unique<MeetingWorld>();
+    if (!world->start())
+        return false;
+    openAppWindows(*world, engine, maker, windows);
+    return true;
+}
+
 // Opens `join` through the route; the session once its window is live and it is in the room,
 // else null.
 inline MeetingSession *opensInRoom(const MeetingJoin &join, int roomMs = 10000)

@@ -3,6 +3,7 @@
 // view of its own.
 
 #include "Api.h"
+#include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "QmlWindow.h"
 #include "ShellService.h"
@@ -33,6 +34,17 @@ inline bool shellSignsIn(ShellService &service, const QString &email, const QStr
         return false;
     ShHomeModel::shared().onSignedIn(QJsonDocument::fromJson(*me).object());
     return true;
+}
+
+// The stand-in `service` started and the demo academy's owner signed in, the app wired as at launch;
+// false when either fails.
+inline bool ownerSignsInAtLaunch(ShellService &service)
+{
+    return service.start() && shellSignsIn(service, QStringLiteral("owner@northfield.test"),
+                                            QStringLiteral("owner-demo-2026"), [] {
+                                                ShAppWiring::install();
+                                                ShAppWiring::startAtLaunch();
+                                            });
 }
 
 // The signed-in shell in a new `view` of `size`, given the keyboard when `activate`; true once it

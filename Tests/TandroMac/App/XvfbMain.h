@@ -33,10 +33,5 @@ int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {})
     // An X11 session whatever the desktop running the tests is: the backends follow the session type.
     qputenv("XDG_SESSION_TYPE", "x11");
     qunsetenv("WAYLAND_DISPLAY");
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    Test tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return TestEnv::runGuiTest<Test>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // academy's activity, the Contacts page finds a teacher and sends an invite (a malformed
 // address is refused in the form), and the docked assistant answers from its own table. Both
 // looks load without a QML warning.
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellSignIn.h"
@@ -16,7 +17,6 @@
 #include "ShCommands.h"
 #include "ShMenuGate.h"
 #include "ShActivityBadge.h"
-#include "ShAppWiring.h"
 #include "ShFeedbackModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShPopupHost.h"
@@ -65,12 +65,8 @@ class TestAppActivityContactsHelp : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
         // Signed in, the app wires itself as at launch; then the home model takes the account.
-        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
-            ShAppWiring::install();
-            ShAppWiring::startAtLaunch();
-        }));
+        QVERIFY(ownerSignsInAtLaunch(m_service));
     }
 
     void cleanup()
@@ -86,9 +82,7 @@ private slots:
 
     void bellListsTheAcademysActivity_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void bellListsTheAcademysActivity()
     {
@@ -140,9 +134,7 @@ private slots:
 
     void contactsFindATeacherAndInvite_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void contactsFindATeacherAndInvite()
     {
@@ -220,9 +212,7 @@ private slots:
 
     void assistantAnswersFromItsTable_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void assistantAnswersFromItsTable()
     {

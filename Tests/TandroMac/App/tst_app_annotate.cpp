@@ -86,10 +86,7 @@ class TestAppAnnotate : public QObject
             return nullptr;
         if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
             return nullptr;
-        MeetingWorld::signOut();
-        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        m_bea->start();
-        if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
+        if (!m_app->guestJoins(m_bea, QStringLiteral("Bea")))
             return nullptr;
         auto *share = qobject_cast<ShareController *>(teacher->shareController());
         ScPickerChoice choice;
@@ -413,10 +410,7 @@ private slots:
         MeetingSession *teacher = AppMeeting::opens(join);
         QVERIFY(teacher);
         QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
-        MeetingWorld::signOut();
-        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        m_bea->start();
-        QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
+        QVERIFY(m_app->guestJoins(m_bea, QStringLiteral("Bea")));
         QList<QJsonObject> received;
         m_bea->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             const QJsonObject o = QJsonDocument::fromJson(payload).object();

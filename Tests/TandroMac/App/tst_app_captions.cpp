@@ -62,9 +62,7 @@ class TestAppCaptions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<LiveRoomServer> m_server;
-    LiveKitRooms m_live;
+    std::unique_ptr<LiveWorld> m_live;
     std::unique_ptr<MtMeetingMaker> m_maker;
     std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
@@ -74,8 +72,8 @@ class TestAppCaptions : public QObject
     bool serviceSays(MeetingSession &in, const QString &by, const QString &text)
     {
         const QJsonObject o{{"type", "cc"}, {"src", "server"}, {"by", by}, {"text", text}};
-        auto sent = m_server->api->sendData(in.room()->name(), QJsonDocument(o).toJson(QJsonDocument::Compact),
-                                            QStringLiteral("cc"));
+        auto sent = m_live->roomServer->api->sendData(
+            in.room()->name(), QJsonDocument(o).toJson(QJsonDocument::Compact), QStringLiteral("cc"));
         return TestEnv::waitFor([&] { return sent.isFinished(); }, 5000) && sent.result().ok();
     }
 
@@ -83,12 +81,9 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        m_server = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_server->link(*m_world));
-        m_world->rooms = &m_live;
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        m_live = std::make_unique<LiveWorld>();
+        QVERIFY(m_live->start());
+        openAppWindows(m_live->world, m_engine, m_maker, m_windows);
         // The user keeps the captions button on the toolbar.
         SettingsStore::shared().set(QStringLiteral("meetings.captionsPinned"), QJsonValue(true));
     }
@@ -97,7 +92,7 @@ private slots:
 
     void captionsFromTheToolbarToTheOtherSeat()
     {
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(!m_live->world.signInTeacher().isEmpty());
         MeetingSession *teacher = opensInRoom(openMeetingJoin(QStringLiteral("Daniel"), true), 20000);
         QVERIFY(teacher);
         CaptionsController *mine = teacher->captionsController();
@@ -105,7 +100,7 @@ private slots:
 
         // Bea's seat, with her caption layer as the meeting window's room view places it.
         MeetingWorld::signOut();
-        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         CaptionsController bea(m_bea.get());
         connect(m_bea.get(), &MeetingSession::cardsChanged, &bea, [&bea, this] { bea.setInRoom(m_bea->inRoom()); });
         m_bea->start();

@@ -117,6 +117,29 @@ private:
     int m_width = 0, m_frames = 0;
 };
 
+// The app's meeting with the camera plain (no HD, no framing yet) and the effects given time
+// enough for a model on a slow build; framing off and the default budget back when it goes.
+class FramingMeeting : public AppMeeting
+{
+public:
+    ~FramingMeeting()
+    {
+        SettingsStore::shared().set(QStringLiteral("video.autoFraming"), false);
+        MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs);
+    }
+
+    bool start()
+    {
+        if (!AppMeeting::start())
+            return false;
+        SettingsStore &settings = SettingsStore::shared();
+        settings.set(QStringLiteral("video.hd"), false);
+        settings.set(QStringLiteral("video.autoFraming"), false);
+        MtVideoFx::shared().setBudgetMs(5000);
+        return true;
+    }
+};
+
 } // namespace
 
 class TestAppFaceFraming : public QObject
@@ -130,19 +153,11 @@ private slots:
         ModelsFolder models;
         QVERIFY(models.add(QStringLiteral(TANDRO_FACE_DETECTOR), QStringLiteral("face_detection_short_range.onnx")));
         models.use();
-        AppMeeting app;
+        FramingMeeting app;
         QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
-        settings.set(QStringLiteral("video.hd"), false);
-        settings.set(QStringLiteral("video.autoFraming"), false);
-        MtVideoFx::shared().setBudgetMs(5000);
-        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
         app.openWindows();
-
-        auto reset = qScopeGuard([&] {
-            settings.set(QStringLiteral("video.autoFraming"), false);
-        });
         MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
 
@@ -177,20 +192,12 @@ private slots:
         QVERIFY(models.add(QStringLiteral(TANDRO_TEST_MODELS "/middle_person.onnx"),
                            QStringLiteral("selfie_segmentation_landscape.onnx")));
         models.use();
-        AppMeeting app;
+        FramingMeeting app;
         QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
-        settings.set(QStringLiteral("video.hd"), false);
-        settings.set(QStringLiteral("video.autoFraming"), false);
         settings.set(QStringLiteral("bgMode"), 0);
-        MtVideoFx::shared().setBudgetMs(5000);
-        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
         app.openWindows();
-
-        auto reset = qScopeGuard([&] {
-            settings.set(QStringLiteral("video.autoFraming"), false);
-        });
         MeetingSession *teacher = teacherSendsCamera(app);
         QVERIFY(teacher);
         const int faces = FxFaceTracker::shared().detections();
@@ -224,15 +231,11 @@ private slots:
             StVideo::chooseFilter(QStringLiteral("none"));
             MtVideoFx::shared().sync(true);
         });
-        AppMeeting app;
+        FramingMeeting app;
         QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
-        settings.set(QStringLiteral("video.hd"), false);
-        settings.set(QStringLiteral("video.autoFraming"), false);
         settings.set(QStringLiteral("bgMode"), 0);
         StVideo::chooseFilter(QStringLiteral("none"));
-        MtVideoFx::shared().setBudgetMs(5000);
-        auto budget = qScopeGuard([] { MtVideoFx::shared().setBudgetMs(MtVideoFx::kDefaultBudgetMs); });
 
         app.openWindows();
         MeetingSession *teacher = teacherSendsCamera(app);

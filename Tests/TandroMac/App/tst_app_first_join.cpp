@@ -3,6 +3,7 @@
 // is still under way on its pool thread while the first join builds its own peer. Through the
 // app's own room clients against tandro-room and the stand-in service.
 #include "AppMeeting.h"
+#include "CameraHost.h"
 #include "FakeMediaMain.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
@@ -17,19 +18,6 @@
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
-{
-    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host);
-    join.camOn = cam;
-    return world.ownDevicesSession(join);
-}
-
-QString lastLines(const LogTail &log)
-{
-    const QStringList lines = log.lines();
-    return lines.mid(std::max<qsizetype>(0, lines.size() - 6)).join(u'\n');
-}
 
 } // namespace
 
@@ -49,20 +37,15 @@ private slots:
         ShAppWiring::install();
         // What main runs once the first usable frame is on screen; the join does not wait for it.
         ShAppWiring::afterFirstFrame();
-        auto host = seat(world, true, true);
-        MeetingWindowBehaviour::install(*host);
-        host->start();
         LogTail log;
-        QVERIFY2(TestEnv::waitFor(
-                     [&] { return connected(*host) && host->localMedia()->camOn() && !host->localMedia()->busyAv(); },
-                     20000),
-                 qPrintable(lastLines(log)));
+        std::unique_ptr<MeetingSession> host;
+        QVERIFY2(hostStartsWithCamera(world, host), qPrintable(log.last(6)));
 
         MeetingWorld::signOut();
-        auto guest = seat(world, false, false);
+        auto guest = ownDevicesSeat(world, false, false);
         MeetingWindowBehaviour::install(*guest);
         guest->start();
-        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest); }, 20000), qPrintable(lastLines(log)));
+        QVERIFY2(TestEnv::waitFor([&] { return connected(*guest); }, 20000), qPrintable(log.last(6)));
         const QString hostId = host->room()->localParticipant().identity();
         QVERIFY2(TestEnv::waitFor(
                      [&] {
@@ -72,7 +55,7 @@ private slots:
                          return false;
                      },
                      20000),
-                 qPrintable(lastLines(log)));
+                 qPrintable(log.last(6)));
         guest.reset();
         host.reset();
     }

@@ -74,10 +74,8 @@ class TestAppGlobalKeys : public QObject
 private slots:
     void initTestCase()
     {
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
+        QVERIFY(startAppWindows(m_world, m_engine, m_maker, m_windows));
         QVERIFY(!m_world->signInTeacher().isEmpty());
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
         StShortcutCenter::shared().start();
         QVERIFY(StShortcutCenter::shared().hotKeys()->unavailable().isEmpty());
         m_dpy = XOpenDisplay(qgetenv("DISPLAY").constData());

@@ -1,10 +1,11 @@
-#include "AppState.h"
 #include "Contrast.h"
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QmlWindow.h"
 #include "QuickFind.h"
 #include "ShMenuLook.h"
 #include "ShThemeState.h"
+#include "SignedInUser.h"
 #include "TestEnv.h"
 
 #include <QQmlComponent>
@@ -31,9 +32,7 @@ private slots:
 
     void menuBarFollowsALiveSwitch()
     {
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
+        annSignedInAtHome();
         ShThemeState::set(false, 0);
         QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
                       "ApplicationWindow { width: 900; height: 300; menuBar: ShMenuBar {} }",
@@ -58,9 +57,7 @@ private slots:
     // The security card's heading and code stay inside the card.
     void securityCardFits_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
 
     void securityCardFits()

@@ -70,6 +70,16 @@ class TestAppMeetingWindow : public QObject
     // Opens the meeting window through the route and waits for the room.
     MeetingSession *openMeeting(bool host) { return opensInRoom(openMeetingJoin(QStringLiteral("Ada"), host)); }
 
+    // The meeting window, once it has the keyboard; null if it never gets it.
+    static QQuickWindow *activeMeetingWindow()
+    {
+        QQuickWindow *window = ShLive::shared().window();
+        if (!window)
+            return nullptr;
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
+
     static bool tipDrawn(QQuickWindow *window, const QString &text) { return drawnInPopupLayer(window, text); }
 
     bool windowGone()
@@ -101,11 +111,9 @@ class TestAppMeetingWindow : public QObject
 private slots:
     void initTestCase()
     {
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        QVERIFY(!m_world->signInTeacher().isEmpty());
         // The app's meeting sessions and views, on the test's loopback room.
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        QVERIFY(startAppWindows(m_world, m_engine, m_maker, m_windows));
+        QVERIFY(!m_world->signInTeacher().isEmpty());
         StShortcutCenter::shared().start();
         ShCommands::installQuitKey();
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
@@ -163,10 +171,8 @@ private slots:
     {
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        QQuickWindow *window = ShLive::shared().window();
+        QQuickWindow *window = activeMeetingWindow();
         QVERIFY(window);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         const bool before = session->localMedia()->micOn();
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(session->localMedia()->micOn(), !before);
@@ -453,10 +459,8 @@ private slots:
         }
         QVERIFY(!guest->localMedia()->micOn());
 
-        QQuickWindow *window = ShLive::shared().window();
+        QQuickWindow *window = activeMeetingWindow();
         QVERIFY(window);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         // Space counts as held when the room opened: it is let go once first.
         QTest::keyRelease(window, Qt::Key_Space);
         QTest::keyPress(window, Qt::Key_Space);
@@ -479,10 +483,8 @@ private slots:
         QmlWarnings::install();
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
-        QQuickWindow *window = ShLive::shared().window();
+        QQuickWindow *window = activeMeetingWindow();
         QVERIFY(window);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_F1);
         QTRY_VERIFY(ShHelpWindow::host().window());
         QQuickView *help = ShHelpWindow::host().window();

@@ -143,9 +143,7 @@ private slots:
         QVERIFY2(m_pipewire.start(g_bus->address(), &why), qPrintable(why));
         QCOMPARE(ScreenCapture::shared().backendName(), QStringLiteral("portal"));
 
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        QVERIFY(startAppWindows(m_world, m_engine, m_maker, m_windows));
     }
 
     void init()

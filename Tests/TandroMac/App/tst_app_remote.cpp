@@ -132,9 +132,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        QVERIFY(startAppWindows(m_world, m_engine, m_maker, m_windows));
         QVERIFY(!m_world->signInTeacher().isEmpty());
     }
 

@@ -1,7 +1,7 @@
-#include "AppState.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
+#include "SignedInUser.h"
 #include "TestEnv.h"
 #include "ShAppWiring.h"
 #include "ShCommands.h"
@@ -80,9 +80,7 @@ class TestAppSettings : public QObject
 private slots:
     void initTestCase()
     {
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
+        annSignedInAtHome();
         m_item = TestEnv::installFake<FakeStatusItem>();
         ShAppWiring::install();
         ShTray::shared().start();

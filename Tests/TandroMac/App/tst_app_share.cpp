@@ -1,5 +1,7 @@
 #include "MeetingWorld.h"
 #include "AppWindows.h"
+#include "LightDark.h"
+#include "MovingPicture.h"
 #include "ShareSeats.h"
 #include "XvfbMain.h"
 
@@ -58,32 +60,21 @@ namespace {
 const QString kTargetTitle = QStringLiteral("Share target: moving bars");
 
 // The window shared in these tests, in a process of its own: bars that move every frame.
-class MovingBars : public QRasterWindow
+class MovingBars : public MovingPicture
 {
 public:
     MovingBars()
     {
         setTitle(kTargetTitle);
         resize(480, 320);
-        connect(&m_tick, &QTimer::timeout, this, [this] {
-            ++m_step;
-            update();
-        });
-        m_tick.start(33);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void drawBars(QPainter &p, int step) override
     {
-        QPainter p(this);
-        p.fillRect(QRect(QPoint(), size()), Qt::black);
         for (int i = 0; i < 6; ++i)
-            p.fillRect(QRect((m_step * 7 + i * 90) % width(), 0, 40, height()), QColor::fromHsv(i * 60, 255, 255));
+            p.fillRect(QRect((step * 7 + i * 90) % width(), 0, 40, height()), QColor::fromHsv(i * 60, 255, 255));
     }
-
-private:
-    QTimer m_tick;
-    int m_step = 0;
 };
 
 } // namespace
@@ -182,9 +173,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        QVERIFY(startAppWindows(m_world, m_engine, m_maker, m_windows));
     }
 
     void init() { QVERIFY(!m_world->signInTeacher().isEmpty()); }
@@ -398,9 +387,7 @@ private slots:
     // Stop ends the share and brings the meeting window back.
     void shareBarWhileSharing_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void shareBarWhileSharing()
     {

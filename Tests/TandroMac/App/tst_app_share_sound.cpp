@@ -136,10 +136,7 @@ class TestAppShareSound : public QObject
         MeetingSession *teacher = AppMeeting::opens(join);
         if (!teacher || !TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
             return nullptr;
-        MeetingWorld::signOut();
-        m_bea = m_app->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        m_bea->start();
-        if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
+        if (!m_app->guestJoins(m_bea, QStringLiteral("Bea")))
             return nullptr;
         return qobject_cast<ShareController *>(teacher->shareController());
     }

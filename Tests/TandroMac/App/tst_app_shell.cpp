@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SignedInUser.h"
 #include "HostDoubles.h"
 #include "QmlWarnings.h"
 #include "PgWebSettings.h"
@@ -36,9 +37,7 @@ class TestAppShell : public QObject
 private slots:
     void initTestCase()
     {
-        AppState::shared().setUser(
-            TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-        AppState::shared().setRoute(AppRoute::home());
+        annSignedInAtHome();
         ShAppWiring::install();
         ShShortcutActions::install();
     }

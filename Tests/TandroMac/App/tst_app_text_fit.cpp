@@ -2,6 +2,7 @@
 // default sizes, light and dark, against the stand-in's demo academy: no shown text runs past
 // the edge that clips it without an ellipsis, and no two texts are drawn over each other. Long
 // pages are looked at scrolled through, one view at a time. TANDRO_GRAB_DIR keeps a picture of each.
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellSignIn.h"
@@ -10,7 +11,6 @@
 #include "XvfbMain.h"
 
 #include "SettingsStore.h"
-#include "ShAppWiring.h"
 #include "ShGetStarted.h"
 #include "ShHomeModel.h"
 #include "ShPlacement.h"
@@ -122,11 +122,7 @@ class TestAppTextFit : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
-        QVERIFY(shellSignsIn(m_service, QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"), [] {
-            ShAppWiring::install();
-            ShAppWiring::startAtLaunch();
-        }));
+        QVERIFY(ownerSignsInAtLaunch(m_service));
     }
 
     void cleanup()
@@ -177,9 +173,7 @@ private slots:
 
     void mainWindowPages_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void mainWindowPages()
     {

@@ -30,9 +30,7 @@ class TestAppWhiteboard : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MeetingWorld> m_world;
-    std::unique_ptr<LiveRoomServer> m_server;
-    LiveKitRooms m_live;
+    std::unique_ptr<LiveWorld> m_live;
     std::unique_ptr<MtMeetingMaker> m_maker;
     std::unique_ptr<MtMeetingWindows> m_windows;
     QQmlEngine m_engine;
@@ -53,12 +51,9 @@ class TestAppWhiteboard : public QObject
 private slots:
     void initTestCase()
     {
-        m_world = std::make_unique<MeetingWorld>();
-        QVERIFY(m_world->start());
-        m_server = std::make_unique<LiveRoomServer>();
-        QVERIFY(m_server->link(*m_world));
-        m_world->rooms = &m_live;
-        openAppWindows(*m_world, m_engine, m_maker, m_windows);
+        m_live = std::make_unique<LiveWorld>();
+        QVERIFY(m_live->start());
+        openAppWindows(m_live->world, m_engine, m_maker, m_windows);
     }
 
     void cleanupTestCase()
@@ -71,7 +66,7 @@ private slots:
 
     void strokesTravelBothWaysAndTheBoardIsSaved()
     {
-        QVERIFY(!m_world->signInTeacher().isEmpty());
+        QVERIFY(!m_live->world.signInTeacher().isEmpty());
         const auto token = AppState::shared().token();
         const auto user = AppState::shared().user();
         MeetingSession *teacher = opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true), 20000);
@@ -79,7 +74,7 @@ private slots:
 
         // Bea joins as a guest; her seat has a live board of its own, without views.
         MeetingWorld::signOut();
-        m_bea = m_world->session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
+        m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         PgWbStore beaStore;
         PgWbMeeting beaBoard(beaStore);
         beaBoard.attach(m_bea.get(), m_bea->meetingId());
@@ -143,7 +138,7 @@ private slots:
         reader.load(boardId);
         QTRY_VERIFY_WITH_TIMEOUT(!reader.loading, 10000);
         QCOMPARE(byId(reader.wb.elements), byId(store.wb.elements));
-        QCOMPARE(m_world->count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + boardId) > 0, true);
+        QCOMPARE(m_live->world.count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + boardId) > 0, true);
 
         // The teacher's undo on the canvas takes his stroke off both seats.
         const QString mine = std::find_if(store.wb.elements.begin(), store.wb.elements.end(), [](const PgWbElement &e) {

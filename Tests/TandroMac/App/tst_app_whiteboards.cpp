@@ -3,6 +3,7 @@
 // writes a text, undoes the text, shares the board with a student and copies its link, then
 // goes back and finds the board on the page, where the student finds it too. Both looks load
 // without a QML warning.
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellPage.h"
@@ -380,9 +381,7 @@ private slots:
     // search field's glass, and both new-board buttons, in both looks.
     void listControls_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void listControls()
     {
@@ -489,9 +488,7 @@ private slots:
     // and the delete-forever dialog, which only its buttons and Escape close.
     void emptyStateToastsAndDialogs_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void emptyStateToastsAndDialogs()
     {
@@ -665,9 +662,7 @@ private slots:
     // no tools, no undo, no rename, and a share panel that only lists and copies.
     void editorChromeOwnerAndViewer_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void editorChromeOwnerAndViewer()
     {

@@ -13,6 +13,7 @@
 #include "QuickFind.h"
 #include "TestEnv.h"
 #include "fake/FakePasteboard.h"
+#include "LightDark.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -118,9 +119,7 @@ private slots:
 
     void thePageInBothLooks_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
 
     void thePageInBothLooks()

@@ -54,6 +54,19 @@ struct DataWorld : MeetingWorld
         return true;
     }
 
+    // What the session of a seat with rooms and devices of its own needs: the world's clock, which
+    // also times the encryption core.
+    MeetingSession::Deps seatDeps(MtRoomFactory &seatRooms, tandro::room::AudioDeviceManager &seatAudio)
+    {
+        MeetingSession::Deps deps;
+        deps.clock = &clock;
+        deps.rooms = &seatRooms;
+        deps.audio = &seatAudio;
+        FakeClock *at = &clock;
+        deps.uptimeMs = [at] { return at->at.toMSecsSinceEpoch(); };
+        return deps;
+    }
+
     // A guest who is not signed in, started and listed in sessions; the app's sign-in stays as it
     // was for the others.
     std::unique_ptr<MeetingSession> startGuest(const QString &name)

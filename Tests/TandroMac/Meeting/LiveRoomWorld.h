@@ -52,6 +52,24 @@ inline std::shared_ptr<tandro::room::RemoteTrackPublication> hearMicrophone(Meet
     return nullptr;
 }
 
+// `listener`'s subscription to what `identity` publishes from `source`, once its track has come;
+// null when it did not in time.
+inline std::shared_ptr<tandro::room::RemoteTrackPublication> subscribedTo(MeetingSession &listener,
+                                                                         const QString &identity,
+                                                                         tandro::room::TrackSource source)
+{
+    std::shared_ptr<tandro::room::RemoteTrackPublication> pub;
+    const bool came = TestEnv::waitFor(
+        [&] {
+            for (const auto &p : listener.room()->remoteParticipants())
+                if (p->identity() == identity)
+                    pub = std::dynamic_pointer_cast<tandro::room::RemoteTrackPublication>(p->firstPublication(source));
+            return pub && pub->isSubscribed() && (pub->audioTrack() || pub->videoTrack());
+        },
+        20000);
+    return came ? pub : nullptr;
+}
+
 struct LiveKitRooms : MtRoomFactory
 {
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override

@@ -143,6 +143,16 @@ struct MeetingWorld
         return std::make_unique<MeetingSession>(join, deps);
     }
 
+    // A session of `join` on the world's clock, rooms and generated devices, without its sounds.
+    std::unique_ptr<MeetingSession> sessionOf(const MeetingJoin &join)
+    {
+        MeetingSession::Deps deps;
+        deps.clock = &clock;
+        deps.rooms = rooms;
+        deps.audio = &audio;
+        return std::make_unique<MeetingSession>(join, deps);
+    }
+
     std::unique_ptr<MeetingSession> session(const QString &code, bool host, const QString &passcode = {},
                                             const QString &name = QStringLiteral("Ada"))
     {

@@ -94,18 +94,11 @@ class TstCaptionsSeats : public QObject
         std::optional<MeetingJoin> j = w->seatJoin(host, name);
         if (!j)
             return nullptr;
-        MeetingSession::Deps deps;
-        deps.clock = &w->clock;
-        deps.rooms = &s->rooms;
-        deps.audio = &s->audio;
-        FakeClock *clock = &w->clock;
-        deps.uptimeMs = [clock] {
-            return clock->at.toMSecsSinceEpoch();
-        };
-        s->session = std::make_unique<MeetingSession>(*j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
         // The world's clock: lines fade only as the test moves it, never while whisper works.
+        FakeClock *clock = &w->clock;
         s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });
         CaptionsController *captions = s->captions.get();
         MeetingSession *session = s->session.get();

@@ -160,14 +160,9 @@ class TstMeetingE2eeSession : public QObject
         if (!j)
             return nullptr;
         j->camOn = true;
-        MeetingSession::Deps deps;
-        deps.clock = &w->clock;
-        deps.rooms = &s->rooms;
-        deps.audio = &s->audio;
+        MeetingSession::Deps deps = w->seatDeps(s->rooms, s->audio);
         auto shared = tap;
         deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
-        FakeClock *clock = &w->clock;
-        deps.uptimeMs = [clock] { return clock->at.toMSecsSinceEpoch(); };
         s->session = std::make_unique<MeetingSession>(*j, deps);
         w->sessions.push_back(s->session.get());
         LogTail log;

@@ -70,6 +70,21 @@ class TstMeetingJoin : public QObject
 
     std::unique_ptr<MeetingWorld> w;
 
+    // A guest of `code` held in its waiting room, which the meeting now has on; null when the
+    // service refuses the setting or the guest is not made to wait.
+    std::unique_ptr<MeetingSession> waitingGuest(const QString &code, const QString &passcode = {})
+    {
+        ServiceMeetingJoin::Settings settings;
+        settings.waitingRoom = true;
+        if (!ServiceMeetingJoin::setSettings(w->shell.service(), code, settings))
+            return nullptr;
+        auto guest = w->session(code, false, passcode);
+        guest->start();
+        if (!QTest::qWaitFor([&] { return inPhase(*guest, Kind::Waiting); }))
+            return nullptr;
+        return guest;
+    }
+
 private slots:
     void init()
     {
@@ -319,12 +334,8 @@ private slots:
                 w->clock.advance(1000);
             QTRY_VERIFY(!s->connectingCard());
         } else {
-            ServiceMeetingJoin::Settings settings;
-            settings.waitingRoom = true;
-            QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
-            s = w->session(kOpenMeeting, false);
-            s->start();
-            QTRY_VERIFY(inPhase(*s, Kind::Waiting));
+            s = waitingGuest(kOpenMeeting);
+            QVERIFY(s);
         }
         NotifySpies spies(s.get());
         const QByteArray fired = spies.signalOf(groups.at(group).first());
@@ -386,12 +397,8 @@ private slots:
 
     void onlyTheHostDecides()
     {
-        ServiceMeetingJoin::Settings settings;
-        settings.waitingRoom = true;
-        QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kPassMeeting, settings));
-        auto guest = w->session(kPassMeeting, false, kPasscode);
-        guest->start();
-        QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
+        auto guest = waitingGuest(kPassMeeting, kPasscode);
+        QVERIFY(guest);
         QVERIFY(!w->signInTeacher().isEmpty()); // the teacher does not host this one
         const QString base = QStringLiteral("/meetings/") + kPassMeeting + QStringLiteral("/host/");
         QCOMPARE(w->hostCall(base + QStringLiteral("waiting/") + guest->waitId() + QStringLiteral("/admit")), 403);
@@ -423,12 +430,8 @@ private slots:
             s = w->session(kOpenMeeting, false);
             s->start();
         } else {
-            ServiceMeetingJoin::Settings settings;
-            settings.waitingRoom = true;
-            QVERIFY(ServiceMeetingJoin::setSettings(w->shell.service(), kOpenMeeting, settings));
-            s = w->session(kOpenMeeting, false);
-            s->start();
-            QTRY_VERIFY(inPhase(*s, Kind::Waiting));
+            s = waitingGuest(kOpenMeeting);
+            QVERIFY(s);
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") +
                                  s->waitId() + QStringLiteral("/admit")),
                      200);

@@ -147,11 +147,7 @@ class TstMeetingJoinViews : public QObject
         join.asHost = host;
         join.micOn = true;
         join.camOn = cam;
-        MeetingSession::Deps deps;
-        deps.clock = &w->clock;
-        deps.rooms = w->rooms;
-        deps.audio = &w->audio;
-        return std::make_unique<MeetingSession>(join, deps);
+        return w->sessionOf(join);
     }
 
     void typeText(const QString &text)

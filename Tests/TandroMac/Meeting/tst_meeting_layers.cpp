@@ -1,5 +1,6 @@
 // Two meetings on the LiveKit room client and tandro-room, joined through the stand-in service:
 // the size the stage reports for the host's tile decides which camera layer the guest receives.
+#include "CameraHost.h"
 #include "FakeMediaMain.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
@@ -35,13 +36,6 @@ struct Widths : VideoRenderer
     }
 };
 
-std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, bool cam)
-{
-    MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Guest"), host);
-    join.camOn = cam;
-    return world.ownDevicesSession(join);
-}
-
 } // namespace
 
 class TstMeetingLayers : public QObject
@@ -74,31 +68,19 @@ private slots:
         // Outlives the rooms whose media threads draw into it.
         Widths got;
         QVERIFY(!world.signInTeacher().isEmpty());
-        auto host = seat(world, true, true);
-        MeetingWindowBehaviour::install(*host);
-        host->start();
         LogTail log;
-        QVERIFY2(TestEnv::waitFor(
-                     [&] { return connected(*host) && host->localMedia()->camOn() && !host->localMedia()->busyAv(); },
-                     20000),
-                 qPrintable(log.lines().mid(std::max<qsizetype>(0, log.lines().size() - 4)).join(u'\n')));
+        std::unique_ptr<MeetingSession> host;
+        QVERIFY2(hostStartsWithCamera(world, host), qPrintable(log.last(4)));
         MeetingWorld::signOut();
-        auto guest = seat(world, false, false);
+        auto guest = ownDevicesSeat(world, false, false);
         quint64 now = 1'000'000;
         MeetingWindowBehaviour::install(*guest)->engine().clock = [&now] { return now; };
         guest->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*guest); }, 20000));
         const QString hostId = host->room()->localParticipant().identity();
 
-        std::shared_ptr<RemoteTrackPublication> pub;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                for (const auto &p : guest->room()->remoteParticipants())
-                    if (p->identity() == hostId)
-                        pub = std::dynamic_pointer_cast<RemoteTrackPublication>(p->firstCameraPublication());
-                return pub && pub->isSubscribed() && pub->videoTrack();
-            },
-            20000));
+        const auto pub = subscribedTo(*guest, hostId, TrackSource::Camera);
+        QVERIFY(pub && pub->videoTrack());
         pub->videoTrack()->addRenderer(&got);
         QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 20000));
 

@@ -101,16 +101,8 @@ private slots:
         guest->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*guest); }, 20000));
         const QString hostId = host->room()->localParticipant().identity();
-        std::shared_ptr<RemoteTrackPublication> pub;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                for (const auto &p : guest->room()->remoteParticipants())
-                    if (p->identity() == hostId)
-                        pub = std::dynamic_pointer_cast<RemoteTrackPublication>(
-                            p->firstPublication(TrackSource::Microphone));
-                return pub && pub->isSubscribed() && pub->audioTrack();
-            },
-            20000));
+        const auto pub = subscribedTo(*guest, hostId, TrackSource::Microphone);
+        QVERIFY(pub && pub->audioTrack());
         pub->audioTrack()->addRenderer(&meter);
 
         // Suppression on from the start; judged after it settled.

@@ -48,11 +48,7 @@ class TstMeetingPrejoin : public QObject
         join.asHost = host;
         join.micOn = true;
         join.camOn = cam;
-        MeetingSession::Deps deps;
-        deps.clock = &w->clock;
-        deps.rooms = w->rooms;
-        deps.audio = &w->audio;
-        auto s = std::make_unique<MeetingSession>(join, deps);
+        auto s = w->sessionOf(join);
         s->start();
         return s;
     }

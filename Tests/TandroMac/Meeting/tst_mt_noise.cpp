@@ -30,6 +30,29 @@ void fillNoisy(AudioBuffer &b, uint64_t &phase, std::mt19937 &rng)
         b.channel(0)[i] = float(0.1 * 32768 * std::sin(2 * std::numbers::pi * 1000 * double(phase) / 48000) + white(rng));
 }
 
+// A microphone that keeps sending the noisy tone, one block after another, from its own seed.
+struct NoisyMic
+{
+    explicit NoisyMic(unsigned seed, int frames = AudioBuffer::kFrames) : rng(seed) { block.buffer().frames = frames; }
+
+    // The next block, filled.
+    AudioBuffer &next()
+    {
+        fillNoisy(block.buffer(), phase, rng);
+        return block.buffer();
+    }
+    // `blocks` blocks through `hook`.
+    void feed(MtNoiseProcessor &hook, int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+            hook.process(next());
+    }
+
+    AudioBlock block;
+    uint64_t phase = 0;
+    std::mt19937 rng;
+};
+
 // The engines' clock: each reading a step later, so each block costs one step.
 std::atomic<int64_t> g_stepNs{0};
 std::atomic<int64_t> g_nowNs{0};
@@ -137,30 +160,25 @@ private slots:
     void processesAndPassesWhileTheMainThreadHoldsTheLock()
     {
         MtNoiseProcessor &hook = startedHook(48000);
-        AudioBlock block;
-        uint64_t phase = 0;
-        std::mt19937 rng(3);
-        for (int i = 0; i < 100; ++i) {
-            fillNoisy(block.buffer(), phase, rng);
-            hook.process(block.buffer());
-        }
+        NoisyMic mic(3);
+        mic.feed(hook, 100);
         QCOMPARE(hook.frames(), qint64(100));
 
-        fillNoisy(block.buffer(), phase, rng);
+        AudioBuffer &block = mic.next();
         AudioBlock before;
-        before.copyFrom(block.buffer());
+        before.copyFrom(block);
         {
             auto held = hook.holdLock();
             // The audio thread's call returns without waiting and leaves the block alone.
-            std::thread audioThread([&] { hook.process(block.buffer()); });
+            std::thread audioThread([&] { hook.process(block); });
             audioThread.join();
         }
-        QVERIFY(std::equal(block.buffer().channel(0), block.buffer().channel(0) + 480, before.buffer().channel(0)));
+        QVERIFY(std::equal(block.channel(0), block.channel(0) + 480, before.buffer().channel(0)));
         QCOMPARE(hook.frames(), qint64(100));
 
         // Free again: the same block is changed.
-        hook.process(block.buffer());
-        QVERIFY(!std::equal(block.buffer().channel(0), block.buffer().channel(0) + 480, before.buffer().channel(0)));
+        hook.process(block);
+        QVERIFY(!std::equal(block.channel(0), block.channel(0) + 480, before.buffer().channel(0)));
         QCOMPARE(hook.frames(), qint64(101));
         hook.release();
     }
@@ -178,15 +196,12 @@ private slots:
         QFETCH(int, rate);
         QFETCH(int, frames);
         MtNoiseProcessor &hook = startedHook(rate);
-        AudioBlock block;
-        block.buffer().frames = frames;
-        uint64_t phase = 0;
-        std::mt19937 rng(3);
-        fillNoisy(block.buffer(), phase, rng);
+        NoisyMic mic(3, frames);
+        AudioBuffer &block = mic.next();
         AudioBlock before;
-        before.copyFrom(block.buffer());
-        hook.process(block.buffer());
-        QVERIFY(std::equal(block.buffer().channel(0), block.buffer().channel(0) + frames, before.buffer().channel(0)));
+        before.copyFrom(block);
+        hook.process(block);
+        QVERIFY(std::equal(block.channel(0), block.channel(0) + frames, before.buffer().channel(0)));
         QVERIFY(hook.wrongRate());
         QCOMPARE(hook.frames(), qint64(0));
         hook.release();
@@ -253,14 +268,7 @@ private slots:
         QFETCH(int, frames);
         QFETCH(QString, text);
         MtNoiseProcessor &hook = startedHook(rate);
-        AudioBlock block;
-        block.buffer().frames = frames;
-        uint64_t phase = 0;
-        std::mt19937 rng(5);
-        for (int i = 0; i < 20; ++i) {
-            fillNoisy(block.buffer(), phase, rng);
-            hook.process(block.buffer());
-        }
+        NoisyMic(5, frames).feed(hook, 20);
         hook.drainNotes();
         QVERIFY2(AuNoiseStatus::last().startsWith(text), qPrintable(AuNoiseStatus::last()));
         hook.release();
@@ -292,13 +300,7 @@ private slots:
         hook.apply(prefsAt(3), *audio);
         hook.initialize(48000, 1);
         LogTail tail;
-        AudioBlock block;
-        uint64_t phase = 0;
-        std::mt19937 rng(7);
-        for (int i = 0; i < 450; ++i) {
-            fillNoisy(block.buffer(), phase, rng);
-            hook.process(block.buffer());
-        }
+        NoisyMic(7).feed(hook, 450);
         hook.drainNotes();
         QCOMPARE(hook.steppedDown(), steppedDown);
         const QString fallBack = QStringLiteral("mic: Tandro noise suppression stepped down (average 3.5 ms a frame) - "
@@ -321,14 +323,9 @@ private slots:
         hook.apply(prefsAt(3), *audio);
         hook.initialize(48000, 1);
         LogTail tail;
-        AudioBlock block;
-        uint64_t phase = 0;
-        std::mt19937 rng(9);
+        NoisyMic mic(9);
         const auto run = [&](int blocks) {
-            for (int i = 0; i < blocks; ++i) {
-                fillNoisy(block.buffer(), phase, rng);
-                hook.process(block.buffer());
-            }
+            mic.feed(hook, blocks);
             hook.drainNotes();
         };
         const auto engineLines = [&] {

@@ -30,16 +30,7 @@
 #include <QWindow>
 #include <QTest>
 
-#include <QQmlEngineExtensionPlugin>
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_CaptionsPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
+#include "MeetingWindowPlugins.h"
 
 class TstRemoteControl : public QObject
 {

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "MeetingWorld.h"
+#include "ShareMeeting.h"
 
 #include "RmHost.h"
 #include "ScAnnotator.h"
@@ -110,18 +111,8 @@ private slots:
     {
         // No sound server: the More menu's computer-sound row says why it cannot act.
         qputenv("PULSE_SERVER", "unix:/nonexistent/tandro-no-sound-server");
-        w = std::make_unique<MeetingWorld>();
-        QVERIFY(w->start());
-        QVERIFY(teacherAndAda(*w, host, viewer));
-        ShareSource win;
-        win.id = QStringLiteral("window:77");
-        win.title = QStringLiteral("Slides");
-        win.isWindow = true;
-        win.windowId = 77;
-        win.frame = QRect(100, 80, 640, 480);
-        capture.windows.insert(77, win);
-        share = std::make_unique<ShareController>(host.get(), nullptr, &capture);
-        host->setShareController(share.get());
+        capture.windows.insert(77, fakeWindow(77, QStringLiteral("Slides")));
+        QVERIFY(openShareMeeting(w, host, viewer, capture, share));
     }
 
     void init()
@@ -138,11 +129,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        host->setShareController(nullptr);
-        share.reset();
-        viewer.reset();
-        host.reset();
-        w.reset();
+        closeShareMeeting(w, host, viewer, share);
     }
 
     // Each choice in the picker signals the properties it changes, not the others.

@@ -1,4 +1,5 @@
 #include "MeetingWorld.h"
+#include "ShareMeeting.h"
 
 #include "MeetingTiles.h"
 #include "MtDualLook.h"
@@ -17,17 +18,6 @@
 #include <QTest>
 
 namespace {
-
-ShareSource window(quint32 id, const QString &title)
-{
-    ShareSource s;
-    s.id = QStringLiteral("window:") + QString::number(id);
-    s.title = title;
-    s.isWindow = true;
-    s.windowId = id;
-    s.frame = QRect(100, 80, 640, 480);
-    return s;
-}
 
 ScPickerChoice choiceOf(const ShareSource &source, bool portion = false)
 {
@@ -60,23 +50,14 @@ class TstShareController : public QObject
 private slots:
     void init()
     {
-        w = std::make_unique<MeetingWorld>();
-        QVERIFY(w->start());
-        QVERIFY(teacherAndAda(*w, host, viewer));
         capture = FakeScreenCapture();
-        capture.windows.insert(77, window(77, QStringLiteral("Slides")));
-        share = std::make_unique<ShareController>(host.get(), nullptr, &capture);
-        host->setShareController(share.get());
+        capture.windows.insert(77, fakeWindow(77, QStringLiteral("Slides")));
+        QVERIFY(openShareMeeting(w, host, viewer, capture, share));
     }
 
     void cleanup()
     {
-        if (host)
-            host->setShareController(nullptr);
-        share.reset();
-        viewer.reset();
-        host.reset();
-        w.reset();
+        closeShareMeeting(w, host, viewer, share);
         QVERIFY(!ScShareState::shared().sharing());
     }
 

@@ -3,6 +3,7 @@
 
 #include "PictureConvert.h"
 #include "SettingsStore.h"
+#include "VideoSettings.h"
 #include "TestEnv.h"
 
 #include <QImage>
@@ -184,15 +185,11 @@ QString redPicture(const QTemporaryDir &dir)
 
 void settings(std::initializer_list<std::pair<const char *, QJsonValue>> values)
 {
-    for (const char *key : {"video.macEffects", "bgMode", "bgImage", "video.touchUp", "video.touchUpLevel",
-                            "video.lowLight", "video.lowLightMode", "video.lowLightLevel", "video.zoomFilter",
-                            "video.portraitLight", "video.autoFraming", "video.rotation"})
-        SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
     // Touch-up and automatic low light are on out of the box; these tests switch them on alone.
-    SettingsStore::shared().set(QStringLiteral("video.touchUp"), false);
-    SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
-    for (const auto &[key, value] : values)
-        SettingsStore::shared().set(QString::fromLatin1(key), value);
+    setVideoSettings({"video.macEffects", "bgMode", "bgImage", "video.touchUp", "video.touchUpLevel", "video.lowLight",
+                      "video.lowLightMode", "video.lowLightLevel", "video.zoomFilter", "video.portraitLight",
+                      "video.autoFraming", "video.rotation"},
+                     values);
 }
 
 } // namespace

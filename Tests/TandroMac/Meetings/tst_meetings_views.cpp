@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Contrast.h"
+#include "LightDark.h"
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
 #include "QmlWarnings.h"
@@ -258,9 +259,7 @@ private slots:
     // The personal meeting ID stays readable on the page's card, light and dark.
     void personalMeetingIdContrast_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
 
     void personalMeetingIdContrast()

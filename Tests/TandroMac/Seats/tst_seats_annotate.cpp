@@ -4,6 +4,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -61,13 +62,10 @@ QString describe(const Look &l)
             QFAIL(message);                                                                                            \
     } while (false)
 
-class TestSeatsAnnotate : public QObject
+class TestSeatsAnnotate : public SeatClassTest
 {
     Q_OBJECT
 
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
-    std::unique_ptr<Seat> m_student;
     // The student's share tile on the student's screen.
     QRect m_tile;
     QSize m_teacherSize;
@@ -83,8 +81,6 @@ class TestSeatsAnnotate : public QObject
     const QRect m_strokeBox = QRect(400, 340, 480, 100);
 
 
-
-    bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
 
     QString saved(Seat &seat, const QString &what)
     {
@@ -145,19 +141,6 @@ class TestSeatsAnnotate : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_student.reset();
-        m_teacher.reset();
-        m_world.reset();
-    }
-
     // The teacher starts the class and shares the screen; the student sees the share.
     void teacherSharesTheScreen()
     {

@@ -3,6 +3,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -17,13 +18,10 @@
 
 using SeatClass::kWaitForHost;
 
-class TestSeatsClassroom : public QObject
+class TestSeatsClassroom : public SeatClassTest
 {
     Q_OBJECT
 
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
-    std::unique_ptr<Seat> m_student;
 
     // The student's row in the teacher's participants list.
     QString studentRow()
@@ -82,24 +80,9 @@ class TestSeatsClassroom : public QObject
                                 .arg(studentSends())));
     }
 
-    bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
-
     bool teacherStartsClass() { return SeatClass::startClass(*m_teacher); }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_student.reset();
-        m_teacher.reset();
-        m_world.reset();
-    }
-
     // The student follows the class's link before the teacher is there and waits for them; the
     // teacher signs in, starts the class from the Meetings page and lets the student in from the
     // participants list. Each then sees the other in the list.

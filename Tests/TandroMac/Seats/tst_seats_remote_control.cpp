@@ -5,6 +5,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -171,13 +172,10 @@ QString pointText(QPoint p)
 
 } // namespace
 
-class TestSeatsRemoteControl : public QObject
+class TestSeatsRemoteControl : public SeatClassTest
 {
     Q_OBJECT
 
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
-    std::unique_ptr<Seat> m_student;
     QString m_shareTile;
     std::unique_ptr<TargetWindow> m_target;
     QPoint m_aim;
@@ -205,21 +203,11 @@ class TestSeatsRemoteControl : public QObject
                 picture.y() + drawn.height() * teacher.y() / (kScreenH - 1)};
     }
 
-    bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
-
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-    }
-
     void cleanupTestCase()
     {
         m_target.reset();
-        m_student.reset();
-        m_teacher.reset();
-        m_world.reset();
+        closeClass();
     }
 
     // The teacher starts the class, lets the student in and shares the whole screen from the

@@ -4,6 +4,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -93,13 +94,10 @@ private:
 
 } // namespace
 
-class TestSeatsWhiteboard : public QObject
+class TestSeatsWhiteboard : public SeatClassTest
 {
     Q_OBJECT
 
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
-    std::unique_ptr<Seat> m_student;
 
     // The canvas's screen rectangle on a seat; empty until it is shown.
     static QRect canvasRect(Seat &seat)
@@ -140,19 +138,6 @@ class TestSeatsWhiteboard : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_student.reset();
-        m_teacher.reset();
-        m_world.reset();
-    }
-
     void largeBoardConvergesAfterAConflict()
     {
         Api api(m_world->apiBase());

@@ -10,7 +10,7 @@
 #include "MtVideoFx.h"
 #include "OnnxSeg.h"
 #include "PictureConvert.h"
-#include "SettingsStore.h"
+#include "VideoSettings.h"
 #include "TestEnv.h"
 
 #include <QImage>
@@ -73,13 +73,8 @@ VideoFrame frameOf(const QImage &bgra)
 
 void settings(std::initializer_list<std::pair<const char *, QJsonValue>> values)
 {
-    for (const char *key : {"bgMode", "bgImage"})
-        SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
     // Touch-up and low light change the face too; only the background effect is measured.
-    SettingsStore::shared().set(QStringLiteral("video.touchUp"), false);
-    SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
-    for (const auto &[key, value] : values)
-        SettingsStore::shared().set(QString::fromLatin1(key), value);
+    setVideoSettings({"bgMode", "bgImage"}, values);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "CountingRenderer.h"
 #include "LocalAudioTrack.h"
 #include "LocalVideoTrack.h"
+#include "LoopbackMedia.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteVideoTrack.h"
 #include "RoomToken.h"
@@ -265,21 +266,11 @@ class TestLoopbackRoom : public QObject
 private slots:
     void init()
     {
-        hub = std::make_unique<LoopbackHub>();
-        hub->addKey(QStringLiteral("APIloop"), kSecret);
+        openLoopback(hub, devices, audio, QStringLiteral("APIloop"), kSecret);
         hub->setClock([this] { return now; });
-        hub->setSpeakerTimerEnabled(false);
-        devices = std::make_unique<FakeMediaDevices>();
-        audio = std::make_unique<AudioDeviceManager>(*devices);
     }
 
-    void cleanup()
-    {
-        settle();
-        audio.reset();
-        devices.reset();
-        hub.reset();
-    }
+    void cleanup() { closeLoopback(hub, devices, audio); }
 
     void joinAndLeaveInOrder()
     {

@@ -1,5 +1,6 @@
 #include "AudioDeviceManager.h"
 #include "LogTail.h"
+#include "LoopbackMedia.h"
 #include "MtTileLayers.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
@@ -81,22 +82,9 @@ class TestTileLayersRoom : public QObject
     }
 
 private slots:
-    void init()
-    {
-        hub = std::make_unique<LoopbackHub>();
-        hub->addKey(QStringLiteral("APIstage"), kSecret);
-        hub->setSpeakerTimerEnabled(false);
-        devices = std::make_unique<FakeMediaDevices>();
-        audio = std::make_unique<AudioDeviceManager>(*devices);
-    }
+    void init() { openLoopback(hub, devices, audio, QStringLiteral("APIstage"), kSecret); }
 
-    void cleanup()
-    {
-        settle();
-        audio.reset();
-        devices.reset();
-        hub.reset();
-    }
+    void cleanup() { closeLoopback(hub, devices, audio); }
 
     void asksTheRemoteCameraAndPausesIt()
     {

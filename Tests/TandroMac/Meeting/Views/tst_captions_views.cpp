@@ -4,6 +4,7 @@
 #include "CaptionsController.h"
 #include "CcPlace.h"
 #include "CcStyle.h"
+#include "LightDark.h"
 #include "QmlWarnings.h"
 #include "ScShareState.h"
 #include "SettingsStore.h"
@@ -198,9 +199,7 @@ private slots:
     // keeps them through the share and settings notices that redraw a live box.
     void shotSample_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
     void shotSample()
     {

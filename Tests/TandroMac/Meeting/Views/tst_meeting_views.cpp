@@ -2,6 +2,7 @@
 // folding, the small texts, the mini window's choices and size, and every view loading
 // without a QML warning in light and dark.
 #include "../MeetingWorld.h"
+#include "LightDark.h"
 #include "NotifySpies.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -38,17 +39,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The meeting window's own modules and the ones below them.
-#include <QQmlEngineExtensionPlugin>
-Q_IMPORT_QML_PLUGIN(Tandro_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_DesktopPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_MeetingPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_Meeting_ViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_CaptionsPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_WhiteboardPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_Meeting_JoinPlugin)
-Q_IMPORT_QML_PLUGIN(Tandro_MeetingStagePlugin)
+#include "../MeetingWindowPlugins.h"
+// Beside them, the recording and page modules some views use.
 Q_IMPORT_QML_PLUGIN(Tandro_RecordPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
 
@@ -1074,9 +1066,7 @@ Item {
 
     void viewsLoad_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        lightAndDarkRows();
     }
 
     // The root view on its join screen, the room with its bars, and the mini window's card in
