@@ -352,6 +352,40 @@ private slots:
             QVERIFY(TestEnv::waitFor([&] { return shell->count("POST", "/v1/tasks") == 1; }));
     }
 
+    // A full line of characters that take several bytes each is added as a title of whole
+    // characters that fits the service's 300 bytes.
+    void wideLineFitsATitle_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600");
+        QTest::newRow("joined emoji") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QTest::newRow("CJK") << QStringLiteral("\u5B57");
+    }
+    void wideLineFitsATitle()
+    {
+        QFETCH(QString, unit);
+        QVERIFY(signInTeacher());
+        Panel fixture("4817302956", seats(3));
+        PgTaskMeetingModel &panel = fixture.model;
+        panel.setProperty("canCreate", true);
+        panel.shown();
+        QString line;
+        while (line.size() + unit.size() <= 300)
+            line += unit;
+        panel.setText(line);
+        QCOMPARE(panel.text(), line);
+        panel.add();
+        QVERIFY(TestEnv::waitFor([&] { return shell->count("POST", "/v1/tasks") == 1; }));
+        const QString title = QJsonDocument::fromJson(shell->service().lastRequest("POST", "/v1/tasks")->body)
+                                  .object()
+                                  .value("title")
+                                  .toString();
+        QVERIFY(title.toUtf8().size() <= 300);
+        QVERIFY((title + unit).toUtf8().size() > 300);
+        QCOMPARE(title, line.left(title.size()));
+        QCOMPARE(title.size() % unit.size(), 0);
+    }
+
     void learnerAddsNothing()
     {
         Panel fixture("m1", seats(2));

@@ -5,6 +5,7 @@
 #include "ShGetStarted.h"
 #include "ShInstalledWindow.h"
 #include "ShLogTail.h"
+#include "ShText.h"
 #include "ShPopupHost.h"
 #include "ShUpdates.h"
 #include "SettingsStore.h"
@@ -172,7 +173,7 @@ private slots:
         QFETCH(int, kept);
         ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"));
         form.setText(typed);
-        QCOMPARE(ShLogTail::graphemes(form.text()), kept);
+        QCOMPARE(ShText::graphemes(form.text()), kept);
         QVERIFY(typed.startsWith(form.text()));
     }
 

@@ -1,8 +1,9 @@
 #include "PgChatK.h"
 
+#include "ShText.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,12 +31,7 @@ QString firstUrl(const QString &text)
     while (end > start && trailing.contains(text.at(end - 1)))
         --end;
     const QString url = text.mid(start, end - start);
-    // Counted in user-perceived characters.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, url);
-    qsizetype count = 0;
-    while (graphemes.toNextBoundary() > 0)
-        ++count;
-    if (count > kMaxUrl)
+    if (ShText::graphemes(url) > kMaxUrl)
         return {};
     const QString rest = url.mid(url.indexOf(QLatin1String("://")) + 3);
     if (rest.size() < 4 || !rest.contains(u'.'))

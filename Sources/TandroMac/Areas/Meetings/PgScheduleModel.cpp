@@ -5,12 +5,12 @@
 #include "PgApi.h"
 #include "PgWebSettings.h"
 #include "ShDates.h"
+#include "ShText.h"
 
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,26 +20,6 @@ namespace {
 const QString kPost = QStringLiteral("POST");
 const QString kPatch = QStringLiteral("PATCH");
 const QString kSchedulePath = QStringLiteral("/meetings/schedule");
-
-// User-perceived characters.
-qsizetype graphemes(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-QString firstGraphemes(const QString &text, qsizetype n)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    qsizetype at = 0;
-    while (count < n && (at = finder.toNextBoundary()) != -1)
-        ++count;
-    return count < n ? text : text.left(at);
-}
 
 // Spaces, tabs, carriage returns and line feeds at both ends.
 QString trimmed(const QString &text)
@@ -212,7 +192,7 @@ void PgScheduleModel::setEnd(const QDateTime &end)
 
 void PgScheduleModel::setTopic(const QString &topic)
 {
-    const QString cut = graphemes(topic) > kTopicMax ? firstGraphemes(topic, kTopicMax) : topic;
+    const QString cut = ShText::firstGraphemes(topic, kTopicMax);
     if (m_topic == cut && cut == topic)
         return;
     m_topic = cut;
@@ -221,7 +201,7 @@ void PgScheduleModel::setTopic(const QString &topic)
 
 void PgScheduleModel::setPasscode(const QString &passcode)
 {
-    const QString cut = graphemes(passcode) > kPasscodeMax ? firstGraphemes(passcode, kPasscodeMax) : passcode;
+    const QString cut = ShText::firstGraphemes(passcode, kPasscodeMax);
     if (m_passcode == cut && cut == passcode)
         return;
     m_passcode = cut;
@@ -379,7 +359,7 @@ void PgScheduleModel::save()
     if (!isEdit() && m_when.repeatMode == 1)
         weeks = m_weeksIndex < 0 ? 12 : m_weeksIndex + 2;
     const QString pc = m_showPass ? trimmed(m_passcode) : QString();
-    const qsizetype pcLength = graphemes(pc);
+    const qsizetype pcLength = ShText::graphemes(pc);
     if (!pc.isEmpty() && (pcLength < 4 || pcLength > 12)) {
         setErr(QStringLiteral("The passcode must be 4 to 12 characters."));
         return;

@@ -1,33 +1,20 @@
 #include "PgTaskM.h"
 
 #include "PgTaskDates.h"
+#include "ShText.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace PgTaskM {
 
-namespace {
-
-qsizetype graphemes(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++n;
-    return n;
-}
-
-} // namespace
-
 QString userIdFromIdentity(const QString &identity)
 {
-    if (identity.contains(u'|') || graphemes(identity) < 6 || !identity.startsWith(QLatin1String("host-")))
+    if (identity.contains(u'|') || ShText::graphemes(identity) < 6 || !identity.startsWith(QLatin1String("host-")))
         return {};
     QString rest = identity.mid(5);
-    if (graphemes(rest) > 7 && rest.endsWith(QLatin1String("-native")))
+    if (ShText::graphemes(rest) > 7 && rest.endsWith(QLatin1String("-native")))
         rest.chop(7);
     return rest;
 }

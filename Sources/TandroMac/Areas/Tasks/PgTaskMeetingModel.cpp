@@ -4,6 +4,7 @@
 #include "PgTaskQuickAdd.h"
 #include "PgTaskRules.h"
 #include "PgTasks.h"
+#include "ShText.h"
 
 #include <QVariantMap>
 
@@ -210,8 +211,7 @@ void PgTaskMeetingModel::add()
     PgTask task = PgTaskK::parseQuickAdd(line, PgTaskK::today());
     if (task.title.isEmpty())
         task.title = line;
-    while (task.title.toUtf8().size() > 300)
-        task.title = PgTaskD::cutGraphemes(task.title, task.title.size() - 1);
+    task.title = ShText::fitUtf8(task.title, 300);
     task.meetingId = m_meetingId;
     task.meetingTopic = m_topic;
     task.ownerId = m_store->meId();

@@ -2,8 +2,7 @@
 #include "PgTaskShared.h"
 
 #include "PgTaskDates.h"
-
-#include <QTextBoundaryFinder>
+#include "ShText.h"
 
 #include <algorithm>
 #include <limits>
@@ -216,17 +215,6 @@ PgTaskPerms permsFor(const PgTask &task, const QString &me, bool isNew)
     return {false, false, false, false, true, tr};
 }
 
-QString cutGraphemes(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
 QString cleanTitle(const QString &text)
 {
     QString t = text;
@@ -240,19 +228,7 @@ QString cleanTitle(const QString &text)
         ++from;
     while (to > from && t.at(to - 1) == u' ')
         --to;
-    t = t.mid(from, to - from);
-    if (t.toUtf8().size() <= 300)
-        return t;
-    // Whole user-perceived characters go from the end until the bytes fit.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, t);
-    finder.toEnd();
-    while (t.toUtf8().size() > 300) {
-        const qsizetype at = finder.toPreviousBoundary();
-        if (at < 0)
-            return {};
-        t.truncate(at);
-    }
-    return t;
+    return ShText::fitUtf8(t.mid(from, to - from), 300);
 }
 
 bool sameEditable(const PgTask &a, const PgTask &b)

@@ -49,8 +49,6 @@ namespace PgTaskD {
 
 PgTaskPerms permsFor(const PgTask &task, const QString &me, bool isNew);
 QString cleanTitle(const QString &text);
-// Cut to at most `count` user-perceived characters.
-QString cutGraphemes(const QString &text, qsizetype count);
 bool sameEditable(const PgTask &a, const PgTask &b);
 QString copyText(const PgTask &task, const QString &dueLabel);
 

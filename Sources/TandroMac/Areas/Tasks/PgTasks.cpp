@@ -9,6 +9,7 @@
 #include "PgTaskDue.h"
 #include "PgTaskQuickAdd.h"
 #include "PgTaskRules.h"
+#include "ShText.h"
 
 #include <QJSEngine>
 #include <QJsonArray>
@@ -474,7 +475,7 @@ void PgTasks::commitNotes()
     if (!m_notesDirty || m_openId.isEmpty())
         return;
     m_notesDirty = false;
-    const QString n = PgTaskD::cutGraphemes(m_editNotes, 10000);
+    const QString n = ShText::firstGraphemes(m_editNotes, 10000);
     if (m_openId == QLatin1String("new")) {
         m_draft.notes = n;
         publish();

@@ -7,6 +7,7 @@
 #include "ShCheckData.h"
 #include "ShLogTail.h"
 #include "ShSystem.h"
+#include "ShText.h"
 #include "SystemInfo.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -295,6 +296,6 @@ void ShChecklistModel::copyReport()
     TdxLog::line(QStringLiteral("checklist: report copied (%1 work, %2 problems, %3 characters)")
                      .arg(count(kWorks))
                      .arg(count(kProblem))
-                     .arg(ShLogTail::graphemes(text)));
+                     .arg(ShText::graphemes(text)));
     ShA11y::say(QStringLiteral("Report copied"));
 }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 QStringList ShLogTail::lines(const QString &path, qint64 window, int maxLines)
 {
@@ -39,7 +38,7 @@ QString ShLogTail::block(const QString &path, int maxLines, int maxChars)
     for (qsizetype i = tail.size() - 1; i >= 0; --i) {
         // Masked first: the report carries the masked text, so that is what must fit.
         const QString line = redact(tail.at(i));
-        total += graphemes(line) + 1;
+        total += ShText::graphemes(line) + 1;
         if (total > maxChars)
             break;
         taken.prepend(line);
@@ -63,18 +62,4 @@ QString ShLogTail::redact(const QString &line)
     if (bearer.isValid())
         out.replace(bearer, QStringLiteral("\\1=***"));
     return out;
-}
-
-qsizetype ShLogTail::graphemes(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString ShLogTail::firstGraphemes(const QString &text, qsizetype count)
-{
-    return ShText::firstGraphemes(text, count);
 }

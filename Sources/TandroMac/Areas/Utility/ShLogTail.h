@@ -21,8 +21,4 @@ public:
     static QString block(const QString &path, int maxLines, int maxChars);
     // One line with secret parameter values and bearer credentials replaced by "***".
     static QString redact(const QString &line);
-    // User-perceived characters.
-    static qsizetype graphemes(const QString &text);
-    // The first count user-perceived characters.
-    static QString firstGraphemes(const QString &text, qsizetype count);
 };

@@ -3,9 +3,9 @@
 #include "AppState.h"
 #include "ShApi.h"
 #include "ShSystem.h"
+#include "ShText.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 ShFeedbackForm::ShFeedbackForm(int maxLength, QString meetingId, QObject *parent)
     : QObject(parent)
@@ -14,20 +14,9 @@ ShFeedbackForm::ShFeedbackForm(int maxLength, QString meetingId, QObject *parent
 {
 }
 
-QString ShFeedbackForm::firstCharacters(const QString &text, int max)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++count == max)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
 void ShFeedbackForm::setText(const QString &text)
 {
-    const QString cut = firstCharacters(text, m_max);
+    const QString cut = ShText::firstGraphemes(text, m_max);
     if (m_text == cut) {
         // The editor may hold more than was kept; tell it again.
         if (cut != text)

@@ -48,9 +48,6 @@ public:
     // Called once a send went through.
     void setOnDone(std::function<void()> done) { m_onDone = std::move(done); }
 
-    // The first `max` user-perceived characters of the text.
-    static QString firstCharacters(const QString &text, int max);
-
 signals:
     void changed();
 

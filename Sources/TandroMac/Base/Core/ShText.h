@@ -1,6 +1,6 @@
 #pragma once
-// Small texts the pages and the meeting make alike: a person's initials, a text cut to whole
-// user-perceived characters.
+// Small texts the pages and the meeting make alike: a person's initials, a text counted and cut
+// in whole user-perceived characters.
 
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -39,6 +39,32 @@ inline QString firstGraphemes(const QString &text, qsizetype count)
         ++seen;
     }
     return text.left(at);
+}
+
+// How many characters a reader counts in the text.
+inline qsizetype graphemes(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+// The text, with whole characters taken from its end until its UTF-8 form holds `maxBytes` at most.
+inline QString fitUtf8(QString text, qsizetype maxBytes)
+{
+    if (text.toUtf8().size() <= maxBytes)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    while (text.toUtf8().size() > maxBytes) {
+        const qsizetype at = finder.toPreviousBoundary();
+        if (at < 0)
+            return {};
+        text.truncate(at);
+    }
+    return text;
 }
 
 } // namespace ShText

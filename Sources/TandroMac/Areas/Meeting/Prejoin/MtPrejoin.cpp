@@ -13,6 +13,7 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
+#include "ShText.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 
@@ -23,7 +24,6 @@
 
 #include <QTimer>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -95,7 +95,8 @@ void MtPrejoin::openPrejoin()
     set(m_pjBusy, false);
     set(m_pjAskName, !join.asHost && !signedIn() && join.displayName.isEmpty());
     set(m_pjName,
-        m_pjAskName ? firstChars(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}), kNameLimit)
+        m_pjAskName ? ShText::firstGraphemes(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}),
+                                             kNameLimit)
                     : QString());
     set(m_previewNameBack, false);
     m_host.showCard();
@@ -169,7 +170,7 @@ void MtPrejoin::setPjAlways(bool on)
 
 void MtPrejoin::setPjName(const QString &name)
 {
-    set(m_pjName, firstChars(name, kNameLimit));
+    set(m_pjName, ShText::firstGraphemes(name, kNameLimit));
 }
 
 void MtPrejoin::pjToggleCam()
@@ -189,7 +190,7 @@ void MtPrejoin::pjStart()
     if (!phaseIs(MtPhase::Kind::Prejoin) || !pjStartEnabled())
         return;
     if (m_pjAskName) {
-        const QString name = firstChars(m_pjName.trimmed(), kNameLimit);
+        const QString name = ShText::firstGraphemes(m_pjName.trimmed(), kNameLimit);
         if (name.isEmpty())
             return;
         m_host.setJoinName(name);
@@ -288,17 +289,6 @@ QString MtPrejoin::startLabel() const
 bool MtPrejoin::mirror() const
 {
     return SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
-}
-
-QString MtPrejoin::firstChars(const QString &text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count == limit)
-            return text.left(finder.position());
-    }
-    return text;
 }
 
 QString MtPrejoin::groupedId(const QString &id)

@@ -156,8 +156,6 @@ public:
     static bool effectsAvailable();
     static bool settingsAvailable();
 
-    // The first `limit` user-perceived characters.
-    static QString firstChars(const QString &text, int limit);
     // A 10-character ID as groups of 3, 3 and 4; anything else unchanged.
     static QString groupedId(const QString &id);
     // The host's card title for a meeting title and the signed-in user's name.

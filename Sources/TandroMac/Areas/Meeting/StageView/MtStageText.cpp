@@ -4,8 +4,8 @@
 #include "MeetingId.h"
 #include "MtStageIcon.h"
 #include "MtStatusCard.h"
+#include "ShText.h"
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 MtStageText::MtStageText(QObject *parent)
@@ -72,11 +72,7 @@ QString MtStageText::photoUrl(const QString &url)
 
 QString MtStageText::waiterLetter(const QString &name)
 {
-    if (name.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = finder.toNextBoundary();
-    return name.left(end > 0 ? end : 1).toUpper();
+    return ShText::firstGraphemes(name, 1).toUpper();
 }
 
 QString MtStageText::waiterCaption(int waiters)
