@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <vector>
 
 using namespace tandro::fx;
@@ -37,16 +36,7 @@ bool sampleFace(std::vector<uint8_t> &frame, Face &face)
     std::vector<int32_t> counts(10);
     if (tdx_fx_sample_landmarks(kW, kH, pts.data(), counts.data()) < 1)
         return false;
-    auto state = std::make_unique<FaceState>();
-    RawFace raw;
-    std::lock_guard guard(state->lock);
-    state->width = kW;
-    state->height = kH;
-    if (!buildMesh(pts.data(), counts.data(), NAN, NAN, kW, kH, state->cal, raw))
-        return false;
-    state->ingest(raw, 0);
-    state->output(0);
-    face = state->predicted;
+    face = stillFace(pts.data(), counts.data(), kW, kH);
     return face.valid;
 }
 

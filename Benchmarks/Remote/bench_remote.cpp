@@ -66,10 +66,7 @@ std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QStri
     join.title = QStringLiteral("Bench class");
     join.displayName = name;
     join.asHost = host;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 int fail(const char *what)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace tandro::fx {
@@ -51,6 +52,20 @@ FaceState &faceState()
 {
     static FaceState *s = new FaceState;
     return *s;
+}
+
+Face stillFace(const float *points, const int32_t *counts, int w, int h)
+{
+    auto state = std::make_unique<FaceState>();
+    RawFace raw;
+    std::lock_guard guard(state->lock);
+    state->width = w;
+    state->height = h;
+    if (!buildMesh(points, counts, NAN, NAN, w, h, state->cal, raw))
+        return {};
+    state->ingest(raw, 0);
+    state->output(0);
+    return state->predicted;
 }
 
 void FaceState::clear()

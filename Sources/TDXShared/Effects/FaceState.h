@@ -39,4 +39,8 @@ struct FaceState
 // The live face state, created on first use.
 FaceState &faceState();
 
+// A face built from one landmark set alone, apart from the live one; not valid when the
+// landmarks make no face.
+Face stillFace(const float *points, const int32_t *counts, int w, int h);
+
 } // namespace tandro::fx

@@ -48,18 +48,10 @@ StudioLook lookOf(int32_t brow, uint32_t browRgb, int32_t moustache, uint32_t mo
 // A face built from one landmark set, apart from the live one.
 std::unique_ptr<Face> privateFace(const float *points, const int32_t *counts, int w, int h)
 {
-    auto state = std::make_unique<FaceState>();
-    RawFace raw;
-    std::lock_guard guard(state->lock);
-    state->width = w;
-    state->height = h;
-    if (!buildMesh(points, counts, NAN, NAN, w, h, state->cal, raw))
+    const Face face = stillFace(points, counts, w, h);
+    if (!face.valid)
         return nullptr;
-    state->ingest(raw, 0);
-    state->output(0);
-    if (!state->predicted.valid)
-        return nullptr;
-    return std::make_unique<Face>(state->predicted);
+    return std::make_unique<Face>(face);
 }
 
 } // namespace

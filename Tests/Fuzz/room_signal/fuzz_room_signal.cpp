@@ -6,6 +6,7 @@
 // sanitizer reports it traps when the participants the session announces differ from those it
 // holds, or when it holds itself or one participant twice.
 
+#include "FuzzApp.h"
 #include "LkRoom.h"
 #include "LkSignalClient.h"
 #include "SignalServer.h"
@@ -21,10 +22,7 @@ using namespace fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_room_signal";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApp("fuzz_room_signal");
     static SignalServer server;
     server.take(data, size);
 

@@ -4,6 +4,7 @@
 // handed on breaks the reader's own limits, and when a connection is not done with soon after
 // the client has gone.
 
+#include "FuzzApp.h"
 #include "ServiceConnection.h"
 #include "ServiceFields.h"
 
@@ -54,10 +55,7 @@ void handle(ServiceRequest request, ServiceRespond respond)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_service_http";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApp("fuzz_service_http");
     static QTcpServer server;
     static QPointer<ServiceConnection> connection;
     if (!server.isListening()) {

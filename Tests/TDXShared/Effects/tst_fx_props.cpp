@@ -12,7 +12,6 @@
 
 #include <climits>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 using namespace tandro::fx;
@@ -25,20 +24,6 @@ constexpr int kW = 1280, kH = 720;
 size_t frameBytes(int w, int h)
 {
     return size_t(w) * size_t(h) + size_t(w) * size_t((h + 1) / 2);
-}
-
-Face faceFrom(const std::vector<float> &pts, const std::vector<int32_t> &counts, int w, int h)
-{
-    auto state = std::make_unique<FaceState>();
-    RawFace raw;
-    std::lock_guard guard(state->lock);
-    state->width = w;
-    state->height = h;
-    if (!buildMesh(pts.data(), counts.data(), NAN, NAN, w, h, state->cal, raw))
-        return {};
-    state->ingest(raw, 0);
-    state->output(0);
-    return state->predicted;
 }
 
 struct Scene
@@ -57,7 +42,7 @@ const Scene &scene()
         std::vector<float> pts(256);
         std::vector<int32_t> counts(10);
         tdx_fx_sample_landmarks(kW, kH, pts.data(), counts.data());
-        c.face = faceFrom(pts, counts, kW, kH);
+        c.face = stillFace(pts.data(), counts.data(), kW, kH);
         const Face &f = c.face;
         c.mx = (f.x[33] + f.x[133] + f.x[263] + f.x[362]) / 4;
         c.my = (f.y[33] + f.y[133] + f.y[263] + f.y[362]) / 4;

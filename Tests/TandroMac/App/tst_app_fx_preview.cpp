@@ -10,6 +10,7 @@
 #include "MtVideoFx.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
+#include "SolidPicture.h"
 #include "ShCommands.h"
 #include "StWindowController.h"
 #include "UiDriver.h"
@@ -101,14 +102,6 @@ bool near(const QColor &c, QRgb want)
            std::abs(c.blue() - qBlue(want)) < 40;
 }
 
-QString picture(QTemporaryDir &dir, const QString &name, QRgb colour)
-{
-    QImage img(160, 90, QImage::Format_RGB32);
-    img.fill(colour);
-    const QString path = dir.filePath(name);
-    return img.save(path) ? path : QString();
-}
-
 } // namespace
 
 class TestAppFxPreview : public QObject
@@ -121,8 +114,10 @@ private slots:
         AppMeeting app;
         QVERIFY(app.start());
         QTemporaryDir dir;
-        const QString orange = picture(dir, QStringLiteral("orange.png"), qRgb(255, 128, 0));
-        const QString blue = picture(dir, QStringLiteral("blue.png"), qRgb(0, 64, 255));
+        const QString orange = SolidPicture::write(dir.filePath(QStringLiteral("orange.png")), QSize(160, 90),
+                                                   qRgb(255, 128, 0));
+        const QString blue = SolidPicture::write(dir.filePath(QStringLiteral("blue.png")), QSize(160, 90),
+                                                 qRgb(0, 64, 255));
         QVERIFY(!orange.isEmpty() && !blue.isEmpty());
         SettingsStore &settings = SettingsStore::shared();
         // The preview as the camera sees it, so its left is the frame's left; the app's own

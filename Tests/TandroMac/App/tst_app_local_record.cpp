@@ -211,10 +211,7 @@ private slots:
         lateJoin.displayName = QStringLiteral("Ravi");
         lateJoin.camOn = true;
         lateJoin.micOn = true;
-        MeetingSession::Deps lateDeps;
-        lateDeps.clock = &world.clock;
-        lateDeps.rooms = world.rooms;
-        auto late = MeetingWorld::startSignedOut([&] { return std::make_unique<MeetingSession>(lateJoin, lateDeps); });
+        auto late = MeetingWorld::startSignedOut([&] { return world.ownDevicesSession(lateJoin); });
         QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
         QVERIFY2(TestEnv::waitFor([&] { return late->recorder()->othersRecording(); }, 10000), qPrintable(lastLines(log)));
         QCOMPARE(late->noticeText(), MeetingRecording::peerNotice(teacher, true));

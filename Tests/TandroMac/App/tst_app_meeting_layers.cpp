@@ -40,10 +40,7 @@ std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QStri
     join.displayName = name;
     join.asHost = host;
     join.camOn = cam;
-    MeetingSession::Deps deps;
-    deps.clock = &world.clock;
-    deps.rooms = world.rooms;
-    return std::make_unique<MeetingSession>(join, deps);
+    return world.ownDevicesSession(join);
 }
 
 // The width of the frames the window's participant decodes of `identity`'s camera, read from

@@ -11,6 +11,7 @@
 #include "FxVideoBg.h"
 #include "LogTail.h"
 #include "SettingsStore.h"
+#include "SolidPicture.h"
 #include "TdxFxThumbs.h"
 #include "TestEnv.h"
 
@@ -60,11 +61,7 @@ QRgb centre(FxEngine &engine, int w, int h)
 
 QString solidPng(const QTemporaryDir &dir, const QString &name, QColor colour)
 {
-    QImage img(64, 36, QImage::Format_RGB32);
-    img.fill(colour);
-    const QString path = dir.filePath(name);
-    img.save(path);
-    return path;
+    return SolidPicture::write(dir.filePath(name), QSize(64, 36), colour);
 }
 
 } // namespace

@@ -9,13 +9,13 @@
 #include "ShClockBg.h"
 #include "ShHomeModel.h"
 #include "ShHomePrefs.h"
+#include "SolidPicture.h"
 #include "TdxPaths.h"
 #include "TestEnv.h"
 #include "Workspace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,15 +49,6 @@ QJsonObject readObject(const QString &path)
 QStringList pictureFolder()
 {
     return QDir(ShClockBg::dir(false)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QString picture(const QDir &dir, const QString &name, const QColor &colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = dir.filePath(name);
-    image.save(path);
-    return path;
 }
 
 } // namespace
@@ -333,8 +324,8 @@ private slots:
     void clockPicture()
     {
         QTemporaryDir elsewhere;
-        const QString first = picture(QDir(elsewhere.path()), "lake.png", Qt::blue);
-        const QString second = picture(QDir(elsewhere.path()), "hills.png", Qt::green);
+        const QString first = SolidPicture::write(elsewhere.filePath("lake.png"), QSize(8, 8), Qt::blue);
+        const QString second = SolidPicture::write(elsewhere.filePath("hills.png"), QSize(8, 8), Qt::green);
         writeFile(QDir(elsewhere.path()).filePath("broken.png"), "not a picture");
 
         m_world.chosenImage = first;

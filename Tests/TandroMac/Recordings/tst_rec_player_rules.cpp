@@ -96,6 +96,14 @@ class TestRecPlayerRules : public QObject
         return TestEnv::waitFor([&] { return m_script.sources.size() >= links; });
     }
 
+    // The linked media has loaded with `duration` seconds, and the player has looked once.
+    void loaded(PgRecPlayerState &st, double duration)
+    {
+        m_script.duration = duration;
+        m_script.status = MediaPlayer::ItemStatus::Ready;
+        st.tick();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_world.start()); }
     void init()
@@ -158,9 +166,7 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("recordings.pos.rec-staff-0412"), saved);
         auto st = open();
         QVERIFY(linked());
-        m_script.duration = duration;
-        m_script.status = MediaPlayer::ItemStatus::Ready;
-        st->tick();
+        loaded(*st, duration);
         QVERIFY(!st->waitOn());
         QCOMPARE(m_script.seeks, seeks);
     }
@@ -171,9 +177,7 @@ private slots:
     {
         auto st = open();
         QVERIFY(linked());
-        m_script.duration = 600;
-        m_script.status = MediaPlayer::ItemStatus::Ready;
-        st->tick();
+        loaded(*st, 600);
         m_script.position = 42;
         m_script.control = MediaPlayer::TimeControl::Waiting;
         for (int i = 0; i < 120; ++i) // 30 s of ticks
@@ -195,9 +199,7 @@ private slots:
     {
         auto st = open();
         QVERIFY(linked());
-        m_script.duration = 600;
-        m_script.status = MediaPlayer::ItemStatus::Ready;
-        st->tick();
+        loaded(*st, 600);
         m_script.position = 77.8;
         st->tick();
         st->release();

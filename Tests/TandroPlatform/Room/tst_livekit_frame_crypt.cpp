@@ -100,6 +100,18 @@ struct Collector
     }
 };
 
+// Adds `element` to the pipeline between its elements named `before` and `after`.
+bool linkBetween(GstElement *pipeline, const char *before, GstElement *element, const char *after)
+{
+    gst_bin_add(GST_BIN(pipeline), element);
+    GstElement *from = gst_bin_get_by_name(GST_BIN(pipeline), before);
+    GstElement *to = gst_bin_get_by_name(GST_BIN(pipeline), after);
+    const bool linked = gst_element_link_many(from, element, to, nullptr);
+    gst_object_unref(from);
+    gst_object_unref(to);
+    return linked;
+}
+
 } // namespace
 
 class TstLiveKitFrameCrypt : public QObject
@@ -267,12 +279,7 @@ void TstLiveKitFrameCrypt::sealedMediaOpens()
         gst_object_unref(out);
     }
     QVERIFY(pay);
-    gst_bin_add(GST_BIN(pipeline), pay);
-    GstElement *queue = gst_bin_get_by_name(GST_BIN(pipeline), "q");
-    GstElement *tee = gst_bin_get_by_name(GST_BIN(pipeline), "r");
-    QVERIFY(gst_element_link_many(queue, pay, tee, nullptr));
-    gst_object_unref(queue);
-    gst_object_unref(tee);
+    QVERIFY(linkBetween(pipeline, "q", pay, "r"));
     auto opener =
         std::make_shared<LkFrameOpener>(context, video ? TrackKind::Video : TrackKind::Audio, QStringLiteral("TR_x"));
     opener->setSenderEncryption(EncryptionType::Gcm);
@@ -371,12 +378,7 @@ void TstLiveKitFrameCrypt::keyFrameRequestReachesTheEncoder()
     QVERIFY2(pipeline && !error, error ? error->message : "");
     GstElement *pay = LkSealedVp8Pay::make(manager, QString(), 0);
     QVERIFY(pay);
-    gst_bin_add(GST_BIN(pipeline), pay);
-    GstElement *queue = gst_bin_get_by_name(GST_BIN(pipeline), "q");
-    GstElement *rtpSink = gst_bin_get_by_name(GST_BIN(pipeline), "rtp");
-    QVERIFY(gst_element_link_many(queue, pay, rtpSink, nullptr));
-    gst_object_unref(queue);
-    gst_object_unref(rtpSink);
+    QVERIFY(linkBetween(pipeline, "q", pay, "rtp"));
     Collector plain, rtp;
     plain.hook(pipeline, "plain");
     rtp.hook(pipeline, "rtp");

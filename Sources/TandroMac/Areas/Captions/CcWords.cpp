@@ -1,6 +1,6 @@
 #include "CcWords.h"
 
-#include <QTextBoundaryFinder>
+#include "ShText.h"
 
 namespace CcWords {
 
@@ -58,14 +58,7 @@ bool same(const QString &a, const QString &b)
 
 QString clean(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.size() <= kMaxUnits)
-        return t;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, t);
-    qsizetype cut = 0;
-    for (qsizetype at = graphemes.toNextBoundary(); at != -1 && at <= kMaxUnits; at = graphemes.toNextBoundary())
-        cut = at;
-    return t.left(cut);
+    return ShText::prefixWithin(text.trimmed(), kMaxUnits);
 }
 
 } // namespace CcWords

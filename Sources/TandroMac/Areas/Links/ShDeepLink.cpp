@@ -2,9 +2,9 @@
 
 #include "MeetingId.h"
 #include "ShAuthLinks.h"
+#include "ShText.h"
 
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -108,18 +108,6 @@ bool isNameSeparator(char32_t c)
 bool isInvisibleFormat(char32_t c)
 {
     return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
-
-// The longest prefix of whole grapheme clusters that has at most `limit` UTF-16 units.
-QString prefixWithin(const QString &text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype keep = 0;
-    for (qsizetype at = finder.toNextBoundary(); at != -1 && at <= limit; at = finder.toNextBoundary())
-        keep = at;
-    return text.left(keep);
 }
 
 ShDeepLink::Parsed reject(const char *why)
@@ -242,7 +230,7 @@ std::optional<QString> ShDeepLink::findInArgs(const QStringList &args)
         while (at < arg.size() && (arg[at] == u' ' || arg[at] == u'\t' || arg[at] == u'"'))
             ++at;
         if (startsWithAscii(QStringView(arg).mid(at), kScheme))
-            return prefixWithin(arg, kMaxArg);
+            return ShText::prefixWithin(arg, kMaxArg);
     }
     return std::nullopt;
 }
@@ -267,7 +255,7 @@ QString ShDeepLink::cleanName(const QString &raw)
     }
     if (out.size() <= kMaxName)
         return out;
-    out = prefixWithin(out, kMaxName);
+    out = ShText::prefixWithin(out, kMaxName);
     while (out.endsWith(u' '))
         out.chop(1);
     return out;

@@ -2,6 +2,7 @@
 
 #include "StLive.h"
 #include "StStats.h"
+#include "TdxClock.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -12,12 +13,8 @@ namespace {
 
 double statsSeconds()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
+    static const QElapsedTimer clock = TdxClock::started();
+    return TdxClock::seconds(clock);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "StVideoDiagWriter.h"
 
 #include "MtVideoFx.h"
+#include "TdxClock.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 #include "VideoFrame.h"
@@ -45,12 +46,8 @@ struct Row
 
 double diagSeconds()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
+    static const QElapsedTimer clock = TdxClock::started();
+    return TdxClock::seconds(clock);
 }
 
 // The luma rows, then the interleaved chroma rows, each `width` bytes.

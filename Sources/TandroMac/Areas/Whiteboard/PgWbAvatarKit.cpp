@@ -1,6 +1,6 @@
 #include "PgWbAvatarKit.h"
 
-#include <QList>
+#include "PgAvatarKit.h"
 
 PgWbAvatarKit::PgWbAvatarKit(QObject *parent)
     : QObject(parent)
@@ -9,24 +9,5 @@ PgWbAvatarKit::PgWbAvatarKit(QObject *parent)
 
 QString PgWbAvatarKit::initials(const QString &name)
 {
-    QString result;
-    qsizetype taken = 0; // in characters, not UTF-16 units
-    bool wordStart = true;
-    const QList<uint> codePoints = name.toUcs4();
-    for (const uint point : codePoints) {
-        const char32_t c = point;
-        if (c == U'@')
-            break;
-        if (c == U' ' || c == U'.' || c == U'_' || c == U'-') {
-            wordStart = true;
-            continue;
-        }
-        if (wordStart) {
-            result += QString::fromUcs4(&c, 1).toUpper();
-            if (++taken == 2)
-                break;
-        }
-        wordStart = false;
-    }
-    return result.isEmpty() ? QStringLiteral("?") : result;
+    return PgAvatarKit::initials(name, {U" ._-", U'@', false});
 }

@@ -41,6 +41,18 @@ inline QString firstGraphemes(const QString &text, qsizetype count)
     return text.left(at);
 }
 
+// The longest run of whole characters from the start that has at most `limit` UTF-16 units.
+inline QString prefixWithin(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype keep = 0;
+    for (qsizetype at = finder.toNextBoundary(); at != -1 && at <= limit; at = finder.toNextBoundary())
+        keep = at;
+    return text.left(keep);
+}
+
 // How many characters a reader counts in the text.
 inline qsizetype graphemes(const QString &text)
 {

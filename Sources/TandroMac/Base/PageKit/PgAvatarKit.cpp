@@ -9,6 +9,11 @@ PgAvatarKit::PgAvatarKit(QObject *parent)
 
 QString PgAvatarKit::initials(const QString &name)
 {
+    return initials(name, {U" \t"});
+}
+
+QString PgAvatarKit::initials(const QString &name, const Words &words)
+{
     QString result;
     qsizetype taken = 0; // in characters, not UTF-16 units
     bool wordStart = true;
@@ -17,14 +22,16 @@ QString PgAvatarKit::initials(const QString &name)
         if (taken >= 2)
             break;
         const char32_t c = point;
-        if (c == U' ' || c == U'\t') {
+        if (words.stop != 0 && c == words.stop)
+            break;
+        if (words.splits.find(c) != std::u32string_view::npos) {
             wordStart = true;
             continue;
         }
         if (wordStart) {
             const QString upper = QString::fromUcs4(&c, 1).toUpper();
             result += upper;
-            taken += upper.toUcs4().size();
+            taken += words.countUpperCase ? upper.toUcs4().size() : 1;
         }
         wordStart = false;
     }

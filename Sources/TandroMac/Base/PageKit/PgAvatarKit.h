@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <string_view>
+
 class PgAvatarKit : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,18 @@ public:
     static constexpr quint32 kPalette[8] = {0xD35400, 0xF39C12, 0x16A085, 0x2980B9,
                                             0x8E44AD, 0x27AE60, 0xC0392B, 0x34495E};
 
+    // How a name is cut into words for its initials; the pages and the whiteboard differ.
+    struct Words
+    {
+        std::u32string_view splits; // characters that end a word
+        char32_t stop = 0;          // a character that ends the name there (0: none)
+        bool countUpperCase = true; // a start that upper-cases to more letters (ß → SS) counts each
+    };
+
     explicit PgAvatarKit(QObject *parent = nullptr);
+
+    // Up to two upper-cased word starts by `words`; "?" when there are none.
+    static QString initials(const QString &name, const Words &words);
 
     // Upper-cased first letters of the first two words (words split by blanks and tabs only);
     // "?" when there are none.

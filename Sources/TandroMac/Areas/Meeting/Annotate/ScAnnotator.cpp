@@ -13,6 +13,7 @@
 #include "ShareController.h"
 
 #include "SettingsStore.h"
+#include "TdxClock.h"
 #include "TdxLog.h"
 #include "Workspace.h"
 
@@ -34,11 +35,7 @@ namespace {
 
 qint64 inkUptimeMs()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static const QElapsedTimer started = TdxClock::started();
     return started.elapsed();
 }
 

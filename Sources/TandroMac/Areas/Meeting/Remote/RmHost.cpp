@@ -5,6 +5,7 @@
 #include "InputMonitor.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
+#include "TdxClock.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
@@ -40,12 +41,8 @@ QString named(const QString &name)
 
 double hostUptime()
 {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return double(t.nsecsElapsed()) / 1e9;
+    static const QElapsedTimer t = TdxClock::started();
+    return TdxClock::seconds(t);
 }
 
 // A point in screen pixels (as the share's area is given) in the screens' own coordinates.
