@@ -6,10 +6,10 @@
 // its NUL, or -1 and an empty buffer), when a video's number does not name it back, and when a
 // topic read from a description file spans lines.
 
+#include "FuzzApp.h"
 #include "RcFolders.h"
 #include "tdx_rc_core.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,10 +36,7 @@ void checkPut(int n, const std::vector<char> &out)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_record_names";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApp("fuzz_record_names");
     // In memory where there is such a place: a loaded disk may hold a file's open for a second.
     static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                                  ? QStringLiteral("/dev/shm/fuzz_record_names-XXXXXX")

@@ -9,6 +9,7 @@
 // from what it holds: a participant held twice or never announced, itself held as a remote, a
 // track under two participants, news of a participant or track it does not hold.
 
+#include "FuzzApp.h"
 #include "LiveKitRoom.h"
 #include "LkRoom.h"
 #include "LkSignalClient.h"
@@ -190,10 +191,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_room_model";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApp("fuzz_room_model");
     static SignalServer server([](QWebSocket &socket, const ::livekit::SignalRequest &request) {
         if (request.has_add_track())
             socket.sendBinaryMessage(published(request.add_track()));

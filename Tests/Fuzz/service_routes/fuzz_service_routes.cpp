@@ -9,6 +9,7 @@
 // empty object is refused, and on a ranged reply whose bytes differ from what its Content-Range
 // says.
 
+#include "FuzzApp.h"
 #include "ServiceCaptionModels.h"
 #include "ServiceRecordingsCloud.h"
 #include "TandroService.h"
@@ -217,10 +218,7 @@ void writeSeeds(World &w, const QString &folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_service_routes";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzzApp("fuzz_service_routes");
     World &w = world();
     if (static bool wrote = false; !wrote && qEnvironmentVariableIsSet("FUZZ_WRITE_SEEDS")) {
         wrote = true;
