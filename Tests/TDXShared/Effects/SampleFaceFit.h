@@ -6,10 +6,7 @@
 #include "FaceState.h"
 #include "SampleFace.h"
 
-#include <cmath>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace tandro::fx {
@@ -20,16 +17,10 @@ inline std::optional<Face> sampleFaceFit(int width, int height)
     float points[256] = {};
     int32_t counts[10] = {};
     tdx_fx_sample_landmarks(width, height, points, counts);
-    auto state = std::make_unique<FaceState>();
-    std::lock_guard guard(state->lock);
-    RawFace raw;
-    state->width = width;
-    state->height = height;
-    if (!buildMesh(points, counts, NAN, NAN, width, height, state->cal, raw))
+    const Face face = stillFace(points, counts, width, height);
+    if (!face.valid)
         return std::nullopt;
-    state->ingest(raw, 0);
-    state->output(0);
-    return state->predicted;
+    return face;
 }
 
 } // namespace tandro::fx

@@ -63,16 +63,7 @@ const SampleScene &scene()
             out.y0 = std::min(out.y0, pts[2 * i + 1]);
             out.y1 = std::max(out.y1, pts[2 * i + 1]);
         }
-        auto state = std::make_unique<FaceState>();
-        std::lock_guard guard(state->lock);
-        state->width = kW;
-        state->height = kH;
-        RawFace raw;
-        if (buildMesh(pts.data(), counts.data(), NAN, NAN, kW, kH, state->cal, raw)) {
-            state->ingest(raw, 0);
-            state->output(0);
-            out.face = state->predicted;
-        }
+        out.face = stillFace(pts.data(), counts.data(), kW, kH);
         return out;
     }();
     return s;

@@ -7,6 +7,7 @@
 #include "Props/PropMip.h"
 #include "Props/PropPlace.h"
 #include "SampleFace.h"
+#include "SampleFaceFit.h"
 
 #include <QTest>
 
@@ -39,10 +40,7 @@ const Scene &scene()
         Scene c;
         c.nv12.resize(frameBytes(kW, kH));
         tdx_fx_sample_face(c.nv12.data(), kW, kH);
-        std::vector<float> pts(256);
-        std::vector<int32_t> counts(10);
-        tdx_fx_sample_landmarks(kW, kH, pts.data(), counts.data());
-        c.face = stillFace(pts.data(), counts.data(), kW, kH);
+        c.face = sampleFaceFit(kW, kH).value_or(Face{});
         const Face &f = c.face;
         c.mx = (f.x[33] + f.x[133] + f.x[263] + f.x[362]) / 4;
         c.my = (f.y[33] + f.y[133] + f.y[263] + f.y[362]) / 4;
