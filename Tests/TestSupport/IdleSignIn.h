@@ -2,9 +2,9 @@
 // The idle auto-away's tests: a hand-set idle clock in place of the desktop's, and a user signed
 // in at home, available, with the auto-away settings at their defaults and no idle time yet.
 
-#include "AppState.h"
 #include "IdleClock.h"
 #include "SettingsStore.h"
+#include "SignedInUser.h"
 #include "TestEnv.h"
 #include "ShHomeModel.h"
 #include "fake/FakeIdleClock.h"
@@ -25,8 +25,7 @@ inline void signInAvailable(FakeIdleClock &clock)
     clock.seconds = 0;
     SettingsStore::shared().set(QStringLiteral("general.awayWhenIdle"), std::nullopt);
     SettingsStore::shared().set(QStringLiteral("general.awayMinutes"), std::nullopt);
-    AppState::shared().setUser(TdxUser{QStringLiteral("u-1"), QStringLiteral("Ann"), QStringLiteral("a@x.test"), {}});
-    AppState::shared().setRoute(AppRoute::home());
+    annSignedInAtHome();
     ShHomeModel::shared().setPresence(0);
 }
 
