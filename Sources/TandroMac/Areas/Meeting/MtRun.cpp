@@ -2,9 +2,9 @@
 
 #include "MediaDevices.h"
 #include "RoomError.h"
+#include "TdxClock.h"
 #include "TdxLog.h"
 
-#include <QElapsedTimer>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -16,11 +16,7 @@ namespace {
 
 QElapsedTimer &started()
 {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static QElapsedTimer timer = TdxClock::started();
     return timer;
 }
 

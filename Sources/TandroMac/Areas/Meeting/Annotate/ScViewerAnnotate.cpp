@@ -8,10 +8,10 @@
 #include "ScAnnotator.h"
 #include "ScFlyout.h"
 
+#include "TdxClock.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QJsonArray>
@@ -279,11 +279,7 @@ void ScViewerAnnotate::onData(const QByteArray &payload, const std::optional<QSt
 
 double ScViewerAnnotate::nowMs()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static const QElapsedTimer started = TdxClock::started();
     return double(started.elapsed());
 }
 

@@ -12,8 +12,8 @@
 #include "RoomClient.h"
 #include "ScShareState.h"
 #include "SettingsStore.h"
+#include "TdxClock.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,12 +25,8 @@ using MtShared::kSelf;
 
 double captionsUptime()
 {
-    static QElapsedTimer since = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<double>(since.nsecsElapsed()) / 1e9;
+    static const QElapsedTimer since = TdxClock::started();
+    return TdxClock::seconds(since);
 }
 
 QString textOf(const QJsonObject &o, const char *key)

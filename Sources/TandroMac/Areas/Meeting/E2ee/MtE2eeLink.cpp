@@ -2,10 +2,9 @@
 
 #include "KeyProvider.h"
 #include "MtE2eeCrypto.h"
+#include "TdxClock.h"
 #include "TdxLog.h"
 #include "tdx_mt_e2ee.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <vector>
@@ -71,11 +70,7 @@ void mtE2eeView(void *user)
 
 qint64 steadyUptimeMs()
 {
-    static QElapsedTimer since = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static const QElapsedTimer since = TdxClock::started();
     return since.elapsed();
 }
 

@@ -5,6 +5,7 @@
 #include "MtPerMeeting.h"
 #include "Pasteboard.h"
 #include "RmHost.h"
+#include "TdxClock.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
@@ -12,7 +13,6 @@
 #include "RemoteParticipant.h"
 #include "RoomClient.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <cmath>
@@ -27,11 +27,7 @@ MtPerMeeting<RmViewer> &viewers()
 
 quint64 viewerUptimeMs()
 {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
+    static const QElapsedTimer t = TdxClock::started();
     return quint64(t.elapsed());
 }
 

@@ -1,13 +1,9 @@
 #include "MtB3Engine.h"
 
-#include <QElapsedTimer>
+#include "TdxClock.h"
 
 quint64 MtB3Engine::nowMs()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    static const QElapsedTimer clock = TdxClock::started();
     return quint64(clock.elapsed());
 }
