@@ -4,6 +4,7 @@
 // badge, sending, stars, archiving, people, channels, resources and link previews. One shared
 // instance lives for the run; tests make fresh ones.
 
+#include "PgApi.h"
 #include "PgChatRecords.h"
 #include "PgChatRows.h"
 #include "PgChatSidebar.h"
@@ -187,7 +188,7 @@ public:
     // Published state.
     bool contextOk() const { return m_contextOk; }
     bool showNew() const { return m_showNew; }
-    bool manages() const { return m_role == QLatin1String("OWNER") || m_role == QLatin1String("ADMIN"); }
+    bool manages() const { return PgApi::isAdminRole(m_role); }
     int filter() const { return m_filter; }
     void setFilter(int filter);
     QString listNote() const { return m_listNote; }

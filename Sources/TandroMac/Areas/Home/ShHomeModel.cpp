@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Pasteboard.h"
+#include "PgApi.h"
 #include "PgWeb.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
@@ -467,13 +468,12 @@ quint32 ShHomeModel::pageGlyph(int id)
 
 bool ShHomeModel::isTeacherPlus() const
 {
-    return m_meOrgRole == QLatin1String("OWNER") || m_meOrgRole == QLatin1String("ADMIN") ||
-           m_meOrgRole == QLatin1String("TEACHER");
+    return PgApi::isAdminRole(m_meOrgRole) || m_meOrgRole == QLatin1String("TEACHER");
 }
 
 bool ShHomeModel::isAdmin() const
 {
-    return m_meOrgRole == QLatin1String("OWNER") || m_meOrgRole == QLatin1String("ADMIN");
+    return PgApi::isAdminRole(m_meOrgRole);
 }
 
 bool ShHomeModel::pageAllowed(int id) const

@@ -485,7 +485,7 @@ QCoro::Task<void> PgRecHub::load()
     co_await ensureMe();
     if (!self || run != m_loadSeq)
         co_return;
-    m_admin = (m_role.toUpper() == u"OWNER" || m_role.toUpper() == u"ADMIN") && !m_orgId.isEmpty();
+    m_admin = PgApi::isAdminRole(m_role.toUpper()) && !m_orgId.isEmpty();
     const QString u = userId(), n = meName();
     const PgEnv mine = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/recordings/mine"));
     if (!self || run != m_loadSeq)
