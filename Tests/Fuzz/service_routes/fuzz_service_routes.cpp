@@ -216,9 +216,17 @@ void writeSeeds(World &w, const QString &folder)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// The service and its database are made before the first input: libFuzzer's hang limit counts an
+// input's own time, and the schema's writes wait on the disk.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzApp("fuzz_service_routes");
+    world();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     World &w = world();
     if (static bool wrote = false; !wrote && qEnvironmentVariableIsSet("FUZZ_WRITE_SEEDS")) {
         wrote = true;
