@@ -675,7 +675,12 @@ QCoro::Task<> ShareController::applyPause()
             break;
         if (publication->isMuted() == m_paused)
             break;
-        auto done = m_paused ? co_await publication->mute() : co_await publication->unmute();
+        // Two awaits in one expression are miscompiled by GCC 12 (the heap is corrupted): one each.
+        tandro::room::RoomResult<void> done;
+        if (m_paused)
+            done = co_await publication->mute();
+        else
+            done = co_await publication->unmute();
         if (!self)
             co_return;
         if (!done) {
