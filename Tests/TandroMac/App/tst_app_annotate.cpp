@@ -80,22 +80,28 @@ class TestAppAnnotate : public QObject
     // The teacher's window shares the whole screen; Bea sees the share.
     ShareController *shareScreen()
     {
+        // Says which step did not come, for a run that fails far from here.
+        const auto failed = [](const char *step) -> ShareController * {
+            qWarning("shareScreen: %s", step);
+            return nullptr;
+        };
         MeetingJoin join = AppMeeting::hostJoin(QStringLiteral("Ada"));
         MeetingSession *teacher = AppMeeting::opens(join);
         if (!teacher)
-            return nullptr;
+            return failed("the teacher's meeting did not open");
         if (!TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000))
-            return nullptr;
+            return failed("the teacher did not connect");
         if (!m_app->guestJoins(m_bea, QStringLiteral("Bea")))
-            return nullptr;
+            return failed("Bea did not connect");
         auto *share = qobject_cast<ShareController *>(teacher->shareController());
         ScPickerChoice choice;
         choice.source = ScreenCapture::shared().sources(false).value(0);
         share->start(choice);
-        if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000) ||
-            !TestEnv::waitFor(
+        if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000))
+            return failed("the share did not start");
+        if (!TestEnv::waitFor(
                 [this] { return hasScreenTile(*m_bea) && !m_bea->tilesFeature()->ye().viewKey.isEmpty(); }, 20000))
-            return nullptr;
+            return failed("Bea did not see the share");
         return share;
     }
 
