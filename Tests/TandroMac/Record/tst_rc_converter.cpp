@@ -1,3 +1,4 @@
+#include "RcConvertModel.h"
 #include "RcConverter.h"
 #include "RcDiscover.h"
 #include "RcSampleRecording.h"
@@ -7,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -15,6 +17,9 @@
 // The converter on a real short recording, and on files it must refuse without touching them.
 
 namespace {
+
+// Set in the child of quitLeavesTheRecording: the recording it starts to convert, then quits.
+constexpr char kConvertAndQuit[] = "TANDRO_TEST_CONVERT_AND_QUIT";
 
 QByteArray digest(const QString &path)
 {
@@ -124,6 +129,27 @@ private slots:
         QVERIFY(!QFile::exists(dir + "/video1.mp4"));
     }
 
+    // Quitting while a recording converts stops the conversion on the way out: the process
+    // ends without finishing it, and the recording is left as it was, to convert another time.
+    void quitLeavesTheRecording()
+    {
+        const QString dir = QDir::homePath() + "/2026-01-04 10.00.00 Quit";
+        const QString rec = rcSampleRecording(dir);
+        QVERIFY(!rec.isEmpty());
+        const QByteArray before = digest(rec);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kConvertAndQuit), rec);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("tandro_0.tdxrec")});
+        QCOMPARE(digest(rec), before);
+    }
+
     void container_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -149,5 +175,18 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN_CORE(TstRcConverter)
+int main(int argc, char *argv[])
+{
+    if (const QString rec = qEnvironmentVariable(kConvertAndQuit); !rec.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        // Left open, as the app leaves its conversion windows when it quits.
+        (new RcConvertModel({rec}, {}))->startNext();
+        return 0;
+    }
+    TestEnv::isolateHome();
+    QCoreApplication app(argc, argv);
+    TstRcConverter tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_rc_converter.moc"

@@ -16,8 +16,33 @@
 #include <QUrl>
 
 #include <cmath>
+#include <vector>
 
 namespace {
+
+// The conversions under way (main thread). The application's end stops them before it waits for
+// its worker threads: a quit then neither outlives its windows until a long conversion is done
+// nor leaves the recording under its working name.
+std::vector<std::weak_ptr<RcConverter>> &running()
+{
+    static std::vector<std::weak_ptr<RcConverter>> list;
+    return list;
+}
+
+void stopAtExit(const std::shared_ptr<RcConverter> &converter)
+{
+    static const bool hooked = [] {
+        qAddPostRoutine([] {
+            for (const auto &weak : running())
+                if (const auto c = weak.lock())
+                    c->stop();
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    std::erase_if(running(), [](const std::weak_ptr<RcConverter> &w) { return w.expired(); });
+    running().push_back(converter);
+}
 
 QString titleLine(const QString &path, int index, int count)
 {
@@ -95,6 +120,7 @@ void RcConvertModel::startNext()
     }
     m_converting = true;
     m_converter = std::make_shared<RcConverter>();
+    stopAtExit(m_converter);
     TdxLog::line(QStringLiteral("lrec: converting ") + path);
     m_timer.start();
     emit changed();
