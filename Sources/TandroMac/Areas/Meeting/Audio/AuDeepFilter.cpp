@@ -70,7 +70,7 @@ QString AuDeepFilter::choice()
 QString AuDeepFilter::modelFolder()
 {
     QStringList candidates;
-    if (const QString env = qEnvironmentVariable("TANDRO_MODELS_DIR"); !env.isEmpty())
+    if (const QString env = qEnvironmentVariable("TANDRO_NOISE_MODELS_DIR"); !env.isEmpty())
         candidates << env;
     const QString exe = QCoreApplication::applicationDirPath();
     candidates << exe + QStringLiteral("/models") << exe + QStringLiteral("/../Resources/models")
@@ -86,7 +86,7 @@ QString AuDeepFilter::selfTest()
     const QString dir = modelFolder();
     if (dir.isEmpty())
         return QStringLiteral("noise self-test: deepfilternet not loaded (model files missing - put the three model "
-                              "files in the models folder or TANDRO_MODELS_DIR)\n");
+                              "files in the models folder or TANDRO_NOISE_MODELS_DIR)\n");
     constexpr int kSamples = 288000, kBlock = 480, kBlocks = kSamples / kBlock;
     std::vector<float> input(kSamples), output(kSamples);
     tdxnoise_test_signal(input.data(), kSamples, -36.0);
@@ -213,7 +213,7 @@ void AuDeepFilter::prepare(bool lowTier, bool highTier)
     const QString dir = modelFolder();
     if (dir.isEmpty()) {
         setNote(QStringLiteral("models/dfn3_ll_enc.onnx missing (optional - put the three model files in the "
-                               "models folder or TANDRO_MODELS_DIR)"));
+                               "models folder or TANDRO_NOISE_MODELS_DIR)"));
         return;
     }
     m_dir = dir.toStdString();
