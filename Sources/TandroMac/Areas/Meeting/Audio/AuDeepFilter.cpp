@@ -137,6 +137,12 @@ void AuDeepFilter::setNote(const QString &text)
     TdxLog::line(QStringLiteral("ns: deepfilternet ") + text);
 }
 
+QString AuDeepFilter::whyNot() const
+{
+    std::lock_guard guard(m_lock);
+    return m_whyNot;
+}
+
 QString AuDeepFilter::note() const
 {
     std::lock_guard guard(m_lock);
@@ -212,6 +218,10 @@ void AuDeepFilter::prepare(bool lowTier, bool highTier)
     }
     const QString dir = modelFolder();
     if (dir.isEmpty()) {
+        {
+            std::lock_guard guard(m_lock);
+            m_whyNot = QStringLiteral("DeepFilterNet's model files are not installed");
+        }
         setNote(QStringLiteral("models/dfn3_ll_enc.onnx missing (optional - put the three model files in the "
                                "models folder or TANDRO_NOISE_MODELS_DIR)"));
         return;
@@ -222,6 +232,10 @@ void AuDeepFilter::prepare(bool lowTier, bool highTier)
     // The model import parses files on this thread: 8 MiB, as a process's main thread has.
     pthread_attr_setstacksize(&attr, 8u << 20);
     if (pthread_create(&m_thread, &attr, &AuDeepFilter::threadMain, this) != 0) {
+        {
+            std::lock_guard guard(m_lock);
+            m_whyNot = QStringLiteral("DeepFilterNet could not start");
+        }
         setNote(QStringLiteral("the worker could not start"));
     } else {
         m_running = true;
@@ -320,15 +334,14 @@ void AuDeepFilter::workerMain(const std::string &dir)
         int64_t seq = 0;
         float atten = 100, pf = 0;
         while (!m_quit && tdxdf_link_take(m_link, &seq, in.data(), &atten, &pf)) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadMs();
             const auto ran = (*pipeline)->process(in.data(), out.data(), atten, pf);
             if (!ran) {
                 stop(QStringLiteral("stopped - the model failed while running (%1); RNNoise takes over")
                          .arg(QString::fromStdString(ran.error())));
                 return;
             }
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms = threadMs() - t0;
             tdxdf_link_give(m_link, seq, out.data(), ms);
             atten = 100;
             pf = 0;
