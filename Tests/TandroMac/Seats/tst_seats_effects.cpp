@@ -6,7 +6,6 @@
 #include "TestEnv.h"
 
 #include <QImage>
-#include <QJsonArray>
 #include <QSet>
 #include <QTest>
 
@@ -17,19 +16,6 @@ class TestSeatsEffects : public QObject
     Q_OBJECT
     std::unique_ptr<SeatWorld> m_world;
     std::unique_ptr<Seat> m_seat;
-
-    // The item's rectangle on the screen.
-    QRect screenRect(const QString &name)
-    {
-        const QJsonObject r = m_seat->ask({{QStringLiteral("op"), QStringLiteral("reach")}, {QStringLiteral("name"), name}});
-        const QJsonArray item = r.value(QStringLiteral("item")).toArray();
-        const QJsonArray window = r.value(QStringLiteral("window")).toArray();
-        if (item.size() != 4 || window.size() != 4)
-            return {};
-        return QRectF(item[0].toDouble() + window[0].toDouble(), item[1].toDouble() + window[1].toDouble(),
-                      item[2].toDouble(), item[3].toDouble())
-            .toAlignedRect();
-    }
 
     // How many colours the screen shows inside the rectangle: a drawn picture has many, a plain
     // plate with a name a few.
@@ -93,7 +79,7 @@ private slots:
         const bool pictured = TestEnv::waitFor(
             [&] {
                 const QStringList texts = m_seat->drawnTexts(tile);
-                const QRect r = screenRect(tile);
+                const QRect r = m_seat->screenRect(tile);
                 const int colours = coloursIn(m_seat->screen(), r.adjusted(9, 6, -9, -6));
                 why = QStringLiteral("texts %1, %2 colours in %3,%4 %5x%6")
                           .arg(texts.join(QLatin1Char('|')))
@@ -119,10 +105,10 @@ private slots:
         const QString blue = QStringLiteral("bgLib:builtin:0");
         SEAT_DO((*m_seat), waitReachable(sunset, 20000));
         // The tile shows its picture.
-        QTRY_VERIFY_WITH_TIMEOUT(coloursIn(m_seat->screen(), screenRect(sunset).adjusted(10, 10, -30, -10)) >= 24, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(coloursIn(m_seat->screen(), m_seat->screenRect(sunset).adjusted(10, 10, -30, -10)) >= 24, 20000);
         // The right edge of a tile's ring, as the screen shows it now; an unchosen tile has none.
         const auto ring = [this](const QString &tile) {
-            const QRect r = screenRect(tile);
+            const QRect r = m_seat->screenRect(tile);
             return m_seat->screen().copy(QRect(r.x() + 117, r.y() + 20, 2, 30));
         };
         QCOMPARE(ring(sunset), ring(blue));
