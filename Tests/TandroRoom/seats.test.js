@@ -5,7 +5,8 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
-const { startRoom } = require('./lib/harness');
+const { startRoom, RoomProcess, writeKeys } = require('./lib/harness');
+const { Namespace } = require('./lib/netns');
 const { SignalClient } = require('./lib/signal');
 const fs = require('fs');
 const os = require('os');
@@ -253,12 +254,94 @@ test('revocations kept in a file: a restart, a line cut short by a crash, expire
         assert.ok([200, 201].includes(reloaded.size), `${reloaded.size} live entries`);
         reloaded.close();
 
-        // A file that is not ours is not taken for an empty one.
-        fs.writeFileSync(file, 'garbage\n["a",null,1]\n');
-        assert.throws(() => new Revocations(() => clock, file), /line 1 is not a revocation/);
+        // Lines that are no revocation, anywhere in the file, are skipped; the rest hold and the
+        // file is rewritten without them.
+        const live = clock - 10;
+        fs.writeFileSync(file, `garbage\n["lesson","gus",${live}]\n["lesson","ha\n["lesson",7,${live}]\n`
+            + `["lesson","ida",${live}]\n`);
+        const mended = new Revocations(() => clock, file);
+        for (const [who, revoked] of [['gus', true], ['ida', true], ['ha', false]]) {
+            assert.equal(mended.revoked('lesson', who, live), revoked, who);
+        }
+        mended.close();
+        assert.deepEqual(fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => JSON.parse(l)[1]), ['gus', 'ida']);
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
+});
+
+// The server's revocations on a tmpfs of 64 KiB in a mount namespace of the test's: the keys file
+// is copied onto it, and the test fills and frees it through the namespace's root.
+async function serverOnSmallDisk(t) {
+    const keys = writeKeys();
+    const disk = await Namespace.create('disk', { flags: ['--mount', '--propagation', 'private'], enter: ['-m'],
+        setup: 'umask 077 && k=$(cat "$1/room-keys.json") && mount -t tmpfs -o size=64k tmpfs "$1" '
+            + '&& printf %s "$k" >"$1/room-keys.json"', setupArgs: [keys.dir] });
+    const server = new RoomProcess(keys, [], disk);
+    t.after(async () => {
+        await server.stop();
+        disk.close();
+    });
+    await server.start();
+    const inside = (name) => `/proc/${disk.pid}/root${keys.dir}/${name}`;
+    return {
+        server,
+        revocations: () => fs.readFileSync(inside('room-keys.json.revocations'), 'utf8'),
+        fill() {
+            const fd = fs.openSync(inside('filler'), 'w');
+            try {
+                for (;;) fs.writeSync(fd, Buffer.alloc(4096));
+            } catch (e) {
+                if (e.code !== 'ENOSPC') throw e;
+            } finally {
+                fs.closeSync(fd);
+            }
+        },
+        free: () => fs.rmSync(inside('filler')),
+    };
+}
+
+test('a full disk fails the revocation it cannot save, and the server starts again with what it saved', async (t) => {
+    const { server, revocations, fill, free } = await serverOnSmallDisk(t);
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = now() - 5;
+    await seat(server, server.tokenIssuedAt('bob', before));
+    await api.removeParticipant('lesson', 'bob');
+
+    // Long room names: each line is some 1.5 KiB, so one of them crosses into a page the full
+    // disk cannot give, and is written only in part.
+    fill();
+    const saved = ['lesson'];
+    const refused = [];
+    for (let i = 0; i < 8; i++) {
+        const room = `class-${i}-${'x'.repeat(1500)}`;
+        try {
+            await api.deleteRoom(room);
+            saved.push(room);
+        } catch (e) {
+            assert.equal(e.status, 507, String(e));
+            assert.match(e.message, /disk is full/);
+            refused.push(room);
+        }
+        // Whatever the answer, the file holds whole lines only, and a line for every success.
+        const text = revocations();
+        assert.ok(text.endsWith('\n'), `a line cut short after ${saved.length - 1} saved, ${refused.length} refused`);
+        assert.deepEqual(text.trim().split('\n').map((l) => JSON.parse(l)[0]), saved);
+    }
+    assert.ok(saved.length > 1 && refused.length > 0, `${saved.length - 1} saved and ${refused.length} refused on the full disk`);
+    free();
+    await api.deleteRoom('staffroom');
+    saved.push('staffroom');
+
+    await server.restart();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    for (const [what, token, status] of [
+        ['removed before the disk filled', server.tokenIssuedAt('bob', before), 401],
+        ['not removed', server.tokenIssuedAt('carol', before), 200],
+        ['a room deleted on the full disk', server.tokenIssuedAt('erin', before, {}, { room: saved[1] }), 401],
+        ['a room deleted once there was space again', server.tokenIssuedAt('erin', before, {}, { room: 'staffroom' }), 401],
+    ]) assert.equal(await validate(token), status, what);
+    await seat(server, server.tokenIssuedAt('carol', before));
 });
 
 test('a restart of the room server forgets no revocation', async (t) => {

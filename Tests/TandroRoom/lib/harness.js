@@ -218,5 +218,5 @@ async function leaveLkMedia(client) {
     client.proc.kill();
 }
 
-module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
+module.exports = { startRoom, RoomProcess, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
     measureSubscribed, spawnLkMedia, lkMediaPublished, leaveLkMedia };
