@@ -5,7 +5,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
-const { startRoom, RoomProcess, writeKeys } = require('./lib/harness');
+const { startRoom, RoomProcess, writeKeys, until } = require('./lib/harness');
 const { Namespace } = require('./lib/netns');
 const { SignalClient } = require('./lib/signal');
 const fs = require('fs');
@@ -392,4 +392,127 @@ test('a seat\'s metadata comes from its grant and the seat cannot change it', as
     assert.ok(!watcher.messages.some((m) => m.case === 'update' &&
         m.value.participants.some((p) => p.sid === samSid && p.metadata !== vouched)));
     await Promise.all([watcher.close(), sam.close(), probe.close()]);
+});
+
+// Each way a room can close; `close` ends the room's last seat (or, for a resume, never opens it).
+const closings = [
+    ['its last participant left', async ({ c }) => {
+        c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+        await c.closed;
+    }],
+    ['its last participant\'s socket was cut and its departure ran out', async ({ c }) => c.ws.terminate()],
+    ['its last participant was removed', async ({ c }, api) => {
+        await api.removeParticipant('lesson', 'host');
+        await c.closed;
+    }],
+    ['it was deleted', async ({ c }, api) => {
+        await api.deleteRoom('lesson');
+        await c.closed;
+    }],
+    ['a resume into it came while it was not open', async (host, api, server) => {
+        const c = await SignalClient.connect(server.url, server.tokenIssuedAt('ghost', now() + 1),
+            { request: { reconnect: true, participantSid: 'PA_gone' } });
+        assert.equal((await c.next('leave')).action, lk.LeaveRequest_Action.RECONNECT);
+        await c.closed;
+    }],
+];
+
+test('a room that closed is gone: the next join opens a new one', async (t) => {
+    const server = await startRoom(['--departure-timeout', '0.3']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    for (const [how, close] of closings) {
+        const resume = how.startsWith('a resume');
+        const host = resume ? undefined : await seat(server, server.tokenIssuedAt('host', now() + 1));
+        await close(host, api, server);
+        await until(async () => (await api.listParticipants('lesson')).length === 0, `${how}: the room emptied`);
+        // Whatever was open is closed by now; a room that stayed was made before this moment.
+        const closedAt = Date.now();
+        await until(() => Date.now() > closedAt, 'the clock ticked', 1000);
+        const next = await seat(server, server.tokenIssuedAt('guest', now() + 1));
+        if (host) assert.notEqual(next.join.room.sid, host.join.room.sid, how);
+        assert.ok(Number(next.join.room.creationTimeMs) > closedAt,
+            `${how}: the room was made ${closedAt - Number(next.join.room.creationTimeMs)} ms before it closed`);
+        next.c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+        await next.c.closed;
+        await until(async () => (await api.listParticipants('lesson')).length === 0, 'the guest left');
+    }
+});
+
+// A seat's join answer, or how it was refused: at the upgrade ([status, text]) or, when the room
+// filled while it waited its turn, by a leave and the socket's close ([reason, text]).
+async function tryJoin(server, token) {
+    let c;
+    try {
+        c = await SignalClient.connect(server.url, token);
+    } catch (e) {
+        if (!e.status) throw e;
+        return { refused: [e.status, e.body] };
+    }
+    const first = await Promise.race([c.next('join').then((join) => ({ join })),
+        c.next('leave').then(async (leave) => ({ refused: [leave.reason, (await c.closed).reason] }))]);
+    return { c, ...first };
+}
+
+test('a room seats at most its cap, the server\'s or its grant\'s; the refused are told why', async (t) => {
+    const server = await startRoom(['--max-participants', '3']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const full = (cap) => [403, `this room is full: it seats at most ${cap} participants`];
+    const token = (who, opts = {}) => server.tokenIssuedAt(who, now() - 5, opts.grants, opts);
+    const seated = {};
+    for (const who of ['alice', 'bob', 'carol']) seated[who] = await seat(server, token(who));
+
+    const validate = async (tok) => {
+        const res = await fetch(`${server.httpUrl}/rtc/validate?access_token=${tok}`);
+        return [res.status, await res.text()];
+    };
+    assert.deepEqual(await validate(token('dave')), full(3));
+    for (const [what, tok, refused] of [
+        ['a fourth', token('dave'), full(3)],
+        ['a fourth whose grant names a larger room', token('dave', { claims: { roomConfig: { maxParticipants: 10 } } }), full(3)],
+        ['a recorder, who takes no seat', token('recorder', { grants: { hidden: true } }), undefined],
+        ['alice again with a newer grant, on her own seat', server.tokenIssuedAt('alice', now() + 1), undefined],
+    ]) {
+        const r = await tryJoin(server, tok);
+        assert.deepEqual(r.refused, refused, what);
+        if (!refused) assert.ok(r.join.participant.sid, what);
+    }
+    // The refused took no seat; the recorder is in, unseen.
+    const names = (await api.listParticipants('lesson')).map((p) => p.identity).sort();
+    assert.deepEqual(names, ['alice', 'bob', 'carol', 'recorder']);
+
+    // A seat freed is a seat for the next.
+    seated.bob.c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+    await seated.bob.c.closed;
+    await until(async () => !(await api.listParticipants('lesson')).some((p) => p.identity === 'bob'), 'bob left');
+    const dave = await tryJoin(server, token('dave'));
+    assert.equal(dave.refused, undefined);
+    await seated.carol.c.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'dave'));
+
+    // A grant naming a smaller room: two seats there, whatever the server allows.
+    const small = (who) => token(who, { room: 'tutorial', claims: { roomConfig: { maxParticipants: 2 } } });
+    for (const who of ['erin', 'frank']) assert.equal((await tryJoin(server, small(who))).refused, undefined, who);
+    assert.deepEqual((await tryJoin(server, small('gus'))).refused, full(2));
+});
+
+test('a crowd arriving at once at a room with few seats: the cap holds, the rest are refused', async (t) => {
+    const server = await startRoom(['--max-participants', '3']);
+    t.after(() => server.stop());
+    const crowd = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'];
+    const results = await Promise.all(crowd.map((who) => tryJoin(server, server.tokenIssuedAt(who, now() - 5))));
+    const joined = results.filter((r) => r.join);
+    assert.equal(joined.length, 3, JSON.stringify(results.map((r) => r.refused ?? 'joined')));
+    for (const r of results.filter((x) => x.refused)) {
+        assert.match(String(r.refused[1]), /this room is full: it seats at most 3 participants/);
+    }
+    // The three in see each other, and nobody of the refused.
+    for (const r of joined) {
+        const others = new Set(r.join.otherParticipants.map((p) => p.identity));
+        await r.c.nextWhere('update', (u) => {
+            for (const p of u.participants) others.add(p.identity);
+            return others.size >= 2;
+        }).catch(() => undefined);
+        assert.equal(others.size, 2, [...others].join(', '));
+    }
 });
