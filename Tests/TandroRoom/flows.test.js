@@ -438,3 +438,44 @@ test('a camera nobody watches is released to its publisher, and asked for again 
     assert.equal(updates.length, told + 2, 'one release, one request');
     assert.deepEqual(alice.errors.concat(bob.errors), []);
 });
+
+test('a newcomer is told who is speaking now, and then when that changes', { timeout: 60000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    // 10 dB under full scale, held steady: once the server's smoothed level is near it, no change is sent.
+    const alice = new LightParticipant(0, { audioLevel: 10 });
+    const start = performance.now();
+    const clock = setInterval(() => alice.tick(performance.now() - start), 5);
+    const pings = setInterval(() => alice.ping(), 2000);
+    t.after(async () => {
+        clearInterval(clock);
+        clearInterval(pings);
+        await alice.close();
+    });
+    const bob = await SignalClient.connect(server.url, await server.token('bob'));
+    await bob.next('join');
+    await alice.join(server.url, await server.token('alice'));
+    const aliceSid = (await bob.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'alice')))
+        .participants.find((p) => p.identity === 'alice').sid;
+    const level = 10 ** (-10 / 20);
+    // The second step of the rise: the step after it is too small to be sent.
+    await bob.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && x.active
+        && x.level > level - 0.1), 20000);
+
+    for (const v1 of [true, false]) {
+        const who = v1 ? 'carol' : 'dave';
+        const late = await SignalClient.connect(server.url, await server.token(who), { v1 });
+        await late.next('join');
+        const told = await late.next('speakersChanged', 3000).catch((e) => assert.fail(`${who}: ${e.message}`));
+        assert.deepEqual(told.speakers.map((s) => [s.sid, s.active]), [[aliceSid, true]], who);
+        assert.ok(Math.abs(told.speakers[0].level - level) < 0.1, `${who}: told level ${told.speakers[0].level}`);
+        await late.close();
+    }
+    // And the newcomer hears when she stops.
+    const late = await SignalClient.connect(server.url, await server.token('erin'));
+    await late.next('join');
+    await late.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && x.active));
+    alice.audioLevel = 127;
+    await late.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && !x.active), 10000);
+    await Promise.all([late.close(), bob.close()]);
+});

@@ -264,6 +264,7 @@ export class RoomServer {
                 clientConfiguration: clientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
             // A resumed client rebuilds its list of the others from an update after the reconnect answer.
             p.send({ case: 'update', value: new ParticipantUpdate({ participants: room.others(p) }) });
+            room.sendSpeakers(p);
             log(`${a.room}: ${p.identity} resumed`);
             void p.offerSubscriber(true).catch((e) => log(`${p!.identity}: subscriber restart failed: ${String(e)}`));
             return;
@@ -304,6 +305,7 @@ export class RoomServer {
             enabledPublishCodecs: [new Codec({ mime: 'audio/opus' }), new Codec({ mime: 'video/VP8' })],
         });
         p.sendBytes(joinResponseBytes(join, room.othersTo(p).map((o) => o.encodedInfo())));
+        room.sendSpeakers(p);
         const offer = a.join.publisherOffer;
         if (a.v1 && offer && offer.sdp) {
             p.answerOffer(offer).catch((e) => log(`${p!.identity}: join offer failed: ${String(e)}`));
