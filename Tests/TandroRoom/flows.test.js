@@ -479,3 +479,46 @@ test('a newcomer is told who is speaking now, and then when that changes', { tim
     await late.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && !x.active), 10000);
     await Promise.all([late.close(), bob.close()]);
 });
+
+test('connections that never finish their upgrade are cut after the upgrade timeout; whole ones are served', async (t) => {
+    const server = await startRoom(['--upgrade-timeout', '1']);
+    t.after(() => server.stop());
+    const path = `/rtc?access_token=${await server.token('mallory')}&protocol=16&sdk=js`;
+    const head = upgradeRequest(path).toString();
+    // What each sends of its upgrade before it stops, or goes on sending too slowly to finish.
+    const kinds = [
+        ['nothing', (s) => s],
+        ['the request line only', (s) => s.write(head.slice(0, head.indexOf('\r\n') + 2))],
+        ['all but the blank line', (s) => s.write(head.slice(0, -2))],
+        ['a byte every 50 ms', (s) => {
+            let i = 0;
+            const timer = setInterval(() => s.write(head[i++ % (head.length - 2)]), 50);
+            s.on('close', () => clearInterval(timer));
+        }],
+    ];
+    const cut = [];
+    for (const [kind, send] of kinds) {
+        for (let i = 0; i < 25; i++) {
+            const socket = net.connect(server.port, '127.0.0.1');
+            const opened = Date.now();
+            socket.on('error', () => {});
+            socket.on('connect', () => send(socket));
+            // Read, so the server's 408 before it closes does not hold the close back.
+            socket.resume();
+            cut.push(new Promise((resolve) => socket.on('close', () => resolve([kind, Date.now() - opened]))));
+            t.after(() => socket.destroy());
+        }
+    }
+    // Served while the half-sent ones are held: a join, and a validate call.
+    const alice = await SignalClient.connect(server.url, await server.token('alice'));
+    await alice.next('join');
+    assert.equal((await fetch(`${server.httpUrl}/rtc/validate?access_token=${await server.token('bob')}`)).status, 200);
+    const timings = await Promise.race([Promise.all(cut),
+        new Promise((resolve) => setTimeout(resolve, 10000, null).unref())]);
+    assert.ok(timings, 'half-sent upgrades still open 10 s after they began');
+    for (const [kind, ms] of timings) assert.ok(ms < 4000, `${kind}: cut after ${ms} ms`);
+    // The whole one, open since before them, is still served.
+    alice.send({ case: 'ping', value: BigInt(Date.now()) });
+    await alice.next('pong');
+    await alice.close();
+});

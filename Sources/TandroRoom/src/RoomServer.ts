@@ -28,9 +28,12 @@ export interface ServerOptions {
     revocationsFile?: string;
     // Participants a room seats at most, unless its grants name fewer (kDefaultMaxParticipants).
     maxParticipants?: number;
+    // How long a connection may take to send its request's headers, an upgrade's included.
+    upgradeTimeoutMs?: number;
 }
 
 export const kDefaultMaxParticipants = 300;
+export const kDefaultUpgradeTimeoutMs = 10000;
 
 export const kServerVersion = '1.9.0';
 export const kMaxSignalMessage = 1 << 20;
@@ -61,7 +64,11 @@ export class RoomServer {
 
     constructor(readonly options: ServerOptions) {
         this.revocations = new Revocations(undefined, options.revocationsFile);
-        this.http = createServer((req, res) => this.onRequest(req, res));
+        // Node drops a connection whose request headers are not in by then (an upgrade left
+        // half-sent holds a socket and its memory), and looks every second, not every 30.
+        const headersMs = options.upgradeTimeoutMs ?? kDefaultUpgradeTimeoutMs;
+        this.http = createServer({ headersTimeout: headersMs, requestTimeout: Math.max(headersMs, 30000),
+            connectionsCheckingInterval: Math.min(1000, headersMs) }, (req, res) => this.onRequest(req, res));
         this.http.on('upgrade', (req, socket, head) => this.onUpgrade(req, socket, head));
         this.pingTimer = setInterval(() => this.checkPings(), 1000);
         this.pingTimer.unref();
