@@ -2,6 +2,7 @@
 // The server's answers message by message: join, pings, updates, data relay, faults, server API.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
 const net = require('net');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
@@ -521,4 +522,63 @@ test('connections that never finish their upgrade are cut after the upgrade time
     alice.send({ case: 'ping', value: BigInt(Date.now()) });
     await alice.next('pong');
     await alice.close();
+});
+
+// The UDP sockets a process holds: its socket descriptors that this namespace's UDP table lists.
+function udpSocketsOf(pid) {
+    const inodes = new Set();
+    for (const table of ['/proc/net/udp', '/proc/net/udp6']) {
+        let text = '';
+        try {
+            text = fs.readFileSync(table, 'utf8');
+        } catch {
+            continue;
+        }
+        for (const line of text.split('\n').slice(1)) {
+            const inode = line.trim().split(/\s+/)[9];
+            if (inode) inodes.add(inode);
+        }
+    }
+    let n = 0;
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+        let target = '';
+        try {
+            target = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
+        } catch {
+            continue;
+        }
+        const m = /^socket:\[(\d+)\]$/.exec(target);
+        if (m && inodes.has(m[1])) n++;
+    }
+    return n;
+}
+
+test('rooms that closed let go of their connections\' sockets', { timeout: 90000 }, async (t) => {
+    // A client that closes its socket is gone after half a second.
+    const server = await startRoom(['--departure-timeout', '0.5']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = udpSocketsOf(server.proc.pid);
+    for (const room of ['lesson-1', 'lesson-2', 'lesson-3']) {
+        // Two who publish and watch each other; one leaves first, so the other's connection is
+        // negotiated again before it leaves too.
+        const pair = [new LightParticipant(0), new LightParticipant(1)];
+        const start = performance.now();
+        const clock = setInterval(() => { for (const p of pair) p.tick(performance.now() - start); }, 5);
+        try {
+            await pair[0].join(server.url, await server.token('alice', {}, { room }));
+            await pair[1].join(server.url, await server.token('bob', {}, { room }));
+            await until(() => pair.every((p) => p.counts().audioPackets > 10 && p.counts().frames > 2),
+                `${room}: each gets the other's media`, 20000, () => JSON.stringify(pair.map((p) => p.counts())));
+            await pair[0].close();
+            await until(async () => (await api.listParticipants(room)).length === 1, `${room}: alice left`);
+            await until(() => pair[1].offers >= 2, `${room}: bob's connection negotiated again`, 10000);
+        } finally {
+            clearInterval(clock);
+            await Promise.all(pair.map((p) => p.close()));
+        }
+        await until(async () => (await api.listParticipants(room)).length === 0, `${room}: bob left`);
+    }
+    await until(() => udpSocketsOf(server.proc.pid) <= before, 'the server back to its own sockets', 10000,
+        () => `${udpSocketsOf(server.proc.pid)} UDP sockets, ${before} before the rooms`);
 });
