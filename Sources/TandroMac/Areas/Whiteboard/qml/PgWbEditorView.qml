@@ -173,6 +173,9 @@ Rectangle {
                             title: root.editor.title
                             readOnly: root.editor.readOnly
                             meName: root.editor.meName
+                            meId: root.editor.meId
+                            ownerId: root.editor.ownerId
+                            ownerName: root.editor.ownerName
                             onCopy: root.editor.copyLink()
                         }
                     }
