@@ -44,6 +44,8 @@ RUN_PACKAGES=(
     fonts-noto-color-emoji
     # The recording page's spoken sample of the prompt.
     qt6-speech-dev libqt6texttospeech6
+    # The meeting's spoken recording prompts are said at build time and held in the program.
+    espeak-ng
     # The camera effects' models run on OpenCV's DNN; libonnx reads their inputs and outputs,
     # python3-onnx builds the face detector's model file and the tests' small models; the
     # segmentation and face mesh models are TFLite files our converter reads with flatbuffers.
