@@ -46,6 +46,8 @@ RUN_PACKAGES=(
     qt6-speech-dev libqt6texttospeech6
     # The README's second user on the same desktop runs on a session bus with a keyring of its own.
     dbus-daemon gnome-keyring
+    # The meeting's spoken recording prompts are said at build time and held in the program.
+    espeak-ng
     # The camera effects' models run on OpenCV's DNN; libonnx reads their inputs and outputs,
     # python3-onnx builds the face detector's model file and the tests' small models; the
     # segmentation and face mesh models are TFLite files our converter reads with flatbuffers.
