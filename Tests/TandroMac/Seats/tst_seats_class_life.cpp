@@ -120,11 +120,17 @@ private slots:
             qPrintable(QStringLiteral("the first line is drawn at %1, the second at %2").arg(firstAt).arg(secondAt)));
     }
 
-    // The teacher ends the class and quits; on the next start Home's Join opens the Join window.
+    // The teacher records the class, ends it and quits; on the next start Home's Join opens the
+    // Join window.
     void homeJoinWorksInTheNextStart()
     {
         if (!inClass())
             QSKIP("the class did not start");
+        // The class is recorded on this computer until its end.
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         SEAT_DO(*m_teacher, click(QStringLiteral("toolEnd")));
         SEAT_DO(*m_teacher, click(QStringLiteral("endButton:End meeting for all")));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0"), 30000));
