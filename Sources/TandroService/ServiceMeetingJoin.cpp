@@ -452,6 +452,9 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
     QString status = q.value(0).toString();
+    if (status == QLatin1String("waiting") &&
+        !ServiceMeetingHost::waiterSeen(s, m->id, req.params.value(QStringLiteral("waitId"))))
+        return s.storageFailure();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
     const Settings settings = settingsOf(s, m->id);
@@ -692,6 +695,7 @@ bool forgetMeeting(TandroService &service, const QString &meetingId)
         QStringLiteral("meeting_security"),   QStringLiteral("meeting_chat"),
         QStringLiteral("meeting_e2ee"),       QStringLiteral("meeting_seat_e2ee"),
         QStringLiteral("meeting_recording_live"), QStringLiteral("meeting_seats"),
+        QStringLiteral("meeting_waiter_seen"),
     };
     for (const QString &table : tables) {
         if (!service.db().exec(QStringLiteral("DELETE FROM %1 WHERE meetingId = ?").arg(table), {meetingId}))

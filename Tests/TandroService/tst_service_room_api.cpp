@@ -103,6 +103,35 @@ private Q_SLOTS:
                 QCOMPARE(got[id], QStringList());
     }
 
+    // Lines the service passes on one after another reach a participant in that order, to the
+    // whole room and to some seats alike, though the room server's API answers calls side by side.
+    void theLinkKeepsTheOrderOfPackets()
+    {
+        RoomHarness h;
+        const ServiceMeetingJoin::RoomLink link = ServiceRoomLink::make(h.server().url().toString(), &h.api());
+        tandro::livekit::LkRoom bob;
+        QStringList got;
+        QObject::connect(&bob, &tandro::livekit::LkRoom::dataReceived, &bob,
+                         [&got](const QString &, const QString &, const QByteArray &payload, bool) {
+                             got << QString::fromUtf8(payload).section(u' ', 0, 1);
+                         });
+        QSignalSpy joined(&bob, &tandro::livekit::LkRoom::joined);
+        bob.connectTo(h.server().url(), h.token("bob"));
+        QVERIFY(joined.wait(15000));
+        QStringList sent;
+        for (int i = 0; i < 40; ++i) {
+            // Long and short lines: a short one answered sooner must still wait its turn.
+            const QString line = QStringLiteral("line %1 ").arg(i) + QString(i % 2 ? 1 : 6000, u'x');
+            sent << line.section(u' ', 0, 1);
+            if (i % 3)
+                link.sendData(QString(), QStringLiteral("lesson"), line.toUtf8(), QStringLiteral("chat"));
+            else
+                link.sendDataTo(QString(), QStringLiteral("lesson"), line.toUtf8(), QStringLiteral("chat"), {"bob"});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), sent.size(), 20000);
+        QCOMPARE(got, sent);
+    }
+
     // A question still under way when the service's client of the room server goes (the service
     // shutting down mid-meeting) is dropped: its answer never comes and nothing runs on the client.
     void aQuestionUnderWayWhenTheClientGoes()

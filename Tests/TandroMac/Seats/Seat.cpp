@@ -331,10 +331,17 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
         return false;
     }
     conf.close();
+    QStringList program{QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    if (m_keyring) {
+        // The keyring lives in the seat's home, so what the app stores outlasts the app; it is
+        // unlocked with a password of the seat's, as a desktop's login unlocks it.
+        program = QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("echo seat | gnome-keyring-daemon --unlock --components=secrets "
+                                             ">/dev/null && exec \"$0\" \"$@\""),
+                              QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    }
     m_app.start(QStringLiteral("dbus-run-session"),
-                QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--"),
-                            QStringLiteral(TANDRO_BIN_DIR "/tandro")} +
-                    args);
+                QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--")} + program + args);
     return connectProbe(30000);
 }
 
@@ -371,6 +378,15 @@ bool Seat::waitExit(int timeoutMs)
         return true;
     m_error = QStringLiteral("the app is still running after %1 ms").arg(timeoutMs);
     return false;
+}
+
+void Seat::kill()
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    ::kill(-static_cast<pid_t>(m_app.processId()), SIGKILL);
+    m_app.waitForFinished(5000);
+    m_probe.reset();
 }
 
 void Seat::stop()
