@@ -342,8 +342,10 @@ private slots:
         QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, asAda).status, 403);
     }
 
-    // Chat goes out at a person's pace: a burst, then two lines a second per seat, and one
-    // address's seats together are held too. Only the lines taken reach the room.
+    // Chat goes out at a person's pace: a burst, then two lines a second per seat. A class of
+    // guests behind one address all send theirs; one address's guest seats together are held to
+    // a room's worth, and a signed-in seat at that address is not held by them. Only the lines
+    // taken reach the room.
     void chatIsHeldToAPersonsPace()
     {
         const QDateTime start = QDateTime::currentDateTimeUtc();
@@ -369,12 +371,19 @@ private slots:
         QCOMPARE(sent.size(), 10);
         now = start.addSecs(1);
         QCOMPARE(send(ada, 5), 2);
-        // Other seats have their own pace, up to what one address may send.
-        int others = 0;
-        for (int i = 0; i < 5; ++i)
-            others += send(seatToken(QStringLiteral("Bot %1").arg(i)), 10);
-        // The address's forty, full again after that second, less Ada's two.
-        QCOMPARE(others, 40 - 2);
+        int students = 0;
+        for (int i = 0; i < 7; ++i)
+            students += send(seatToken(QStringLiteral("Student %1").arg(i)), 10);
+        QCOMPARE(students, 70);
+        // The address's four hundred, full again after that second, less Ada's two and the class's.
+        int bots = 0;
+        for (int i = 0; i < 35; ++i)
+            bots += send(seatToken(QStringLiteral("Bot %1").arg(i)), 10);
+        QCOMPARE(bots, 400 - 2 - 70);
+        const QByteArray member =
+            "X-Chat-Token: " +
+            guestJoin(QStringLiteral("Sam"), student).value(QStringLiteral("chatToken")).toString().toUtf8() + "\r\n";
+        QCOMPARE(send(member, 10), 10);
         s->setClock([] { return QDateTime::currentDateTimeUtc(); });
     }
 
