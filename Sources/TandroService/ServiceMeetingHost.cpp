@@ -238,6 +238,9 @@ ServiceReply postLock(TandroService &s, const ServiceRequest &req)
 ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        // Everyone but the host is muted, co-hosts too: the host's call alone.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can mute everyone"));
         const QJsonValue allow = body.value(QStringLiteral("allowSelfUnmute"));
         if (!allow.isUndefined() && !allow.isBool())
             return ServiceReply::error(400, QStringLiteral("allowSelfUnmute must be true or false"));
@@ -254,6 +257,9 @@ ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        // It mutes everyone but the host, co-hosts too: the host's call alone, as Mute all is.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can suspend the meeting"));
         QJsonObject sec = security(s, meetingId);
         for (const char *off :
              {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename", "allowReactions", "allowAnnotate"})

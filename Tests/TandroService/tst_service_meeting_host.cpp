@@ -275,6 +275,22 @@ private slots:
                       {{QStringLiteral("role"), QStringLiteral("member")}}, student)
                      .status,
                  403);
+        // Mute all and suspend are the host's alone: they mute everyone but the host, the
+        // co-host included.
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        const QJsonObject before = ServiceMeetingHost::security(*s, kMeeting);
+        for (const auto &[action, message] :
+             {std::pair{QStringLiteral("mute-all"), QStringLiteral("Only the meeting's host can mute everyone")},
+              std::pair{QStringLiteral("suspend"),
+                        QStringLiteral("Only the meeting's host can suspend the meeting")}}) {
+            const RawHttp::Answer refused = post(base + action, {}, student);
+            QCOMPARE(refused.status, 403);
+            QCOMPARE(refused.message(), message);
+        }
+        QVERIFY(muted.isEmpty());
+        QCOMPARE(ServiceMeetingHost::security(*s, kMeeting), before);
+        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, teacher).status, 200);
+        QVERIFY(muted.contains(ada) && muted.contains(sam));
     }
 
     // Once the host ends the meeting its tokens open nothing at the service: no chat, no file,
@@ -298,7 +314,7 @@ private slots:
         };
         const QJsonObject security{{QStringLiteral("allowChat"), true}};
         QCOMPARE(chat(line, asGuest).status, 200);
-        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, student).status, 200);
+        QCOMPARE(post(base + QStringLiteral("security"), security, student).status, 200);
 
         QCOMPARE(post(base + QStringLiteral("end"), {}, teacher).status, 200);
         QCOMPARE(chat(line, asGuest).status, 401);
@@ -308,7 +324,7 @@ private slots:
                                   R"({"text":"hello","to":"fr"})")
                      .status,
                  401);
-        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, student).status, 410);
+        QCOMPARE(post(base + QStringLiteral("security"), security, student).status, 410);
         QCOMPARE(post(base + QStringLiteral("security"), security, teacher).status, 410);
         QCOMPARE(post(base + QStringLiteral("lock"), {{QStringLiteral("locked"), true}}, teacher).status, 410);
 
