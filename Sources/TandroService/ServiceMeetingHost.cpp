@@ -1,6 +1,7 @@
 #include "ServiceMeetingHost.h"
 
 #include "ServiceMeetingJoin.h"
+#include "ServiceRoomOutbox.h"
 #include "TandroService.h"
 
 #include <QJsonArray>
@@ -284,12 +285,10 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
                 {meetingId, target.identity}) ||
             !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                         "identity = ?"),
-                         {meetingId, target.identity}))
+                         {meetingId, target.identity}) ||
+            // Kept until the room server has it: a room server that is down lets no one back in.
+            !ServiceRoomOutbox::revoke(s, meetingId, target.identity))
             return s.storageFailure();
-        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
-            if (link.removeParticipant)
-                link.removeParticipant(link.url, meetingId, identity);
-        });
         return ok();
     });
 }

@@ -6,6 +6,7 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceRoomOutbox.h"
 #include "ServiceSchedule.h"
 #include "ServiceTeamChatMeeting.h"
 #include "ServiceWebSettings.h"
@@ -318,7 +319,8 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
     // When it last ended stays: tokens from before then open nothing again.
     if (!s.db().exec(QStringLiteral("INSERT INTO meeting_live (meetingId, hostStarted, endedAt) VALUES (?, 1, NULL) "
                                     "ON CONFLICT (meetingId) DO UPDATE SET hostStarted = 1, endedAt = NULL"),
-                     {m->id}))
+                     {m->id}) ||
+        !ServiceRoomOutbox::roomReopened(s, m->id))
         return s.storageFailure();
     ServiceTeamChatMeeting::started(s, m->id);
     const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
@@ -540,7 +542,8 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
     sendToRoom(s, m.id,
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
                    .toJson(QJsonDocument::Compact));
-    closeRoom(s, m.id);
+    if (!closeRoom(s, m.id))
+        return s.storageFailure();
     ServiceMeetings::seatsChanged(s);
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
@@ -624,17 +627,28 @@ bool ensureSchema(TandroService &service)
 {
     // Older databases learn where a waiter came from.
     ServiceDb &db = service.db();
-    return db.ensureSchema(kSchema) &&
+    return db.ensureSchema(kSchema) && ServiceRoomOutbox::ensureSchema(service) &&
            (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("peer")) ||
             db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN peer TEXT NOT NULL DEFAULT ''"))) &&
+           (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("device")) ||
+            db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN device TEXT NOT NULL DEFAULT ''"))) &&
            (db.hasColumn(QStringLiteral("meeting_live"), QStringLiteral("lastEndedAt")) ||
-            db.exec(QStringLiteral("ALTER TABLE meeting_live ADD COLUMN lastEndedAt INTEGER")));
+            db.exec(QStringLiteral("ALTER TABLE meeting_live ADD COLUMN lastEndedAt INTEGER"))) &&
+           // Every guest's join counts who waits in the meeting and from the address.
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS meeting_waiters_meeting ON meeting_waiters (meetingId, "
+                                  "status)")) &&
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS meeting_waiters_peer ON meeting_waiters (peer, status)"));
 }
 
 void setRoomLink(TandroService &service, RoomLink link)
 {
-    QMutexLocker locked(&g_linksLock);
-    links().insert(&service, std::move(link));
+    {
+        QMutexLocker locked(&g_linksLock);
+        links().insert(&service, std::move(link));
+    }
+    // What waited for a room server (from before a restart, say) goes to this one.
+    TandroService *s = &service;
+    service.onLoop([s] { ServiceRoomOutbox::flush(*s); });
 }
 
 RoomLink roomLink(TandroService &service)
@@ -675,12 +689,9 @@ void sendToSeats(TandroService &service, const QString &meetingId, const QByteAr
     });
 }
 
-void closeRoom(TandroService &service, const QString &meetingId)
+bool closeRoom(TandroService &service, const QString &meetingId)
 {
-    withLink(service, [meetingId](const RoomLink &link) {
-        if (link.closeRoom)
-            link.closeRoom(link.url, meetingId);
-    });
+    return ServiceRoomOutbox::revoke(service, meetingId, {});
 }
 
 bool forgetMeeting(TandroService &service, const QString &meetingId)

@@ -302,9 +302,7 @@ bool deleteWhole(TandroService &s, const QString &id)
                     ServiceMeetingJoin::forgetMeeting(s, id) &&
                     db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
     // Nobody stays in, or comes back into, the room of a meeting that is gone.
-    if (ok)
-        ServiceMeetingJoin::closeRoom(s, id);
-    return ok;
+    return ok && ServiceMeetingJoin::closeRoom(s, id);
 }
 
 ServiceReply remove(TandroService &s, const ServiceRequest &req)
