@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("mute all") << QStringLiteral("POST") << QStringLiteral("mute-all")
                                   << QJsonObject{{QStringLiteral("allowSelfUnmute"), false}};
         QTest::newRow("suspend") << QStringLiteral("POST") << QStringLiteral("suspend") << QJsonObject();
+        QTest::newRow("remove all waiting")
+            << QStringLiteral("POST") << QStringLiteral("waiting/deny-all") << QJsonObject();
         QTest::newRow("remove") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/remove")
                                 << QJsonObject();
         QTest::newRow("rename") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/rename")
