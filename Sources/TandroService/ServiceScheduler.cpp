@@ -1,5 +1,6 @@
 #include "ServiceScheduler.h"
 
+#include "ServiceFields.h"
 #include "ServiceMeetings.h"
 #include "ServiceSchedule.h"
 #include "ServiceSchedulerSlots.h"
@@ -657,6 +658,9 @@ ServiceReply book(TandroService &s, const ServiceRequest &req)
     const QString contact = body ? body->value(QStringLiteral("guestContact")).toString().trimmed() : QString();
     if (!start || guest.isEmpty() || guest.size() > 120)
         return refuse(400, QStringLiteral("A booking needs startsAt and a guestName."));
+    // The name goes into the meeting's topic the host and the guest see.
+    if (const QString problem = ServiceFields::shownProblem(QStringLiteral("The name"), guest); !problem.isEmpty())
+        return refuse(400, problem);
     const QDateTime end = start->addSecs(qint64(p->durationMin) * 60);
     // One booker holds a few of a page's times, not all of them.
     const QString booker = s.optionalUser(req);

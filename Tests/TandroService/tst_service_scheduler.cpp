@@ -245,6 +245,23 @@ private slots:
         QCOMPARE(fourth.status, 429);
         QCOMPARE(fourth.json().value("code").toString(), QStringLiteral("TOO_MANY_BOOKINGS"));
         QCOMPARE(book(QStringLiteral("127.0.0.9"), QStringLiteral("bo@example.test")).status, 201);
+        // The name becomes the meeting's topic: plain text that shows as written.
+        QVERIFY(times.size() > next);
+        for (const QString &name :
+             {QStringLiteral("\u202emaS"), QStringLiteral("\u200b\u200d"), QStringLiteral("Sam\u2028x")}) {
+            const RawHttp::Answer refused = RawHttp::json(
+                s->port(), "POST", "/v1/book/office-hours",
+                {{"startsAt", times.at(next).toString()}, {"guestName", name}, {"guestContact", "cy@example.test"}}, {},
+                QHostAddress(QStringLiteral("127.0.0.10")));
+            QCOMPARE(refused.status, 400);
+        }
+        QCOMPARE(
+            RawHttp::json(
+                s->port(), "POST", "/v1/book/office-hours",
+                {{"startsAt", times.at(next).toString()}, {"guestName", "Cy"}, {"guestContact", "cy@example.test"}}, {},
+                QHostAddress(QStringLiteral("127.0.0.10")))
+                .status,
+            201);
     }
 
     // Bookers spread over many addresses take only an hour's share of a page's times; a
