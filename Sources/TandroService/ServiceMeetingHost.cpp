@@ -1,6 +1,7 @@
 #include "ServiceMeetingHost.h"
 
 #include "ServiceMeetingJoin.h"
+#include "ServiceRoomOutbox.h"
 #include "TandroService.h"
 
 #include <QJsonArray>
@@ -265,6 +266,9 @@ ServiceReply postLock(TandroService &s, const ServiceRequest &req)
 ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        // Everyone but the host is muted, co-hosts too: the host's call alone.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can mute everyone"));
         const QJsonValue allow = body.value(QStringLiteral("allowSelfUnmute"));
         if (!allow.isUndefined() && !allow.isBool())
             return ServiceReply::error(400, QStringLiteral("allowSelfUnmute must be true or false"));
@@ -281,6 +285,9 @@ ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        // It mutes everyone but the host, co-hosts too: the host's call alone, as Mute all is.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can suspend the meeting"));
         QJsonObject sec = security(s, meetingId);
         for (const char *off :
              {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename", "allowReactions", "allowAnnotate"})
@@ -305,12 +312,10 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
                 {meetingId, target.identity}) ||
             !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                         "identity = ?"),
-                         {meetingId, target.identity}))
+                         {meetingId, target.identity}) ||
+            // Kept until the room server has it: a room server that is down lets no one back in.
+            !ServiceRoomOutbox::revoke(s, meetingId, target.identity))
             return s.storageFailure();
-        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
-            if (link.removeParticipant)
-                link.removeParticipant(link.url, meetingId, identity);
-        });
         return ok();
     });
 }

@@ -101,6 +101,15 @@ ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
     link.removeParticipant = [api](const QString &, const QString &room, const QString &identity) {
         api->removeParticipant(room, identity);
     };
+    // Taken once the server answers: a participant no longer in the room is still remembered there.
+    link.revoke = [api](const QString &, const QString &room, const QString &identity,
+                        std::function<void(bool)> acked) {
+        QFuture<ServiceRoomApi::Result> call =
+            identity.isEmpty() ? api->deleteRoom(room) : api->removeParticipant(room, identity);
+        call.then(api, [acked = std::move(acked), whole = identity.isEmpty()](const ServiceRoomApi::Result &r) {
+            acked(r.ok() || (!whole && r.status == 404 && r.code == QLatin1String("not_found")));
+        });
+    };
     link.renameParticipant = [api](const QString &, const QString &room, const QString &identity,
                                    const QString &name) { api->updateParticipant(room, identity, name, {}); };
     link.setMetadata = [api](const QString &, const QString &room, const QString &identity, const QString &metadata) {
