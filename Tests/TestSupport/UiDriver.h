@@ -4,6 +4,7 @@
 // that takes the press), and gets real mouse or key events at its centre. A click that could not
 // reach its item fails with the item's and the window's geometry.
 
+#include "ShDrawnText.h"
 #include "ShItemReach.h"
 #include "TestEnv.h"
 
@@ -122,6 +123,29 @@ public:
         QTest::keyClick(window, key, modifiers);
         settle();
         return true;
+    }
+
+    // The texts a person reads in this process's shown windows now (or inside `under`).
+    static QStringList drawnTexts(const QQuickItem *under = nullptr)
+    {
+        QStringList out;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            auto *quick = qobject_cast<QQuickWindow *>(w);
+            if (!quick || !quick->isVisible() || (under && under->window() != quick))
+                continue;
+            for (const ShDrawnText &t : ShDrawnText::read(quick, under))
+                out << t.text;
+        }
+        return out;
+    }
+    // Until some drawn text is `text`; fails with the texts that are drawn.
+    bool waitSees(const QString &text, int timeoutMs = 10000, const QQuickItem *under = nullptr)
+    {
+        QStringList last;
+        if (TestEnv::waitFor([&] { return (last = drawnTexts(under)).contains(text); }, timeoutMs))
+            return true;
+        m_error = QStringLiteral("\"%1\" is not drawn; drawn: \"%2\"").arg(text, last.join(QStringLiteral("\", \"")));
+        return false;
     }
 
     QString error() const { return m_error; }

@@ -1,6 +1,7 @@
 #include "ShUiProbe.h"
 
 #include "ProcessMemory.h"
+#include "ShDrawnText.h"
 #include "ShItemReach.h"
 
 #include <QGuiApplication>
@@ -171,6 +172,37 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
         }
         out.insert(QStringLiteral("describe"), r.describe(q.value(QStringLiteral("name")).toString()));
         return out;
+    }
+    if (op == QLatin1String("texts")) {
+        // What a person reads: each drawn text with where its letters are on the screen; the
+        // asker rules out those under another window.
+        const QQuickItem *scope = nullptr;
+        if (const QString under = q.value(QStringLiteral("under")).toString(); !under.isEmpty()) {
+            for (QQuickItem *item : named(under)) {
+                if (ShItemReach::of(item).shown) {
+                    scope = item;
+                    break;
+                }
+            }
+            if (!scope)
+                return {{QStringLiteral("texts"), QJsonArray()}};
+        }
+        QJsonArray texts;
+        QStringList covered;
+        for (QQuickWindow *w : quickWindows()) {
+            if (scope && scope->window() != w)
+                continue;
+            const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+            for (const ShDrawnText &t : ShDrawnText::read(w, scope, &covered)) {
+                const QRectF g = t.letters.translated(origin);
+                texts.append(QJsonObject{{QStringLiteral("text"), t.text},
+                                         {QStringLiteral("whole"), t.whole},
+                                         {QStringLiteral("elided"), t.elided},
+                                         {QStringLiteral("rect"), QJsonArray{g.x(), g.y(), g.width(), g.height()}},
+                                         {QStringLiteral("windowId"), QString::number(w->winId())}});
+            }
+        }
+        return {{QStringLiteral("texts"), texts}, {QStringLiteral("covered"), QJsonArray::fromStringList(covered)}};
     }
     if (op == QLatin1String("read")) {
         QQuickItem *item = best(q);

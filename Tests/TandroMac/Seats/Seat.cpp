@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -671,4 +672,98 @@ QList<QJsonObject> Seat::list(const QString &name, const QStringList &props)
     for (const QJsonValue &v : items)
         out << v.toObject();
     return out;
+}
+
+QList<Seat::Drawn> Seat::drawn(const QString &under)
+{
+    QJsonObject q{{QStringLiteral("op"), QStringLiteral("texts")}};
+    if (!under.isEmpty())
+        q.insert(QStringLiteral("under"), under);
+    QList<Drawn> out;
+    const QJsonObject answer = ask(q);
+    m_underWindows.clear();
+    for (const QJsonValue &v : answer.value(QStringLiteral("covered")).toArray())
+        m_underWindows << v.toString();
+    const QJsonArray texts = answer.value(QStringLiteral("texts")).toArray();
+    for (const QJsonValue &v : texts) {
+        const QJsonObject t = v.toObject();
+        const QJsonArray r = t.value(QStringLiteral("rect")).toArray();
+        const QRectF rect(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+        const QPoint centre = rect.center().toPoint();
+        // Another window of this display over the letters hides them.
+        QString title;
+        if (QString::number(m_display->windowAt(centre.x(), centre.y(), &title)) !=
+            t.value(QStringLiteral("windowId")).toString()) {
+            m_underWindows << QStringLiteral("\"%1\" under \"%2\"").arg(t.value(QStringLiteral("text")).toString(), title);
+            continue;
+        }
+        out.append({t.value(QStringLiteral("text")).toString(), rect.toAlignedRect(),
+                    t.value(QStringLiteral("whole")).toBool(), t.value(QStringLiteral("elided")).toBool()});
+    }
+    return out;
+}
+
+QStringList Seat::drawnTexts(const QString &under)
+{
+    QStringList out;
+    for (const Drawn &d : drawn(under))
+        out << d.text;
+    return out;
+}
+
+namespace {
+
+bool waitDrawn(Seat &seat, const std::function<bool(const QStringList &)> &ok, int timeoutMs, const QString &under,
+               QStringList &last)
+{
+    return TestEnv::waitFor([&] { return ok(last = seat.drawnTexts(under)); }, timeoutMs);
+}
+
+QString drawnList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &t : texts.mid(0, 60))
+        quoted << QLatin1Char('"') + QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", ")) + (texts.size() > 60 ? QStringLiteral(", …") : QString());
+}
+
+} // namespace
+
+bool Seat::waitSees(const QString &text, int timeoutMs, const QString &under)
+{
+    QStringList last;
+    if (waitDrawn(*this, [&](const QStringList &t) { return t.contains(text); }, timeoutMs, under, last))
+        return true;
+    m_error = QStringLiteral("\"%1\" is not drawn; the texts drawn: %2").arg(text, drawnList(last)) + underWindows() +
+              grab(QStringLiteral("drawn"));
+    return false;
+}
+
+bool Seat::waitSeesPart(const QString &part, int timeoutMs, const QString &under)
+{
+    QStringList last;
+    const auto holds = [&](const QStringList &texts) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(part); });
+    };
+    if (waitDrawn(*this, holds, timeoutMs, under, last))
+        return true;
+    m_error = QStringLiteral("no drawn text holds \"%1\"; the texts drawn: %2").arg(part, drawnList(last)) +
+              underWindows() + grab(QStringLiteral("drawn"));
+    return false;
+}
+
+bool Seat::waitSeesNot(const QString &text, int timeoutMs, const QString &under)
+{
+    QStringList last;
+    if (waitDrawn(*this, [&](const QStringList &t) { return !t.contains(text); }, timeoutMs, under, last))
+        return true;
+    m_error = QStringLiteral("\"%1\" is still drawn").arg(text) + grab(QStringLiteral("drawn"));
+    return false;
+}
+
+QString Seat::underWindows() const
+{
+    if (m_underWindows.isEmpty())
+        return {};
+    return QStringLiteral("\n--- hidden: ") + m_underWindows.mid(0, 30).join(QStringLiteral(", "));
 }

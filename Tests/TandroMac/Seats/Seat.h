@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointF>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,22 @@ public:
     QImage screen();
     bool key(const QString &chord);
 
+    // A text as a person reads it on this display: drawn, not transparent, inside its window and
+    // clipping parents, covered neither by an item nor by another window at its letters' centre.
+    struct Drawn
+    {
+        QString text;
+        QRect rect; // the letters on the screen
+        bool whole = false;
+        bool elided = false;
+    };
+    QList<Drawn> drawn(const QString &under = {});
+    QStringList drawnTexts(const QString &under = {});
+    // Until some drawn text is `text` (whole, or holds `part`), or none is.
+    bool waitSees(const QString &text, int timeoutMs = 15000, const QString &under = {});
+    bool waitSeesPart(const QString &part, int timeoutMs = 15000, const QString &under = {});
+    bool waitSeesNot(const QString &text, int timeoutMs = 15000, const QString &under = {});
+
     // A property of the shown item of that name (Null when there is none).
     QJsonValue read(const QString &name, const QString &prop, const QString &under = {});
     bool shown(const QString &name, const QString &under = {});
@@ -90,6 +107,7 @@ public:
 
 private:
     bool connectProbe(int timeoutMs);
+    QString underWindows() const;
     void stop();
 
     QString m_name;
@@ -99,6 +117,7 @@ private:
     QHash<QString, QString> m_env;
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;
+    QStringList m_underWindows; // the last read's texts that an item or another window hides
 };
 
 // Fails the test with the seat's reason.

@@ -39,7 +39,7 @@ private slots:
         SEAT_DO(student, typeText(QStringLiteral("481 730 2956")));
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(student, waitShown(QStringLiteral("prejoinCard"), 30000));
-        SEAT_DO(student, waitText(QStringLiteral("pjTitle"), QStringLiteral("Year 9 Physics: Forces and Motion"), 20000));
+        SEAT_DO(student, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 20000, QStringLiteral("prejoinCard")));
     }
 
     // The signed-out rail, built just after the window's first frame: a page entry leads to the
@@ -63,12 +63,7 @@ private slots:
         SEAT_DO(student, start(*m_world));
         SEAT_DO(student, click(QStringLiteral("outSettings"), 30000));
         SEAT_DO(student, click(QStringLiteral("nav:Recording"), 20000));
-        SEAT_DO(student, waitValue(
-                             QStringLiteral("voicePrompt"), QStringLiteral("help"),
-                             [](const QJsonValue &v) {
-                                 return v.toString().startsWith(QLatin1String("No voice is installed on this computer"));
-                             },
-                             20000));
+        SEAT_DO(student, waitSeesPart(QStringLiteral("No voice is installed on this computer"), 20000));
         SEAT_DO(student, click(QStringLiteral("voicePrompt"), 10000));
         QVERIFY2(student.running(), qPrintable(student.logTail()));
     }
@@ -86,18 +81,14 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("securityButton")));
         SEAT_DO(teacher, click(QStringLiteral("e2eeSwitch"), 20000, QStringLiteral("securityCard")));
         SEAT_DO(teacher, click(QStringLiteral("dialogPrimary"), 15000, QStringLiteral("dialogCard")));
-        SEAT_DO(teacher, waitText(QStringLiteral("noticeText"),
-                                  QStringLiteral("End-to-end encryption mode is switched on. Cloud recording and "
+        SEAT_DO(teacher, waitSees(QStringLiteral("End-to-end encryption mode is switched on. Cloud recording and "
                                                  "translated captions are off."),
                                   30000));
 
         Seat guest(QStringLiteral("guest"));
         QVERIFY2(SeatClass::joinByLink(guest, *m_world, QStringLiteral("Sam Student")), qPrintable(guest.error()));
-        SEAT_DO(guest, waitValue(QStringLiteral("waitStatus"), QStringLiteral("text"),
-                                 [](const QJsonValue &v) { return v.toString().startsWith(QLatin1String("This meeting is end-to-end encrypted")); },
-                                 30000));
-        SEAT_DO(teacher, waitText(QStringLiteral("noticeText"),
-                                  QStringLiteral("Sam Student could not join: this meeting is end-to-end encrypted, and "
+        SEAT_DO(guest, waitSeesPart(QStringLiteral("This meeting is end-to-end encrypted"), 30000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student could not join: this meeting is end-to-end encrypted, and "
                                                  "end-to-end encryption is turned off in their Tandro."),
                                   30000));
     }
