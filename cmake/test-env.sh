@@ -1,0 +1,9 @@
+#!/bin/sh
+# Makes each test's own HOME and XDG_RUNTIME_DIR afresh: test-env.sh <root> <file of test names>.
+set -eu
+root=$1
+names=$2
+rm -rf "$root"
+mkdir -p "$root"
+sed -n "s|^\(..*\)\$|$root/\1/home|p" "$names" | xargs -r -d '\n' mkdir -p
+sed -n "s|^\(..*\)\$|$root/\1/run|p" "$names" | xargs -r -d '\n' mkdir -m 700
