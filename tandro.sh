@@ -82,6 +82,8 @@ TEST_PACKAGES=(
     python3-skimage
     # The views' QtQuickTest runners import QtTest.
     qml6-module-qttest
+    # The room tests that once failed under load are run beside a CPU load of known size.
+    stress-ng
     # A test that hangs prints its threads' stacks before its time runs out.
     gdb
 )

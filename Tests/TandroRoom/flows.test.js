@@ -203,10 +203,9 @@ test('the first peer offer is answered with its id, and data relays stamped with
 
     // No canPublishData: nothing of it reaches anyone, though it still receives.
     mute.send(userPacket('should not pass'));
-    await new Promise((r) => setTimeout(r, 300));
+    await until(() => /mute: data dropped, no canPublishData/.test(server.log), 'the server dropping mute\'s packet');
     assert.ok(!texts(bob).includes('should not pass'));
     assert.deepEqual(texts(mute), ['hi all']);
-    assert.match(server.log, /mute: data dropped, no canPublishData/);
 });
 
 test('a packet that speaks for somebody else inside is not relayed', async (t) => {

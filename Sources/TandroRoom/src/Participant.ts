@@ -10,6 +10,7 @@ import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type PeerEvents, type Reliability } from './PeerTransport';
 import { forwarding, type SubscriberSide } from './Forwarding';
 import { PublishedMedia, Subscription } from './Media';
+import { tapMedia } from './MediaTap';
 import { log } from './log';
 import { makeSid } from './wire';
 import { PacedQueue, TokenBucket, takeAll } from './limits';
@@ -338,6 +339,7 @@ export class Participant {
     // else to the first waiting track of its kind.
     private watchIncoming(t: RTCRtpTransceiver): void {
         t.onTrack.subscribe((track: MediaStreamTrack) => {
+            tapMedia(this.identity, track);
             const existing = [...this.media.values()].find((m) => m.transceiver === t);
             if (existing) {
                 existing.addLayer(track);
