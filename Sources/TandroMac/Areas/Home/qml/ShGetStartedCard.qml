@@ -22,11 +22,11 @@ Item {
     readonly property real cardTop: cardShown ? card.y : height
     // Where the card's top is while it is open, for the page to tell whether an open card leaves
     // its own content room; the page folds it (this time only) when it would not.
-    property real openTop: height
+    readonly property real openTop: cardShown ? height - 16 - openHeight : height
+    property real openHeight: 0
     property bool foldWanted: false
     property bool openedByHand: false
     readonly property bool folded: gs.collapsed || (foldWanted && !openedByHand)
-    onCardTopChanged: if (!folded) openTop = cardTop
 
     Component.onCompleted: gs.tick()
     Connections {
@@ -93,6 +93,7 @@ Item {
         anchors.bottomMargin: 16
         width: 280
         height: column.implicitHeight
+        onHeightChanged: if (!layer.folded) layer.openHeight = height
         radius: 8
         color: TdxRoles.homeCard
         border.width: 1

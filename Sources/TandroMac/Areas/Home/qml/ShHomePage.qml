@@ -328,7 +328,8 @@ Item {
                 readonly property real room: meets ? Math.min(height, root.gsTop - homeRow.y - 8) : height
                 // Below this the agenda would cut its first meeting; the Get started card folds.
                 readonly property real leastHeight: 336
-                readonly property bool crowded: meets && Math.min(height, root.gsOpenTop - homeRow.y - 8) - 40 < leastHeight
+                readonly property bool crowded: meets && height > 0 && root.gsOpenTop > homeRow.y
+                                                && Math.min(height, root.gsOpenTop - homeRow.y - 8) - 40 < leastHeight
                 ShAgendaCard {
                     objectName: "homeAgenda"
                     y: Math.max(20, (agendaColumn.room - height) / 2)
