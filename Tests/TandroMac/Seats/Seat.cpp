@@ -567,6 +567,18 @@ QImage Seat::screen()
     return m_display ? m_display->screen() : QImage();
 }
 
+QRect Seat::screenRect(const QString &name, const QString &under)
+{
+    const QJsonObject r = ask(question(QStringLiteral("reach"), name, under));
+    const QJsonArray item = r.value(QStringLiteral("item")).toArray();
+    const QJsonArray window = r.value(QStringLiteral("window")).toArray();
+    if (!r.value(QStringLiteral("shown")).toBool() || item.size() != 4 || window.size() != 4)
+        return {};
+    return QRectF(item[0].toDouble() + window[0].toDouble(), item[1].toDouble() + window[1].toDouble(),
+                  item[2].toDouble(), item[3].toDouble())
+        .toAlignedRect();
+}
+
 bool Seat::typeText(const QString &text)
 {
     for (const QChar ch : text) {

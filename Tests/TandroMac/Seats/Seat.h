@@ -57,6 +57,8 @@ public:
     bool drag(const QList<QPoint> &path);
     // What the display shows now, as its X server holds it.
     QImage screen();
+    // Where the shown item of that name lies on the screen; empty when there is none.
+    QRect screenRect(const QString &name, const QString &under = {});
     bool key(const QString &chord);
 
     // A text as a person reads it on this display: drawn, not transparent, inside its window and

@@ -225,11 +225,11 @@ Rectangle {
                 tip: "More"
                 onActivated: panel.moreMenu = !panel.moreMenu
 
-                MtFitPopup {
+                ShFitPopup {
                     objectName: "securityPopover"
                     visible: panel.moreMenu
-                    side: MtPopupFit.Above
-                    align: MtPopupFit.End
+                    side: ShPopupFit.Above
+                    align: ShPopupFit.End
                     gap: 6
                     padding: 0
                     background: null
