@@ -11,7 +11,7 @@ namespace ServiceUtility {
 
 void install(TandroService &service);
 bool ensureSchema(TandroService &service);
-// platform: the feed's key ("mac"); an empty version removes the release.
+// platform: the feed's key ("linux"); an empty version removes the release.
 bool setRelease(TandroService &service, const QString &platform, const QString &version, const QString &url);
 
 } // namespace ServiceUtility

@@ -26,31 +26,31 @@ private slots:
     // A link kept as a path is answered under the service's own address.
     void feedListsEachRelease()
     {
-        // The demo academy's feed lists this version for the Mac.
+        // The demo academy's feed lists this version for Linux.
         const QJsonObject demo = RawHttp::request(s->port(), "GET", "/downloads/latest.json?t=0").json();
-        QCOMPARE(demo.value(QStringLiteral("mac")).toObject().value(QStringLiteral("version")).toString(),
+        QCOMPARE(demo.value(QStringLiteral("linux")).toObject().value(QStringLiteral("version")).toString(),
                  QStringLiteral("2.0.0"));
-        QCOMPARE(demo.value(QStringLiteral("mac")).toObject().value(QStringLiteral("url")).toString(),
+        QCOMPARE(demo.value(QStringLiteral("linux")).toObject().value(QStringLiteral("url")).toString(),
                  QStringLiteral("http://127.0.0.1:%1/download.html").arg(s->port()));
-        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("mac"), QString(), QString()));
+        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("linux"), QString(), QString()));
         const RawHttp::Answer none = RawHttp::request(s->port(), "GET", "/downloads/latest.json?t=1");
         QCOMPARE(none.status, 200);
         QCOMPARE(none.json(), QJsonObject());
-        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("mac"), QStringLiteral("2.1.0"),
+        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("linux"), QStringLiteral("2.1.0"),
                                            QStringLiteral("/download.html")));
         QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("win"), QStringLiteral("2.0"),
                                            QStringLiteral("https://tandro.app/w")));
         const RawHttp::Answer feed =
             RawHttp::request(s->port(), "GET", "/downloads/latest.json?t=2", "Host: evil.example\r\n");
         QCOMPARE(feed.status, 200);
-        const QJsonObject mac = feed.json().value(QStringLiteral("mac")).toObject();
-        QCOMPARE(mac.value(QStringLiteral("version")).toString(), QStringLiteral("2.1.0"));
-        QCOMPARE(mac.value(QStringLiteral("url")).toString(),
+        const QJsonObject ours = feed.json().value(QStringLiteral("linux")).toObject();
+        QCOMPARE(ours.value(QStringLiteral("version")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(ours.value(QStringLiteral("url")).toString(),
                  QStringLiteral("http://127.0.0.1:%1/download.html").arg(s->port()));
         QCOMPARE(feed.json().value(QStringLiteral("win")).toObject().value(QStringLiteral("url")).toString(),
                  QStringLiteral("https://tandro.app/w"));
-        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("mac"), QString(), QString()));
-        QVERIFY(!RawHttp::request(s->port(), "GET", "/downloads/latest.json").json().contains(QStringLiteral("mac")));
+        QVERIFY(ServiceUtility::setRelease(*s, QStringLiteral("linux"), QString(), QString()));
+        QVERIFY(!RawHttp::request(s->port(), "GET", "/downloads/latest.json").json().contains(QStringLiteral("linux")));
     }
 
     // A problem report's 5,000 characters with the log fit; a text past the bound is refused.

@@ -390,7 +390,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, title);
         QFETCH(bool, download);
-        QVERIFY(ServiceUtility::setRelease(m_service.service(), QStringLiteral("mac"), version,
+        QVERIFY(ServiceUtility::setRelease(m_service.service(), QStringLiteral("linux"), version,
                                            QStringLiteral("/download.html")));
         AppState::shared().setRoute(AppRoute::signIn());
         const auto home = qScopeGuard([] { AppState::shared().setRoute(AppRoute::home()); });

@@ -707,7 +707,10 @@ private slots:
         home.setHint(QStringLiteral("Invite link copied."), ShSeverity::Informational);
         QTRY_COMPARE(shownBars(), 1);
         QVERIFY(seen(QStringLiteral("homeHint")));
+        // The line stays with its page; one given on another page shows in that page's bar.
         home.navTo(1);
+        QTRY_COMPARE(shownBars(), 0);
+        home.setHint(QStringLiteral("Invite link copied."), ShSeverity::Informational);
         QTRY_VERIFY(seen(QStringLiteral("hintBar")));
         QCOMPARE(shownBars(), 1);
         home.clearHint();

@@ -381,11 +381,11 @@ private slots:
         QTest::addColumn<bool>("hiFi");
         QTest::addColumn<QString>("line");
         QTest::newRow("own engine") << 0 << 3 << true << false
-                                    << "noise suppression high (Tandro RNNoise, Apple echo cancellation), automatic gain on";
+                                    << "noise suppression high (Tandro RNNoise, WebRTC echo cancellation), automatic gain on";
         QTest::newRow("after a step-down, low") << 0 << 1 << false << false
                                                 << "noise suppression low (WebRTC software), automatic gain on";
         QTest::newRow("after a step-down, auto") << 0 << 4 << false << false
-                                                 << "noise suppression auto (Apple voice processing), automatic gain on";
+                                                 << "noise suppression auto (WebRTC software), automatic gain on";
         QTest::newRow("off") << 0 << 0 << true << false << "noise suppression off (none), automatic gain on";
         QTest::newRow("original sound, hi-fi") << 1 << 3 << true << true
                                                << "original sound (no noise suppression, no automatic gain, echo "

@@ -10,10 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QColor>
+#include <QImage>
 #include <QJsonValue>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using SeatClass::kWaitForHost;
@@ -82,6 +85,104 @@ class TestSeatsClassroom : public SeatClassTest
 
     bool teacherStartsClass() { return SeatClass::startClass(*m_teacher); }
 
+    // Pixels of an emoji's colours in the area: white and grey letters and the chip's dark
+    // pill have none.
+    static int colourful(const QImage &screen, const QRect &area)
+    {
+        int n = 0;
+        const QRect in = area & screen.rect();
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            for (int x = in.left(); x <= in.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100)
+                    ++n;
+            }
+        }
+        return n;
+    }
+
+    // Until the seat's stage draws a reaction chip: `who`, and on its left on the same row the
+    // emoji, its text and its colours on the screen.
+    static bool chipShows(Seat &seat, const QString &emoji, const QString &who, QString *why)
+    {
+        QStringList texts;
+        int pixels = -1;
+        const bool shown = TestEnv::waitFor(
+            [&] {
+                const QList<Seat::Drawn> drawn = seat.drawn();
+                texts.clear();
+                for (const Seat::Drawn &d : drawn)
+                    texts << d.text;
+                for (const Seat::Drawn &name : drawn) {
+                    if (name.text != who)
+                        continue;
+                    for (const Seat::Drawn &e : drawn) {
+                        const bool beside = e.rect.right() <= name.rect.left() + 2 &&
+                                            name.rect.left() - e.rect.right() < 40 &&
+                                            std::abs(e.rect.center().y() - name.rect.center().y()) < 14;
+                        if (!beside || !e.text.startsWith(emoji))
+                            continue;
+                        pixels = colourful(seat.screen(), e.rect);
+                        if (pixels >= 30)
+                            return true;
+                    }
+                }
+                return false;
+            },
+            10000);
+        if (!shown)
+            *why = QStringLiteral("%1 shows no chip of \"%2\" with %3 drawn in colour (%4 coloured pixels); the texts "
+                                  "drawn: %5")
+                       .arg(seat.name(), who, emoji)
+                       .arg(pixels)
+                       .arg(texts.join(QStringLiteral(" | "))) +
+                   seat.grab(QStringLiteral("chip"));
+        return shown;
+    }
+
+    // The mark left of the top bar's "REC" is the record mark, a red ring around a dot, and not
+    // the filled cloud: its red is as wide as high, and hollow between the ring and the dot.
+    static bool recordMarkShows(Seat &seat, QString *why)
+    {
+        QString last = QStringLiteral("no \"REC\" is drawn");
+        const bool shown = TestEnv::waitFor(
+            [&] {
+                const QList<Seat::Drawn> drawn = seat.drawn();
+                const auto rec = std::find_if(drawn.begin(), drawn.end(),
+                                              [](const Seat::Drawn &d) { return d.text == QLatin1String("REC"); });
+                if (rec == drawn.end())
+                    return false;
+                const QImage screen = seat.screen();
+                const QRect area(rec->rect.left() - 28, rec->rect.center().y() - 14, 28, 28);
+                const auto red = [&](int x, int y) {
+                    const QColor c = screen.pixelColor(x, y);
+                    return c.red() > 140 && c.red() - c.green() > 80 && c.red() - c.blue() > 80;
+                };
+                QRect box;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        if (red(x, y))
+                            box |= QRect(x, y, 1, 1);
+                    }
+                }
+                if (box.width() < 8) {
+                    last = QStringLiteral("no red mark left of \"REC\"");
+                    return false;
+                }
+                const QPoint c = box.center();
+                const int dx = qRound(box.width() * 0.31), dy = qRound(box.height() * 0.31);
+                const bool hollow = !red(c.x() + dx, c.y()) && !red(c.x() - dx, c.y()) && !red(c.x(), c.y() + dy) &&
+                                    !red(c.x(), c.y() - dy);
+                last = QStringLiteral("the red mark is %1 x %2, %3").arg(box.width()).arg(box.height())
+                           .arg(hollow ? QStringLiteral("hollow") : QStringLiteral("filled"));
+                return std::abs(box.width() - box.height()) <= 2 && hollow;
+            },
+            10000);
+        if (!shown)
+            *why = seat.name() + QStringLiteral(": ") + last + seat.grab(QStringLiteral("recmark"));
+        return shown;
+    }
+
 private slots:
     // The student follows the class's link before the teacher is there and waits for them; the
     // teacher signs in, starts the class from the Meetings page and lets the student in from the
@@ -137,28 +238,69 @@ private slots:
         checkStudentMuted();
     }
 
-    // A reaction chosen from the React menu shows on the sender's stage and on the teacher's.
+    // A reaction chosen from the React menu, and a raised hand, float on the sender's stage and
+    // on the teacher's as their emoji and who sent them.
+    void reactionShowsOnBothSeats_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("seen");
+        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QTest::newRow("thumbs up") << QStringLiteral("reaction:") + thumbs << thumbs << QStringLiteral("You")
+                                   << QStringLiteral("Sam Student");
+        QTest::newRow("raised hand") << QStringLiteral("handButton") << QString::fromUcs4(U"\u270B")
+                                     << QStringLiteral("You raised your hand") << QStringLiteral("Sam Student raised a hand");
+    }
+
     void reactionShowsOnBothSeats()
     {
         if (!inClass())
             QSKIP("the class did not start");
-        const QString thumbs = QString::fromUcs4(U"\U0001F44D");
+        QFETCH(QString, button);
+        QFETCH(QString, emoji);
+        QFETCH(QString, own);
+        QFETCH(QString, seen);
         SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
-        SEAT_DO(*m_student, click(QStringLiteral("reaction:") + thumbs));
-        // A chip is the emoji (in the sender's skin tone) and who sent it.
-        const auto chipFrom = [&](Seat &seat, const QString &who) {
-            return TestEnv::waitFor(
-                [&] {
-                    const QList<QJsonObject> chips = seat.list(QStringLiteral("chip"), {QStringLiteral("emoji"), QStringLiteral("text")});
-                    return std::any_of(chips.begin(), chips.end(), [&](const QJsonObject &c) {
-                        return c.value(QStringLiteral("emoji")).toString().startsWith(thumbs) &&
-                               c.value(QStringLiteral("text")).toString() == who;
-                    });
-                },
-                10000);
-        };
-        QVERIFY2(chipFrom(*m_student, QStringLiteral("You")), "the student's own stage shows no reaction");
-        QVERIFY2(chipFrom(*m_teacher, QStringLiteral("Sam Student")), "the teacher's stage shows no reaction from the student");
+        SEAT_DO(*m_student, click(button));
+        QString why;
+        QVERIFY2(chipShows(*m_student, emoji, own, &why), qPrintable(why));
+        QVERIFY2(chipShows(*m_teacher, emoji, seen, &why), qPrintable(why));
+        if (button == QLatin1String("handButton")) {
+            SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+            SEAT_DO(*m_student, click(QStringLiteral("handButton")));
+        }
+    }
+
+    // Alt pressed and let go on its own hides the teacher's controls, with the notice, and they
+    // stay hidden; Alt again shows them.
+    void altAloneHidesTheControls()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString react = QStringLiteral("React");
+        SEAT_DO(*m_teacher, waitSees(react));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Alt_L")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Meeting controls hidden. Press Alt to show them")));
+        SEAT_DO(*m_teacher, waitSeesNot(react));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Alt_L")));
+        SEAT_DO(*m_teacher, waitSees(react));
+    }
+
+    // The microphone's log line names the processing that runs here: GStreamer's WebRTC echo
+    // canceller, not another system's.
+    void theMicrophoneLineNamesWhatRuns()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        QStringList lines;
+        for (const QString &line : m_student->logTail(5000).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("mic: noise suppression")))
+                lines << line;
+        }
+        QVERIFY2(!lines.isEmpty(), "the student's log has no microphone line");
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(QLatin1String("WebRTC")) && !line.contains(QLatin1String("Apple")), qPrintable(line));
     }
 
     // The teacher records from More; the student is told and sees the mark until it stops.
@@ -172,6 +314,8 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
         SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("Daniel Okafor is recording this meeting.")));
         SEAT_DO(*m_student, waitShown(QStringLiteral("recordingMark")));
+        QString why;
+        QVERIFY2(recordMarkShows(*m_student, &why), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
         SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Recording")));

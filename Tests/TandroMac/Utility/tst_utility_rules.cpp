@@ -278,45 +278,50 @@ private slots:
         QTest::addColumn<QString>("download");
         const QString page = kSite + QStringLiteral("download.html");
         QTest::newRow("newer, link on the site")
-            << R"({"mac":{"version":"2.1.0","url":"https://tandro.app/get/2.1.0"}})"
+            << R"({"linux":{"version":"2.1.0","url":"https://tandro.app/get/2.1.0"}})"
             << "2.0.5"
             << "Update available"
             << "Later"
             << "https://tandro.app/get/2.1.0";
         QTest::newRow("newer, link elsewhere goes to the download page")
-            << R"({"mac":{"version":"2.1.0","url":"https://evil.example/t.dmg"}})"
+            << R"({"linux":{"version":"2.1.0","url":"https://evil.example/t.tar.gz"}})"
             << "2.0.5"
             << "Update available"
             << "Later" << page;
         QTest::newRow("a look-alike host is elsewhere too")
-            << R"({"mac":{"version":"3","url":"https://tandro.app.evil.example/x"}})"
+            << R"({"linux":{"version":"3","url":"https://tandro.app.evil.example/x"}})"
             << "2.0"
             << "Update available"
             << "Later" << page;
-        QTest::newRow("same version") << R"({"mac":{"version":"2.1.0"}})"
+        QTest::newRow("same version") << R"({"linux":{"version":"2.1.0"}})"
                                       << "2.1"
                                       << "You're up to date"
                                       << "Close"
                                       << "";
-        QTest::newRow("an older version in the feed") << R"({"mac":{"version":"2.1.9"}})"
+        QTest::newRow("an older version in the feed") << R"({"linux":{"version":"2.1.9"}})"
                                                       << "2.2"
                                                       << "You're up to date"
                                                       << "Close"
                                                       << "";
-        QTest::newRow("a release but none for the Mac") << R"({"version":"3.0"})"
+        QTest::newRow("a release but none for Linux") << R"({"version":"3.0"})"
                                                         << "2.0"
-                                                        << "Tandro for Mac 2.0"
+                                                        << "Tandro for Linux 2.0"
                                                         << "Close" << page;
-        QTest::newRow("a version without parts") << R"({"mac":{"version":"beta"}})"
+        QTest::newRow("a version without parts") << R"({"linux":{"version":"beta"}})"
                                                  << "2.0"
                                                  << "Couldn't check for updates"
                                                  << "Close"
                                                  << "";
-        QTest::newRow("a version that is no string") << R"({"mac":{"version":3}})"
+        QTest::newRow("a version that is no string") << R"({"linux":{"version":3}})"
                                                      << "2.0"
                                                      << "Couldn't check for updates"
                                                      << "Close"
                                                      << "";
+        QTest::newRow("only another platform's release") << R"({"mac":{"version":"9.0"}})"
+                                                          << "2.0"
+                                                          << "Couldn't check for updates"
+                                                          << "Close"
+                                                          << "";
         QTest::newRow("malformed JSON") << "{\"mac\":"
                                         << "2.0"
                                         << "Couldn't check for updates"

@@ -103,6 +103,10 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     navHooks.homeShown = [this] { refreshAgenda(false); };
     m_nav = new ShHomeNav(allPages(), std::move(navHooks), this);
     connect(m_nav, &ShHomeNav::pageChanged, this, &ShHomeModel::pageChanged);
+    connect(m_nav, &ShHomeNav::pageChanged, this, [this] {
+        if (!m_hintText.isEmpty() && page() != m_hintPage)
+            setHint(QString(), ShSeverity::Informational);
+    });
     connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
     connect(m_nav, &ShHomeNav::visitsChanged, this, &ShHomeModel::visitsChanged);
     connect(m_nav, &ShHomeNav::railChanged, this, &ShHomeModel::railChanged);
@@ -409,7 +413,15 @@ void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity)
 {
     m_hintText = text;
     m_hintSeverity = severity;
+    const int gen = ++m_hintGen;
+    m_hintPage = page();
     emit hintChanged();
+    if (text.isEmpty())
+        return;
+    QTimer::singleShot(kHintMs, this, [this, gen] {
+        if (m_hintGen == gen)
+            setHint(QString(), ShSeverity::Informational);
+    });
 }
 
 void ShHomeModel::setHintAnnounced(const QString &text, ShSeverity::Kind severity)

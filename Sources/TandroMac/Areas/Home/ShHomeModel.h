@@ -356,8 +356,10 @@ public:
 
     QString hintText() const { return m_hintText; }
     int hintSeverity() const { return m_hintSeverity; }
-    // An empty text hides the hint.
+    // An empty text hides the hint. A shown hint goes when another page is shown, and after
+    // kHintMs unless a newer one came, as the Meetings page's status line does.
     void setHint(const QString &text, ShSeverity::Kind severity);
+    static constexpr int kHintMs = 3500;
     // The hint bar's close button.
     Q_INVOKABLE void clearHint() { setHint(QString(), ShSeverity::Informational); }
 
@@ -447,5 +449,8 @@ private:
 
     QString m_hintText;
     int m_hintSeverity = ShSeverity::Informational;
+    // The newest hint's number and the page it was shown on.
+    int m_hintGen = 0;
+    int m_hintPage = -1;
     QString m_searchText;
 };

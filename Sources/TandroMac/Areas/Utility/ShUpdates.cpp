@@ -109,14 +109,14 @@ ShUpdates::Outcome ShUpdates::judge(const QString &feed, const QString &mine, co
     const QJsonDocument doc = QJsonDocument::fromJson(feed.toUtf8());
     if (!feed.isEmpty() && doc.isObject()) {
         const QJsonObject top = doc.object();
-        const QJsonValue mac = top.value(QStringLiteral("mac"));
-        if (mac.isObject()) {
-            latest = mac.toObject().value(QStringLiteral("version")).toString();
-            url = mac.toObject().value(QStringLiteral("url")).toString();
+        const QJsonValue ours = top.value(QStringLiteral("linux"));
+        if (ours.isObject()) {
+            latest = ours.toObject().value(QStringLiteral("version")).toString();
+            url = ours.toObject().value(QStringLiteral("url")).toString();
         } else if (!top.value(QStringLiteral("version")).toString().isEmpty()) {
-            return {QStringLiteral("Tandro for Mac ") + mine,
-                    QStringLiteral("The website does not list a Mac version to compare with yet. The newest Tandro "
-                                   "for Mac is always at ") +
+            return {QStringLiteral("Tandro for Linux ") + mine,
+                    QStringLiteral("The website does not list a Linux version to compare with yet. The newest Tandro "
+                                   "for Linux is always at ") +
                         host + QStringLiteral("/download.html."),
                     QStringLiteral("Close"), page};
         }
@@ -136,6 +136,6 @@ ShUpdates::Outcome ShUpdates::judge(const QString &feed, const QString &mine, co
                 QString()};
     return {QStringLiteral("Update available"),
             QStringLiteral("Tandro ") + latest + QStringLiteral(" is available. You have ") + mine +
-                QStringLiteral(". Download it, open it and drag Tandro to Applications - it replaces this version."),
+                QStringLiteral(". Download it and install it in place of this version."),
             QStringLiteral("Later"), url};
 }

@@ -7,7 +7,8 @@ import Tandro.Auth
 
 // The layout of the confirmation cards: a bold question, its explanation, and "Cancel" and a
 // confirming button at the trailing edge. The host draws the panel around it. Confirming
-// closes the card first, then runs the action.
+// runs the action first, then closes the card: the card lives in the popup that closing
+// takes down, and with it the handler the action runs.
 ColumnLayout {
     id: root
 
@@ -49,6 +50,7 @@ ColumnLayout {
         }
 
         ShVeilButtonStyle {
+            objectName: "confirmCancel"
             radius: TdxTheme.outlineRadius
             veil: ShAccountLook.cardColor(ShAccountLook.CardVeil)
             pressedVeil: null
@@ -58,6 +60,9 @@ ColumnLayout {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Cancel")
             onClicked: root.close()
+            // A button pressed from the keyboard answers Return as it does Space.
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             contentItem: ShOutlineLabel {
                 text: qsTr("Cancel")
                 fontSize: root.m.buttonText
@@ -75,6 +80,7 @@ ColumnLayout {
         }
 
         ShVeilButtonStyle {
+            objectName: "confirmOk"
             radius: TdxTheme.primaryRadius
             veil: ShAccountLook.cardColor(ShAccountLook.CardVeil)
             pressedVeil: null
@@ -84,9 +90,11 @@ ColumnLayout {
             Accessible.role: Accessible.Button
             Accessible.name: root.ok
             onClicked: {
-                root.close()
                 root.action()
+                root.close()
             }
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             contentItem: ShPrimaryLabel {
                 text: root.ok
                 fontSize: root.m.buttonText

@@ -257,6 +257,7 @@ ShPop {
                     ShChrome.open(target, "")
             }
             ShEntry {
+                objectName: "helpAbout"
                 text: qsTr("About Tandro")
                 why: ShChrome.whyNot(ShChrome.AboutCard)
                 onActivated: {
@@ -289,6 +290,7 @@ ShPop {
                 onActivated: helpSub.run(ShChrome.ProblemReport)
             }
             ShEntry {
+                objectName: "helpChecklist"
                 text: qsTr("Test checklist")
                 why: ShChrome.whyNot(ShChrome.Checklist)
                 onActivated: helpSub.run(ShChrome.Checklist)
@@ -300,6 +302,7 @@ ShPop {
 
     // Account group
     ShEntry {
+        objectName: "settingsRow"
         text: qsTr("Settings")
         why: ShChrome.whyNot(ShChrome.Settings)
         onActivated: {

@@ -37,16 +37,17 @@ QString MtAudioPrefs::engineLine() const
     if (voiceMode == 1)
         return QStringLiteral("original sound (no noise suppression, no automatic gain, echo cancellation ") +
                onOff(echoCancel && !hiFi) + u')';
+    // On Linux the microphone's echo canceller, gain and the standard noise suppression are all
+    // GStreamer's WebRTC processing; the system offers none of its own.
     QString engine;
     if (nsLevel == 0)
         engine = QStringLiteral("none");
     else if (ownNoise)
         engine = QStringLiteral("Tandro ") +
                  (MtNoiseProcessor::shared().lastEngine() == 2 ? QStringLiteral("DeepFilterNet") : QStringLiteral("RNNoise")) +
-                 QStringLiteral(", ") +
-                 (appleEcho ? QStringLiteral("Apple echo cancellation") : QStringLiteral("WebRTC echo cancellation"));
+                 QStringLiteral(", WebRTC echo cancellation");
     else
-        engine = nsLevel == 1 ? QStringLiteral("WebRTC software") : QStringLiteral("Apple voice processing");
+        engine = QStringLiteral("WebRTC software");
     return QStringLiteral("noise suppression ") + AuNoiseStatus::levelName(nsLevel) + QStringLiteral(" (") + engine +
            QStringLiteral("), automatic gain ") + onOff(autoGain);
 }

@@ -551,10 +551,13 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
         return false;
     case K::ModifierChanged:
         if (e.key == Qt::Key_Alt) {
-            if (e.modifiers & Qt::AltModifier)
+            if (e.modifiers & Qt::AltModifier) {
                 m_xe.altAlone.press(now, othersHeld);
-            else if (m_xe.altAlone.release(now, othersHeld))
+            } else if (m_xe.altAlone.release(now, othersHeld)) {
                 tbToggleAlways();
+                // Taken: the shortcuts' own Alt gesture would toggle the controls back.
+                return true;
+            }
         } else {
             m_xe.altAlone.spoil();
         }

@@ -40,9 +40,12 @@ Item {
     }
     Connections {
         target: root.home
+        // The status line stays with the page it was shown on.
         function onPageChanged() {
             if (root.home.page === 1)
                 root.model.pageShown()
+            else
+                root.model.hintText = ""
         }
     }
 

@@ -136,6 +136,7 @@ Item {
         }
         ShHeaderIconButton {
             id: more
+            objectName: "mtgMore:" + root.row.meetingId
             anchors.verticalCenter: parent.verticalCenter
             width: 32
             height: 32
@@ -171,6 +172,7 @@ Item {
                     onTriggered: root.edit()
                 }
                 ShMenuItem {
+                    objectName: "mtgMenuDelete:" + root.row.meetingId
                     label: "Delete"
                     visible: root.row.editable
                     height: visible ? implicitHeight : 0
@@ -223,6 +225,7 @@ Item {
                     }
                 }
                 ShHeaderIconButton {
+                    objectName: "mtgDelete:" + root.row.meetingId
                     visible: root.row.editable
                     width: 30; height: 30; radius: 6; glyph: 0xE74D; glyphSize: 13
                     color: TdxRoles.pageStrongInk; chrome: false

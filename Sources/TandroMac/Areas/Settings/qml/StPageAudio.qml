@@ -200,6 +200,8 @@ StPage {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // Takes the keyboard, so Escape closes the sheet and not the Settings window under it.
+        focus: true
         width: 440
         padding: 24
         background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }

@@ -74,6 +74,8 @@ StPage {
         visible: page.showBadges
         onClosed: page.showBadges = false
         modal: true
+        // Takes the keyboard, so Escape closes the sheet and not the Settings window under it.
+        focus: true
         x: 40
         y: 80
         width: 420

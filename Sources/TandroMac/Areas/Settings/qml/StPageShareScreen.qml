@@ -76,6 +76,8 @@ StPage {
         visible: page.showAdvanced
         onClosed: page.showAdvanced = false
         modal: true
+        // Takes the keyboard, so Escape closes the sheet and not the Settings window under it.
+        focus: true
         x: 40
         y: 80
         width: 460

@@ -35,7 +35,7 @@ Column {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Tandro for Mac")
+            text: qsTr("Tandro for Linux")
             font: TdxTheme.font(16, Font.Bold)
             color: TdxRoles.pageInk
         }

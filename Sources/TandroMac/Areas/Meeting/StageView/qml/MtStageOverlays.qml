@@ -48,7 +48,7 @@ Item {
         for (let j = 0; j < want.length; ++j) {
             if (j < chips.count && chips.get(j).chipId === want[j].id)
                 continue;
-            chips.insert(j, {chipId: want[j].id, emoji: want[j].emoji, label: want[j].text});
+            chips.insert(j, {chipId: want[j].id, glyph: want[j].emoji, label: want[j].text});
         }
     }
     onFloatsChanged: syncChips()
@@ -62,10 +62,13 @@ Item {
         spacing: 5
         Repeater {
             model: chips
+            // The roles are named apart from the chip's own properties: a required property of
+            // the same name would hide the one the chip draws.
             MtFloatChip {
-                required property string emoji
+                required property string glyph
                 required property string label
                 objectName: "chip"
+                emoji: glyph
                 text: label
                 animate: overlays.animateEmojis
             }

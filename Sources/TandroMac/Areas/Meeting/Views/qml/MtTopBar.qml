@@ -143,12 +143,25 @@ Rectangle {
                 id: recRow
                 anchors.centerIn: parent
                 spacing: 5
+                // The cloud for a cloud recording; a recording on someone's computer has the
+                // record mark of the Record tile.
                 ShPathShape {
+                    objectName: "recordingCloud"
+                    visible: recMark.cloud
                     anchors.verticalCenter: parent.verticalCenter
                     width: 17
                     height: 17
                     canvas: Qt.size(24, 24)
                     data: MtIcons.cloud
+                    color: MtPalette.recRed
+                }
+                MtLineIcon {
+                    objectName: "recordingLocal"
+                    visible: !recMark.cloud
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 17
+                    height: 17
+                    data: MtIcons.record
                     color: MtPalette.recRed
                 }
                 Text {

@@ -1,0 +1,176 @@
+// The main window, its cards and the Settings window as one person uses them, on a display of
+// their own: signing out from the profile menu, Escape on a question and on a sheet, the status
+// lines after a change, and what the app says about itself on Linux.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsShell : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+
+    // The app started and the teacher signed in from the landing.
+    bool signedIn(Seat &seat)
+    {
+        return seat.start(*m_world) && SeatClass::signIn(seat, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                                         QString::fromLatin1(SeatClass::kTeacherPassword));
+    }
+
+    // The first drawn text that holds one of the words, else empty.
+    static QString holding(const QStringList &texts, const QStringList &words)
+    {
+        for (const QString &t : texts) {
+            for (const QString &w : words) {
+                if (t.contains(w))
+                    return t;
+            }
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+    }
+
+    void cleanupTestCase() { m_world.reset(); }
+
+    // Avatar ▸ Sign out ▸ Sign out, then the card's Sign out, by click and by the keyboard: the
+    // window ends on the signed-out landing.
+    void signOutFromTheProfileMenu_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Tab and Return") << true;
+    }
+
+    void signOutFromTheProfileMenu()
+    {
+        QFETCH(bool, byKey);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("signOutRow")));
+        SEAT_DO(seat, click(QStringLiteral("signOutOne")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Sign out of Tandro?")));
+        if (byKey) {
+            // The card opens with Cancel focused; Tab goes on to Sign out.
+            SEAT_DO(seat, waitValue(QStringLiteral("confirmCancel"), QStringLiteral("activeFocus"),
+                                    [](const QJsonValue &v) { return v.toBool(); }));
+            SEAT_DO(seat, key(QStringLiteral("Tab")));
+            SEAT_DO(seat, waitValue(QStringLiteral("confirmOk"), QStringLiteral("activeFocus"),
+                                    [](const QJsonValue &v) { return v.toBool(); }));
+            SEAT_DO(seat, key(QStringLiteral("Return")));
+        } else {
+            SEAT_DO(seat, click(QStringLiteral("confirmOk")));
+        }
+        SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+    }
+
+    // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
+    // button and from the card's "..." menu.
+    void escapeCancelsDeletingAMeeting_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        QTest::newRow("the open card's Delete")
+            << QStringList{QStringLiteral("mtgOpen:") + id, QStringLiteral("mtgDelete:") + id};
+        QTest::newRow("the card's menu")
+            << QStringList{QStringLiteral("mtgMore:") + id, QStringLiteral("mtgMenuDelete:") + id};
+    }
+
+    void escapeCancelsDeletingAMeeting()
+    {
+        QFETCH(QStringList, clicks);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        for (const QString &name : clicks)
+            SEAT_DO(seat, click(name));
+        SEAT_DO(seat, waitSeesPart(QStringLiteral("People with the link will no longer be able to join it.")));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Delete meeting")));
+        // Cancelled: the class is still there.
+        SEAT_DO(seat, waitReachable(QStringLiteral("mtgMore:") + id));
+    }
+
+    // Escape closes Settings' Advanced sheet of Share screen without closing the Settings window.
+    void escapeClosesOnlyTheSettingsSheet()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Share screen"), 20000));
+        SEAT_DO(seat, click(QStringLiteral("advanced")));
+        const QString sheet = QStringLiteral("These settings apply the next time you share your screen.");
+        SEAT_DO(seat, waitSees(sheet));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+        SEAT_DO(seat, waitSeesNot(sheet));
+        SEAT_DO(seat, waitSees(QStringLiteral("Share button behavior in meetings")));
+    }
+
+    // "Meeting scheduled." goes when another page is shown and does not come back; shown again,
+    // it goes by itself after a while.
+    void aStatusLineGoes()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QString done = QStringLiteral("Meeting scheduled.");
+        for (const QString &topic : {QStringLiteral("Parents' questions"), QStringLiteral("Lab clean-up")}) {
+            SEAT_DO(seat, click(QStringLiteral("tileSchedule")));
+            SEAT_DO(seat, click(QStringLiteral("topicField"), 20000));
+            SEAT_DO(seat, key(QStringLiteral("ctrl+a")));
+            SEAT_DO(seat, typeText(topic));
+            SEAT_DO(seat, click(QStringLiteral("saveButton")));
+            SEAT_DO(seat, waitSees(done, 20000));
+            if (topic.startsWith(u'P')) {
+                SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+                SEAT_DO(seat, waitSeesNot(done));
+                SEAT_DO(seat, click(QStringLiteral("railItem-0")));
+                SEAT_DO(seat, waitReachable(QStringLiteral("tileSchedule")));
+                QVERIFY2(!seat.drawnTexts().contains(done), "the status line came back with the Home page");
+            } else {
+                SEAT_DO(seat, waitSeesNot(done, 20000));
+            }
+        }
+    }
+
+    // About says which app this is, and the test checklist speaks of what a Linux desktop has.
+    void theAppSpeaksOfLinux()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("helpRow")));
+        SEAT_DO(seat, click(QStringLiteral("helpAbout")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Tandro for Linux")));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Tandro for Linux")));
+
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("helpRow")));
+        SEAT_DO(seat, click(QStringLiteral("helpChecklist")));
+        SEAT_DO(seat, waitSeesPart(QStringLiteral("application menu"), 20000));
+        const QStringList otherDesktop{QStringLiteral("macOS"), QStringLiteral("Applications folder"),
+                                       QStringLiteral("Dock"), QStringLiteral("menu bar"), QStringLiteral("Mac")};
+        const QString wrong = holding(seat.drawnTexts(QStringLiteral("checklistView")), otherDesktop);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the checklist says: ") + wrong));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsShell)
+#include "tst_seats_shell.moc"
