@@ -139,6 +139,8 @@ private Q_SLOTS:
     void rejoinOnLeaveReconnect();
     void serverRestart();
     void floodedRejoinLeavesMainThread();
+    void pacedReliableData_data();
+    void pacedReliableData();
 };
 
 void TstLiveKitRoom::meeting_data()
@@ -274,6 +276,52 @@ void TstLiveKitRoom::floodedRejoinLeavesMainThread()
     QVERIFY(failed.isEmpty());
     QCOMPARE(reconnecting.count(), 1);
     QVERIFY(exchange(alice, bob, "after the flood"));
+}
+
+void TstLiveKitRoom::pacedReliableData_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("within what waits") << 1000;
+    QTest::newRow("past what waits") << 5000;
+}
+
+// Reliable messages sent back to back leave at the room's pace: each one the client took arrives,
+// in order, without a rejoin; the ones it could not hold it refused, at the call.
+void TstLiveKitRoom::pacedReliableData()
+{
+    QFETCH(int, count);
+    LkTestServer server;
+    Member alice, bob;
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    QSignalSpy reconnecting(alice.room.get(), &LkRoom::reconnecting);
+    QSignalSpy dropped(alice.room.get(), &LkRoom::reliableDropped);
+    QStringList taken;
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        if (alice.room->publishData(QByteArray::number(i), "paced"))
+            taken << QString::number(i);
+        else
+            ++refused;
+    }
+    auto arrived = [&] {
+        QStringList texts;
+        for (const Received &r : std::as_const(bob.data))
+            if (r.topic == "paced")
+                texts << r.text;
+        return texts;
+    };
+    QVERIFY(TestEnv::waitFor([&] { return arrived().size() >= taken.size() || !reconnecting.isEmpty(); }, 90000));
+    QVERIFY(reconnecting.isEmpty());
+    QCOMPARE(arrived(), taken);
+    QCOMPARE(alice.room->reliableWaiting(), 0);
+    QVERIFY(dropped.isEmpty());
+    // What waits within bounds is all taken; a flood past them is refused, not held without end.
+    QCOMPARE(taken.size() + refused, count);
+    if (count <= 1000)
+        QCOMPARE(refused, 0);
+    else
+        QVERIFY(refused > 0);
 }
 
 TANDRO_TEST_MAIN_CORE(TstLiveKitRoom)
