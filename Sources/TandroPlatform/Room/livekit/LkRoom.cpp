@@ -147,6 +147,9 @@ QString LkRoom::noPathText()
 
 void LkRoom::failFirstJoin(ErrorCode code, const QString &text)
 {
+    // The server gave this client a seat: it frees it now rather than at its own timeout.
+    if (m_signal && m_signal->isOpen())
+        m_signal->sendLeave();
     teardown();
     m_state = State::Idle;
     dropReliable();
