@@ -290,6 +290,33 @@ private slots:
                               describe(student) + " against " + describe(m_studentBefore) +
                               saved(*m_student, QStringLiteral("closed"))));
     }
+
+    // The pointer rests on Pause until its tip shows, then clicks: the button now resumes the
+    // share, and its tip says so.
+    void pausedBarOffersResume()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-pause")));
+        const QJsonObject at = m_teacher->ask(
+            {{QStringLiteral("op"), QStringLiteral("reach")}, {QStringLiteral("name"), QStringLiteral("barTool-pause")}});
+        const QJsonArray item = at.value(QStringLiteral("item")).toArray();
+        const QJsonArray window = at.value(QStringLiteral("window")).toArray();
+        QCOMPARE(item.size(), 4);
+        QCOMPARE(window.size(), 4);
+        const QPoint centre(int(window[0].toDouble() + item[0].toDouble() + item[2].toDouble() / 2),
+                            int(window[1].toDouble() + item[1].toDouble() + item[3].toDouble() / 2));
+        SEAT_DO(*m_teacher, hover(centre));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Resume share")),
+                   qPrintable(QStringLiteral("the Resume button's tip is not \"Resume share\"; shown: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) +
+                              m_teacher->grab(QStringLiteral("resume-tip"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsAnnotate)
