@@ -44,6 +44,10 @@ RUN_PACKAGES=(
     fonts-noto-color-emoji
     # The recording page's spoken sample of the prompt.
     qt6-speech-dev libqt6texttospeech6
+    # The README's second user on the same desktop runs on a session bus with a keyring of its own.
+    dbus-daemon gnome-keyring
+    # The meeting's spoken recording prompts are said at build time and held in the program.
+    espeak-ng
     # The camera effects' models run on OpenCV's DNN; libonnx reads their inputs and outputs,
     # python3-onnx builds the face detector's model file and the tests' small models; the
     # segmentation and face mesh models are TFLite files our converter reads with flatbuffers.
@@ -57,7 +61,7 @@ RUN_PACKAGES=(
 # (the browser runs LiveKit's web client; the namespace tools keep WebRTC tests on loopback).
 TEST_PACKAGES=(
     libbenchmark-dev
-    xvfb xauth dbus-x11 dbus-daemon gnome-keyring libsecret-tools curl
+    xvfb xauth dbus-x11 libsecret-tools curl
     # The two-seat tests put each copy of the app on its own display under a window manager,
     # with or without a compositing manager.
     openbox xcompmgr
@@ -79,6 +83,8 @@ TEST_PACKAGES=(
     python3-skimage
     # The views' QtQuickTest runners import QtTest.
     qml6-module-qttest
+    # The room tests that once failed under load are run beside a CPU load of known size.
+    stress-ng
     # A test that hangs prints its threads' stacks before its time runs out.
     gdb
 )

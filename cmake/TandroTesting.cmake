@@ -1,6 +1,67 @@
+include_guard(GLOBAL)
+
+# Every test, however it is added, starts in an environment of its own: a HOME and an
+# XDG_RUNTIME_DIR (0700) for it alone, made afresh by the tandro_test_env fixture before each
+# CTest run, and nothing of the caller's display, session bus or desktop settings. What passes
+# here then passes on a machine that has never run anything.
+set(TANDRO_TEST_ENV_ROOT ${CMAKE_BINARY_DIR}/test-env)
+set(TANDRO_TEST_ENV_UNSET DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_DIRS
+    XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP XDG_SESSION_TYPE XDG_SESSION_CLASS XDG_SESSION_ID
+    XDG_SEAT XDG_VTNR DESKTOP_SESSION SESSION_MANAGER
+    QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_QPA_UPDATE_IDLE_TIME QT_STYLE_OVERRIDE QT_QUICK_CONTROLS_STYLE
+    QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+    QT_IM_MODULE QT_LOGGING_RULES)
+function(add_test)
+    _add_test(${ARGN})
+    cmake_parse_arguments(A "" "NAME" "" ${ARGN})
+    if(A_NAME)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL tandro_test_env [[${A_NAME}]])")
+    endif()
+endfunction()
+
+# After the folder has set the test's own properties: a test that names its own HOME or
+# XDG_RUNTIME_DIR keeps it.
+function(tandro_test_env name)
+    if(name STREQUAL "tandro_test_env")
+        return()
+    endif()
+    get_test_property(${name} ENVIRONMENT own)
+    set(dir ${TANDRO_TEST_ENV_ROOT}/${name})
+    set(env)
+    if(NOT own MATCHES "(^|;)HOME=")
+        list(APPEND env HOME=${dir}/home XDG_CONFIG_HOME=${dir}/home/.config XDG_DATA_HOME=${dir}/home/.local/share
+             XDG_STATE_HOME=${dir}/home/.local/state XDG_CACHE_HOME=${dir}/home/.cache)
+    endif()
+    if(NOT own MATCHES "(^|;)XDG_RUNTIME_DIR=")
+        list(APPEND env XDG_RUNTIME_DIR=${dir}/run)
+    endif()
+    set(unset)
+    foreach(var IN LISTS TANDRO_TEST_ENV_UNSET)
+        if(NOT own MATCHES "(^|;)${var}=")
+            list(APPEND unset ${var}=unset:)
+        endif()
+    endforeach()
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${env})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${unset})
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED tandro_test_env)
+    set_property(GLOBAL APPEND PROPERTY TANDRO_TEST_NAMES ${name})
+endfunction()
+
+# Once every folder has added its tests: the list of their folders, and the fixture that makes
+# them empty before the tests of a run start.
+function(tandro_test_env_fixture)
+    get_property(names GLOBAL PROPERTY TANDRO_TEST_NAMES)
+    list(JOIN names "\n" lines)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-env-names.txt CONTENT "${lines}\n")
+    _add_test(NAME tandro_test_env COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test-env.sh
+              ${TANDRO_TEST_ENV_ROOT} ${CMAKE_BINARY_DIR}/test-env-names.txt)
+    set_tests_properties(tandro_test_env PROPERTIES FIXTURES_SETUP tandro_test_env TIMEOUT 60)
+endfunction()
+cmake_language(DEFER CALL tandro_test_env_fixture)
+
 # tandro_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [PROCESSORS n])
 # One Qt Test executable, registered with CTest. Each run gets a fresh HOME and XDG folders
-# (TestEnv.h does that inside the process), offscreen Qt and loopback-only networking.
+# (TestEnv.h does that inside the process too), offscreen Qt and loopback-only networking.
 function(tandro_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})

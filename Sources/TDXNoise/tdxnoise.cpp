@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -29,12 +30,15 @@ std::mutex &rnnoiseLock()
 
 std::atomic<int64_t (*)(void)> g_clock{nullptr};
 
+// The calling thread's CPU time: a block's cost is what it takes of a core, not the time it
+// waited for one on a busy machine.
 int64_t nowNs()
 {
     if (auto *clock = g_clock.load(std::memory_order_relaxed))
         return clock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 int clampLevel(int32_t level)

@@ -1,6 +1,7 @@
 #include "ServiceBoards.h"
 
 #include "ServiceBoardsShares.h"
+#include "ServiceFields.h"
 #include "ServiceTimes.h"
 #include "TandroService.h"
 
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <variant>
 #include <vector>
 
 namespace ServiceBoards {
@@ -250,12 +252,30 @@ std::optional<ServiceReply> readData(const QJsonObject &body, QString &data)
     return std::nullopt;
 }
 
+// The title a body names (a blank one is the untitled board's), or why it cannot be one.
+std::variant<QString, ServiceReply> titleFrom(const QJsonObject &body, const QString &kept)
+{
+    const QJsonValue given = body.value(QStringLiteral("title"));
+    if (!given.isUndefined() && !given.isNull() && !given.isString())
+        return ServiceReply::error(400, QStringLiteral("title must be a string"));
+    const QString title = given.isString() ? given.toString().trimmed() : kept;
+    if (title.isEmpty())
+        return QStringLiteral("Untitled whiteboard");
+    if (const QString problem = ServiceFields::shownProblem(QStringLiteral("The title"), title); !problem.isEmpty())
+        return ServiceReply::error(400, problem);
+    return title;
+}
+
 ServiceReply create(TandroService &s, const ServiceRequest &req)
 {
+    // A body that cannot be read makes no board of its own.
+    if (!req.body.trimmed().isEmpty() && !req.jsonObject())
+        return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     const QJsonObject body = req.jsonObject().value_or(QJsonObject{});
-    QString title = body.value(QStringLiteral("title")).toString().trimmed();
-    if (title.isEmpty())
-        title = QStringLiteral("Untitled whiteboard");
+    const auto named = titleFrom(body, {});
+    if (const auto *refused = std::get_if<ServiceReply>(&named))
+        return *refused;
+    const QString title = std::get<QString>(named);
     QString data = QStringLiteral("{}");
     if (auto refused = readData(body, data))
         return *refused;
@@ -281,6 +301,8 @@ ServiceReply save(TandroService &s, const ServiceRequest &req)
         return *a.refusal;
     if (a.role == QLatin1String("viewer") || a.board->trashed)
         return ServiceReply::error(403, QStringLiteral("You can't edit this whiteboard."));
+    if (!req.body.trimmed().isEmpty() && !req.jsonObject())
+        return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     const QJsonObject body = req.jsonObject().value_or(QJsonObject{});
     const QJsonValue version = body.value(QStringLiteral("version"));
     // A whole number that a version can be: 1.5 is none, and 1e300 no number to cast.
@@ -301,11 +323,10 @@ ServiceReply save(TandroService &s, const ServiceRequest &req)
         if (auto refused = overOwnerBound(s, a.board->ownerId, grows, 0))
             return *refused;
     }
-    QString title = a.board->title;
-    if (body.value(QStringLiteral("title")).isString())
-        title = body.value(QStringLiteral("title")).toString().trimmed();
-    if (title.isEmpty())
-        title = QStringLiteral("Untitled whiteboard");
+    const auto titled = titleFrom(body, a.board->title);
+    if (const auto *refused = std::get_if<ServiceReply>(&titled))
+        return *refused;
+    const QString title = std::get<QString>(titled);
     const qint64 now = ServiceTimes::toStored(s.now());
     // The version in the condition keeps two writers from both passing the check above.
     const auto changed =

@@ -1,5 +1,7 @@
 #include "ServiceChatFiles.h"
 
+#include "ServiceFields.h"
+
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetingJoin.h"
 #include "TandroService.h"
@@ -12,6 +14,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -28,14 +31,6 @@ const QStringList kSchema = {
 };
 
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
-
-// Marks that turn or hide the text around them, so a name could show "exe.pdf" for "fdp.exe".
-bool isBidiControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F ||
-           u == 0x061C;
-}
 
 const char *kFolderProperty = "tandroChatFilesFolder";
 
@@ -100,7 +95,16 @@ ServiceReply upload(TandroService &s, const ServiceRequest &req)
     if (req.body.size() > kMaxBytes)
         return ServiceReply::error(413, QStringLiteral("Files can be up to 25 MB"));
     const qint64 size = req.body.size();
-    const QString peer = clientKey(req.peer);
+    // Only guests answer to their address's bound: a signed-in seat, the host's above all,
+    // answers for itself.
+    const auto signedIn =
+        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
+                                     "identity = ? AND userId != ''"),
+                      {meetingId, from});
+    if (!signedIn)
+        return s.storageFailure();
+    const bool guest = from != QLatin1String("host") && signedIn->toInt() == 0;
+    const QString peer = guest ? clientKey(req.peer) : QStringLiteral("");
     auto kept = [&](const QString &where, const QVariantList &binds) {
         return s.db()
             .scalar(QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM meeting_chat_files WHERE ") + where, binds)
@@ -109,8 +113,9 @@ ServiceReply upload(TandroService &s, const ServiceRequest &req)
     };
     const Bounds bounds = boundsOf(s);
     if (kept(QStringLiteral("meetingId = ? AND fromIdentity = ?"), {meetingId, from}) + size > bounds.seatBytes ||
-        kept(QStringLiteral("peer = ? AND createdAt > ?"), {peer, s.now().toMSecsSinceEpoch() - kDayMs}) + size >
-            bounds.addressBytesPerDay)
+        (!peer.isEmpty() &&
+         kept(QStringLiteral("peer = ? AND createdAt > ?"), {peer, s.now().toMSecsSinceEpoch() - kDayMs}) + size >
+             bounds.addressBytesPerDay))
         return ServiceReply::error(429, QStringLiteral("You have sent as many files as you can for now"));
     if (kept(QStringLiteral("meetingId = ?"), {meetingId}) + size > bounds.meetingBytes)
         return ServiceReply::error(507, QStringLiteral("This meeting has no room for more files"));
@@ -119,8 +124,12 @@ ServiceReply upload(TandroService &s, const ServiceRequest &req)
         return s.storageFailure();
     const QString id = newId();
     QSaveFile file(dir + QLatin1Char('/') + id);
-    if (!file.open(QIODevice::WriteOnly) || file.write(req.body) != req.body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(req.body) != req.body.size() || !file.commit()) {
+        // A disk without room for it is the likeliest cause, and the one worth telling.
+        if (QStorageInfo(dir).bytesAvailable() < size)
+            return TandroService::diskFull();
         return s.storageFailure();
+    }
     if (!s.db().exec(QStringLiteral("INSERT INTO meeting_chat_files (id, meetingId, fromIdentity, name, size, createdAt, "
                                     "peer) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {id, meetingId, from, name, size, s.now().toMSecsSinceEpoch(), peer})) {
@@ -166,7 +175,7 @@ QString nameProblem(const QString &name)
         return QStringLiteral("The file name may not name a folder");
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return QStringLiteral("The file name may not hold control characters");
-    if (std::any_of(name.begin(), name.end(), isBidiControl))
+    if (std::any_of(name.begin(), name.end(), ServiceFields::isDirectionMark))
         return QStringLiteral("The file name may not hold marks that change the text's direction");
     return {};
 }

@@ -14,6 +14,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // SQLite's result codes for a database locked by another connection.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteFull = 13;
 
 const QStringList kCoreSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)"),
@@ -32,6 +33,13 @@ bool isBusy(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok && ((code & 0xff) == kSqliteBusy || (code & 0xff) == kSqliteLocked);
+}
+
+bool isFull(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == kSqliteFull;
 }
 
 } // namespace
@@ -180,6 +188,7 @@ bool ServiceDb::run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
     if (!q.prepare(sql)) {
         ++c.failures;
         c.lastBusy = isBusy(q.lastError());
+        c.lastFull = isFull(q.lastError());
         QTextStream(stderr) << "service: sql prepare failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }
@@ -188,6 +197,7 @@ bool ServiceDb::run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
     if (!q.exec()) {
         ++c.failures;
         c.lastBusy = isBusy(q.lastError());
+        c.lastFull = isFull(q.lastError());
         QTextStream(stderr) << "service: sql failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }

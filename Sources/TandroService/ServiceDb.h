@@ -64,6 +64,8 @@ public:
     // lock held elsewhere.
     quint64 failures() const { return conn().failures; }
     bool lastFailureWasBusy() const { return conn().lastBusy; }
+    // Whether it was for want of room on the disk.
+    bool lastFailureWasFull() const { return conn().lastFull; }
 
 private:
     struct Conn
@@ -72,6 +74,7 @@ private:
         QString name;
         quint64 failures = 0;
         bool lastBusy = false;
+        bool lastFull = false;
         int busyMs = -1;
     };
     Conn &conn() const;

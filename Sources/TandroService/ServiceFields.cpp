@@ -114,3 +114,58 @@ QStringList ServiceFields::oversized(const ServiceRequest &request, const Servic
     }
     return scan.found;
 }
+
+bool ServiceFields::isDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C;
+}
+
+QString ServiceFields::shownProblem(const QString &label, const QString &text)
+{
+    bool seen = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            seen = true;
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return label + QStringLiteral(" holds a broken character");
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return label + QStringLiteral(" may not hold control characters or line breaks");
+        if (isDirectionMark(c))
+            return label + QStringLiteral(" may not hold marks that change the text's direction");
+        // Format characters (zero-width spaces and joiners, the byte order mark) and blanks show nothing.
+        if (category != QChar::Other_Format && !c.isSpace())
+            seen = true;
+    }
+    if (!seen)
+        return label + QStringLiteral(" should not be empty");
+    return {};
+}
+
+QString ServiceFields::visible(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Format)
+            out.append(c);
+    return out.simplified();
+}
+
+std::optional<QString> ServiceFields::shown(const QString &name, const QString &label, Need need)
+{
+    std::optional<QString> out = text(name, need);
+    if (out && !out->trimmed().isEmpty()) {
+        if (const QString problem = shownProblem(label, *out); !problem.isEmpty()) {
+            add(problem);
+            return std::nullopt;
+        }
+    }
+    return out;
+}

@@ -22,9 +22,10 @@ const QStringList kSchema = {
 // and with its envelope, stays well within the 64 KiB data packet the room carries.
 constexpr qsizetype kTextMax = 4000;
 constexpr qsizetype kIdMax = 80;
-// Lines one seat may send: ten at once, then two a second; one address, all its seats together.
+// Lines one seat may send: ten at once, then two a second. Guests' seats behind one address
+// together (a class behind a school's address, or one sender's many seats) get a room's worth.
 constexpr ServiceRates::Rate kPerSeat{2, 10};
-constexpr ServiceRates::Rate kPerAddress{10, 40};
+constexpr ServiceRates::Rate kGuestsPerAddress{40, 400};
 
 QString sender(TandroService &s, const ServiceRequest &req, const QString &meetingId)
 {
@@ -59,12 +60,18 @@ ServiceReply post(TandroService &s, const ServiceRequest &req)
     const auto seat = ServiceMeetingHost::seat(s, meetingId, from);
     if (!seat || seat->removed)
         return ServiceReply::error(403, QStringLiteral("You are not in this meeting"));
-    // Each line reaches everyone in the room: a person's pace, not a script's, per seat and per
-    // address (many seats of one sender).
-    if (const qint64 wait = s.rates().takeAll(
-            {{QStringLiteral("chat\n") + meetingId + u'\n' + from, kPerSeat},
-             {QStringLiteral("chat-from\n") + clientKey(req.peer), kPerAddress}},
-            s.now().toMSecsSinceEpoch()))
+    // Each line reaches everyone in the room: a person's pace, not a script's, per seat; a
+    // signed-in seat answers for itself, guests' seats also per address.
+    QList<QPair<QString, ServiceRates::Rate>> buckets{{QStringLiteral("chat\n") + meetingId + u'\n' + from, kPerSeat}};
+    const auto signedIn =
+        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
+                                     "identity = ? AND userId != ''"),
+                      {meetingId, from});
+    if (!signedIn)
+        return s.storageFailure();
+    if (signedIn->toInt() == 0)
+        buckets.append({QStringLiteral("chat-from\n") + clientKey(req.peer), kGuestsPerAddress});
+    if (const qint64 wait = s.rates().takeAll(buckets, s.now().toMSecsSinceEpoch()))
         return tooFast(wait, QStringLiteral("You are sending messages too quickly. Try again in a moment."));
     const auto body = req.jsonObject();
     if (!body)

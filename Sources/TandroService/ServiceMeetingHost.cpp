@@ -1,6 +1,7 @@
 #include "ServiceMeetingHost.h"
 
 #include "ServiceMeetingJoin.h"
+#include "ServiceRoomOutbox.h"
 #include "TandroService.h"
 
 #include <QJsonArray>
@@ -17,9 +18,14 @@ const QStringList kSchema = {
                    "name TEXT NOT NULL, role TEXT NOT NULL DEFAULT 'member', userId TEXT NOT NULL DEFAULT '', "
                    "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, PRIMARY KEY (meetingId, identity))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_security (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiter_seen (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
+                   "seenAt INTEGER NOT NULL)"),
 };
 
 constexpr qsizetype kNameMax = 80;
+// A waiting app asks every 3 s; a place unasked for this long belongs to an app that closed
+// or lost its way, and leaves the host's list.
+constexpr qint64 kWaiterGoneMs = 15 * 1000;
 
 // The switches a host may set by POST host/security, with the room's default.
 const QList<QPair<QString, bool>> kSwitches = {
@@ -175,16 +181,38 @@ ServiceReply listWaiting(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
         QJsonArray out;
-        QSqlQuery q =
-            s.db().query(QStringLiteral("SELECT waitId, name, status FROM meeting_waiters WHERE meetingId = ? "
-                                        "AND status = 'waiting' ORDER BY createdAt, rowid"),
-                         {meetingId});
+        QSqlQuery q = s.db().query(
+            QStringLiteral(
+                "SELECT waitId, name, status FROM meeting_waiters WHERE meetingId = ? AND status = 'waiting' "
+                "AND COALESCE((SELECT seenAt FROM meeting_waiter_seen WHERE meeting_waiter_seen.waitId = "
+                "meeting_waiters.waitId), createdAt) > ? ORDER BY createdAt, rowid"),
+            {meetingId, s.now().toMSecsSinceEpoch() - kWaiterGoneMs});
         while (q.next())
             out.append(QJsonObject{{QStringLiteral("waitId"), q.value(0).toString()},
                                    {QStringLiteral("name"), q.value(1).toString()},
                                    {QStringLiteral("status"), q.value(2).toString()}});
         return ServiceReply::json(out);
     });
+}
+
+// The waiter's app leaves the waiting room: the place is given up at once. The place's number
+// is the waiter's own secret, as for its polls.
+ServiceReply leaveWaiting(TandroService &s, const ServiceRequest &req)
+{
+    const auto left =
+        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE waitId = ? AND "
+                                     "meetingId = ? AND status = 'waiting'"),
+                      {req.params.value(QStringLiteral("waitId")), req.params.value(QStringLiteral("id"))});
+    if (!left)
+        return s.storageFailure();
+    if (left->toInt() == 0)
+        return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
+    if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'left' WHERE waitId = ? AND meetingId = ?"),
+                     {req.params.value(QStringLiteral("waitId")), req.params.value(QStringLiteral("id"))}) ||
+        !s.db().exec(QStringLiteral("DELETE FROM meeting_waiter_seen WHERE waitId = ?"),
+                     {req.params.value(QStringLiteral("waitId"))}))
+        return s.storageFailure();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
 // Sets the named switches; members that are not switches or not booleans are refused.
@@ -238,6 +266,9 @@ ServiceReply postLock(TandroService &s, const ServiceRequest &req)
 ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
+        // Everyone but the host is muted, co-hosts too: the host's call alone.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can mute everyone"));
         const QJsonValue allow = body.value(QStringLiteral("allowSelfUnmute"));
         if (!allow.isUndefined() && !allow.isBool())
             return ServiceReply::error(400, QStringLiteral("allowSelfUnmute must be true or false"));
@@ -254,6 +285,9 @@ ServiceReply postMuteAll(TandroService &s, const ServiceRequest &req)
 ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &) {
+        // It mutes everyone but the host, co-hosts too: the host's call alone, as Mute all is.
+        if (hostOf(s, meetingId).value_or(QString()) != req.userId)
+            return ServiceReply::error(403, QStringLiteral("Only the meeting's host can suspend the meeting"));
         QJsonObject sec = security(s, meetingId);
         for (const char *off :
              {"allowShare", "allowChat", "allowUnmute", "allowVideo", "allowRename", "allowReactions", "allowAnnotate"})
@@ -278,12 +312,10 @@ ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
                 {meetingId, target.identity}) ||
             !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'expired' WHERE meetingId = ? AND "
                                         "identity = ?"),
-                         {meetingId, target.identity}))
+                         {meetingId, target.identity}) ||
+            // Kept until the room server has it: a room server that is down lets no one back in.
+            !ServiceRoomOutbox::revoke(s, meetingId, target.identity))
             return s.storageFailure();
-        ServiceMeetingJoin::withLink(s, [meetingId, identity = target.identity](const auto &link) {
-            if (link.removeParticipant)
-                link.removeParticipant(link.url, meetingId, identity);
-        });
         return ok();
     });
 }
@@ -401,6 +433,13 @@ std::optional<Seat> seat(TandroService &s, const QString &meetingId, const QStri
     return Seat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool()};
 }
 
+bool waiterSeen(TandroService &s, const QString &meetingId, const QString &waitId)
+{
+    return s.db().exec(
+        QStringLiteral("INSERT OR REPLACE INTO meeting_waiter_seen (waitId, meetingId, seenAt) VALUES (?, ?, ?)"),
+        {waitId, meetingId, s.now().toMSecsSinceEpoch()});
+}
+
 QJsonObject security(TandroService &s, const QString &meetingId)
 {
     QJsonObject out;
@@ -430,6 +469,8 @@ void install(TandroService &service)
                        [s](const ServiceRequest &r, const ServiceRespond &respond) { listParticipants(*s, r, respond); });
     service.route(QStringLiteral("GET"), base + QStringLiteral("waiting"), A::Session,
                   [s](const ServiceRequest &r) { return listWaiting(*s, r); });
+    service.route(QStringLiteral("DELETE"), QStringLiteral("/v1/meetings/:id/wait/:waitId"), A::Public,
+                  [s](const ServiceRequest &r) { return leaveWaiting(*s, r); });
     service.route(QStringLiteral("POST"), base + QStringLiteral("security"), A::Session,
                   [s](const ServiceRequest &r) { return postSecurity(*s, r); });
     service.route(QStringLiteral("POST"), base + QStringLiteral("lock"), A::Session,

@@ -32,6 +32,9 @@ struct Seat
 };
 std::optional<Seat> seat(TandroService &service, const QString &meetingId, const QString &identity);
 
+// A waiting place was polled now; one nobody polls any more leaves the host's waiting list.
+bool waiterSeen(TandroService &service, const QString &meetingId, const QString &waitId);
+
 // The room's security switches, every member present.
 QJsonObject security(TandroService &service, const QString &meetingId);
 

@@ -6,6 +6,7 @@
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetings.h"
 #include "ServiceRoomKeys.h"
+#include "ServiceRoomOutbox.h"
 #include "ServiceSchedule.h"
 #include "ServiceTeamChatMeeting.h"
 #include "ServiceWebSettings.h"
@@ -37,16 +38,26 @@ const QStringList kSchema = {
                    "hostStarted INTEGER NOT NULL DEFAULT 0, endedAt INTEGER, lastEndedAt INTEGER)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiters (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
                    "name TEXT NOT NULL, userId TEXT NOT NULL DEFAULT '', identity TEXT NOT NULL, "
-                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '')"),
+                   "status TEXT NOT NULL DEFAULT 'waiting', createdAt INTEGER NOT NULL, peer TEXT NOT NULL DEFAULT '', "
+                   "device TEXT NOT NULL DEFAULT '')"),
 };
 
 constexpr qint64 kTokenTtl = 6 * 3600;
 // A place in the waiting room lasts this long.
 constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
-// Places waiting at once: in one meeting, and from one address in all meetings.
-constexpr int kWaitersPerMeeting = 300;
-// A few guests of one household or classroom behind one address; a flood needs many addresses.
-constexpr int kWaitersPerAddress = 3;
+// Guests' places waiting at once: in one meeting, from one address in one meeting (a whole
+// class or staff room behind one school address), and from one address in all meetings. A
+// signed-in member of the host's academy never counts; the host clears a flood in one go.
+constexpr int kWaitersPerMeeting = 1000;
+constexpr int kWaitersPerAddressInMeeting = 40;
+constexpr int kWaitersPerAddress = 200;
+// Guests the host turned away from one address in one meeting before its other guests are
+// turned away too: a bot that drops its device key cannot come back under a new one.
+constexpr int kDeniedPerAddress = 10;
+// Joins of one meeting with one credential: a class at once, then a person's pace. A guest's
+// credential is the address it comes from, a member's the account.
+constexpr ServiceRates::Rate kGuestJoins{0.5, 60};
+constexpr ServiceRates::Rate kMemberJoins{0.2, 10};
 constexpr qsizetype kNameMax = 80;
 constexpr qsizetype kPasscodeMax = 64;
 
@@ -125,15 +136,6 @@ QString randomHex(int bytes)
     QByteArray raw(bytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), bytes / 4);
     return QString::fromLatin1(raw.toHex());
-}
-
-// The signed-in user behind an optional bearer, or empty.
-QString optionalUser(TandroService &s, const ServiceRequest &req)
-{
-    const QByteArray auth = req.header("Authorization");
-    if (!auth.startsWith("Bearer "))
-        return {};
-    return s.userForToken(QString::fromUtf8(auth.mid(7)).trimmed()).value_or(QString());
 }
 
 QString userName(TandroService &s, const QString &userId)
@@ -292,6 +294,65 @@ ServiceReply removedReply()
     return ServiceReply::error(403, QStringLiteral("You were removed from this meeting"));
 }
 
+// What a guest's app holds of its own: its device id, kept only as a digest.
+QString deviceKey(const QString &deviceId)
+{
+    if (deviceId.trimmed().isEmpty())
+        return {};
+    return QString::fromLatin1(
+        QCryptographicHash::hash(deviceId.trimmed().toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// An empty text binds as '' (a null QString binds as NULL, which equals nothing).
+QString text(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// Whether the host turned this person away from the meeting: the same account, the same device,
+// an app without a device id from an address one was turned away from, or a guest from an
+// address with many guests turned away.
+std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const QString &userId, const QString &peer,
+                              const QString &device)
+{
+    const auto mine = s.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND status = 'denied' AND "
+                       "((userId != '' AND userId = ?) OR (device != '' AND device = ?) OR "
+                       "(? = '' AND ? = '' AND device = '' AND userId = '' AND peer = ?))"),
+        {meetingId, text(userId), text(device), text(device), text(userId), peer});
+    if (!mine)
+        return std::nullopt;
+    if (mine->toInt() > 0)
+        return true;
+    if (!userId.isEmpty())
+        return false;
+    const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND "
+                                                       "status = 'denied' AND peer = ? AND userId = ''"),
+                                        {meetingId, peer});
+    if (!fromHere)
+        return std::nullopt;
+    return fromHere->toInt() >= kDeniedPerAddress;
+}
+
+// Whether a guest's name is the name of the host or of a member of the host's academy, so the
+// room shows the guest as one.
+std::optional<bool> takesMembersName(TandroService &s, const QString &hostId, const QString &name)
+{
+    const auto same = s.db().scalar(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM users WHERE TRIM(name) = ? COLLATE NOCASE AND (id = ? OR id IN (SELECT "
+            "b.userId FROM memberships AS a JOIN memberships AS b ON a.orgId = b.orgId WHERE a.userId = ?))"),
+        {ServiceFields::visible(name), hostId, hostId});
+    if (!same)
+        return std::nullopt;
+    return same->toInt() > 0;
+}
+
+ServiceReply deniedReply()
+{
+    return ServiceReply::error(403, QStringLiteral("The host has not let you into this meeting"));
+}
+
 // Compared in full whatever the first difference, so the time tells nothing of the passcode.
 bool samePasscode(const QString &given, const QString &stored)
 {
@@ -318,7 +379,8 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
     // When it last ended stays: tokens from before then open nothing again.
     if (!s.db().exec(QStringLiteral("INSERT INTO meeting_live (meetingId, hostStarted, endedAt) VALUES (?, 1, NULL) "
                                     "ON CONFLICT (meetingId) DO UPDATE SET hostStarted = 1, endedAt = NULL"),
-                     {m->id}))
+                     {m->id}) ||
+        !ServiceRoomOutbox::roomReopened(s, m->id))
         return s.storageFailure();
     ServiceTeamChatMeeting::started(s, m->id);
     const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
@@ -358,13 +420,17 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!req.body.trimmed().isEmpty() && !req.jsonObject())
         return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     ServiceFields fields(req.jsonObject().value_or(QJsonObject()));
-    const auto name = fields.text(QStringLiteral("name"), ServiceFields::Need::Optional);
+    const auto name = fields.shown(QStringLiteral("name"), QStringLiteral("The name"), ServiceFields::Need::Optional);
     const auto passcode = fields.text(QStringLiteral("passcode"), ServiceFields::Need::Optional);
     const auto pwd = fields.text(QStringLiteral("pwd"), ServiceFields::Need::Optional);
     if (!fields.ok())
         return fields.refusal();
     const QString given = !pwd->isEmpty() ? *pwd : *passcode;
-    const QString userId = optionalUser(s, req);
+    // The app marks the host and co-hosts itself; nobody writes the marks into a name.
+    if (const QString bare = ServiceFields::visible(*name).toLower();
+        bare.contains(QLatin1String("(host)")) || bare.contains(QLatin1String("(co-host)")))
+        return ServiceReply::error(400, QStringLiteral("The name may not carry (Host) or (Co-host)"));
+    const QString userId = s.optionalUser(req);
     if (!m->passcode.isEmpty()) {
         if (given.isEmpty())
             return ServiceReply::error(401, QStringLiteral("This meeting needs a passcode"));
@@ -393,9 +459,31 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
     if (wasRemoved(s, m->id, userId))
         return removedReply();
+    // Members of the host's academy are never kept out by a flood of guests.
+    const bool member = sameAcademy(s, userId, m->hostId);
+    const QString peer = clientKey(req.peer);
+    const QString device =
+        deviceKey(req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("deviceId")).toString());
+    const auto denied = wasDenied(s, m->id, userId, peer, device);
+    if (!denied)
+        return s.storageFailure();
+    if (*denied)
+        return deniedReply();
+    // One passcode or account does not open a meeting to a crowd of bots.
+    if (const qint64 wait =
+            s.rates().take(QStringLiteral("join\n") + m->id + u'\n' + (userId.isEmpty() ? peer : userId),
+                           userId.isEmpty() ? kGuestJoins : kMemberJoins, s.now().toMSecsSinceEpoch()))
+        return tooFast(wait, QStringLiteral("Too many people joined from here at once. Try again in a moment."));
     QString shown = name->trimmed();
     if (shown.isEmpty())
         shown = userId.isEmpty() ? QStringLiteral("Guest") : userName(s, userId);
+    else if (userId.isEmpty()) {
+        const auto taken = takesMembersName(s, m->hostId, shown);
+        if (!taken)
+            return s.storageFailure();
+        if (*taken)
+            shown += QStringLiteral(" (Guest)");
+    }
     // A participant's identity never carries the name they chose.
     const QString identity = QStringLiteral("p-") + randomHex(8);
     const bool capable = ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()));
@@ -410,19 +498,21 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         tellHostsRefused(s, m->id, shown);
         return unsupported(403);
     }
-    // Members of the host's academy are never kept out by a flood of guests.
-    const bool member = sameAcademy(s, userId, m->hostId);
     if (waitingRoom && !member) {
         const qint64 liveSince = s.now().toMSecsSinceEpoch() - kWaitTtlMs;
-        const auto inMeeting = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? "
-                                                            "AND peer != '' AND status = 'waiting' AND createdAt > ?"),
-                                             {m->id, liveSince});
-        const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE peer = ? AND "
-                                                           "status = 'waiting' AND createdAt > ?"),
-                                            {clientKey(req.peer), liveSince});
-        if (!inMeeting || !fromHere)
+        auto waiting = [&](const QString &where, const QVariantList &binds) {
+            return s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE status = 'waiting' AND "
+                                                "createdAt > ? AND peer != '' AND ") +
+                                     where,
+                                 QVariantList{liveSince} + binds);
+        };
+        const auto inMeeting = waiting(QStringLiteral("meetingId = ?"), {m->id});
+        const auto hereInMeeting = waiting(QStringLiteral("meetingId = ? AND peer = ?"), {m->id, peer});
+        const auto fromHere = waiting(QStringLiteral("peer = ?"), {peer});
+        if (!inMeeting || !hereInMeeting || !fromHere)
             return s.storageFailure();
-        if (inMeeting->toInt() >= kWaitersPerMeeting || fromHere->toInt() >= kWaitersPerAddress) {
+        if (inMeeting->toInt() >= kWaitersPerMeeting || hereInMeeting->toInt() >= kWaitersPerAddressInMeeting ||
+            fromHere->toInt() >= kWaitersPerAddress) {
             ServiceReply full = ServiceReply::error(429, QStringLiteral("The waiting room is full. Try again later."));
             full.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("60")));
             return full;
@@ -431,9 +521,10 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (waitingRoom) {
         const QString waitId = QStringLiteral("w-") + randomHex(8);
         if (!s.db().exec(QStringLiteral("INSERT INTO meeting_waiters (waitId, meetingId, name, userId, identity, "
-                                        "createdAt, peer) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                        "createdAt, peer, device) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                          {waitId, m->id, shown, userId.isEmpty() ? QStringLiteral("") : userId, identity,
-                          s.now().toMSecsSinceEpoch(), member ? QStringLiteral("") : clientKey(req.peer)}))
+                          s.now().toMSecsSinceEpoch(), member ? QStringLiteral("") : peer,
+                          device.isEmpty() ? QStringLiteral("") : device}))
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
@@ -452,6 +543,9 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
     QString status = q.value(0).toString();
+    if (status == QLatin1String("waiting") &&
+        !ServiceMeetingHost::waiterSeen(s, m->id, req.params.value(QStringLiteral("waitId"))))
+        return s.storageFailure();
     if (status == QLatin1String("waiting") && s.now().toMSecsSinceEpoch() - q.value(3).toLongLong() > kWaitTtlMs)
         status = QStringLiteral("expired");
     const Settings settings = settingsOf(s, m->id);
@@ -521,6 +615,22 @@ ServiceReply decide(TandroService &s, const ServiceRequest &req, const QString &
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
 
+// Turns away everyone waiting in one go: the host's way out of a flooded waiting room.
+ServiceReply denyAll(TandroService &s, const ServiceRequest &req)
+{
+    auto checked = hostOnly(s, req, true);
+    if (auto *refusal = std::get_if<ServiceReply>(&checked))
+        return *refusal;
+    const Meeting &m = std::get<Meeting>(checked);
+    const auto waiting = s.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND status = 'waiting'"), {m.id});
+    if (!waiting || !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'denied' WHERE meetingId = ? AND "
+                                                "status = 'waiting'"),
+                                 {m.id}))
+        return s.storageFailure();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("denied"), waiting->toInt()}});
+}
+
 ServiceReply end(TandroService &s, const ServiceRequest &req)
 {
     auto checked = hostOnly(s, req);
@@ -540,7 +650,8 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
     sendToRoom(s, m.id,
                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
                    .toJson(QJsonDocument::Compact));
-    closeRoom(s, m.id);
+    if (!closeRoom(s, m.id))
+        return s.storageFailure();
     ServiceMeetings::seatsChanged(s);
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
 }
@@ -597,7 +708,8 @@ void install(TandroService &service)
     });
     const ServiceRouteRules joinRules{{{QStringLiteral("name"), kNameMax},
                                        {QStringLiteral("passcode"), kPasscodeMax},
-                                       {QStringLiteral("pwd"), kPasscodeMax}}};
+                                       {QStringLiteral("pwd"), kPasscodeMax},
+                                       {QStringLiteral("deviceId"), kPasscodeMax}}};
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host-token"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return hostToken(*s, r); });
     // Guests may join without signing in; a bearer, when sent, is read by the handler.
@@ -614,6 +726,8 @@ void install(TandroService &service)
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/waiting/:waitId/deny"),
                   TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return decide(*s, r, QStringLiteral("denied")); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/waiting/deny-all"),
+                  TandroService::Access::Session, [s](const ServiceRequest &r) { return denyAll(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/end"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return end(*s, r); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host/leave"), TandroService::Access::Session,
@@ -624,17 +738,28 @@ bool ensureSchema(TandroService &service)
 {
     // Older databases learn where a waiter came from.
     ServiceDb &db = service.db();
-    return db.ensureSchema(kSchema) &&
+    return db.ensureSchema(kSchema) && ServiceRoomOutbox::ensureSchema(service) &&
            (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("peer")) ||
             db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN peer TEXT NOT NULL DEFAULT ''"))) &&
+           (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("device")) ||
+            db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN device TEXT NOT NULL DEFAULT ''"))) &&
            (db.hasColumn(QStringLiteral("meeting_live"), QStringLiteral("lastEndedAt")) ||
-            db.exec(QStringLiteral("ALTER TABLE meeting_live ADD COLUMN lastEndedAt INTEGER")));
+            db.exec(QStringLiteral("ALTER TABLE meeting_live ADD COLUMN lastEndedAt INTEGER"))) &&
+           // Every guest's join counts who waits in the meeting and from the address.
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS meeting_waiters_meeting ON meeting_waiters (meetingId, "
+                                  "status)")) &&
+           db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS meeting_waiters_peer ON meeting_waiters (peer, status)"));
 }
 
 void setRoomLink(TandroService &service, RoomLink link)
 {
-    QMutexLocker locked(&g_linksLock);
-    links().insert(&service, std::move(link));
+    {
+        QMutexLocker locked(&g_linksLock);
+        links().insert(&service, std::move(link));
+    }
+    // What waited for a room server (from before a restart, say) goes to this one.
+    TandroService *s = &service;
+    service.onLoop([s] { ServiceRoomOutbox::flush(*s); });
 }
 
 RoomLink roomLink(TandroService &service)
@@ -675,12 +800,9 @@ void sendToSeats(TandroService &service, const QString &meetingId, const QByteAr
     });
 }
 
-void closeRoom(TandroService &service, const QString &meetingId)
+bool closeRoom(TandroService &service, const QString &meetingId)
 {
-    withLink(service, [meetingId](const RoomLink &link) {
-        if (link.closeRoom)
-            link.closeRoom(link.url, meetingId);
-    });
+    return ServiceRoomOutbox::revoke(service, meetingId, {});
 }
 
 bool forgetMeeting(TandroService &service, const QString &meetingId)
@@ -692,6 +814,7 @@ bool forgetMeeting(TandroService &service, const QString &meetingId)
         QStringLiteral("meeting_security"),   QStringLiteral("meeting_chat"),
         QStringLiteral("meeting_e2ee"),       QStringLiteral("meeting_seat_e2ee"),
         QStringLiteral("meeting_recording_live"), QStringLiteral("meeting_seats"),
+        QStringLiteral("meeting_waiter_seen"),
     };
     for (const QString &table : tables) {
         if (!service.db().exec(QStringLiteral("DELETE FROM %1 WHERE meetingId = ?").arg(table), {meetingId}))

@@ -28,6 +28,12 @@ struct RoomLink
     std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic)>
         sendData;
     std::function<void(const QString &url, const QString &room)> closeRoom;
+    // A revocation the room server must keep: `identity` thrown out of the room, or (empty)
+    // every grant of the room so far. `acked` runs on the main thread with whether the room
+    // server took it; unset, closeRoom and removeParticipant stand in and count as taken.
+    std::function<void(const QString &url, const QString &room, const QString &identity,
+                       std::function<void(bool acked)> acked)>
+        revoke;
     // Host tools: data to some participants only, throwing one out, renaming, their metadata,
     // muting their microphone or stopping their camera.
     std::function<void(const QString &url, const QString &room, const QByteArray &payload, const QString &topic,
@@ -57,8 +63,10 @@ void sendToRoom(TandroService &service, const QString &meetingId, const QByteArr
 // The same to the listed identities only; nothing when the link cannot address them.
 void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to);
 
-// Closes the meeting's room (ended or deleted): everyone in it leaves, and its grants join no more.
-void closeRoom(TandroService &service, const QString &meetingId);
+// Closes the meeting's room (ended or deleted): everyone in it leaves, and its grants join no
+// more, once the room server has it (see ServiceRoomOutbox). Inside the request's transaction;
+// false when it could not be stored.
+bool closeRoom(TandroService &service, const QString &meetingId);
 // Drops what the live meeting kept (seats, waiters, chat, switches) once the meeting is deleted.
 bool forgetMeeting(TandroService &service, const QString &meetingId);
 

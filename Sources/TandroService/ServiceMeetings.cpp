@@ -365,7 +365,12 @@ bool ensureSchema(TandroService &service)
         return service.db().hasColumn(QStringLiteral("meetings"), QStringLiteral("orgId")) ||
                service.db().exec(QStringLiteral("ALTER TABLE meetings ADD COLUMN orgId TEXT"));
     };
-    return service.db().ensureSchema(kSchema) && orgColumn() &&
+    // When a host made it, for the bound on what one host makes in a day.
+    const auto madeColumn = [&service] {
+        return service.db().hasColumn(QStringLiteral("meetings"), QStringLiteral("madeUtcSec")) ||
+               service.db().exec(QStringLiteral("ALTER TABLE meetings ADD COLUMN madeUtcSec INTEGER"));
+    };
+    return service.db().ensureSchema(kSchema) && orgColumn() && madeColumn() &&
            ServiceTimes::moveOffsetsToInstants(service, QStringLiteral("meeting_times"),
                                                {QStringLiteral("startOffsetSec")}, {QStringLiteral("startUtcSec")});
 }
@@ -429,13 +434,29 @@ QString freshId(TandroService &service)
 bool addScheduled(TandroService &service, const Scheduled &meeting)
 {
     ServiceDb &db = service.db();
-    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode, orgId) VALUES "
-                                  "(?, ?, ?, ?, (SELECT activeOrg FROM users WHERE id = ?))"),
-                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode, meeting.hostId}) &&
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO meetings (id, hostId, topic, passcode, orgId, madeUtcSec) "
+                                  "VALUES (?, ?, ?, ?, (SELECT activeOrg FROM users WHERE id = ?), ?)"),
+                   {meeting.id, meeting.hostId, meeting.topic, meeting.passcode, meeting.hostId,
+                    meeting.made ? QVariant(ServiceTimes::toStored(service.now())) : QVariant()}) &&
            db.exec(QStringLiteral("INSERT OR REPLACE INTO meeting_times (meetingId, startUtcSec, durationMin, "
                                   "type, status) VALUES (?, ?, ?, ?, ?)"),
                    {meeting.id, meeting.start ? QVariant(ServiceTimes::toStored(*meeting.start)) : QVariant(),
                     meeting.durationMin, meeting.type, meeting.status});
+}
+
+std::optional<ServiceReply> overMadeToday(TandroService &service, const QString &hostId)
+{
+    const std::optional<QVariant> today =
+        service.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meetings WHERE hostId = ? AND madeUtcSec > ?"),
+                            {hostId, ServiceTimes::toStored(service.now()) - 24 * 3600});
+    if (!today)
+        return service.storageFailure();
+    if (today->toInt() < kMaxMadePerDay)
+        return std::nullopt;
+    ServiceReply full = ServiceReply::error(
+        429, QStringLiteral("You have made %1 meetings today. Try again tomorrow.").arg(kMaxMadePerDay));
+    full.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("3600")));
+    return full;
 }
 
 bool seed(TandroService &service, const QJsonObject &seed, QString *error)

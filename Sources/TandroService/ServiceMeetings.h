@@ -4,6 +4,8 @@
 // the agenda of scheduled meetings in a time window (GET /v1/meetings/agenda, the user's own or the
 // academy's) and the list of the user's own meetings (GET /v1/meetings/mine).
 
+#include "ServiceTypes.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
@@ -39,8 +41,14 @@ struct Scheduled
     int durationMin = 0;
     QString type = QStringLiteral("scheduled");
     QString status = QStringLiteral("scheduled");
+    // Counted in what its host made today (a booking by someone else, the host's own room: not).
+    bool made = true;
 };
 bool addScheduled(TandroService &service, const Scheduled &meeting);
+// A host may make this many meetings in a day, by any route that makes them; past it the
+// refusal (429), else nothing.
+inline constexpr int kMaxMadePerDay = 200;
+std::optional<ServiceReply> overMadeToday(TandroService &service, const QString &hostId);
 
 // `count` random digits, the first never 0: meeting IDs and passcodes.
 QString randomDigits(int count);

@@ -84,6 +84,7 @@ ServiceReply personal(TandroService &s, const ServiceRequest &req)
                                     : host + QStringLiteral("'s personal meeting room");
         made.passcode = ServiceMeetings::randomDigits(6);
         made.type = QStringLiteral("personal");
+        made.made = false;
         if (!ServiceMeetings::addScheduled(s, made))
             return ServiceReply::error(500, QStringLiteral("The personal meeting room could not be made"));
         room = Room{made.id, made.topic, made.passcode};
@@ -98,7 +99,8 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     if (!req.body.trimmed().isEmpty() && !req.jsonObject())
         return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     ServiceFields fields(req.jsonObject().value_or(QJsonObject()));
-    const std::optional<QString> topic = fields.text(QStringLiteral("topic"), ServiceFields::Need::Optional);
+    const std::optional<QString> topic =
+        fields.shown(QStringLiteral("topic"), QStringLiteral("The topic"), ServiceFields::Need::Optional);
     if (!fields.ok())
         return fields.refusal();
     const QString host = userName(s, req.userId);
@@ -110,6 +112,8 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
         {req.userId, ServiceTimes::toStored(s.now()) - kInstantWindowSec});
     if (!today)
         return s.storageFailure();
+    if (const auto full = ServiceMeetings::overMadeToday(s, req.userId))
+        return *full;
     if (today->toInt() >= kMaxInstantPerDay) {
         ServiceReply full = ServiceReply::error(
             429, QStringLiteral("You have started %1 meetings today. Try again tomorrow.").arg(kMaxInstantPerDay));

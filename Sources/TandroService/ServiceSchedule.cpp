@@ -162,7 +162,8 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
     if (!body)
         return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     ServiceFields fields(*body);
-    const std::optional<QString> topic = fields.text(QStringLiteral("topic"), ServiceFields::Need::Optional);
+    const std::optional<QString> topic =
+        fields.shown(QStringLiteral("topic"), QStringLiteral("The topic"), ServiceFields::Need::Optional);
     const std::optional<QString> passcode = fields.text(QStringLiteral("passcode"), ServiceFields::Need::Optional);
     const std::optional<When> when = whenOf(*body, fields);
     int weeks = 1;
@@ -178,6 +179,8 @@ ServiceReply schedule(TandroService &s, const ServiceRequest &req)
         fields.add(QStringLiteral("timezone must name a known time zone"));
     if (!fields.ok() || !when)
         return fields.refusal();
+    if (const auto full = ServiceMeetings::overMadeToday(s, req.userId))
+        return *full;
     if (weeks > 1) {
         // Each series is up to a year of weeks in every agenda that shows its host.
         const std::optional<QVariant> series = s.db().scalar(
@@ -243,7 +246,8 @@ ServiceReply change(TandroService &s, const ServiceRequest &req)
     if (!body)
         return ServiceReply::error(400, QStringLiteral("The body must be a JSON object"));
     ServiceFields fields(*body);
-    const std::optional<QString> topic = fields.text(QStringLiteral("topic"), ServiceFields::Need::Optional);
+    const std::optional<QString> topic =
+        fields.shown(QStringLiteral("topic"), QStringLiteral("The topic"), ServiceFields::Need::Optional);
     const std::optional<When> when = whenOf(*body, fields);
     if (!fields.ok() || !when)
         return fields.refusal();
@@ -302,9 +306,7 @@ bool deleteWhole(TandroService &s, const QString &id)
                     ServiceMeetingJoin::forgetMeeting(s, id) &&
                     db.exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {id});
     // Nobody stays in, or comes back into, the room of a meeting that is gone.
-    if (ok)
-        ServiceMeetingJoin::closeRoom(s, id);
-    return ok;
+    return ok && ServiceMeetingJoin::closeRoom(s, id);
 }
 
 ServiceReply remove(TandroService &s, const ServiceRequest &req)

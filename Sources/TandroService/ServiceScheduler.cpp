@@ -1,5 +1,6 @@
 #include "ServiceScheduler.h"
 
+#include "ServiceFields.h"
 #include "ServiceMeetings.h"
 #include "ServiceSchedule.h"
 #include "ServiceSchedulerSlots.h"
@@ -94,9 +95,14 @@ QString nameOf(TandroService &s, const QString &userId)
     return name ? name->toString() : QString();
 }
 
-// Upcoming bookings one guest (address or contact) holds on one page, and one address on all pages.
+// Upcoming bookings one booker (a contact, a signed-in account) holds on one page; what the
+// anonymous bookers behind one address (a school's parents, a family) hold on one page and on
+// all pages; and the anonymous bookings one page takes in an hour, so bookers spread over many
+// addresses cannot take all its times while signed-in bookers still get theirs.
 constexpr int kBookingsPerGuest = 3;
-constexpr int kBookingsPerAddress = 10;
+constexpr int kBookingsPerAddressOnPage = 10;
+constexpr int kBookingsPerAddress = 20;
+constexpr int kAnonymousBookingsPerHour = 30;
 
 ServiceReply refuse(int status, const QString &message, const QString &code = {})
 {
@@ -652,20 +658,42 @@ ServiceReply book(TandroService &s, const ServiceRequest &req)
     const QString contact = body ? body->value(QStringLiteral("guestContact")).toString().trimmed() : QString();
     if (!start || guest.isEmpty() || guest.size() > 120)
         return refuse(400, QStringLiteral("A booking needs startsAt and a guestName."));
+    // The name goes into the meeting's topic the host and the guest see.
+    if (const QString problem = ServiceFields::shownProblem(QStringLiteral("The name"), guest); !problem.isEmpty())
+        return refuse(400, problem);
     const QDateTime end = start->addSecs(qint64(p->durationMin) * 60);
-    // One guest holds a few of a page's times, not all of them: counted by address and by contact.
-    const QString peer = clientKey(req.peer);
+    // One booker holds a few of a page's times, not all of them.
+    const QString booker = s.optionalUser(req);
+    const QString peer = booker.isEmpty() ? clientKey(req.peer) : QStringLiteral("");
     const qint64 nowStored = ServiceTimes::toStored(s.now());
-    const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sched_bookings WHERE pageId = ? AND "
-                                                       "status = 'confirmed' AND endUtcSec > ? AND (peer = ? OR "
-                                                       "(? != '' AND LOWER(guestContact) = LOWER(?)))"),
-                                        {p->id, nowStored, peer, contact, contact});
-    const auto anywhere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sched_bookings WHERE peer = ? AND "
-                                                       "status = 'confirmed' AND endUtcSec > ?"),
-                                        {peer, nowStored});
-    if (!fromHere || !anywhere)
+    auto upcoming = [&](const QString &where, const QVariantList &binds) {
+        return s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sched_bookings WHERE status = 'confirmed' AND "
+                                            "endUtcSec > ? AND ") +
+                                 where,
+                             QVariantList{nowStored} + binds);
+    };
+    const auto mine = booker.isEmpty()
+                          ? upcoming(QStringLiteral("pageId = ? AND ? != '' AND LOWER(guestContact) = LOWER(?)"),
+                                     {p->id, contact, contact})
+                          : upcoming(QStringLiteral("pageId = ? AND booker = ?"), {p->id, booker});
+    if (!mine)
         return s.storageFailure();
-    if (fromHere->toInt() >= kBookingsPerGuest || anywhere->toInt() >= kBookingsPerAddress)
+    bool full = mine->toInt() >= kBookingsPerGuest;
+    if (booker.isEmpty() && !full) {
+        const auto hereOnPage = upcoming(QStringLiteral("pageId = ? AND peer = ?"), {p->id, peer});
+        const auto here = upcoming(QStringLiteral("peer = ?"), {peer});
+        const auto lastHour = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sched_bookings WHERE pageId = ? AND "
+                                                           "booker = '' AND createdUtcSec > ?"),
+                                            {p->id, nowStored - 3600});
+        if (!hereOnPage || !here || !lastHour)
+            return s.storageFailure();
+        if (lastHour->toInt() >= kAnonymousBookingsPerHour)
+            return refuse(429,
+                          QStringLiteral("This page is taking many bookings just now. Sign in, or try again later."),
+                          QStringLiteral("TOO_MANY_BOOKINGS"));
+        full = hereOnPage->toInt() >= kBookingsPerAddressOnPage || here->toInt() >= kBookingsPerAddress;
+    }
+    if (full)
         return refuse(429, QStringLiteral("You have booked as many times as you can here. Cancel one to book another."),
                       QStringLiteral("TOO_MANY_BOOKINGS"));
     // This runs inside the request's write transaction, which holds the write lock: the check
@@ -684,13 +712,16 @@ ServiceReply book(TandroService &s, const ServiceRequest &req)
     meeting.topic = p->title + QStringLiteral(" with ") + guest;
     meeting.start = *start;
     meeting.durationMin = p->durationMin;
+    // The booker made it, not the host: it is bounded with the page's bookings.
+    meeting.made = false;
     const QString id = newId("bk");
     if (!ServiceMeetings::addScheduled(s, meeting) ||
-        !s.db().exec(QStringLiteral("INSERT INTO sched_bookings (id, pageId, hostId, guestName, guestContact, "
-                                    "startUtcSec, endUtcSec, status, meetingId, createdUtcSec, peer) VALUES (?, ?, ?, ?, ?, "
-                                    "?, ?, 'confirmed', ?, ?, ?)"),
-                     {id, p->id, p->hostId, guest, text(contact), ServiceTimes::toStored(*start), ServiceTimes::toStored(end),
-                      meeting.id, nowStored, peer}))
+        !s.db().exec(
+            QStringLiteral("INSERT INTO sched_bookings (id, pageId, hostId, guestName, guestContact, "
+                           "startUtcSec, endUtcSec, status, meetingId, createdUtcSec, peer, booker) VALUES (?, ?, ?, "
+                           "?, ?, ?, ?, 'confirmed', ?, ?, ?, ?)"),
+            {id, p->id, p->hostId, guest, text(contact), ServiceTimes::toStored(*start), ServiceTimes::toStored(end),
+             meeting.id, nowStored, peer, booker.isEmpty() ? QStringLiteral("") : booker}))
         return s.storageFailure();
     QSqlQuery q = s.db().query(QStringLiteral("SELECT ") + kBookingColumns +
                                    QStringLiteral(" FROM sched_bookings b WHERE b.id = ?"),
@@ -794,7 +825,9 @@ bool ensureSchema(TandroService &service)
     ServiceDb &db = service.db();
     return db.ensureSchema(kSchema) &&
            (db.hasColumn(QStringLiteral("sched_bookings"), QStringLiteral("peer")) ||
-            db.exec(QStringLiteral("ALTER TABLE sched_bookings ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
+            db.exec(QStringLiteral("ALTER TABLE sched_bookings ADD COLUMN peer TEXT NOT NULL DEFAULT ''"))) &&
+           (db.hasColumn(QStringLiteral("sched_bookings"), QStringLiteral("booker")) ||
+            db.exec(QStringLiteral("ALTER TABLE sched_bookings ADD COLUMN booker TEXT NOT NULL DEFAULT ''")));
 }
 
 } // namespace ServiceScheduler

@@ -1,5 +1,7 @@
 #include "ServiceThrottle.h"
 
+#include <algorithm>
+
 namespace {
 
 // Records are swept once there are this many, so the tables stay small.
@@ -8,6 +10,8 @@ constexpr qsizetype kSweepAt = 4096;
 constexpr size_t kMaxWaiting = 512;
 // Failures kept past the free ones; the back-off has reached any sensible bound by then.
 constexpr int kKeptPastFree = 30;
+// Known addresses kept; past it the oldest are forgotten and answer as new ones again.
+constexpr qsizetype kMaxKnown = 65536;
 
 qint64 backOffMs(const ServiceThrottle::Rule &rule, qsizetype failures)
 {
@@ -50,16 +54,38 @@ bool ServiceThrottle::hasFailed(const QString &account, const QString &address, 
     return it != m_pairs.cend() && !it->failures.isEmpty() && it->failures.last() + m_policy.pair.windowMs > now;
 }
 
+bool ServiceThrottle::isKnown(const QString &account, const QString &address, qint64 now) const
+{
+    const auto it = m_known.constFind(account + QLatin1Char('\n') + address);
+    return it != m_known.cend() && *it + m_policy.knownMs > now;
+}
+
+void ServiceThrottle::noteKnown(const QString &account, const QString &address, qint64 now)
+{
+    if (m_known.size() >= kMaxKnown) {
+        m_known.removeIf([&](const auto &it) { return it.value() + m_policy.knownMs <= now; });
+        // Still full: the older half goes.
+        if (m_known.size() >= kMaxKnown) {
+            QList<qint64> times = m_known.values();
+            std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+            const qint64 median = times.at(times.size() / 2);
+            m_known.removeIf([&](const auto &it) { return it.value() <= median; });
+        }
+    }
+    m_known.insert(account + QLatin1Char('\n') + address, now);
+}
+
 QList<ServiceThrottle::Scope> ServiceThrottle::rulesFor(const QString &account, const QString &address, bool trusted,
                                                         qint64 now)
 {
     QList<Scope> out = scopes(account, address);
     const bool failedHere = hasFailed(account, address, now);
+    const bool known = !failedHere && isKnown(account, address, now);
     out.removeIf([&](const Scope &scope) {
         if (scope.records == &m_accounts)
             return trusted || !failedHere;
         if (scope.records == &m_fresh)
-            return trusted || failedHere;
+            return trusted || failedHere || known;
         return false;
     });
     return out;
@@ -107,17 +133,19 @@ void ServiceThrottle::settleLocked(const QString &key, const QString &address, O
 {
     const qint64 now = m_nowMs();
     const bool failed = outcome == Outcome::Failed;
-    // A clean address's failure counts for the clean ones; a trusted one for neither account rule.
+    // A new address's failure counts for the new ones; a trusted one for neither account rule.
     const bool failedHere = hasFailed(key, address, now);
+    const bool known = !failedHere && isKnown(key, address, now);
     for (const Scope &scope : scopes(key, address)) {
         const bool counts = scope.records == &m_accounts ? !trusted
-                            : scope.records == &m_fresh  ? !trusted && !failedHere
+                            : scope.records == &m_fresh  ? !trusted && !failedHere && !known
                                                          : true;
         settleOne(scope, failed && counts, now);
     }
     if (outcome == Outcome::Succeeded) {
-        // The right secret from this address: its own guesses are forgiven.
+        // The right secret from this address: its own guesses are forgiven, and it is known now.
         m_pairs[key + QLatin1Char('\n') + address].failures.clear();
+        noteKnown(key, address, now);
     }
 }
 

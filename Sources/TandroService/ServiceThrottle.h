@@ -8,11 +8,13 @@
 // so parallel tries gain nothing and honest ones are only delayed. Safe to use from any thread;
 // `go` is never called with the throttle's lock held.
 //
-// The account's own rule binds the addresses that failed on it. An address with no failure of
-// its own there answers to a second rule instead, over the failures of such clean addresses
-// only: guessers spread over many addresses use up both (the bound on guesses is the two
-// together), but one lone guessing address never locks out everyone else. A trusted try (a
-// signed-in member of the academy for its meeting) answers to neither, only to its own pair and
+// The account's own rule binds the addresses that failed on it. An address new to it answers to
+// a second rule instead, over the failures of such new addresses only: guessers spread over
+// many addresses use up both (the bound on guesses is the two together), but one lone guessing
+// address never locks out everyone else. An address that gave the right secret lately and has
+// not failed since is known: it answers to neither, so a guesser who takes a new address for
+// every try never holds up the people who came in from theirs before. A trusted try (a signed-in
+// member of the academy for its meeting) answers to neither either, only to its own pair and
 // address rules.
 
 #include <QHash>
@@ -41,7 +43,8 @@ public:
         Rule pair{5, 15 * 60 * 1000};     // the account at one address
         Rule account{100, 60 * 1000};     // the account from addresses that failed on it
         Rule address{20, 60 * 1000};      // one address across accounts
-        Rule fresh{100, 60 * 1000};       // the account from addresses with no failure on it
+        Rule fresh{100, 60 * 1000};       // the account from addresses new to it
+        qint64 knownMs = 30LL * 24 * 3600 * 1000; // how long a right secret makes its address known
     };
     enum class Outcome { Succeeded, Failed, Unknown }; // Unknown: the check itself could not run
     // 0: go ahead, then settle() the try; otherwise the seconds to wait.
@@ -93,6 +96,8 @@ private:
     // The scopes whose rules a try answers to now.
     QList<Scope> rulesFor(const QString &account, const QString &address, bool trusted, qint64 now);
     bool hasFailed(const QString &account, const QString &address, qint64 now);
+    bool isKnown(const QString &account, const QString &address, qint64 now) const;
+    void noteKnown(const QString &account, const QString &address, qint64 now);
     Verdict judge(const QString &account, const QString &address, qint64 now, qint64 *waitSec, bool trusted = false);
     qint64 refusal(const Scope &scope, qint64 now, bool *full);
     void settleOne(const Scope &scope, bool failed, qint64 now);
@@ -109,5 +114,6 @@ private:
     QHash<QString, Record> m_accounts;
     QHash<QString, Record> m_addresses;
     QHash<QString, Record> m_fresh;
+    QHash<QString, qint64> m_known; // account and address: when the right secret last came from there
     std::deque<Waiting> m_waiting;
 };

@@ -189,6 +189,14 @@ QString TandroService::createSession(const QString &userId, const QJsonObject &d
     return stored == 1 ? token : QString();
 }
 
+QString TandroService::optionalUser(const ServiceRequest &request)
+{
+    const QByteArray auth = request.header("Authorization");
+    if (!auth.startsWith("Bearer "))
+        return {};
+    return userForToken(QString::fromUtf8(auth.mid(7)).trimmed()).value_or(QString());
+}
+
 std::optional<QString> TandroService::userForToken(const QString &token)
 {
     if (token.isEmpty())
@@ -218,8 +226,16 @@ QString TandroService::sessionIdOfHash(const QByteArray &hash)
            QString::fromLatin1(QCryptographicHash::hash(hash, QCryptographicHash::Sha256).toHex().left(20));
 }
 
+ServiceReply TandroService::diskFull()
+{
+    return ServiceReply::error(507, QStringLiteral("The service's disk is full, so nothing was changed. Try again once "
+                                                   "there is room."));
+}
+
 ServiceReply TandroService::storageFailure() const
 {
+    if (m_db.lastFailureWasFull())
+        return diskFull();
     if (!m_db.lastFailureWasBusy())
         return ServiceReply::error(500, QStringLiteral("The service could not save or read your data."));
     return busy();

@@ -103,6 +103,8 @@ public:
     // not be stored), and the check.
     QString createSession(const QString &userId, const QJsonObject &device = {});
     std::optional<QString> userForToken(const QString &token);
+    // The signed-in user behind a request's optional bearer (public routes), or empty.
+    QString optionalUser(const ServiceRequest &request);
     void revokeToken(const QString &token);
     // A session's public name, as the sessions list shows it.
     static QString sessionId(const QString &token);
@@ -115,8 +117,11 @@ public:
     // Serves one request; `respond` gets the reply, now or later. The HTTP layer and tests share this road.
     void dispatch(ServiceRequest request, ServiceRespond respond);
 
-    // The answer to a request whose database work failed: 503 while the database is locked, else 500.
+    // The answer to a request whose database work failed: 507 when the disk is full, 503 while
+    // the database is locked, else 500.
     ServiceReply storageFailure() const;
+    // 507: nothing could be stored for want of room on the disk.
+    static ServiceReply diskFull();
     // 503 with Retry-After: try again in a moment.
     static ServiceReply busy();
 

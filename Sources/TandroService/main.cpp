@@ -32,6 +32,8 @@ QString seedPath(const QString &name)
     return name;
 }
 
+constexpr int kDemoClipSeconds = 6;
+
 // The demo recordings get a short clip made once in `folder`; it is written under a temporary
 // name first, so a run stopped half-way leaves no broken clip behind.
 bool provideMedia(TandroService &service, const QString &folder, QString *error)
@@ -44,19 +46,24 @@ bool provideMedia(TandroService &service, const QString &folder, QString *error)
     if (!QFileInfo(clip).isFile()) {
         const QString part = clip + QStringLiteral(".part");
         QFile::remove(part);
-        if (!tandro::playback::writeTestClip(part, 6, 1280, 720, error) || !QFile::rename(part, clip)) {
+        if (!tandro::playback::writeTestClip(part, kDemoClipSeconds, 1280, 720, error) || !QFile::rename(part, clip)) {
             QFile::remove(part);
             return false;
         }
     }
-    // The clip is hashed once for every recording that shows it.
+    // The clip is hashed once for every recording that shows it, and such a recording's length is
+    // the clip's, so the list says what the player plays.
     QSqlQuery q = service.db().query(QStringLiteral("SELECT id FROM recordings WHERE id NOT IN (SELECT id FROM recording_media)"));
     QByteArray digest;
+    QStringList given;
     while (q.next()) {
         if (digest.isEmpty())
             digest = ServiceRecordingsCloud::fileDigest(clip);
         ServiceRecordingsCloud::setMedia(service, q.value(0).toString(), clip, digest);
+        given << q.value(0).toString();
     }
+    for (const QString &id : given)
+        service.db().exec(QStringLiteral("UPDATE recordings SET durationSec = ? WHERE id = ?"), {kDemoClipSeconds, id});
     // Media of an older database gets its digest now.
     QSqlQuery old = service.db().query(QStringLiteral("SELECT id, filePath FROM recording_media WHERE sha256 = ''"));
     QList<QPair<QString, QString>> undigested;

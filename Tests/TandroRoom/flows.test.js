@@ -2,6 +2,7 @@
 // The server's answers message by message: join, pings, updates, data relay, faults, server API.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
 const net = require('net');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
@@ -202,10 +203,9 @@ test('the first peer offer is answered with its id, and data relays stamped with
 
     // No canPublishData: nothing of it reaches anyone, though it still receives.
     mute.send(userPacket('should not pass'));
-    await new Promise((r) => setTimeout(r, 300));
+    await until(() => /mute: data dropped, no canPublishData/.test(server.log), 'the server dropping mute\'s packet');
     assert.ok(!texts(bob).includes('should not pass'));
     assert.deepEqual(texts(mute), ['hi all']);
-    assert.match(server.log, /mute: data dropped, no canPublishData/);
 });
 
 test('a packet that speaks for somebody else inside is not relayed', async (t) => {
@@ -437,4 +437,147 @@ test('a camera nobody watches is released to its publisher, and asked for again 
     await until(() => bobFrames() > before + 10, 'alice\'s camera at bob again', 10000);
     assert.equal(updates.length, told + 2, 'one release, one request');
     assert.deepEqual(alice.errors.concat(bob.errors), []);
+});
+
+test('a newcomer is told who is speaking now, and then when that changes', { timeout: 60000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    // 10 dB under full scale, held steady: once the server's smoothed level is near it, no change is sent.
+    const alice = new LightParticipant(0, { audioLevel: 10 });
+    const start = performance.now();
+    const clock = setInterval(() => alice.tick(performance.now() - start), 5);
+    const pings = setInterval(() => alice.ping(), 2000);
+    t.after(async () => {
+        clearInterval(clock);
+        clearInterval(pings);
+        await alice.close();
+    });
+    const bob = await SignalClient.connect(server.url, await server.token('bob'));
+    await bob.next('join');
+    await alice.join(server.url, await server.token('alice'));
+    const aliceSid = (await bob.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'alice')))
+        .participants.find((p) => p.identity === 'alice').sid;
+    const level = 10 ** (-10 / 20);
+    // The second step of the rise: the step after it is too small to be sent.
+    await bob.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && x.active
+        && x.level > level - 0.1), 20000);
+
+    for (const v1 of [true, false]) {
+        const who = v1 ? 'carol' : 'dave';
+        const late = await SignalClient.connect(server.url, await server.token(who), { v1 });
+        await late.next('join');
+        const told = await late.next('speakersChanged', 3000).catch((e) => assert.fail(`${who}: ${e.message}`));
+        assert.deepEqual(told.speakers.map((s) => [s.sid, s.active]), [[aliceSid, true]], who);
+        assert.ok(Math.abs(told.speakers[0].level - level) < 0.1, `${who}: told level ${told.speakers[0].level}`);
+        await late.close();
+    }
+    // And the newcomer hears when she stops.
+    const late = await SignalClient.connect(server.url, await server.token('erin'));
+    await late.next('join');
+    await late.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && x.active));
+    alice.audioLevel = 127;
+    await late.nextWhere('speakersChanged', (s) => s.speakers.some((x) => x.sid === aliceSid && !x.active), 10000);
+    await Promise.all([late.close(), bob.close()]);
+});
+
+test('connections that never finish their upgrade are cut after the upgrade timeout; whole ones are served', async (t) => {
+    const server = await startRoom(['--upgrade-timeout', '1']);
+    t.after(() => server.stop());
+    const path = `/rtc?access_token=${await server.token('mallory')}&protocol=16&sdk=js`;
+    const head = upgradeRequest(path).toString();
+    // What each sends of its upgrade before it stops, or goes on sending too slowly to finish.
+    const kinds = [
+        ['nothing', (s) => s],
+        ['the request line only', (s) => s.write(head.slice(0, head.indexOf('\r\n') + 2))],
+        ['all but the blank line', (s) => s.write(head.slice(0, -2))],
+        ['a byte every 50 ms', (s) => {
+            let i = 0;
+            const timer = setInterval(() => s.write(head[i++ % (head.length - 2)]), 50);
+            s.on('close', () => clearInterval(timer));
+        }],
+    ];
+    const cut = [];
+    for (const [kind, send] of kinds) {
+        for (let i = 0; i < 25; i++) {
+            const socket = net.connect(server.port, '127.0.0.1');
+            const opened = Date.now();
+            socket.on('error', () => {});
+            socket.on('connect', () => send(socket));
+            // Read, so the server's 408 before it closes does not hold the close back.
+            socket.resume();
+            cut.push(new Promise((resolve) => socket.on('close', () => resolve([kind, Date.now() - opened]))));
+            t.after(() => socket.destroy());
+        }
+    }
+    // Served while the half-sent ones are held: a join, and a validate call.
+    const alice = await SignalClient.connect(server.url, await server.token('alice'));
+    await alice.next('join');
+    assert.equal((await fetch(`${server.httpUrl}/rtc/validate?access_token=${await server.token('bob')}`)).status, 200);
+    const timings = await Promise.race([Promise.all(cut),
+        new Promise((resolve) => setTimeout(resolve, 10000, null).unref())]);
+    assert.ok(timings, 'half-sent upgrades still open 10 s after they began');
+    for (const [kind, ms] of timings) assert.ok(ms < 4000, `${kind}: cut after ${ms} ms`);
+    // The whole one, open since before them, is still served.
+    alice.send({ case: 'ping', value: BigInt(Date.now()) });
+    await alice.next('pong');
+    await alice.close();
+});
+
+// The UDP sockets a process holds: its socket descriptors that this namespace's UDP table lists.
+function udpSocketsOf(pid) {
+    const inodes = new Set();
+    for (const table of ['/proc/net/udp', '/proc/net/udp6']) {
+        let text = '';
+        try {
+            text = fs.readFileSync(table, 'utf8');
+        } catch {
+            continue;
+        }
+        for (const line of text.split('\n').slice(1)) {
+            const inode = line.trim().split(/\s+/)[9];
+            if (inode) inodes.add(inode);
+        }
+    }
+    let n = 0;
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+        let target = '';
+        try {
+            target = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
+        } catch {
+            continue;
+        }
+        const m = /^socket:\[(\d+)\]$/.exec(target);
+        if (m && inodes.has(m[1])) n++;
+    }
+    return n;
+}
+
+test('rooms that closed let go of their connections\' sockets', { timeout: 90000 }, async (t) => {
+    // A client that closes its socket is gone after half a second.
+    const server = await startRoom(['--departure-timeout', '0.5']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = udpSocketsOf(server.proc.pid);
+    for (const room of ['lesson-1', 'lesson-2', 'lesson-3']) {
+        // Two who publish and watch each other; one leaves first, so the other's connection is
+        // negotiated again before it leaves too.
+        const pair = [new LightParticipant(0), new LightParticipant(1)];
+        const start = performance.now();
+        const clock = setInterval(() => { for (const p of pair) p.tick(performance.now() - start); }, 5);
+        try {
+            await pair[0].join(server.url, await server.token('alice', {}, { room }));
+            await pair[1].join(server.url, await server.token('bob', {}, { room }));
+            await until(() => pair.every((p) => p.counts().audioPackets > 10 && p.counts().frames > 2),
+                `${room}: each gets the other's media`, 20000, () => JSON.stringify(pair.map((p) => p.counts())));
+            await pair[0].close();
+            await until(async () => (await api.listParticipants(room)).length === 1, `${room}: alice left`);
+            await until(() => pair[1].offers >= 2, `${room}: bob's connection negotiated again`, 10000);
+        } finally {
+            clearInterval(clock);
+            await Promise.all(pair.map((p) => p.close()));
+        }
+        await until(async () => (await api.listParticipants(room)).length === 0, `${room}: bob left`);
+    }
+    await until(() => udpSocketsOf(server.proc.pid) <= before, 'the server back to its own sockets', 10000,
+        () => `${udpSocketsOf(server.proc.pid)} UDP sockets, ${before} before the rooms`);
 });

@@ -91,7 +91,9 @@ async function connectRaw(server, identity) {
 }
 
 test('random signal frames from one client leave the server up and serving the others', async (t) => {
-    const server = await startRoom();
+    // A fuzzer cut off for a bad frame keeps its seat for the departure timeout, and a new one
+    // comes every round: more seats than a room's cap are held at once.
+    const server = await startRoom(['--max-participants', '1000000']);
     t.after(() => server.stop());
     const g = generator(seed);
     const bystander = await connectRaw(server, 'bystander');

@@ -178,3 +178,44 @@ test('a join storm leaves those in the room their latency', { timeout: 120000 },
     assert.ok(quantile(loaded, 0.9) <= limit, `p90 ${quantile(loaded, 0.9).toFixed(1)} ms during a storm of `
         + `${storm.totalMs.toFixed(0)} ms, baseline p90 ${quantile(baseline, 0.9).toFixed(1)} ms`);
 });
+
+test('a participant that does not read its signal socket is dropped, with a reason; the others get every update', { timeout: 60000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const { RoomServiceClient } = require('livekit-server-sdk');
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const join = async (who) => {
+        const c = await SignalClient.connect(server.url, await server.token(who));
+        await c.next('join');
+        return c;
+    };
+    const bob = await join('bob');
+    const carol = await join('carol');
+    const mallory = await join('mallory');
+    // Mallory reads nothing more, yet keeps pinging: only what waits for her gives her away.
+    mallory.ws._socket.pause();
+    const pings = setInterval(() => {
+        for (const c of [bob, carol, mallory]) if (c.ws.readyState === c.ws.OPEN) c.send({ case: 'ping', value: BigInt(Date.now()) });
+    }, 1000);
+    t.after(() => clearInterval(pings));
+
+    // The service changes carol's metadata, half a megabyte a time: every seat is sent each change.
+    const seated = async (who) => (await api.listParticipants('lesson')).some((p) => p.identity === who);
+    const big = 'x'.repeat(512 << 10);
+    let sent = 0;
+    for (; sent < 60 && await seated('mallory'); sent++) {
+        await api.updateParticipant('lesson', 'carol', `${sent}:${big}`);
+        await bob.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'carol'
+            && p.metadata.startsWith(`${sent}:`)));
+    }
+    assert.equal(await seated('mallory'), false, `mallory still seated after ${sent} changes, some ${sent / 2} MB`);
+    assert.match(server.log, /mallory: does not read its signal socket \(\d+ bytes waiting\), dropped/);
+    const gone = await bob.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'mallory'
+        && p.state === lk.ParticipantInfo_State.DISCONNECTED));
+    assert.equal(gone.participants.find((p) => p.identity === 'mallory').disconnectReason,
+        lk.DisconnectReason.CONNECTION_TIMEOUT);
+    // Those who read are served on: one more change reaches them both.
+    await api.updateParticipant('lesson', 'carol', 'after');
+    for (const c of [bob, carol]) await c.nextWhere('update', (u) => u.participants.some((p) => p.metadata === 'after'));
+    await Promise.all([bob.close(), carol.close()]);
+});

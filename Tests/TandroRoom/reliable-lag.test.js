@@ -71,14 +71,7 @@ test('a receiver on a lossy link gets reliable data in order with no hole, up to
         const slow = await DataPeer.join(server.url, await server.token('slow'));
         const fine = await DataPeer.join(server.url, await server.token('fine'));
         const heal = lossy(slow, 3);
-        // Retransmissions may take longer than the server waits for a silent client.
-        const pinging = setInterval(() => {
-            for (const p of [slow, fine]) {
-                try { p.signal.send({ case: 'ping', value: BigInt(Date.now()) }); } catch { /* closed */ }
-            }
-        }, 2000);
         t.after(() => {
-            clearInterval(pinging);
             heal();
             return Promise.all([slow.close(), fine.close()]);
         });

@@ -5,7 +5,8 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
-const { startRoom } = require('./lib/harness');
+const { startRoom, RoomProcess, writeKeys, until } = require('./lib/harness');
+const { Namespace } = require('./lib/netns');
 const { SignalClient } = require('./lib/signal');
 const fs = require('fs');
 const os = require('os');
@@ -253,12 +254,94 @@ test('revocations kept in a file: a restart, a line cut short by a crash, expire
         assert.ok([200, 201].includes(reloaded.size), `${reloaded.size} live entries`);
         reloaded.close();
 
-        // A file that is not ours is not taken for an empty one.
-        fs.writeFileSync(file, 'garbage\n["a",null,1]\n');
-        assert.throws(() => new Revocations(() => clock, file), /line 1 is not a revocation/);
+        // Lines that are no revocation, anywhere in the file, are skipped; the rest hold and the
+        // file is rewritten without them.
+        const live = clock - 10;
+        fs.writeFileSync(file, `garbage\n["lesson","gus",${live}]\n["lesson","ha\n["lesson",7,${live}]\n`
+            + `["lesson","ida",${live}]\n`);
+        const mended = new Revocations(() => clock, file);
+        for (const [who, revoked] of [['gus', true], ['ida', true], ['ha', false]]) {
+            assert.equal(mended.revoked('lesson', who, live), revoked, who);
+        }
+        mended.close();
+        assert.deepEqual(fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => JSON.parse(l)[1]), ['gus', 'ida']);
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
+});
+
+// The server's revocations on a tmpfs of 64 KiB in a mount namespace of the test's: the keys file
+// is copied onto it, and the test fills and frees it through the namespace's root.
+async function serverOnSmallDisk(t) {
+    const keys = writeKeys();
+    const disk = await Namespace.create('disk', { flags: ['--mount', '--propagation', 'private'], enter: ['-m'],
+        setup: 'umask 077 && k=$(cat "$1/room-keys.json") && mount -t tmpfs -o size=64k tmpfs "$1" '
+            + '&& printf %s "$k" >"$1/room-keys.json"', setupArgs: [keys.dir] });
+    const server = new RoomProcess(keys, [], disk);
+    t.after(async () => {
+        await server.stop();
+        disk.close();
+    });
+    await server.start();
+    const inside = (name) => `/proc/${disk.pid}/root${keys.dir}/${name}`;
+    return {
+        server,
+        revocations: () => fs.readFileSync(inside('room-keys.json.revocations'), 'utf8'),
+        fill() {
+            const fd = fs.openSync(inside('filler'), 'w');
+            try {
+                for (;;) fs.writeSync(fd, Buffer.alloc(4096));
+            } catch (e) {
+                if (e.code !== 'ENOSPC') throw e;
+            } finally {
+                fs.closeSync(fd);
+            }
+        },
+        free: () => fs.rmSync(inside('filler')),
+    };
+}
+
+test('a full disk fails the revocation it cannot save, and the server starts again with what it saved', async (t) => {
+    const { server, revocations, fill, free } = await serverOnSmallDisk(t);
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = now() - 5;
+    await seat(server, server.tokenIssuedAt('bob', before));
+    await api.removeParticipant('lesson', 'bob');
+
+    // Long room names: each line is some 1.5 KiB, so one of them crosses into a page the full
+    // disk cannot give, and is written only in part.
+    fill();
+    const saved = ['lesson'];
+    const refused = [];
+    for (let i = 0; i < 8; i++) {
+        const room = `class-${i}-${'x'.repeat(1500)}`;
+        try {
+            await api.deleteRoom(room);
+            saved.push(room);
+        } catch (e) {
+            assert.equal(e.status, 507, String(e));
+            assert.match(e.message, /disk is full/);
+            refused.push(room);
+        }
+        // Whatever the answer, the file holds whole lines only, and a line for every success.
+        const text = revocations();
+        assert.ok(text.endsWith('\n'), `a line cut short after ${saved.length - 1} saved, ${refused.length} refused`);
+        assert.deepEqual(text.trim().split('\n').map((l) => JSON.parse(l)[0]), saved);
+    }
+    assert.ok(saved.length > 1 && refused.length > 0, `${saved.length - 1} saved and ${refused.length} refused on the full disk`);
+    free();
+    await api.deleteRoom('staffroom');
+    saved.push('staffroom');
+
+    await server.restart();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    for (const [what, token, status] of [
+        ['removed before the disk filled', server.tokenIssuedAt('bob', before), 401],
+        ['not removed', server.tokenIssuedAt('carol', before), 200],
+        ['a room deleted on the full disk', server.tokenIssuedAt('erin', before, {}, { room: saved[1] }), 401],
+        ['a room deleted once there was space again', server.tokenIssuedAt('erin', before, {}, { room: 'staffroom' }), 401],
+    ]) assert.equal(await validate(token), status, what);
+    await seat(server, server.tokenIssuedAt('carol', before));
 });
 
 test('a restart of the room server forgets no revocation', async (t) => {
@@ -309,4 +392,127 @@ test('a seat\'s metadata comes from its grant and the seat cannot change it', as
     assert.ok(!watcher.messages.some((m) => m.case === 'update' &&
         m.value.participants.some((p) => p.sid === samSid && p.metadata !== vouched)));
     await Promise.all([watcher.close(), sam.close(), probe.close()]);
+});
+
+// Each way a room can close; `close` ends the room's last seat (or, for a resume, never opens it).
+const closings = [
+    ['its last participant left', async ({ c }) => {
+        c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+        await c.closed;
+    }],
+    ['its last participant\'s socket was cut and its departure ran out', async ({ c }) => c.ws.terminate()],
+    ['its last participant was removed', async ({ c }, api) => {
+        await api.removeParticipant('lesson', 'host');
+        await c.closed;
+    }],
+    ['it was deleted', async ({ c }, api) => {
+        await api.deleteRoom('lesson');
+        await c.closed;
+    }],
+    ['a resume into it came while it was not open', async (host, api, server) => {
+        const c = await SignalClient.connect(server.url, server.tokenIssuedAt('ghost', now() + 1),
+            { request: { reconnect: true, participantSid: 'PA_gone' } });
+        assert.equal((await c.next('leave')).action, lk.LeaveRequest_Action.RECONNECT);
+        await c.closed;
+    }],
+];
+
+test('a room that closed is gone: the next join opens a new one', async (t) => {
+    const server = await startRoom(['--departure-timeout', '0.3']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    for (const [how, close] of closings) {
+        const resume = how.startsWith('a resume');
+        const host = resume ? undefined : await seat(server, server.tokenIssuedAt('host', now() + 1));
+        await close(host, api, server);
+        await until(async () => (await api.listParticipants('lesson')).length === 0, `${how}: the room emptied`);
+        // Whatever was open is closed by now; a room that stayed was made before this moment.
+        const closedAt = Date.now();
+        await until(() => Date.now() > closedAt, 'the clock ticked', 1000);
+        const next = await seat(server, server.tokenIssuedAt('guest', now() + 1));
+        if (host) assert.notEqual(next.join.room.sid, host.join.room.sid, how);
+        assert.ok(Number(next.join.room.creationTimeMs) > closedAt,
+            `${how}: the room was made ${closedAt - Number(next.join.room.creationTimeMs)} ms before it closed`);
+        next.c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+        await next.c.closed;
+        await until(async () => (await api.listParticipants('lesson')).length === 0, 'the guest left');
+    }
+});
+
+// A seat's join answer, or how it was refused: at the upgrade ([status, text]) or, when the room
+// filled while it waited its turn, by a leave and the socket's close ([reason, text]).
+async function tryJoin(server, token) {
+    let c;
+    try {
+        c = await SignalClient.connect(server.url, token);
+    } catch (e) {
+        if (!e.status) throw e;
+        return { refused: [e.status, e.body] };
+    }
+    const first = await Promise.race([c.next('join').then((join) => ({ join })),
+        c.next('leave').then(async (leave) => ({ refused: [leave.reason, (await c.closed).reason] }))]);
+    return { c, ...first };
+}
+
+test('a room seats at most its cap, the server\'s or its grant\'s; the refused are told why', async (t) => {
+    const server = await startRoom(['--max-participants', '3']);
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const full = (cap) => [403, `this room is full: it seats at most ${cap} participants`];
+    const token = (who, opts = {}) => server.tokenIssuedAt(who, now() - 5, opts.grants, opts);
+    const seated = {};
+    for (const who of ['alice', 'bob', 'carol']) seated[who] = await seat(server, token(who));
+
+    const validate = async (tok) => {
+        const res = await fetch(`${server.httpUrl}/rtc/validate?access_token=${tok}`);
+        return [res.status, await res.text()];
+    };
+    assert.deepEqual(await validate(token('dave')), full(3));
+    for (const [what, tok, refused] of [
+        ['a fourth', token('dave'), full(3)],
+        ['a fourth whose grant names a larger room', token('dave', { claims: { roomConfig: { maxParticipants: 10 } } }), full(3)],
+        ['a recorder, who takes no seat', token('recorder', { grants: { hidden: true } }), undefined],
+        ['alice again with a newer grant, on her own seat', server.tokenIssuedAt('alice', now() + 1), undefined],
+    ]) {
+        const r = await tryJoin(server, tok);
+        assert.deepEqual(r.refused, refused, what);
+        if (!refused) assert.ok(r.join.participant.sid, what);
+    }
+    // The refused took no seat; the recorder is in, unseen.
+    const names = (await api.listParticipants('lesson')).map((p) => p.identity).sort();
+    assert.deepEqual(names, ['alice', 'bob', 'carol', 'recorder']);
+
+    // A seat freed is a seat for the next.
+    seated.bob.c.send({ case: 'leave', value: new lk.LeaveRequest({}) });
+    await seated.bob.c.closed;
+    await until(async () => !(await api.listParticipants('lesson')).some((p) => p.identity === 'bob'), 'bob left');
+    const dave = await tryJoin(server, token('dave'));
+    assert.equal(dave.refused, undefined);
+    await seated.carol.c.nextWhere('update', (u) => u.participants.some((p) => p.identity === 'dave'));
+
+    // A grant naming a smaller room: two seats there, whatever the server allows.
+    const small = (who) => token(who, { room: 'tutorial', claims: { roomConfig: { maxParticipants: 2 } } });
+    for (const who of ['erin', 'frank']) assert.equal((await tryJoin(server, small(who))).refused, undefined, who);
+    assert.deepEqual((await tryJoin(server, small('gus'))).refused, full(2));
+});
+
+test('a crowd arriving at once at a room with few seats: the cap holds, the rest are refused', async (t) => {
+    const server = await startRoom(['--max-participants', '3']);
+    t.after(() => server.stop());
+    const crowd = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'];
+    const results = await Promise.all(crowd.map((who) => tryJoin(server, server.tokenIssuedAt(who, now() - 5))));
+    const joined = results.filter((r) => r.join);
+    assert.equal(joined.length, 3, JSON.stringify(results.map((r) => r.refused ?? 'joined')));
+    for (const r of results.filter((x) => x.refused)) {
+        assert.match(String(r.refused[1]), /this room is full: it seats at most 3 participants/);
+    }
+    // The three in see each other, and nobody of the refused.
+    for (const r of joined) {
+        const others = new Set(r.join.otherParticipants.map((p) => p.identity));
+        await r.c.nextWhere('update', (u) => {
+            for (const p of u.participants) others.add(p.identity);
+            return others.size >= 2;
+        }).catch(() => undefined);
+        assert.equal(others.size, 2, [...others].join(', '));
+    }
 });

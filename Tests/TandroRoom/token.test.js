@@ -42,6 +42,10 @@ const cases = [
     ['name not a text', sign({ ...good, name: { first: 'A' } }), 'lesson', 'token has a malformed name, metadata or attributes'],
     ['attribute not a text', sign({ ...good, attributes: { role: 1 } }), 'lesson', 'token has a malformed name, metadata or attributes'],
     ['grant flag not a boolean', sign({ ...good, video: { ...good.video, canPublish: 'no' } }), 'lesson', 'token has a malformed grant'],
+    ['a room configuration with a cap', sign({ ...good, roomConfig: { maxParticipants: 40 } }), 'lesson', null],
+    ['a cap not a whole number', sign({ ...good, roomConfig: { maxParticipants: 2.5 } }), 'lesson', 'token has a malformed room configuration'],
+    ['a cap below zero', sign({ ...good, roomConfig: { max_participants: -1 } }), 'lesson', 'token has a malformed room configuration'],
+    ['a room configuration not an object', sign({ ...good, roomConfig: 'big' }), 'lesson', 'token has a malformed room configuration'],
     // A revocation is kept as long as a join grant lives; a longer grant would outlive it.
     ['lives six hours', sign({ ...good, nbf: now - 10, exp: now - 10 + 6 * 3600 }), 'lesson', null],
     ['lives longer than six hours', sign({ ...good, nbf: now - 10, exp: now + 6 * 3600 }), 'lesson', 'token lives longer than a join grant may'],

@@ -172,6 +172,56 @@ private slots:
         QCOMPARE(got.json().value("data").toObject(), board(1));
     }
 
+    // A board is made only from a body that reads, and its title is shown to others as it is
+    // written: no control characters, direction marks, broken characters or invisible-only text.
+    void aBoardsTitleIsPlainText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title"); // the stored title when made
+        QTest::newRow("a title") << QByteArray(R"({"title":" Week 3 plan "})") << 201 << QStringLiteral("Week 3 plan");
+        QTest::newRow("a picture in it") << QByteArray(R"({"title":"Plan \ud83c\udfa8"})") << 201
+                                         << QStringLiteral("Plan \U0001F3A8");
+        QTest::newRow("no body") << QByteArray() << 201 << QStringLiteral("Untitled whiteboard");
+        QTest::newRow("unreadable") << QByteArray(R"({"title":"x")") << 400 << QString();
+        QTest::newRow("not an object") << QByteArray("[1]") << 400 << QString();
+        QTest::newRow("a number") << QByteArray(R"({"title":5})") << 400 << QString();
+        QTest::newRow("NUL") << QByteArray(R"({"title":"a\u0000b"})") << 400 << QString();
+        QTest::newRow("line separator") << QByteArray(R"({"title":"a\u2028b"})") << 400 << QString();
+        QTest::newRow("lone surrogate") << QByteArray(R"({"title":"a\ud800b"})") << 400 << QString();
+        QTest::newRow("direction override") << QByteArray(R"({"title":"\u202egnp.exe"})") << 400 << QString();
+        QTest::newRow("zero-width only") << QByteArray(R"({"title":"\u200b\u200d\ufeff"})") << 400 << QString();
+    }
+    void aBoardsTitleIsPlainText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        auto count = [&] {
+            return QJsonDocument::fromJson(call("GET", "/v1/whiteboards?filter=mine", {}, m_student).body)
+                .array()
+                .size();
+        };
+        const qsizetype before = count();
+        const RawHttp::Answer made = RawHttp::request(
+            s->port(), "POST", "/v1/whiteboards",
+            "Authorization: Bearer " + m_student.toUtf8() + "\r\nContent-Type: application/json\r\n", body);
+        QVERIFY2(made.status == status, made.body.constData());
+        if (status != 201) {
+            QCOMPARE(count(), before);
+            return;
+        }
+        const RawHttp::Answer got = call("GET", "/v1/whiteboards/" + made.json().value("id").toString(), {}, m_student);
+        QCOMPARE(got.json().value("title").toString(), title);
+        // A save with such a title is refused as the making is.
+        const RawHttp::Answer saved =
+            RawHttp::request(s->port(), "PUT", ("/v1/whiteboards/" + made.json().value("id").toString()).toUtf8(),
+                             "Authorization: Bearer " + m_student.toUtf8() + "\r\nContent-Type: application/json\r\n",
+                             R"({"version":1,"title":"\u202eevil"})");
+        QCOMPARE(saved.status, 400);
+        QCOMPARE(call("DELETE", "/v1/whiteboards/" + made.json().value("id").toString(), {}, m_student).status, 200);
+    }
+
     // What one user's boards hold together is bounded; the list of a user with many large
     // boards reads none of their data.
     void aUsersBoardsAreBoundedAndListedLightly()

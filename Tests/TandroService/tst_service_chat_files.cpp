@@ -99,7 +99,7 @@ private slots:
         QVERIFY(down.body == bytes);
     }
 
-    // What one seat, one address and one meeting may keep is bounded, each with its answer;
+    // What one seat, one address's guests and one meeting may keep is bounded, each with its answer;
     // a deleted meeting takes its files with it, rows and bytes.
     void filesAreBoundedAndGoWithTheirMeeting()
     {
@@ -123,6 +123,8 @@ private slots:
         const QString cy = chatTokenFor(kMeeting, QStringLiteral("Cy"));
         QCOMPARE(sendAs(cy).status, 200);
         QCOMPARE(sendAs(cy).status, 429);
+        // The host's own file at that address is not the guests' to spend.
+        QCOMPARE(upload(kMeeting, "a.txt", "hello", "Authorization: Bearer " + teacher.toUtf8() + "\r\n").status, 200);
         // From elsewhere, until the meeting's 3,000 bytes are spent.
         const QHostAddress elsewhere(QStringLiteral("127.0.0.7"));
         const QString dee = chatTokenFor(kMeeting, QStringLiteral("Dee"));
@@ -131,7 +133,7 @@ private slots:
         const RawHttp::Answer meetingFull = sendAs(chatTokenFor(kMeeting, QStringLiteral("Eve")), elsewhere);
         QCOMPARE(meetingFull.status, 507);
         QCOMPARE(meetingFull.message(), QStringLiteral("This meeting has no room for more files"));
-        QCOMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 7);
+        QCOMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 8);
 
         // A meeting with a time, deleted by its host: its file goes with it, the others stay.
         const QString scheduled = QStringLiteral("2650813947");
@@ -139,12 +141,12 @@ private slots:
                                                     "Authorization: Bearer " + teacher.toUtf8() + "\r\n", "plan",
                                                     QHostAddress(QStringLiteral("127.0.0.8")));
         QCOMPARE(up.status, 200);
-        QCOMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 8);
+        QCOMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 9);
         QCOMPARE(RawHttp::request(port(), "DELETE", "/v1/meetings/" + scheduled.toUtf8() + "?series=all",
                                   "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
                      .status,
                  204);
-        QTRY_COMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 7);
+        QTRY_COMPARE(QDir(filesDir()).entryList(QDir::Files).size(), 8);
         QCOMPARE(RawHttp::request(port(), "GET", QUrl(up.json().value(QStringLiteral("url")).toString()).path().toUtf8())
                      .status,
                  404);

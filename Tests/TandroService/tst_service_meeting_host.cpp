@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("mute all") << QStringLiteral("POST") << QStringLiteral("mute-all")
                                   << QJsonObject{{QStringLiteral("allowSelfUnmute"), false}};
         QTest::newRow("suspend") << QStringLiteral("POST") << QStringLiteral("suspend") << QJsonObject();
+        QTest::newRow("remove all waiting")
+            << QStringLiteral("POST") << QStringLiteral("waiting/deny-all") << QJsonObject();
         QTest::newRow("remove") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/remove")
                                 << QJsonObject();
         QTest::newRow("rename") << QStringLiteral("POST") << QStringLiteral("participants/GUEST/rename")
@@ -275,6 +277,22 @@ private slots:
                       {{QStringLiteral("role"), QStringLiteral("member")}}, student)
                      .status,
                  403);
+        // Mute all and suspend are the host's alone: they mute everyone but the host, the
+        // co-host included.
+        const QString ada = identityOf(guestJoin(QStringLiteral("Ada")).value(QStringLiteral("token")).toString());
+        const QJsonObject before = ServiceMeetingHost::security(*s, kMeeting);
+        for (const auto &[action, message] :
+             {std::pair{QStringLiteral("mute-all"), QStringLiteral("Only the meeting's host can mute everyone")},
+              std::pair{QStringLiteral("suspend"),
+                        QStringLiteral("Only the meeting's host can suspend the meeting")}}) {
+            const RawHttp::Answer refused = post(base + action, {}, student);
+            QCOMPARE(refused.status, 403);
+            QCOMPARE(refused.message(), message);
+        }
+        QVERIFY(muted.isEmpty());
+        QCOMPARE(ServiceMeetingHost::security(*s, kMeeting), before);
+        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, teacher).status, 200);
+        QVERIFY(muted.contains(ada) && muted.contains(sam));
     }
 
     // Once the host ends the meeting its tokens open nothing at the service: no chat, no file,
@@ -298,7 +316,7 @@ private slots:
         };
         const QJsonObject security{{QStringLiteral("allowChat"), true}};
         QCOMPARE(chat(line, asGuest).status, 200);
-        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, student).status, 200);
+        QCOMPARE(post(base + QStringLiteral("security"), security, student).status, 200);
 
         QCOMPARE(post(base + QStringLiteral("end"), {}, teacher).status, 200);
         QCOMPARE(chat(line, asGuest).status, 401);
@@ -308,7 +326,7 @@ private slots:
                                   R"({"text":"hello","to":"fr"})")
                      .status,
                  401);
-        QCOMPARE(post(base + QStringLiteral("mute-all"), {}, student).status, 410);
+        QCOMPARE(post(base + QStringLiteral("security"), security, student).status, 410);
         QCOMPARE(post(base + QStringLiteral("security"), security, teacher).status, 410);
         QCOMPARE(post(base + QStringLiteral("lock"), {{QStringLiteral("locked"), true}}, teacher).status, 410);
 
@@ -342,8 +360,10 @@ private slots:
         QCOMPARE(chat({{QStringLiteral("text"), QStringLiteral("hi")}}, asAda).status, 403);
     }
 
-    // Chat goes out at a person's pace: a burst, then two lines a second per seat, and one
-    // address's seats together are held too. Only the lines taken reach the room.
+    // Chat goes out at a person's pace: a burst, then two lines a second per seat. A class of
+    // guests behind one address all send theirs; one address's guest seats together are held to
+    // a room's worth, and a signed-in seat at that address is not held by them. Only the lines
+    // taken reach the room.
     void chatIsHeldToAPersonsPace()
     {
         const QDateTime start = QDateTime::currentDateTimeUtc();
@@ -369,12 +389,19 @@ private slots:
         QCOMPARE(sent.size(), 10);
         now = start.addSecs(1);
         QCOMPARE(send(ada, 5), 2);
-        // Other seats have their own pace, up to what one address may send.
-        int others = 0;
-        for (int i = 0; i < 5; ++i)
-            others += send(seatToken(QStringLiteral("Bot %1").arg(i)), 10);
-        // The address's forty, full again after that second, less Ada's two.
-        QCOMPARE(others, 40 - 2);
+        int students = 0;
+        for (int i = 0; i < 7; ++i)
+            students += send(seatToken(QStringLiteral("Student %1").arg(i)), 10);
+        QCOMPARE(students, 70);
+        // The address's four hundred, full again after that second, less Ada's two and the class's.
+        int bots = 0;
+        for (int i = 0; i < 35; ++i)
+            bots += send(seatToken(QStringLiteral("Bot %1").arg(i)), 10);
+        QCOMPARE(bots, 400 - 2 - 70);
+        const QByteArray member =
+            "X-Chat-Token: " +
+            guestJoin(QStringLiteral("Sam"), student).value(QStringLiteral("chatToken")).toString().toUtf8() + "\r\n";
+        QCOMPARE(send(member, 10), 10);
         s->setClock([] { return QDateTime::currentDateTimeUtc(); });
     }
 

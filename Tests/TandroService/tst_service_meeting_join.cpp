@@ -163,8 +163,9 @@ private slots:
     }
 
     // Guessers spread over many addresses: the guesses checked stay within the meeting's two
-    // rules whatever the number of addresses, while an address with no wrong passcode of its own
-    // and a signed-in member of the academy still get in during the lock-out.
+    // rules whatever the number of addresses, while a new address with no wrong passcode of its
+    // own gets in until they are spent, and an address that came in before and a signed-in member
+    // of the academy get in all along.
     void spreadGuessersAreBoundWhileOthersJoin()
     {
         int checked = 0;
@@ -193,36 +194,204 @@ private slots:
         QVERIFY(checked >= 60);
         QCOMPARE(rightFrom(QStringLiteral("127.0.9.2")), 429);
         QCOMPARE(rightFrom(QStringLiteral("127.0.9.3"), student), 200);
+        // The guest who came in from 127.0.9.1 before is not held by guessers on new addresses.
+        QCOMPARE(rightFrom(QStringLiteral("127.0.9.1")), 200);
     }
 
-    // A flood of guests fills the places for guests only, and the host's Remove opens one
-    // again; a signed-in member of the academy always gets a place, even from a flood's address.
-    void aFloodOfGuestsNeverKeepsMembersOut()
+    // A flood of guests from a hundred addresses leaves room for an honest guest and never keeps
+    // a member out; the host turns them all away in one call, and a bot turned away stays out
+    // whether it comes back with its device id or without one, while a new guest still waits.
+    void aFloodOfGuestsNeverKeepsOthersOut()
     {
         turnWaitingRoom(true);
-        auto waitFrom = [&](const QString &address, const QString &token = {}) {
-            return join(kMeeting, {{QStringLiteral("name"), QStringLiteral("Guest")}}, token, QHostAddress(address));
+        auto waitFrom = [&](const QString &address, const QString &device = {}, const QString &token = {}) {
+            QJsonObject body{{QStringLiteral("name"), QStringLiteral("Guest")}};
+            if (!device.isEmpty())
+                body.insert(QStringLiteral("deviceId"), device);
+            return join(kMeeting, body, token, QHostAddress(address));
         };
-        QString floodWait;
         for (int a = 1; a <= 100; ++a) {
-            for (int i = 0; i < 3; ++i) {
-                const RawHttp::Answer r = waitFrom(QStringLiteral("127.0.4.%1").arg(a));
-                QCOMPARE(r.status, 200);
-                floodWait = r.json().value(QStringLiteral("waitId")).toString();
-            }
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(
+                    waitFrom(QStringLiteral("127.0.4.%1").arg(a), i == 0 ? QStringLiteral("bot-%1").arg(a) : QString())
+                        .status,
+                    200);
         }
-        QCOMPARE(waitFrom(QStringLiteral("127.0.5.1")).status, 429);
+        QVERIFY(waitFrom(QStringLiteral("127.0.5.1"), QStringLiteral("honest-1"))
+                    .json()
+                    .contains(QStringLiteral("waitId")));
+        const RawHttp::Answer member = waitFrom(QStringLiteral("127.0.4.1"), {}, student);
+        QCOMPARE(member.status, 200);
+        QVERIFY(member.json().contains(QStringLiteral("waitId")));
+        auto waiting = [&] {
+            const RawHttp::Answer list =
+                RawHttp::request(port(), "GET", QStringLiteral("/v1/meetings/%1/host/waiting").arg(kMeeting).toUtf8(),
+                                 "Authorization: Bearer " + teacher.toUtf8() + "\r\n");
+            return QJsonDocument::fromJson(list.body).array().size();
+        };
+        QCOMPARE(waiting(), 302);
+        // Only the host's side clears the room.
+        QCOMPARE(
+            call("POST", QStringLiteral("/v1/meetings/%1/host/waiting/deny-all").arg(kMeeting), {}, student).status,
+            403);
+        const RawHttp::Answer cleared = host(QStringLiteral("waiting/deny-all"));
+        QCOMPARE(cleared.status, 200);
+        QCOMPARE(cleared.json().value(QStringLiteral("denied")).toInt(), 302);
+        QCOMPARE(waiting(), 0);
+        QCOMPARE(waitFrom(QStringLiteral("127.0.6.1"), QStringLiteral("bot-7")).status, 403);
+        QCOMPARE(waitFrom(QStringLiteral("127.0.4.9")).status, 403);
+        QCOMPARE(waitFrom(QStringLiteral("127.0.4.1"), {}, student).status, 403);
+        QVERIFY(waitFrom(QStringLiteral("127.0.5.1"), QStringLiteral("honest-2"))
+                    .json()
+                    .contains(QStringLiteral("waitId")));
+        QCOMPARE(waiting(), 1);
+    }
+
+    // One passcode from one address seats a class, not a crowd of bots; one account joins a few
+    // times, not endlessly. A guest elsewhere and the host are served all along, and the address
+    // gets in again at a person's pace.
+    void joinsAreBoundedPerCredential()
+    {
+        const QHostAddress bots(QStringLiteral("127.0.8.1"));
+        auto guestFrom = [&](const QHostAddress &from) {
+            return join(kMeeting, {{QStringLiteral("name"), QStringLiteral("G")}}, {}, from);
+        };
+        int granted = 0;
+        RawHttp::Answer refused;
+        for (int i = 0; i < 200; ++i) {
+            const RawHttp::Answer a = guestFrom(bots);
+            if (a.status == 200)
+                ++granted;
+            else
+                refused = a;
+        }
+        QCOMPARE(granted, 60);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.message(), QStringLiteral("Too many people joined from here at once. Try again in a moment."));
+        QVERIFY(refused.header("Retry-After").toInt() > 0);
+        QCOMPARE(guestFrom(QHostAddress(QStringLiteral("127.0.8.2"))).status, 200);
+        QCOMPARE(hostToken(kMeeting).status, 200);
+        int mine = 0;
+        for (int i = 0; i < 30; ++i)
+            mine += join(kMeeting, {}, student, bots).status == 200;
+        QCOMPARE(mine, 10);
+        m_now = m_now.addSecs(2);
+        QCOMPARE(guestFrom(bots).status, 200);
+        QCOMPARE(guestFrom(bots).status, 429);
+    }
+
+    // A school is one address: a class of seven waits for its teacher, four parents wait in four
+    // meetings, while one address still cannot fill a meeting's waiting room.
+    void aSchoolBehindOneAddressWaits()
+    {
+        QStringList meetings{kMeeting};
+        QStringList passcodes{QString()};
         for (int i = 0; i < 3; ++i) {
-            const RawHttp::Answer member = waitFrom(QStringLiteral("127.0.4.1"), student);
-            QCOMPARE(member.status, 200);
-            QVERIFY(!member.json().value(QStringLiteral("waitId")).toString().isEmpty());
+            const RawHttp::Answer made = call("POST", QStringLiteral("/v1/meetings"), {}, teacher);
+            QCOMPARE(made.status, 201);
+            meetings.append(made.json().value(QStringLiteral("meetingId")).toString());
+            passcodes.append(made.json().value(QStringLiteral("passcode")).toString());
+            QCOMPARE(hostToken(meetings.last()).status, 200);
+            QCOMPARE(call("POST", QStringLiteral("/v1/meetings/%1/host/security").arg(meetings.last()),
+                          {{QStringLiteral("waitingRoom"), true}}, teacher)
+                         .status,
+                     200);
         }
-        const RawHttp::Answer list =
-            RawHttp::request(port(), "GET", QStringLiteral("/v1/meetings/%1/host/waiting").arg(kMeeting).toUtf8(),
-                             "Authorization: Bearer " + teacher.toUtf8() + "\r\n");
-        QCOMPARE(QJsonDocument::fromJson(list.body).array().size(), 303);
-        QCOMPARE(host(QStringLiteral("waiting/%1/deny").arg(floodWait)).status, 200);
-        QCOMPARE(waitFrom(QStringLiteral("127.0.5.1")).status, 200);
+        turnWaitingRoom(true);
+        const QHostAddress school(QStringLiteral("127.0.0.7"));
+        for (int i = 0; i < 7; ++i) {
+            const RawHttp::Answer a =
+                join(kMeeting, {{QStringLiteral("name"), QStringLiteral("Student %1").arg(i)}}, {}, school);
+            QVERIFY2(a.json().contains(QStringLiteral("waitId")), a.body.constData());
+        }
+        for (int i = 1; i < 4; ++i) {
+            const RawHttp::Answer a = join(meetings[i],
+                                           {{QStringLiteral("name"), QStringLiteral("Parent %1").arg(i)},
+                                            {QStringLiteral("passcode"), passcodes[i]}},
+                                           {}, school);
+            QVERIFY2(a.json().contains(QStringLiteral("waitId")), a.body.constData());
+        }
+        int waiting = 7;
+        for (int i = 0; i < 60; ++i)
+            waiting += join(kMeeting, {{QStringLiteral("name"), QStringLiteral("G")}}, {}, school)
+                           .json()
+                           .contains(QStringLiteral("waitId"));
+        QCOMPARE(waiting, 40);
+    }
+
+    // A name others see is plain text that cannot pass for someone else: no control characters,
+    // direction marks or invisible-only names, never the marks the app gives the host and
+    // co-hosts, and a guest under a member's name is shown as a guest.
+    void namesCannotPassForSomeoneElse_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown"); // the grant's name, or the refusal's message
+        QTest::newRow("a name") << QStringLiteral(" Zoë Adeyemi ") << false << 200 << QStringLiteral("Zoë Adeyemi");
+        QTest::newRow("the host's name") << QStringLiteral("daniel  okafor") << false << 200
+                                         << QStringLiteral("daniel  okafor (Guest)");
+        QTest::newRow("a member's name") << QStringLiteral("Sam Rivera") << false << 200
+                                         << QStringLiteral("Sam Rivera (Guest)");
+        QTest::newRow("the member's own name")
+            << QStringLiteral("Sam Rivera") << true << 200 << QStringLiteral("Sam Rivera");
+        QTest::newRow("the host's name, a blank hidden in it")
+            << QStringLiteral("Daniel\u200b Okafor") << false << 200 << QStringLiteral("Daniel\u200b Okafor (Guest)");
+        QTest::newRow("the host's mark, a blank hidden in it")
+            << QStringLiteral("Ann (Ho\u200bst)") << false << 400
+            << QStringLiteral("The name may not carry (Host) or (Co-host)");
+        QTest::newRow("the host's mark") << QStringLiteral("Daniel Okafor (Host)") << false << 400
+                                         << QStringLiteral("The name may not carry (Host) or (Co-host)");
+        QTest::newRow("the co-host's mark") << QStringLiteral("Ann (co-host)") << true << 400
+                                            << QStringLiteral("The name may not carry (Host) or (Co-host)");
+        QTest::newRow("zero-width only") << QStringLiteral("\u200b\u200c\u2060") << false << 400
+                                         << QStringLiteral("The name should not be empty");
+        QTest::newRow("direction override")
+            << QStringLiteral("Ann\u202e") << false << 400
+            << QStringLiteral("The name may not hold marks that change the text's direction");
+        QTest::newRow("line separator") << QStringLiteral("Ann\u2028Host") << false << 400
+                                        << QStringLiteral("The name may not hold control characters or line breaks");
+        QTest::newRow("NUL") << QStringLiteral("Ann") + QChar(0) + QStringLiteral("x") << false << 400
+                             << QStringLiteral("The name may not hold control characters or line breaks");
+    }
+    void namesCannotPassForSomeoneElse()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, signedIn);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        const RawHttp::Answer a = join(kMeeting, {{QStringLiteral("name"), name}}, signedIn ? student : QString());
+        QCOMPARE(a.status, status);
+        if (status == 200)
+            QCOMPARE(
+                claimsOf(a.json().value(QStringLiteral("token")).toString()).value(QStringLiteral("name")).toString(),
+                shown);
+        else
+            QCOMPARE(a.message(), shown);
+    }
+
+    void topicsAreShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a topic") << QStringLiteral("Year 9 maths") << 201;
+        QTest::newRow("direction override") << QStringLiteral("\u202eshtam") << 400;
+        QTest::newRow("zero-width only") << QStringLiteral("\u200b\ufeff") << 400;
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << 400;
+    }
+    void topicsAreShownAsWritten()
+    {
+        QFETCH(QString, topic);
+        QFETCH(int, status);
+        QCOMPARE(call("POST", QStringLiteral("/v1/meetings"), {{QStringLiteral("topic"), topic}}, teacher).status,
+                 status);
+        QCOMPARE(call("POST", QStringLiteral("/v1/meetings/schedule"),
+                      {{QStringLiteral("topic"), topic},
+                       {QStringLiteral("scheduledAt"), QStringLiteral("2026-03-30T08:00:00Z")},
+                       {QStringLiteral("durationMin"), 30}},
+                      teacher)
+                     .status,
+                 status);
     }
 
     void managementFollowsTheMeetingsOwnAcademy_data()
@@ -680,11 +849,11 @@ private slots:
 
     void theWaitingRoomIsBounded_data()
     {
-        QTest::addColumn<int>("addresses"); // guests come from 127.0.0.2 … 127.0.0.(1 + addresses)
+        QTest::addColumn<int>("addresses"); // guests come from 127.0.1.2, 127.0.1.3, … 250 to a block
         QTest::addColumn<int>("each");
         QTest::addColumn<int>("taken");
-        QTest::newRow("one address") << 1 << 15 << 3;
-        QTest::newRow("many addresses, one meeting") << 110 << 3 << 300;
+        QTest::newRow("one address") << 1 << 50 << 40;
+        QTest::newRow("many addresses, one meeting") << 340 << 3 << 1000;
     }
 
     void theWaitingRoomIsBounded()
@@ -696,7 +865,7 @@ private slots:
         int waiting = 0;
         int full = 0;
         for (int a = 0; a < addresses; ++a) {
-            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + a));
+            const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(1 + a / 250).arg(2 + a % 250));
             for (int i = 0; i < each; ++i) {
                 const RawHttp::Answer answer = join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, from);
                 if (answer.status == 200 && answer.json().contains(QStringLiteral("waitId")))
@@ -709,7 +878,7 @@ private slots:
         QCOMPARE(full, addresses * each - taken);
         // Places free again as they expire.
         m_now = m_now.addSecs(11 * 60);
-        QVERIFY(join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, QHostAddress(QStringLiteral("127.0.0.2")))
+        QVERIFY(join(kMeeting, {{QStringLiteral("name"), "G"}}, {}, QHostAddress(QStringLiteral("127.0.1.2")))
                     .json()
                     .contains(QStringLiteral("waitId")));
     }
@@ -763,6 +932,31 @@ private slots:
         QCOMPARE(instant(teacher), 201);
         m_now = m_now.addSecs(24 * 3600 + 1);
         QCOMPARE(instant(student), 201);
+    }
+
+    // Every route that makes meetings counts against one bound a day per host: scheduled ones
+    // as well as instant ones, so a student cannot stack up rooms with host grants.
+    void everyWayOfMakingMeetingsIsBounded()
+    {
+        auto scheduled = [this](const QString &token, int i) {
+            return call("POST", QStringLiteral("/v1/meetings/schedule"),
+                        {{QStringLiteral("scheduledAt"),
+                          QDateTime(QDate(2026, 4, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60).toString(Qt::ISODate)},
+                         {QStringLiteral("durationMin"), 30}},
+                        token);
+        };
+        for (int i = 0; i < 150; ++i)
+            QCOMPARE(scheduled(student, i).status, 201);
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(call("POST", QStringLiteral("/v1/meetings"), {}, student).status, 201);
+        const RawHttp::Answer refused = scheduled(student, 200);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.message(), QStringLiteral("You have made 200 meetings today. Try again tomorrow."));
+        QVERIFY(refused.header("Retry-After").toInt() > 0);
+        QCOMPARE(call("POST", QStringLiteral("/v1/meetings"), {}, student).status, 429);
+        QCOMPARE(scheduled(teacher, 0).status, 201);
+        m_now = m_now.addSecs(24 * 3600 + 1);
+        QCOMPARE(scheduled(student, 201).status, 201);
     }
 
     void deletingAMeetingLeavesNothingOfIt()

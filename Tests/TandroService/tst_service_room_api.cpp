@@ -4,6 +4,7 @@
 #include "DemoStart.h"
 #include "LkRoom.h"
 #include "OpenRooms.h"
+#include "LiveKitRoom.h"
 #include "RawHttp.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomLink.h"
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using tandro::room::ConnectionState;
 
@@ -103,6 +106,35 @@ private Q_SLOTS:
                 QCOMPARE(got[id], QStringList());
     }
 
+    // Lines the service passes on one after another reach a participant in that order, to the
+    // whole room and to some seats alike, though the room server's API answers calls side by side.
+    void theLinkKeepsTheOrderOfPackets()
+    {
+        RoomHarness h;
+        const ServiceMeetingJoin::RoomLink link = ServiceRoomLink::make(h.server().url().toString(), &h.api());
+        tandro::livekit::LkRoom bob;
+        QStringList got;
+        QObject::connect(&bob, &tandro::livekit::LkRoom::dataReceived, &bob,
+                         [&got](const QString &, const QString &, const QByteArray &payload, bool) {
+                             got << QString::fromUtf8(payload).section(u' ', 0, 1);
+                         });
+        QSignalSpy joined(&bob, &tandro::livekit::LkRoom::joined);
+        bob.connectTo(h.server().url(), h.token("bob"));
+        QVERIFY(joined.wait(15000));
+        QStringList sent;
+        for (int i = 0; i < 40; ++i) {
+            // Long and short lines: a short one answered sooner must still wait its turn.
+            const QString line = QStringLiteral("line %1 ").arg(i) + QString(i % 2 ? 1 : 6000, u'x');
+            sent << line.section(u' ', 0, 1);
+            if (i % 3)
+                link.sendData(QString(), QStringLiteral("lesson"), line.toUtf8(), QStringLiteral("chat"));
+            else
+                link.sendDataTo(QString(), QStringLiteral("lesson"), line.toUtf8(), QStringLiteral("chat"), {"bob"});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), sent.size(), 20000);
+        QCOMPARE(got, sent);
+    }
+
     // A question still under way when the service's client of the room server goes (the service
     // shutting down mid-meeting) is dropped: its answer never comes and nothing runs on the client.
     void aQuestionUnderWayWhenTheClientGoes()
@@ -164,6 +196,102 @@ private Q_SLOTS:
         QStringList expected{host, stays};
         expected.sort();
         QCOMPARE(listed, expected);
+    }
+
+    // The room server is down while the host removes a guest, ends one meeting and deletes
+    // another, and the service restarts before it is back: once the room server is up again each
+    // revocation reaches it, so the old grants open nothing, while a guest who was not removed
+    // still joins.
+    void removalsWaitForTheRoomServer()
+    {
+        RoomHarness h;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("service.sqlite"));
+        auto service = std::make_unique<TandroService>();
+        QString error;
+        QVERIFY2(service->open(file, &error) && service->seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) &&
+                     openRooms(*service) && service->listen() != 0,
+                 qPrintable(error));
+        ServiceMeetingJoin::setRoomLink(*service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
+        const int port = service->port();
+        const QString teacher = RawHttp::json(port, "POST", "/v1/auth/login",
+                                              {{"email", "teacher@northfield.test"}, {"password", "teacher-demo-2026"}})
+                                    .json()
+                                    .value("accessToken")
+                                    .toString();
+        auto made = [&] {
+            return RawHttp::json(port, "POST", "/v1/meetings/schedule",
+                                 {{"scheduledAt", QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate)},
+                                  {"durationMin", 30}},
+                                 teacher)
+                .json()
+                .value("meetingId")
+                .toString();
+        };
+        const QString kept = QStringLiteral("4817302956");
+        const QString ended = made();
+        const QString deleted = made();
+        QVERIFY(!ended.isEmpty() && !deleted.isEmpty());
+        auto guest = [&](const QString &meeting, const QString &name) {
+            const QString jwt =
+                RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", name}}, {})
+                    .json()
+                    .value("token")
+                    .toString();
+            return QJsonDocument::fromJson(
+                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+                .object()
+                .value("sub")
+                .toString();
+        };
+        for (const QString &meeting : {kept, ended})
+            QCOMPARE(
+                RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/host-token", {}, teacher).status,
+                200);
+        const QString ada = guest(kept, QStringLiteral("Ada"));
+        const QString bo = guest(kept, QStringLiteral("Bo"));
+        const QString cy = guest(ended, QStringLiteral("Cy"));
+        const QString dee = guest(deleted, QStringLiteral("Dee"));
+        QVERIFY(!ada.isEmpty() && !bo.isEmpty() && !cy.isEmpty() && !dee.isEmpty());
+        // The grants they hold, from before the removals.
+        const QList<std::pair<QString, QString>> removed{
+            {ada, h.token(ada, kept)}, {cy, h.token(cy, ended)}, {dee, h.token(dee, deleted)}};
+        const QString boGrant = h.token(bo, kept);
+
+        h.server().stop();
+        QCOMPARE(RawHttp::json(port, "POST",
+                               "/v1/meetings/" + kept.toUtf8() + "/host/participants/" + ada.toUtf8() + "/remove", {},
+                               teacher)
+                     .status,
+                 200);
+        QCOMPARE(RawHttp::json(port, "POST", "/v1/meetings/" + ended.toUtf8() + "/host/end", {}, teacher).status, 200);
+        QCOMPARE(RawHttp::request(port, "DELETE", "/v1/meetings/" + deleted.toUtf8() + "?series=all",
+                                  "Authorization: Bearer " + teacher.toUtf8() + "\r\n")
+                     .status,
+                 204);
+        service.reset();
+        service = std::make_unique<TandroService>();
+        QVERIFY2(service->open(file, &error) && service->listen() != 0, qPrintable(error));
+        ServiceMeetingJoin::setRoomLink(*service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
+        QVERIFY2(h.server().resume(), qPrintable(h.server().log()));
+
+        // Empty once in, else why not.
+        auto joins = [&](const QString &grant) {
+            tandro::room::LiveKitRoom room;
+            tandro::room::RoomOptions options;
+            options.singlePeerConnection = true;
+            const auto in = QCoro::waitFor(room.connect(h.server().url().toString(), grant, options));
+            if (!in)
+                return QStringLiteral("%1 %2").arg(in.error().code()).arg(in.error().message);
+            QCoro::waitFor(room.disconnect());
+            return QString();
+        };
+        QString why;
+        for (const auto &[identity, grant] : removed)
+            QVERIFY2(TestEnv::waitFor([&] { return (why = joins(grant)).contains(QLatin1String("token was revoked")); },
+                                      30000),
+                     qPrintable(identity + QStringLiteral(": ") + why));
+        QVERIFY2(TestEnv::waitFor([&] { return (why = joins(boGrant)).isEmpty(); }, 30000), qPrintable(why));
     }
 
     void refusals_data()

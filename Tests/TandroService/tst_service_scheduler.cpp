@@ -214,8 +214,8 @@ private slots:
         QCOMPARE(after.first().toString(), QStringLiteral("2027-03-29T07:00:00.000Z"));
     }
 
-    // One anonymous guest holds a few of a page's times, by address and by contact; others
-    // still book the rest.
+    // One anonymous guest holds a few of a page's times by contact, a school's parents behind one
+    // address each book theirs, and others still book the rest.
     void oneGuestHoldsAFewTimes()
     {
         const QString id = call("POST", "/v1/scheduler/availability", {{"name", "Hours"}}).json().value("id").toString();
@@ -235,16 +235,77 @@ private slots:
                                  {{"startsAt", times.at(next++).toString()}, {"guestName", "Sam"}, {"guestContact", contact}},
                                  {}, QHostAddress(from));
         };
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(book(QStringLiteral("127.0.0.5"), QStringLiteral("sam%1@example.test").arg(i)).status, 201);
-        const RawHttp::Answer fourth = book(QStringLiteral("127.0.0.5"), QStringLiteral("other@example.test"));
-        QCOMPARE(fourth.status, 429);
-        QCOMPARE(fourth.json().value("code").toString(), QStringLiteral("TOO_MANY_BOOKINGS"));
+        // Four parents behind one school address each book theirs.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(book(QStringLiteral("127.0.0.5"), QStringLiteral("parent%1@example.test").arg(i)).status, 201);
         for (int i = 0; i < 2; ++i)
             QCOMPARE(book(QStringLiteral("127.0.0.6"), QStringLiteral("Ann@Example.test")).status, 201);
         QCOMPARE(book(QStringLiteral("127.0.0.7"), QStringLiteral("ann@example.test")).status, 201);
-        QCOMPARE(book(QStringLiteral("127.0.0.8"), QStringLiteral("ANN@example.test")).status, 429);
+        const RawHttp::Answer fourth = book(QStringLiteral("127.0.0.8"), QStringLiteral("ANN@example.test"));
+        QCOMPARE(fourth.status, 429);
+        QCOMPARE(fourth.json().value("code").toString(), QStringLiteral("TOO_MANY_BOOKINGS"));
         QCOMPARE(book(QStringLiteral("127.0.0.9"), QStringLiteral("bo@example.test")).status, 201);
+        // The name becomes the meeting's topic: plain text that shows as written.
+        QVERIFY(times.size() > next);
+        for (const QString &name :
+             {QStringLiteral("\u202emaS"), QStringLiteral("\u200b\u200d"), QStringLiteral("Sam\u2028x")}) {
+            const RawHttp::Answer refused = RawHttp::json(
+                s->port(), "POST", "/v1/book/office-hours",
+                {{"startsAt", times.at(next).toString()}, {"guestName", name}, {"guestContact", "cy@example.test"}}, {},
+                QHostAddress(QStringLiteral("127.0.0.10")));
+            QCOMPARE(refused.status, 400);
+        }
+        QCOMPARE(
+            RawHttp::json(
+                s->port(), "POST", "/v1/book/office-hours",
+                {{"startsAt", times.at(next).toString()}, {"guestName", "Cy"}, {"guestContact", "cy@example.test"}}, {},
+                QHostAddress(QStringLiteral("127.0.0.10")))
+                .status,
+            201);
+    }
+
+    // Bookers spread over many addresses take only an hour's share of a page's times; a
+    // signed-in booker is served meanwhile, and the page takes anonymous bookings again later.
+    void manyAddressesCannotTakeAPagesTimes()
+    {
+        QDateTime now(QDate(2027, 3, 20), QTime(12, 0), QTimeZone::utc());
+        s->setClock([&now] { return now; });
+        const QString id =
+            call("POST", "/v1/scheduler/availability", {{"name", "Hours"}}).json().value("id").toString();
+        QJsonObject windows;
+        for (int day = 0; day < 7; ++day)
+            windows.insert(QString::number(day), QJsonArray{QJsonArray{"00:00", "23:45"}});
+        QCOMPARE(call("PATCH", "/v1/scheduler/availability/" + id.toUtf8(), {{"timezone", "UTC"}, {"windows", windows}})
+                     .status,
+                 200);
+        QCOMPARE(call("POST", "/v1/scheduler/pages",
+                      {{"title", "Open day"}, {"slug", "open-day"}, {"durationMin", 15}, {"availabilityId", id}})
+                     .status,
+                 201);
+        const QJsonArray times =
+            RawHttp::request(s->port(), "GET", "/v1/book/open-day").json().value("slots").toArray();
+        QVERIFY2(times.size() >= 130, qPrintable(QString::number(times.size())));
+        int next = 0;
+        auto book = [&](const QString &from, const QString &contact, const QString &token = {}) {
+            return RawHttp::json(
+                       s->port(), "POST", "/v1/book/open-day",
+                       {{"startsAt", times.at(next++).toString()}, {"guestName", "G"}, {"guestContact", contact}},
+                       token, QHostAddress(from))
+                .status;
+        };
+        int taken = 0;
+        for (int a = 1; a <= 40; ++a) {
+            for (int i = 0; i < 3; ++i)
+                taken += book(QStringLiteral("127.0.3.%1").arg(a),
+                              QStringLiteral("bot%1-%2@example.test").arg(a).arg(i)) == 201;
+        }
+        QCOMPARE(taken, 30);
+        const QString student =
+            loginToken(s->port(), QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"));
+        QVERIFY(!student.isEmpty());
+        QCOMPARE(book(QStringLiteral("127.0.3.1"), QStringLiteral("sam@example.test"), student), 201);
+        now = now.addSecs(3601);
+        QCOMPARE(book(QStringLiteral("127.0.4.1"), QStringLiteral("later@example.test")), 201);
     }
 };
 

@@ -94,8 +94,8 @@ private slots:
     }
 
     // Guessers spread over many addresses: the passwords checked stay within the account's two
-    // rules whatever the number of addresses, and the owner signs in from an address with no
-    // failure of its own until the guessers have spent those too.
+    // rules whatever the number of addresses; the owner signs in from a new address until the
+    // guessers have spent those too, and from one signed in from before all along.
     void spreadGuessersAreBoundWhileTheOwnerSignsIn()
     {
         ServiceThrottle::Policy policy;
@@ -121,6 +121,8 @@ private slots:
             checked += from(n, QStringLiteral("wrong")) == 401;
         QVERIFY2(checked <= 5 + 10, qPrintable(QStringLiteral("%1 passwords checked").arg(checked)));
         QCOMPARE(from(3, right), 429);
+        // A one-try address is no address the owner came from: the owner's own still signs in.
+        QCOMPARE(from(2, right), 200);
     }
 
     // The service's own derivation gives what OpenSSL's PBKDF2 gives, so stored hashes stay good.

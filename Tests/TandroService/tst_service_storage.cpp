@@ -1,3 +1,4 @@
+#include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
 #include "TandroService.h"
@@ -5,7 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +76,88 @@ class TestServiceStorage : public QObject
     }
 
 private slots:
+    // On a disk with no room left the service changes nothing and says why (507): the files that
+    // fill it are refused so in the end, and the host's removal of a guest too, who stays in;
+    // reads still answer meanwhile.
+    void aFullDiskRefusesChangesAndSaysSo()
+    {
+        QTemporaryDir disk;
+        QProcess service;
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        // A small disk only the service sees, in a mount namespace of its own.
+        service.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs -o size=6m tmpfs \"$0\" && exec \"$1\" --port 0 --db "
+                                      "\"$0/demo.sqlite\" --seed demo"),
+                       disk.path(), QStringLiteral(TANDRO_BIN_DIR "/tandro-service")});
+        QByteArray out;
+        QUrl base;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         out += service.readAll();
+                         const auto m =
+                             QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(out));
+                         if (m.hasMatch())
+                             base = QUrl(m.captured(1));
+                         return base.isValid() || service.state() == QProcess::NotRunning;
+                     },
+                     30000) &&
+                     base.isValid(),
+                 out.constData());
+        const quint16 port = quint16(base.port());
+        const QString meeting = QStringLiteral("4817302956");
+        const QString teacher =
+            loginToken(port, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        QVERIFY(!teacher.isEmpty());
+        const QByteArray bearer = "Authorization: Bearer " + teacher.toUtf8() + "\r\n";
+        const QByteArray host = "/v1/meetings/" + meeting.toUtf8() + "/host/";
+        QCOMPARE(RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/host-token", {}, teacher).status,
+                 200);
+        QCOMPARE(RawHttp::json(port, "POST", host + "security", {{"waitingRoom", false}}, teacher).status, 200);
+        const QString jwt = RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", "Ada"}})
+                                .json()
+                                .value("token")
+                                .toString();
+        const QString ada = QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(),
+                                                                           QByteArray::Base64UrlEncoding))
+                                .object()
+                                .value("sub")
+                                .toString();
+        QVERIFY(!ada.isEmpty());
+
+        // The host's files fill the disk, each size until one no longer fits.
+        RawHttp::Answer refused;
+        int files = 0;
+        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
+            for (;;) {
+                const RawHttp::Answer up = RawHttp::request(
+                    port, "POST",
+                    "/v1/meetings/" + meeting.toUtf8() + "/chat/files?name=f" + QByteArray::number(files) + ".bin",
+                    bearer + "Content-Type: application/octet-stream\r\n", QByteArray(size, 'x'));
+                if (up.status != 200) {
+                    refused = up;
+                    break;
+                }
+                QVERIFY2(++files < 100, "the disk never filled");
+            }
+        }
+        QVERIFY(files > 0);
+        const QString full =
+            QStringLiteral("The service's disk is full, so nothing was changed. Try again once there is room.");
+        QCOMPARE(refused.status, 507);
+        QCOMPARE(refused.message(), full);
+
+        const RawHttp::Answer removal =
+            RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher);
+        QCOMPARE(removal.status, 507);
+        QCOMPARE(removal.message(), full);
+        const RawHttp::Answer list = RawHttp::request(port, "GET", host + "participants", bearer);
+        QCOMPARE(list.status, 200);
+        QVERIFY2(list.body.contains(ada.toUtf8()), list.body.constData());
+        service.terminate();
+        QVERIFY(service.waitForFinished(10000));
+    }
+
     void writeAheadLogAndBusyWait()
     {
         const auto service = start(file(QStringLiteral("wal.sqlite")), kFirstStart);

@@ -10,6 +10,7 @@ import type { MediaStreamTrack, RTCRtpTransceiver } from 'werift';
 import { PeerTransport, type CandidateInit, type PeerEvents, type Reliability } from './PeerTransport';
 import { forwarding, type SubscriberSide } from './Forwarding';
 import { PublishedMedia, Subscription } from './Media';
+import { tapMedia } from './MediaTap';
 import { log } from './log';
 import { makeSid } from './wire';
 import { PacedQueue, TokenBucket, takeAll } from './limits';
@@ -76,6 +77,9 @@ const kReliableWaitingBytes = 8 << 20;
 // Signal requests a participant may send; a joining client sends a few dozen at once.
 const kSignalPerS = 50;
 const kSignalBurst = 200;
+// Signal messages waiting in the socket for a client that does not read them: past this the
+// client is dropped (its client comes back with a fresh state) rather than held in memory without end.
+export const kMaxSignalBacklog = 4 << 20;
 // How long the single connection waits for an offer its client owes before giving the next cause
 // to offer anyway (a client whose publish failed may never send it).
 const kOfferOwedMs = 5000;
@@ -225,14 +229,28 @@ export class Participant {
     }
 
     send(message: SignalResponse['message']): void {
-        if (this.ws && this.ws.readyState === this.ws.OPEN) {
-            this.ws.send(new SignalResponse({ message }).toBinary());
-        }
+        if (this.ws && this.ws.readyState === this.ws.OPEN) this.sendBytes(new SignalResponse({ message }).toBinary());
     }
 
     // An already encoded SignalResponse, shared between receivers.
     sendBytes(bytes: Uint8Array): void {
-        if (this.ws && this.ws.readyState === this.ws.OPEN) this.ws.send(bytes);
+        const ws = this.ws;
+        if (!ws || ws.readyState !== ws.OPEN) return;
+        // One message however large goes to a socket that has caught up (a join response of a full room).
+        if (ws.bufferedAmount > 0 && ws.bufferedAmount + bytes.length > kMaxSignalBacklog) {
+            this.dropUnread(ws);
+            return;
+        }
+        ws.send(bytes);
+    }
+
+    // Its socket is cut at once, with what waits in it; it leaves the room once the sender's
+    // loop (a broadcast to the room) is through.
+    private dropUnread(ws: WebSocket): void {
+        log(`${this.identity}: does not read its signal socket (${ws.bufferedAmount} bytes waiting), dropped`);
+        this.ws = null;
+        ws.terminate();
+        queueMicrotask(() => this.host.leave(this, DisconnectReason.CONNECTION_TIMEOUT));
     }
 
     sendLeave(action: LeaveRequest_Action, reason: DisconnectReason): void {
@@ -321,6 +339,7 @@ export class Participant {
     // else to the first waiting track of its kind.
     private watchIncoming(t: RTCRtpTransceiver): void {
         t.onTrack.subscribe((track: MediaStreamTrack) => {
+            tapMedia(this.identity, track);
             const existing = [...this.media.values()].find((m) => m.transceiver === t);
             if (existing) {
                 existing.addLayer(track);

@@ -1,5 +1,5 @@
 import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
-    type RTCDataChannel, type RTCRtpTransceiver } from 'werift';
+    type RTCDataChannel, type RTCDtlsTransport, type RTCRtpTransceiver } from 'werift';
 import { log } from './log';
 import { network } from './Network';
 
@@ -77,6 +77,8 @@ export class PeerTransport {
     private readonly drainTimers = new Map<Reliability, NodeJS.Timeout>();
     private ops: Promise<unknown> = Promise.resolve();
     private held: CandidateInit[] = [];
+    // Every transport the connection has used, for close.
+    private readonly transports = new Set<RTCDtlsTransport>();
     // The one address this side's candidates name: loopback, or the advertised one.
     private readonly candidateHost: string;
     private readonly loopbackOnly: boolean;
@@ -162,10 +164,12 @@ export class PeerTransport {
             // them as used keeps every section its own transceiver.
             for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
+            this.noteTransports();
             await this.applyHeld();
             prepare?.();
             const answer = await this.pc.createAnswer();
             await this.pc.setLocalDescription(answer);
+            this.noteTransports();
             if (kDebug) log(`${this.name}: local answer\n${this.pc.localDescription!.sdp}`);
             return this.pc.localDescription!.sdp;
         });
@@ -175,6 +179,7 @@ export class PeerTransport {
         return this.serial(async () => {
             const offer = await this.pc.createOffer({ iceRestart });
             await this.pc.setLocalDescription(offer);
+            this.noteTransports();
             return this.pc.localDescription!.sdp;
         });
     }
@@ -182,6 +187,7 @@ export class PeerTransport {
     acceptAnswer(sdp: string): Promise<void> {
         return this.serial(async () => {
             await this.pc.setRemoteDescription({ type: 'answer', sdp });
+            this.noteTransports();
             await this.applyHeld();
         });
     }
@@ -291,7 +297,16 @@ export class PeerTransport {
         for (const t of this.drainTimers.values()) clearTimeout(t);
         this.drainTimers.clear();
         this.fair.clear();
-        void this.pc.close().catch(() => undefined);
+        // The connection closes the transports it still lists; one a section had before the
+        // bundle took it over is no longer listed, and its sockets would stay open for good.
+        const seen = [...this.transports];
+        this.transports.clear();
+        void this.pc.close().catch(() => undefined)
+            .finally(() => Promise.allSettled(seen.filter((t) => t.state !== 'closed').map((t) => t.stop())));
+    }
+
+    private noteTransports(): void {
+        for (const t of this.pc.dtlsTransports) this.transports.add(t);
     }
 
     private adopt(dc: RTCDataChannel): void {

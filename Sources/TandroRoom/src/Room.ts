@@ -248,6 +248,16 @@ export class Room implements ParticipantHost {
         for (const p of this.participants.values()) p.sendBytes(bytes);
     }
 
+    // Who speaks now, for a participant that just came in (the others hear of changes only).
+    sendSpeakers(to: Participant): void {
+        const speakers: SpeakerInfo[] = [];
+        for (const p of this.participants.values()) {
+            if (!this.speaking.get(p.sid)) continue;
+            speakers.push(new SpeakerInfo({ sid: p.sid, level: this.levels.get(p.sid) ?? 0, active: true }));
+        }
+        if (speakers.length) to.send({ case: 'speakersChanged', value: new SpeakersChanged({ speakers }) });
+    }
+
     // On loopback a connected participant is excellent; one whose transport is down is lost.
     private tickQuality(): void {
         const updates: ConnectionQualityInfo[] = [];

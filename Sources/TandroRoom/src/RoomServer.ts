@@ -6,7 +6,7 @@ import {
     ServerInfo_Edition, SignalRequest, ParticipantUpdate, SignalResponse, LeaveRequest, Codec, JoinRequest,
 } from '@livekit/protocol';
 import type { KeyTable } from './keys';
-import { checkJoinGrant, issuedAt, verifyToken, type Claims } from './token';
+import { checkJoinGrant, grantedCap, issuedAt, verifyToken, type Claims } from './token';
 import { Revocations } from './revocations';
 import { decodeJoinRequest, joinRequestFromQuery, permissionFromClaims, makeSid } from './wire';
 import { Participant } from './Participant';
@@ -26,7 +26,14 @@ export interface ServerOptions {
     resume: boolean;
     // Where revocations are kept across restarts; none kept without it.
     revocationsFile?: string;
+    // Participants a room seats at most, unless its grants name fewer (kDefaultMaxParticipants).
+    maxParticipants?: number;
+    // How long a connection may take to send its request's headers, an upgrade's included.
+    upgradeTimeoutMs?: number;
 }
+
+export const kDefaultMaxParticipants = 300;
+export const kDefaultUpgradeTimeoutMs = 10000;
 
 export const kServerVersion = '1.9.0';
 export const kMaxSignalMessage = 1 << 20;
@@ -34,6 +41,7 @@ export const kMaxSignalMessage = 1 << 20;
 const kMaxQueuedSignal = 256;
 const kMaxQueuedSignalBytes = 4 << 20;
 const kSeatTaken = 'this identity is already in the room';
+const roomFullText = (cap: number) => `this room is full: it seats at most ${cap} participants`;
 
 interface Admission {
     claims: Claims;
@@ -49,12 +57,18 @@ export class RoomServer {
     readonly rooms = new Map<string, Room>();
     readonly revocations: Revocations;
     private readonly joins: (() => void)[] = [];
+    // Room → identities whose joins wait their turn in `joins`: they hold seats already.
+    private readonly waiting = new Map<string, string[]>();
     private readonly nodeId = makeSid('ND_');
     private pingTimer: NodeJS.Timeout | null = null;
 
     constructor(readonly options: ServerOptions) {
         this.revocations = new Revocations(undefined, options.revocationsFile);
-        this.http = createServer((req, res) => this.onRequest(req, res));
+        // Node drops a connection whose request headers are not in by then (an upgrade left
+        // half-sent holds a socket and its memory), and looks every second, not every 30.
+        const headersMs = options.upgradeTimeoutMs ?? kDefaultUpgradeTimeoutMs;
+        this.http = createServer({ headersTimeout: headersMs, requestTimeout: Math.max(headersMs, 30000),
+            connectionsCheckingInterval: Math.min(1000, headersMs) }, (req, res) => this.onRequest(req, res));
         this.http.on('upgrade', (req, socket, head) => this.onUpgrade(req, socket, head));
         this.pingTimer = setInterval(() => this.checkPings(), 1000);
         this.pingTimer.unref();
@@ -118,7 +132,22 @@ export class RoomServer {
             return [400, 'unreadable join request'];
         }
         if (!join.reconnect && this.seatTaken(claims, join)) return [409, kSeatTaken];
+        const full = join.reconnect ? undefined : this.roomFull(claims, true);
+        if (full !== undefined) return [403, roomFullText(full)];
         return { claims, room: claims.video!.room!, join, v1 };
+    }
+
+    // The room's cap when it has no seat left for this grant, else undefined. A seat under the
+    // grant's own identity is taken over, not added to; a hidden participant (a recorder) takes
+    // no seat and is never refused. `waitingToo`: joins still waiting their turn count as seated.
+    private roomFull(claims: Claims, waitingToo: boolean): number | undefined {
+        if (claims.video!.hidden) return undefined;
+        const name = claims.video!.room!;
+        const cap = Math.min(this.options.maxParticipants ?? kDefaultMaxParticipants, grantedCap(claims) ?? Infinity);
+        const seated = new Set<string>();
+        for (const p of this.rooms.get(name)?.list() ?? []) if (!p.permission.hidden) seated.add(p.identity);
+        if (waitingToo) for (const identity of this.waiting.get(name) ?? []) seated.add(identity);
+        return !seated.has(claims.sub!) && seated.size >= cap ? cap : undefined;
     }
 
     // A grant no newer than the present seat's is a copy of it (or of an older one): it does not
@@ -184,9 +213,19 @@ export class RoomServer {
         const fault = (e: Error) => log(`signal socket error before its join, closing it: ${e.message}`);
         ws.on('message', hold);
         ws.on('error', fault);
+        const seats = !a.join.reconnect && !a.claims.video!.hidden;
+        const waiting = this.waiting.get(a.room) ?? [];
+        if (seats) {
+            waiting.push(a.claims.sub!);
+            this.waiting.set(a.room, waiting);
+        }
         this.joins.push(() => {
             ws.off('message', hold);
             ws.off('error', fault);
+            if (seats) {
+                waiting.splice(waiting.indexOf(a.claims.sub!), 1);
+                if (waiting.length === 0 && this.waiting.get(a.room) === waiting) this.waiting.delete(a.room);
+            }
             if (ws.readyState !== ws.OPEN) return;
             this.onSocket(ws, a);
             for (const [data, isBinary] of early) ws.emit('message', data, isBinary);
@@ -206,11 +245,12 @@ export class RoomServer {
     }
 
     private onSocket(ws: WebSocket, a: Admission): void {
-        const room = this.room(a.room);
         let p: Participant | undefined;
         if (a.join.reconnect) {
-            p = room.bySid(a.join.participantSid);
-            if (!p || p.identity !== a.claims.sub) {
+            // Looked up, not opened: a room opened for a resume that fails would never close.
+            const room = this.rooms.get(a.room);
+            p = room?.bySid(a.join.participantSid);
+            if (!room || !p || p.identity !== a.claims.sub) {
                 // Not ours to resume (this server restarted, or the participant is gone): rejoin in full.
                 log(`${a.room}: ${a.claims.sub} cannot resume ${a.join.participantSid}, asking for a rejoin`);
                 sendLeaveAndClose(ws);
@@ -231,16 +271,20 @@ export class RoomServer {
                 clientConfiguration: clientConfiguration(), serverInfo: this.serverInfo(p.serverProtocol) }) });
             // A resumed client rebuilds its list of the others from an update after the reconnect answer.
             p.send({ case: 'update', value: new ParticipantUpdate({ participants: room.others(p) }) });
+            room.sendSpeakers(p);
             log(`${a.room}: ${p.identity} resumed`);
             void p.offerSubscriber(true).catch((e) => log(`${p!.identity}: subscriber restart failed: ${String(e)}`));
             return;
         }
+        const room = this.room(a.room);
         // Checked again: a seat may have been taken while this join waited its turn.
         if (this.seatTaken(a.claims, a.join)) {
-            log(`${a.room}: ${a.claims.sub}: ${kSeatTaken}, join refused`);
-            ws.send(new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: false,
-                action: LeaveRequest_Action.DISCONNECT, reason: DisconnectReason.DUPLICATE_IDENTITY }) } }).toBinary(),
-            () => ws.close(1008, kSeatTaken));
+            refuseJoin(ws, a, DisconnectReason.DUPLICATE_IDENTITY, kSeatTaken);
+            return;
+        }
+        const full = this.roomFull(a.claims, false);
+        if (full !== undefined) {
+            refuseJoin(ws, a, DisconnectReason.JOIN_FAILURE, roomFullText(full));
             return;
         }
         p = new Participant({
@@ -268,6 +312,7 @@ export class RoomServer {
             enabledPublishCodecs: [new Codec({ mime: 'audio/opus' }), new Codec({ mime: 'video/VP8' })],
         });
         p.sendBytes(joinResponseBytes(join, room.othersTo(p).map((o) => o.encodedInfo())));
+        room.sendSpeakers(p);
         const offer = a.join.publisherOffer;
         if (a.v1 && offer && offer.sdp) {
             p.answerOffer(offer).catch((e) => log(`${p!.identity}: join offer failed: ${String(e)}`));
@@ -360,10 +405,16 @@ function toBuffer(data: RawData): Buffer {
 }
 
 function refuse(socket: Duplex, status: number, text: string): void {
-    const reason = status === 404 ? 'Not Found' : status === 401 ? 'Unauthorized' : status === 409 ? 'Conflict'
-        : 'Bad Request';
+    const reason = status === 404 ? 'Not Found' : status === 401 ? 'Unauthorized' : status === 403 ? 'Forbidden'
+        : status === 409 ? 'Conflict' : 'Bad Request';
     socket.end(`HTTP/1.1 ${status} ${reason}\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(text)}\r\n`
         + `Connection: close\r\n\r\n${text}`);
+}
+
+function refuseJoin(ws: WebSocket, a: Admission, reason: DisconnectReason, text: string): void {
+    log(`${a.room}: ${a.claims.sub}: ${text}, join refused`);
+    ws.send(new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: false,
+        action: LeaveRequest_Action.DISCONNECT, reason }) } }).toBinary(), () => ws.close(1008, text));
 }
 
 function sendLeaveAndClose(ws: WebSocket): void {

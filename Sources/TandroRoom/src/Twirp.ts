@@ -81,6 +81,18 @@ function authorize(server: RoomServer, auth: string, room: string, creates = fal
     if (video.roomJoin) throw new TwirpError(403, 'permission_denied', 'a join grant cannot administer a room');
 }
 
+// A revocation that is not on disk fails the call, so the service keeps it and asks again.
+function saved(record: () => void): void {
+    try {
+        record();
+    } catch (e) {
+        const code = (e as NodeJS.ErrnoException).code;
+        const full = code === 'ENOSPC' || code === 'EDQUOT';
+        throw new TwirpError(full ? 507 : 500, full ? 'resource_exhausted' : 'internal',
+            `the revocation could not be saved${full ? ', the room server\'s disk is full' : ''}: ${(e as Error).message}`);
+    }
+}
+
 type Parse = <T extends Message<T>>(t: MessageType<T>) => T;
 
 function call(server: RoomServer, method: string, parse: Parse, auth: string): Message {
@@ -100,7 +112,7 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
         const r = parse(RoomParticipantIdentity);
         authorize(server, auth, r.room);
         // Remembered even when the participant is not in the room now: its grant joins no more.
-        server.revocations.participant(r.room, r.identity);
+        saved(() => server.revocations.participant(r.room, r.identity));
         const p = participant(r.room, r.identity);
         p.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.PARTICIPANT_REMOVED);
         server.rooms.get(r.room)!.remove(p, DisconnectReason.PARTICIPANT_REMOVED);
@@ -110,7 +122,7 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
         const r = parse(DeleteRoomRequest);
         authorize(server, auth, r.room, true);
         // Every grant for the room handed out so far is void; the room closes if it is open.
-        server.revocations.room(r.room);
+        saved(() => server.revocations.room(r.room));
         const room = server.rooms.get(r.room);
         if (room) {
             room.close(DisconnectReason.ROOM_DELETED);

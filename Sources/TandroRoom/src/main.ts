@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 import { loadKeys } from './keys';
-import { RoomServer } from './RoomServer';
+import { kDefaultMaxParticipants, kDefaultUpgradeTimeoutMs, RoomServer } from './RoomServer';
 import { log } from './log';
 import { readFileSync } from 'fs';
 import { configureForwarding, defaultForwardingThreads, forwarding } from './Forwarding';
@@ -10,12 +10,16 @@ const usage = `usage: tandro-room --keys-file PATH [--port N] [--host 127.0.0.1]
                    [--ping-interval S] [--ping-timeout S] [--departure-timeout S] [--allow-simulate] [--resume]
                    [--advertise ADDR] [--udp-ports MIN-MAX] [--stun URLS] [--turn URLS]
                    [--turn-secret-file PATH] [--force-relay] [--forwarding-threads N]
+                   [--max-participants N] [--upgrade-timeout S]
 
 A LiveKit-protocol room server. The keys file holds {"key": "…", "secret": "…"}; the grants the
 service took back are kept beside it (PATH.revocations), so a restart lets none of them in again.
 --resume answers a client's resume with an ICE restart; without it a resuming client rejoins in full.
 --forwarding-threads N   threads that send media to subscribers (default: one per further core,
                          at most 7; TANDRO_ROOM_WORKERS sets it too); 0 sends from the signalling thread
+--max-participants N     participants a room seats at most (default 300); a grant's room
+                         configuration may name fewer
+--upgrade-timeout S      seconds a connection may take to send its request (default 10)
 
 By default signalling and media stay on this machine (127.0.0.1). To serve a local network:
 --host 0.0.0.0           listen for signalling on every interface (or give one address)
@@ -62,6 +66,11 @@ async function main(): Promise<void> {
         if (!Number.isFinite(v) || v <= 0) throw new Error(`${k} wants a positive number`);
         return v;
     };
+    const wholeNumber = (k: string, d: number) => {
+        const v = Number(args.get(k) ?? d);
+        if (!Number.isInteger(v) || v <= 0) throw new Error(`${k} wants a whole number above 0`);
+        return v;
+    };
     const host = args.get('--host') ?? '127.0.0.1';
     try {
         const secretFile = args.get('--turn-secret-file');
@@ -100,6 +109,8 @@ async function main(): Promise<void> {
         departureTimeoutMs: seconds('--departure-timeout', 20) * 1000,
         allowSimulate: args.has('--allow-simulate'),
         resume: args.has('--resume'),
+        maxParticipants: wholeNumber('--max-participants', kDefaultMaxParticipants),
+        upgradeTimeoutMs: seconds('--upgrade-timeout', kDefaultUpgradeTimeoutMs / 1000) * 1000,
     });
     const port = await server.listen(Number(args.get('--port') ?? 7880), host);
     log(`listening on ws://${host}:${port}`);

@@ -1,4 +1,5 @@
-import { closeSync, existsSync, fsyncSync, openSync, readFileSync, renameSync, writeSync } from 'fs';
+import { closeSync, constants, existsSync, fsyncSync, ftruncateSync, openSync, readFileSync, renameSync, rmSync, writeSync } from 'fs';
+import { log } from './log';
 
 // Grants the service took back: a participant removed from a room, or a whole room ended or deleted.
 // A join token issued at or before the revocation is refused. A join grant lives at most
@@ -14,19 +15,34 @@ const keyOf = (room: string, identity: string | null) => JSON.stringify([room, i
 
 // Revocations are appended to a file, one JSON line each ([room, identity or null, time]), so a
 // restart of this server forgets none. The file is rewritten whole (to a new file, then renamed
-// over it) when it is loaded and when it holds many more lines than live entries; a line cut short
-// by a crash is the last one and is skipped.
+// over it) when it is loaded and when it holds many more lines than live entries. A write that
+// does not land whole (a full disk) is cut back to the last whole line and fails the call, so the
+// caller knows and the next line does not join a broken one. Lines that are no revocation (a
+// crash mid-write, an older file) are skipped when loading: one bad line must not keep the
+// server from starting.
 export class Revocations {
     // Key → revocation time in seconds, oldest first.
     private readonly entries = new Map<string, number>();
     private fd: number | null = null;
     private lines = 0;
+    // Bytes of whole lines in the file: where the next line goes.
+    private end = 0;
 
     constructor(private readonly nowS = () => Date.now() / 1000, private readonly file?: string) {
         if (!file) return;
-        if (existsSync(file)) this.load(readFileSync(file, 'utf8'));
+        const bytes = existsSync(file) ? readFileSync(file) : Buffer.alloc(0);
+        this.end = bytes.lastIndexOf(0x0a) + 1;
+        this.load(bytes.toString('utf8'));
         this.prune();
-        this.compact();
+        this.fd = openSync(file, constants.O_RDWR | constants.O_CREAT, 0o600);
+        // A tail cut short goes now (no space needed): the next line starts on a line of its own.
+        ftruncateSync(this.fd, this.end);
+        this.lines = bytes.subarray(0, this.end).filter((b) => b === 0x0a).length;
+        try {
+            this.compact();
+        } catch (e) {
+            log(`${file}: not rewritten, appending to it as it is: ${(e as Error).message}`);
+        }
     }
 
     get size(): number {
@@ -57,18 +73,39 @@ export class Revocations {
         this.fd = null;
     }
 
+    // Throws when the revocation could not be saved; it holds until a restart all the same.
     private add(room: string, identity: string | null): void {
         const at = this.nowS();
         this.set(room, identity, at);
         this.prune();
         if (!this.file) return;
         if (this.lines > 2 * this.entries.size + 1000) {
-            this.compact();
-            return;
+            try {
+                this.compact();
+                return;
+            } catch (e) {
+                log(`${this.file}: not rewritten: ${(e as Error).message}`);
+            }
         }
-        // On disk before the caller answers: a removal the service was told of survives a crash.
-        writeSync(this.fd!, `${JSON.stringify([room, identity, at])}\n`);
-        fsyncSync(this.fd!);
+        this.append(Buffer.from(`${JSON.stringify([room, identity, at])}\n`));
+    }
+
+    // On disk before the caller answers: a removal the service was told of survives a crash.
+    private append(line: Buffer): void {
+        const fd = this.fd!;
+        let written = 0;
+        try {
+            while (written < line.length) written += writeSync(fd, line, written, line.length - written, this.end + written);
+            fsyncSync(fd);
+        } catch (e) {
+            try {
+                ftruncateSync(fd, this.end);
+            } catch (cut) {
+                log(`${this.file}: a line cut short could not be taken back: ${(cut as Error).message}`);
+            }
+            throw e;
+        }
+        this.end += line.length;
         this.lines++;
     }
 
@@ -80,47 +117,49 @@ export class Revocations {
     }
 
     private load(text: string): void {
-        const rows = text.split('\n');
-        rows.forEach((line, i) => {
+        const bad: number[] = [];
+        text.split('\n').forEach((line, i) => {
             if (line === '') return;
-            let row: unknown;
-            try {
-                row = JSON.parse(line);
-            } catch {
-                // Only the last line can be cut short, by a crash while it was written.
-                if (i === rows.length - 1) return;
-                throw new Error(`${this.file}: line ${i + 1} is not a revocation`);
-            }
-            if (!Array.isArray(row) || row.length !== 3 || typeof row[0] !== 'string'
-                || (row[1] !== null && typeof row[1] !== 'string') || typeof row[2] !== 'number') {
-                throw new Error(`${this.file}: line ${i + 1} is not a revocation`);
-            }
-            this.set(row[0], row[1], row[2]);
+            const row = parseRow(line);
+            if (row) this.set(row[0], row[1], row[2]);
+            else bad.push(i + 1);
         });
+        if (bad.length) {
+            const which = bad.slice(0, 5).join(', ') + (bad.length > 5 ? ', …' : '');
+            log(`${this.file}: skipped ${bad.length} line${bad.length === 1 ? '' : 's'} that ${bad.length === 1 ? 'is' : 'are'} `
+                + `not a revocation (line ${which})`);
+        }
         // Kept oldest first, whatever order the lines were in.
         const sorted = [...this.entries].sort((a, b) => a[1] - b[1]);
         this.entries.clear();
         for (const [k, at] of sorted) this.entries.set(k, at);
     }
 
+    // The live entries to a new file that then takes the old one's place; on a failure the old
+    // file stays as it was, and in use.
     private compact(): void {
         const file = this.file!;
-        this.close();
         let text = '';
         for (const [key, at] of this.entries) {
             const [room, identity] = JSON.parse(key) as [string, string | null];
             text += `${JSON.stringify([room, identity, at])}\n`;
         }
+        const bytes = Buffer.from(text);
         const next = `${file}.${process.pid}.new`;
         const fd = openSync(next, 'w', 0o600);
         try {
-            writeSync(fd, text);
+            let written = 0;
+            while (written < bytes.length) written += writeSync(fd, bytes, written, bytes.length - written);
             fsyncSync(fd);
-        } finally {
+            renameSync(next, file);
+        } catch (e) {
             closeSync(fd);
+            rmSync(next, { force: true });
+            throw e;
         }
-        renameSync(next, file);
-        this.fd = openSync(file, 'a', 0o600);
+        this.close();
+        this.fd = fd;
+        this.end = bytes.length;
         this.lines = this.entries.size;
     }
 
@@ -131,4 +170,18 @@ export class Revocations {
             this.entries.delete(key);
         }
     }
+}
+
+function parseRow(line: string): [string, string | null, number] | null {
+    let row: unknown;
+    try {
+        row = JSON.parse(line);
+    } catch {
+        return null;
+    }
+    if (!Array.isArray(row) || row.length !== 3 || typeof row[0] !== 'string'
+        || (row[1] !== null && typeof row[1] !== 'string') || typeof row[2] !== 'number' || !Number.isFinite(row[2])) {
+        return null;
+    }
+    return row as [string, string | null, number];
 }

@@ -26,6 +26,8 @@ export interface Claims {
     nbf?: number;
     iat?: number;
     video?: VideoGrant;
+    // The room's settings as the service gives them: its participant cap (0 or none: the server's).
+    roomConfig?: { maxParticipants?: unknown; max_participants?: unknown };
 }
 
 export type TokenResult = { ok: true; claims: Claims } | { ok: false; reason: string };
@@ -85,11 +87,22 @@ export function checkJoinGrant(claims: Claims, room?: string): string | undefine
     for (const flag of ['canPublish', 'canSubscribe', 'canPublishData', 'canUpdateOwnMetadata', 'hidden'] as const) {
         if (video[flag] !== undefined && typeof video[flag] !== 'boolean') return 'token has a malformed grant';
     }
+    const cap = claims.roomConfig?.maxParticipants ?? claims.roomConfig?.max_participants;
+    if ((claims.roomConfig !== undefined && (typeof claims.roomConfig !== 'object' || claims.roomConfig === null))
+        || (cap !== undefined && !(Number.isInteger(cap) && (cap as number) >= 0))) {
+        return 'token has a malformed room configuration';
+    }
     // A revocation is kept as long as a grant can live: a longer-lived grant would outlast it.
     if (typeof claims.exp !== 'number' || claims.exp - issuedAt(claims) > kLongestGrantS) {
         return 'token lives longer than a join grant may';
     }
     return undefined;
+}
+
+// The participant cap a join grant names for its room, if it names one.
+export function grantedCap(claims: Claims): number | undefined {
+    const cap = (claims.roomConfig?.maxParticipants ?? claims.roomConfig?.max_participants) as number | undefined;
+    return cap ? cap : undefined;
 }
 
 function isTextRecord(v: unknown): boolean {

@@ -7,6 +7,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellSignIn.h"
+#include "UiDriver.h"
 #include "XvfbMain.h"
 
 #include "PgActivityModel.h"
@@ -234,29 +235,41 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("assistant-%1").arg(dark ? "dark" : "light")));
     }
 
-    // A question the assistant's own table cannot answer goes to the service, and its answer
-    // from the academy's data is what the user reads.
+    // A question about the user's own agenda goes to the service, and its answer from the
+    // academy's data is what the user reads, also when the table has a how-to near its words.
+    void assistantAnswersFromTheService_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("nothing in the table") << "what is on my agenda tomorrow";
+        QTest::newRow("near the table's class how-to") << "when is my next class";
+    }
     void assistantAnswersFromTheService()
     {
+        QFETCH(QString, question);
         QVERIFY(showShell());
         ShHomeModel::shared().showHelp(false);
         QVERIFY(waitItem("helpPanel"));
         const int before = m_service.count("POST", "/v1/ai/ask");
-        type(waitItem("helpInput"), QStringLiteral("what is on my agenda tomorrow"));
+        type(waitItem("helpInput"), question);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
-        QQuickItem *answer = nullptr;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                for (QQuickItem *body : findItems(root(), QStringLiteral("helpBody")))
-                    if (body->isVisible() && body->property("text").toString().contains(QStringLiteral("Parent evening planning")))
-                        return (answer = body) != nullptr;
-                return false;
-            },
-            10000));
+        // What the panel draws: the service's answer from the academy's data.
+        QQuickItem *panel = waitItem("helpPanel");
+        QString answer;
+        QStringList drawn;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         drawn = UiDriver::drawnTexts(panel);
+                         for (const QString &t : std::as_const(drawn))
+                             if (t.contains(QStringLiteral("Parent evening planning")))
+                                 return !(answer = t).isEmpty();
+                         return false;
+                     },
+                     10000),
+                 qPrintable(drawn.join(u'\n')));
         QCOMPARE(m_service.count("POST", "/v1/ai/ask"), before + 1);
         // The owner hears of the academy's classes, never of a passcode.
-        QVERIFY(answer->property("text").toString().startsWith(QStringLiteral("Your next classes: ")));
-        QVERIFY(!answer->property("text").toString().contains(QStringLiteral("gov.2026")));
+        QVERIFY2(answer.startsWith(QStringLiteral("Your next classes: ")), qPrintable(answer));
+        QVERIFY(!answer.contains(QStringLiteral("gov.2026")));
     }
 
     // An answer's "Give feedback" opens the feedback form through the app's wiring.

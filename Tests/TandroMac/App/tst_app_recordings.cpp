@@ -178,7 +178,7 @@ private slots:
         QTRY_VERIFY(player->visibility() != QWindow::FullScreen);
 
         // Downloaded into the Downloads folder, which is then shown.
-        click(player, waitItem(player, QStringLiteral("recDownload")));
+        click(player, waitItem(player, QStringLiteral("recFileDownload")));
         QVERIFY(TestEnv::waitFor([&] { return !m_workspace->opened.isEmpty(); }));
         QCOMPARE(m_workspace->opened.first(), QUrl::fromLocalFile(PgRecDownload::downloadsFolder()));
         QCOMPARE(QDir(PgRecDownload::downloadsFolder())

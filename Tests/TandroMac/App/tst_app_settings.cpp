@@ -236,8 +236,8 @@ private slots:
             QVERIFY(SettingsStore::shared().stringValue(QStringLiteral("general.lastCleared"), {}).isEmpty());
     }
 
-    // The recording folder's chooser opens over the settings window, with no widgets in the
-    // app, and closing it with Escape keeps the folder.
+    // The recording folder's chooser opens over the settings window under its own title, with no
+    // widgets in the app, and closing it with Escape keeps the folder.
     void folderChooserOpensOverTheWindow()
     {
         const QString before = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {});
@@ -251,7 +251,7 @@ private slots:
         since.start();
         connect(&look, &QTimer::timeout, this, [&] {
             QQuickItem *list = findItem(view->contentItem(), QStringLiteral("folderDialogListView"));
-            shown = list && list->isVisible() && drawnInPopupLayer(view, QStringLiteral("Store my recording at"));
+            shown = list && list->isVisible() && drawnInPopupLayer(view, QStringLiteral("Choose where to store your recordings"));
             if (shown || since.elapsed() > 10000) {
                 look.stop();
                 QTest::keyClick(view, Qt::Key_Escape);

@@ -1,8 +1,9 @@
 // Every page of the signed-in main window and every page of the settings window, at the windows'
 // default sizes, light and dark, against the stand-in's demo academy: no shown text runs past
-// the edge that clips it without an ellipsis, and no two texts are drawn over each other. Long
+// the edge that clips it without an ellipsis and no two texts are drawn over each other. Long
 // pages are looked at scrolled through, one view at a time. TANDRO_GRAB_DIR keeps a picture of each.
 #include "LightDark.h"
+#include "DrawnContrast.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellSignIn.h"
@@ -280,6 +281,28 @@ private slots:
             QVERIFY(QmlWarnings::grabIfAsked(
                 window, QStringLiteral("settings-%1-%2").arg(StPages::keys().at(i), dark ? "dark" : "light")));
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // My account's texts read on what they are drawn over, whatever colour each is drawn in (a
+    // theme role or the page's own), in both looks.
+    void accountTextsRead_data() { mainWindowPages_data(); }
+    void accountTextsRead()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        StWindowController::shared().open(StPages::all().constFirst().name);
+        QQuickView *window = nullptr;
+        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
+        QVERIFY2(m_ui.click(QStringLiteral("nav:") + StNavModel::shared().pageName(StPages::Account)),
+                 qPrintable(m_ui.error()));
+        QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Account));
+        QVERIFY2(m_ui.reachable(QStringLiteral("signOut")), qPrintable(m_ui.error()));
+        pointerAway(window);
+        QVERIFY(settled(window));
+        const QStringList faults = DrawnContrast::faults(window);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("settings-account-contrast-%1").arg(dark ? "dark" : "light")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

@@ -21,6 +21,7 @@
 #include "ShThemeState.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "UiDriver.h"
 #include "fake/FakePasteboard.h"
 
 #include <QBuffer>
@@ -121,6 +122,18 @@ class TestAppWhiteboards : public QObject
         QVERIFY(waitItem("wbCard:" + title));
     }
 
+    // Searches all of the service's boards for one made since the page loaded its list.
+    void searchService(const QString &title)
+    {
+        QQuickItem *search = waitItem("wbSearch");
+        click(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        type(title);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY2(waitItem("wbCard:" + title), qPrintable(UiDriver::drawnTexts().join(" | ")));
+    }
+
     // Opens a listed board from its card.
     void openFromList(const QString &title)
     {
@@ -130,6 +143,15 @@ class TestAppWhiteboards : public QObject
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
         QVERIFY(waitItem("wbEditor"));
         QVERIFY(TestEnv::waitFor([] { return !PgWbStore::shared().loading && !PgWbStore::shared().wb.id.isEmpty(); }));
+    }
+
+    // A board of the teacher's made through the service, shown alone on the page.
+    QString boardOfTeacher(const QString &title)
+    {
+        const QString token = m_service.signIn("teacher@northfield.test", "teacher-demo-2026");
+        const Api::Result r = QCoro::waitFor(
+            Api::call("POST", "/whiteboards", QJsonObject{{QStringLiteral("title"), title}}, token));
+        return QJsonDocument::fromJson(r ? *r : QByteArray()).object().value("id").toString();
     }
 
 private slots:
@@ -813,6 +835,89 @@ private slots:
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         store.listLoad();
+    }
+
+    // The board's "..." menu and its secondary-click menu keep every entry inside the window
+    // when the card stands at the window's bottom edge, in both looks.
+    void boardMenusStayInTheWindow_data()
+    {
+        lightAndDarkRows();
+    }
+    void boardMenusStayInTheWindow()
+    {
+        QFETCH(bool, dark);
+        const QString look = dark ? "dark" : "light";
+        const QString title = QStringLiteral("Edge plan ") + look;
+        QVERIFY(!boardOfTeacher(title).isEmpty());
+        QVERIFY2(showPageIn(dark), qPrintable(QmlWarnings::collected().join(u'\n')));
+        searchService(title);
+        QQuickItem *card = waitItem("wbCard:" + title);
+        QVERIFY(card);
+        // The window ends just under the card.
+        const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        m_view->resize(m_view->width(), int(frame.bottom()) + 6);
+        QTRY_COMPARE(m_view->height(), int(frame.bottom()) + 6);
+        const QStringList entries = {"Open", "Rename", "Duplicate", "Star", "Copy link", "Move to trash"};
+        UiDriver ui;
+        UI_CLICK(ui, "wbMore:" + title);
+        for (const QString &entry : entries)
+            QVERIFY2(ui.reachable("wbCardMenu:" + entry, 5000), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-card-menu-at-edge-" + look));
+        QVERIFY(ui.key(Qt::Key_Escape));
+        QTRY_VERIFY(!ui.find("wbCardMenu:Open") || !ui.find("wbCardMenu:Open")->isVisible());
+
+        // A secondary click near the bottom right corner of the window.
+        const QPoint at = card->mapToScene(QPointF(card->width() * 0.6, card->height() - 6)).toPoint();
+        QTest::mouseClick(m_view.get(), Qt::RightButton, {}, at);
+        for (const QString &entry : entries)
+            QVERIFY2(ui.reachable("wbContext:" + entry, 5000), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-context-at-edge-" + look));
+        QVERIFY(ui.key(Qt::Key_Escape));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // An editor the owner invited opens the share panel: the owner is listed, and the editor
+    // once, as "you".
+    void sharePanelListsEachPersonOnce()
+    {
+        const QString title = QStringLiteral("Shared plan");
+        const QString id = boardOfTeacher(title);
+        QVERIFY(!id.isEmpty());
+        const QString token = m_service.signIn("teacher@northfield.test", "teacher-demo-2026");
+        QVERIFY(QCoro::waitFor(Api::call("POST", "/whiteboards/" + id + "/shares",
+                                         QJsonObject{{"email", "student@northfield.test"}, {"role", "editor"}}, token)));
+        QVERIFY(!m_service.signIn("student@northfield.test", "student-demo-2026").isEmpty());
+        QVERIFY2(showPageIn(false), qPrintable(QmlWarnings::collected().join(u'\n')));
+        searchService(title);
+        QQuickItem *card = waitItem("wbCard:" + title);
+        QVERIFY(card);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
+        QVERIFY(waitItem("wbEditor"));
+        QTRY_VERIFY(!PgWbStore::shared().readOnly);
+        UiDriver ui;
+        UI_CLICK(ui, "wbShare");
+        QQuickItem *panel = ui.reachable("wbSharePanel");
+        QVERIFY2(panel, qPrintable(ui.error()));
+        QStringList seen;
+        QVERIFY(TestEnv::waitFor([&] {
+            seen = UiDriver::drawnTexts(panel);
+            return seen.contains("Owner");
+        }));
+        // The list under its heading; the invite row above has a role choice of its own.
+        QVERIFY2(seen.contains("People with access"), qPrintable(seen.join(" | ")));
+        const QStringList people = seen.mid(seen.indexOf("People with access") + 1);
+        const QString shown = people.join(" | ");
+        QVERIFY2(people.count("Daniel Okafor") == 1, qPrintable(shown));
+        QVERIFY2(people.count("Sam Rivera (you)") == 1, qPrintable(shown));
+        QVERIFY2(people.count("Sam Rivera") == 0, qPrintable(shown));
+        QVERIFY2(people.count("Owner") == 1, qPrintable(shown));
+        QVERIFY2(people.count("Editor") == 1, qPrintable(shown));
+        QVERIFY(!seen.contains("Not shared with anyone yet."));
+        QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-as-editor-light"));
+        QVERIFY(ui.key(Qt::Key_Escape));
+        PgWbStore::shared().closeEditor();
+        QVERIFY(!m_service.signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 };
 

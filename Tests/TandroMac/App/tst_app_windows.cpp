@@ -65,7 +65,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("content");
         QTest::newRow("Settings") << "settings" << QStringList{"nav:General", "settingsSearch"};
-        QTest::newRow("recording player") << "player" << QStringList{"recPlayerTitle", "recPlay"};
+        QTest::newRow("recording player") << "player" << QStringList{"recPlayerTitle", "recStage"};
         QTest::newRow("Schedule meeting") << "schedule" << QStringList{"topicField", "startDatePill"};
     }
 

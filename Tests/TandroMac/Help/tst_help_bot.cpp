@@ -189,6 +189,32 @@ private slots:
         }
     }
 
+    // A question about the user's own agenda, meetings or tasks goes to the service even where
+    // the table has a how-to near its words; a how-to or an order about them stays with the table.
+    void ownDataAsksTheService_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("next class") << "when is my next class" << true;
+        QTest::newRow("tasks due") << "what tasks are due today" << true;
+        QTest::newRow("meetings tomorrow") << "do I have any meetings tomorrow?" << true;
+        QTest::newRow("how to schedule") << "how do I schedule a class" << false;
+        QTest::newRow("order to schedule") << "schedule a meeting" << false;
+        QTest::newRow("trouble joining") << "I can't join my class" << false;
+    }
+    void ownDataAsksTheService()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, asks);
+        ShellService shell;
+        QVERIFY(shell.start());
+        QVERIFY(!shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
+        ShHelpChat chat;
+        chat.ask(question);
+        QVERIFY(TestEnv::waitFor([&] { return chat.items().last().kind == ShHelpItem::Kind::Answer; }));
+        QCOMPARE(shell.count("POST", "/v1/ai/ask"), asks ? 1 : 0);
+    }
+
     void tableAnswerNeedsNoService()
     {
         ShellService shell;

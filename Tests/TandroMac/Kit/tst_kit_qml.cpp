@@ -4,6 +4,7 @@
 #include "PgFocus.h"
 #include "PgListKeys.h"
 #include "ShAppIcon.h"
+#include "ShDrawnText.h"
 #include "ShPathShape.h"
 #include "ShPathStroke.h"
 #include "ShRoundFill.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Tandro_ShellKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tandro_PagesPlugin)
@@ -60,6 +62,43 @@ class TestQml : public QObject
         }
         item->setParentItem(m_window->contentItem());
         return item;
+    }
+
+    // Where the window draws `text` under `root`, topmost and then leftmost, for a click: the
+    // centre of its letters, or nothing when no such text can be seen.
+    std::optional<QPoint> drawnAt(const QQuickItem *root, const QString &text) const
+    {
+        std::optional<QRectF> best;
+        for (const ShDrawnText &drawn : ShDrawnText::read(m_window.get(), root)) {
+            if (drawn.text != text)
+                continue;
+            const QRectF r = drawn.letters;
+            if (!best || r.top() < best->top() - 1 || (std::abs(r.top() - best->top()) <= 1 && r.left() < best->left()))
+                best = r;
+        }
+        if (!best)
+            return std::nullopt;
+        return best->center().toPoint();
+    }
+
+    QStringList drawnTexts(const QQuickItem *root) const
+    {
+        QStringList texts;
+        for (const ShDrawnText &drawn : ShDrawnText::read(m_window.get(), root))
+            texts << drawn.text;
+        return texts;
+    }
+
+    // The centre, in the window, of the visible item under root whose `property` is `value`.
+    static std::optional<QPoint> centreOf(QQuickItem *root, const char *property, const QVariant &value)
+    {
+        if (root->isVisible() && root->property(property) == value)
+            return root->mapToScene(QPointF(root->width() / 2, root->height() / 2)).toPoint();
+        for (QQuickItem *child : root->childItems()) {
+            if (const auto found = centreOf(child, property, value))
+                return found;
+        }
+        return std::nullopt;
     }
 
     // The first visible item in the tree whose QML type starts with the name.
@@ -131,6 +170,9 @@ private slots:
         keepWarnings();
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // A frame comes only when a test asks for one (a grab): a click then meets the scene as it
+        // stands between frames, as it does on a fast machine, and not one a slow machine happened to lay out.
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "3600000");
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(480, 400);
         m_window->show();
@@ -552,22 +594,34 @@ private slots:
             QStringLiteral("PgMiniMonth { property var picked: []; calY: 2026; calM: 1; selY: 2026; selM: 1; selD: 5; "
                            "minDate: new Date(2026, 0, 10); onPick: (y, m, d) => picked = [y, m, d] }"));
         QVERIFY(cal);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(45, 20)); // previous month
+        const auto previous = centreOf(cal, "tip", QStringLiteral("Previous month"));
+        const auto next = centreOf(cal, "tip", QStringLiteral("Next month"));
+        QVERIFY(previous && next);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *previous);
         QCOMPARE(cal->property("calY").toInt(), 2025);
         QCOMPARE(cal->property("calM").toInt(), 12);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(252 - 45, 20)); // next month
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(252 - 45, 20));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *next);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *next);
         QCOMPARE(cal->property("calM").toInt(), 2);
         QCOMPARE(cal->property("calY").toInt(), 2026);
-        // February 2026 starts on a Sunday: the first cell is the 1st, the grid starts 72 points down.
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(18, 72 + 19));
+        // No frame since the month changed: the days stand where they will be drawn already, and
+        // February's 1st is the topmost 1 (March's is in the last rows).
+        const auto first = drawnAt(cal, QStringLiteral("1"));
+        QVERIFY2(first, qPrintable(QStringLiteral("no 1st drawn; drawn: ") + drawnTexts(cal).join(u' ')));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *first);
         QCOMPARE(cal->property("picked").toList(), (QVariantList{2026, 2, 1}));
         QCOMPARE(cal->property("calM").toInt(), 2); // picking does not move the month
         // Back in January, days before the 10th cannot be picked.
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(45, 20));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *previous);
         cal->setProperty("picked", QVariantList());
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4 * 36 + 18, 72 + 19)); // Thursday 1st
+        const auto januaryFirst = drawnAt(cal, QStringLiteral("1"));
+        QVERIFY(januaryFirst);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *januaryFirst);
         QVERIFY(cal->property("picked").toList().isEmpty());
+        const auto tenth = drawnAt(cal, QStringLiteral("10"));
+        QVERIFY(tenth);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *tenth);
+        QCOMPARE(cal->property("picked").toList(), (QVariantList{2026, 1, 10}));
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 

@@ -9,6 +9,10 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 using tandro::room::OutboundRtpStats;
 using tandro::room::TrackStatistics;
 
@@ -190,7 +194,7 @@ private slots:
             QCOMPARE(samples.size() % size_t(tandro::room::AudioBuffer::kFrames), size_t(0));
             const float peak = *std::max_element(samples.begin(), samples.end());
             QVERIFY(peak > 3000 && peak < 32767);
-            seen.insert(QList<float>(samples.begin(), samples.begin() + 4800));
+            seen.insert(QList<float>(samples.begin(), samples.end()));
         }
         QCOMPARE(seen.size(), 10);
         QVERIFY(MtSounds::render(10).empty());
@@ -215,6 +219,58 @@ private slots:
         QFETCH(int, cue);
         QFETCH(int, samples);
         QCOMPARE(int(MtSounds::render(cue).size()), samples);
+    }
+
+    // The three recording prompts are speech: a second or more of words after 0.3 s of silence,
+    // in bursts of syllables whose strongest pitch moves all the time, unlike a few held notes.
+    void recordingPromptsAreSpoken_data()
+    {
+        QTest::addColumn<int>("cue");
+        QTest::newRow("stopped") << int(MtSounds::RecordingStopped);
+        QTest::newRow("on join") << int(MtSounds::RecordingOnJoin);
+        QTest::newRow("started") << int(MtSounds::RecordingStarted);
+    }
+    void recordingPromptsAreSpoken()
+    {
+        QFETCH(int, cue);
+        const std::vector<float> s = MtSounds::render(cue);
+        constexpr int rate = tandro::room::AudioBuffer::kSampleRate;
+        const double seconds = double(s.size()) / rate;
+        QVERIFY2(seconds > 1.8 && seconds < 3.5, qPrintable(QString::number(seconds)));
+        QVERIFY(std::all_of(s.begin(), s.begin() + rate * 3 / 10, [](float v) { return std::abs(v) < 1; }));
+        // 20 ms frames: their loudness, and the strongest 50 Hz band between 100 Hz and 4 kHz.
+        const int n = rate / 50;
+        std::vector<double> loud;
+        for (size_t at = 0; at + n <= s.size(); at += n) {
+            double e = 0;
+            for (int i = 0; i < n; ++i)
+                e += double(s[at + i]) * s[at + i];
+            loud.push_back(std::sqrt(e / n));
+        }
+        const double floor = 0.3 * *std::max_element(loud.begin(), loud.end());
+        int bursts = 0;
+        QSet<int> bands;
+        for (size_t f = 0; f < loud.size(); ++f) {
+            if (loud[f] >= floor && (f == 0 || loud[f - 1] < floor))
+                ++bursts;
+            if (loud[f] < floor)
+                continue;
+            int best = 0;
+            double strongest = -1;
+            for (int hz = 100; hz <= 4000; hz += 50) {
+                double re = 0, im = 0;
+                for (int i = 0; i < n; ++i) {
+                    const double w = 2 * std::numbers::pi * hz * i / rate;
+                    re += s[f * n + i] * std::cos(w);
+                    im += s[f * n + i] * std::sin(w);
+                }
+                if (re * re + im * im > strongest)
+                    strongest = re * re + im * im, best = hz;
+            }
+            bands.insert(best);
+        }
+        QVERIFY2(bursts >= 4, qPrintable(QString::number(bursts)));
+        QVERIFY2(bands.size() >= 8, qPrintable(QString::number(bands.size())));
     }
 
     // A fifth cue over four still sounding is dropped; once they end, cues play again.

@@ -1,4 +1,4 @@
-// The noise hook with the deep filter's worker: the models found through TANDRO_MODELS_DIR
+// The noise hook with the deep filter's worker: the models found through TANDRO_NOISE_MODELS_DIR
 // (generated, with the real ones' inputs and outputs), loaded and calibrated on the worker's
 // thread; a mono microphone then runs on the deep filter, and RNNoise chosen in the settings
 // takes the microphone back. The offline self-test runs the same models on the test recording
@@ -68,7 +68,7 @@ class TstMtDeepFilter : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TANDRO_MODELS_DIR", TANDRO_DF_MODELS);
+        qputenv("TANDRO_NOISE_MODELS_DIR", TANDRO_DF_MODELS);
         qunsetenv("TANDRO_NS_ENGINE");
     }
 
@@ -143,11 +143,11 @@ private slots:
                 QVERIFY(QFile::copy(QStringLiteral(TANDRO_DF_MODELS "/") + name, dir.filePath(name)));
             }
         }
-        qputenv("TANDRO_MODELS_DIR", dir.path().toUtf8());
+        qputenv("TANDRO_NOISE_MODELS_DIR", dir.path().toUtf8());
         const bool liveReady = tdxdf_link_ready(AuDeepFilter::shared().link()) != 0;
         const QString liveNote = AuDeepFilter::shared().note();
         const QString report = MtNoiseProcessor::selfTest();
-        qputenv("TANDRO_MODELS_DIR", TANDRO_DF_MODELS);
+        qputenv("TANDRO_NOISE_MODELS_DIR", TANDRO_DF_MODELS);
         qInfo().noquote() << report;
         QStringList lines = report.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 4, qPrintable(report));

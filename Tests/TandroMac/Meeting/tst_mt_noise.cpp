@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "tdxnoise.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -273,6 +274,26 @@ private slots:
         QVERIFY2(AuNoiseStatus::last().startsWith(text), qPrintable(AuNoiseStatus::last()));
         hook.release();
         QCOMPARE(AuNoiseStatus::last(), QStringLiteral("Starts when the microphone is in use."));
+    }
+
+    // DeepFilterNet chosen by name on a computer without its models: RNNoise runs, and the status
+    // line says why.
+    void aChosenDeepFilterWithoutItsModelsSaysWhy()
+    {
+        QTemporaryDir empty;
+        qputenv("TANDRO_NOISE_MODELS_DIR", empty.path().toUtf8());
+        qputenv("TANDRO_NS_ENGINE", "deepfilternet");
+        auto restore = qScopeGuard([] {
+            qunsetenv("TANDRO_NS_ENGINE");
+            qunsetenv("TANDRO_NOISE_MODELS_DIR");
+        });
+        MtNoiseProcessor &hook = startedHook(48000);
+        NoisyMic(5, 480).feed(hook, 20);
+        hook.drainNotes();
+        const QString line = AuNoiseStatus::last();
+        QVERIFY2(line.startsWith(QStringLiteral("Active: RNNoise (light AI)")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral(" (DeepFilterNet's model files are not installed)")), qPrintable(line));
+        hook.release();
     }
 
     // Blocks of 3.5 ms: within the budget of Mid and High, over the Low tier's 2.5 ms, where the

@@ -1,5 +1,6 @@
 #include "MtRecord.h"
 #include "NoRoomBridge.h"
+#include "LogTail.h"
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
@@ -79,8 +80,13 @@ private slots:
         RcMeetingHook::install();
         RcLocalRecorder r(&a);
         QVERIFY(!r.adminLocked());
+        LogTail log;
         MtRecord::hook()->adminLocked(true);
         QVERIFY(RcAdminLock::on());
+        // A change is logged once; the same value again changes nothing.
+        MtRecord::hook()->adminLocked(true);
+        QCOMPARE(log.lines().filter(QStringLiteral("lrec: automatic recording is ")),
+                 QStringList{QStringLiteral("lrec: automatic recording is locked on by the account admin")});
         QVERIFY(r.adminLocked());
         RcLocalRecorder later(&a);
         QVERIFY(later.adminLocked());
@@ -88,6 +94,7 @@ private slots:
         RcAdminLock::meetingOpened();
         QVERIFY(!RcAdminLock::on());
         QVERIFY(!later.adminLocked());
+        QVERIFY(log.lines().contains(QStringLiteral("lrec: automatic recording is not locked")));
     }
 
     // A sender's rotation (clockwise degrees to show it upright) is applied before composing.

@@ -409,10 +409,17 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
         return false;
     }
     conf.close();
+    QStringList program{QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    if (m_keyring) {
+        // The keyring lives in the seat's home, so what the app stores outlasts the app; it is
+        // unlocked with a password of the seat's, as a desktop's login unlocks it.
+        program = QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("echo seat | gnome-keyring-daemon --unlock --components=secrets "
+                                             ">/dev/null && exec \"$0\" \"$@\""),
+                              QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    }
     m_app.start(QStringLiteral("dbus-run-session"),
-                QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--"),
-                            QStringLiteral(TANDRO_BIN_DIR "/tandro")} +
-                    args);
+                QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--")} + program + args);
     return connectProbe(30000);
 }
 
@@ -449,6 +456,15 @@ bool Seat::waitExit(int timeoutMs)
         return true;
     m_error = QStringLiteral("the app is still running after %1 ms").arg(timeoutMs);
     return false;
+}
+
+void Seat::kill()
+{
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    ::kill(-static_cast<pid_t>(m_app.processId()), SIGKILL);
+    m_app.waitForFinished(5000);
+    m_probe.reset();
 }
 
 void Seat::stop()
@@ -653,6 +669,18 @@ bool Seat::drag(const QList<QPoint> &path)
 QImage Seat::screen()
 {
     return m_display ? m_display->screen() : QImage();
+}
+
+QRect Seat::screenRect(const QString &name, const QString &under)
+{
+    const QJsonObject r = ask(question(QStringLiteral("reach"), name, under));
+    const QJsonArray item = r.value(QStringLiteral("item")).toArray();
+    const QJsonArray window = r.value(QStringLiteral("window")).toArray();
+    if (!r.value(QStringLiteral("shown")).toBool() || item.size() != 4 || window.size() != 4)
+        return {};
+    return QRectF(item[0].toDouble() + window[0].toDouble(), item[1].toDouble() + window[1].toDouble(),
+                  item[2].toDouble(), item[3].toDouble())
+        .toAlignedRect();
 }
 
 bool Seat::typeText(const QString &text)

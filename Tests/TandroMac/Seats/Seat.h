@@ -40,12 +40,16 @@ public:
     // A setting in the seat's settings file, as a person edits it before starting the app.
     bool setSetting(const QString &key, const QJsonValue &value);
 
+    // A keyring for the app on the seat's own session bus, kept in the seat's home across starts.
+    void useKeyring() { m_keyring = true; }
     // The display, then the app on it with these arguments (a `tandro:` link, say); true once its
     // probe answers.
     bool start(const SeatWorld &world, const QStringList &args = {});
     bool running() const;
     // True once the app has ended by itself within the time.
     bool waitExit(int timeoutMs = 15000);
+    // Ends the app at once, as a power cut would: it says goodbye to nobody.
+    void kill();
 
     // Waits until a click could reach the named item (shown, enabled, inside its window, not
     // covered, and its window on top at that point) and it has come to rest.
@@ -64,6 +68,8 @@ public:
     bool drag(const QList<QPoint> &path);
     // What the display shows now, as its X server holds it.
     QImage screen();
+    // Where the shown item of that name lies on the screen; empty when there is none.
+    QRect screenRect(const QString &name, const QString &under = {});
     bool key(const QString &chord);
     // Where the display shows the window of that title (as its X server holds it); empty when
     // none is shown.
@@ -127,6 +133,7 @@ private:
     QHash<QString, QString> m_env;
     QString m_desktop = qEnvironmentVariableIsEmpty("TANDRO_SEAT_DESKTOP") ? QStringLiteral("openbox")
                                                                           : qEnvironmentVariable("TANDRO_SEAT_DESKTOP");
+    bool m_keyring = false;
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;
     QStringList m_underWindows; // the last read's texts that an item or another window hides

@@ -68,10 +68,11 @@ SeatWorld::~SeatWorld()
 }
 
 bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStringList &args,
-                             const QByteArray &readyLine, QString &value)
+                             const QByteArray &readyLine, QString &value, const QString &name)
 {
     // Output goes to a file the test reads, never into a buffer that grows with the run.
-    const QString log = m_dir.filePath(QFileInfo(program).fileName() + QStringLiteral(".log"));
+    const QString log =
+        m_dir.filePath((name.isEmpty() ? QFileInfo(program).fileName() : name) + QStringLiteral(".log"));
     endWithTest(proc);
     proc.setProcessChannelMode(QProcess::MergedChannels);
     proc.setStandardOutputFile(log);
@@ -121,12 +122,31 @@ bool SeatWorld::start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TANDRO_WEB_BASE"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort));
     m_service.setProcessEnvironment(env);
-    if (!startProcess(m_service, bin + QStringLiteral("/tandro-service"),
-                      {QStringLiteral("--port"), QString::number(servicePort), QStringLiteral("--db"),
-                       m_dir.filePath(QStringLiteral("demo.sqlite")), QStringLiteral("--seed"), QStringLiteral("demo"),
-                       QStringLiteral("--room-keys-file"), keys, QStringLiteral("--room-url"),
-                       QStringLiteral("ws://127.0.0.1:%1").arg(roomPort)},
-                      "tandro-service: listening on ", m_apiBase))
+    QString program = bin + QStringLiteral("/tandro-service");
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QStringList args{QStringLiteral("--port"),
+                     QString::number(servicePort),
+                     QStringLiteral("--db"),
+                     (m_serviceDisk > 0 ? disk : m_dir.path()) + QStringLiteral("/demo.sqlite"),
+                     QStringLiteral("--seed"),
+                     QStringLiteral("demo"),
+                     QStringLiteral("--room-keys-file"),
+                     keys,
+                     QStringLiteral("--room-url"),
+                     QStringLiteral("ws://127.0.0.1:%1").arg(roomPort)};
+    if (m_serviceDisk > 0) {
+        QDir().mkpath(disk);
+        args = QStringList{QStringLiteral("--mount"),
+                           QStringLiteral("sh"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$0\" && exec \"$@\"").arg(m_serviceDisk),
+                           disk,
+                           program} +
+               args;
+        program = QStringLiteral("unshare");
+    }
+    if (!startProcess(m_service, program, args, "tandro-service: listening on ", m_apiBase,
+                      QStringLiteral("tandro-service")))
         return false;
     m_webBase = m_apiBase.endsWith(QLatin1String("/v1")) ? m_apiBase.chopped(3) : m_apiBase;
     // The room server signs with the keys the service wrote.

@@ -15,6 +15,9 @@ public:
     SeatWorld(const SeatWorld &) = delete;
     SeatWorld &operator=(const SeatWorld &) = delete;
 
+    // Before start(): the service keeps its data on a disk of its own this many bytes big, in a
+    // mount namespace only it sees, so a test can fill it. 0 (the default): the test's folder.
+    void setServiceDisk(qint64 bytes) { m_serviceDisk = bytes; }
     // Both servers up and answering; false (and error()) otherwise.
     bool start();
 
@@ -26,7 +29,7 @@ public:
 
 private:
     bool startProcess(QProcess &proc, const QString &program, const QStringList &args, const QByteArray &readyLine,
-                      QString &value);
+                      QString &value, const QString &name = {});
 
     QTemporaryDir m_dir;
     QProcess m_service;
@@ -35,4 +38,5 @@ private:
     QString m_webBase;
     QString m_roomUrl;
     QString m_error;
+    qint64 m_serviceDisk = 0;
 };

@@ -1,14 +1,19 @@
 // Joining as people do it, in copies of the app on displays of their own: a student who types
 // a class's meeting ID sees the class's name on the pre-join card, the signed-out rail leads to
 // the sign-in page, and a teacher whose class is end-to-end encrypted hears of a guest the
-// service kept out because the guest's app will not encrypt.
+// service kept out because the guest's app will not encrypt; the teacher turns everyone waiting
+// away at once, and they stay out.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <memory>
@@ -91,6 +96,119 @@ private slots:
         SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student could not join: this meeting is end-to-end encrypted, and "
                                                  "end-to-end encryption is turned off in their Tandro."),
                                   30000));
+    }
+
+    // The teacher clears the waiting room with one click; those turned away read so, and stay
+    // out when they join again. A name that carries the host's mark is refused at the join
+    // step with the service's reason.
+    void theHostTurnsAwayEveryoneWaitingAtOnce()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        SEAT_DO(teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
+        Seat ann(QStringLiteral("ann"));
+        Seat bob(QStringLiteral("bob"));
+        QVERIFY2(SeatClass::joinByLink(ann, *m_world, QStringLiteral("Ann Guest")), qPrintable(ann.error()));
+        QVERIFY2(SeatClass::joinByLink(bob, *m_world, QStringLiteral("Bob Guest")), qPrintable(bob.error()));
+        SEAT_DO(ann, waitShown(QStringLiteral("waitCard"), 30000));
+        SEAT_DO(bob, waitShown(QStringLiteral("waitCard"), 30000));
+
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Bob Guest"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Ann Guest"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Bob Guest")));
+        const QString removed = QStringLiteral("The host has removed you from the waiting room.");
+        SEAT_DO(ann, waitSees(removed, 20000));
+        SEAT_DO(bob, waitSees(removed, 20000));
+
+        // Each joins again from the landing page's Join window.
+        auto joinAgain = [](Seat &seat, const QString &name) {
+            return seat.click(QStringLiteral("leaveButton")) && seat.click(QStringLiteral("landingJoin"), 30000) &&
+                   seat.click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")) &&
+                   seat.typeText(QString::fromLatin1(SeatClass::kClassId)) &&
+                   seat.click(QStringLiteral("nameField"), 15000, QStringLiteral("joinDialog")) &&
+                   seat.key(QStringLiteral("ctrl+a")) && seat.typeText(name) &&
+                   seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) &&
+                   SeatClass::passPrejoin(seat);
+        };
+        QVERIFY2(joinAgain(ann, QStringLiteral("Ann Guest")), qPrintable(ann.error()));
+        SEAT_DO(ann, waitSees(QStringLiteral("The host has not let you into this meeting"), 30000));
+        QVERIFY2(joinAgain(bob, QStringLiteral("Bob (Host)")), qPrintable(bob.error()));
+        SEAT_DO(bob, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+    }
+
+    // With the service's disk full, Remove all changes nothing and the teacher reads why; the
+    // guest still waits.
+    void aFullDiskIsToldToTheHost()
+    {
+        SeatWorld world;
+        world.setServiceDisk(8 << 20);
+        QVERIFY2(world.start(), qPrintable(world.error()));
+        Seat teacher(QStringLiteral("teacher"));
+        SEAT_DO(teacher, start(world));
+        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
+        Seat ann(QStringLiteral("ann"));
+        QVERIFY2(SeatClass::joinByLink(ann, world, QStringLiteral("Ann Guest")), qPrintable(ann.error()));
+        SEAT_DO(ann, waitShown(QStringLiteral("waitCard"), 30000));
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
+
+        // The teacher's files fill the service's disk, each size until one no longer fits.
+        QNetworkAccessManager net;
+        auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
+                        const QByteArray &type) {
+            QNetworkRequest req(QUrl(world.apiBase() + path));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+            if (!token.isEmpty())
+                req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            req.setTransferTimeout(60000);
+            QNetworkReply *reply = net.sendCustomRequest(req, method, body);
+            TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QByteArray answer = reply->readAll();
+            reply->deleteLater();
+            return std::pair{status, answer};
+        };
+        const QString token =
+            QJsonDocument::fromJson(
+                call("POST", QStringLiteral("/auth/login"),
+                     QJsonDocument(QJsonObject{{"email", QString::fromLatin1(SeatClass::kTeacherEmail)},
+                                               {"password", QString::fromLatin1(SeatClass::kTeacherPassword)}})
+                         .toJson(QJsonDocument::Compact),
+                     {}, "application/json")
+                    .second)
+                .object()
+                .value(QStringLiteral("accessToken"))
+                .toString();
+        QVERIFY(!token.isEmpty());
+        int last = 200;
+        int files = 0;
+        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
+            do {
+                last = call("POST",
+                            QStringLiteral("/meetings/%1/chat/files?name=f%2.bin")
+                                .arg(QString::fromLatin1(SeatClass::kClassId))
+                                .arg(files++),
+                            QByteArray(size, 'x'), token, "application/octet-stream")
+                           .first;
+                QVERIFY2(files < 200, "the disk never filled");
+            } while (last == 200);
+        }
+        QCOMPARE(last, 507);
+
+        SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
+        SEAT_DO(teacher, waitSeesPart(QStringLiteral("The service's disk is full, so nothing was changed."), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
+        SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
+        SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
     }
 };
 

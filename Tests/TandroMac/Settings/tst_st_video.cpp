@@ -3,6 +3,7 @@
 #include "StLive.h"
 #include "StVideo.h"
 #include "StVideoDiag.h"
+#include "StVideoDiagMasks.h"
 #include "StVideoDiagCore.h"
 #include "StVideoDiagModel.h"
 
@@ -519,6 +520,35 @@ private slots:
         QTest::newRow("mask file cannot be written") << true << true;
         QTest::newRow("no grid, segmentation off") << false << false;
     }
+    // The matte is the grid stretched over the picture, cell centres on pixel centres.
+    void matteFromTheGrid_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("matte"); // empty: no matte
+        QTest::newRow("two cells over four pixels")
+            << 2 << QByteArray("\x00\xff", 2) << 4 << QByteArray("\x00\x40\xbf\xff", 4);
+        QTest::newRow("one cell fills the row") << 1 << QByteArray("\x80", 1) << 3 << QByteArray("\x80\x80\x80", 3);
+        QTest::newRow("too few bytes for the grid") << 3 << QByteArray("\x00\xff", 2) << 4 << QByteArray();
+    }
+    void matteFromTheGrid()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(QByteArray, cells);
+        QFETCH(int, width);
+        QFETCH(QByteArray, matte);
+        MtPersonMask grid;
+        grid.width = gridWidth;
+        grid.height = 1;
+        grid.bytes.assign(cells.begin(), cells.end());
+        QByteArray plane(width, '\x11');
+        const bool made = StVideoDiagMasks::scaleMatte(grid, width, 1, reinterpret_cast<uint8_t *>(plane.data()));
+        QCOMPARE(made, !matte.isEmpty());
+        QCOMPARE(plane, made ? matte : QByteArray(width, '\x11'));
+        QVERIFY(!StVideoDiagMasks::scaleMatte(std::nullopt, width, 1, reinterpret_cast<uint8_t *>(plane.data())));
+    }
+
     void maskGrids()
     {
         QFETCH(bool, grids);
@@ -579,6 +609,8 @@ private slots:
                  qPrintable(errors.last()));
         if (!grids)
             QVERIFY(errors.last().contains(QStringLiteral("the person segmentation is off")));
+        // alpha.mp4 carries the matte once a mask came; only without one is it black.
+        QCOMPARE(errors.contains(QStringLiteral("alpha.mp4 is black - no person mask was made while recording")), !grids);
 
         const QJsonArray frames = meta.value("frames").toArray();
         QList<int> brought;

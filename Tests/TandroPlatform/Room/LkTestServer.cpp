@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <utility>
 #include <sys/prctl.h>
 
 namespace {
@@ -72,6 +73,19 @@ bool LkTestServer::restart()
     m_proc.kill();
     m_proc.waitForFinished(3000);
     return start(port);
+}
+
+void LkTestServer::stop()
+{
+    m_stoppedPort = m_url.port();
+    m_url = QUrl();
+    m_proc.kill();
+    m_proc.waitForFinished(3000);
+}
+
+bool LkTestServer::resume()
+{
+    return m_stoppedPort != 0 && start(std::exchange(m_stoppedPort, 0));
 }
 
 QString LkTestServer::token(const QString &identity, const QByteArray &secret, qint64 ttlSeconds)

@@ -17,6 +17,9 @@ public:
     QString log() const { return m_log; }
     // Kills the server as a crash would and starts it again on the same port.
     bool restart();
+    // Takes the server down (its files stay) until resume() starts it again on the same port.
+    void stop();
+    bool resume();
 
     static QString token(const QString &identity, const QByteArray &secret = kSecret, qint64 ttlSeconds = 600);
     static const QByteArray kSecret;
@@ -29,4 +32,5 @@ private:
     QProcess m_proc;
     QString m_log;
     QUrl m_url;
+    int m_stoppedPort = 0;
 };

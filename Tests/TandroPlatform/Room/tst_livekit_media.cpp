@@ -701,8 +701,20 @@ void TstLiveKitMedia::receivedPacketsCountOnAfterALongMute()
 
     QVERIFY(wait((*mic)->mute()));
     QCOMPARE(growth([&] { return m.got.blocks.load(); }, 500), 0);
-    QTest::qWait(7000);
-    const uint64_t muted = packets();
+    // Silent at the receiver for longer than its session waits, counted from the last packet it
+    // got: on a loaded machine the last ones before the mute come late.
+    uint64_t muted = packets();
+    QElapsedTimer still;
+    still.start();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            if (const uint64_t now = packets(); now != muted) {
+                muted = now;
+                still.restart();
+            }
+            return still.elapsed() > 5500;
+        },
+        20000));
     QVERIFY(wait((*mic)->unmute()));
     // Twenty milliseconds a packet: fifty a second once it flows again.
     QVERIFY2(TestEnv::waitFor([&] { return packets() > muted + 50; }, 10000),

@@ -92,7 +92,8 @@ class RoomProcess {
     }
 
     // A join token signed here with the issue time given (seconds): `iat`, or only `nbf` when
-    // opts.nbfOnly is set; the service's grants carry one or the other.
+    // opts.nbfOnly is set; the service's grants carry one or the other. `opts.claims`: more claims
+    // (a room configuration).
     tokenIssuedAt(identity, issuedAtS, grants = {}, opts = {}) {
         const now = Math.floor(Date.now() / 1000);
         const payload = { iss: this.keys.key, sub: identity, name: identity, exp: now + 600,
@@ -100,6 +101,7 @@ class RoomProcess {
                 canPublishData: true, ...grants } };
         if (opts.nbfOnly) payload.nbf = issuedAtS;
         else Object.assign(payload, { iat: issuedAtS, nbf: Math.min(issuedAtS, now) });
+        Object.assign(payload, opts.claims ?? {});
         const b64 = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
         const body = `${b64({ alg: 'HS256', typ: 'JWT' })}.${b64(payload)}`;
         return `${body}.${crypto.createHmac('sha256', this.keys.secret).update(body).digest('base64url')}`;
@@ -218,5 +220,5 @@ async function leaveLkMedia(client) {
     client.proc.kill();
 }
 
-module.exports = { startRoom, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
+module.exports = { startRoom, RoomProcess, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
     measureSubscribed, spawnLkMedia, lkMediaPublished, leaveLkMedia };

@@ -73,10 +73,12 @@ Flight3.prototype.exec = function exec(verifyReq) {
 };
 
 class LightParticipant {
-    // `rawCount`: count received RTP from the clear headers alone (see above).
-    constructor(index, { rawCount = false } = {}) {
+    // `rawCount`: count received RTP from the clear headers alone (see above). `audioLevel`: the
+    // level its audio packets say (-dBov, 0 the loudest), none without it.
+    constructor(index, { rawCount = false, audioLevel } = {}) {
         this.index = index;
         this.rawCount = rawCount;
+        this.audioLevel = audioLevel;
         this.kinds = new Map(); // payload type → 'audio' | 'video', from the subscriber offer
         this.received = new Map(); // ssrc → { kind, frames, packets, lastSeq }
         this.tracksSeen = new WeakSet();
@@ -254,7 +256,11 @@ class LightParticipant {
     send(transceiver, which, pt, marker, timestamp, payload) {
         this.seq[which] = (this.seq[which] + 1) & 0xffff;
         this.sent.packets++;
-        const rtp = new RtpPacket(new RtpHeader({ payloadType: pt, sequenceNumber: this.seq[which], timestamp, marker }), payload);
+        const header = new RtpHeader({ payloadType: pt, sequenceNumber: this.seq[which], timestamp, marker });
+        const level = which === 'a' && this.audioLevel !== undefined
+            && transceiver.sender.headerExtensions.find((e) => e.uri === 'urn:ietf:params:rtp-hdrext:ssrc-audio-level');
+        if (level) header.extensions.push({ id: level.id, payload: Buffer.from([0x80 | this.audioLevel]) });
+        const rtp = new RtpPacket(header, payload);
         void transceiver.sender.sendRtp(rtp).catch(() => undefined);
     }
 

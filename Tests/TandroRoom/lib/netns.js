@@ -1,7 +1,8 @@
 'use strict';
 // Network namespaces of a test's own, made from inside the namespace lib/netns-run.sh gave the
 // test: each is held by a small process and joined to the test's namespace by a veth, so every
-// address and route in them is the test's. Nothing reaches the machine's own network.
+// address and route in them is the test's. Nothing reaches the machine's own network. A mount
+// namespace is made the same way (a small disk for one test's server).
 const { spawn, execFileSync } = require('child_process');
 const readline = require('readline');
 
@@ -10,12 +11,15 @@ function ip(...args) {
 }
 
 class Namespace {
-    static async create(name) {
+    // A network namespace by default; `flags` name other kinds (unshare's), `enter` nsenter's
+    // flags for them, and the shell command `setup` (given `setupArgs` as "$@") readies it.
+    static async create(name, { flags = ['--net'], enter = ['-n'], setup = 'ip link set lo up', setupArgs = [] } = {}) {
         const ns = new Namespace();
         ns.name = name;
+        ns.enter = enter;
         // The holder lives until its stdin closes (the test ends, or crashes).
-        ns.holder = spawn('unshare', ['--net', '--', 'sh', '-c', 'ip link set lo up && echo ready && exec cat >/dev/null'],
-            { stdio: ['pipe', 'pipe', 'pipe'] });
+        ns.holder = spawn('unshare', [...flags, '--', 'sh', '-c', `${setup} && echo ready && exec cat >/dev/null`, 'sh',
+            ...setupArgs], { stdio: ['pipe', 'pipe', 'pipe'] });
         let err = '';
         ns.holder.stderr.on('data', (d) => { err += d; });
         await new Promise((resolve, reject) => {
@@ -30,7 +34,7 @@ class Namespace {
 
     // The command line that runs `argv` inside this namespace.
     wrap(argv) {
-        return ['nsenter', '-t', String(this.pid), '-n', '--', ...argv];
+        return ['nsenter', '-t', String(this.pid), ...this.enter, '--', ...argv];
     }
 
     run(...argv) {

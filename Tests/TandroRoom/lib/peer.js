@@ -27,6 +27,11 @@ class DataPeer {
                 candidateInit: JSON.stringify(c.toJSON()), target: lk.SignalTarget.PUBLISHER }) });
         });
         p.joinResponse = await p.signal.next('join');
+        // Pings at the interval the join asks for, as LiveKit's clients do: a test that keeps the
+        // server busy past its ping timeout must not lose the socket to that.
+        p.pinging = setInterval(() => {
+            try { p.signal.send({ case: 'ping', value: BigInt(Date.now()) }); } catch { /* closed */ }
+        }, Math.max(1, p.joinResponse.pingInterval) * 1000).unref();
         const answer = await p.signal.next('answer');
         await p.pc.setRemoteDescription({ type: 'answer', sdp: answer.sdp });
         p.trickling = (async () => {
@@ -56,6 +61,7 @@ class DataPeer {
     }
 
     async close() {
+        clearInterval(this.pinging);
         await this.signal.close();
         await this.pc.close();
     }

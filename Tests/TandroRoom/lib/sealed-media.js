@@ -81,21 +81,33 @@ function toneShare(samples, hz, rate) {
     return energy > 0 ? power / ((samples.length / 2) * energy) : 0;
 }
 
+// A 10 ms block of a real 440 Hz tone has this share of its energy at 440 Hz or more; the noise
+// a decoder makes of frames it could not open reaches it now and then, never for long.
+const TONE_BLOCK = 0.9;
+// Blocks in a row above TONE_BLOCK that make a heard tone.
+const TONE_LASTS = 3;
+
 // rtc-node publishing a 320x240 picture at 15 fps and a 440 Hz tone.
 class SealedNode {
     constructor(key) {
         this.key = key;
         this.room = new rtc.Room();
-        this.got = new Map(); // identity/kind → { count, width, peak }
+        this.got = new Map(); // identity/kind → { count, width, peak, ... }
         this.timers = [];
         measureSubscribed(this.room, this.got, {
-            more: { tone: 0, tone440: 0, audible: 0 },
+            // tone440: the most 440 Hz blocks in a row; toneRun: the run under way.
+            more: { tone: 0, tone440: 0, toneRun: 0, toneBest: 0, audible: 0 },
             onAudio: (entry, frame, db) => {
-                // Every fifth audible block is judged: plenty, and cheap enough.
-                if (db > -50 && entry.audible++ % 5 === 0) {
-                    entry.tone = Math.max(entry.tone, tonality(frame.data));
-                    entry.tone440 = Math.max(entry.tone440, toneShare(frame.data, 440, 48000));
+                if (db <= -50) {
+                    entry.toneRun = 0;
+                    return;
                 }
+                const share = toneShare(frame.data, 440, 48000);
+                entry.toneBest = Math.max(entry.toneBest, share);
+                entry.toneRun = share > TONE_BLOCK ? entry.toneRun + 1 : 0;
+                entry.tone440 = Math.max(entry.tone440, entry.toneRun);
+                // The spread of energy is dearer: every fifth audible block is plenty for it.
+                if (entry.audible++ % 5 === 0) entry.tone = Math.max(entry.tone, tonality(frame.data));
             },
         });
     }
@@ -113,4 +125,4 @@ class SealedNode {
     }
 }
 
-module.exports = { SealedTandro, SealedNode };
+module.exports = { SealedTandro, SealedNode, TONE_LASTS };

@@ -1,9 +1,43 @@
 #include "MtBgLibraryModel.h"
 
+#include "FxCatalog.h"
 #include "MtBgLibrary.h"
 #include "SettingsStore.h"
 
+#include <QQuickImageProvider>
 #include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The built-in backgrounds are drawn, not files: the grid asks for them as "image://fxbuiltin/<n>".
+class BuiltinImages final : public QQuickImageProvider
+{
+public:
+    BuiltinImages()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
+    QImage requestImage(const QString &id, QSize *size, const QSize &requested) override
+    {
+        bool ok = false;
+        const int index = id.toInt(&ok);
+        const int w = requested.width() > 0 ? qMin(requested.width(), 1280) : 222;
+        const int h = requested.height() > 0 ? qMin(requested.height(), 720) : 132;
+        const QImage picture = ok ? FxCatalog::thumb(FxKind::builtinBg, index, 0, w, h) : QImage();
+        if (size)
+            *size = picture.size();
+        return picture;
+    }
+};
+
+bool isBuiltin(const QString &id)
+{
+    return id.startsWith(QLatin1String("builtin:"));
+}
+
+} // namespace
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
@@ -32,12 +66,21 @@ QString MtBgLibraryModel::sectionTitle(int section)
 
 void MtBgLibraryModel::shown()
 {
+    if (QQmlEngine *engine = qmlEngine(this); engine && !engine->imageProvider(QStringLiteral("fxbuiltin")))
+        engine->addImageProvider(QStringLiteral("fxbuiltin"), new BuiltinImages);
+    m_shown = true;
     MtBgLibrary::fetchMissing();
     rebuild();
 }
 
 void MtBgLibraryModel::choose(const QString &id)
 {
+    if (isBuiltin(id)) {
+        const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
+        if (std::any_of(builtins.begin(), builtins.end(), [&id](const FxItem &b) { return b.itemId == id; }))
+            MtBgLibrary::chooseBackground(2, id);
+        return;
+    }
     if (MtBgLibrary::find(QStringLiteral("lib:") + id))
         MtBgLibrary::chooseBackground(2, QStringLiteral("lib:") + id);
 }
@@ -50,6 +93,14 @@ void MtBgLibraryModel::rebuild()
     QVariantList sections;
     for (int section = 0; section <= 3; ++section) {
         QVariantList tiles;
+        if (section == 0 && m_shown) {
+            const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
+            for (int i = 0; i < builtins.size(); ++i)
+                tiles << QVariantMap{{QStringLiteral("id"), builtins[i].itemId},
+                                     {QStringLiteral("name"), builtins[i].name},
+                                     {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
+                                     {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
+        }
         for (const MtBgEntry &e : MtBgLibrary::entries()) {
             if (int(e.section) != section || !MtBgLibrary::picturePresent(e))
                 continue;

@@ -1,6 +1,6 @@
 #pragma once
-// What the background library's grid shows: the sections that have pictures on disk, each with
-// its tiles in table order and the chosen one marked. Rebuilt whenever a picture arrives or the
+// What the background library's grid shows: the built-in backgrounds first, then the sections
+// that have pictures on disk, each with its tiles in table order and the chosen one marked. Rebuilt whenever a picture arrives or the
 // background settings change. Main thread.
 
 #include <QObject>
@@ -22,7 +22,8 @@ public:
     QVariantList sections() const { return m_sections; }
     int tick() const { return m_tick; }
 
-    // The grid came on screen: starts the one fill of missing files in this process.
+    // The grid came on screen: installs the built-ins' pictures and starts the one fill of
+    // missing files in this process.
     Q_INVOKABLE void shown();
     Q_INVOKABLE void choose(const QString &id);
 
@@ -36,4 +37,5 @@ private:
 
     QVariantList m_sections;
     int m_tick = 0;
+    bool m_shown = false;
 };

@@ -3,6 +3,7 @@
 #include "ShHelpBotData.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QSet>
 
@@ -368,6 +369,37 @@ QString ShHelpBot::intentFor(const QString &question, const QString &context)
     const Engine &e = engine();
     const auto best = winner(scoreAll(e, queryTokens(e, question), context));
     return best ? e.intents.at(best->idx).def.at(0) : QString();
+}
+
+bool ShHelpBot::aboutOwnData(const QString &question)
+{
+    static const QRegularExpression split(u"[^\\p{L}\\p{N}']+"_s);
+    QStringList words = question.toLower().split(split, Qt::SkipEmptyParts);
+    for (QString &w : words)
+        w.remove(u'\'');
+    const auto any = [&words](std::initializer_list<const char16_t *> set) {
+        return std::any_of(set.begin(), set.end(), [&words](const char16_t *w) { return words.contains(QStringView(w)); });
+    };
+    // How to do something, or a trouble with it, is the table's; so is a question that names none
+    // of the user's things.
+    if (words.isEmpty() || any({u"how", u"kaise", u"kese", u"cant", u"cannot", u"not", u"nahi", u"problem",
+                                u"error", u"wrong", u"forgot", u"help"}))
+        return false;
+    if (words.size() > 1 && (words.first() == u"can"_s || words.first() == u"could"_s || words.first() == u"where"_s) &&
+        words.at(1) == u"i"_s)
+        return false;
+    // An order ("schedule a class for tomorrow") is for the table's action.
+    static const QStringList orders = {u"schedule"_s, u"start"_s, u"join"_s, u"create"_s, u"add"_s, u"make"_s,
+                                       u"record"_s, u"invite"_s, u"edit"_s, u"delete"_s, u"cancel"_s, u"open"_s};
+    if (orders.contains(words.first()))
+        return false;
+    const bool thing = any({u"agenda", u"meeting", u"meetings", u"class", u"classes", u"lesson", u"lessons",
+                            u"lecture", u"lectures", u"task", u"tasks", u"todo", u"todos", u"homework",
+                            u"assignment", u"assignments", u"schedule", u"timetable", u"calendar"});
+    const bool own = any({u"my", u"mine", u"meri", u"mera", u"mere", u"next", u"today", u"todays", u"tonight",
+                          u"tomorrow", u"tomorrows", u"upcoming", u"due", u"pending", u"left", u"kab", u"aaj"}) ||
+                     question.toLower().contains(u"do i have"_s) || question.toLower().contains(u"have i got"_s);
+    return thing && own;
 }
 
 ShHelpAnswer ShHelpBot::ask(const QString &question, const QString &context)

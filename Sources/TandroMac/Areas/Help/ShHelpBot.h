@@ -26,6 +26,9 @@ class ShHelpBot
 public:
     static ShHelpAnswer ask(const QString &question, const QString &context);
     static QStringList suggestions(const QString &context);
+    // A question about the user's own agenda, meetings or tasks ("when is my next class"), which
+    // only the service's data answers; a how-to about them ("how do I schedule a class") is not.
+    static bool aboutOwnData(const QString &question);
 
     // Exposed for tests: the matcher's view of a question, and its bounded distance.
     static QStringList tokens(const QString &question);

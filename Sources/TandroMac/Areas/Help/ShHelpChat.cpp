@@ -110,7 +110,10 @@ void ShHelpChat::ask(const QString &text)
         return;
     append(ShHelpItem::Kind::User, q, {});
     ShHelpAnswer answer = ShHelpBot::ask(q, ShHelp::context(m_given));
-    if (answer.score > 0 && !answer.isEmpty()) {
+    // The user's own agenda, meetings and tasks are the service's to tell, whatever how-to the
+    // words come near; the table's answer stays for when it has nothing.
+    const bool own = ShHelpBot::aboutOwnData(q);
+    if (!own && answer.score > 0 && !answer.isEmpty()) {
         append(ShHelpItem::Kind::Answer, QString(), answer);
         return;
     }

@@ -113,6 +113,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     if (name.isEmpty())
         name = QStringLiteral("Guest");
     body.insert(QStringLiteral("name"), name);
+    // Whom the host turned away stays out: the service knows this app again by its device id.
+    body.insert(QStringLiteral("deviceId"), MtDeviceId::value());
     if (passcode.size() >= 13)
         body.insert(QStringLiteral("pwd"), passcode);
     else if (!passcode.isEmpty())

@@ -28,6 +28,14 @@ QCoro::Task<> MeetingSession::tearDown()
             (*timer)->cancel();
         timer->reset();
     }
+    // A waiter who goes gives the place up, so the host's list stops showing them now.
+    if (!m_d->waitId.isEmpty() && !m_d->meetingId.isEmpty()) {
+        const QString place = QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/wait/") +
+                              std::exchange(m_d->waitId, QString());
+        [](QString place) -> QCoro::Task<> {
+            co_await MtApi::call(QStringLiteral("DELETE"), place, std::nullopt, QString());
+        }(place);
+    }
     // Pending recording grace timers, the window's and the small views' state.
     m_d->roomInfo->onTearDown();
     dataOnTearDown();

@@ -72,6 +72,14 @@ void MeetingSession::handle(const MtRoomEvent &event)
     case K::Quality:
         m_d->tileFeature->rebuildTiles();
         break;
+    case K::SelfRenamed:
+        // The own tile and row follow the name the others now see; the Changed event that
+        // follows redraws them.
+        if (!event.name.isEmpty() && event.name != selfName()) {
+            m_d->set(m_d->roomName, event.name, &MeetingSession::whoWhereChanged);
+            TdxLog::line(QStringLiteral("meeting: the room renamed this participant"));
+        }
+        break;
     case K::Data:
         m_d->dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;

@@ -267,6 +267,8 @@ bool MeetingSession::isSignedIn() const
 
 QString MeetingSession::selfName() const
 {
+    if (!m_d->roomName.isEmpty())
+        return m_d->roomName;
     if (!m_d->isHost && !m_d->joinName.isEmpty())
         return m_d->joinName;
     if (!m_d->isHost && !join().displayName.isEmpty())

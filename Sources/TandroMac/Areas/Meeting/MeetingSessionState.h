@@ -119,6 +119,8 @@ struct MeetingSession::State
     QString roomJoinUrl;
     QString pendingPass;
     QString joinName;
+    // The name the room gave this participant after a rename in the meeting; empty until then.
+    QString roomName;
     QString waitId;
     MtRepeater waitTimer;
     bool waitPollBusy = false;

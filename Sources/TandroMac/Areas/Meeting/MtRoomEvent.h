@@ -20,7 +20,9 @@ struct MtRoomEvent
         Changed,
         Reconnecting,
         Reconnected,
-        Quality
+        Quality,
+        // The room renamed this client's own participant (the host did, say); `name` is the new name.
+        SelfRenamed
     };
 
     Kind kind = Kind::Changed;

@@ -1,8 +1,8 @@
 #include "MtRoomEvents.h"
 
+#include "LocalParticipant.h"
 #include "RemoteParticipant.h"
-
-#include "RemoteParticipant.h"
+#include "RoomClient.h"
 
 using namespace tandro::room;
 
@@ -74,8 +74,13 @@ void MtRoomEvents::activeSpeakersDidChange(RoomClient &, const std::vector<Parti
     emitEvent(std::move(e));
 }
 
-void MtRoomEvents::participantNameDidChange(RoomClient &, Participant &)
+void MtRoomEvents::participantNameDidChange(RoomClient &room, Participant &p)
 {
+    if (&p == &room.localParticipant()) {
+        MtRoomEvent e = MtRoomEvent::of(MtRoomEvent::Kind::SelfRenamed);
+        e.name = p.name();
+        emitEvent(std::move(e));
+    }
     changed();
 }
 void MtRoomEvents::participantMetadataDidChange(RoomClient &, Participant &)

@@ -2,6 +2,7 @@
 
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
+#include "TdxLog.h"
 
 namespace {
 bool g_on = false;
@@ -14,9 +15,14 @@ bool RcAdminLock::on()
 
 void RcAdminLock::set(bool locked)
 {
+    if (g_on == locked)
+        return;
     g_on = locked;
+    TdxLog::line(QStringLiteral("lrec: automatic recording is ") +
+                 (locked ? QStringLiteral("locked on by the account admin") : QStringLiteral("not locked")));
     for (RcLocalRecorder *r : RcRegistry::shared().recorders())
-        r->setAdminLocked(locked);
+        if (r->adminLocked() != locked)
+            r->setAdminLocked(locked);
 }
 
 void RcAdminLock::meetingOpened()

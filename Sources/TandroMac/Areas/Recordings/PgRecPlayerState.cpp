@@ -538,6 +538,12 @@ void PgRecPlayerState::download()
         PgOpen::url(PgRecHub::shared().link(m_row.id));
 }
 
+void PgRecPlayerState::openInBrowser()
+{
+    if (!m_closed)
+        PgOpen::url(PgRecHub::shared().link(m_row.id));
+}
+
 void PgRecPlayerState::setRenameShown(bool shown)
 {
     if (m_closed || shown == m_renameShown)

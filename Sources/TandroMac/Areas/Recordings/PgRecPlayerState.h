@@ -109,6 +109,8 @@ public:
     // Saves the recording into the Downloads folder and shows it there; on failure the
     // recording's web page opens instead.
     Q_INVOKABLE void download();
+    // The recording's page on the service's site, in the browser.
+    Q_INVOKABLE void openInBrowser();
     PgRecDownload *downloader() const { return m_download; }
     QString renameNote() const { return m_renameNote; }
     bool renameShown() const { return m_renameShown; }

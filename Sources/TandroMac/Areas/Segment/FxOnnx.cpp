@@ -228,7 +228,7 @@ void finishFace(bool on, const QString &text)
                     : QStringLiteral("effects: face - off (") + text + QLatin1Char(')'));
 }
 
-const QString kNoFolder = QStringLiteral("no models folder - run scripts/fetch-models.sh");
+const QString kNoFolder = QStringLiteral("no models folder - ./tandro.sh build converts the models into build/bin/models");
 const QString kSwitchedOff = QStringLiteral("switched off: TANDRO_FX_ONNX=0");
 
 struct Extras

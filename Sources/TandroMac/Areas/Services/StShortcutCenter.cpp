@@ -44,8 +44,9 @@ int vkOf(Qt::Key key)
 }
 
 // A text field keeps its keys; function keys, and with Ctrl or Meta Tab, = , - and the digits
-// still run. Alt with Ctrl or Meta never types, so such chords always run.
-bool passesTextGate(QKeyCombination chord)
+// still run. Alt with Ctrl or Meta never types, so such chords always run. A chat row's chord
+// runs too when the field has no use for it, so the chat keys work from the composer.
+bool passesTextGate(QKeyCombination chord, bool chatRow)
 {
     const Qt::KeyboardModifiers mods = chord.keyboardModifiers();
     const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
@@ -56,8 +57,17 @@ bool passesTextGate(QKeyCombination chord)
     const Qt::Key key = chord.key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return true;
-    return command && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Minus ||
-                       (key >= Qt::Key_0 && key <= Qt::Key_9));
+    if (!command)
+        return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Minus ||
+        (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return true;
+    // What a text field does with Ctrl: select all, the clipboard, undo and redo, and moving or
+    // deleting by words and lines.
+    static const QList<Qt::Key> editing = {Qt::Key_Backspace, Qt::Key_End,    Qt::Key_Home, Qt::Key_Left, Qt::Key_Right,
+                                           Qt::Key_Insert,    Qt::Key_Delete, Qt::Key_A,    Qt::Key_C,    Qt::Key_V,
+                                           Qt::Key_X,         Qt::Key_Y,      Qt::Key_Z};
+    return chatRow && !editing.contains(key);
 }
 
 // Dialogs, sheets and the schedule window keep their own keys.
@@ -281,7 +291,7 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
     const TdxShortcuts::Row &entry = TdxShortcuts::rows().at(row);
     if (entry.id != TdxShortcuts::Id::popupNext && keepsOwnKeys(window))
         return false;
-    if (!passesTextGate(pressed))
+    if (!passesTextGate(pressed, entry.scope == Scope::chat))
         return false;
     // A held chord runs once; its repeats are swallowed.
     if (event.isAutoRepeat())

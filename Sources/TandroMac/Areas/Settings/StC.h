@@ -14,7 +14,7 @@ class StC : public QObject
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor switchOn READ switchOn CONSTANT)
     Q_PROPERTY(QColor switchOff READ switchOff CONSTANT)
-    Q_PROPERTY(QColor danger READ danger CONSTANT)
+    Q_PROPERTY(QColor danger READ danger NOTIFY changed)
     Q_PROPERTY(QColor chipFill READ chipFill NOTIFY changed)
     Q_PROPERTY(QColor chipInk READ chipInk NOTIFY changed)
     Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
@@ -62,7 +62,9 @@ public:
     Q_INVOKABLE QColor navSelectedInk() const { return navSelectedInkFor(m_dark); }
 
     QColor switchOff() const { return QColor(0xC22826); }
-    QColor danger() const { return QColor(0xC22826); }
+    // A warning's red ink: the light red reads on the dark greys, where the deep one does not.
+    static QColor dangerFor(bool dark) { return QColor(dark ? 0xFF8A80 : 0xC22826); }
+    QColor danger() const { return dangerFor(m_dark); }
     int windowWidth() const { return kWindowWidth; }
     int windowHeight() const { return kWindowHeight; }
     int navWidth() const { return kNavWidth; }

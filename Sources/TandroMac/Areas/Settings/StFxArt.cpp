@@ -1,6 +1,7 @@
 #include "StFxArt.h"
 
 #include "StFxThumbs.h"
+#include "StVideoStudio.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,9 @@ StFxArt::StFxArt(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    // Straight from the studio, not through a binding: a tile made before a batch arrives must
+    // still ask again.
+    connect(&StVideoStudio::shared(), &StVideoStudio::tickChanged, this, &StFxArt::fetch);
 }
 
 void StFxArt::setKind(const QString &kind)
@@ -32,14 +36,6 @@ void StFxArt::setRgb(int rgb)
     if (rgb == m_rgb)
         return;
     m_rgb = rgb;
-    fetch();
-}
-
-void StFxArt::setTick(int tick)
-{
-    if (tick == m_tick)
-        return;
-    m_tick = tick;
     fetch();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The picture of one effect tile: the engine's thumbnail cut to a rounded square, fetched again
-// whenever its kind, id, colour or the page's thumbnail tick changes.
+// whenever its kind, id or colour changes and whenever the engine has new thumbnails.
 
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -12,7 +12,6 @@ class StFxArt : public QQuickPaintedItem
     Q_PROPERTY(QString kind MEMBER m_kind WRITE setKind NOTIFY sourceChanged)
     Q_PROPERTY(QString itemId MEMBER m_id WRITE setItemId NOTIFY sourceChanged)
     Q_PROPERTY(int rgb MEMBER m_rgb WRITE setRgb NOTIFY sourceChanged)
-    Q_PROPERTY(int tick MEMBER m_tick WRITE setTick NOTIFY sourceChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
 
 public:
@@ -21,7 +20,6 @@ public:
     void setKind(const QString &kind);
     void setItemId(const QString &id);
     void setRgb(int rgb);
-    void setTick(int tick);
     bool hasPicture() const { return !m_picture.isNull(); }
 
     void paint(QPainter *painter) override;
@@ -35,6 +33,5 @@ private:
 
     QString m_kind, m_id;
     int m_rgb = 0;
-    int m_tick = 0;
     QImage m_picture;
 };

@@ -72,7 +72,7 @@ void StRecording::choose(const QString &picked)
 
 void StRecording::pickFolder()
 {
-    choose(ShFileChooser::folder(QStringLiteral("Store my recording at"), folder()));
+    choose(ShFileChooser::folder(QStringLiteral("Choose where to store your recordings"), folder()));
 }
 
 void StRecording::openFolder()

@@ -95,6 +95,7 @@ struct StVideoDiag::Job
     int width = 0;
     int height = 0;
     int stored = 0;
+    int matteFrames = 0;
     int sizeMismatch = 0;
     int samples = 0;
     qint64 prevTsUs = 0;
@@ -337,16 +338,20 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
             if (!j.alpha)
                 j.errors.append(QStringLiteral("alpha.mp4: the file could not be created"));
         }
-        if (j.alpha) {
-            // No matte reaches the recorder: black, luma 0 and neutral chroma.
-            const size_t luma = size_t(j.width) * size_t(j.height);
-            std::vector<uint8_t> black(luma + size_t(j.width) * size_t((j.height + 1) / 2), 128);
-            std::fill_n(black.begin(), luma, uint8_t(0));
-            j.alpha->pushBytes(black.data(), black.size(), pts);
-        }
         // The segmentation's newest grid, kept each time it changed.
+        const std::optional<MtPersonMask> grid = j.segmentation.grid ? j.segmentation.grid() : std::nullopt;
         if (j.segmentation.grid)
-            row.maskIndex = j.masks.take(j.segmentation.grid());
+            row.maskIndex = j.masks.take(grid);
+        if (j.alpha) {
+            // The matte as grey (white is the person) at the picture's size; black until a mask comes.
+            const size_t luma = size_t(j.width) * size_t(j.height);
+            std::vector<uint8_t> matte(luma + size_t(j.width) * size_t((j.height + 1) / 2), 128);
+            if (StVideoDiagMasks::scaleMatte(grid, j.width, j.height, matte.data()))
+                j.matteFrames++;
+            else
+                std::fill_n(matte.begin(), luma, uint8_t(0));
+            j.alpha->pushBytes(matte.data(), matte.size(), pts);
+        }
     } else {
         row.dropReason = 2;
         ++j.sizeMismatch;
@@ -415,7 +420,8 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
         if (!maskOk)
             j.errors.append(QStringLiteral("could not create the .y8 mask files"));
     }
-    j.errors.append(QStringLiteral("alpha.mp4 is black - the effects engine does not hand out its matte yet"));
+    if (j.alpha && j.matteFrames == 0)
+        j.errors.append(QStringLiteral("alpha.mp4 is black - no person mask was made while recording"));
     if (j.masks.records() > 0)
         j.errors.append(QStringLiteral(
             "mask_raw.y8 not written - the effects engine does not hand out the model's raw output yet"));

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 int StVideoDiagMasks::take(const std::optional<MtPersonMask> &grid)
 {
     if (!grid || grid->width <= 0 || grid->height <= 0 ||
@@ -29,4 +32,32 @@ bool StVideoDiagMasks::write(const QString &path) const
     file.close();
     file.remove();
     return false;
+}
+
+bool StVideoDiagMasks::scaleMatte(const std::optional<MtPersonMask> &grid, int width, int height, uint8_t *luma)
+{
+    if (!grid || grid->width <= 0 || grid->height <= 0 || width <= 0 || height <= 0 || !luma ||
+        grid->bytes.size() < size_t(grid->width) * size_t(grid->height))
+        return false;
+    const int gw = grid->width;
+    const int gh = grid->height;
+    const uint8_t *cells = grid->bytes.data();
+    for (int y = 0; y < height; ++y) {
+        // Pixel centres onto cell centres.
+        const double fy = std::clamp((y + 0.5) * gh / height - 0.5, 0.0, double(gh - 1));
+        const int y0 = int(fy);
+        const int y1 = std::min(y0 + 1, gh - 1);
+        const double ty = fy - y0;
+        uint8_t *row = luma + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const double fx = std::clamp((x + 0.5) * gw / width - 0.5, 0.0, double(gw - 1));
+            const int x0 = int(fx);
+            const int x1 = std::min(x0 + 1, gw - 1);
+            const double tx = fx - x0;
+            const double top = cells[y0 * gw + x0] * (1 - tx) + cells[y0 * gw + x1] * tx;
+            const double bottom = cells[y1 * gw + x0] * (1 - tx) + cells[y1 * gw + x1] * tx;
+            row[x] = uint8_t(std::lround(top * (1 - ty) + bottom * ty));
+        }
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class StVideoDiagMasks
@@ -20,6 +21,9 @@ public:
     int records() const { return m_records; }
     // Writes the records to `path`; false when it could not.
     bool write(const QString &path) const;
+    // The grid stretched (bilinear) over a width x height luma plane, 255 the person; false,
+    // with the plane untouched, when there is no usable grid.
+    static bool scaleMatte(const std::optional<MtPersonMask> &grid, int width, int height, uint8_t *luma);
 
 private:
     int m_width = 0;

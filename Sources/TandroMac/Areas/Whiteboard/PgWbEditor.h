@@ -32,6 +32,10 @@ class PgWbEditor : public QObject
     Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
+    // The open board's owner as the service names it; empty for a meeting's board.
+    Q_PROPERTY(QString ownerId READ ownerId NOTIFY ownerIdChanged)
+    Q_PROPERTY(QString ownerName READ ownerName NOTIFY ownerNameChanged)
+    Q_PROPERTY(QString meId READ meId NOTIFY meIdChanged)
     Q_PROPERTY(bool renaming READ renaming NOTIFY renamingChanged)
     Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY renameTextChanged)
     Q_PROPERTY(int elementCount READ elementCount NOTIFY elementCountChanged)
@@ -63,6 +67,9 @@ public:
     int tool() const;
     QString toast() const;
     QString meName() const;
+    QString ownerId() const { return m_store ? m_store->ownerId : QString(); }
+    QString ownerName() const { return m_store ? m_store->ownerName : QString(); }
+    QString meId() const { return m_store ? m_store->userId() : QString(); }
     bool renaming() const { return m_renaming; }
     QString renameText() const { return m_renameText; }
     void setRenameText(const QString &text);
@@ -115,6 +122,9 @@ signals:
     TDX_PROPERTY_SIGNAL void toolChanged();
     TDX_PROPERTY_SIGNAL void toastChanged();
     TDX_PROPERTY_SIGNAL void meNameChanged();
+    TDX_PROPERTY_SIGNAL void ownerIdChanged();
+    TDX_PROPERTY_SIGNAL void ownerNameChanged();
+    TDX_PROPERTY_SIGNAL void meIdChanged();
     TDX_PROPERTY_SIGNAL void renamingChanged();
     TDX_PROPERTY_SIGNAL void renameTextChanged();
     TDX_PROPERTY_SIGNAL void elementCountChanged();

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -51,6 +52,40 @@ QVariantList PgWbShare::rowsOf(const QByteArray &body, bool *ok)
                            {QStringLiteral("email"), s("email")},
                            {QStringLiteral("role"), role.isEmpty() ? QStringLiteral("viewer") : role}};
     }
+    return out;
+}
+
+QVariantList PgWbShare::peopleOf(const QVariantList &rows, const QString &ownerId, const QString &ownerName,
+                                  const QString &meId, const QString &meName)
+{
+    const auto key = [](const QVariantMap &r) {
+        const QString id = r.value(QStringLiteral("userId")).toString();
+        return id.isEmpty() ? QStringLiteral("@") + r.value(QStringLiteral("email")).toString() : id;
+    };
+    QVariantList out;
+    QSet<QString> listed;
+    const auto add = [&](QVariantMap r) {
+        const QString k = key(r);
+        if (k.isEmpty() || k == u'@' || listed.contains(k))
+            return;
+        listed.insert(k);
+        const QString id = r.value(QStringLiteral("userId")).toString();
+        r.insert(QStringLiteral("you"), !meId.isEmpty() && id == meId);
+        out << r;
+    };
+    if (!ownerId.isEmpty())
+        add({{QStringLiteral("userId"), ownerId},
+             {QStringLiteral("name"), ownerId == meId && ownerName.isEmpty() ? meName : ownerName},
+             {QStringLiteral("email"), QString()},
+             {QStringLiteral("role"), QStringLiteral("owner")}});
+    else {
+        listed.insert(meId);
+        out << QVariantMap{{QStringLiteral("userId"), meId}, {QStringLiteral("name"), meName},
+                           {QStringLiteral("email"), QString()}, {QStringLiteral("role"), QString()},
+                           {QStringLiteral("you"), true}};
+    }
+    for (const QVariant &r : rows)
+        add(r.toMap());
     return out;
 }
 

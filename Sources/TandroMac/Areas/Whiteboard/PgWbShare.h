@@ -17,6 +17,12 @@ class PgWbShare : public QObject
     Q_PROPERTY(int roleIndex MEMBER m_roleIndex NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The board's owner and the signed-in user, to list each person once with the owner first.
+    Q_PROPERTY(QString ownerId MEMBER m_ownerId NOTIFY changed)
+    Q_PROPERTY(QString ownerName MEMBER m_ownerName NOTIFY changed)
+    Q_PROPERTY(QString meId MEMBER m_meId NOTIFY changed)
+    Q_PROPERTY(QString meName MEMBER m_meName NOTIFY changed)
+    Q_PROPERTY(QVariantList people READ people NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool inviting READ inviting NOTIFY changed)
@@ -29,11 +35,16 @@ public:
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     bool inviting() const { return m_inviting; }
+    QVariantList people() const { return peopleOf(m_rows, m_ownerId, m_ownerName, m_meId, m_meName); }
 
     // Accepted: something before an "@" and a "." after it.
     static bool validEmail(const QString &trimmed);
     // Rows of a load answer: its objects, each with userId, name, email and role.
     static QVariantList rowsOf(const QByteArray &body, bool *ok);
+    // Everyone with access, once each: the owner first (role "owner"), or the user when the owner
+    // is not known, then the shared rows in their order; "you" marks the user's own entry.
+    static QVariantList peopleOf(const QVariantList &rows, const QString &ownerId, const QString &ownerName,
+                                 const QString &meId, const QString &meName);
 
     // The panel is shown: loads the list, or nothing for a board without an id.
     Q_INVOKABLE void load();
@@ -52,6 +63,10 @@ private:
     QString m_email;
     int m_roleIndex = 0;
     QString m_note;
+    QString m_ownerId;
+    QString m_ownerName;
+    QString m_meId;
+    QString m_meName;
     QVariantList m_rows;
     bool m_loading = true;
     bool m_failed = false;

@@ -173,6 +173,8 @@ void PgWbStore::load(const QString &id)
     dirty = false;
     saveState = 0;
     readOnly = false;
+    ownerId.clear();
+    ownerName.clear();
     unsaved.clear();
     pending.clear();
     loading = true;
@@ -211,6 +213,8 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
     if (const QString t = str(obj, QStringLiteral("title")); !t.isEmpty())
         doc.title = t;
     role = str(obj, QStringLiteral("role"));
+    ownerId = str(obj, QStringLiteral("ownerId"));
+    ownerName = str(obj, QStringLiteral("ownerName"));
     boardGen = token();
     unsaved.clear();
     again = false;
@@ -270,6 +274,8 @@ void PgWbStore::create(const QString &templ)
     again = false;
     conflicts = 0;
     role = QStringLiteral("owner");
+    ownerId = userId();
+    ownerName = meName();
     loading = true;
     wb = PgWbDoc{QString(), doc.title, doc.elements, doc.background, 0};
     history.clear();
@@ -355,6 +361,8 @@ void PgWbStore::adopt(const PgWbDoc &doc, bool ro, const QString &r)
     saveState = 0;
     readOnly = ro;
     role = r;
+    ownerId.clear();
+    ownerName.clear();
     unsaved.clear();
     pending.clear();
     loading = false;

@@ -109,6 +109,9 @@ public:
     quint64 loadSeq = 0;
     quint64 listSeq = 0;
     QString role;
+    // The open board's owner, for the share panel's list.
+    QString ownerId;
+    QString ownerName;
     bool loading = false;
     QStringList pending;
     bool createPending = false;

@@ -364,6 +364,17 @@ class TdxRoles : public QObject
     TDX_ROLE(recPillOn, 0xECEBFF, 0x241E66)
     TDX_ROLE(recTranscriptMark, 0xC22826, 0xC22826)
     TDX_ROLE(recErrorFill, 0xFDE7E9, 0x442726)
+    // The player's stage: its backdrop, the bar laid over the picture and the bar's buttons,
+    // the play button, the seek bar's tint and the notes on the picture; the same in both modes.
+    TDX_ROLE(recStage, 0x0B0B0D, 0x0B0B0D)
+    TDX_ROLE(recBarFill, 0x50000000, 0x50000000)
+    TDX_ROLE(recBarButton, 0xC01F1F1F, 0xC01F1F1F)
+    TDX_ROLE(recPlayFill, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(recPlayRing, 0x66FFFFFF, 0x66FFFFFF)
+    TDX_ROLE(recSeekTint, 0x8F5CFF, 0x8F5CFF)
+    TDX_ROLE(recStageInk, 0xDADCE0, 0xDADCE0)
+    TDX_ROLE(recRetryFill, 0x1FFFFFFF, 0x1FFFFFFF)
+    TDX_ROLE(recPlayerFill, 0xFFFFFF, 0x262626)
     // A recording kept on this computer.
     TDX_ROLE(localCardFill, 0xFFFFFF, 0x262626)
     TDX_ROLE(localCardEdge, 0xC9CED6, 0x4A4A4A)

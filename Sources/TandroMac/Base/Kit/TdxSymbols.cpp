@@ -272,6 +272,16 @@ const QHash<QString, Drawing> &drawings()
         {QStringLiteral("arrow.triangle.branch"), {S(QStringLiteral("M5 19V12h14V5M15 9l4-4 4 4"))}},
         {QStringLiteral("lock.fill"), {S(rounded(5, 10.5, 19, 20.5, 2)), S(QStringLiteral("M8 10.5V8a4 4 0 0 1 8 0v2.5"))}},
         {QStringLiteral("rectangle.grid.1x2"), {S(rounded(4, 4, 20, 11, 1.5)), S(rounded(4, 13, 20, 20, 1.5))}},
+        {QStringLiteral("speaker.wave.2.fill"),
+         {F(QStringLiteral("M3.5 9.2h3.8l5-4.2v14l-5-4.2H3.5z")),
+          S(QStringLiteral("M15.3 9.2a4 4 0 0 1 0 5.6M17.9 6.6a7.6 7.6 0 0 1 0 10.8"))}},
+        {QStringLiteral("speaker.slash.fill"),
+         {F(QStringLiteral("M3.5 9.2h3.8l5-4.2v14l-5-4.2H3.5z")), S(QStringLiteral("M15.5 9.5l5 5M20.5 9.5l-5 5"))}},
+        {QStringLiteral("pip"), {S(rounded(3, 5, 21, 19, 2)), F(rounded(12, 12, 18.5, 16.5, 1))}},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         {S(QStringLiteral("M4.5 10V4.5H10M4.5 4.5l6 6M19.5 14v5.5H14M19.5 19.5l-6-6"))}},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"),
+         {S(QStringLiteral("M10.5 4.5v6h-6M10.5 10.5l-6-6M13.5 19.5v-6h6M13.5 13.5l6 6"))}},
     };
     return table;
 }

@@ -19,7 +19,7 @@
 #include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
 #include "MtMenuPlace.h"
-#include "MtPopupFit.h"
+#include "ShPopupFit.h"
 #include "MtPeopleActions.h"
 #include "MtPeopleWindow.h"
 #include "MeetingWindowBehaviour.h"
@@ -595,34 +595,34 @@ Item {
         QTest::addColumn<QPointF>("at");
         const QSizeF menu(200, 100);
         const QSizeF rowMenu(208, 150);
-        QTest::newRow("below, with room") << QRectF(100, 100, 40, 30) << menu << int(MtPopupFit::Below)
-                                          << int(MtPopupFit::Start) << QPointF(100, 134);
-        QTest::newRow("below at the bottom edge: above") << QRectF(100, 540, 40, 30) << menu << int(MtPopupFit::Below)
-                                                         << int(MtPopupFit::Start) << QPointF(100, 436);
-        QTest::newRow("above at the top edge: below") << QRectF(100, 20, 40, 30) << menu << int(MtPopupFit::Above)
-                                                      << int(MtPopupFit::Start) << QPointF(100, 54);
-        QTest::newRow("beside, with room") << QRectF(100, 200, 28, 28) << rowMenu << int(MtPopupFit::After)
-                                           << int(MtPopupFit::Start) << QPointF(132, 200);
+        QTest::newRow("below, with room") << QRectF(100, 100, 40, 30) << menu << int(ShPopupFit::Below)
+                                          << int(ShPopupFit::Start) << QPointF(100, 134);
+        QTest::newRow("below at the bottom edge: above") << QRectF(100, 540, 40, 30) << menu << int(ShPopupFit::Below)
+                                                         << int(ShPopupFit::Start) << QPointF(100, 436);
+        QTest::newRow("above at the top edge: below") << QRectF(100, 20, 40, 30) << menu << int(ShPopupFit::Above)
+                                                      << int(ShPopupFit::Start) << QPointF(100, 54);
+        QTest::newRow("beside, with room") << QRectF(100, 200, 28, 28) << rowMenu << int(ShPopupFit::After)
+                                           << int(ShPopupFit::Start) << QPointF(132, 200);
         QTest::newRow("beside at the right edge: on the left") << QRectF(760, 200, 28, 28) << rowMenu
-                                                               << int(MtPopupFit::After) << int(MtPopupFit::Start)
+                                                               << int(ShPopupFit::After) << int(ShPopupFit::Start)
                                                                << QPointF(548, 200);
         QTest::newRow("on the left at the left edge: on the right") << QRectF(10, 200, 28, 28) << rowMenu
-                                                                    << int(MtPopupFit::Before)
-                                                                    << int(MtPopupFit::Start) << QPointF(42, 200);
+                                                                    << int(ShPopupFit::Before)
+                                                                    << int(ShPopupFit::Start) << QPointF(42, 200);
         QTest::newRow("beside in the bottom corner: flipped and pushed up")
-            << QRectF(760, 560, 28, 28) << rowMenu << int(MtPopupFit::After) << int(MtPopupFit::Start)
+            << QRectF(760, 560, 28, 28) << rowMenu << int(ShPopupFit::After) << int(ShPopupFit::Start)
             << QPointF(548, 600 - 8 - 150);
-        QTest::newRow("right edges lined up") << QRectF(500, 100, 60, 30) << menu << int(MtPopupFit::Below)
-                                              << int(MtPopupFit::End) << QPointF(360, 134);
-        QTest::newRow("centred on the control") << QRectF(300, 100, 100, 30) << menu << int(MtPopupFit::Below)
-                                                << int(MtPopupFit::Centre) << QPointF(250, 134);
-        QTest::newRow("pushed in from the right edge") << QRectF(700, 100, 40, 30) << menu << int(MtPopupFit::Below)
-                                                       << int(MtPopupFit::Start) << QPointF(592, 134);
+        QTest::newRow("right edges lined up") << QRectF(500, 100, 60, 30) << menu << int(ShPopupFit::Below)
+                                              << int(ShPopupFit::End) << QPointF(360, 134);
+        QTest::newRow("centred on the control") << QRectF(300, 100, 100, 30) << menu << int(ShPopupFit::Below)
+                                                << int(ShPopupFit::Centre) << QPointF(250, 134);
+        QTest::newRow("pushed in from the right edge") << QRectF(700, 100, 40, 30) << menu << int(ShPopupFit::Below)
+                                                       << int(ShPopupFit::Start) << QPointF(592, 134);
         QTest::newRow("no room either side: kept on its side, pushed in")
-            << QRectF(100, 250, 40, 100) << QSizeF(200, 300) << int(MtPopupFit::Below) << int(MtPopupFit::Start)
+            << QRectF(100, 250, 40, 100) << QSizeF(200, 300) << int(ShPopupFit::Below) << int(ShPopupFit::Start)
             << QPointF(100, 292);
         QTest::newRow("larger than the window: its top-left corner in view")
-            << QRectF(400, 300, 40, 30) << QSizeF(900, 700) << int(MtPopupFit::Below) << int(MtPopupFit::Start)
+            << QRectF(400, 300, 40, 30) << QSizeF(900, 700) << int(ShPopupFit::Below) << int(ShPopupFit::Start)
             << QPointF(8, 8);
     }
 
@@ -641,7 +641,7 @@ Item {
     {
         QFETCH(QRectF, clip);
         QFETCH(QRectF, seen);
-        QCOMPARE(MtPopupFit::inView(clip, QSizeF(800, 600)), seen);
+        QCOMPARE(ShPopupFit::inView(clip, QSizeF(800, 600)), seen);
     }
 
     // Where a popover hung on a control stands in a window 800 x 600 points: wholly inside, 8
@@ -654,7 +654,7 @@ Item {
         QFETCH(int, align);
         QFETCH(QPointF, at);
         const QRectF window(0, 0, 800, 600);
-        const QPointF got = MtPopupFit::fit(control, size, window, side, align, 4);
+        const QPointF got = ShPopupFit::fit(control, size, window, side, align, 4);
         QCOMPARE(got, at);
         if (size.width() <= window.width() - 16 && size.height() <= window.height() - 16)
             QVERIFY(window.adjusted(8, 8, -8, -8).contains(QRectF(got, size)));

@@ -4,7 +4,8 @@ import Tandro.ShellKit
 import Tandro.Effects
 
 // The background library's pictures as tiles, by section; a click makes one the camera
-// background. Pictures join as their files arrive; a section without any shows nothing.
+// background. The built-ins come first; library pictures join as their files arrive, and a
+// section without any shows nothing.
 Column {
     id: grid
     property bool dark: false

@@ -20,6 +20,13 @@ Item {
     // The strip of the page's bottom-right corner the card takes, for the page to keep clear.
     readonly property real cardLeft: cardShown ? card.x : width
     readonly property real cardTop: cardShown ? card.y : height
+    // Where the card's top is while it is open, for the page to tell whether an open card leaves
+    // its own content room; the page folds it (this time only) when it would not.
+    property real openTop: height
+    property bool foldWanted: false
+    property bool openedByHand: false
+    readonly property bool folded: gs.collapsed || (foldWanted && !openedByHand)
+    onCardTopChanged: if (!folded) openTop = cardTop
 
     Component.onCompleted: gs.tick()
     Connections {
@@ -144,7 +151,7 @@ Item {
                     anchors.right: parent.right
                     ShHeaderIconButton {
                         objectName: "getStartedDismiss"
-                        visible: !layer.gs.collapsed || layer.gs.count === 3
+                        visible: !layer.folded || layer.gs.count === 3
                         glyph: 0xE711
                         glyphSize: 10
                         width: TdxTheme.headerIcon
@@ -158,21 +165,21 @@ Item {
                     }
                     ShHeaderIconButton {
                         objectName: "getStartedFold"
-                        glyph: layer.gs.collapsed ? 0xE70E : 0xE70D
+                        glyph: layer.folded ? 0xE70E : 0xE70D
                         glyphSize: 11
                         width: TdxTheme.headerIcon
                         height: TdxTheme.headerIcon
                         radius: TdxTheme.headerIconRadius
                         color: TdxRoles.pageInk
                         chrome: false
-                        tip: layer.gs.collapsed ? qsTr("Expand") : qsTr("Collapse")
-                        Accessible.name: layer.gs.collapsed ? qsTr("Expand Get started") : qsTr("Collapse Get started")
-                        onClicked: layer.gs.collapsed = !layer.gs.collapsed
+                        tip: layer.folded ? qsTr("Expand") : qsTr("Collapse")
+                        Accessible.name: layer.folded ? qsTr("Expand Get started") : qsTr("Collapse Get started")
+                        onClicked: { if (layer.folded) { layer.openedByHand = true; layer.gs.collapsed = false } else { layer.gs.collapsed = true } }
                     }
                 }
             }
             Text {
-                visible: !layer.gs.collapsed
+                visible: !layer.folded
                 width: card.width - 24
                 wrapMode: Text.Wrap
                 text: layer.gs.count === 3 ? qsTr("You're all set. Enjoy your classes!")
@@ -181,18 +188,18 @@ Item {
                 color: TdxRoles.pageSecondInk
             }
             Step {
-                visible: !layer.gs.collapsed
+                visible: !layer.folded
                 objectName: "getStartedClass"
                 bit: 1
                 title: ShGetStarted.classTitle(ShHomeModel.meOrgRole)
             }
             Step {
-                visible: !layer.gs.collapsed
+                visible: !layer.folded
                 bit: 2
                 title: qsTr("Test speaker and microphone")
             }
             Step {
-                visible: !layer.gs.collapsed
+                visible: !layer.folded
                 bit: 4
                 title: qsTr("Add a profile photo")
             }

@@ -324,13 +324,16 @@ Item {
                 height: parent.height
                 // Above the Get started card when the two would meet: a narrow page (the
                 // assistant docked) puts the agenda over the card's corner.
-                readonly property real room: tilesColumn.width + 340 > root.gsLeft - 8
-                                             ? Math.min(height, root.gsTop - homeRow.y - 8) : height
+                readonly property bool meets: tilesColumn.width + 340 > root.gsLeft - 8
+                readonly property real room: meets ? Math.min(height, root.gsTop - homeRow.y - 8) : height
+                // Below this the agenda would cut its first meeting; the Get started card folds.
+                readonly property real leastHeight: 336
+                readonly property bool crowded: meets && Math.min(height, root.gsOpenTop - homeRow.y - 8) - 40 < leastHeight
                 ShAgendaCard {
                     objectName: "homeAgenda"
                     y: Math.max(20, (agendaColumn.room - height) / 2)
                     width: 340
-                    height: Math.min(504, agendaColumn.room - 40)
+                    height: Math.max(Math.min(504, agendaColumn.room - 40), Math.min(agendaColumn.leastHeight, agendaColumn.height - 40))
                     home: root.home
                     lib: root.lib
                     openRecording: root.openRecording
@@ -346,4 +349,11 @@ Item {
     }
     readonly property real gsLeft: getStartedLoader.item ? getStartedLoader.item.cardLeft : width
     readonly property real gsTop: getStartedLoader.item ? getStartedLoader.item.cardTop : height
+    readonly property real gsOpenTop: getStartedLoader.item ? getStartedLoader.item.openTop : height
+    Binding {
+        target: getStartedLoader.item
+        when: getStartedLoader.item !== null
+        property: "foldWanted"
+        value: agendaColumn.visible && agendaColumn.crowded
+    }
 }

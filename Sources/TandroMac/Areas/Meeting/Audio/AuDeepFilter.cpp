@@ -70,7 +70,7 @@ QString AuDeepFilter::choice()
 QString AuDeepFilter::modelFolder()
 {
     QStringList candidates;
-    if (const QString env = qEnvironmentVariable("TANDRO_MODELS_DIR"); !env.isEmpty())
+    if (const QString env = qEnvironmentVariable("TANDRO_NOISE_MODELS_DIR"); !env.isEmpty())
         candidates << env;
     const QString exe = QCoreApplication::applicationDirPath();
     candidates << exe + QStringLiteral("/models") << exe + QStringLiteral("/../Resources/models")
@@ -86,7 +86,7 @@ QString AuDeepFilter::selfTest()
     const QString dir = modelFolder();
     if (dir.isEmpty())
         return QStringLiteral("noise self-test: deepfilternet not loaded (model files missing - put the three model "
-                              "files in the models folder or TANDRO_MODELS_DIR)\n");
+                              "files in the models folder or TANDRO_NOISE_MODELS_DIR)\n");
     constexpr int kSamples = 288000, kBlock = 480, kBlocks = kSamples / kBlock;
     std::vector<float> input(kSamples), output(kSamples);
     tdxnoise_test_signal(input.data(), kSamples, -36.0);
@@ -135,6 +135,12 @@ void AuDeepFilter::setNote(const QString &text)
         m_note = text;
     }
     TdxLog::line(QStringLiteral("ns: deepfilternet ") + text);
+}
+
+QString AuDeepFilter::whyNot() const
+{
+    std::lock_guard guard(m_lock);
+    return m_whyNot;
 }
 
 QString AuDeepFilter::note() const
@@ -212,8 +218,12 @@ void AuDeepFilter::prepare(bool lowTier, bool highTier)
     }
     const QString dir = modelFolder();
     if (dir.isEmpty()) {
+        {
+            std::lock_guard guard(m_lock);
+            m_whyNot = QStringLiteral("DeepFilterNet's model files are not installed");
+        }
         setNote(QStringLiteral("models/dfn3_ll_enc.onnx missing (optional - put the three model files in the "
-                               "models folder or TANDRO_MODELS_DIR)"));
+                               "models folder or TANDRO_NOISE_MODELS_DIR)"));
         return;
     }
     m_dir = dir.toStdString();
@@ -222,6 +232,10 @@ void AuDeepFilter::prepare(bool lowTier, bool highTier)
     // The model import parses files on this thread: 8 MiB, as a process's main thread has.
     pthread_attr_setstacksize(&attr, 8u << 20);
     if (pthread_create(&m_thread, &attr, &AuDeepFilter::threadMain, this) != 0) {
+        {
+            std::lock_guard guard(m_lock);
+            m_whyNot = QStringLiteral("DeepFilterNet could not start");
+        }
         setNote(QStringLiteral("the worker could not start"));
     } else {
         m_running = true;
@@ -320,15 +334,14 @@ void AuDeepFilter::workerMain(const std::string &dir)
         int64_t seq = 0;
         float atten = 100, pf = 0;
         while (!m_quit && tdxdf_link_take(m_link, &seq, in.data(), &atten, &pf)) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadMs();
             const auto ran = (*pipeline)->process(in.data(), out.data(), atten, pf);
             if (!ran) {
                 stop(QStringLiteral("stopped - the model failed while running (%1); RNNoise takes over")
                          .arg(QString::fromStdString(ran.error())));
                 return;
             }
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms = threadMs() - t0;
             tdxdf_link_give(m_link, seq, out.data(), ms);
             atten = 100;
             pf = 0;

@@ -25,6 +25,8 @@ public:
     // The next meeting starts from clean model states.
     void wantReset();
     QString note() const;
+    // Why the deep filter is not the engine, in a person's words; empty while it may run.
+    QString whyNot() const;
     bool loaded() const;
     // "dfn late …, dfn max run … ms, dfn slow runs …" while it serves blocks; empty otherwise.
     QString statsText() const;
@@ -55,6 +57,7 @@ private:
     bool m_resetWanted = false;
     bool m_loaded = false;
     QString m_note = QStringLiteral("not tried yet");
+    QString m_whyNot;
     std::string m_dir;
     std::atomic<bool> m_quit{false};
     bool m_running = false;

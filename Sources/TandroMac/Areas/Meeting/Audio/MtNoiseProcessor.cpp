@@ -152,6 +152,12 @@ void MtNoiseProcessor::drainNotes()
             }
             if (m_frames >= 1 && st.engine != 0)
                 status = AuNoiseStatus::activeText(st.engine, st.level, st.effective, st.msPerFrame);
+            // Chosen by name but not running: say why the lighter engine runs instead.
+            if (!status.isEmpty() && st.engine == 1 && m_choice == u"deepfilternet") {
+                const QString why = AuDeepFilter::shared().whyNot();
+                if (!why.isEmpty())
+                    status += QStringLiteral(" (") + why + u')';
+            }
         }
         if (status.isEmpty() && !m_whyStandard.isEmpty() && (m_steppedDown || m_failed || m_wrongRate))
             status = QStringLiteral("Using standard processing: ") + m_whyStandard;

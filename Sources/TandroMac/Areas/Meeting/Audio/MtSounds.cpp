@@ -4,7 +4,11 @@
 #include "MediaDevices.h"
 #include "TdxLog.h"
 
+#include <QFile>
 #include <QTimerEvent>
+#include <QtEndian>
+
+#include <cstring>
 
 #include <cmath>
 #include <numbers>
@@ -64,6 +68,67 @@ void addSwell(std::vector<float> &out, double hz, int ms, double level)
     }
 }
 
+// The samples of a 16-bit mono WAV file, or nothing for another kind of file.
+std::vector<float> wavSamples(const QByteArray &wav, int *rate)
+{
+    std::vector<float> out;
+    if (wav.size() < 12 || !wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE")
+        return out;
+    const auto u32 = [&wav](qsizetype at) {
+        quint32 v = 0;
+        std::memcpy(&v, wav.constData() + at, 4);
+        return qFromLittleEndian(v);
+    };
+    const auto u16 = [&wav](qsizetype at) {
+        quint16 v = 0;
+        std::memcpy(&v, wav.constData() + at, 2);
+        return qFromLittleEndian(v);
+    };
+    bool pcm16 = false;
+    for (qsizetype at = 12; at + 8 <= wav.size();) {
+        const QByteArray id = wav.mid(at, 4);
+        // A streamed file leaves the data's length unset: what is there is the data.
+        const qsizetype length = std::min<qsizetype>(u32(at + 4), wav.size() - at - 8);
+        if (id == "fmt " && length >= 16) {
+            pcm16 = u16(at + 8) == 1 && u16(at + 10) == 1 && u16(at + 22) == 16;
+            *rate = int(u32(at + 12));
+        } else if (id == "data" && pcm16 && *rate > 0) {
+            out.reserve(size_t(length / 2));
+            for (qsizetype i = 0; i + 1 < length; i += 2)
+                out.push_back(float(qint16(u16(at + 8 + i))));
+            return out;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return out;
+}
+
+// A spoken prompt from the program's resources at the cues' rate, after 0.3 s of silence.
+std::vector<float> spoken(const char *name)
+{
+    QFile file(QStringLiteral(":/prompts/%1.wav").arg(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        TdxLog::line(QStringLiteral("sounds: no spoken prompt ") + QLatin1String(name));
+        return {};
+    }
+    int rate = 0;
+    const std::vector<float> said = wavSamples(file.readAll(), &rate);
+    if (said.empty())
+        return {};
+    constexpr double out = AudioBuffer::kSampleRate;
+    std::vector<float> s(size_t(out * 0.3), 0.0f);
+    const size_t frames = size_t(double(said.size()) * out / rate);
+    s.reserve(s.size() + frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const double at = double(i) * rate / out;
+        const size_t a = std::min(size_t(at), said.size() - 1);
+        const size_t b = std::min(a + 1, said.size() - 1);
+        const double f = at - double(a);
+        s.push_back(float(0.8 * (said[a] * (1 - f) + said[b] * f)));
+    }
+    return s;
+}
+
 } // namespace
 
 std::vector<float> MtSounds::render(int cue)
@@ -90,15 +155,22 @@ std::vector<float> MtSounds::render(int cue)
         addNotes(s, {{784.0, 120}, {1175.0, 640}}, 0.2);
         addSwell(s, 1175.0, 640, 0.04);
         break;
-    case RecordingStopped:
-        addNotes(s, {{784.0, 160}, {587.3, 160}, {392.0, 260}}, 0.24);
+    // Said once, on first use.
+    case RecordingStopped: {
+        static const std::vector<float> said = spoken("recording-stopped");
+        s = said;
         break;
-    case RecordingOnJoin:
-        addNotes(s, {{392.0, 160}, {587.3, 160}, {784.0, 260}}, 0.24);
+    }
+    case RecordingOnJoin: {
+        static const std::vector<float> said = spoken("recording-on-join");
+        s = said;
         break;
-    case RecordingStarted:
-        addNotes(s, {{740.0, 90}}, 0.18);
+    }
+    case RecordingStarted: {
+        static const std::vector<float> said = spoken("recording-started");
+        s = said;
         break;
+    }
     case Muted:
         addNotes(s, {{554.4, 90}}, 0.18);
         break;

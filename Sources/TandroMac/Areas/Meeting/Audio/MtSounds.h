@@ -1,6 +1,7 @@
 #pragma once
-// The meeting's sound cues, drawn by our own code (no sound files) and played on a speaker of
-// the room client's media devices. Main thread.
+// The meeting's sound cues, drawn by our own code, and the three spoken recording prompts, held
+// in the program's resources; played on a speaker of the room client's media devices. Main
+// thread.
 
 #include <QObject>
 #include <QString>

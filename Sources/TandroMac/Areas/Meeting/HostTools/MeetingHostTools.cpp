@@ -494,6 +494,24 @@ void MeetingHostTools::admitAll()
     waitingPost(ids, QStringLiteral("admit"));
 }
 
+void MeetingHostTools::denyAll()
+{
+    if (m_waiters.isEmpty() || m_host.meetingId().isEmpty())
+        return;
+    m_waiters.clear();
+    publishWaiters();
+    QPointer<MeetingHostTools> self(this);
+    [](QPointer<MeetingHostTools> self, QString meetingId) -> QCoro::Task<> {
+        const MtApiResult r = co_await MtApi::call(
+            QStringLiteral("POST"), hostPath(meetingId, QStringLiteral("waiting/deny-all")), QJsonObject());
+        if (!self)
+            co_return;
+        if (!r.ok)
+            self->m_host.notice(r.message(kHostFailed));
+        self->pollWaiting();
+    }(self, m_host.meetingId());
+}
+
 void MeetingHostTools::waitingPost(const QStringList &ids, const QString &action)
 {
     QPointer<MeetingHostTools> self(this);

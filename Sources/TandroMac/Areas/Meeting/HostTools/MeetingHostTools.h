@@ -108,6 +108,8 @@ public:
     Q_INVOKABLE void admit(const QString &waitId);
     Q_INVOKABLE void deny(const QString &waitId);
     Q_INVOKABLE void admitAll();
+    // Turns everyone waiting away in one call: the way out of a flooded waiting room.
+    Q_INVOKABLE void denyAll();
     const QList<MtWaiter> &waiters() const { return m_waiters; }
     QObject *waiterModel() const;
     // Admissions from the waiting list: joins within 30 s of the last one play the admitted cue.

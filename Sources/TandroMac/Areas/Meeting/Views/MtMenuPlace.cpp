@@ -1,5 +1,5 @@
 #include "MtMenuPlace.h"
-#include "MtPopupFit.h"
+#include "ShPopupFit.h"
 
 #include <QHash>
 
@@ -62,21 +62,21 @@ QPointF MtMenuPlace::place(const QString &menu, const QVariantMap &anchors, cons
     // No room on its own side (a control near the top, or a short window): the other side, when
     // that has more.
     const qreal gap = r.above ? 6 : 2;
-    const qreal up = at.top() - gap - MtPopupFit::kMargin;
-    const qreal down = room.height() - MtPopupFit::kMargin - at.bottom() - gap;
+    const qreal up = at.top() - gap - ShPopupFit::kMargin;
+    const qreal down = room.height() - ShPopupFit::kMargin - at.bottom() - gap;
     if (r.above && menuSize.height() > up && down > up)
         p.setY(at.bottom() + gap);
     else if (!r.above && menuSize.height() > down && up > down)
         p.setY(at.top() - gap - menuSize.height());
-    return MtPopupFit::clamp(p, menuSize, QRectF(QPointF(), room));
+    return ShPopupFit::clamp(p, menuSize, QRectF(QPointF(), room));
 }
 
 QPointF MtMenuPlace::endPlace(bool fromClose, const QVariantMap &anchors, const QSizeF &room, const QSizeF &size)
 {
     if (fromClose)
-        return MtPopupFit::clamp(QPointF(room.width() - 8 - size.width(), 50), size, QRectF(QPointF(), room), 0);
+        return ShPopupFit::clamp(QPointF(room.width() - 8 - size.width(), 50), size, QRectF(QPointF(), room), 0);
     const qreal right = anchors.contains(QStringLiteral("end")) ? anchors.value(QStringLiteral("end")).toRectF().right()
                                                                 : room.width() - 10;
-    return MtPopupFit::clamp(QPointF(std::max(right, size.width()) - size.width(), room.height() - size.height()), size,
+    return ShPopupFit::clamp(QPointF(std::max(right, size.width()) - size.width(), room.height() - size.height()), size,
                              QRectF(QPointF(), room), 0);
 }

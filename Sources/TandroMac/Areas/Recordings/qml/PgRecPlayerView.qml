@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
 
-// The player: the title and meta line, the stage with the picture or a note, the control bar
-// (play, position, seek, speed, mute, volume, share) and the transcript.
+// The player: the title and meta line with More and Share, the stage with the picture or a note
+// and the control bar over its bottom edge (play, seek, time, volume, speed, the small window and
+// full screen), then the tabs with the files, the transcript and the statistics.
 Item {
     id: root
     objectName: "recPlayerView"
@@ -18,137 +20,376 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: TdxRoles.panelFill
-    }
-
-    Row {
-        id: actions
-        anchors { right: parent.right; top: parent.top; margins: 10 }
-        spacing: 6
-        PgRecButton {
-            objectName: "recDownload"
-            label: root.st.downloading ? qsTr("%1%").arg(Math.round(root.st.dlProgress * 100)) : qsTr("Download")
-            enabled: root.st.dlAllowed && !root.st.downloading
-            ToolTip.text: root.st.dlAllowed ? "" : qsTr("Downloads of this recording are not allowed")
-            ToolTip.visible: !root.st.dlAllowed && hovered
-            onClicked: root.st.download()
-        }
-        PgRecButton {
-            objectName: "recShare"
-            label: qsTr("Share")
-            enabled: root.st.mine
-            ToolTip.text: qsTr("Only the recording's owner can share it")
-            ToolTip.visible: !enabled && hovered
-            onClicked: root.st.share.open()
-        }
+        color: TdxRoles.recPlayerFill
     }
 
     // In full screen and in the small floating window the stage fills the window.
     readonly property bool bare: root.st.full || root.st.mini
+    readonly property bool showsPicture: root.st.note.length === 0 && root.st.playable
 
-    Column {
-        id: headCol
-        visible: !root.bare
-        height: visible ? implicitHeight : 0
-        anchors { left: parent.left; right: actions.left; top: parent.top; margins: root.bare ? 0 : 12 }
-        spacing: 2
-        Text { objectName: "recPlayerTitle"; text: root.st.title; font: PgLook.font(15, 600); color: TdxRoles.pageInk; elide: Text.ElideRight; width: parent.width }
-        Text { text: root.st.meta; font: PgLook.font(12, 400); color: TdxRoles.pageSecondInk; elide: Text.ElideRight; width: parent.width }
+    component BarButton: T.AbstractButton {
+        id: bb
+        property string glyph
+        property string help
+        implicitWidth: 36
+        implicitHeight: 32
+        hoverEnabled: true
+        Accessible.name: help
+        ToolTip.text: help
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        contentItem: Item {
+            ShSymbol { anchors.centerIn: parent; name: bb.glyph; size: 16; color: TdxRoles.videoInk }
+        }
     }
 
-    Rectangle {
-        id: stage
-        anchors { left: parent.left; right: parent.right; top: root.bare ? parent.top : headCol.bottom; bottom: root.bare ? parent.bottom : bar.top; topMargin: root.bare ? 0 : 8 }
-        color: "black"
-        TapHandler {
-            onDoubleTapped: root.st.setView(root.st.full ? 0 : 1)
-        }
-        PgRecVideoItem {
-            objectName: "recVideo"
-            anchors.fill: parent
-            player: root.st
-            visible: root.st.note.length === 0
-        }
-        BusyIndicator {
-            anchors.centerIn: parent
-            visible: root.st.waitOn
-            running: visible
-        }
+    // The title and meta line; the owner of a playable recording has More and Share beside them.
+    Item {
+        id: head
+        visible: !root.bare
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: visible ? Math.max(headText.implicitHeight, 54) : 0
         Column {
-            anchors.centerIn: parent
-            visible: root.st.note.length > 0
+            id: headText
+            anchors { left: parent.left; right: headButtons.visible ? headButtons.left : parent.right; top: parent.top }
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 10
+            bottomPadding: 12
+            spacing: 4
+            Text {
+                objectName: "recPlayerTitle"
+                width: parent.width - 40
+                text: root.st.title
+                font: PgLook.font(17, 400)
+                color: TdxRoles.pageInk
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                width: parent.width - 40
+                visible: root.st.meta.length > 0
+                text: root.st.meta
+                font: PgLook.font(13, 400)
+                color: TdxRoles.recMetaInk
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        Row {
+            id: headButtons
+            visible: root.st.playable && root.st.mine
+            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
             spacing: 10
-            Text { objectName: "recPlayerNote"; text: root.st.note; color: "white"; font: PgLook.font(14, 500) }
-            PgRecButton {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.st.canRetry
-                label: qsTr("Try again")
-                onClicked: root.st.retry()
+            PgFlatStyle {
+                id: moreButton
+                objectName: "recMore"
+                radius: 6
+                fill: "transparent"
+                implicitWidth: 36
+                implicitHeight: 32
+                Accessible.name: qsTr("More")
+                ToolTip.text: qsTr("More")
+                ToolTip.visible: hovered && !moreMenu.visible
+                ToolTip.delay: 600
+                contentItem: Item {
+                    ShSymbol { anchors.centerIn: parent; name: "ellipsis"; size: 16; color: TdxRoles.pageInk }
+                }
+                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
+                ShMenu {
+                    id: moreMenu
+                    objectName: "recMoreMenu"
+                    y: moreButton.height + 4
+                    ShMenuItem { objectName: "recOpenInBrowser"; label: qsTr("Open in browser"); onTriggered: root.st.openInBrowser() }
+                }
+            }
+            PgFlatStyle {
+                objectName: "recShare"
+                radius: 16
+                fill: TdxRoles.recPlayFill
+                implicitHeight: 32
+                leftPadding: 14
+                rightPadding: 16
+                Accessible.name: qsTr("Share")
+                ToolTip.text: qsTr("Share")
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                contentItem: Row {
+                    spacing: 6
+                    ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "square.and.arrow.up"; size: 13; color: TdxRoles.videoInk }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Share"); font: PgLook.font(13, 600); color: TdxRoles.videoInk }
+                }
+                onClicked: root.st.share.open()
             }
         }
     }
 
-    RowLayout {
-        id: bar
-        anchors { left: parent.left; right: parent.right; bottom: tabs.top; margins: 8 }
-        visible: !root.bare
-        height: 36
-        spacing: 6
-        PgRecButton {
-            objectName: "recPlay"
-            label: root.st.playing ? qsTr("Pause") : qsTr("Play")
-            enabled: root.st.playable
+    // The picture with its overlays and the control bar laid over its bottom edge.
+    Rectangle {
+        id: stage
+        objectName: "recStage"
+        anchors {
+            left: parent.left; right: parent.right
+            top: root.bare ? parent.top : head.bottom
+            bottom: root.bare ? parent.bottom : tabs.top
+            leftMargin: root.bare ? 0 : 16; rightMargin: root.bare ? 0 : 16; bottomMargin: root.bare ? 0 : 12
+        }
+        radius: root.bare ? 0 : 20
+        color: TdxRoles.recStage
+        clip: true
+
+        PgRecVideoItem {
+            objectName: "recVideo"
+            anchors { fill: parent; margins: root.bare ? 0 : 6 }
+            player: root.st
+            visible: root.showsPicture
+            // A single click plays or pauses once it is clear no second click follows; a double
+            // click fills the screen.
+            TapHandler {
+                onTapped: (point, button) => {
+                    if (tapCount === 1) {
+                        oneClick.restart()
+                    } else {
+                        oneClick.stop()
+                        root.st.setView(root.st.full ? 0 : 1)
+                    }
+                }
+            }
+            Timer { id: oneClick; interval: Application.styleHints.mouseDoubleClickInterval; onTriggered: root.st.togglePlay() }
+        }
+        Row {
+            anchors.centerIn: parent
+            visible: root.st.waitOn && root.st.note.length === 0
+            spacing: 10
+            BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 22; height: 22; running: parent.visible }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Loading\u2026"); font: PgLook.font(14, 400); color: TdxRoles.recStageInk }
+        }
+        T.AbstractButton {
+            objectName: "recPlayOverlay"
+            anchors.centerIn: parent
+            visible: root.showsPicture && !root.st.playing && root.st.dur > 0
+            width: 76
+            height: 76
+            hoverEnabled: true
+            Accessible.name: qsTr("Play")
+            ToolTip.text: qsTr("Play")
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            background: Rectangle { radius: 38; color: TdxRoles.recPlayFill; border.width: 3; border.color: TdxRoles.recPlayRing }
+            contentItem: Item {
+                ShSymbol { anchors.centerIn: parent; anchors.horizontalCenterOffset: 2; name: "play.fill"; size: 30; color: TdxRoles.videoInk }
+            }
             onClicked: root.st.togglePlay()
         }
-        Text {
-            text: PgRecK.clock(root.st.pos) + " / " + PgRecK.clock(root.st.dur)
-            font: PgLook.font(12, 400)
-            color: TdxRoles.pageInk
+        Column {
+            anchors.centerIn: parent
+            visible: root.st.note.length > 0
+            spacing: 12
+            Text {
+                objectName: "recPlayerNote"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, 520, stage.width - 32)
+                text: root.st.note
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: TdxRoles.recStageInk
+                font: PgLook.font(14, 400)
+            }
+            PgFlatStyle {
+                objectName: "recRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.st.canRetry
+                radius: 8
+                fill: TdxRoles.recRetryFill
+                topPadding: 6; leftPadding: 16; bottomPadding: 7; rightPadding: 16
+                Accessible.name: qsTr("Try again")
+                contentItem: Text { text: qsTr("Try again"); font: PgLook.font(14, 400); color: TdxRoles.videoInk }
+                onClicked: root.st.retry()
+            }
         }
-        Slider {
-            objectName: "recSeek"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 60
-            from: 0
-            to: Math.max(root.st.dur, 0.1)
-            value: root.st.pos
-            enabled: root.st.playable && root.st.dur > 0
-            onMoved: root.st.seek(value)
-            Accessible.name: qsTr("Position")
-        }
-        PgCombo {
-            objectName: "recSpeed"
-            Layout.preferredWidth: 76
-            model: root.st.speedNames
-            currentIndex: root.st.speedNames.indexOf(root.st.speedName)
-            onActivated: (index) => root.st.chooseSpeed(root.st.speedNames[index])
-            Accessible.name: qsTr("Speed")
-        }
-        PgRecButton {
-            label: root.st.muted ? qsTr("Unmute") : qsTr("Mute")
-            onClicked: root.st.toggleMute()
-        }
-        Slider {
-            Layout.preferredWidth: 60
-            from: 0
-            to: 100
-            value: root.st.volume
-            onMoved: root.st.setVolume(value)
-            Accessible.name: qsTr("Volume")
-        }
-        PgRecButton {
-            objectName: "recMini"
-            visible: !root.st.embedded
-            label: qsTr("Float")
-            ToolTip.text: qsTr("Small floating window")
-            ToolTip.visible: hovered
-            onClicked: root.st.setView(root.st.mini ? 0 : 2)
-        }
-        PgRecButton {
-            objectName: "recFull"
-            visible: !root.st.embedded
-            label: qsTr("Full screen")
-            onClicked: root.st.setView(root.st.full ? 0 : 1)
+
+        Rectangle {
+            id: bar
+            objectName: "recBar"
+            visible: root.showsPicture
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 54
+            color: TdxRoles.recBarFill
+            RowLayout {
+                anchors { fill: parent; leftMargin: 12; rightMargin: 12; topMargin: 4; bottomMargin: 10 }
+                spacing: 2
+                T.AbstractButton {
+                    objectName: "recPlay"
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                    hoverEnabled: true
+                    Accessible.name: qsTr("Play / Pause")
+                    ToolTip.text: qsTr("Play / Pause")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    background: Rectangle { radius: 20; color: TdxRoles.recBarButton }
+                    contentItem: Item {
+                        ShSymbol { anchors.centerIn: parent; name: root.st.playing ? "pause.fill" : "play.fill"; size: 16; color: TdxRoles.videoInk }
+                    }
+                    onClicked: root.st.togglePlay()
+                }
+                Slider {
+                    id: seek
+                    objectName: "recSeek"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 60
+                    leftPadding: 8
+                    rightPadding: 8
+                    from: 0
+                    to: root.st.dur > 1 ? root.st.dur : 1
+                    value: root.st.pos
+                    onMoved: root.st.seek(value)
+                    Accessible.name: qsTr("Seek")
+                    ToolTip.text: qsTr("Seek")
+                    ToolTip.visible: hovered && !pressed
+                    ToolTip.delay: 600
+                    background: Rectangle {
+                        x: seek.leftPadding
+                        y: seek.topPadding + seek.availableHeight / 2 - height / 2
+                        width: seek.availableWidth
+                        height: 4
+                        radius: 2
+                        color: TdxRoles.recRetryFill
+                        Rectangle { width: seek.visualPosition * parent.width; height: parent.height; radius: 2; color: TdxRoles.recSeekTint }
+                    }
+                    handle: Rectangle {
+                        x: seek.leftPadding + seek.visualPosition * (seek.availableWidth - width)
+                        y: seek.topPadding + seek.availableHeight / 2 - height / 2
+                        width: 14
+                        height: 14
+                        radius: 7
+                        color: TdxRoles.videoInk
+                    }
+                }
+                Text {
+                    objectName: "recClock"
+                    rightPadding: 8
+                    text: PgRecK.clock(Math.floor(root.st.pos)) + " / " + PgRecK.clock(Math.floor(root.st.dur))
+                    font: PgLook.font(12, 400)
+                    color: TdxRoles.videoInk
+                    wrapMode: Text.NoWrap
+                }
+                Rectangle {
+                    Layout.preferredHeight: 36
+                    Layout.preferredWidth: group.implicitWidth + 8
+                    radius: 18
+                    color: TdxRoles.recBarButton
+                    Row {
+                        id: group
+                        anchors.centerIn: parent
+                        spacing: 2
+                        BarButton {
+                            id: volumeButton
+                            objectName: "recVolume"
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: root.st.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"
+                            help: qsTr("Mute / Unmute")
+                            onClicked: volumePanel.visible ? volumePanel.close() : volumePanel.open()
+                            Popup {
+                                id: volumePanel
+                                objectName: "recVolumePanel"
+                                y: -height - 8
+                                x: (volumeButton.width - width) / 2
+                                width: 60
+                                padding: 8
+                                background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
+                                contentItem: Column {
+                                    spacing: 8
+                                    Slider {
+                                        objectName: "recVolumeSlider"
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        orientation: Qt.Vertical
+                                        width: 44
+                                        height: 120
+                                        from: 0
+                                        to: 100
+                                        value: root.st.volume
+                                        onMoved: root.st.setVolume(value)
+                                        Accessible.name: qsTr("Volume")
+                                        ToolTip.text: qsTr("Volume")
+                                        ToolTip.visible: hovered && !pressed
+                                        ToolTip.delay: 600
+                                    }
+                                    PgFlatStyle {
+                                        objectName: "recMute"
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        radius: 6
+                                        fill: "transparent"
+                                        implicitWidth: 36
+                                        implicitHeight: 32
+                                        Accessible.name: qsTr("Mute / Unmute")
+                                        ToolTip.text: qsTr("Mute / Unmute")
+                                        ToolTip.visible: hovered
+                                        ToolTip.delay: 600
+                                        contentItem: Item {
+                                            ShSymbol { anchors.centerIn: parent; name: "speaker.slash.fill"; size: 14; color: TdxRoles.pageInk }
+                                        }
+                                        onClicked: root.st.toggleMute()
+                                    }
+                                }
+                            }
+                        }
+                        T.AbstractButton {
+                            id: speedButton
+                            objectName: "recSpeed"
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitWidth: Math.max(44, speedText.implicitWidth + 12)
+                            implicitHeight: 32
+                            hoverEnabled: true
+                            Accessible.name: qsTr("Playback speed")
+                            ToolTip.text: qsTr("Playback speed")
+                            ToolTip.visible: hovered && !speedMenu.visible
+                            ToolTip.delay: 600
+                            contentItem: Text {
+                                id: speedText
+                                text: root.st.speedName
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font: PgLook.font(13, 400)
+                                color: TdxRoles.videoInk
+                            }
+                            onClicked: speedMenu.visible ? speedMenu.close() : speedMenu.open()
+                            ShMenu {
+                                id: speedMenu
+                                objectName: "recSpeedMenu"
+                                y: -height - 8
+                                Instantiator {
+                                    model: root.st.speedNames
+                                    delegate: ShMenuItem {
+                                        required property string modelData
+                                        objectName: "recSpeed:" + modelData
+                                        label: modelData
+                                        onTriggered: root.st.chooseSpeed(modelData)
+                                    }
+                                    onObjectAdded: (index, object) => speedMenu.insertItem(index, object)
+                                    onObjectRemoved: (index, object) => speedMenu.removeItem(object)
+                                }
+                            }
+                        }
+                        BarButton {
+                            objectName: "recMini"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !root.st.embedded
+                            glyph: "pip"
+                            help: qsTr("Small floating window")
+                            onClicked: root.st.setView(root.st.mini ? 0 : 2)
+                        }
+                        BarButton {
+                            objectName: "recFull"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !root.st.embedded
+                            glyph: root.st.full ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right"
+                            help: qsTr("Full screen")
+                            onClicked: root.st.setView(root.st.full ? 0 : 1)
+                        }
+                    }
+                }
+            }
         }
     }
 
@@ -217,7 +458,8 @@ Item {
                         PgRecButton {
                             objectName: "recFileDownload"
                             visible: root.st.dlAllowed
-                            label: qsTr("Download")
+                            enabled: !root.st.downloading
+                            label: root.st.downloading ? qsTr("%1%").arg(Math.round(root.st.dlProgress * 100)) : qsTr("Download")
                             ToolTip.text: qsTr("Saves to your Downloads folder")
                             ToolTip.visible: hovered
                             onClicked: root.st.download()

@@ -50,7 +50,6 @@ T.AbstractButton {
                 kind: tile.kind
                 itemId: tile.itemId
                 rgb: tile.rgb
-                tick: StVideoStudio.tick
             }
             StText {
                 anchors.centerIn: parent

@@ -36,6 +36,9 @@ Item {
 
     // While a tab's jump settles, scrolling does not move the tab.
     property double holdUntil: 0
+    // The section a tab jumped to stays at the top while sections above it grow (the library's
+    // pictures arrive after the page opens), until the person scrolls.
+    property int pinned: -1
 
     // Another window asked for a section by its anchor.
     function go() {
@@ -46,8 +49,15 @@ Item {
 
     function jump(i) {
         page.tab = i
+        page.pinned = i
         page.holdUntil = Date.now() + 600
-        const y = StPageScroll.anchorY(body, page.anchors_[i])
+        page.keepPinned()
+    }
+
+    function keepPinned() {
+        if (page.pinned < 0)
+            return
+        const y = StPageScroll.anchorY(body, page.anchors_[page.pinned])
         if (y >= 0)
             flick.contentY = Math.min(y, Math.max(0, flick.contentHeight - flick.height))
     }
@@ -77,11 +87,16 @@ Item {
         contentHeight: body.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        onMovementStarted: page.pinned = -1
+        onContentHeightChanged: page.keepPinned()
         onContentYChanged: {
             if (Date.now() >= page.holdUntil)
                 page.tab = StPageScroll.spy(body, page.anchors_, contentY)
         }
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            onPressedChanged: if (pressed) page.pinned = -1
+        }
 
         StPage {
             id: body

@@ -46,15 +46,15 @@ Row {
         PgWbPopup {
             id: menu
             objectName: "wbMenu:" + root.title
-            // Takes the keys while open, so Escape dismisses it.
-            focus: true
+            // Hangs below More, its right edge on More's: the card's bottom edge or the window's
+            // turns it upward.
+            align: ShPopupFit.End
             // Open exactly while the page names this board: the More button, or activating a
             // board in the trash.
             readonly property bool wanted: root.page.menuFor === root.boardId
             onWantedChanged: wanted ? open() : close()
             Component.onCompleted: if (wanted) open()
             onClosed: if (wanted) root.page.menuFor = ""
-            y: more.height
             // The entries as they stand when the menu opens.
             onAboutToShow: entries.items = root.page.menuEntries(root.boardId)
             PgWbMenuList {

@@ -6,14 +6,9 @@ PgWbPopup {
     id: root
     required property PgWbPage page
     required property string boardId
-    focus: true
 
-    function openAt(x, y) {
-        entries.items = page.menuEntries(boardId);
-        root.x = x;
-        root.y = y;
-        open();
-    }
+    // Opens where the pointer is, turned up or left where the window has no room below or after.
+    onAboutToShow: entries.items = page.menuEntries(boardId)
 
     PgWbMenuList {
         id: entries

@@ -62,8 +62,6 @@ PgFlatStyle {
     PgWbPopup {
         id: menu
         objectName: root.objectName + "Menu"
-        focus: true
-        y: root.height + 4
         width: root.width
         PgWbMenuList {
             width: root.width

@@ -122,7 +122,6 @@ Rectangle {
             onClicked: boardMenu.open()
             PgWbPopup {
                 id: boardMenu
-                y: menuButton.height + 4
                 PgWbMenuList {
                     width: 230
                     prefix: "wbBoardMenu"
@@ -164,8 +163,7 @@ Rectangle {
                 onClicked: sharePopup.open()
                 PgWbPopup {
                     id: sharePopup
-                    y: shareButton.height + 4
-                    x: shareButton.width - width
+                    align: ShPopupFit.End
                     Loader {
                         active: sharePopup.opened
                         sourceComponent: PgWbSharePanel {
@@ -173,6 +171,9 @@ Rectangle {
                             title: root.editor.title
                             readOnly: root.editor.readOnly
                             meName: root.editor.meName
+                            meId: root.editor.meId
+                            ownerId: root.editor.ownerId
+                            ownerName: root.editor.ownerName
                             onCopy: root.editor.copyLink()
                         }
                     }
@@ -282,8 +283,9 @@ Rectangle {
             onClicked: shortcuts.open()
             PgWbPopup {
                 id: shortcuts
-                y: -height - 8
-                x: helpButton.width - width
+                side: ShPopupFit.Above
+                align: ShPopupFit.End
+                gap: 8
                 PgWbShortcutsPanel {}
             }
         }
@@ -321,7 +323,8 @@ Rectangle {
             onClicked: insertMenu.open()
             PgWbPopup {
                 id: insertMenu
-                x: insert.width + 8
+                side: ShPopupFit.After
+                gap: 8
                 PgWbMenuList {
                     width: 250
                     prefix: "wbInsertMenu"

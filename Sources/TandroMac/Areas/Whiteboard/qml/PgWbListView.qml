@@ -68,8 +68,7 @@ Item {
                     PgWbPopup {
                         id: gallery
                         objectName: "wbTemplates"
-                        focus: true
-                        y: templatesButton.height + 6
+                        gap: 6
                         PgWbTemplateGallery {
                             page: root.page
                             onDismiss: gallery.close()

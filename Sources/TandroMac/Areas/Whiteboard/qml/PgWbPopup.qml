@@ -3,11 +3,10 @@ import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 
-// A popover of the whiteboard's chrome on the page palette's white.
-Popup {
+// A popover of the whiteboard's chrome on the page palette's white, kept inside its window by
+// the app's one placement rule.
+ShFitPopup {
     padding: 0
-    // Takes the keys while shown, so Escape closes it.
-    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         radius: 10

@@ -11,6 +11,9 @@ Column {
     required property string title
     required property bool readOnly
     required property string meName
+    required property string meId
+    required property string ownerId
+    required property string ownerName
     signal copy
 
     objectName: "wbSharePanel"
@@ -22,6 +25,10 @@ Column {
     PgWbShare {
         id: share
         boardId: root.boardId
+        ownerId: root.ownerId
+        ownerName: root.ownerName
+        meId: root.meId
+        meName: root.meName
     }
 
     Text {
@@ -111,29 +118,13 @@ Column {
                     font: TdxTheme.font(13)
                     color: TdxRoles.pageTipInk
                 }
-                Row {
-                    visible: !share.loading && !share.failed
-                    spacing: 10
-                    PgWbAvatar { name: root.meName; size: 28 }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.meName + " (you)"
-                        font: TdxTheme.font(13)
-                        color: TdxRoles.pageInk
-                    }
-                }
-                Text {
-                    visible: !share.loading && !share.failed && share.rows.length === 0
-                    text: "Not shared with anyone yet."
-                    font: TdxTheme.font(13)
-                    color: TdxRoles.pageTipInk
-                }
                 Repeater {
-                    model: share.loading || share.failed ? [] : share.rows
+                    model: share.loading || share.failed ? [] : share.people
                     delegate: Item {
                         id: person
                         required property var modelData
                         readonly property string shown: modelData.name.length > 0 ? modelData.name : modelData.email
+                        readonly property bool owner: modelData.role === "owner"
                         objectName: "wbSharePerson:" + shown
                         width: parent.width
                         height: 32
@@ -143,7 +134,7 @@ Column {
                             anchors.leftMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
-                                text: person.shown
+                                text: person.modelData.you ? person.shown + " (you)" : person.shown
                                 font: TdxTheme.font(13)
                                 color: TdxRoles.pageInk
                             }
@@ -160,12 +151,15 @@ Column {
                             spacing: 4
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: person.modelData.role === "editor" ? "Editor" : "Viewer"
+                                text: person.owner ? "Owner"
+                                      : person.modelData.role === "editor" ? "Editor"
+                                      : person.modelData.role.length > 0 ? "Viewer" : ""
                                 font: TdxTheme.font(12.5)
                                 color: TdxRoles.pageTipInk
                             }
                             PgWbChromeButton {
-                                visible: !root.readOnly && person.modelData.userId.length > 0
+                                visible: !root.readOnly && person.modelData.userId.length > 0 && !person.owner
+                                         && !person.modelData.you
                                 symbol: "xmark"
                                 tip: "Remove access"
                                 glyph: 12
@@ -174,6 +168,12 @@ Column {
                             }
                         }
                     }
+                }
+                Text {
+                    visible: !share.loading && !share.failed && share.people.length <= 1
+                    text: "Not shared with anyone yet."
+                    font: TdxTheme.font(13)
+                    color: TdxRoles.pageTipInk
                 }
             }
         }

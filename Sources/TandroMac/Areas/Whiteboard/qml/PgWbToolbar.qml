@@ -86,7 +86,8 @@ Rectangle {
                     PgWbPopup {
                         id: options
                         objectName: "wbToolOptions:" + slotColumn.index
-                        x: button.width + 8
+                        side: ShPopupFit.After
+                        gap: 8
                         onClosed: if (root.optsFor === slotColumn.index) root.optsFor = -1
                         PgWbToolOptions {
                             slot: slotColumn.index

@@ -129,9 +129,11 @@ Column {
         }
     }
 
-    Grid {
-        columns: 7
-        spacing: 0
+    // Each day places itself from its index: a positioner would lay a new month's cells out only
+    // at the next frame, and a click before it would land on a stack of them.
+    Item {
+        width: 7 * root.s.cellWidth
+        height: 6 * root.s.cellHeight
 
         Repeater {
             model: PgMonthK.grid(root.calY, root.calM)
@@ -140,9 +142,12 @@ Column {
                 id: day
 
                 required property var modelData
+                required property int index
                 readonly property var look: PgMonthK.cell(modelData.y, modelData.m, modelData.d, root.calM,
                                                           root.selY, root.selM, root.selD, root.minDate)
 
+                x: (index % 7) * root.s.cellWidth
+                y: Math.floor(index / 7) * root.s.cellHeight
                 width: root.s.cellWidth
                 height: root.s.cellHeight
                 radius: root.s.buttonRadius

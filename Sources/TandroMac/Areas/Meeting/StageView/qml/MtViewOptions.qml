@@ -62,11 +62,11 @@ Item {
             let clipper = root.parent;
             while (clipper && !clipper.clip)
                 clipper = clipper.parent;
-            const bounds = MtPopupFit.inView(clipper ? clipper.mapToItem(null, 0, 0, clipper.width, clipper.height)
+            const bounds = ShPopupFit.inView(clipper ? clipper.mapToItem(null, 0, 0, clipper.width, clipper.height)
                                                      : Qt.rect(0, 0, win.width, win.height),
                                              Qt.size(win.width, win.height));
-            const p = MtPopupFit.fit(pill.mapToItem(null, 0, 0, pill.width, pill.height), Qt.size(width, height),
-                                     bounds, MtPopupFit.Below, MtPopupFit.Centre, 6);
+            const p = ShPopupFit.fit(pill.mapToItem(null, 0, 0, pill.width, pill.height), Qt.size(width, height),
+                                     bounds, ShPopupFit.Below, ShPopupFit.Centre, 6);
             return root.mapFromItem(null, p.x, p.y);
         }
         x: placed.x

@@ -48,10 +48,10 @@ Row {
             color: MtMenuLook.soft
         }
         // A new picker each time it opens, so it starts with what is trending.
-        MtFitPopup {
+        ShFitPopup {
             id: gifPopup
             objectName: "gifPopup"
-            side: MtPopupFit.Above
+            side: ShPopupFit.Above
             padding: 12
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             background: Rectangle {

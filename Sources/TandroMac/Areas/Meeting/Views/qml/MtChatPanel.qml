@@ -87,10 +87,10 @@ Rectangle {
             tip: "More"
             onActivated: panel.moreMenu = !panel.moreMenu
             contentItem: MtLineIcon { data: MtIcons.ellipsis; color: MtMenuLook.hint; lineWidth: 2.4 }
-            MtFitPopup {
+            ShFitPopup {
                 objectName: "chatMoreMenu"
                 visible: panel.moreMenu
-                align: MtPopupFit.End
+                align: ShPopupFit.End
                 padding: 0
                 background: null
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
@@ -257,10 +257,10 @@ Rectangle {
                     color: "white"
                 }
                 TapHandler { onTapped: panel.toMenu = !panel.toMenu }
-                MtFitPopup {
+                ShFitPopup {
                     objectName: "chatToMenu"
                     visible: panel.toMenu
-                    side: MtPopupFit.Above
+                    side: ShPopupFit.Above
                     gap: 6
                     padding: 0
                     background: null
@@ -388,10 +388,10 @@ Rectangle {
                 }
                 contentItem: MtLineIcon { data: MtIcons.smile; box: 28; color: MtMenuLook.soft; lineWidth: 1.4 }
                 // The picked emoji goes in at the text box's insertion point.
-                MtFitPopup {
+                ShFitPopup {
                     id: emojiPicker
                     objectName: "emojiPicker"
-                    side: MtPopupFit.Above
+                    side: ShPopupFit.Above
                     // The text box keeps the keyboard while the picker is open.
                     focus: false
                     padding: 6

@@ -159,10 +159,10 @@ Item {
             }
 
             // Beside the button, on its left when the window has no room on its right.
-            MtFitPopup {
+            ShFitPopup {
                 objectName: "partMenu"
                 visible: row.menu
-                side: MtPopupFit.After
+                side: ShPopupFit.After
                 padding: 0
                 background: null
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

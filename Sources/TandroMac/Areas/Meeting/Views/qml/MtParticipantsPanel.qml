@@ -120,6 +120,20 @@ Rectangle {
                     color: MtMenuLook.caption
                 }
                 Text {
+                    objectName: "removeAllWaiting"
+                    anchors.right: admitAllButton.left
+                    anchors.rightMargin: 14
+                    y: 8
+                    text: "Remove all"
+                    font: TdxTheme.font(12)
+                    color: MtMenuLook.brandSoft
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Remove all waiting"
+                    Accessible.onPressAction: panel.tools.denyAll()
+                    TapHandler { onTapped: panel.tools.denyAll() }
+                }
+                Text {
+                    id: admitAllButton
                     objectName: "admitAll"
                     anchors.right: parent.right
                     anchors.rightMargin: 14
@@ -225,11 +239,11 @@ Rectangle {
                 tip: "More"
                 onActivated: panel.moreMenu = !panel.moreMenu
 
-                MtFitPopup {
+                ShFitPopup {
                     objectName: "securityPopover"
                     visible: panel.moreMenu
-                    side: MtPopupFit.Above
-                    align: MtPopupFit.End
+                    side: ShPopupFit.Above
+                    align: ShPopupFit.End
                     gap: 6
                     padding: 0
                     background: null

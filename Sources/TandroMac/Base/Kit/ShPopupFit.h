@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-class MtPopupFit : public QObject
+class ShPopupFit : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,4 +1,4 @@
-#include "MtPopupFit.h"
+#include "ShPopupFit.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@ namespace {
 qreal along(qreal start, qreal length, qreal own, int align)
 {
     switch (align) {
-    case MtPopupFit::Centre:
+    case ShPopupFit::Centre:
         return start + (length - own) / 2;
-    case MtPopupFit::End:
+    case ShPopupFit::End:
         return start + length - own;
     default:
         return start;
@@ -18,7 +18,7 @@ qreal along(qreal start, qreal length, qreal own, int align)
 
 } // namespace
 
-QPointF MtPopupFit::fit(const QRectF &at, const QSizeF &size, const QRectF &bounds, int side, int align, qreal gap,
+QPointF ShPopupFit::fit(const QRectF &at, const QSizeF &size, const QRectF &bounds, int side, int align, qreal gap,
                         qreal margin)
 {
     const bool vertical = side == Above || side == Below;
@@ -45,14 +45,14 @@ QPointF MtPopupFit::fit(const QRectF &at, const QSizeF &size, const QRectF &boun
     return clamp(p, size, bounds, margin);
 }
 
-QPointF MtPopupFit::clamp(const QPointF &topLeft, const QSizeF &size, const QRectF &bounds, qreal margin)
+QPointF ShPopupFit::clamp(const QPointF &topLeft, const QSizeF &size, const QRectF &bounds, qreal margin)
 {
     const qreal x = std::max(std::min(topLeft.x(), bounds.right() - margin - size.width()), bounds.left() + margin);
     const qreal y = std::max(std::min(topLeft.y(), bounds.bottom() - margin - size.height()), bounds.top() + margin);
     return QPointF(x, y);
 }
 
-QRectF MtPopupFit::inView(const QRectF &clip, const QSizeF &window)
+QRectF ShPopupFit::inView(const QRectF &clip, const QSizeF &window)
 {
     return clip.intersected(QRectF(QPointF(), window));
 }

@@ -1,0 +1,92 @@
+// The chat page from the keyboard, with keys sent to the focused window as a person presses them:
+// from the composer, Ctrl+L takes the keyboard to the list of chats, and the arrows and Return
+// open the chat next to the open one. What the seat shows is read from the text its windows draw.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsChatKeys : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+    // Clicks the letters of a text the list draws.
+    bool clickDrawn(const QString &text, const QString &under)
+    {
+        for (const Seat::Drawn &d : m_teacher->drawn(under))
+            if (d.text == text)
+                return m_teacher->clickPoint(under, QPointF(d.rect.center()));
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(m_teacher->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    // Where the list draws a text, top to bottom; -1 when it does not.
+    int drawnAt(const QString &text, const QString &under)
+    {
+        for (const Seat::Drawn &d : m_teacher->drawn(under))
+            if (d.text == text)
+                return d.rect.top();
+        return -1;
+    }
+
+    // Typing in General's composer, Ctrl+L, Down and Return open the chat drawn below General;
+    // Ctrl+L, Up and Return go back to General.
+    void theListOfChatsTakesTheKeysFromTheComposer()
+    {
+        const QString general = QStringLiteral("General");
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
+        SEAT_DO(*m_teacher, waitSees(general, 20000, QStringLiteral("chatList")));
+        QVERIFY2(clickDrawn(general, QStringLiteral("chatList")), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("chatInput")));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("a draft")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+l")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Down")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSeesNot(general, 15000, QStringLiteral("chatTitle")));
+        QString next;
+        QVERIFY2(TestEnv::waitFor([&] {
+                     const QStringList title = m_teacher->drawnTexts(QStringLiteral("chatTitle"));
+                     next = title.value(0);
+                     return title.size() == 1 && next != general;
+                 }),
+                 qPrintable(m_teacher->drawnTexts(QStringLiteral("chatTitle")).join(u',')));
+        const int generalAt = drawnAt(general, QStringLiteral("chatList"));
+        const int nextAt = drawnAt(next, QStringLiteral("chatList"));
+        QVERIFY2(generalAt >= 0 && nextAt > generalAt,
+                 qPrintable(QStringLiteral("General is drawn at %1, %2 at %3").arg(generalAt).arg(next).arg(nextAt)));
+
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+l")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Up")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsChatKeys)
+#include "tst_seats_chat_keys.moc"

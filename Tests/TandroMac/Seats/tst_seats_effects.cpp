@@ -1,0 +1,130 @@
+// The camera effects' choices as a person meets them in Settings: each effect tile shows the
+// picture the engine draws for it, and the built-in backgrounds are listed and can be chosen.
+
+#include "Seat.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsEffects : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_seat;
+
+    // How many colours the screen shows inside the rectangle: a drawn picture has many, a plain
+    // plate with a name a few.
+    static int coloursIn(const QImage &screen, const QRect &r)
+    {
+        QSet<QRgb> seen;
+        const QRect in = r.intersected(screen.rect());
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            for (int x = in.left(); x <= in.right(); ++x)
+                seen.insert(screen.pixel(x, y) & 0xF0F0F0);
+        }
+        return int(seen.size());
+    }
+
+    bool openVideoPage()
+    {
+        if (m_seat)
+            return true;
+        m_seat = std::make_unique<Seat>(QStringLiteral("student"));
+        return m_seat->start(*m_world) && m_seat->click(QStringLiteral("outSettings"), 30000) &&
+               m_seat->click(QStringLiteral("nav:Video & effects"), 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+    }
+    void cleanupTestCase()
+    {
+        m_seat.reset();
+        m_world.reset();
+    }
+
+    void anEffectTileShowsItsPicture_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("avatar") << "Avatars" << "avatar:cat";
+        QTest::newRow("frame") << "Filters" << "sticker:frame:";
+        QTest::newRow("prop") << "Filters" << "sticker:prop:";
+        QTest::newRow("animal") << "Filters" << "sticker:animal:";
+        QTest::newRow("eyebrows") << "Effects" << "brow:0";
+        QTest::newRow("moustache") << "Effects" << "moustache:0";
+    }
+    void anEffectTileShowsItsPicture()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, tile);
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:") + tab, 20000));
+        if (tile.endsWith(QLatin1Char(':'))) {
+            const QStringList names = m_seat->names(tile);
+            QVERIFY2(!names.isEmpty(), qPrintable(QStringLiteral("no tile named %1…").arg(tile)));
+            tile = names.first();
+        }
+        SEAT_DO((*m_seat), waitReachable(tile, 20000));
+        // Until the picture comes the tile shows the effect's name; then the picture alone.
+        QString why;
+        const bool pictured = TestEnv::waitFor(
+            [&] {
+                const QStringList texts = m_seat->drawnTexts(tile);
+                const QRect r = m_seat->screenRect(tile);
+                const int colours = coloursIn(m_seat->screen(), r.adjusted(9, 6, -9, -6));
+                why = QStringLiteral("texts %1, %2 colours in %3,%4 %5x%6")
+                          .arg(texts.join(QLatin1Char('|')))
+                          .arg(colours)
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height());
+                return texts.isEmpty() && colours >= 24;
+            },
+            30000);
+        QVERIFY2(pictured, qPrintable(tile + QStringLiteral(": ") + why));
+    }
+
+    void aBuiltInBackgroundIsListedAndChosen()
+    {
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Backgrounds"), 20000));
+        SEAT_DO((*m_seat), waitSees(QStringLiteral("Backgrounds"), 20000, QStringLiteral("bgLibraryGrid")));
+        const QStringList builtins = m_seat->names(QStringLiteral("bgLib:builtin:"));
+        QCOMPARE(builtins.size(), 5);
+        const QString sunset = QStringLiteral("bgLib:builtin:1");
+        const QString blue = QStringLiteral("bgLib:builtin:0");
+        SEAT_DO((*m_seat), waitReachable(sunset, 20000));
+        // The tile shows its picture.
+        QTRY_VERIFY_WITH_TIMEOUT(coloursIn(m_seat->screen(), m_seat->screenRect(sunset).adjusted(10, 10, -30, -10)) >= 24, 20000);
+        // The right edge of a tile's ring, as the screen shows it now; an unchosen tile has none.
+        const auto ring = [this](const QString &tile) {
+            const QRect r = m_seat->screenRect(tile);
+            return m_seat->screen().copy(QRect(r.x() + 117, r.y() + 20, 2, 30));
+        };
+        QCOMPARE(ring(sunset), ring(blue));
+        SEAT_DO((*m_seat), click(sunset, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(ring(sunset) != ring(blue), 10000);
+        const QImage ringed = ring(sunset);
+        // The choice is stored: another page and back, and the ring is still there.
+        SEAT_DO((*m_seat), click(QStringLiteral("nav:Audio"), 10000));
+        SEAT_DO((*m_seat), waitHidden(sunset, 10000));
+        SEAT_DO((*m_seat), click(QStringLiteral("nav:Video & effects"), 10000));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Backgrounds"), 20000));
+        SEAT_DO((*m_seat), waitReachable(sunset, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(ring(sunset), ringed, 10000);
+        QVERIFY(ring(blue) != ringed);
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsEffects)
+#include "tst_seats_effects.moc"

@@ -1,0 +1,90 @@
+// A teacher plays one of their recordings as a person does: the list says how long it is, the
+// player's stage shows the play button and the bar over the picture, the bar plays, changes the
+// speed and the volume, and the owner's head row has More and Share.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsRecordingPlayer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+    static constexpr auto kRow = "recAsset_rec-physics-0412";
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(m_teacher->error()));
+    }
+    void cleanupTestCase()
+    {
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    // The list gives the recording the length of what it plays.
+    void theListSaysHowLongItIs()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-2"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QLatin1String(kRow), 20000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 10000, QLatin1String(kRow)));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("00:06"), 10000, QLatin1String(kRow)));
+    }
+
+    void theBarPlaysOverThePicture()
+    {
+        // On its title: the card's middle holds its Delete button.
+        const QRect card = m_teacher->screenRect(QLatin1String(kRow));
+        SEAT_DO(*m_teacher, clickPoint(QLatin1String(kRow), QPointF(card.x() + 80, card.y() + 36), 10000));
+        // It plays as it opens; once the clip has played, the play button is on the picture and
+        // the bar's time stands at the end.
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("recPlayOverlay"), 30000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("0:06 / 0:06"), 20000, QStringLiteral("recBar")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Share"), 10000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("recMore"), 10000));
+
+        // The speed is chosen from the bar's menu and its button says it at once.
+        SEAT_DO(*m_teacher, click(QStringLiteral("recSpeed"), 10000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("recSpeed:2x"), 10000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("2x"), 10000, QStringLiteral("recSpeed")));
+
+        // Play from the picture's button: it plays from the start and ends again, at twice the speed.
+        SEAT_DO(*m_teacher, click(QStringLiteral("recPlayOverlay"), 10000));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("0:06 / 0:06"), 10000, QStringLiteral("recBar")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("recPlayOverlay"), 15000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("0:06 / 0:06"), 10000, QStringLiteral("recBar")));
+
+        // The volume button opens its panel; its mute button mutes, and the bar shows it.
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("recVolume"), 10000));
+        const auto volumeIcon = [this] { return m_teacher->screen().copy(m_teacher->screenRect(QStringLiteral("recVolume"))); };
+        const QImage loud = volumeIcon();
+        SEAT_DO(*m_teacher, click(QStringLiteral("recVolume"), 10000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("recMute"), 10000));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("recVolumePanel"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(volumeIcon() != loud, 10000);
+
+        // The owner's More menu offers the page in the browser.
+        SEAT_DO(*m_teacher, click(QStringLiteral("recMore"), 10000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Open in browser"), 10000));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Open in browser"), 10000));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsRecordingPlayer)
+#include "tst_seats_recording_player.moc"
