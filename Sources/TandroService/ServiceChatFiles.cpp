@@ -97,13 +97,10 @@ ServiceReply upload(TandroService &s, const ServiceRequest &req)
     const qint64 size = req.body.size();
     // Only guests answer to their address's bound: a signed-in seat, the host's above all,
     // answers for itself.
-    const auto signedIn =
-        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
-                                     "identity = ? AND userId != ''"),
-                      {meetingId, from});
+    const std::optional<bool> signedIn = ServiceMeetingJoin::seatSignedIn(s, meetingId, from);
     if (!signedIn)
         return s.storageFailure();
-    const bool guest = from != QLatin1String("host") && signedIn->toInt() == 0;
+    const bool guest = from != QLatin1String("host") && !*signedIn;
     const QString peer = guest ? clientKey(req.peer) : QStringLiteral("");
     auto kept = [&](const QString &where, const QVariantList &binds) {
         return s.db()

@@ -63,13 +63,10 @@ ServiceReply post(TandroService &s, const ServiceRequest &req)
     // Each line reaches everyone in the room: a person's pace, not a script's, per seat; a
     // signed-in seat answers for itself, guests' seats also per address.
     QList<QPair<QString, ServiceRates::Rate>> buckets{{QStringLiteral("chat\n") + meetingId + u'\n' + from, kPerSeat}};
-    const auto signedIn =
-        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
-                                     "identity = ? AND userId != ''"),
-                      {meetingId, from});
+    const std::optional<bool> signedIn = ServiceMeetingJoin::seatSignedIn(s, meetingId, from);
     if (!signedIn)
         return s.storageFailure();
-    if (signedIn->toInt() == 0)
+    if (!*signedIn)
         buckets.append({QStringLiteral("chat-from\n") + clientKey(req.peer), kGuestsPerAddress});
     if (const qint64 wait = s.rates().takeAll(buckets, s.now().toMSecsSinceEpoch()))
         return tooFast(wait, QStringLiteral("You are sending messages too quickly. Try again in a moment."));

@@ -891,4 +891,15 @@ bool setSettings(TandroService &service, const QString &meetingId, const Setting
                              {meetingId, settings.waitingRoom, settings.muteOnEntry, settings.participantVideoOn});
 }
 
+std::optional<bool> seatSignedIn(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    const auto signedIn =
+        s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
+                                     "identity = ? AND userId != ''"),
+                      {meetingId, identity});
+    if (!signedIn)
+        return std::nullopt;
+    return signedIn->toInt() > 0;
+}
+
 } // namespace ServiceMeetingJoin

@@ -88,5 +88,8 @@ Settings settingsFor(TandroService &service, const QString &meetingId);
 QString hostIdentity(const QString &userId, const QString &deviceId);
 // The identity a chat token names for its meeting; empty when it is not valid for that meeting.
 QString chatTokenIdentity(TandroService &service, const QString &token, const QString &meetingId);
+// Whether the room seat of that identity belongs to a signed-in member; none when the database
+// cannot say.
+std::optional<bool> seatSignedIn(TandroService &service, const QString &meetingId, const QString &identity);
 
 } // namespace ServiceMeetingJoin

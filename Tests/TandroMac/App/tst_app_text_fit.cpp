@@ -260,15 +260,23 @@ private slots:
         ShHomeModel::shared().closeJoin();
     }
 
+    // The settings window on its first page, in the look asked for; `window` stays null on failure.
+    void openSettingsIn(bool dark, QQuickView *&window)
+    {
+        setDark(dark);
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        StWindowController::shared().open(StPages::all().constFirst().name);
+        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
+    }
+
     void settingsPages_data() { mainWindowPages_data(); }
     void settingsPages()
     {
         QFETCH(bool, dark);
-        setDark(dark);
-        QTRY_COMPARE(StC::shared().isDark(), dark);
-        StWindowController::shared().open(StPages::all().constFirst().name);
         QQuickView *window = nullptr;
-        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
+        openSettingsIn(dark, window);
+        if (!window)
+            return;
         QCOMPARE(window->size(), QSize(StC::kWindowWidth, StC::kWindowHeight));
         QStringList faults;
         for (int i = 0; i < StPages::Count; ++i) {
@@ -290,11 +298,10 @@ private slots:
     void accountTextsRead()
     {
         QFETCH(bool, dark);
-        setDark(dark);
-        QTRY_COMPARE(StC::shared().isDark(), dark);
-        StWindowController::shared().open(StPages::all().constFirst().name);
         QQuickView *window = nullptr;
-        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
+        openSettingsIn(dark, window);
+        if (!window)
+            return;
         QVERIFY2(m_ui.click(QStringLiteral("nav:") + StNavModel::shared().pageName(StPages::Account)),
                  qPrintable(m_ui.error()));
         QTRY_COMPARE(StNavModel::shared().page(), int(StPages::Account));

@@ -19,12 +19,6 @@ namespace {
 // Set in the child: the recording whose conversion it opens, then quits during.
 constexpr char kQuitDuring[] = "TANDRO_TEST_QUIT_DURING_CONVERSION";
 
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
-
 // The child: the conversion window as the recorder opens it, and a quit as Ctrl+Q sends it once
 // the conversion is under way. It returns only if the quit ended the event loop.
 int quitDuringConversion(int argc, char *argv[], const QString &rec)
@@ -57,23 +51,10 @@ private slots:
         // Long enough that the conversion is still running when the quit comes.
         const QString rec = rcSampleRecording(dir, 20);
         QVERIFY(!rec.isEmpty());
-        const QByteArray before = digest(rec);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kQuitDuring), rec);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        const bool ended = child.waitForFinished(60000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished(5000);
-        }
-        QVERIFY2(ended, "the process kept running after the quit");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        const QByteArray before = rcDigest(rec);
+        QVERIFY2(rcRunChild(kQuitDuring, rec, 60000), "the process kept running after the quit, or failed");
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("tandro_0.tdxrec")});
-        QCOMPARE(digest(rec), before);
+        QCOMPARE(rcDigest(rec), before);
     }
 };
 

@@ -25,14 +25,6 @@ namespace {
 // Set in the child of quitLeavesTheRecording: the recording it starts to convert, then quits.
 constexpr char kConvertAndQuit[] = "TANDRO_TEST_CONVERT_AND_QUIT";
 
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 } // namespace
 
 class TstRcConverter : public QObject
@@ -139,13 +131,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const QByteArray before = digest(path);
+        const QByteArray before = rcDigest(path);
         const QStringList entries = QDir(dir).entryList(QDir::Files);
         RcConverter c;
         const RcConvertResult r = c.convert(path);
         QVERIFY(!r.ok);
         QCOMPARE(r.error, error);
-        QCOMPARE(digest(path), before);
+        QCOMPARE(rcDigest(path), before);
         QCOMPARE(QDir(dir).entryList(QDir::Files), entries);
     }
 
@@ -161,13 +153,13 @@ private slots:
         const QString dir = QDir::homePath() + "/stopped";
         const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
-        const QByteArray before = digest(rec);
+        const QByteArray before = rcDigest(rec);
         RcConverter c;
         c.stop();
         const RcConvertResult r = c.convert(rec);
         QVERIFY(!r.ok && r.cancelled);
         QCOMPARE(r.error, QStringLiteral("Conversion canceled."));
-        QCOMPARE(digest(rec), before);
+        QCOMPARE(rcDigest(rec), before);
         QVERIFY(!QFile::exists(dir + "/video1.mp4"));
     }
 
@@ -178,18 +170,10 @@ private slots:
         const QString dir = QDir::homePath() + "/2026-01-04 10.00.00 Quit";
         const QString rec = rcSampleRecording(dir);
         QVERIFY(!rec.isEmpty());
-        const QByteArray before = digest(rec);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kConvertAndQuit), rec);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        const QByteArray before = rcDigest(rec);
+        QVERIFY(rcRunChild(kConvertAndQuit, rec, 60000));
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("tandro_0.tdxrec")});
-        QCOMPARE(digest(rec), before);
+        QCOMPARE(rcDigest(rec), before);
     }
 
     void container_data()

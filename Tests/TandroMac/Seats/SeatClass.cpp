@@ -16,6 +16,12 @@ bool signIn(Seat &seat, const QString &email, const QString &password)
            seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
 }
 
+bool startAsTeacher(Seat &seat, const SeatWorld &world)
+{
+    return seat.start(world) &&
+           signIn(seat, QString::fromLatin1(kTeacherEmail), QString::fromLatin1(kTeacherPassword));
+}
+
 bool passPrejoin(Seat &seat)
 {
     return !seat.waitShown(QStringLiteral("prejoinCard"), 8000) ||

@@ -19,6 +19,8 @@ inline constexpr auto kTeacherPassword = "teacher-demo-2026";
 
 // Signs in from the landing page as a person does.
 bool signIn(Seat &seat, const QString &email, const QString &password);
+// Starts the seat's app and signs the demo class's teacher in.
+bool startAsTeacher(Seat &seat, const SeatWorld &world);
 // Past the pre-join card, when one is shown.
 bool passPrejoin(Seat &seat);
 // Past the pre-join card into the meeting window.

@@ -19,6 +19,16 @@ protected:
     std::unique_ptr<Seat> m_teacher;
     std::unique_ptr<Seat> m_student;
 
+    // The student's row in the teacher's participants list.
+    QString studentRow()
+    {
+        for (const QString &row : m_teacher->names(QStringLiteral("part:"))) {
+            if (!m_teacher->read(row, QStringLiteral("isMe")).toBool())
+                return row;
+        }
+        return {};
+    }
+
     // Both seats are there and their programs still run.
     bool inClass() const { return m_teacher && m_student && m_teacher->running() && m_student->running(); }
 

@@ -151,9 +151,7 @@ private slots:
         // Whether the mask is fast enough is not what this test asks; a busy machine's trial
         // would switch it off.
         m_teacher->setEnv(QStringLiteral("TANDRO_FX_TRIAL_MS"), QStringLiteral("8"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
         QString why;
         QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));

@@ -33,10 +33,7 @@ private slots:
         m_world = std::make_unique<SeatWorld>();
         QVERIFY2(m_world->start(), qPrintable(m_world->error()));
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
     }
 
     void cleanupTestCase()

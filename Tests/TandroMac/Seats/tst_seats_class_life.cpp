@@ -17,16 +17,6 @@ class TestSeatsClassLife : public SeatClassTest
 {
     Q_OBJECT
 
-    // The student's row in the teacher's participants list.
-    QString studentRow()
-    {
-        for (const QString &row : m_teacher->names(QStringLiteral("part:"))) {
-            if (!m_teacher->read(row, QStringLiteral("isMe")).toBool())
-                return row;
-        }
-        return {};
-    }
-
     // Where the seat draws a text, top to bottom; -1 when it does not.
     static int drawnAt(Seat &seat, const QString &text, const QString &under)
     {
@@ -44,10 +34,7 @@ private slots:
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         // The teacher's sign-in outlasts the app, as on a desktop with a keyring.
         m_teacher->useKeyring();
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
 

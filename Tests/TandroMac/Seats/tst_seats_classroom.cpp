@@ -26,16 +26,6 @@ class TestSeatsClassroom : public SeatClassTest
     Q_OBJECT
 
 
-    // The student's row in the teacher's participants list.
-    QString studentRow()
-    {
-        for (const QString &row : m_teacher->names(QStringLiteral("part:"))) {
-            if (!m_teacher->read(row, QStringLiteral("isMe")).toBool())
-                return row;
-        }
-        return {};
-    }
-
     // The student's audio packets that reach the teacher in two seconds, from the meeting's
     // statistics (a voice sends fifty a second).
     double teacherHears()
@@ -195,10 +185,7 @@ private slots:
         QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         QVERIFY2(teacherStartsClass(), qPrintable(m_teacher->error()));
 
         // Now the class's waiting room holds the student until the teacher lets them in.

@@ -31,10 +31,7 @@ private slots:
         SeatWorld world;
         QVERIFY2(world.start(), qPrintable(world.error()));
         Seat teacher(QStringLiteral("teacher"));
-        SEAT_DO(teacher, start(world));
-        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, world), qPrintable(teacher.error()));
         // The strip of the class on the other device takes the top of the page.
         SEAT_DO(teacher, waitSees(QStringLiteral("Move this meeting to this computer."), 20000));
         QString why;

@@ -78,10 +78,7 @@ private slots:
         Seat teacher(QStringLiteral("teacher"));
         // End-to-end encryption is a setting of the app, off unless the person turns it on.
         SEAT_DO(teacher, setSetting(QStringLiteral("experimental.e2ee"), true));
-        SEAT_DO(teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
         QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
         SEAT_DO(teacher, click(QStringLiteral("securityButton")));
         SEAT_DO(teacher, click(QStringLiteral("e2eeSwitch"), 20000, QStringLiteral("securityCard")));
@@ -104,10 +101,7 @@ private slots:
     void theHostTurnsAwayEveryoneWaitingAtOnce()
     {
         Seat teacher(QStringLiteral("teacher"));
-        SEAT_DO(teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
         QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
         Seat ann(QStringLiteral("ann"));
         Seat bob(QStringLiteral("bob"));
@@ -150,10 +144,7 @@ private slots:
         world.setServiceDisk(8 << 20);
         QVERIFY2(world.start(), qPrintable(world.error()));
         Seat teacher(QStringLiteral("teacher"));
-        SEAT_DO(teacher, start(world));
-        QVERIFY2(SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, world), qPrintable(teacher.error()));
         QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
         Seat ann(QStringLiteral("ann"));
         QVERIFY2(SeatClass::joinByLink(ann, world, QStringLiteral("Ann Guest")), qPrintable(ann.error()));

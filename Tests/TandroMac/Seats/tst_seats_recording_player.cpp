@@ -4,6 +4,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -11,34 +12,18 @@
 
 #include <memory>
 
-class TestSeatsRecordingPlayer : public QObject
+class TestSeatsRecordingPlayer : public SeatClassTest
 {
     Q_OBJECT
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
 
     static constexpr auto kRow = "recAsset_rec-physics-0412";
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
-    }
-    void cleanupTestCase()
-    {
-        m_teacher.reset();
-        m_world.reset();
-    }
-
     // The list gives the recording the length of what it plays.
     void theListSaysHowLongItIs()
     {
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-2"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QLatin1String(kRow), 20000));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 10000, QLatin1String(kRow)));
@@ -47,6 +32,7 @@ private slots:
 
     void theBarPlaysOverThePicture()
     {
+        QVERIFY(m_teacher && m_teacher->running());
         // On its title: the card's middle holds its Delete button.
         const QRect card = m_teacher->screenRect(QLatin1String(kRow));
         SEAT_DO(*m_teacher, clickPoint(QLatin1String(kRow), QPointF(card.x() + 80, card.y() + 36), 10000));

@@ -21,8 +21,7 @@ class TestSeatsShell : public QObject
     // The app started and the teacher signed in from the landing.
     bool signedIn(Seat &seat)
     {
-        return seat.start(*m_world) && SeatClass::signIn(seat, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                                         QString::fromLatin1(SeatClass::kTeacherPassword));
+        return SeatClass::startAsTeacher(seat, *m_world);
     }
 
     // The first drawn text that holds one of the words, else empty.

@@ -52,9 +52,7 @@ private slots:
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_NOISE_MODELS_DIR"), QStringLiteral(TANDRO_DF_MODELS));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         const QString id = QString::fromLatin1(kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));

@@ -538,10 +538,7 @@ private slots:
         QFETCH(QByteArray, cells);
         QFETCH(int, width);
         QFETCH(QByteArray, matte);
-        MtPersonMask grid;
-        grid.width = gridWidth;
-        grid.height = 1;
-        grid.bytes.assign(cells.begin(), cells.end());
+        const MtPersonMask grid{std::vector<uint8_t>(cells.begin(), cells.end()), gridWidth, 1};
         QByteArray plane(width, '\x11');
         const bool made = StVideoDiagMasks::scaleMatte(grid, width, 1, reinterpret_cast<uint8_t *>(plane.data()));
         QCOMPARE(made, !matte.isEmpty());

@@ -6,8 +6,11 @@
 
 #include "RcWriter.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include <cmath>
@@ -39,4 +42,29 @@ inline QString rcSampleRecording(const QString &dir, int seconds = 2, int soundA
         return {};
     QFile::rename(dir + "/tandro_0.mp4", dir + "/tandro_0.tdxrec");
     return dir + "/tandro_0.tdxrec";
+}
+
+// The file's SHA-256, empty when it cannot be read.
+inline QByteArray rcDigest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// Runs this test program again as a child with `name` set to `value`; true when it ended within
+// the time with exit code 0. A child that does not end is killed.
+inline bool rcRunChild(const char *name, const QString &value, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(name), value);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished(5000);
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }

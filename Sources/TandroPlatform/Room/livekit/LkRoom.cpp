@@ -70,9 +70,9 @@ LkRoom::LkRoom(QObject *parent)
     m_addressWatch.callOnTimeout(this, &LkRoom::checkAddresses);
     m_pace.setSingleShot(true);
     m_pace.callOnTimeout(this, &LkRoom::pumpReliable);
-    m_packetTokens = kPacketBurst;
-    m_byteTokens = kByteBurst;
-    m_deliveryTokens = kDeliveryBurst;
+    m_tokens.packets = kPacketBurst;
+    m_tokens.bytes = kByteBurst;
+    m_tokens.deliveries = kDeliveryBurst;
     m_budgetClock.start();
     m_joinDeadline.setSingleShot(true);
     m_joinDeadline.callOnTimeout(this, [this] {
@@ -481,17 +481,17 @@ bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const 
 bool LkRoom::spend(qsizetype bytes, int audience)
 {
     const double s = m_budgetClock.restart() / 1000.0;
-    m_packetTokens = std::min(kPacketBurst, m_packetTokens + s * kPacketsPerS);
-    m_byteTokens = std::min(kByteBurst, m_byteTokens + s * kBytesPerS);
-    m_deliveryTokens = std::min(kDeliveryBurst, m_deliveryTokens + s * kDeliveriesPerS);
+    m_tokens.packets = std::min(kPacketBurst, m_tokens.packets + s * kPacketsPerS);
+    m_tokens.bytes = std::min(kByteBurst, m_tokens.bytes + s * kBytesPerS);
+    m_tokens.deliveries = std::min(kDeliveryBurst, m_tokens.deliveries + s * kDeliveriesPerS);
     // A packet bigger than a burst still goes, once the budget is full.
     const double b = std::min(double(bytes), kByteBurst);
     const double d = std::min(double(audience), kDeliveryBurst);
-    if (m_packetTokens < 1 || m_byteTokens < b || m_deliveryTokens < d)
+    if (m_tokens.packets < 1 || m_tokens.bytes < b || m_tokens.deliveries < d)
         return false;
-    m_packetTokens -= 1;
-    m_byteTokens -= b;
-    m_deliveryTokens -= d;
+    m_tokens.packets -= 1;
+    m_tokens.bytes -= b;
+    m_tokens.deliveries -= d;
     return true;
 }
 
@@ -503,8 +503,8 @@ void LkRoom::pumpReliable()
             // Back when the budget holds the next packet.
             const double b = std::min(double(next.packet.size()), kByteBurst);
             const double d = std::min(double(next.audience), kDeliveryBurst);
-            const double wait = std::max({(1 - m_packetTokens) / kPacketsPerS, (b - m_byteTokens) / kBytesPerS,
-                                          (d - m_deliveryTokens) / kDeliveriesPerS});
+            const double wait = std::max({(1 - m_tokens.packets) / kPacketsPerS, (b - m_tokens.bytes) / kBytesPerS,
+                                          (d - m_tokens.deliveries) / kDeliveriesPerS});
             m_pace.start(std::max(1, int(std::ceil(wait * 1000))));
             return;
         }

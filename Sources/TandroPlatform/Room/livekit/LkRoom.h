@@ -178,10 +178,8 @@ private:
     };
     std::deque<Outgoing> m_reliableOut;
     qsizetype m_reliableOutBytes = 0;
-    // The room's budget for this sender as this side counts it: packets, bytes, deliveries.
-    double m_packetTokens = 0;
-    double m_byteTokens = 0;
-    double m_deliveryTokens = 0;
+    // The room's budget for this sender as this side counts it.
+    struct { double packets = 0, bytes = 0, deliveries = 0; } m_tokens;
     QElapsedTimer m_budgetClock;
     QTimer m_pace;
 };
