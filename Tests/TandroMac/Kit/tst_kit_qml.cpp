@@ -684,7 +684,9 @@ private slots:
         QTest::newRow("tab then space") << "tab,space" << 1 << false << false << true;
         QTest::newRow("space held") << "tab,space-down" << 0 << true << false << true;
         QTest::newRow("space held, focus taken") << "tab,space-down,blur,space-up" << 0 << false << false << false;
-        QTest::newRow("return is not space") << "tab,return" << 0 << false << false << true;
+        QTest::newRow("tab then return") << "tab,return" << 1 << false << false << true;
+        QTest::newRow("tab then keypad enter") << "tab,enter" << 1 << false << false << true;
+        QTest::newRow("return held repeats nothing") << "tab,return-repeat" << 1 << false << false << true;
         QTest::newRow("click focus draws no ring") << "click,space" << 2 << false << true << false;
         QTest::newRow("disabled") << "disable,click,tab,space,out" << 0 << false << false << false;
     }
@@ -743,6 +745,12 @@ private slots:
                     QTest::keyRelease(m_window.get(), Qt::Key_Space);
                 } else if (step == u"return") {
                     QTest::keyClick(m_window.get(), Qt::Key_Return);
+                } else if (step == u"enter") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+                } else if (step == u"return-repeat") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Return);
+                    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+                    QCoreApplication::sendEvent(m_window.get(), &repeat);
                 } else if (step == u"blur") {
                     other->forceActiveFocus();
                 } else if (step == u"disable") {
