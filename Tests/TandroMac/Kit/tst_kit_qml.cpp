@@ -588,6 +588,49 @@ private slots:
         QCOMPARE(box->property("asked").toList(), QVariantList{false});
     }
 
+    // A screen reader hears a checkable control with the owner's state, before and after a click
+    // the owner takes or refuses.
+    void checkControlsSayTheirState_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("takes");
+        const QString box = QStringLiteral("ShCheckBox { label: 'Mute'; fontSize: 13; minHeight: 28; ");
+        const QString pageSwitch = QStringLiteral("PgSwitch { ");
+        const QString takes = QStringLiteral("onFlip: on => isOn = on; ");
+        QTest::newRow("check box on, taken") << box + takes + QStringLiteral("isOn: true }") << true << true;
+        QTest::newRow("check box off, taken") << box + takes + QStringLiteral("isOn: false }") << false << true;
+        QTest::newRow("check box off, refused") << box + QStringLiteral("isOn: false }") << false << false;
+        QTest::newRow("switch on, taken") << pageSwitch + takes + QStringLiteral("isOn: true }") << true << true;
+        QTest::newRow("switch off, taken") << pageSwitch + takes + QStringLiteral("isOn: false }") << false << true;
+        QTest::newRow("switch on, refused") << pageSwitch + QStringLiteral("isOn: true }") << true << false;
+    }
+
+    void checkControlsSayTheirState()
+    {
+        QFETCH(QString, qml);
+        QFETCH(bool, on);
+        QFETCH(bool, takes);
+        QQuickItem *c = create(qml);
+        QVERIFY2(c, qPrintable(warnings().join(QLatin1Char('\n'))));
+        // A screen reader comes after the window is up, as it does for a person.
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::CheckBox);
+        QVERIFY(face->state().checkable);
+        QCOMPARE(bool(face->state().checked), on);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, c->mapToScene(QPointF(8, c->height() / 2)).toPoint());
+        const bool now = takes ? !on : on;
+        QCOMPARE(c->property("isOn").toBool(), now);
+        QCOMPARE(bool(face->state().checked), now);
+        // The owner's later word is what the control says.
+        c->setProperty("isOn", !now);
+        QCOMPARE(bool(face->state().checked), !now);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     void miniMonthNavigatesAndPicks()
     {
         QQuickItem *cal = create(
