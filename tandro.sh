@@ -62,8 +62,9 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     libbenchmark-dev
     xvfb xauth dbus-x11 libsecret-tools curl
-    # The two-seat tests put each copy of the app on its own display under a window manager.
-    openbox
+    # The two-seat tests put each copy of the app on its own display under a window manager,
+    # with or without a compositing manager.
+    openbox xcompmgr
     clang libclang-rt-14-dev
     chromium iproute2 util-linux
     # Meeting across networks: a NAT between namespaces and a TURN server.

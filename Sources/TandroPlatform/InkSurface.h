@@ -37,6 +37,9 @@ public:
     virtual bool hold(QWindow *layer, bool keys) = 0;
     virtual void release() = 0;
     virtual bool holding() const = 0;
+    // Puts the layer above the app's other windows and the programs it annotates, and below the
+    // app's floating windows (its toolbars), as no window manager may do it for us.
+    virtual void stack(QWindow *layer);
 
     // The pointer's presses, moves and releases that the hold brings.
     std::function<void(const InkPointer &)> pointer;

@@ -245,6 +245,7 @@ void SystemSounds::install(std::unique_ptr<SystemSounds> backend)
 }
 
 #include "InkSurface.h"
+#include <QWindow>
 #include "linux/X11InkSurface.h"
 
 InkSurface &InkSurface::shared()
@@ -258,4 +259,10 @@ InkSurface &InkSurface::shared()
 void InkSurface::install(std::unique_ptr<InkSurface> backend)
 {
     slot<InkSurface>() = std::move(backend);
+}
+
+void InkSurface::stack(QWindow *layer)
+{
+    if (layer)
+        layer->lower();
 }

@@ -31,6 +31,8 @@ public:
     virtual bool minimized(QWindow *window) const = 0;
     virtual bool fullScreen(QWindow *window) const = 0;
     virtual void setFullScreen(QWindow *window, bool on) = 0;
+    // Takes the window off the screen as minimised; leaving the minimised state brings it back.
+    virtual void minimise(QWindow *window);
     // Restores a minimised window, raises it and asks for the keyboard.
     virtual void bringForward(QWindow *window) = 0;
     // A frameless tool window above the others that does not take the keyboard when clicked.

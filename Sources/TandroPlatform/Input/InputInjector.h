@@ -25,6 +25,9 @@ public:
     virtual bool key(int vk, bool down) = 0;
     // Where the pointer is now, in global coordinates; none when it cannot be read.
     virtual std::optional<QPoint> pointer() const = 0;
+    // The window that typed keys go to now: its id, or 0 where they follow the pointer; none
+    // when the system does not tell.
+    virtual std::optional<quint64> keyboardWindow() const { return std::nullopt; }
     // Control and Alt as held on this computer's keyboards, injected keys included.
     virtual bool controlHeld() const = 0;
     virtual bool altHeld() const = 0;

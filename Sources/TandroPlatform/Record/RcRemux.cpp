@@ -58,10 +58,14 @@ RcRemux::Outcome RcRemux::copy(const QString &from, const QString &to, bool vide
     QString desc = QStringLiteral("filesrc location=%1 ! qtdemux name=d mp4mux name=mux faststart=true ! filesink "
                                   "location=%2 ")
                        .arg(quoted(from), quoted(to));
+    // The queues are unbounded: a recording's fragment may hold seconds of one stream alone, and
+    // the muxer waits for the other's next one while the demuxer cannot hand that out before the
+    // whole run is taken. At most a run of one stream waits in them.
+    const QString queue = QStringLiteral("queue max-size-buffers=0 max-size-bytes=0 max-size-time=0");
     if (video)
-        desc += QStringLiteral("d.video_0 ! queue ! h264parse ! mux. ");
+        desc += QStringLiteral("d.video_0 ! %1 ! h264parse ! mux. ").arg(queue);
     if (audio)
-        desc += QStringLiteral("d.audio_0 ! queue ! aacparse ! mux. ");
+        desc += QStringLiteral("d.audio_0 ! %1 ! aacparse ! mux. ").arg(queue);
     GError *err = nullptr;
     GstElement *p = gst_parse_launch(desc.toUtf8().constData(), &err);
     if (!p || err) {

@@ -1,5 +1,7 @@
 #include "X11InkSurface.h"
 
+#include "LinuxWindowStates.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -204,6 +206,41 @@ void X11InkSurface::restack()
         const uint32_t values[] = {XCB_STACK_MODE_ABOVE};
         xcb_configure_window(c, m_catcher, XCB_CONFIG_WINDOW_STACK_MODE, values);
     }
+}
+
+void X11InkSurface::stack(QWindow *layer)
+{
+    xcb_connection_t *c = appConnection();
+    if (!layer || !layer->handle() || !c)
+        return;
+    // A window manager keeps the app's always-on-top windows above the others: lowest among
+    // them is right.
+    if (LinuxWindowStates::windowManaged()) {
+        layer->lower();
+        return;
+    }
+    // Without one, nothing orders the stack but us: the layer goes on top, then the app's
+    // floating windows above it, each in the order they stand now.
+    const xcb_window_t root = rootOf(c);
+    QList<xcb_window_t> panels;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (w == layer || !w->isVisible() || !w->handle() || !(w->flags() & Qt::WindowStaysOnTopHint))
+            continue;
+        if (const xcb_window_t top = topOf(c, xcb_window_t(w->winId()), root))
+            panels.append(top);
+    }
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, xcb_window_t(layer->winId()), XCB_CONFIG_WINDOW_STACK_MODE, above);
+    if (xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (panels.contains(children[i]))
+                xcb_configure_window(c, children[i], XCB_CONFIG_WINDOW_STACK_MODE, above);
+        free(tree);
+    }
+    if (m_held)
+        restack();
+    xcb_flush(c);
 }
 
 void X11InkSurface::release()

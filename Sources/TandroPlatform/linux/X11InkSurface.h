@@ -23,6 +23,7 @@ public:
     bool hold(QWindow *layer, bool keys) override;
     void release() override;
     bool holding() const override { return m_held && m_layer; }
+    void stack(QWindow *layer) override;
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
 

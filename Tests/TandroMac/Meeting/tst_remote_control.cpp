@@ -132,6 +132,9 @@ private slots:
         rm->ownWindowAt = [](QPoint) {
             return false;
         };
+        rm->ownWindowHasKeys = [] {
+            return false;
+        };
         ScPickerChoice choice;
         choice.source = capture.screens.first();
         share->start(choice);

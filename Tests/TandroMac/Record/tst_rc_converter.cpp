@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 // The converter on a real short recording, and on files it must refuse without touching them.
@@ -64,6 +68,44 @@ private slots:
         QVERIFY(audio.ok && audio.aac);
         QCOMPARE(audio.videoStreams, 0);
         QCOMPARE(c.progress(), 1.0);
+    }
+
+    void anyInterleave_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("soundAloneMs");
+        QTest::newRow("both streams throughout") << 4 << 0;
+        QTest::newRow("two seconds of sound alone") << 5 << 2000;
+        QTest::newRow("five seconds of sound alone") << 8 << 5000;
+    }
+
+    // The converter takes the streams as the file interleaves them, however long one runs alone:
+    // the muxer waits for the other's next buffer while the demuxer hands out the whole run.
+    void anyInterleave()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, soundAloneMs);
+        const QString dir = QDir::homePath() + "/2026-01-05 10.00.00 Alone " + QString::number(soundAloneMs);
+        const QString rec = rcSampleRecording(dir, seconds, soundAloneMs);
+        QVERIFY(!rec.isEmpty());
+        auto c = std::make_shared<RcConverter>();
+        std::optional<RcConvertResult> r;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            r = c->convert(rec);
+            done = true;
+        });
+        // A conversion that stalls is stopped, so the case fails rather than hangs.
+        const bool finished = TestEnv::waitFor([&] { return done.load(); }, 60000);
+        if (!finished)
+            c->stop();
+        worker.join();
+        QVERIFY2(finished, "the conversion stalled");
+        QVERIFY(r);
+        QVERIFY2(r->ok, qPrintable(r->error));
+        const RcDiscovered video = rcDiscover(r->mp4);
+        QVERIFY(video.ok && video.h264 && video.aac);
+        QVERIFY2(std::abs(video.seconds - seconds) < 0.3, qPrintable(QString::number(video.seconds)));
     }
 
     void refuses_data()

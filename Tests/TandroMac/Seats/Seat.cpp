@@ -81,7 +81,8 @@ void stopGroup(QProcess &proc, int graceMs)
 
 } // namespace
 
-// Xvfb with openbox on it, and this test's own connection for input and for reading the stack.
+// Xvfb with the seat's desktop on it (openbox, openbox with xcompmgr, or nothing), and this
+// test's own connection for input and for reading the stack.
 class SeatDisplay
 {
 public:
@@ -93,10 +94,11 @@ public:
     {
         if (m_x)
             XCloseDisplay(m_x);
+        stopGroup(m_compositor, 2000);
         stopGroup(m_wm, 2000);
     }
 
-    bool start(QString &error)
+    bool start(const QString &desktop, QString &error)
     {
         if (m_xvfb.display().isEmpty()) {
             error = QStringLiteral("Xvfb did not start");
@@ -107,37 +109,23 @@ public:
             error = QStringLiteral("cannot open display %1").arg(m_xvfb.display());
             return false;
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
-        m_wm.setProcessEnvironment(env);
-        m_wm.setChildProcessModifier([] {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        });
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.setStandardOutputFile(QProcess::nullDevice());
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        // Ready once it has claimed the screen: the root names its check window.
-        const Atom check = XInternAtom(m_x, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool ready = TestEnv::waitFor(
-            [&] {
-                Atom type = 0;
-                int format = 0;
-                unsigned long count = 0;
-                unsigned long after = 0;
-                unsigned char *data = nullptr;
-                const bool has = XGetWindowProperty(m_x, DefaultRootWindow(m_x), check, 0, 1, False, AnyPropertyType,
-                                                    &type, &format, &count, &after, &data) == Success &&
-                                 count > 0;
-                if (data)
-                    XFree(data);
-                return has || m_wm.state() == QProcess::NotRunning;
-            },
-            10000);
-        if (!ready || m_wm.state() == QProcess::NotRunning) {
-            error = QStringLiteral("the window manager did not start on %1").arg(m_xvfb.display());
-            return false;
+        const QStringList parts = desktop.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            if (part != QLatin1String("none") && part != QLatin1String("openbox") && part != QLatin1String("xcompmgr")) {
+                error = QStringLiteral("no desktop named %1").arg(desktop);
+                return false;
+            }
         }
+        // A bare X session: nothing manages the windows.
+        if (parts.contains(QStringLiteral("openbox")) &&
+            !startHelper(m_wm, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                         "_NET_SUPPORTING_WM_CHECK", QStringLiteral("the window manager"), error))
+            return false;
+        // The compositing manager owns the screen's _NET_WM_CM_S0 selection once it blends.
+        if (parts.contains(QStringLiteral("xcompmgr")) &&
+            !startHelper(m_compositor, QStringLiteral("xcompmgr"), {}, nullptr,
+                         QStringLiteral("the compositing manager"), error))
+            return false;
         return true;
     }
 
@@ -164,6 +152,13 @@ public:
             }
         }
         return found;
+    }
+
+    // Where the shown top-level window of that title is on the screen, as the X server has it.
+    QRect windowTitled(const QString &title)
+    {
+        const Window root = DefaultRootWindow(m_x);
+        return findTitled(root, root, title);
     }
 
     void move(int x, int y)
@@ -227,8 +222,86 @@ public:
     }
 
 private:
+    QRect findTitled(Window root, Window w, const QString &title)
+    {
+        Window parent = 0;
+        Window rootBack = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_x, w, &rootBack, &parent, &children, &count))
+            return {};
+        QRect out;
+        for (unsigned i = 0; i < count && out.isEmpty(); ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(m_x, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            char *name = nullptr;
+            if (XFetchName(m_x, children[i], &name) && name) {
+                const bool match = QString::fromUtf8(name) == title;
+                XFree(name);
+                if (match) {
+                    int x = 0;
+                    int y = 0;
+                    Window child = 0;
+                    XTranslateCoordinates(m_x, children[i], root, 0, 0, &x, &y, &child);
+                    out = QRect(x, y, a.width, a.height);
+                    continue;
+                }
+            }
+            // Under a window manager the app's window sits in its frame.
+            out = findTitled(root, children[i], title);
+        }
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    // Starts a program of the desktop on the display; ready once the root names the property
+    // (a window manager's check window), or once it owns the compositing selection.
+    bool startHelper(QProcess &proc, const QString &program, const QStringList &args, const char *rootProperty,
+                     const QString &what, QString &error)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
+        proc.setProcessEnvironment(env);
+        proc.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        });
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.setStandardOutputFile(QProcess::nullDevice());
+        proc.start(program, args);
+        const Atom property = rootProperty ? XInternAtom(m_x, rootProperty, False) : 0;
+        const Atom selection = XInternAtom(m_x, "_NET_WM_CM_S0", False);
+        const bool ready = TestEnv::waitFor(
+            [&] {
+                if (proc.state() == QProcess::NotRunning)
+                    return true;
+                if (!rootProperty)
+                    return XGetSelectionOwner(m_x, selection) != 0;
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long after = 0;
+                unsigned char *data = nullptr;
+                const bool has = XGetWindowProperty(m_x, DefaultRootWindow(m_x), property, 0, 1, False,
+                                                    AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                                 count > 0;
+                if (data)
+                    XFree(data);
+                return has;
+            },
+            10000);
+        if (!ready || proc.state() == QProcess::NotRunning) {
+            error = QStringLiteral("%1 (%2) did not start on %3").arg(what, program, m_xvfb.display());
+            return false;
+        }
+        return true;
+    }
+
     XvfbDisplay m_xvfb;
     QProcess m_wm;
+    QProcess m_compositor;
     Display *m_x = nullptr;
 };
 
@@ -264,6 +337,11 @@ bool Seat::setSetting(const QString &key, const QJsonValue &value)
     return true;
 }
 
+QRect Seat::windowTitled(const QString &title) const
+{
+    return m_display ? m_display->windowTitled(title) : QRect();
+}
+
 QString Seat::display() const
 {
     return m_display ? m_display->display() : QString();
@@ -272,7 +350,7 @@ QString Seat::display() const
 bool Seat::start(const SeatWorld &world, const QStringList &args)
 {
     m_display = std::make_unique<SeatDisplay>();
-    if (!m_display->start(m_error))
+    if (!m_display->start(m_desktop, m_error))
         return false;
     const QString home = m_home.path();
     QDir(home).mkpath(QStringLiteral("run"));
@@ -555,6 +633,16 @@ bool Seat::clickPoint(const QString &name, QPointF global, int timeoutMs, const 
     m_display->button(true);
     m_display->button(false);
     TestEnv::waitFor([] { return false; }, 50);
+    return true;
+}
+
+bool Seat::hover(QPoint global)
+{
+    if (!m_display) {
+        m_error = QStringLiteral("no display");
+        return false;
+    }
+    m_display->move(global.x(), global.y());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One seat of a meeting: a private X display (Xvfb with a window manager, as a desktop has) and a
+// One seat of a meeting: a private X display (Xvfb with the desktop it is given: a window manager,
+// one with a compositing manager, or none) and a
 // `tandro` process on it, started as a user starts it against the world's servers. The test
 // drives it as a person does, with real pointer and key events on that display (XTest), and
 // reads what it shows through the app's probe, which only reports.
@@ -32,6 +33,10 @@ public:
     // A variable of the app's environment for start(), over the seat's own; an empty value
     // removes it (QT_QUICK_BACKEND, say, to draw as a desktop does).
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    // The desktop the display runs, for start(): "openbox", "openbox+xcompmgr" (a compositing
+    // manager too) or "none" (no window manager). The default is $TANDRO_SEAT_DESKTOP, else openbox.
+    void setDesktop(const QString &kind) { m_desktop = kind; }
+    QString desktop() const { return m_desktop; }
     // A setting in the seat's settings file, as a person edits it before starting the app.
     bool setSetting(const QString &key, const QJsonValue &value);
 
@@ -57,6 +62,8 @@ public:
     // Keys into whatever has the keyboard on this display. `key` takes X key names:
     // "Return", "Escape", "ctrl+q", "ctrl+a".
     bool typeText(const QString &text);
+    // The pointer moved to a point of the screen, no button held.
+    bool hover(QPoint global);
     // A real left-button drag through the points, in screen coordinates.
     bool drag(const QList<QPoint> &path);
     // What the display shows now, as its X server holds it.
@@ -64,6 +71,9 @@ public:
     // Where the shown item of that name lies on the screen; empty when there is none.
     QRect screenRect(const QString &name, const QString &under = {});
     bool key(const QString &chord);
+    // Where the display shows the window of that title (as its X server holds it); empty when
+    // none is shown.
+    QRect windowTitled(const QString &title) const;
 
     // A text as a person reads it on this display: drawn, not transparent, inside its window and
     // clipping parents, covered neither by an item nor by another window at its letters' centre.
@@ -121,6 +131,8 @@ private:
     std::unique_ptr<SeatDisplay> m_display;
     QProcess m_app;
     QHash<QString, QString> m_env;
+    QString m_desktop = qEnvironmentVariableIsEmpty("TANDRO_SEAT_DESKTOP") ? QStringLiteral("openbox")
+                                                                          : qEnvironmentVariable("TANDRO_SEAT_DESKTOP");
     bool m_keyring = false;
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;

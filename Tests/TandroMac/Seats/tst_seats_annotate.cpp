@@ -1,10 +1,12 @@
-// A teacher draws on the shared screen of a class, as a person does, on displays without a
-// compositing manager: the drawing layer over the screen must leave the screen visible (for the
-// teacher and in the picture the student receives) and never cover the toolbars that end it.
+// A teacher draws on the shared screen of a class, as a person does, on each kind of desktop: the
+// drawing layer over the screen must leave the screen visible (for the teacher and in the picture
+// the student receives), show its ink on both screens and never cover the toolbars that end it.
+// Behind the app stands another program's white window, as a worksheet would.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatWindow.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -22,6 +24,7 @@ struct Look
 {
     double black = 0;
     double red = 0;
+    double white = 0;
 };
 
 Look look(const QImage &image, const QRect &area)
@@ -32,6 +35,7 @@ Look look(const QImage &image, const QRect &area)
         return out;
     qint64 black = 0;
     qint64 red = 0;
+    qint64 white = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -40,17 +44,23 @@ Look look(const QImage &image, const QRect &area)
                 ++black;
             else if (qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90)
                 ++red;
+            else if (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235)
+                ++white;
         }
     }
     const double n = double(r.width()) * r.height();
     out.black = black / n;
     out.red = red / n;
+    out.white = white / n;
     return out;
 }
 
 QString describe(const Look &l)
 {
-    return QStringLiteral("%1 % black, %2 % ink red").arg(l.black * 100, 0, 'f', 1).arg(l.red * 100, 0, 'f', 2);
+    return QStringLiteral("%1 % black, %2 % ink red, %3 % white")
+        .arg(l.black * 100, 0, 'f', 1)
+        .arg(l.red * 100, 0, 'f', 2)
+        .arg(l.white * 100, 0, 'f', 1);
 }
 
 } // namespace
@@ -69,6 +79,7 @@ class TestSeatsAnnotate : public SeatClassTest
     // The student's share tile on the student's screen.
     QRect m_tile;
     QSize m_teacherSize;
+    std::unique_ptr<SeatWindow> m_worksheet;
     Look m_teacherBefore;
     Look m_studentBefore;
     // Where the teacher draws: the middle of the screen, clear of the toolbars.
@@ -79,8 +90,6 @@ class TestSeatsAnnotate : public SeatClassTest
         return path;
     }();
     const QRect m_strokeBox = QRect(400, 340, 480, 100);
-
-
 
     QString saved(Seat &seat, const QString &what)
     {
@@ -141,11 +150,19 @@ class TestSeatsAnnotate : public SeatClassTest
     }
 
 private slots:
+    void cleanupTestCase()
+    {
+        m_worksheet.reset();
+        closeClass();
+    }
+
     // The teacher starts the class and shares the screen; the student sees the share.
     void teacherSharesTheScreen()
     {
         QString why;
         QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
+        m_worksheet = std::make_unique<SeatWindow>();
+        QVERIFY2(m_worksheet->open(m_teacher->display(), m_teacher->screen().rect(), &why, true), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
@@ -165,6 +182,34 @@ private slots:
         m_teacherBefore = look(m_teacher->screen(), teacherScreen());
         qInfo("before annotating: teacher %s; student's tile %s", qPrintable(describe(m_teacherBefore)),
               qPrintable(describe(m_studentBefore)));
+    }
+
+    // The video panel that stands in for the minimised meeting window keeps off the share bar,
+    // also once the bar has grown to the running share's tools.
+    void videoPanelKeepsOffTheBar()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
+        QRect bar;
+        QRect panel;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         bar = m_teacher->windowTitled(QStringLiteral("Tandro - sharing"));
+                         panel = m_teacher->windowTitled(QStringLiteral("Tandro - video panel"));
+                         return !bar.isEmpty() && !panel.isEmpty() && !bar.intersects(panel);
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("the video panel at %1,%2 %3x%4 covers the share bar at %5,%6 %7x%8")
+                                .arg(panel.x())
+                                .arg(panel.y())
+                                .arg(panel.width())
+                                .arg(panel.height())
+                                .arg(bar.x())
+                                .arg(bar.y())
+                                .arg(bar.width())
+                                .arg(bar.height()) +
+                            saved(*m_teacher, QStringLiteral("panel"))));
     }
 
     // Annotate, a stroke with the mouse: the ink shows on both screens, the rest of the screen
@@ -210,13 +255,13 @@ private slots:
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
     }
 
-    // Undo with the toolbar takes the stroke off both screens; Escape stops drawing (the Mouse
-    // tool lets clicks through again) and the close button ends annotation, leaving no trace.
+    // Ctrl+Z takes the stroke off both screens; Escape stops drawing (the Mouse tool lets clicks
+    // through again) and the close button ends annotation, leaving no trace.
     void teacherUndoesAndCloses()
     {
         if (!inClass() || m_tile.isEmpty())
             QSKIP("the share did not start");
-        SEAT_DO(*m_teacher, click(QStringLiteral("annCell:undo")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));
         SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
                                       [](const QJsonValue &v) { return v.toBool(); }));
         Look teacher;
@@ -244,6 +289,33 @@ private slots:
                    qPrintable(QStringLiteral("closing left dark patches in the student's picture: ") +
                               describe(student) + " against " + describe(m_studentBefore) +
                               saved(*m_student, QStringLiteral("closed"))));
+    }
+
+    // The pointer rests on Pause until its tip shows, then clicks: the button now resumes the
+    // share, and its tip says so.
+    void pausedBarOffersResume()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-pause")));
+        const QJsonObject at = m_teacher->ask(
+            {{QStringLiteral("op"), QStringLiteral("reach")}, {QStringLiteral("name"), QStringLiteral("barTool-pause")}});
+        const QJsonArray item = at.value(QStringLiteral("item")).toArray();
+        const QJsonArray window = at.value(QStringLiteral("window")).toArray();
+        QCOMPARE(item.size(), 4);
+        QCOMPARE(window.size(), 4);
+        const QPoint centre(int(window[0].toDouble() + item[0].toDouble() + item[2].toDouble() / 2),
+                            int(window[1].toDouble() + item[1].toDouble() + item[3].toDouble() / 2));
+        SEAT_DO(*m_teacher, hover(centre));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Resume share")),
+                   qPrintable(QStringLiteral("the Resume button's tip is not \"Resume share\"; shown: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) +
+                              m_teacher->grab(QStringLiteral("resume-tip"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
     }
 };
 

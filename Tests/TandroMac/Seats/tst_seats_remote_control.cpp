@@ -1,9 +1,11 @@
 // Remote control as a class uses it: the teacher shares the screen of one computer, the student
 // on another asks for control, the teacher approves, and the student's click and key on the
 // shared picture arrive on the teacher's screen. Two copies of the app on two displays; the
-// teacher's display holds a small window of the test's own that records what reaches it.
+// teacher's display holds a small window of the test's own that records what reaches it. The
+// controller's keys never reach the teacher's own Tandro windows.
 
 #include "Seat.h"
+#include "SeatWindow.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
 #include "SeatWorld.h"
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -30,129 +33,6 @@ namespace {
 // The teacher's screen, as Seat's displays are made.
 constexpr int kScreenW = 1280;
 constexpr int kScreenH = 800;
-
-// A plain window of another program on a display: it records the presses and keys that reach
-// it, and reads where that display's pointer is.
-class TargetWindow
-{
-public:
-    ~TargetWindow()
-    {
-        if (m_x) {
-            if (m_window)
-                XDestroyWindow(m_x, m_window);
-            XCloseDisplay(m_x);
-        }
-    }
-
-    bool open(const QString &display, const QRect &want, QString *why)
-    {
-        m_x = XOpenDisplay(display.toLatin1().constData());
-        if (!m_x) {
-            *why = QStringLiteral("cannot open %1").arg(display);
-            return false;
-        }
-        const int screen = DefaultScreen(m_x);
-        m_window = XCreateSimpleWindow(m_x, RootWindow(m_x, screen), want.x(), want.y(), unsigned(want.width()),
-                                       unsigned(want.height()), 0, BlackPixel(m_x, screen), WhitePixel(m_x, screen));
-        XStoreName(m_x, m_window, "Worksheet");
-        // Placed where asked, as a program that remembers its place asks the window manager.
-        XSizeHints hints{};
-        hints.flags = USPosition | USSize;
-        hints.x = want.x();
-        hints.y = want.y();
-        hints.width = want.width();
-        hints.height = want.height();
-        XSetWMNormalHints(m_x, m_window, &hints);
-        XSelectInput(m_x, m_window, ButtonPressMask | KeyPressMask | LeaveWindowMask | StructureNotifyMask);
-        XMapRaised(m_x, m_window);
-        XSync(m_x, False);
-        if (!TestEnv::waitFor(
-                [this] {
-                    pump();
-                    XWindowAttributes a{};
-                    return XGetWindowAttributes(m_x, m_window, &a) && a.map_state == IsViewable;
-                },
-                15000)) {
-            *why = QStringLiteral("the test's window was not shown on %1").arg(display);
-            return false;
-        }
-        return true;
-    }
-
-    // Where the window's inside is on the screen now.
-    QRect place() const
-    {
-        XWindowAttributes a{};
-        XGetWindowAttributes(m_x, m_window, &a);
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_x, m_window, DefaultRootWindow(m_x), 0, 0, &x, &y, &child);
-        return QRect(x, y, a.width, a.height);
-    }
-
-    // The window at the top of the stack at that point holds ours (nothing of the app over it).
-    bool onTopAt(QPoint at) const
-    {
-        Window root = DefaultRootWindow(m_x);
-        Window from = root;
-        Window child = 0;
-        int tx = 0;
-        int ty = 0;
-        while (XTranslateCoordinates(m_x, root, from, at.x(), at.y(), &tx, &ty, &child) && child) {
-            if (child == m_window)
-                return true;
-            from = child;
-        }
-        return false;
-    }
-
-    // The display's keyboard goes to this window.
-    bool focused() const
-    {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_x, &focus, &revert);
-        return focus == m_window;
-    }
-
-    QPoint pointer() const
-    {
-        Window root = 0;
-        Window child = 0;
-        int rx = 0;
-        int ry = 0;
-        int wx = 0;
-        int wy = 0;
-        unsigned mask = 0;
-        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &rx, &ry, &wx, &wy, &mask);
-        return {rx, ry};
-    }
-
-    void pump()
-    {
-        while (XPending(m_x)) {
-            XEvent e{};
-            XNextEvent(m_x, &e);
-            if (e.type == ButtonPress && e.xbutton.button == Button1)
-                presses.append(QPoint(e.xbutton.x_root, e.xbutton.y_root));
-            else if (e.type == KeyPress)
-                keys.append(XLookupKeysym(&e.xkey, 0));
-            else if (e.type == LeaveNotify && e.xcrossing.mode == NotifyNormal)
-                ++left;
-        }
-    }
-
-    QList<QPoint> presses;
-    QList<KeySym> keys;
-    // Times the pointer went out of the window.
-    int left = 0;
-
-private:
-    Display *m_x = nullptr;
-    Window m_window = 0;
-};
 
 QRectF rectOf(const QJsonValue &v)
 {
@@ -177,7 +57,7 @@ class TestSeatsRemoteControl : public SeatClassTest
     Q_OBJECT
 
     QString m_shareTile;
-    std::unique_ptr<TargetWindow> m_target;
+    std::unique_ptr<SeatWindow> m_target;
     QPoint m_aim;
     // How near to the aim a click lands: one pixel of the student's picture is more than one of
     // the teacher's screen.
@@ -267,8 +147,8 @@ private slots:
     {
         if (!inClass() || !m_student->shown(QStringLiteral("remoteSurface"), m_shareTile))
             QSKIP("the student does not control the screen");
-        m_target = std::make_unique<TargetWindow>();
-        TargetWindow &target = *m_target;
+        m_target = std::make_unique<SeatWindow>();
+        SeatWindow &target = *m_target;
         QString why;
         QVERIFY2(target.open(m_teacher->display(), QRect(860, 470, 200, 150), &why), qPrintable(why));
         // The window manager has the last word on where it goes.
@@ -322,7 +202,7 @@ private slots:
     {
         if (!inClass() || !m_target || m_aim.isNull())
             QSKIP("the student's click did not reach the teacher's screen");
-        TargetWindow &target = *m_target;
+        SeatWindow &target = *m_target;
         // The Meetings item of the teacher's main window, on top at its place.
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("railItem-1")));
         const QJsonObject rail = m_teacher->ask(
@@ -348,6 +228,50 @@ private slots:
         QVERIFY2(near(target.pointer(), m_aim, m_slack),
                  qPrintable(QStringLiteral("the pointer is at %1").arg(pointText(target.pointer()))));
         SEAT_DO(*m_teacher, waitShown(QStringLiteral("stopRemote")));
+    }
+
+    // The teacher is in Tandro's search field; the student's keys never reach it (nor any of the
+    // teacher's Tandro windows).
+    void keysStayOutOfTheTeachersApp()
+    {
+        if (!inClass() || !m_target || m_aim.isNull())
+            QSKIP("the student's click did not reach the teacher's screen");
+        SeatWindow &target = *m_target;
+        // The share bar stands over the search pill's middle: the teacher goes there by its key.
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        SEAT_DO(*m_teacher, waitValue(QStringLiteral("searchField"), QStringLiteral("activeFocus"),
+                                      [](const QJsonValue &v) { return v.toBool(); }));
+        // The teacher's own click holds the controller back a moment: the student's pointer
+        // moves the teacher's once it is over. A click would take the keyboard from the field.
+        const std::optional<QPoint> bare = target.bareSpot();
+        QVERIFY2(bare, "the teacher's screen has no bare desktop left");
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("remoteSurface"), 15000, m_shareTile));
+        int step = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QPoint at = onPicture(*bare).toPoint() + QPoint(++step % 2, 0);
+                         return m_student->hover(at) &&
+                                TestEnv::waitFor([&] { return near(target.pointer(), *bare, m_slack); }, 500);
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the student's pointer did not move the teacher's; it is at %1")
+                                .arg(pointText(target.pointer()))));
+        SEAT_DO(*m_teacher, waitValue(QStringLiteral("searchField"), QStringLiteral("activeFocus"),
+                                      [](const QJsonValue &v) { return v.toBool(); }));
+        SEAT_DO(*m_student, typeText(QStringLiteral("abc")));
+        // Input travels in order: once the pointer move after the keys is on the teacher's
+        // screen, the keys were dealt with.
+        const QPoint after = *bare + QPoint(0, -30);
+        SEAT_DO(*m_student, hover(onPicture(after).toPoint()));
+        QVERIFY2(TestEnv::waitFor([&] { return near(target.pointer(), after, m_slack); }, 15000),
+                 qPrintable(QStringLiteral("the student's move after the keys did not arrive; the pointer is at %1")
+                                .arg(pointText(target.pointer()))));
+        // The share bar's tab lies over the field's letters, so the field's own text is read.
+        const QString typed = m_teacher->read(QStringLiteral("searchField"), QStringLiteral("text")).toString();
+        QVERIFY2(!typed.contains(QRegularExpression(QStringLiteral("[abc]"))),
+                 qPrintable(QStringLiteral("the student's keys reached the teacher's search field: \"%1\"").arg(typed) +
+                            m_teacher->grab(QStringLiteral("search-typed"))));
     }
 };
 

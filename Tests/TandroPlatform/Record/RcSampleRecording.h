@@ -1,6 +1,8 @@
 #pragma once
-// A finished recording as the recorder leaves it: two seconds of a grey picture and a tone,
-// named "tandro_0.tdxrec" in `dir`. Empty when the writer could not make it.
+// A finished recording as the recorder leaves it: `seconds` of a grey picture and a tone,
+// named "tandro_0.tdxrec" in `dir`. After its first second the picture may stop for
+// `soundAloneMs` (the sound runs on alone, as when no frame reached the recorder). Empty when the
+// writer could not make it.
 
 #include "RcWriter.h"
 
@@ -11,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-inline QString rcSampleRecording(const QString &dir)
+inline QString rcSampleRecording(const QString &dir, int seconds = 2, int soundAloneMs = 0)
 {
     QDir().mkpath(dir);
     RcWriter::Settings s;
@@ -24,12 +26,14 @@ inline QString rcSampleRecording(const QString &dir)
     std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 120);
     std::vector<float> block(480);
     int frames = 0;
-    for (int tick = 0; tick < 200; ++tick) {
+    for (int tick = 0; tick < seconds * 100; ++tick) {
         for (size_t i = 0; i < block.size(); ++i)
             block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.06));
         w->appendAudio(block.data(), int(block.size()));
-        for (; frames < (tick + 1) * 15 / 100; ++frames)
-            w->appendVideo(frame.data(), frame.size());
+        const bool pictureStopped = tick >= 100 && tick < 100 + soundAloneMs / 10;
+        for (; frames < (tick + 1) * s.fps / 100; ++frames)
+            if (!pictureStopped)
+                w->appendVideo(frame.data(), frame.size());
     }
     if (!w->stop())
         return {};

@@ -67,6 +67,12 @@ bool LkTestServer::start(int port)
            m_url.isValid();
 }
 
+QString LkTestServer::log()
+{
+    m_log += QString::fromUtf8(m_proc.readAllStandardError());
+    return m_log;
+}
+
 bool LkTestServer::restart()
 {
     const int port = m_url.port();

@@ -14,7 +14,8 @@ public:
     ~LkTestServer();
 
     QUrl url() const { return m_url; }
-    QString log() const { return m_log; }
+    // What the server has written so far.
+    QString log();
     // Kills the server as a crash would and starts it again on the same port.
     bool restart();
     // Takes the server down (its files stay) until resume() starts it again on the same port.

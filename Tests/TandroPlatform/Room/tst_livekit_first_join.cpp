@@ -190,8 +190,12 @@ void TstLiveKitFirstJoin::failsWithItsReason()
         // The upgrade, and at most the validate request after it.
         QVERIFY2(acceptedThen >= 1 && acceptedThen <= 2, qPrintable(QString::number(acceptedThen)));
     }
-    if (fault == Fault::NoMediaPath)
+    if (fault == Fault::NoMediaPath) {
         QVERIFY2(host.log.only(QStringLiteral("joined:alice")).size() <= 1, qPrintable(host.log.lines.join(u' ')));
+        // It gave its seat back itself, rather than leaving the server to find it gone.
+        QVERIFY2(h.server().log().contains(QStringLiteral("alice left (CLIENT_INITIATED)")),
+                 qPrintable(h.server().log()));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -8,8 +8,14 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using tandro::livekit::LkRoom;
 
@@ -68,6 +74,58 @@ bool exchange(Member &a, Member &b, const QString &tag)
            TestEnv::waitFor([&] { return a.got(tag + " b") && b.got(tag + " a"); }, 10000);
 }
 
+// A main-thread timer's turns, watched from another thread: a main thread that stops for longer
+// than a rejoin ever takes ends the test there, since no wait on it would return to say so.
+class MainThreadWatch
+{
+public:
+    MainThreadWatch()
+    {
+        m_tick.setInterval(50);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_last = now(); });
+        m_tick.start();
+        m_watcher = std::thread([this] {
+            std::unique_lock lock(m_lock);
+            while (!m_done.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; }))
+                if (now() - m_last > kStallMs)
+                    qFatal("the main thread stalled for %lld ms", static_cast<long long>(now() - m_last));
+        });
+    }
+    ~MainThreadWatch()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_watcher.join();
+    }
+
+private:
+    static constexpr qint64 kStallMs = 15000;
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    QTimer m_tick;
+    std::atomic<qint64> m_last{now()};
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_watcher;
+};
+
+QByteArray userPacket(const QByteArray &payload, const QString &topic)
+{
+    ::livekit::DataPacket packet;
+    packet.set_kind(::livekit::DataPacket::RELIABLE);
+    packet.mutable_user()->set_payload(payload.toStdString());
+    packet.mutable_user()->set_topic(topic.toStdString());
+    return QByteArray::fromStdString(packet.SerializeAsString());
+}
+
 } // namespace
 
 class TstLiveKitRoom : public QObject
@@ -80,6 +138,9 @@ private Q_SLOTS:
     void resumeAfterDroppedSocket();
     void rejoinOnLeaveReconnect();
     void serverRestart();
+    void floodedRejoinLeavesMainThread();
+    void pacedReliableData_data();
+    void pacedReliableData();
 };
 
 void TstLiveKitRoom::meeting_data()
@@ -190,6 +251,77 @@ void TstLiveKitRoom::serverRestart()
     QVERIFY(bobBack.count() || bobBack.wait(20000));
     QTRY_VERIFY_WITH_TIMEOUT(alice.others() == QStringList({"bob"}) && bob.others() == QStringList({"alice"}), 10000);
     QVERIFY(exchange(alice, bob, "after restart"));
+}
+
+// A client that floods the room past what it lets wait is asked to rejoin while its data channel
+// still holds a backlog; tearing that connection down must not wait on the data channel's thread.
+void TstLiveKitRoom::floodedRejoinLeavesMainThread()
+{
+    LkTestServer server;
+    Member alice, bob;
+    alice.room->setReconnectDelays({0, 300, 1000});
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    MainThreadWatch watch;
+    QSignalSpy reconnecting(alice.room.get(), &LkRoom::reconnecting);
+    QSignalSpy reconnected(alice.room.get(), &LkRoom::reconnected);
+    QSignalSpy failed(alice.room.get(), &LkRoom::failed);
+    // Straight onto the channel, past the client's own pacing, as a client of its own would; big
+    // enough that the association's send buffer is full when the room closes the connection.
+    const QByteArray filler(16 << 10, 'x');
+    for (int i = 0; i < 5000; ++i)
+        QVERIFY(alice.room->publisher()->send(tandro::livekit::LkPeer::Channel::Reliable,
+                                              userPacket(QByteArray::number(i) + filler, "flood")));
+    QVERIFY(TestEnv::waitFor([&] { return !reconnected.isEmpty() || !failed.isEmpty(); }, 60000));
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(reconnecting.count(), 1);
+    QVERIFY(exchange(alice, bob, "after the flood"));
+}
+
+void TstLiveKitRoom::pacedReliableData_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("within what waits") << 1000;
+    QTest::newRow("past what waits") << 5000;
+}
+
+// Reliable messages sent back to back leave at the room's pace: each one the client took arrives,
+// in order, without a rejoin; the ones it could not hold it refused, at the call.
+void TstLiveKitRoom::pacedReliableData()
+{
+    QFETCH(int, count);
+    LkTestServer server;
+    Member alice, bob;
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    QSignalSpy reconnecting(alice.room.get(), &LkRoom::reconnecting);
+    QSignalSpy dropped(alice.room.get(), &LkRoom::reliableDropped);
+    QStringList taken;
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        if (alice.room->publishData(QByteArray::number(i), "paced"))
+            taken << QString::number(i);
+        else
+            ++refused;
+    }
+    auto arrived = [&] {
+        QStringList texts;
+        for (const Received &r : std::as_const(bob.data))
+            if (r.topic == "paced")
+                texts << r.text;
+        return texts;
+    };
+    QVERIFY(TestEnv::waitFor([&] { return arrived().size() >= taken.size() || !reconnecting.isEmpty(); }, 90000));
+    QVERIFY(reconnecting.isEmpty());
+    QCOMPARE(arrived(), taken);
+    QCOMPARE(alice.room->reliableWaiting(), 0);
+    QVERIFY(dropped.isEmpty());
+    // What waits within bounds is all taken; a flood past them is refused, not held without end.
+    QCOMPARE(taken.size() + refused, count);
+    if (count <= 1000)
+        QCOMPARE(refused, 0);
+    else
+        QVERIFY(refused > 0);
 }
 
 TANDRO_TEST_MAIN_CORE(TstLiveKitRoom)

@@ -3,6 +3,7 @@
 #include "RcConvertModel.h"
 #include "TdxViewEngine.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -17,6 +18,36 @@ struct Open
     RcConvertModel *model = nullptr;
 };
 QList<Open> g_open;
+
+// Set while the application's quit closes its windows. A window that refuses to close cancels
+// the quit, so a conversion under way gives in then: the recording is left to convert later.
+bool g_quitting = false;
+
+class QuitWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == QCoreApplication::instance() && e->type() == QEvent::Quit) {
+            g_quitting = true;
+            // A quit another window cancelled leaves the close button as it was.
+            QMetaObject::invokeMethod(this, [] { g_quitting = false; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+void watchQuit()
+{
+    static QuitWatch *watch = nullptr;
+    if (!watch) {
+        watch = new QuitWatch(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+}
 
 // Dropped with its model once it has closed, whichever way.
 class ConvertView : public QQuickView
@@ -33,7 +64,7 @@ protected:
     {
         if (e->type() == QEvent::Close && model) {
             // While a conversion runs the close button stops it instead.
-            if (model->converting()) {
+            if (model->converting() && !g_quitting) {
                 model->stop();
                 e->ignore();
                 return true;
@@ -75,6 +106,7 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     }
     if (kept.isEmpty())
         return;
+    watchQuit();
     auto *model = new RcConvertModel(kept, std::move(onDone));
     auto *view = new ConvertView(TdxViewEngine::engine());
     view->model = model;

@@ -189,6 +189,19 @@ std::optional<QPoint> X11InputInjector::pointer() const
     return QPoint(rootX, rootY);
 }
 
+std::optional<quint64> X11InputInjector::keyboardWindow() const
+{
+    if (!m_display)
+        return std::nullopt;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    // None drops the keys; PointerRoot sends them to the window under the pointer.
+    if (focus == PointerRoot || focus == 0)
+        return 0;
+    return quint64(focus);
+}
+
 unsigned X11InputInjector::modifierMask() const
 {
     if (!m_display)

@@ -20,6 +20,7 @@ public:
     bool wheel(int lines) override;
     bool key(int vk, bool down) override;
     std::optional<QPoint> pointer() const override;
+    std::optional<quint64> keyboardWindow() const override;
     bool controlHeld() const override;
     bool altHeld() const override;
 

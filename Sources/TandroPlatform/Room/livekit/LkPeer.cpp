@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define GST_USE_UNSTABLE_API
@@ -368,15 +369,75 @@ void redEncoderAdded(GstBin *, GstBin *, GstElement *element, gpointer)
     gst_object_unref(out);
 }
 
+// Every sctpenc in `bin` flushes its sink pads: a send waiting for room in the association returns.
+void flushDataSends(GstElement *bin)
+{
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        if (madeBy(element, "sctpenc")) {
+            GstIterator *pads = gst_element_iterate_sink_pads(element);
+            GValue pad = G_VALUE_INIT;
+            while (gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+                gst_pad_send_event(GST_PAD(g_value_get_object(&pad)), gst_event_new_flush_start());
+                g_value_reset(&pad);
+            }
+            g_value_unset(&pad);
+            gst_iterator_free(pads);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+}
+
 } // namespace
+
+// What webrtcbin's threads reach the peer through. A callback holds the lock while it uses the
+// peer; the destructor clears the peer under it, so it waits for a callback that is running and no
+// later one finds the peer (nor calls the stream handler its owner has let go of). It lives as long
+// as the pipeline, whose teardown outlives the peer.
+struct LkPeer::Reach
+{
+    std::recursive_mutex lock;
+    LkPeer *peer = nullptr;
+};
 
 struct LkPeer::Callbacks
 {
+    // The peer for as long as one callback runs; null once it is gone.
+    class Reached
+    {
+    public:
+        explicit Reached(gpointer user)
+            : m_reach(*static_cast<Reach *>(user))
+            , m_guard(m_reach.lock)
+        {
+        }
+        LkPeer *peer() const { return m_reach.peer; }
+
+    private:
+        Reach &m_reach;
+        std::lock_guard<std::recursive_mutex> m_guard;
+    };
+
+    // A promise's reply may come after the peer and its pipeline are gone: it keeps the reach.
+    static GstPromise *promise(const std::shared_ptr<Reach> &reach, void (*done)(GstPromise *, gpointer))
+    {
+        return gst_promise_new_with_change_func(done, new std::shared_ptr<Reach>(reach),
+                                                [](gpointer r) { delete static_cast<std::shared_ptr<Reach> *>(r); });
+    }
+    static const std::shared_ptr<Reach> &promised(gpointer user) { return *static_cast<std::shared_ptr<Reach> *>(user); }
+
     // Linked here and now: a pad left unlinked stops the whole bundle.
     static void padAdded(GstElement *, GstPad *pad, gpointer user)
     {
-        auto *self = static_cast<LkPeer *>(user);
         if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+            return;
+        const Reached reached(user);
+        LkPeer *self = reached.peer();
+        if (!self)
             return;
         QString msid;
         GstWebRTCRTPTransceiver *t = nullptr;
@@ -411,29 +472,34 @@ struct LkPeer::Callbacks
         gst_object_unref(sinkPad);
     }
 
-    static void iceCandidate(GstElement *, guint mline, gchar *candidate, gpointer self)
+    static void iceCandidate(GstElement *, guint mline, gchar *candidate, gpointer user)
     {
         const QString c = QString::fromUtf8(candidate);
-        if (static_cast<LkPeer *>(self)->m_loopbackOnly && !loopbackCandidate(c))
+        const Reached reached(user);
+        LkPeer *self = reached.peer();
+        if (!self || (self->m_loopbackOnly && !loopbackCandidate(c)))
             return;
-        later(static_cast<LkPeer *>(self), [mline, c](LkPeer *p) {
+        later(self, [mline, c](LkPeer *p) {
             const QString mid = int(mline) < p->m_mids.size() ? p->m_mids.at(int(mline)) : QString::number(mline);
             Q_EMIT p->localCandidate(int(mline), mid, c);
         });
     }
 
-    static void dataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer self)
+    static void dataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer user)
     {
         // Listened to before this returns: the far end may send at once (a server flushes what it
         // held for a newcomer when the channel opens), and webrtcbin drops what nobody hears.
-        auto *peer = static_cast<LkPeer *>(self);
+        const Reached reached(user);
+        LkPeer *peer = reached.peer();
+        if (!peer)
+            return;
         g_object_ref(channel);
         {
             std::lock_guard guard(peer->m_earlyLock);
             peer->m_early.push_back(channel);
         }
-        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), self);
-        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), self);
+        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), user);
+        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), user);
         later(peer, [channel](LkPeer *p) {
             {
                 std::lock_guard guard(p->m_earlyLock);
@@ -444,15 +510,16 @@ struct LkPeer::Callbacks
         });
     }
 
-    static void connectionState(GObject *webrtc, GParamSpec *, gpointer self)
+    static void connectionState(GObject *webrtc, GParamSpec *, gpointer user)
     {
         GstWebRTCPeerConnectionState state;
         g_object_get(webrtc, "connection-state", &state, nullptr);
-        if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED)
-            later(static_cast<LkPeer *>(self), [](LkPeer *p) { p->fail(QStringLiteral("peer connection failed")); });
+        const Reached reached(user);
+        if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED && reached.peer())
+            later(reached.peer(), [](LkPeer *p) { p->fail(QStringLiteral("peer connection failed")); });
     }
 
-    static void message(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer self)
+    static void message(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer user)
     {
         gsize size = 0;
         const auto *data = static_cast<const char *>(g_bytes_get_data(bytes, &size));
@@ -461,21 +528,30 @@ struct LkPeer::Callbacks
         g_object_get(channel, "label", &label, nullptr);
         const Channel kind = qstrcmp(label, "_lossy") == 0 ? Channel::Lossy : Channel::Reliable;
         g_free(label);
-        later(static_cast<LkPeer *>(self), [kind, copy](LkPeer *p) { Q_EMIT p->dataReceived(kind, copy); });
+        const Reached reached(user);
+        if (reached.peer())
+            later(reached.peer(), [kind, copy](LkPeer *p) { Q_EMIT p->dataReceived(kind, copy); });
     }
 
-    static void opened(GstWebRTCDataChannel *, gpointer self)
+    static void opened(GstWebRTCDataChannel *, gpointer user)
     {
-        later(static_cast<LkPeer *>(self), [](LkPeer *p) {
-            if (p->channelsOpen())
-                Q_EMIT p->channelsOpened();
-        });
+        const Reached reached(user);
+        if (reached.peer())
+            later(reached.peer(), [](LkPeer *p) {
+                if (p->channelsOpen())
+                    Q_EMIT p->channelsOpened();
+            });
     }
 
     // The offer or answer is ready: make it local and hand it out.
     static void described(GstPromise *promise, gpointer user)
     {
-        auto *self = static_cast<LkPeer *>(user);
+        const Reached reached(promised(user).get());
+        LkPeer *self = reached.peer();
+        if (!self) {
+            gst_promise_unref(promise);
+            return;
+        }
         const GstStructure *reply = gst_promise_get_reply(promise);
         GstWebRTCSessionDescription *d = nullptr;
         const char *field = reply && gst_structure_has_field(reply, "offer") ? "offer" : "answer";
@@ -508,16 +584,19 @@ struct LkPeer::Callbacks
         });
     }
 
-    static void remoteSet(GstPromise *promise, gpointer user)
+    static void remoteSet(GstPromise *done, gpointer user)
     {
-        auto *self = static_cast<LkPeer *>(user);
-        gst_promise_unref(promise);
+        gst_promise_unref(done);
+        const Reached reached(promised(user).get());
+        LkPeer *self = reached.peer();
+        if (!self)
+            return;
         self->m_gate->described();
         GstWebRTCSignalingState state;
         g_object_get(self->m_webrtc, "signaling-state", &state, nullptr);
         if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
             g_signal_emit_by_name(self->m_webrtc, "create-answer", nullptr,
-                                  gst_promise_new_with_change_func(&Callbacks::described, self, nullptr));
+                                  promise(promised(user), &Callbacks::described));
         }
     }
 };
@@ -545,6 +624,7 @@ LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
     : QObject(parent)
     , m_name(name)
     , m_loopbackOnly(loopbackOnly)
+    , m_reach(std::make_shared<Reach>())
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -577,10 +657,11 @@ LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
         }
         g_object_unref(ice);
     }
-    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Callbacks::iceCandidate), this);
-    g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), this);
-    g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), this);
-    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), this);
+    m_reach->peer = this;
+    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Callbacks::iceCandidate), m_reach.get());
+    g_signal_connect(m_webrtc, "on-data-channel", G_CALLBACK(&Callbacks::dataChannel), m_reach.get());
+    g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&Callbacks::connectionState), m_reach.get());
+    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&Callbacks::padAdded), m_reach.get());
     watchSessions();
     g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&redEncoderAdded), nullptr);
     g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&receiveBinAdded), nullptr);
@@ -629,26 +710,36 @@ void LkPeer::watchSessions()
 
 LkPeer::~LkPeer()
 {
+    {
+        std::lock_guard guard(m_reach->lock);
+        m_reach->peer = nullptr;
+    }
     if (m_held)
         gst_webrtc_session_description_free(m_held);
     for (GstWebRTCDataChannel *c : {m_reliable, m_lossy}) {
         if (c) {
-            g_signal_handlers_disconnect_by_data(c, this);
+            g_signal_handlers_disconnect_by_data(c, m_reach.get());
             g_object_unref(c);
         }
     }
     {
         std::lock_guard guard(m_earlyLock);
         for (GstWebRTCDataChannel *c : m_early) {
-            g_signal_handlers_disconnect_by_data(c, this);
+            g_signal_handlers_disconnect_by_data(c, m_reach.get());
             g_object_unref(c);
         }
         m_early.clear();
     }
     if (m_pipeline) {
-        g_signal_handlers_disconnect_by_data(m_webrtc, this);
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
+        g_signal_handlers_disconnect_by_data(m_webrtc, m_reach.get());
+        // sctpenc's sink holds a send that waits for room in the association (a backlog the far
+        // side did not take); stopping the pipeline waits for it. Flushed, it returns; and the
+        // stop itself runs on a thread of its own, so nothing of it ever holds the owner's thread.
+        flushDataSends(m_webrtc);
+        std::thread([pipeline = m_pipeline, reach = m_reach] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        }).detach();
     } else if (m_webrtc) {
         gst_object_unref(m_webrtc);
     }
@@ -680,7 +771,7 @@ void LkPeer::createOffer()
 {
     if (m_webrtc)
         g_signal_emit_by_name(m_webrtc, "create-offer", nullptr,
-                              gst_promise_new_with_change_func(&Callbacks::described, this, nullptr));
+                              Callbacks::promise(m_reach, &Callbacks::described));
 }
 
 void LkPeer::applyLocal(GstWebRTCSessionDescription *d)
@@ -754,7 +845,7 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", d,
-                          gst_promise_new_with_change_func(&Callbacks::remoteSet, this, nullptr));
+                          Callbacks::promise(m_reach, &Callbacks::remoteSet));
     gst_webrtc_session_description_free(d);
 }
 
@@ -895,19 +986,19 @@ void LkPeer::adopt(GstWebRTCDataChannel *channel, bool listening)
     GstWebRTCDataChannel **slot = name == "_reliable" ? &m_reliable : name == "_lossy" ? &m_lossy : nullptr;
     if (!slot) {
         if (listening)
-            g_signal_handlers_disconnect_by_data(channel, this);
+            g_signal_handlers_disconnect_by_data(channel, m_reach.get());
         return;
     }
     if (*slot == channel)
         return;
     if (*slot) {
-        g_signal_handlers_disconnect_by_data(*slot, this);
+        g_signal_handlers_disconnect_by_data(*slot, m_reach.get());
         g_object_unref(*slot);
     }
     *slot = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
     if (!listening) {
-        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), this);
-        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), this);
+        g_signal_connect(channel, "on-message-data", G_CALLBACK(&Callbacks::message), m_reach.get());
+        g_signal_connect(channel, "on-open", G_CALLBACK(&Callbacks::opened), m_reach.get());
     }
     if (channelsOpen())
         later(this, [](LkPeer *p) { Q_EMIT p->channelsOpened(); });

@@ -140,6 +140,7 @@ Q_SIGNALS:
 private:
     struct Callbacks;
     friend struct Callbacks;
+    struct Reach;
     // `listening`: the channel's handlers were connected already, on webrtcbin's thread.
     void adopt(GstWebRTCDataChannel *channel, bool listening = false);
     void fail(const QString &reason);
@@ -168,6 +169,7 @@ private:
     std::map<QString, QString> m_remoteMsids;
     std::shared_ptr<KeyFrameRequests> m_keyFrames = std::make_shared<KeyFrameRequests>();
     std::shared_ptr<StreamGate> m_gate = std::make_shared<StreamGate>();
+    std::shared_ptr<Reach> m_reach;
 };
 
 } // namespace tandro::livekit

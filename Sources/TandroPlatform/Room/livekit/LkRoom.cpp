@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tandro::livekit {
 
 namespace {
@@ -27,6 +30,19 @@ int firstJoinTimeoutMs()
 constexpr int kClientProtocol = 16;
 // How often the local addresses are compared with those the session came up on.
 constexpr int kAddressWatchMs = 1000;
+// What the room relays from one sender each second, and the burst it allows on top. Past what
+// it lets wait, the room asks the sender to rejoin and what waited is lost: this side keeps
+// within the budget (its bursts a little short of the room's), and holds the backlog itself.
+constexpr double kPacketsPerS = 50;
+constexpr double kPacketBurst = 150;
+constexpr double kBytesPerS = 1 << 20;
+constexpr double kByteBurst = 3 << 19;
+constexpr double kDeliveriesPerS = 4000;
+constexpr double kDeliveryBurst = 6000;
+// Reliable messages this side holds back, at most (about forty seconds of the room's pace);
+// past it a send is refused, so its caller knows.
+constexpr qsizetype kReliableQueued = 2000;
+constexpr qsizetype kReliableQueuedBytes = 8 << 20;
 
 // Every address but loopback and link-local ones, sorted.
 QStringList localAddresses()
@@ -52,6 +68,12 @@ LkRoom::LkRoom(QObject *parent)
     m_retry.callOnTimeout(this, [this] { startAttempt(false); });
     m_addressWatch.setInterval(kAddressWatchMs);
     m_addressWatch.callOnTimeout(this, &LkRoom::checkAddresses);
+    m_pace.setSingleShot(true);
+    m_pace.callOnTimeout(this, &LkRoom::pumpReliable);
+    m_packetTokens = kPacketBurst;
+    m_byteTokens = kByteBurst;
+    m_deliveryTokens = kDeliveryBurst;
+    m_budgetClock.start();
     m_joinDeadline.setSingleShot(true);
     m_joinDeadline.callOnTimeout(this, [this] {
         if (m_state != State::Connecting) {
@@ -74,6 +96,7 @@ LkRoom::~LkRoom()
 void LkRoom::connectTo(const QUrl &url, const QString &token)
 {
     teardown();
+    dropReliable();
     m_url = url;
     m_token = token;
     m_state = State::Connecting;
@@ -93,6 +116,7 @@ void LkRoom::disconnectFrom()
         m_signal->sendLeave();
     teardown();
     m_state = State::Idle;
+    dropReliable();
 }
 
 void LkRoom::startAttempt(bool resume)
@@ -123,8 +147,12 @@ QString LkRoom::noPathText()
 
 void LkRoom::failFirstJoin(ErrorCode code, const QString &text)
 {
+    // The server gave this client a seat: it frees it now rather than at its own timeout.
+    if (m_signal && m_signal->isOpen())
+        m_signal->sendLeave();
     teardown();
     m_state = State::Idle;
+    dropReliable();
     Q_EMIT failed(code, text);
 }
 
@@ -425,6 +453,9 @@ bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const 
 {
     if (m_state != State::Joined || !m_publisher)
         return false;
+    if (reliable && (qsizetype(m_reliableOut.size()) >= kReliableQueued ||
+                     m_reliableOutBytes + payload.size() > kReliableQueuedBytes))
+        return false;
     ::livekit::DataPacket packet;
     packet.set_kind(reliable ? ::livekit::DataPacket::RELIABLE : ::livekit::DataPacket::LOSSY);
     auto *user = packet.mutable_user();
@@ -434,8 +465,67 @@ bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const 
         packet.add_destination_identities(d.toStdString());
         user->add_destination_identities(d.toStdString());
     }
-    return m_publisher->send(reliable ? LkPeer::Channel::Reliable : LkPeer::Channel::Lossy,
-                             QByteArray::fromStdString(packet.SerializeAsString()));
+    QByteArray bytes = QByteArray::fromStdString(packet.SerializeAsString());
+    const int audience = std::max(1, int(destinations.isEmpty() ? m_remotes.size() : destinations.size()));
+    if (!reliable) {
+        // The room drops lossy data past the budget; sent within it, it takes its share.
+        spend(bytes.size(), audience);
+        return m_publisher->send(LkPeer::Channel::Lossy, bytes);
+    }
+    m_reliableOutBytes += bytes.size();
+    m_reliableOut.push_back({std::move(bytes), audience});
+    pumpReliable();
+    return true;
+}
+
+bool LkRoom::spend(qsizetype bytes, int audience)
+{
+    const double s = m_budgetClock.restart() / 1000.0;
+    m_packetTokens = std::min(kPacketBurst, m_packetTokens + s * kPacketsPerS);
+    m_byteTokens = std::min(kByteBurst, m_byteTokens + s * kBytesPerS);
+    m_deliveryTokens = std::min(kDeliveryBurst, m_deliveryTokens + s * kDeliveriesPerS);
+    // A packet bigger than a burst still goes, once the budget is full.
+    const double b = std::min(double(bytes), kByteBurst);
+    const double d = std::min(double(audience), kDeliveryBurst);
+    if (m_packetTokens < 1 || m_byteTokens < b || m_deliveryTokens < d)
+        return false;
+    m_packetTokens -= 1;
+    m_byteTokens -= b;
+    m_deliveryTokens -= d;
+    return true;
+}
+
+void LkRoom::pumpReliable()
+{
+    while (!m_reliableOut.empty() && m_state == State::Joined && m_publisher) {
+        const Outgoing &next = m_reliableOut.front();
+        if (!spend(next.packet.size(), next.audience)) {
+            // Back when the budget holds the next packet.
+            const double b = std::min(double(next.packet.size()), kByteBurst);
+            const double d = std::min(double(next.audience), kDeliveryBurst);
+            const double wait = std::max({(1 - m_packetTokens) / kPacketsPerS, (b - m_byteTokens) / kBytesPerS,
+                                          (d - m_deliveryTokens) / kDeliveriesPerS});
+            m_pace.start(std::max(1, int(std::ceil(wait * 1000))));
+            return;
+        }
+        // A channel that cannot take it now keeps it for the next turn (or the rejoin).
+        if (!m_publisher->send(LkPeer::Channel::Reliable, next.packet)) {
+            m_pace.start(100);
+            return;
+        }
+        m_reliableOutBytes -= next.packet.size();
+        m_reliableOut.pop_front();
+    }
+}
+
+void LkRoom::dropReliable()
+{
+    m_pace.stop();
+    const int count = int(m_reliableOut.size());
+    m_reliableOut.clear();
+    m_reliableOutBytes = 0;
+    if (count > 0)
+        Q_EMIT reliableDropped(count);
 }
 
 void LkRoom::setIncoming(LkPeer::Incoming incoming)
@@ -507,6 +597,7 @@ void LkRoom::checkReady()
     } else {
         Q_EMIT reconnected();
     }
+    pumpReliable();
 }
 
 void LkRoom::scheduleRejoin()
@@ -520,6 +611,7 @@ void LkRoom::scheduleRejoin()
     if (m_attempt >= m_delays.size()) {
         teardown();
         m_state = State::Idle;
+        dropReliable();
         Q_EMIT failed(ErrorCode::Network, tr("Lost the connection to the meeting."));
         return;
     }

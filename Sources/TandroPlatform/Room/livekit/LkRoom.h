@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
+
 #include "LkPeer.h"
 #include "livekit_wire.pb.h"
 
@@ -40,8 +42,13 @@ public:
 
     void connectTo(const QUrl &url, const QString &token);
     void disconnectFrom();
+    // Reliable data leaves no faster than the room takes it from one sender; the rest waits here,
+    // in order, across a rejoin. False when it is not joined, or when that wait is full: the
+    // message is not sent.
     bool publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations = {},
                      bool reliable = true);
+    // Reliable messages taken and not sent yet.
+    int reliableWaiting() const { return int(m_reliableOut.size()); }
     // LiveKit's own fault injection, honoured only by servers that allow it.
     void simulate(const ::livekit::SimulateScenario &scenario);
     // Takes a message as if the server had sent it, for tests of news a server may not send.
@@ -86,6 +93,9 @@ Q_SIGNALS:
     void reconnecting();
     void reconnected();
     void disconnected(const QString &reason);
+    // The session ended with reliable messages still waiting: the last `count` publishData took
+    // were not sent.
+    void reliableDropped(int count);
     // The server's join answer, on the first join and on each rejoin, after participantJoined/Left.
     void joinResponse(const ::livekit::JoinResponse &join);
     // Participant, room, speaker, quality, mute and subscribed-layer news, after this object has
@@ -120,6 +130,11 @@ private:
     void teardown();
     void watchAddresses();
     void checkAddresses();
+    // Sends what the room's budget lets go now, and comes back when it lets more.
+    void pumpReliable();
+    void dropReliable();
+    // Takes a packet of `bytes` to `audience` receivers from the budget; false when it has not.
+    bool spend(qsizetype bytes, int audience);
 
     QUrl m_url;
     QString m_token;
@@ -156,6 +171,19 @@ private:
     QElapsedTimer m_clock;
     qint64 m_joinMs = -1;
     ::livekit::DisconnectReason m_leaveReason = ::livekit::UNKNOWN_REASON;
+    struct Outgoing
+    {
+        QByteArray packet;
+        int audience = 1;
+    };
+    std::deque<Outgoing> m_reliableOut;
+    qsizetype m_reliableOutBytes = 0;
+    // The room's budget for this sender as this side counts it: packets, bytes, deliveries.
+    double m_packetTokens = 0;
+    double m_byteTokens = 0;
+    double m_deliveryTokens = 0;
+    QElapsedTimer m_budgetClock;
+    QTimer m_pace;
 };
 
 } // namespace tandro::livekit

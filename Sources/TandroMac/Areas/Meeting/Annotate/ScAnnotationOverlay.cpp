@@ -52,7 +52,7 @@ void ScAnnotationOverlay::showLayer()
     refreshMask();
     show();
     // New windows open on top; the toolbars and panels shown before stay above the layer.
-    lower();
+    InkSurface::shared().stack(this);
     holdInput();
 }
 
@@ -64,7 +64,7 @@ bool ScAnnotationOverlay::passesInput() const
 bool ScAnnotationOverlay::holdsInput() const
 {
     InkSurface &surface = InkSurface::shared();
-    return surface.holding() && m_cutToInk && isVisible() && !passesInput();
+    return surface.holding() && isVisible() && !passesInput();
 }
 
 void ScAnnotationOverlay::syncInput()
@@ -83,7 +83,8 @@ void ScAnnotationOverlay::syncInput()
 void ScAnnotationOverlay::holdInput()
 {
     InkSurface &surface = InkSurface::shared();
-    const bool want = m_cutToInk && isVisible() && !passesInput();
+    // Held on every desktop: the layer takes no focus, so only the hold brings it the keys.
+    const bool want = isVisible() && !passesInput();
     if (!want) {
         m_holdRetry.stop();
         if (surface.holding())
@@ -317,7 +318,7 @@ void ScAnnotationOverlay::mouseReleaseEvent(QMouseEvent *event)
     m_layer.release();
     edited();
     // A window manager raises a clicked window: the toolbars go back above the layer.
-    lower();
+    InkSurface::shared().stack(this);
     if (holdsInput())
         holdInput();
 }

@@ -7,8 +7,9 @@
 //
 // Without a compositing manager an X11 window's clear pixels show black, on the sharer's screen
 // and in the captured picture: the window then cuts itself down to its ink (an X shape made from
-// the painted pixels, drawn solid), and while it draws it holds the screen's input, so presses
-// anywhere outside the app's floating windows, and the keys, still reach it.
+// the painted pixels, drawn solid). While it draws it holds the screen's input on every desktop,
+// so presses anywhere outside the app's floating windows, and the keys (it takes no focus), reach
+// it.
 
 #include "ScInkCanvas.h"
 
@@ -48,7 +49,7 @@ public:
     bool passesInput() const;
     // Whether the window is only where its ink is (no compositing manager blends it).
     bool cutsToInk() const { return m_cutToInk; }
-    // Whether presses outside the app's own windows come to the layer now.
+    // Whether presses outside the app's own windows, and the keys, come to the layer now.
     bool holdsInput() const;
     // The pointer over the layer: the arrow where it does not draw (mouse, select), the text
     // beam for text and the crosshair for every drawing tool.

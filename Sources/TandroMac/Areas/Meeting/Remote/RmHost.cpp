@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -71,6 +72,22 @@ bool ownWindowTakesMouse(QPoint at)
     return top && top->isVisible() && !top->flags().testFlag(Qt::WindowTransparentForInput);
 }
 
+// Whether typed keys would go to one of the app's windows: the one that has the keyboard, or
+// where the keyboard follows the pointer, the one on top under it.
+bool ownWindowTakesKeys(const InputInjector &injector)
+{
+    const std::optional<quint64> focus = injector.keyboardWindow();
+    if (!focus)
+        return QGuiApplication::focusWindow() != nullptr;
+    if (*focus == 0) {
+        const std::optional<QPoint> at = injector.pointer();
+        return !at || ownWindowTakesMouse(*at);
+    }
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [&](const QWindow *w) { return w->handle() && quint64(w->winId()) == *focus; });
+}
+
 // Spoken for screen readers on the app's main window, unless the user turned it off.
 void say(const QString &text)
 {
@@ -116,6 +133,9 @@ RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInje
     };
     m_guard.setInterval(kGuardMs);
     connect(&m_guard, &QTimer::timeout, this, &RmHost::pollPointer);
+    ownWindowHasKeys = [this] {
+        return ownWindowTakesKeys(*m_injector);
+    };
 }
 
 RmHost::~RmHost()
@@ -439,6 +459,10 @@ void RmHost::injectKey(const QJsonObject &o)
     if (down && !tdx_rm_host_key_allowed(vk, m_injector->controlHeld(), m_injector->altHeld()))
         return;
     if (!down && !m_heldKeys.contains(vk) && !tdx_rm_host_key_allowed(vk, 0, 0))
+        return;
+    // Keys go only where the controller's clicks may: never into the app's own windows. A key
+    // that is down still comes up.
+    if (down && ownWindowHasKeys && ownWindowHasKeys())
         return;
     if (!m_injector->key(vk, down))
         return;

@@ -55,6 +55,8 @@ public:
     std::function<double()> now;
     // Whether the window on top at a global point is one of the app's own that takes the pointer.
     std::function<bool(QPoint)> ownWindowAt;
+    // Whether a typed key would reach one of the app's own windows now.
+    std::function<bool()> ownWindowHasKeys;
 
     QString controllerId() const { return m_controllerId; }
     QString controllerName() const { return m_controllerName; }

@@ -2,6 +2,8 @@
 // Hiding the meeting window for a share and bringing it back as it was: minimising forgets
 // whether it was maximised or full screen, so the state before is kept on the window.
 
+#include "WindowStates.h"
+
 #include <QVariant>
 #include <QWindow>
 
@@ -14,7 +16,7 @@ inline void minimise(QWindow *w)
     if (!w || (w->windowStates() & Qt::WindowMinimized))
         return;
     w->setProperty(kStatesBefore, int(w->windowStates()));
-    w->showMinimized();
+    WindowStates::shared().minimise(w);
 }
 
 // The state the window had before minimise(): maximised, full screen or normal.
