@@ -1,6 +1,6 @@
 // The signed-in window from the keyboard alone, with keys sent to the focused window as a person
-// presses them: Tab walks from the title bar to the rail and on to the page, and a focused tile
-// answers Space, Return and the keypad's Enter.
+// presses them: Tab walks from the title bar to the rail and on to the page, a focused tile
+// answers Space, Return and the keypad's Enter, and in a class the waiting are admitted by key.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -30,6 +30,26 @@ class TestSeatsKeyboard : public QObject
         for (const QJsonValue &v : f.value(QStringLiteral("path")).toArray())
             path.append(v.toString());
         return path;
+    }
+
+    // Tab until the keyboard is on an item named `name`; the stops passed on the way are kept.
+    bool tabTo(const QString &name, QStringList *walked, int tabs = 80)
+    {
+        QString id;
+        focusPath(&id);
+        for (int i = 0; i < tabs; ++i) {
+            if (!m_teacher->key(QStringLiteral("Tab")))
+                return false;
+            QStringList path;
+            QString next;
+            if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+                return false;
+            id = next;
+            walked->append(path.value(0));
+            if (path.value(0) == name)
+                return true;
+        }
+        return false;
     }
 
     // Tab from the search field until the Join tile has the keyboard; says at which Tab the
@@ -115,6 +135,27 @@ private slots:
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(*m_teacher, click(QStringLiteral("cancelButton"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("joinDialog")));
+    }
+
+    // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
+    // Return on Admit lets the waiting student in.
+    void theWaitingAreAdmittedFromTheKeyboard()
+    {
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        Seat student(QStringLiteral("student"));
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sam Student")), qPrintable(student.error()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
+        QVERIFY2(TestEnv::waitFor([&] { return !m_teacher->names(QStringLiteral("waiter:")).isEmpty(); }, 30000),
+                 "the teacher's list shows nobody waiting");
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Sam Student"), 15000, m_teacher->names(QStringLiteral("waiter:")).value(0)));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("admit"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached Admit: ") + walked.join(u',')));
+        QVERIFY2(walked.contains(QStringLiteral("admitAll")) && walked.contains(QStringLiteral("removeAllWaiting")),
+                 qPrintable(QStringLiteral("Tab passed: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("waitingCaption")));
     }
 };
 
