@@ -137,6 +137,27 @@ private slots:
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("joinDialog")));
     }
 
+    // New meeting's options open from the keyboard with the keyboard in them; Escape closes them
+    // and gives it back to the chevron that opened them.
+    void newMeetingOptionsTakeTheKeysAndGiveThemBack()
+    {
+        const QString option = QStringLiteral("Start with video");
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("searchField"); }, 10000));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("newOptions"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the options: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(option));
+        walked.clear();
+        QVERIFY2(tabTo(QStringLiteral("optVideo"), &walked, 3),
+                 qPrintable(QStringLiteral("Tab left the open options: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(option));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("newOptions"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+
     // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
     // Return on Admit lets the waiting student in.
     void theWaitingAreAdmittedFromTheKeyboard()
