@@ -1,6 +1,7 @@
 // The signed-in window from the keyboard alone, with keys sent to the focused window as a person
 // presses them: Tab walks from the title bar to the rail and on to the page, a focused tile
-// answers Space, Return and the keypad's Enter, and in a class the waiting are admitted by key.
+// answers Space, Return and the keypad's Enter, popups take the keyboard and Escape gives it
+// back, and in a class the waiting are admitted by key.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -177,6 +178,28 @@ private slots:
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("waitingCaption")));
+    }
+
+    // In the class's chat, Return on the emoji button opens the palette with the keyboard in it;
+    // Escape closes it and gives the keyboard back to the button.
+    void theEmojiPaletteTakesTheKeysAndGivesThemBack()
+    {
+        const QString grin = QString::fromUcs4(U"\U0001F600");
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("emojiButton")));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("emojiButton"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the emoji button: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(grin));
+        walked.clear();
+        SEAT_DO(*m_teacher, key(QStringLiteral("Tab")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0).startsWith(QLatin1String("emoji:")); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(grin));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("emojiButton"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 };
 
