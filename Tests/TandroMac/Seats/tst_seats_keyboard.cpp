@@ -201,6 +201,34 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("emojiButton"); }, 5000),
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
+
+    void theMeetingsCardsTakeTheKeysAndGiveThemBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("more") << QStringLiteral("tool:more") << QStringLiteral("moreGrid");
+        QTest::newRow("end") << QStringLiteral("toolEnd") << QStringLiteral("endPopup");
+    }
+
+    // Return on the bar's More or End opens its card with the keyboard in it; Escape closes the
+    // card and gives the keyboard back to the bar's button.
+    void theMeetingsCardsTakeTheKeysAndGiveThemBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, card);
+        QStringList walked;
+        QVERIFY2(tabTo(opener, &walked), qPrintable(QStringLiteral("Tab never reached ") + opener + QStringLiteral(": ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QVERIFY2(TestEnv::waitFor([&] { return !m_teacher->drawnTexts(card).isEmpty(); }, 10000),
+                 qPrintable(card + QStringLiteral(" shows nothing")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().contains(card); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->drawnTexts(card).isEmpty(); }, 10000),
+                 qPrintable(card + QStringLiteral(" still shows ") + m_teacher->drawnTexts(card).join(u',')));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == opener; }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsKeyboard)
