@@ -56,8 +56,8 @@ constexpr int kWaitersPerAddress = 200;
 constexpr int kDeniedPerAddress = 10;
 // Joins of one meeting with one credential: a class at once, then a person's pace. A guest's
 // credential is the address it comes from, a member's the account.
-constexpr ServiceRates::Rate kGuestJoins{0.5, 60};
-constexpr ServiceRates::Rate kMemberJoins{0.2, 10};
+constexpr ServiceRates::Rate kGuestJoins{2, 120};
+constexpr ServiceRates::Rate kMemberJoins{1, 30};
 constexpr qsizetype kNameMax = 80;
 constexpr qsizetype kPasscodeMax = 64;
 

@@ -46,8 +46,9 @@ test('a receiver that falls too far behind on reliable data is asked to come bac
             return Promise.all([slow.close(), fine.close()]);
         });
         const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
-        // The server's API is not paced: more than may wait for one receiver, quickly.
-        const count = 3000;
+        // The server's API is not paced: more than may wait for one receiver, quickly. The stalled
+        // receiver's SCTP window takes about a thousand before anything waits, so well past that.
+        const count = 4500;
         for (let i = 0; i < count; i += 50) {
             await Promise.all(Array.from({ length: 50 }, (_, k) =>
                 api.sendData('lesson', numbered(i + k, 64), lk.DataPacket_Kind.RELIABLE, {})));

@@ -258,24 +258,24 @@ private slots:
         };
         int granted = 0;
         RawHttp::Answer refused;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 300; ++i) {
             const RawHttp::Answer a = guestFrom(bots);
             if (a.status == 200)
                 ++granted;
             else
                 refused = a;
         }
-        QCOMPARE(granted, 60);
+        QCOMPARE(granted, 120);
         QCOMPARE(refused.status, 429);
         QCOMPARE(refused.message(), QStringLiteral("Too many people joined from here at once. Try again in a moment."));
         QVERIFY(refused.header("Retry-After").toInt() > 0);
         QCOMPARE(guestFrom(QHostAddress(QStringLiteral("127.0.8.2"))).status, 200);
         QCOMPARE(hostToken(kMeeting).status, 200);
         int mine = 0;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 60; ++i)
             mine += join(kMeeting, {}, student, bots).status == 200;
-        QCOMPARE(mine, 10);
-        m_now = m_now.addSecs(2);
+        QCOMPARE(mine, 30);
+        m_now = m_now.addMSecs(500);
         QCOMPARE(guestFrom(bots).status, 200);
         QCOMPARE(guestFrom(bots).status, 429);
     }

@@ -51,7 +51,7 @@ private slots:
     void captionsWithoutASpeechModel()
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        m_teacher->setEnv(QStringLiteral("TANDRO_MODELS_DIR"), QStringLiteral(TANDRO_DF_MODELS));
+        m_teacher->setEnv(QStringLiteral("TANDRO_NOISE_MODELS_DIR"), QStringLiteral(TANDRO_DF_MODELS));
         SEAT_DO(*m_teacher, start(*m_world));
         QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail), QString::fromLatin1(SeatClass::kTeacherPassword)),
                  qPrintable(m_teacher->error()));

@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import Tandro.ShellKit
 
 // A popover or menu hung on a control (its parent unless `anchorItem` names another), or on a
 // point of it (`atPoint`, a context menu's pointer), placed by ShPopupFit so that it stays wholly
-// inside its window: on `side` when there is room, else on the other side, then moved in from the
+// inside the part of its window the screen shows: on `side` when there is room, else on the other side, then moved in from the
 // edges. It takes the keyboard, so Escape closes it.
 Popup {
     id: popup
@@ -35,7 +36,19 @@ Popup {
         const pointed = popup.atPoint.x >= 0;
         const r = pointed ? a.mapToItem(null, popup.atPoint.x, popup.atPoint.y, 0, 0)
                           : a.mapToItem(null, 0, 0, a.width, a.height);
-        const p = ShPopupFit.fit(r, Qt.size(popup.width, popup.height), Qt.rect(0, 0, win.width, win.height),
+        // The part of the window its screen shows: a window taller than the screen keeps its
+        // menus where they can be seen.
+        void (win.x);
+        void (win.y);
+        const sx = a.Screen.virtualX - win.x;
+        const sy = a.Screen.virtualY - win.y;
+        const left = Math.max(0, sx);
+        const top = Math.max(0, sy);
+        const right = a.Screen.width > 0 ? Math.min(win.width, sx + a.Screen.width) : win.width;
+        const bottom = a.Screen.height > 0 ? Math.min(win.height, sy + a.Screen.height) : win.height;
+        const bounds = right > left && bottom > top ? Qt.rect(left, top, right - left, bottom - top)
+                                                    : Qt.rect(0, 0, win.width, win.height);
+        const p = ShPopupFit.fit(r, Qt.size(popup.width, popup.height), bounds,
                                  popup.side, popup.align, pointed ? 0 : popup.gap);
         return popup.parent.mapFromItem(null, p.x, p.y);
     }
