@@ -236,6 +236,27 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
         }
         return {{QStringLiteral("names"), names}};
     }
+    if (op == QLatin1String("focus")) {
+        // The item that has the keyboard in the active window, with the names of the items it
+        // lies in, nearest first; `id` tells one focus stop from the next.
+        QQuickWindow *active = nullptr;
+        for (QQuickWindow *w : quickWindows()) {
+            if (w->isActive())
+                active = w;
+        }
+        QQuickItem *item = active ? active->activeFocusItem() : nullptr;
+        if (!item)
+            return {{QStringLiteral("found"), false}};
+        QJsonArray path;
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (!up->objectName().isEmpty())
+                path.append(up->objectName());
+        }
+        return {{QStringLiteral("found"), true},
+                {QStringLiteral("id"), QString::number(reinterpret_cast<quintptr>(item))},
+                {QStringLiteral("path"), path},
+                {QStringLiteral("window"), active->title()}};
+    }
     if (op == QLatin1String("windows")) {
         QJsonArray windows;
         for (QQuickWindow *w : quickWindows()) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QUrlQuery>
@@ -43,6 +44,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSet>
+#include <QAccessible>
 #include <QTest>
 
 
@@ -406,6 +408,25 @@ private slots:
             10000));
         QCOMPARE(findItem(panel, QStringLiteral("waitingCaption"))->property("text").toString(),
                  QStringLiteral("Waiting room (1)"));
+        // Heard out of the row, Admit and Remove say whom; each is a Tab stop, as are Admit all
+        // and Remove all.
+        struct Heard
+        {
+            QQuickItem *in;
+            QString name;
+            QString heard;
+        };
+        for (const Heard &h : {Heard{waiter, QStringLiteral("admit"), QStringLiteral("Admit Cleo")},
+                               Heard{waiter, QStringLiteral("remove"), QStringLiteral("Remove Cleo")},
+                               Heard{panel, QStringLiteral("admitAll"), QStringLiteral("Admit all")},
+                               Heard{panel, QStringLiteral("removeAllWaiting"), QStringLiteral("Remove all waiting")}}) {
+            QQuickItem *button = findItem(h.in, h.name);
+            QVERIFY2(button, qPrintable(h.name));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY2(face && face->role() == QAccessible::Button, qPrintable(h.name));
+            QCOMPARE(face->text(QAccessible::Name), h.heard);
+            QVERIFY2(button->activeFocusOnTab(), qPrintable(h.name));
+        }
         CLICK(findItem(waiter, QStringLiteral("admit")));
         QTRY_VERIFY(!findItem(panel, QStringLiteral("waitingCaption")) ||
                     !findItem(panel, QStringLiteral("waitingCaption"))->isVisible());

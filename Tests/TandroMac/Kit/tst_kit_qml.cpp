@@ -588,6 +588,49 @@ private slots:
         QCOMPARE(box->property("asked").toList(), QVariantList{false});
     }
 
+    // A screen reader hears a checkable control with the owner's state, before and after a click
+    // the owner takes or refuses.
+    void checkControlsSayTheirState_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("takes");
+        const QString box = QStringLiteral("ShCheckBox { label: 'Mute'; fontSize: 13; minHeight: 28; ");
+        const QString pageSwitch = QStringLiteral("PgSwitch { ");
+        const QString takes = QStringLiteral("onFlip: on => isOn = on; ");
+        QTest::newRow("check box on, taken") << box + takes + QStringLiteral("isOn: true }") << true << true;
+        QTest::newRow("check box off, taken") << box + takes + QStringLiteral("isOn: false }") << false << true;
+        QTest::newRow("check box off, refused") << box + QStringLiteral("isOn: false }") << false << false;
+        QTest::newRow("switch on, taken") << pageSwitch + takes + QStringLiteral("isOn: true }") << true << true;
+        QTest::newRow("switch off, taken") << pageSwitch + takes + QStringLiteral("isOn: false }") << false << true;
+        QTest::newRow("switch on, refused") << pageSwitch + QStringLiteral("isOn: true }") << true << false;
+    }
+
+    void checkControlsSayTheirState()
+    {
+        QFETCH(QString, qml);
+        QFETCH(bool, on);
+        QFETCH(bool, takes);
+        QQuickItem *c = create(qml);
+        QVERIFY2(c, qPrintable(warnings().join(QLatin1Char('\n'))));
+        // A screen reader comes after the window is up, as it does for a person.
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::CheckBox);
+        QVERIFY(face->state().checkable);
+        QCOMPARE(bool(face->state().checked), on);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, c->mapToScene(QPointF(8, c->height() / 2)).toPoint());
+        const bool now = takes ? !on : on;
+        QCOMPARE(c->property("isOn").toBool(), now);
+        QCOMPARE(bool(face->state().checked), now);
+        // The owner's later word is what the control says.
+        c->setProperty("isOn", !now);
+        QCOMPARE(bool(face->state().checked), !now);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     void miniMonthNavigatesAndPicks()
     {
         QQuickItem *cal = create(
@@ -684,7 +727,9 @@ private slots:
         QTest::newRow("tab then space") << "tab,space" << 1 << false << false << true;
         QTest::newRow("space held") << "tab,space-down" << 0 << true << false << true;
         QTest::newRow("space held, focus taken") << "tab,space-down,blur,space-up" << 0 << false << false << false;
-        QTest::newRow("return is not space") << "tab,return" << 0 << false << false << true;
+        QTest::newRow("tab then return") << "tab,return" << 1 << false << false << true;
+        QTest::newRow("tab then keypad enter") << "tab,enter" << 1 << false << false << true;
+        QTest::newRow("return held repeats nothing") << "tab,return-repeat" << 1 << false << false << true;
         QTest::newRow("click focus draws no ring") << "click,space" << 2 << false << true << false;
         QTest::newRow("disabled") << "disable,click,tab,space,out" << 0 << false << false << false;
     }
@@ -743,6 +788,12 @@ private slots:
                     QTest::keyRelease(m_window.get(), Qt::Key_Space);
                 } else if (step == u"return") {
                     QTest::keyClick(m_window.get(), Qt::Key_Return);
+                } else if (step == u"enter") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+                } else if (step == u"return-repeat") {
+                    QTest::keyClick(m_window.get(), Qt::Key_Return);
+                    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+                    QCoreApplication::sendEvent(m_window.get(), &repeat);
                 } else if (step == u"blur") {
                     other->forceActiveFocus();
                 } else if (step == u"disable") {

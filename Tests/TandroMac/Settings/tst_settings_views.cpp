@@ -17,11 +17,13 @@
 #include "TdxShortcuts.h"
 #include "TestEnv.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 
 
@@ -269,6 +271,32 @@ private slots:
         QVERIFY(item(QStringLiteral("nav:Chat")));
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(StNavModel::shared().page(), int(StPages::Chat));
+    }
+
+    // A screen reader that comes once the window is up hears a page's switch as a checkable
+    // box with the stored state, and follows it when the store or Space changes it.
+    void switchesSayTheirState()
+    {
+        QQuickView *view = openOn(QStringLiteral("meetings"));
+        QVERIFY(view);
+        QQuickItem *confirm = item(QStringLiteral("switch:meetings.confirmLeave"));
+        QVERIFY(confirm);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] {
+            QAccessible::setActive(false);
+            SettingsStore::shared().remove(QStringLiteral("meetings.confirmLeave"));
+        });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(confirm);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::CheckBox);
+        QVERIFY(face->state().checkable);
+        QVERIFY(face->state().checked);
+        SettingsStore::shared().setValue(QStringLiteral("meetings.confirmLeave"), false);
+        QTRY_VERIFY(!face->state().checked);
+        confirm->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Space);
+        QTRY_COMPARE(SettingsStore::shared().value(QStringLiteral("meetings.confirmLeave")), QJsonValue(true));
+        QTRY_VERIFY(face->state().checked);
     }
 
     // A key switch shows and stores its key; a keyword saved in the flyout is counted.

@@ -164,9 +164,17 @@ void ShButtonArea::hoverLeaveEvent(QHoverEvent *event)
     event->ignore();
 }
 
-// Space presses and releases the button; its repeats while held change nothing.
+// Space presses and releases the button; its repeats while held change nothing. Return and
+// Enter click at once, as a dialog's default button does.
 void ShButtonArea::keyPressEvent(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit clicked();
+        return;
+    }
     if (event->key() != Qt::Key_Space) {
         event->ignore();
         return;

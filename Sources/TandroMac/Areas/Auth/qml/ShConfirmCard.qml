@@ -60,9 +60,6 @@ ColumnLayout {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Cancel")
             onClicked: root.close()
-            // A button pressed from the keyboard answers Return as it does Space.
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             contentItem: ShOutlineLabel {
                 text: qsTr("Cancel")
                 fontSize: root.m.buttonText
@@ -93,8 +90,6 @@ ColumnLayout {
                 root.action()
                 root.close()
             }
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             contentItem: ShPrimaryLabel {
                 text: root.ok
                 fontSize: root.m.buttonText

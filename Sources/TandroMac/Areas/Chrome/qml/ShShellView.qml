@@ -181,7 +181,7 @@ Item {
         Connections {
             target: searchPop.item
             function onPick() {
-                titleBar.searchFocused = false
+                titleBar.closeSearch()
             }
         }
     }

@@ -33,8 +33,11 @@ Item {
 
     implicitHeight: TdxTheme.titleBarHeight
 
-    onSearchFocusedChanged: {
-        if (!searchFocused && search.item && search.item.fieldFocused)
+    // Closes the search. Only a close while the field still holds the keyboard (Escape, a pick)
+    // parks it in the sink; Tab out of the field has already moved it on and keeps it there.
+    function closeSearch() {
+        bar.searchFocused = false
+        if (search.item && search.item.fieldFocused)
             sink.forceActiveFocus()
     }
 
@@ -47,7 +50,7 @@ Item {
     Connections {
         target: ShSearchKeys
         function onCloseRequested() {
-            bar.searchFocused = false
+            bar.closeSearch()
         }
     }
 
@@ -84,6 +87,24 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             // By address: a signed-out start loads none of its types.
             Component.onCompleted: setSource("ShTitleLead.qml", {"bar": bar})
+        }
+    }
+
+    // The search pill, centred in the room between the two ends.
+    Item {
+        id: pillRoom
+        visible: bar.signedIn
+        anchors.left: lead.right
+        anchors.right: trail.left
+        anchors.verticalCenter: parent.verticalCenter
+        height: 30
+
+        Loader {
+            id: search
+            anchors.centerIn: parent
+            active: bar.signedIn
+            // By address: a signed-out start loads none of its types.
+            Component.onCompleted: setSource("ShTitleSearch.qml", {"bar": bar, "room": pillRoom})
         }
     }
 
@@ -156,21 +177,4 @@ Item {
         }
     }
 
-    // The search pill, centred in the room between the two ends.
-    Item {
-        id: pillRoom
-        visible: bar.signedIn
-        anchors.left: lead.right
-        anchors.right: trail.left
-        anchors.verticalCenter: parent.verticalCenter
-        height: 30
-
-        Loader {
-            id: search
-            anchors.centerIn: parent
-            active: bar.signedIn
-            // By address: a signed-out start loads none of its types.
-            Component.onCompleted: setSource("ShTitleSearch.qml", {"bar": bar, "room": pillRoom})
-        }
-    }
 }

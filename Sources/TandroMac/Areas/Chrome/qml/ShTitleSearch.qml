@@ -66,7 +66,7 @@ Item {
         }
         Keys.onEscapePressed: {
             ShHomeModel.searchText = ""
-            pill.bar.searchFocused = false
+            pill.bar.closeSearch()
         }
     }
 

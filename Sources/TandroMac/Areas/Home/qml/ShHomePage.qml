@@ -240,11 +240,20 @@ Item {
                                                 onClicked: root.showNewOptions = !root.showNewOptions
                                             }
                                             Popup {
+                                                objectName: "newOptionsPopup"
                                                 y: chevron.height + 4
                                                 x: (chevron.width - width) / 2
                                                 padding: 0
                                                 visible: root.showNewOptions
-                                                onClosed: root.showNewOptions = false
+                                                // The options take the keyboard, so that Tab reaches them and
+                                                // Escape closes them; the chevron has it back after.
+                                                focus: true
+                                                onClosed: {
+                                                    root.showNewOptions = false
+                                                    const now = chevron.Window.activeFocusItem
+                                                    if (!now || now === chevron.Window.contentItem)
+                                                        chevron.forceActiveFocus(Qt.TabFocusReason)
+                                                }
                                                 contentItem: ShNewMeetingOptions { home: root.home }
                                             }
                                         }

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Settings
 
-// A check box with its label; a click hands the new state to the page.
-T.AbstractButton {
+// A check box with its label; a click hands the new state to the page, which keeps it.
+T.CheckBox {
     id: root
 
     required property bool isOn
@@ -13,12 +13,12 @@ T.AbstractButton {
     activeFocusOnTab: true
     implicitWidth: box.width + 8 + label.implicitWidth
     implicitHeight: Math.max(18, label.implicitHeight)
+    checked: isOn
+    // A click leaves the state to the page.
+    nextCheckState: function() { return root.checkState }
     onClicked: root.flip(!root.isOn)
     Keys.onSpacePressed: root.flip(!root.isOn)
-    Accessible.role: Accessible.CheckBox
     Accessible.name: text
-    Accessible.checkable: true
-    Accessible.checked: isOn
 
     contentItem: Item {
         Rectangle {

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Tandro.Settings
 
-// The kit's on/off switch: green when on, red when off. The owner keeps the value.
-T.AbstractButton {
+// The kit's on/off switch: green when on, red when off. The owner keeps the value. A real
+// switch, so that a screen reader hears a checkable control and its state.
+T.Switch {
     id: root
 
     required property bool isOn
@@ -12,13 +13,11 @@ T.AbstractButton {
     implicitWidth: 36
     implicitHeight: 20
     activeFocusOnTab: true
+    checked: isOn
+    // The click has flipped `checked` on its own; the switch follows the owner again, who decides.
+    onToggled: checked = Qt.binding(() => root.isOn)
     onClicked: root.flip(!root.isOn)
-    Keys.onSpacePressed: root.flip(!root.isOn)
-    Keys.onReturnPressed: root.flip(!root.isOn)
-
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: isOn
+    Keys.onReturnPressed: root.clicked()
 
     contentItem: Rectangle {
         radius: height / 2

@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import Tandro.ShellKit
 
 // The shell's check box: a brand-filled box with a white check when on; the whole row takes
-// clicks. The owner keeps the value: a click asks for the flipped value through `flip`.
-T.AbstractButton {
+// clicks. The owner keeps the value: a click asks for the flipped value through `flip`. A real
+// check box, so that a screen reader hears a checkable box and its state.
+T.CheckBox {
     id: root
 
     required property string label
@@ -20,12 +21,12 @@ T.AbstractButton {
     padding: 0
     implicitWidth: implicitContentWidth
     implicitHeight: Math.max(minHeight, implicitContentHeight)
+    checked: isOn
+    // A click leaves the state to the owner.
+    nextCheckState: function() { return root.checkState }
     onClicked: root.flip(!root.isOn)
 
-    Accessible.role: Accessible.CheckBox
     Accessible.name: label
-    Accessible.checkable: true
-    Accessible.checked: isOn
     Accessible.description: ShControlLook.checkValue(isOn)
 
     contentItem: RowLayout {

@@ -21,6 +21,18 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : disabledOpacity
     containmentMask: veilShape
+    // Return and Enter press a focused button as Space does.
+    Keys.onReturnPressed: event => root.enterPressed(event)
+    Keys.onEnterPressed: event => root.enterPressed(event)
+
+    function enterPressed(event) {
+        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier) {
+            event.accepted = false
+            return
+        }
+        if (!event.isAutoRepeat)
+            root.clicked()
+    }
 
     ShRoundFill {
         id: veilShape

@@ -5,7 +5,7 @@ import Tandro.Pages
 
 // The pages' on/off switch: a green or red capsule with a white knob at the end of its state.
 // The owner keeps the value: a click asks for the flipped value through `flip`.
-T.AbstractButton {
+T.Switch {
     id: root
 
     required property bool isOn
@@ -18,11 +18,11 @@ T.AbstractButton {
     implicitWidth: s.width
     implicitHeight: s.height
     containmentMask: contentItem
+    checked: isOn
+    // The click has flipped `checked` on its own; the switch follows the owner again, who decides.
+    onToggled: checked = Qt.binding(() => root.isOn)
     onClicked: root.flip(!root.isOn)
 
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: isOn
     Accessible.description: PgLook.switchValue(isOn)
 
     contentItem: ShRoundFill {

@@ -396,15 +396,16 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 0
 
-                    T.AbstractButton {
+                    T.CheckBox {
                         id: always
                         objectName: "alwaysBox"
                         anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: boxRow.implicitWidth
                         implicitHeight: boxRow.implicitHeight
-                        Accessible.role: Accessible.CheckBox
                         Accessible.name: qsTr("Show this preview when joining")
-                        Accessible.checked: view.prejoin.pjAlways
+                        checked: view.prejoin.pjAlways
+                        // The setting keeps the state; a click only asks for the other one.
+                        nextCheckState: function() { return always.checkState }
                         onClicked: view.prejoin.pjAlways = !view.prejoin.pjAlways
                         contentItem: Row {
                             id: boxRow

@@ -40,6 +40,19 @@ T.AbstractButton {
         tipSpent = true
         activated()
     }
+    // Return and Enter press a focused button as Space does.
+    Keys.onReturnPressed: event => button.enterPressed(event)
+    Keys.onEnterPressed: event => button.enterPressed(event)
+
+    function enterPressed(event) {
+        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier) {
+            event.accepted = false
+            return
+        }
+        if (!event.isAutoRepeat)
+            button.clicked()
+    }
+
     Accessible.role: Accessible.Button
     Accessible.name: tip
     Accessible.description: available ? "" : unavailableTip

@@ -392,8 +392,14 @@ Rectangle {
                     id: emojiPicker
                     objectName: "emojiPicker"
                     side: ShPopupFit.Above
-                    // The text box keeps the keyboard while the picker is open.
-                    focus: false
+                    // The palette takes the keyboard, so that Tab reaches its emoji and Escape
+                    // closes it; the emoji button has it back after, unless a pick gave it to the box.
+                    focus: true
+                    onClosed: {
+                        const now = emojiButton.Window.activeFocusItem
+                        if (!now || now === emojiButton.Window.contentItem)
+                            emojiButton.forceActiveFocus(Qt.TabFocusReason)
+                    }
                     padding: 6
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                     background: Rectangle {

@@ -34,6 +34,47 @@ Item {
 
     visible: shown
 
+    // The More grid and the End question take the keyboard when they open, Escape closes them,
+    // and what opened them has the keyboard back after.
+    property Item opener: null
+    Keys.onEscapePressed: menuLayer.session.dialogs.closeMenu()
+    onMenuChanged: {
+        const m = menuLayer.menu
+        const card = m === "more" ? morePlace : m === "end" || m === "endFromClose" ? endPlace : null
+        if (card) {
+            if (!menuLayer.opener)
+                menuLayer.opener = Window.activeFocusItem
+            Qt.callLater(menuLayer.takeKeys, card)
+        } else if (menuLayer.opener) {
+            const back = menuLayer.opener
+            menuLayer.opener = null
+            const now = Window.activeFocusItem
+            if (!now || now === Window.contentItem || menuLayer.holds(now))
+                back.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+    function holds(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === menuLayer)
+                return true
+        }
+        return false
+    }
+    // The card's first Tab stop takes the keyboard.
+    function takeKeys(card) {
+        if (!card.visible)
+            return
+        let stop = card.nextItemInFocusChain(true)
+        for (let i = 0; stop && i < 300; ++i, stop = stop.nextItemInFocusChain(true)) {
+            for (let up = stop; up; up = up.parent) {
+                if (up === card) {
+                    stop.forceActiveFocus(Qt.TabFocusReason)
+                    return
+                }
+            }
+        }
+    }
+
     MouseArea {
         objectName: "menuCatcher"
         anchors.fill: parent

@@ -119,7 +119,7 @@ Rectangle {
                     font: TdxTheme.font(12)
                     color: MtMenuLook.caption
                 }
-                Text {
+                MtWordButton {
                     objectName: "removeAllWaiting"
                     anchors.right: admitAllButton.left
                     anchors.rightMargin: 14
@@ -127,12 +127,10 @@ Rectangle {
                     text: "Remove all"
                     font: TdxTheme.font(12)
                     color: MtMenuLook.brandSoft
-                    Accessible.role: Accessible.Button
                     Accessible.name: "Remove all waiting"
-                    Accessible.onPressAction: panel.tools.denyAll()
-                    TapHandler { onTapped: panel.tools.denyAll() }
+                    onActivated: panel.tools.denyAll()
                 }
-                Text {
+                MtWordButton {
                     id: admitAllButton
                     objectName: "admitAll"
                     anchors.right: parent.right
@@ -141,10 +139,8 @@ Rectangle {
                     text: "Admit all"
                     font: TdxTheme.font(12)
                     color: MtMenuLook.brandSoft
-                    Accessible.role: Accessible.Button
                     Accessible.name: text
-                    Accessible.onPressAction: panel.tools.admitAll()
-                    TapHandler { onTapped: panel.tools.admitAll() }
+                    onActivated: panel.tools.admitAll()
                 }
             }
             Repeater {

@@ -31,29 +31,26 @@ Item {
             font: TdxTheme.font(14)
             color: MtMenuLook.title
         }
-        Text {
+        MtWordButton {
             id: admit
             objectName: "admit"
             anchors.verticalCenter: parent.verticalCenter
             text: "Admit"
             font: TdxTheme.font(12, Font.DemiBold)
             color: MtMenuLook.brandSoft
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.onPressAction: row.admit()
-            TapHandler { onTapped: row.admit() }
+            // Heard out of the row, the button says whom it lets in.
+            Accessible.name: "Admit " + row.name
+            onActivated: row.admit()
         }
-        Text {
+        MtWordButton {
             id: remove
             objectName: "remove"
             anchors.verticalCenter: parent.verticalCenter
             text: "Remove"
             font: TdxTheme.font(12)
             color: MtMenuLook.mark
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.onPressAction: row.remove()
-            TapHandler { onTapped: row.remove() }
+            Accessible.name: "Remove " + row.name
+            onActivated: row.remove()
         }
     }
 }

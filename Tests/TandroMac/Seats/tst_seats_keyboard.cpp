@@ -1,0 +1,235 @@
+// The signed-in window from the keyboard alone, with keys sent to the focused window as a person
+// presses them: Tab walks from the title bar to the rail and on to the page, a focused tile
+// answers Space, Return and the keypad's Enter, popups take the keyboard and Escape gives it
+// back, and in a class the waiting are admitted by key.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <memory>
+
+class TestSeatsKeyboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+    // The names of the item that has the keyboard and of the items it lies in, nearest first,
+    // with an id that tells one stop from the next.
+    QStringList focusPath(QString *id = nullptr)
+    {
+        const QJsonObject f = m_teacher->ask({{QStringLiteral("op"), QStringLiteral("focus")}});
+        if (id)
+            *id = f.value(QStringLiteral("id")).toString();
+        QStringList path;
+        for (const QJsonValue &v : f.value(QStringLiteral("path")).toArray())
+            path.append(v.toString());
+        return path;
+    }
+
+    // Tab until the keyboard is on an item named `name`; the stops passed on the way are kept.
+    bool tabTo(const QString &name, QStringList *walked, int tabs = 80)
+    {
+        QString id;
+        focusPath(&id);
+        for (int i = 0; i < tabs; ++i) {
+            if (!m_teacher->key(QStringLiteral("Tab")))
+                return false;
+            QStringList path;
+            QString next;
+            if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+                return false;
+            id = next;
+            walked->append(path.value(0));
+            if (path.value(0) == name)
+                return true;
+        }
+        return false;
+    }
+
+    // Tab from the search field until the Join tile has the keyboard; says at which Tab the
+    // rail's Chat item and the tile took it. False when Tab never reaches the tile.
+    bool tabToJoin(int *railAt, int *tileAt, QStringList *walked)
+    {
+        *railAt = *tileAt = -1;
+        QString id;
+        if (!m_teacher->key(QStringLiteral("ctrl+e"))
+            || !TestEnv::waitFor([&] { return focusPath(&id).value(0) == QLatin1String("searchField"); }, 10000))
+            return false;
+        for (int i = 0; i < 80; ++i) {
+            if (!m_teacher->key(QStringLiteral("Tab")))
+                return false;
+            QStringList path;
+            QString next;
+            // The key is handled once the keyboard has left the stop it was on.
+            if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+                return false;
+            id = next;
+            walked->append(path.value(0));
+            if (*railAt < 0 && path.value(0) == QLatin1String("railItem-23"))
+                *railAt = i;
+            if (path.value(0) == QLatin1String("tileButton") && path.contains(QLatin1String("tileJoin"))) {
+                *tileAt = i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        SEAT_DO(*m_teacher, start(*m_world));
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(m_teacher->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    // From the search field Tab reaches the rail, then Home's tiles; Space on the tile opens Join.
+    void tabLeavesTheTitleBarForTheRailThenThePage()
+    {
+        int railAt = -1;
+        int tileAt = -1;
+        QStringList walked;
+        QVERIFY2(tabToJoin(&railAt, &tileAt, &walked),
+                 qPrintable(QStringLiteral("Tab never reached Home's Join tile: ") + walked.join(u',')));
+        QVERIFY2(railAt >= 0 && railAt < tileAt,
+                 qPrintable(QStringLiteral("the rail took the keyboard at Tab %1, the tile at %2").arg(railAt).arg(tileAt)));
+        SEAT_DO(*m_teacher, key(QStringLiteral("space")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("cancelButton"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("joinDialog")));
+    }
+
+    void aFocusedTileAnswersTheKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("space") << QStringLiteral("space");
+        QTest::newRow("return") << QStringLiteral("Return");
+        QTest::newRow("keypad enter") << QStringLiteral("KP_Enter");
+    }
+
+    void aFocusedTileAnswersTheKey()
+    {
+        QFETCH(QString, key);
+        int railAt = -1;
+        int tileAt = -1;
+        QStringList walked;
+        QVERIFY2(tabToJoin(&railAt, &tileAt, &walked),
+                 qPrintable(QStringLiteral("Tab never reached Home's Join tile: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(key));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("cancelButton"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("joinDialog")));
+    }
+
+    // New meeting's options open from the keyboard with the keyboard in them; Escape closes them
+    // and gives it back to the chevron that opened them.
+    void newMeetingOptionsTakeTheKeysAndGiveThemBack()
+    {
+        const QString option = QStringLiteral("Start with video");
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("searchField"); }, 10000));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("newOptions"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the options: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(option));
+        walked.clear();
+        QVERIFY2(tabTo(QStringLiteral("optVideo"), &walked, 3),
+                 qPrintable(QStringLiteral("Tab left the open options: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(option));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("newOptions"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+
+    // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
+    // Return on Admit lets the waiting student in.
+    void theWaitingAreAdmittedFromTheKeyboard()
+    {
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        Seat student(QStringLiteral("student"));
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sam Student")), qPrintable(student.error()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
+        QVERIFY2(TestEnv::waitFor([&] { return !m_teacher->names(QStringLiteral("waiter:")).isEmpty(); }, 30000),
+                 "the teacher's list shows nobody waiting");
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Sam Student"), 15000, m_teacher->names(QStringLiteral("waiter:")).value(0)));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("admit"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached Admit: ") + walked.join(u',')));
+        QVERIFY2(walked.contains(QStringLiteral("admitAll")) && walked.contains(QStringLiteral("removeAllWaiting")),
+                 qPrintable(QStringLiteral("Tab passed: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("waitingCaption")));
+    }
+
+    // In the class's chat, Return on the emoji button opens the palette with the keyboard in it;
+    // Escape closes it and gives the keyboard back to the button.
+    void theEmojiPaletteTakesTheKeysAndGivesThemBack()
+    {
+        const QString grin = QString::fromUcs4(U"\U0001F600");
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("emojiButton")));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("emojiButton"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the emoji button: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(grin));
+        walked.clear();
+        SEAT_DO(*m_teacher, key(QStringLiteral("Tab")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0).startsWith(QLatin1String("emoji:")); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(grin));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("emojiButton"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+
+    void theMeetingsCardsTakeTheKeysAndGiveThemBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("more") << QStringLiteral("tool:more") << QStringLiteral("moreGrid");
+        QTest::newRow("end") << QStringLiteral("toolEnd") << QStringLiteral("endPopup");
+    }
+
+    // Return on the bar's More or End opens its card with the keyboard in it; Escape closes the
+    // card and gives the keyboard back to the bar's button.
+    void theMeetingsCardsTakeTheKeysAndGiveThemBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, card);
+        QStringList walked;
+        QVERIFY2(tabTo(opener, &walked), qPrintable(QStringLiteral("Tab never reached ") + opener + QStringLiteral(": ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QVERIFY2(TestEnv::waitFor([&] { return !m_teacher->drawnTexts(card).isEmpty(); }, 10000),
+                 qPrintable(card + QStringLiteral(" shows nothing")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().contains(card); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->drawnTexts(card).isEmpty(); }, 10000),
+                 qPrintable(card + QStringLiteral(" still shows ") + m_teacher->drawnTexts(card).join(u',')));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == opener; }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsKeyboard)
+#include "tst_seats_keyboard.moc"
