@@ -592,12 +592,12 @@ private slots:
     // the owner takes or refuses.
     void checkControlsSayTheirState_data()
     {
-        QTest::addColumn<QString>("qml");
-        QTest::addColumn<bool>("on");
-        QTest::addColumn<bool>("takes");
         const QString box = QStringLiteral("ShCheckBox { label: 'Mute'; fontSize: 13; minHeight: 28; ");
         const QString pageSwitch = QStringLiteral("PgSwitch { ");
         const QString takes = QStringLiteral("onFlip: on => isOn = on; ");
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("takes");
         QTest::newRow("check box on, taken") << box + takes + QStringLiteral("isOn: true }") << true << true;
         QTest::newRow("check box off, taken") << box + takes + QStringLiteral("isOn: false }") << false << true;
         QTest::newRow("check box off, refused") << box + QStringLiteral("isOn: false }") << false << false;

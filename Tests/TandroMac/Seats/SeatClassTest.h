@@ -3,6 +3,7 @@
 // the teacher's and the student's seats, closed before the world goes.
 
 #include "Seat.h"
+#include "SeatClass.h"
 #include "SeatWorld.h"
 
 #include <QObject>
@@ -18,6 +19,15 @@ protected:
     std::unique_ptr<SeatWorld> m_world;
     std::unique_ptr<Seat> m_teacher;
     std::unique_ptr<Seat> m_student;
+
+    // The teacher's seat, started and signed in the first time it is asked for.
+    bool teacherSignedIn()
+    {
+        if (m_teacher)
+            return m_teacher->running();
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        return SeatClass::startAsTeacher(*m_teacher, *m_world);
+    }
 
     // The student's row in the teacher's participants list.
     QString studentRow()

@@ -4,6 +4,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -11,12 +12,9 @@
 
 #include <memory>
 
-class TestSeatsChatKeys : public QObject
+class TestSeatsChatKeys : public SeatClassTest
 {
     Q_OBJECT
-
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
 
     // Clicks the letters of a text the list draws.
     bool clickDrawn(const QString &text, const QString &under)
@@ -28,19 +26,8 @@ class TestSeatsChatKeys : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
-    }
+    void init() { QVERIFY2(teacherSignedIn(), qPrintable(m_teacher ? m_teacher->error() : QString())); }
 
-    void cleanupTestCase()
-    {
-        m_teacher.reset();
-        m_world.reset();
-    }
 
     // Where the list draws a text, top to bottom; -1 when it does not.
     int drawnAt(const QString &text, const QString &under)

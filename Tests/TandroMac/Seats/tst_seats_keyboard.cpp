@@ -5,6 +5,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -13,12 +14,9 @@
 
 #include <memory>
 
-class TestSeatsKeyboard : public QObject
+class TestSeatsKeyboard : public SeatClassTest
 {
     Q_OBJECT
-
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
 
     // The names of the item that has the keyboard and of the items it lies in, nearest first,
     // with an id that tells one stop from the next.
@@ -33,20 +31,29 @@ class TestSeatsKeyboard : public QObject
         return path;
     }
 
+    // One Tab: handled once the keyboard has left the stop `id` it was on; `id` and `path` become
+    // the new stop's, whose name joins `walked`.
+    bool tabOnce(QString &id, QStringList &path, QStringList *walked)
+    {
+        if (!m_teacher->key(QStringLiteral("Tab")))
+            return false;
+        QString next;
+        if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+            return false;
+        id = next;
+        walked->append(path.value(0));
+        return true;
+    }
+
     // Tab until the keyboard is on an item named `name`; the stops passed on the way are kept.
     bool tabTo(const QString &name, QStringList *walked, int tabs = 80)
     {
         QString id;
         focusPath(&id);
         for (int i = 0; i < tabs; ++i) {
-            if (!m_teacher->key(QStringLiteral("Tab")))
-                return false;
             QStringList path;
-            QString next;
-            if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+            if (!tabOnce(id, path, walked))
                 return false;
-            id = next;
-            walked->append(path.value(0));
             if (path.value(0) == name)
                 return true;
         }
@@ -63,15 +70,9 @@ class TestSeatsKeyboard : public QObject
             || !TestEnv::waitFor([&] { return focusPath(&id).value(0) == QLatin1String("searchField"); }, 10000))
             return false;
         for (int i = 0; i < 80; ++i) {
-            if (!m_teacher->key(QStringLiteral("Tab")))
-                return false;
             QStringList path;
-            QString next;
-            // The key is handled once the keyboard has left the stop it was on.
-            if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
+            if (!tabOnce(id, path, walked))
                 return false;
-            id = next;
-            walked->append(path.value(0));
             if (*railAt < 0 && path.value(0) == QLatin1String("railItem-23"))
                 *railAt = i;
             if (path.value(0) == QLatin1String("tileButton") && path.contains(QLatin1String("tileJoin"))) {
@@ -83,22 +84,8 @@ class TestSeatsKeyboard : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        SEAT_DO(*m_teacher, start(*m_world));
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
-    }
+    void init() { QVERIFY2(teacherSignedIn(), qPrintable(m_teacher ? m_teacher->error() : QString())); }
 
-    void cleanupTestCase()
-    {
-        m_teacher.reset();
-        m_world.reset();
-    }
 
     // From the search field Tab reaches the rail, then Home's tiles; Space on the tile opens Join.
     void tabLeavesTheTitleBarForTheRailThenThePage()

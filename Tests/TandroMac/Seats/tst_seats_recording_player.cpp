@@ -19,11 +19,11 @@ class TestSeatsRecordingPlayer : public SeatClassTest
     static constexpr auto kRow = "recAsset_rec-physics-0412";
 
 private slots:
+    void init() { QVERIFY2(teacherSignedIn(), qPrintable(m_teacher ? m_teacher->error() : QString())); }
+
     // The list gives the recording the length of what it plays.
     void theListSaysHowLongItIs()
     {
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-2"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QLatin1String(kRow), 20000));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 10000, QLatin1String(kRow)));
@@ -32,7 +32,6 @@ private slots:
 
     void theBarPlaysOverThePicture()
     {
-        QVERIFY(m_teacher && m_teacher->running());
         // On its title: the card's middle holds its Delete button.
         const QRect card = m_teacher->screenRect(QLatin1String(kRow));
         SEAT_DO(*m_teacher, clickPoint(QLatin1String(kRow), QPointF(card.x() + 80, card.y() + 36), 10000));
