@@ -19,17 +19,28 @@ Column {
     MtBgLibraryModel { id: library }
     Component.onCompleted: library.shown()
 
+    // A fixed row per section and a count of tiles in each: a picture that arrives, or a choice,
+    // updates the tiles in place, so a click under way is never lost to a tile made anew.
     Repeater {
-        model: library.sections
+        model: 4
         delegate: Column {
             id: section
-            required property var modelData
+            required property int index
+            readonly property var modelData: {
+                const all = library.sections;
+                for (let i = 0; i < all.length; ++i) {
+                    if (all[i].section === section.index)
+                        return all[i];
+                }
+                return null;
+            }
+            visible: modelData !== null
             spacing: 0
             Item { width: 1; height: 10 }
             Text {
                 x: 2
-                objectName: "bgSection:" + section.modelData.title
-                text: section.modelData.title
+                objectName: section.modelData ? "bgSection:" + section.modelData.title : ""
+                text: section.modelData ? section.modelData.title : ""
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: TdxRoles.pageInk
@@ -40,10 +51,12 @@ Column {
                 columnSpacing: 0
                 rowSpacing: 6
                 Repeater {
-                    model: section.modelData.tiles
+                    model: section.modelData ? section.modelData.tiles.length : 0
                     delegate: Item {
                         id: tile
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: section.modelData && index < section.modelData.tiles.length
+                                                         ? section.modelData.tiles[index] : ({ id: "", name: "", file: "", selected: false })
                         objectName: "bgLib:" + modelData.id
                         width: 134
                         height: 74
