@@ -57,7 +57,6 @@ class TestSeatsWhiteboard : public SeatClassTest
 {
     Q_OBJECT
 
-
     // The canvas's screen rectangle on a seat; empty until it is shown.
     static QRect canvasRect(Seat &seat)
     {

@@ -48,7 +48,9 @@ QJsonObject square(int i)
 
 bool isInk(QRgb c)
 {
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+    const auto near = [](int a, int b) {
+        return std::abs(a - b) <= 24;
+    };
     return near(qRed(c), qRed(kInk)) && near(qGreen(c), qGreen(kInk)) && near(qBlue(c), qBlue(kInk));
 }
 
@@ -85,8 +87,8 @@ private slots:
         for (int i = 0; i < kMarks; ++i)
             els.append(square(i));
         const QJsonObject data{{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", els}};
-        const auto [made, created] = api.call("POST", QStringLiteral("/whiteboards"),
-                                              {{"title", kBoardTitle}, {"data", data}});
+        const auto [made, created] =
+            api.call("POST", QStringLiteral("/whiteboards"), {{"title", kBoardTitle}, {"data", data}});
         QCOMPARE(made / 100, 2);
 
         QString why;
@@ -125,9 +127,9 @@ private slots:
             30000);
         QVERIFY2(answering, "the teacher's app stopped answering during the duplicate");
         if (!all)
-            QFAIL(qPrintable(QStringLiteral("after the duplicate the board is %1 inked, not %2").arg(after).arg(doubled) +
-                             m_student->grab(QStringLiteral("duplicated")) + QStringLiteral("\n") +
-                             m_teacher->logTail(20)));
+            QFAIL(qPrintable(
+                QStringLiteral("after the duplicate the board is %1 inked, not %2").arg(after).arg(doubled) +
+                m_student->grab(QStringLiteral("duplicated")) + QStringLiteral("\n") + m_teacher->logTail(20)));
         QVERIFY2(after < doubled * 1.03, qPrintable(QString::number(after)));
     }
 };

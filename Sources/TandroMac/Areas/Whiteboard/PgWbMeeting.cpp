@@ -177,8 +177,7 @@ QStringList PgWbMeeting::packets(const QString &text, const QString &id, qsizety
     const quint64 seq = ++m_seq;
     QStringList out;
     for (qsizetype i = 0; i < chunks.size(); ++i)
-        out.append(PgWbWire::encode(
-            PgWbWire::Part{id, seq, int(chunks.size()), int(i), QString::fromUtf8(chunks[i])}));
+        out.append(PgWbWire::encode(PgWbWire::Part{id, seq, int(chunks.size()), int(i), QString::fromUtf8(chunks[i])}));
     return out;
 }
 
@@ -208,8 +207,8 @@ PgWbWire::Numbered PgWbMeeting::numbered() const
 QString PgWbMeeting::openMessage() const
 {
     // The board holds every operation this seat sent before it.
-    return PgWbWire::encode(PgWbWire::Open{m_id, m_store.wb.title, m_store.userId(), m_hostName, m_allowEdit,
-                                           m_store.wb, numbered()});
+    return PgWbWire::encode(
+        PgWbWire::Open{m_id, m_store.wb.title, m_store.userId(), m_hostName, m_allowEdit, m_store.wb, numbered()});
 }
 
 bool PgWbMeeting::onData(const QString &sender, const QString &text)

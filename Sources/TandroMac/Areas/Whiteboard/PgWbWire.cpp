@@ -13,13 +13,11 @@ namespace PgWbWire {
 
 namespace {
 
-template <class... F>
-struct Each : F...
+template <class... F> struct Each : F...
 {
     using F::operator()...;
 };
-template <class... F>
-Each(F...) -> Each<F...>;
+template <class... F> Each(F...) -> Each<F...>;
 
 QString head(const char *kind, const QString &id)
 {
@@ -69,47 +67,47 @@ bool editOf(const QJsonObject &o)
 
 QString encode(const Message &m)
 {
-    return std::visit(
-        Each{
-            [](const Open &o) {
-                QString out = head("open", o.id) + QStringLiteral(",\"title\":");
-                PgWb::putStr(out, o.title);
-                out += QStringLiteral(",\"host\":");
-                PgWb::putStr(out, o.host);
-                out += QStringLiteral(",\"name\":");
-                PgWb::putStr(out, o.name);
-                putEdit(out, o.edit);
-                out += QStringLiteral(",\"doc\":") + PgWb::toJson(o.doc);
-                putNumbered(out, o.sent);
-                return out + QLatin1Char('}');
-            },
-            [](const Ask &a) { return head("sync?", a.id) + QLatin1Char('}'); },
-            [](const Op &o) {
-                QString out = head("op", o.id) + QStringLiteral(",\"op\":") + o.op;
-                putNumbered(out, o.sent);
-                return out + QLatin1Char('}');
-            },
-            [](const Perm &p) {
-                QString out = head("perm", p.id);
-                putEdit(out, p.edit);
-                return out + QLatin1Char('}');
-            },
-            [](const Beat &b) {
-                QString out = head("hb", b.id);
-                putEdit(out, b.edit);
-                putNumbered(out, b.sent);
-                return out + QLatin1Char('}');
-            },
-            [](const Close &c) { return head("close", c.id) + QLatin1Char('}'); },
-            [](const Part &p) {
-                QString out = head("part", p.id) + QStringLiteral(",\"seq\":") + QString::number(p.seq) +
-                              QStringLiteral(",\"of\":") + QString::number(p.of) + QStringLiteral(",\"n\":") +
-                              QString::number(p.n) + QStringLiteral(",\"d\":");
-                PgWb::putStr(out, p.d);
-                return out + QLatin1Char('}');
-            },
-        },
-        m);
+    return std::visit(Each{
+                          [](const Open &o) {
+                              QString out = head("open", o.id) + QStringLiteral(",\"title\":");
+                              PgWb::putStr(out, o.title);
+                              out += QStringLiteral(",\"host\":");
+                              PgWb::putStr(out, o.host);
+                              out += QStringLiteral(",\"name\":");
+                              PgWb::putStr(out, o.name);
+                              putEdit(out, o.edit);
+                              out += QStringLiteral(",\"doc\":") + PgWb::toJson(o.doc);
+                              putNumbered(out, o.sent);
+                              return out + QLatin1Char('}');
+                          },
+                          [](const Ask &a) { return head("sync?", a.id) + QLatin1Char('}'); },
+                          [](const Op &o) {
+                              QString out = head("op", o.id) + QStringLiteral(",\"op\":") + o.op;
+                              putNumbered(out, o.sent);
+                              return out + QLatin1Char('}');
+                          },
+                          [](const Perm &p) {
+                              QString out = head("perm", p.id);
+                              putEdit(out, p.edit);
+                              return out + QLatin1Char('}');
+                          },
+                          [](const Beat &b) {
+                              QString out = head("hb", b.id);
+                              putEdit(out, b.edit);
+                              putNumbered(out, b.sent);
+                              return out + QLatin1Char('}');
+                          },
+                          [](const Close &c) { return head("close", c.id) + QLatin1Char('}'); },
+                          [](const Part &p) {
+                              QString out = head("part", p.id) + QStringLiteral(",\"seq\":") + QString::number(p.seq) +
+                                            QStringLiteral(",\"of\":") + QString::number(p.of) +
+                                            QStringLiteral(",\"n\":") + QString::number(p.n) +
+                                            QStringLiteral(",\"d\":");
+                              PgWb::putStr(out, p.d);
+                              return out + QLatin1Char('}');
+                          },
+                      },
+                      m);
 }
 
 std::optional<Message> decode(const QString &text, bool *isBoard)
@@ -155,8 +153,7 @@ std::optional<Message> decode(const QString &text, bool *isBoard)
         const QJsonValue op = m.value(QLatin1String("op"));
         if (!op.isObject())
             return std::nullopt;
-        return Op{id, QString::fromUtf8(QJsonDocument(op.toObject()).toJson(QJsonDocument::Compact)),
-                  numberedOf(m, 0)};
+        return Op{id, QString::fromUtf8(QJsonDocument(op.toObject()).toJson(QJsonDocument::Compact)), numberedOf(m, 0)};
     }
     if (k == QLatin1String("perm"))
         return Perm{id, editOf(m)};
