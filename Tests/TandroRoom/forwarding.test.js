@@ -483,7 +483,7 @@ for (const [range, asked, given] of kPortRanges) {
 // The default count follows the cores the server may run on, not the machine's: held to fewer,
 // more threads than cores only wait for each other.
 for (const [cores, threads] of [['0', 0], ['0-1', 1], ['0-2', 2], ['0-7', 7], ['0,2,4,6,8,10,12,14', 7]]) {
-    test(`a server held to cores ${cores} forwards with ${threads} thread${threads === 1 ? "" : "s"} by default`, (t) => {
+    test(`a server held to cores ${cores} forwards with ${threads} thread${threads === 1 ? '' : 's'} by default`, (t) => {
         const last = Math.max(...cores.split(/[,-]/).map(Number));
         if (last >= require('os').cpus().length) {
             t.skip(`this machine has no core ${last}`);
