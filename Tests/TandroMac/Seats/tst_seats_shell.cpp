@@ -8,8 +8,10 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QDate>
 #include <QImage>
 #include <QJsonValue>
+#include <QLocale>
 #include <QSet>
 #include <QTest>
 
@@ -79,6 +81,91 @@ private slots:
         }
         SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
         SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+    }
+
+    // My account's inline confirmations: "Cancel" comes first and the action is the filled
+    // button beside it; Cancel closes the question. The portal links are the wide outlined
+    // buttons, whose fill follows the pointer.
+    void myAccountAsksWithCancelFirst()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:My account"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Edit my profile"), 20000));
+
+        const QRect link = seat.screenRect(QStringLiteral("editProfile"));
+        QCOMPARE(link.size(), QSize(255, 38));
+        const QPoint inside = link.topLeft() + QPoint(6, link.height() / 2);
+        const QColor still = seat.screen().pixelColor(inside);
+        QVERIFY(seat.hover(link.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.screen().pixelColor(inside) != still, 5000);
+
+        const QString question = QStringLiteral("Sign out of Tandro? You can sign in again any time with your email.");
+        SEAT_DO(seat, click(QStringLiteral("signOut")));
+        SEAT_DO(seat, waitSees(question));
+        QRect cancel, action;
+        for (const Seat::Drawn &d : seat.drawn()) {
+            if (d.text == QLatin1String("Cancel"))
+                cancel = d.rect;
+            else if (d.text == QLatin1String("Sign out") && d.rect.top() > seat.screenRect(QStringLiteral("signOut")).bottom())
+                action = d.rect;
+        }
+        QVERIFY2(cancel.isValid() && action.isValid(), "the question's two buttons are not both drawn");
+        QVERIFY2(cancel.right() < action.left(), "Cancel is not drawn before Sign out");
+        // The action's button is filled: its pixels beside the letters are the brand's violet, not the page.
+        const QRect button = seat.screenRect(QStringLiteral("signOutConfirm"));
+        const QColor fill = seat.screen().pixelColor(button.left() + 4, button.center().y());
+        QVERIFY2(fill.blue() > 200 && fill.red() < 120 && fill.green() < 100, qPrintable(fill.name()));
+
+        SEAT_DO(seat, click(QStringLiteral("signOutCancel")));
+        SEAT_DO(seat, waitSeesNot(question));
+        SEAT_DO(seat, waitSees(QStringLiteral("Edit my profile")));
+    }
+
+    // Meetings in its Day view with the calendar panel and the assistant beside it: the header's
+    // Today, date title and view button each keep their own place.
+    void meetingsHeaderKeepsItsPartsApart()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        SEAT_DO(seat, click(QStringLiteral("meetingsView")));
+        SEAT_DO(seat, click(QStringLiteral("meetingsViewDay")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Day")));
+        SEAT_DO(seat, click(QStringLiteral("assistant")));
+        SEAT_DO(seat, waitShown(QStringLiteral("assistantPanel")));
+        SEAT_DO(seat, click(QStringLiteral("calendar")));
+        const QRect title = seat.screenRect(QStringLiteral("meetingsTitle"));
+        QRect today, view, titleText;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                today = view = titleText = QRect();
+                for (const Seat::Drawn &d : seat.drawn()) {
+                    if (d.rect.center().y() < title.top() || d.rect.center().y() > title.bottom())
+                        continue;
+                    if (d.text == QLatin1String("Today"))
+                        today = d.rect;
+                    else if (d.text == QLatin1String("Day"))
+                        view = d.rect;
+                    else if (title.contains(d.rect.center()))
+                        titleText = d.rect;
+                }
+                return today.isValid() && view.isValid() && titleText.isValid();
+            }(),
+            10000);
+        QVERIFY2(today.right() < titleText.left() && titleText.right() < view.left(),
+                 qPrintable(QStringLiteral("Today %1, title %2, view %3")
+                                .arg(today.x()).arg(titleText.x()).arg(view.x())));
+
+        // The sidebar has no room beside the list: it shows on request, over the list, and goes.
+        const QString month = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM yyyy"));
+        SEAT_DO(seat, waitSeesNot(month));
+        SEAT_DO(seat, click(QStringLiteral("sideShow")));
+        SEAT_DO(seat, waitSees(month));
+        SEAT_DO(seat, click(QStringLiteral("sideHide")));
+        SEAT_DO(seat, waitSeesNot(month));
     }
 
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
