@@ -1,6 +1,7 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, and what the app says about itself on Linux.
+// lines after a change, what the app says about itself on Linux, and how it draws where OpenGL is a
+// software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -8,8 +9,10 @@
 #include "TestEnv.h"
 
 #include <QDate>
+#include <QImage>
 #include <QJsonValue>
 #include <QLocale>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -260,6 +263,44 @@ private slots:
                 SEAT_DO(seat, waitSeesNot(done, 20000));
             }
         }
+    }
+
+    // Where OpenGL would be drawn by the processor and no backend was chosen, the app draws with
+    // Qt Quick's software renderer, on every desktop; a backend the user chose is kept.
+    void drawsWithoutAGpu_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("chosenByTheApp");
+        QTest::newRow("openbox") << QStringLiteral("openbox") << QString() << true;
+        QTest::newRow("openbox+xcompmgr") << QStringLiteral("openbox+xcompmgr") << QString() << true;
+        QTest::newRow("no window manager") << QStringLiteral("none") << QString() << true;
+        QTest::newRow("the user's backend") << QStringLiteral("openbox") << QStringLiteral("software") << false;
+    }
+
+    void drawsWithoutAGpu()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, backend);
+        QFETCH(bool, chosenByTheApp);
+        Seat seat(QStringLiteral("student"));
+        seat.setDesktop(desktop);
+        seat.setEnv(QStringLiteral("QT_QUICK_BACKEND"), backend);
+        seat.setEnv(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+        // The button reaches the display with its label on it: drawn, not a blank surface.
+        const QRect button = seat.screenRect(QStringLiteral("landingSignIn"));
+        QVERIFY(!button.isEmpty());
+        const QImage shown = seat.screen().copy(button);
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(QStringLiteral("the button shows %1 colours").arg(colours.size())));
+        const bool chose = seat.logTail(100000).contains(QStringLiteral("graphics: no GPU, drawn by Qt Quick's software renderer"));
+        QCOMPARE(chose, chosenByTheApp);
     }
 
     // About says which app this is, and the test checklist speaks of what a Linux desktop has.
