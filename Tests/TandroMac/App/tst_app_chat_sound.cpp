@@ -119,7 +119,7 @@ private slots:
             session->setShareController(&m_share);
             m_share.sharing = sharing;
             MeetingJoin join;
-            join.code = kOpenMeeting;
+            join.id = MeetingId::parse(kOpenMeeting);
             AppState::shared().setRoute(AppRoute::meeting(join));
         }
         const qsizetype shown = m_notifier->shown.size();
