@@ -78,9 +78,11 @@
 #include "PgWbStore.h"
 #include "RcConvertWindow.h"
 #include "ShServicesHost.h"
+#include "MtSounds.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
 #include "TdxViewEngine.h"
+#include "ShNotifyHost.h"
 #include "ShSearchHost.h"
 
 namespace {
@@ -112,6 +114,16 @@ RecordingsHost &recordingsHost()
     return host;
 }
 
+// The cards open a cloud recording as the Recordings page does; a reminder sounds the chat's cue
+// and is held while this app shares its screen.
+class NotifyHost final : public ShNotifyHost
+{
+public:
+    void openRecording(const QString &recordingId) override { PgRecHub::shared().openRecording(recordingId); }
+    void playSoundCue(const QString &speakerUid) override { ShChatWiring::cues().play(MtSounds::Chat, speakerUid); }
+    bool sharingScreen() const override { return ShChatWiring::sharingScreen(); }
+};
+
 // Every opening of a cloud recording goes into the shell's visit history.
 class RecordingVisits final : public PgRecVisits
 {
@@ -134,7 +146,7 @@ public:
         case Feature::Tasks:
             return g_areas.services ? QString() : kNotBuilt;
         case Feature::Recordings:
-            return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
+            return g_areas.search ? QString() : kNotBuilt;
         case Feature::Share:
             return QString();
         case Feature::Chat:
@@ -476,6 +488,8 @@ void ShAppWiring::install()
     static ServicesHost services;
     areas.services = &services;
     areas.search = &recordingsHost();
+    static NotifyHost notify;
+    areas.notify = &notify;
     searchTasks();
     searchBoards();
     areas.menu = &ShUtilityWiring::shared();
