@@ -908,6 +908,17 @@ private slots:
         };
         const QString expected = host->selfName() + QStringLiteral(": Page 12, please");
         QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == expected; }, 10000));
+        // The box is an editable text to a screen reader, and Tab comes back to it round the panel.
+        QAccessibleInterface *boxFace = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(boxFace);
+        QCOMPARE(boxFace->role(), QAccessible::EditableText);
+        QVERIFY(boxFace->state().editable);
+        QVERIFY(box->hasActiveFocus());
+        QVERIFY(ui.key(Qt::Key_Tab));
+        QTRY_VERIFY(!box->hasActiveFocus());
+        for (int i = 0; i < 60 && !box->hasActiveFocus(); ++i)
+            QVERIFY(ui.key(Qt::Key_Tab));
+        QVERIFY2(box->hasActiveFocus(), "Tab never comes back to the chat box");
 
         bea->chatFeature()->sendChat(QStringLiteral("On it"));
         const auto shownTexts = [&] {
