@@ -356,8 +356,11 @@ Rectangle {
                 color: "white"
                 clip: true
                 focus: true
+                activeFocusOnTab: true
                 onTextEdited: panel.draft = text
                 onAccepted: panel.send()
+                Accessible.role: Accessible.EditableText
+                Accessible.editable: true
                 Accessible.name: placeholderText.text
                 Text {
                     id: placeholderText
