@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 // What an on-device captions run decides per phrase and per poll, with the backlog, the engine's
 // answers and the clock given as inputs.
 
@@ -98,13 +100,11 @@ private slots:
     {
         QTest::addColumn<int>("seen");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("first") << 0 << true;
-        QTest::newRow("twelfth") << 11 << true;
-        QTest::newRow("thirteenth") << 12 << false;
-        QTest::newRow("19") << 19 << false;
-        QTest::newRow("20") << 20 << true;
-        QTest::newRow("25") << 25 << false;
-        QTest::newRow("30") << 30 << true;
+        // The first twelve of the process, then every tenth.
+        const std::initializer_list<std::pair<int, bool>> phrases{{0, true},  {11, true},  {12, false}, {19, false},
+                                                                  {20, true}, {25, false}, {30, true}};
+        for (const auto &[seen, logged] : phrases)
+            QTest::addRow("phrase %d", seen) << seen << logged;
     }
 
     void logged()
