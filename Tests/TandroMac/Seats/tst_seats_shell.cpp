@@ -195,6 +195,21 @@ private slots:
             SEAT_DO(seat, waitSeesPart(seen, 20000));
     }
 
+    // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
+    void aTileTipGoesWithTheClick()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QRect tile = seat.screenRect(QStringLiteral("tileJoin"));
+        QVERIFY(tile.isValid());
+        QVERIFY(seat.hover(tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, clickPoint(QStringLiteral("tileJoin"), tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join meeting")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+    }
+
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
     // button and from the card's "..." menu.
     void escapeCancelsDeletingAMeeting_data()
