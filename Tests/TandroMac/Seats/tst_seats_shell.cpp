@@ -1,6 +1,7 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, and what the app says about itself on Linux.
+// lines after a change, what the app says about itself on Linux, and how it draws where OpenGL is a
+// software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QJsonValue>
 #include <QLocale>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -167,6 +169,33 @@ private slots:
         SEAT_DO(seat, waitSeesNot(month));
     }
 
+    // The title bar's Create menu and the profile menu's Help open what they name.
+    void menusOpenWhatTheyName_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("Create ▸ Calendar event") << QStringList{"create", "createEvent"} << "topicField" << QString();
+        QTest::newRow("Create ▸ Whiteboard") << QStringList{"create", "createBoard"} << "wbEditor" << QString();
+        QTest::newRow("Help ▸ Tandro Assistant") << QStringList{"avatar", "helpRow", "helpAssistant"} << QString()
+                                                 << "How may I help you today?";
+    }
+
+    void menusOpenWhatTheyName()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, shown);
+        QFETCH(QString, seen);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        for (const QString &name : clicks)
+            SEAT_DO(seat, click(name));
+        if (!shown.isEmpty())
+            SEAT_DO(seat, waitShown(shown, 20000));
+        if (!seen.isEmpty())
+            SEAT_DO(seat, waitSeesPart(seen, 20000));
+    }
+
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
     // button and from the card's "..." menu.
     void escapeCancelsDeletingAMeeting_data()
@@ -278,6 +307,44 @@ private slots:
         }
         SEAT_DO(seat, click(QStringLiteral("installedDone")));
         SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
+    }
+
+    // Where OpenGL would be drawn by the processor and no backend was chosen, the app draws with
+    // Qt Quick's software renderer, on every desktop; a backend the user chose is kept.
+    void drawsWithoutAGpu_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("chosenByTheApp");
+        QTest::newRow("openbox") << QStringLiteral("openbox") << QString() << true;
+        QTest::newRow("openbox+xcompmgr") << QStringLiteral("openbox+xcompmgr") << QString() << true;
+        QTest::newRow("no window manager") << QStringLiteral("none") << QString() << true;
+        QTest::newRow("the user's backend") << QStringLiteral("openbox") << QStringLiteral("software") << false;
+    }
+
+    void drawsWithoutAGpu()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, backend);
+        QFETCH(bool, chosenByTheApp);
+        Seat seat(QStringLiteral("student"));
+        seat.setDesktop(desktop);
+        seat.setEnv(QStringLiteral("QT_QUICK_BACKEND"), backend);
+        seat.setEnv(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+        // The button reaches the display with its label on it: drawn, not a blank surface.
+        const QRect button = seat.screenRect(QStringLiteral("landingSignIn"));
+        QVERIFY(!button.isEmpty());
+        const QImage shown = seat.screen().copy(button);
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(QStringLiteral("the button shows %1 colours").arg(colours.size())));
+        const bool chose = seat.logTail(100000).contains(QStringLiteral("graphics: no GPU, drawn by Qt Quick's software renderer"));
+        QCOMPARE(chose, chosenByTheApp);
     }
 
     // About says which app this is, and the test checklist speaks of what a Linux desktop has.
