@@ -1,7 +1,7 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, what the app says about itself on Linux, and how it draws where OpenGL is a
-// software rasterizer.
+// lines after a change, the greeting after an install, what the app says about itself on Linux,
+// and how it draws where OpenGL is a software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
