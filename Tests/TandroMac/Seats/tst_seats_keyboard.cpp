@@ -167,6 +167,20 @@ private slots:
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("waitingCaption")));
     }
 
+    // The banner over the stage names who waits; Tab reaches its Admit and Return lets them in.
+    void theBannerAdmitsFromTheKeyboard()
+    {
+        Seat student(QStringLiteral("student2"));
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sasha Student")), qPrintable(student.error()));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Sasha Student"), 30000, QStringLiteral("admitBar")));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("admitButton"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the banner's Admit: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Sasha Student"), 15000, QStringLiteral("admitBar")));
+    }
+
     // In the class's chat, Return on the emoji button opens the palette with the keyboard in it;
     // Escape closes it and gives the keyboard back to the button.
     void theEmojiPaletteTakesTheKeysAndGivesThemBack()
