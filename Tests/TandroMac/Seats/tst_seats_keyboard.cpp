@@ -146,6 +146,17 @@ private slots:
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 
+    // F10 opens the menu bar's first menu; Escape closes it.
+    void f10OpensTheMenus()
+    {
+        const QString item = QStringLiteral("Quit Tandro");
+        SEAT_DO(*m_teacher, waitSeesNot(item));
+        SEAT_DO(*m_teacher, key(QStringLiteral("F10")));
+        SEAT_DO(*m_teacher, waitSees(item));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(item));
+    }
+
     // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
     // Return on Admit lets the waiting student in.
     void theWaitingAreAdmittedFromTheKeyboard()
