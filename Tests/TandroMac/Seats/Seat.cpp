@@ -787,6 +787,18 @@ QStringList Seat::names(const QString &prefix)
     return out;
 }
 
+QStringList Seat::spoken(const QString &name)
+{
+    QStringList out;
+    const QJsonArray names =
+        ask({{QStringLiteral("op"), QStringLiteral("spoken")}, {QStringLiteral("name"), name}})
+            .value(QStringLiteral("names"))
+            .toArray();
+    for (const QJsonValue &v : names)
+        out << v.toString();
+    return out;
+}
+
 QList<QJsonObject> Seat::list(const QString &name, const QStringList &props)
 {
     QList<QJsonObject> out;

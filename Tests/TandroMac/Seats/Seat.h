@@ -112,6 +112,8 @@ public:
     QList<QJsonObject> list(const QString &name, const QStringList &props);
     // The shown items whose objectName starts so.
     QStringList names(const QString &prefix);
+    // What a screen reader finds inside the named item: its accessible elements' names.
+    QStringList spoken(const QString &name);
 
     // One question to the probe; an empty object when it did not answer.
     QJsonObject ask(const QJsonObject &question, int timeoutMs = 5000);

@@ -237,6 +237,10 @@ Rectangle {
                 spacing: 5
                 Accessible.role: Accessible.Button
                 Accessible.name: "Send to"
+                ToolTip.text: "Choose who receives your message"
+                ToolTip.visible: sendToHover.hovered && !panel.toMenu && Window.window !== null
+                ToolTip.delay: 600
+                HoverHandler { id: sendToHover }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 40
