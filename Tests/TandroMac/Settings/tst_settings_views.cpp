@@ -273,6 +273,44 @@ private slots:
         QCOMPARE(StNavModel::shared().page(), int(StPages::Chat));
     }
 
+    // A screen reader reads each heading of a page by its words, a card's small headings too.
+    void headingsAreNamed_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("meetings") << QStringLiteral("meetings")
+                                  << QStringList{QStringLiteral("Join experience"),
+                                                 QStringLiteral("Maximum participants per screen")};
+        QTest::newRow("audio") << QStringLiteral("audio") << QStringList{QStringLiteral("Background noise suppression")};
+        QTest::newRow("chat") << QStringLiteral("chat")
+                              << QStringList{QStringLiteral("When viewing unread messages in a channel:")};
+    }
+
+    void headingsAreNamed()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, headings);
+        QQuickView *view = openOn(page);
+        QVERIFY(view);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QStringList heard;
+        QList<QAccessibleInterface *> faces{QAccessible::queryAccessibleInterface(view)};
+        while (!faces.isEmpty()) {
+            QAccessibleInterface *face = faces.takeFirst();
+            if (!face)
+                continue;
+            if (face->role() == QAccessible::Heading) {
+                QVERIFY2(!face->text(QAccessible::Name).isEmpty(), "a heading without a name");
+                heard << face->text(QAccessible::Name);
+            }
+            for (int i = 0; i < face->childCount(); ++i)
+                faces << face->child(i);
+        }
+        for (const QString &h : headings)
+            QVERIFY2(heard.contains(h), qPrintable(h + QStringLiteral(" not among ") + heard.join(u',')));
+    }
+
     // A screen reader that comes once the window is up hears a page's switch as a checkable
     // box with the stored state, and follows it when the store or Space changes it.
     void switchesSayTheirState()
