@@ -235,7 +235,7 @@ private slots:
         // The owner hosts the class: joining enters its meeting as host.
         click(waitItem("schedJoin"));
         QVERIFY(TestEnv::waitFor([] { return AppState::shared().route().isMeeting(); }));
-        QCOMPARE(AppState::shared().route().join.code, booked.value("meetingId").toString());
+        QCOMPARE(AppState::shared().route().join.id.digits(), booked.value("meetingId").toString());
         QVERIFY(AppState::shared().route().join.asHost);
         AppState::shared().setRoute(AppRoute::home());
 

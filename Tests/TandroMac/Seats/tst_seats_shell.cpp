@@ -168,6 +168,33 @@ private slots:
         SEAT_DO(seat, waitSeesNot(month));
     }
 
+    // The title bar's Create menu and the profile menu's Help open what they name.
+    void menusOpenWhatTheyName_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("Create ▸ Calendar event") << QStringList{"create", "createEvent"} << "topicField" << QString();
+        QTest::newRow("Create ▸ Whiteboard") << QStringList{"create", "createBoard"} << "wbEditor" << QString();
+        QTest::newRow("Help ▸ Tandro Assistant") << QStringList{"avatar", "helpRow", "helpAssistant"} << QString()
+                                                 << "How may I help you today?";
+    }
+
+    void menusOpenWhatTheyName()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, shown);
+        QFETCH(QString, seen);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        for (const QString &name : clicks)
+            SEAT_DO(seat, click(name));
+        if (!shown.isEmpty())
+            SEAT_DO(seat, waitShown(shown, 20000));
+        if (!seen.isEmpty())
+            SEAT_DO(seat, waitSeesPart(seen, 20000));
+    }
+
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
     // button and from the card's "..." menu.
     void escapeCancelsDeletingAMeeting_data()

@@ -46,7 +46,7 @@ class QJsonObject;
 struct MtDialog;
 struct MtNotice;
 
-class MeetingSession : public ShLiveMeeting
+class MeetingSession : public ShLiveMeeting, private MtMicMeter::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -312,6 +312,8 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
+    bool micLive() const override;
+    bool meterBarsHidden() const override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
