@@ -23,6 +23,17 @@ Q_DECLARE_METATYPE(MeetingDataChannel::From)
 
 namespace {
 
+// The recording's dialogs open no menu here: nothing of the meeting is asked.
+struct NoMenus final : MeetingDialogs::Host
+{
+    bool inRoom() const override { return true; }
+    bool isHost() const override { return false; }
+    void refreshDeviceLists() override {}
+    void leaveMeeting() override {}
+    void cancelJoin() override {}
+    void endMenuOpened(bool) override {}
+};
+
 QJsonObject obj(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
@@ -420,7 +431,8 @@ private slots:
             qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("recording.voicePrompt"), std::nullopt); });
         QObject owner;
         NoRoomBridge bridge;
-        MeetingDialogs dialogs({}, &owner);
+        NoMenus menus;
+        MeetingDialogs dialogs(menus, &owner);
         QList<int> played;
         MeetingRecording rec(bridge, dialogs, MtClock::system(),
                              {.inRoom = [] { return true; },

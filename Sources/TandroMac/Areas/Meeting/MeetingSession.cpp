@@ -63,13 +63,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->dialogs = new MeetingDialogs({.inRoom = [this] { return m_d->mtPhase.is(MtPhase::Kind::Room); },
-                                       .isHost = [this] { return isHost(); },
-                                       .refreshDevices = [this] { refreshDevices(); },
-                                       .leave = [this] { leaveMeeting(); },
-                                       .cancelJoin = [this] { cancelJoin(); },
-                                       .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
-                                      this);
+    m_d->dialogs = new MeetingDialogs(*this, this);
     m_d->devices =
         new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
     m_d->roomInfo =

@@ -46,7 +46,7 @@ class QJsonObject;
 struct MtDialog;
 struct MtNotice;
 
-class MeetingSession : public ShLiveMeeting, private MtMicMeter::Host
+class MeetingSession : public ShLiveMeeting, private MtMicMeter::Host, private MeetingDialogs::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -201,7 +201,7 @@ public:
     const MtPhase &mtPhase() const;
     QString failText() const;
     QString topic() const;
-    bool isHost() const;
+    bool isHost() const override;
     QString meetingId() const;
     int statusLeft() const;
     bool connectingCard() const;
@@ -256,7 +256,7 @@ public:
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const;
     QCoro::Task<> refreshDevices();
-    Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
+    Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
     void onRoomInfo(bool recording);
@@ -314,6 +314,7 @@ signals:
 private:
     bool micLive() const override;
     bool meterBarsHidden() const override;
+    void endMenuOpened(bool open) override { setEndMenuOpen(open); }
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
