@@ -46,7 +46,10 @@ class QJsonObject;
 struct MtDialog;
 struct MtNotice;
 
-class MeetingSession : public ShLiveMeeting, private MtMicMeter::Host, private MeetingDialogs::Host
+class MeetingSession : public ShLiveMeeting,
+                       private MtMicMeter::Host,
+                       private MeetingDialogs::Host,
+                       private MeetingReactions::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -291,7 +294,7 @@ public:
     bool isSignedIn() const;
     CaptionsController *captionsController() const;
     void setCaptionsController(CaptionsController *captions);
-    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
+    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) override;
 
 signals:
     void windowChanged();
@@ -315,6 +318,10 @@ private:
     bool micLive() const override;
     bool meterBarsHidden() const override;
     void endMenuOpened(bool open) override { setEndMenuOpen(open); }
+    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) override;
+    void refreshParticipants() override;
+    void handChime() override;
+    void reactionNotice(const QString &text) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);

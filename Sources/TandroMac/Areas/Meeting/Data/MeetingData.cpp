@@ -41,18 +41,7 @@ void MeetingSession::initDataSide()
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
          .preview = [this](const QString &text) { showNotice(text, 2500, 0); }},
         this);
-    m_d->reactions = new MeetingReactions(
-        *m_d->tileFeature, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
-         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
-         .announce = [this](const QString &kind, const QString &text,
-                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .handChime = [this] { sounds().play(MtSounds::Hand, m_d->devices->speakerId()); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); }},
-        this);
+    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, this);
     routeDataPackets();
 }
 
@@ -176,4 +165,24 @@ void MeetingSession::recTearDown()
 void MeetingSession::dataOnTearDown()
 {
     recTearDown();
+}
+
+void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
+{
+    m_d->dataChannel->sendRoomData(type, fields, to);
+}
+
+void MeetingSession::refreshParticipants()
+{
+    m_d->hostTools->refreshParticipants();
+}
+
+void MeetingSession::handChime()
+{
+    sounds().play(MtSounds::Hand, m_d->devices->speakerId());
+}
+
+void MeetingSession::reactionNotice(const QString &text)
+{
+    showNotice(text, 2500, noticeKind(text));
 }
