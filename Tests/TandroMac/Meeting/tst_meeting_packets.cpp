@@ -39,17 +39,20 @@ QJsonObject obj(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-// A meeting with no room, no encryption and no tiles.
-MeetingDataChannel::Host idleHost()
+// A meeting with no room and no encryption, with the tiles given and the seat moves counted.
+struct IdleMeeting final : MeetingDataChannel::Host
 {
-    return {.inRoom = [] { return false; },
-            .room = [] { return static_cast<tandro::room::RoomClient *>(nullptr); },
-            .e2eeLink = [] { return static_cast<MtE2eeLink *>(nullptr); },
-            .gateDrop = [](const QString &, const QString &) {},
-            .tiles = [] { return QList<MtTileModel>(); },
-            .notice = [](const QString &) {},
-            .seatMoved = [] {}};
-}
+    QList<MtTileModel> tiles;
+    int moved = 0;
+
+    bool inRoom() const override { return false; }
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MtE2eeLink *e2eeLink() const override { return nullptr; }
+    void gateDrop(const QString &, const QString &) override {}
+    QList<MtTileModel> tileModels() const override { return tiles; }
+    void briefNotice(const QString &) override {}
+    void seatMoved() override { ++moved; }
+};
 
 } // namespace
 
@@ -184,7 +187,8 @@ private slots:
         QFETCH(MeetingDataChannel::From, from);
         QFETCH(QString, sender);
         QFETCH(bool, delivered);
-        MeetingDataChannel channel(idleHost(), nullptr);
+        IdleMeeting host;
+        MeetingDataChannel channel(host, nullptr);
         QStringList got;
         channel.route(QStringLiteral("poke"), from,
                       [&](const MeetingDataChannel::Packet &p) { got.append(p.fromId + u'|' + p.name); });
@@ -196,15 +200,13 @@ private slots:
     // The seat-moved notice has no type and counts only from the service.
     void routesNameTheSender()
     {
-        MeetingDataChannel::Host host = idleHost();
+        IdleMeeting host;
         MtTileModel tile;
         tile.id = QStringLiteral("p-1");
         tile.identity = tile.id;
         tile.name = QStringLiteral("Ada Tile");
-        host.tiles = [tile] { return QList<MtTileModel>{tile}; };
-        int moved = 0;
-        host.seatMoved = [&] { ++moved; };
-        MeetingDataChannel channel(std::move(host), nullptr);
+        host.tiles = {tile};
+        MeetingDataChannel channel(host, nullptr);
         QStringList names;
         channel.route(QStringLiteral("poke"), MeetingDataChannel::From::Anyone,
                       [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
@@ -215,9 +217,9 @@ private slots:
         channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"type\":\"other\"}"));
         QCOMPARE(names, (QStringList{QStringLiteral("Ada Tile"), QStringLiteral("Bo"), QStringLiteral("Host")}));
         channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"t\":\"seat-moved\"}"));
-        QCOMPARE(moved, 0);
+        QCOMPARE(host.moved, 0);
         channel.onDataMessage(QString(), QString(), obj("{\"t\":\"seat-moved\"}"));
-        QCOMPARE(moved, 1);
+        QCOMPARE(host.moved, 1);
     }
 
     void policyDecisions_data()

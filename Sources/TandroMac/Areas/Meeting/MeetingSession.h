@@ -49,7 +49,8 @@ struct MtNotice;
 class MeetingSession : public ShLiveMeeting,
                        private MtMicMeter::Host,
                        private MeetingDialogs::Host,
-                       private MeetingReactions::Host
+                       private MeetingReactions::Host,
+                       private MeetingDataChannel::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -321,7 +322,11 @@ private:
     void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) override;
     void refreshParticipants() override;
     void handChime() override;
-    void reactionNotice(const QString &text) override;
+    void briefNotice(const QString &text) override;
+    MtE2eeLink *e2eeLink() const override;
+    void gateDrop(const QString &why, const QString &topic) override;
+    QList<MtTileModel> tileModels() const override;
+    void seatMoved() override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);

@@ -113,7 +113,7 @@ void MeetingReactions::loweredByHost()
     setMyHand(false);
     sendHand();
     const QString text = QStringLiteral("The host lowered your hand.");
-    m_host.reactionNotice(text);
+    m_host.briefNotice(text);
 }
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)

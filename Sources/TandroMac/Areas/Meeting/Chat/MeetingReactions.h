@@ -42,7 +42,7 @@ public:
         virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
         // The host's chime for a raised hand, on the chosen speaker.
         virtual void handChime() = 0;
-        virtual void reactionNotice(const QString &text) = 0;
+        virtual void briefNotice(const QString &text) = 0;
 
     protected:
         ~Host() = default;

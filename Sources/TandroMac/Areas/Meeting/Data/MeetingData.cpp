@@ -11,19 +11,7 @@
 
 void MeetingSession::initDataSide()
 {
-    m_d->dataChannel = new MeetingDataChannel(
-        {.inRoom = [this] { return inRoom(); },
-         .room = [this] { return room(); },
-         .e2eeLink = [this] { return m_d->encryption->e2eeLink(); },
-         .gateDrop = [this](const QString &why, const QString &topic) { m_d->encryption->gateDrop(why, topic); },
-         .tiles = [this] { return m_d->tileFeature->tileList(); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .seatMoved =
-             [this] {
-                 setSeatMovedAt(m_d->deps.clock->now());
-                 TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
-             }},
-        this);
+    m_d->dataChannel = new MeetingDataChannel(*this, this);
     m_d->chatFeature = new MeetingChat(
         *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
@@ -182,7 +170,28 @@ void MeetingSession::handChime()
     sounds().play(MtSounds::Hand, m_d->devices->speakerId());
 }
 
-void MeetingSession::reactionNotice(const QString &text)
+void MeetingSession::briefNotice(const QString &text)
 {
     showNotice(text, 2500, noticeKind(text));
+}
+
+MtE2eeLink *MeetingSession::e2eeLink() const
+{
+    return m_d->encryption->e2eeLink();
+}
+
+void MeetingSession::gateDrop(const QString &why, const QString &topic)
+{
+    m_d->encryption->gateDrop(why, topic);
+}
+
+QList<MtTileModel> MeetingSession::tileModels() const
+{
+    return m_d->tileFeature->tileList();
+}
+
+void MeetingSession::seatMoved()
+{
+    setSeatMovedAt(m_d->deps.clock->now());
+    TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
 }
