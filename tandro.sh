@@ -87,6 +87,8 @@ TEST_PACKAGES=(
     stress-ng
     # A test that hangs prints its threads' stacks before its time runs out.
     gdb
+    # What a screen reader hears is read from the accessibility bus, as screen readers read it.
+    at-spi2-core python3-pyatspi
 )
 
 # npm trees installed from their committed lock files: the room server's, and the tests' own.

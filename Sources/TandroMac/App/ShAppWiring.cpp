@@ -76,6 +76,7 @@
 #include "PgSchedModel.h"
 #include "PgTasks.h"
 #include "PgWbStore.h"
+#include "RcConvertWindow.h"
 #include "ShServicesHost.h"
 #include "MtSounds.h"
 #include "PgRecHub.h"
@@ -257,8 +258,8 @@ public:
     bool meetingsListed() const override { return !ShMeetingsModel::shared().items().isEmpty(); }
 };
 
-// What the shell chrome's menus open: the main menu's targets, while the app has them. The
-// about card, the schedule window, new whiteboards and new chats have no area here yet.
+// What the shell chrome's menus open: the main menu's targets while the app has them, the
+// schedule window while it is handed over, a new whiteboard and a new chat.
 class ChromeTargets final : public ShChromeTargets
 {
 public:
@@ -266,10 +267,11 @@ public:
     {
         switch (target) {
         case Settings:
+        case Whiteboard:
             return true;
-        // The help assistant is not in this build.
+        case Schedule:
+            return ShSchedule::shared().available();
         case Assistant:
-            return false;
         case Feedback:
         case ProblemReport:
         case Checklist:
@@ -289,6 +291,14 @@ public:
     {
         if (target == Settings) {
             StWindowController::openLater(page);
+            return;
+        }
+        if (target == Schedule) {
+            ShSchedule::open(QVariant());
+            return;
+        }
+        if (target == Whiteboard) {
+            ShQuickCreate::whiteboard();
             return;
         }
         ShMenuTargets *menu = g_areas.menu;
@@ -320,16 +330,14 @@ public:
     }
 };
 
-// The shell's services open tasks on the Tasks page; converting a local recording has no area
-// in this build.
+// The shell's services open tasks on the Tasks page, boards in the Whiteboards page's editor and
+// local recordings in the conversion window.
 class ServicesHost final : public ShServicesHost
 {
 public:
     void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
-    void convertRecording(const QString &) override
-    {
-        TdxLog::line(QStringLiteral("open: converting a local recording is not in this build"));
-    }
+    void openBoard(const QString &id, const QString &templ) override { PgWbStore::shared().openEditor(id, templ); }
+    void convertRecording(const QString &path) override { RcConvertWindow::show({path}, false); }
 };
 
 // The Statistics page's "Report problem" opens the menu's problem-report form.

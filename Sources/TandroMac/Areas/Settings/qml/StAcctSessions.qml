@@ -125,10 +125,12 @@ Column {
             size: 13
             wrap: true
         }
-        Row {
-            spacing: 8
-            StSmallButton { text: "Cancel"; onClicked: block.cancelConfirm() }
-            StSmallButton { objectName: "signOutAllConfirm"; text: "Sign out of all"; onClicked: block.model.signOutEverywhere() }
+        StConfirmButtons {
+            primary: "Sign out of all"
+            primaryName: "signOutAllConfirm"
+            cancelName: "signOutAllCancel"
+            onCancel: block.cancelConfirm()
+            onConfirm: block.model.signOutEverywhere()
         }
     }
 }
