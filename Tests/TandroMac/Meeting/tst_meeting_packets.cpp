@@ -39,6 +39,24 @@ QJsonObject obj(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
+// A recorded class in the room, as host or not, that keeps the cues it plays.
+struct RecordedClass final : MeetingRecording::Host
+{
+    bool host = false;
+    bool left = false;
+    QList<int> played;
+
+    bool inRoom() const override { return true; }
+    bool isHost() const override { return host; }
+    QString meetingId() const override { return QStringLiteral("m-1"); }
+    QString topic() const override { return QStringLiteral("Class"); }
+    bool cloudRecording() const override { return true; }
+    bool audioLeft() const override { return left; }
+    void sendRoomData(const QString &, const QVariantMap &, const QStringList &) override {}
+    void noticeFor(const QString &, int) override {}
+    void playCue(int cue) override { played.append(cue); }
+};
+
 // A meeting with no room and no encryption, with the tiles given and the seat moves counted.
 struct IdleMeeting final : MeetingDataChannel::Host
 {
@@ -435,24 +453,16 @@ private slots:
         NoRoomBridge bridge;
         NoMenus menus;
         MeetingDialogs dialogs(menus, &owner);
-        QList<int> played;
-        MeetingRecording rec(bridge, dialogs, MtClock::system(),
-                             {.inRoom = [] { return true; },
-                              .isHost = [host] { return host; },
-                              .meetingId = [] { return QStringLiteral("m-1"); },
-                              .topic = [] { return QStringLiteral("Class"); },
-                              .cloudRecording = [] { return true; },
-                              .audioLeft = [audioLeft] { return audioLeft; },
-                              .sendRoomData = [](const QString &, const QVariantMap &, const QStringList &) {},
-                              .notice = [](const QString &, int) {},
-                              .cue = [&played](int cue) { played.append(cue); }},
-                             &owner);
+        RecordedClass meeting;
+        meeting.host = host;
+        meeting.left = audioLeft;
+        MeetingRecording rec(bridge, dialogs, MtClock::system(), meeting, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())
             meta.insert(QStringLiteral("voicePrompt"), voicePrompt);
         rec.recOnGrant(QJsonObject{{QStringLiteral("recording"), meta}});
         rec.recStarted(onJoin);
-        QCOMPARE(played, cues);
+        QCOMPARE(meeting.played, cues);
     }
 };
 

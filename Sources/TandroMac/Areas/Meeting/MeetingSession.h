@@ -50,7 +50,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MtMicMeter::Host,
                        private MeetingDialogs::Host,
                        private MeetingReactions::Host,
-                       private MeetingDataChannel::Host
+                       private MeetingDataChannel::Host,
+                       private MeetingRecording::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -186,7 +187,7 @@ public:
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     // A feature's sentence as a notice, of the kind its text says.
-    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
+    Q_INVOKABLE void noticeFor(const QString &text, int ms) override { showNotice(text, ms, noticeKind(text)); }
     static int noticeKind(const QString &text);
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
@@ -204,9 +205,9 @@ public:
 
     const MtPhase &mtPhase() const;
     QString failText() const;
-    QString topic() const;
+    QString topic() const override;
     bool isHost() const override;
-    QString meetingId() const;
+    QString meetingId() const override;
     int statusLeft() const;
     bool connectingCard() const;
     bool welcome() const;
@@ -327,6 +328,9 @@ private:
     void gateDrop(const QString &why, const QString &topic) override;
     QList<MtTileModel> tileModels() const override;
     void seatMoved() override;
+    bool cloudRecording() const override;
+    bool audioLeft() const override;
+    void playCue(int cue) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
