@@ -299,6 +299,42 @@ private slots:
         QTRY_VERIFY(face->state().checked);
     }
 
+    // What a screen reader says of a control whose words differ from its visible text.
+    void screenReaderWords_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("link to General") << "meetings" << "generalLink" << "Open the General page" << "";
+        const int mic = TdxShortcuts::index(TdxShortcuts::Id::mic);
+        QTest::newRow("chord cell") << "keyboard" << QStringLiteral("chord:%1").arg(mic)
+                                    << (TdxShortcuts::rows().at(mic).label + QStringLiteral(" shortcut"))
+                                    << ". Press to choose a new shortcut. Delete removes it, Escape cancels.";
+    }
+    void screenReaderWords()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        QFETCH(QString, described);
+        QVERIFY(openOn(page));
+        if (QQuickItem *list = item(QStringLiteral("shortcutList")))
+            QMetaObject::invokeMethod(list, "positionViewAtIndex",
+                                      Q_ARG(int, TdxShortcuts::index(TdxShortcuts::Id::mic)), Q_ARG(int, 0));
+        QQuickItem *control = nullptr;
+        QTRY_VERIFY((control = item(name)));
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), said);
+        if (!described.isEmpty())
+            QVERIFY2(face->text(QAccessible::Description).endsWith(described),
+                     qPrintable(face->text(QAccessible::Description)));
+        QVERIFY(control->activeFocusOnTab());
+    }
+
     // A key switch shows and stores its key; a keyword saved in the flyout is counted.
     void controlsStore()
     {
