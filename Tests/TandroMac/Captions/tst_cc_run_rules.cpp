@@ -86,16 +86,6 @@ private slots:
                                      "25%, 90 ms (not shown: the model was guessing)";
     }
 
-    void phraseLine()
-    {
-        QFETCH(qint64, samples);
-        QFETCH(QString, text);
-        QFETCH(float, confidence);
-        QFETCH(int, ms);
-        QFETCH(QString, line);
-        QCOMPARE(CcRunRules::phraseLine(samples, text, confidence, ms), line);
-    }
-
     void logged_data()
     {
         QTest::addColumn<int>("seen");
@@ -165,6 +155,16 @@ private slots:
         for (const QString &p : polls)
             got += rules.silentTooLong(p.startsWith(u'h'), p.section(u'@', 1).toDouble()) ? u'W' : u'.';
         QCOMPARE(got, warnings);
+    }
+
+    void phraseLine()
+    {
+        QFETCH(qint64, samples);
+        QFETCH(QString, text);
+        QFETCH(float, confidence);
+        QFETCH(int, ms);
+        QFETCH(QString, line);
+        QCOMPARE(CcRunRules::phraseLine(samples, text, confidence, ms), line);
     }
 };
 
