@@ -112,19 +112,18 @@ bool CcLocalCaptions::start(const QString &modelPath, const QString &language)
 
 void CcLocalCaptions::stop()
 {
-    {
-        std::lock_guard guard(m_lock);
-        m_status = CcRunStatus{};
+    if (running()) {
+        m_audio.removeLocalAudioRenderer(this);
+        {
+            std::lock_guard guard(m_wake);
+            m_stop = true;
+        }
+        m_wakeUp.notify_all();
+        m_worker.join();
     }
-    if (!running())
-        return;
-    m_audio.removeLocalAudioRenderer(this);
-    {
-        std::lock_guard guard(m_wake);
-        m_stop = true;
-    }
-    m_wakeUp.notify_all();
-    m_worker.join();
+    // Only once the worker is gone, so that nothing of the ended run is left in the record.
+    std::lock_guard guard(m_lock);
+    m_status = CcRunStatus{};
 }
 
 void CcLocalCaptions::render(const tandro::room::AudioBuffer &buffer)
