@@ -2,6 +2,7 @@
 
 #include "AudioBuffer.h"
 #include "AudioDeviceManager.h"
+#include "CcRunRules.h"
 #include "CcWhisperEngine.h"
 #include "TdxLog.h"
 #include "tdx_cc_core.h"

@@ -4,7 +4,6 @@
 // into phrases and has the whisper engine transcribe each. `phrase` arrives on the main thread.
 // render() runs on the audio thread, status() anywhere; everything else is main-thread.
 
-#include "CcRunRules.h"
 #include "MediaHooks.h"
 
 #include <QObject>
