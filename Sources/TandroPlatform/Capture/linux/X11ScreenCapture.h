@@ -1,8 +1,9 @@
 #pragma once
 // Screen capture on X11: screens by their RandR outputs (as Qt lists them), windows from the
-// window manager's client list (its ordinary windows only), pictures through GStreamer's
-// ximagesrc. A window's thumbnail is its own pixels: under a compositing manager always, without
-// one only while nothing lies over it (else none, and the picker says so).
+// window manager's client list (its ordinary windows only). A screen's pictures leave out the
+// app's own windows (X11ComposedStream); a window's come through GStreamer's ximagesrc. A
+// window's thumbnail is its own pixels: under a compositing manager always, without one only
+// while nothing lies over it (else none, and the picker says so).
 
 #include "../ScreenCapture.h"
 

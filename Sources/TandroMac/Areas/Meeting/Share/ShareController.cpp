@@ -229,6 +229,11 @@ CapturePlan ShareController::plan() const
     p.fps = m_fps > 0 ? m_fps : shareFps(m_optimize);
     p.showCursor = true;
     p.excludedWindowIds = ScShareState::shared().helperWindowIds();
+    // The drawing layer is captured, so that viewers see the ink.
+    if (const quint32 kept = ScShareState::shared().keptWindowId()) {
+        p.excludedWindowIds.removeAll(kept);
+        p.keptWindowIds = {kept};
+    }
     return p;
 }
 
@@ -289,6 +294,13 @@ void ShareController::start(const ScPickerChoice &choice)
     else if (src.isWindow && setting("share.greenBorder", true))
         m_border->show(m_capture.windowFrame(src.windowId).value_or(QRect()));
     ScShareState::shared().runWillStart();
+    // The capture follows the app's windows as they come and go.
+    ScShareState::shared().onHelpersChanged = [this] {
+        if (m_stream) {
+            const CapturePlan now = plan();
+            m_stream->leaveOut(now.excludedWindowIds, now.keptWindowIds);
+        }
+    };
     startAsync(choice);
 }
 
