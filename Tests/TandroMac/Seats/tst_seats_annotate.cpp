@@ -437,6 +437,27 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
     }
+
+    // Recording while the screen is shared: the pill at the screen's corner takes its clicks,
+    // though the share bar reaches that corner on this screen. Pause shows on the pill; Stop
+    // ends the recording, and the student is told.
+    void recordingPillWorksDuringTheShare()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…")));
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Pause recording")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording paused")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Stop recording")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsAnnotate)
