@@ -438,6 +438,27 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
     }
 
+    // A paused share stays on the student's stage, marked paused, with its last picture; it
+    // goes on where it was once the teacher resumes.
+    void studentSeesThePausedShare()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor has paused the screen share.")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Screen sharing paused")));
+        QVERIFY2(m_student->drawnTexts().contains(QStringLiteral("Daniel Okafor (screen)")),
+                 qPrintable(QStringLiteral("the paused share's tile is gone; shown: ") +
+                            m_student->drawnTexts().join(QStringLiteral(" | "))));
+        Look student;
+        SEAT_CHECK(studentSees([](const Look &l) { return l.black < 0.2; }, student, teacherScreen()),
+                   qPrintable(QStringLiteral("the paused share shows no picture: ") + describe(student) +
+                              saved(*m_student, QStringLiteral("paused"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_student, waitSeesNot(QStringLiteral("Screen sharing paused")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor (screen)")));
+    }
+
     // Recording while the screen is shared: the pill at the screen's corner takes its clicks,
     // though the share bar reaches that corner on this screen. Pause shows on the pill; Stop
     // ends the recording, and the student is told.
