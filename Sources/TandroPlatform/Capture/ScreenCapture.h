@@ -83,6 +83,8 @@ public:
     virtual void abandonPrepared() {}
     // Whether a portion of a screen can be shared.
     virtual bool sharesPortions() const { return true; }
+    // Whether a screen's picture leaves out the app's own windows.
+    virtual bool leavesOutOwnWindows() const { return false; }
     // Starts the stream for the plan into the track; `ended` runs on the main thread when the
     // system ends it (the source went away or capture failed), never after stop().
     virtual std::expected<std::unique_ptr<ScreenCaptureStream>, QString>

@@ -301,6 +301,21 @@ private slots:
         QVERIFY2(studentSeesNot(title, item, &why), qPrintable(why));
     }
 
+    // The whole screen is shared: its outermost line shows the share's colour to the teacher,
+    // and the student's picture leaves that line out with the teacher's other windows.
+    void teacherSeesTheScreenBorder()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QRgb live = qRgb(154, 107, 255);
+        // The strip's outer column.
+        const QRect left(0, m_teacherSize.height() / 3, 1, m_teacherSize.height() / 3);
+        double shown = 0;
+        QVERIFY2(TestEnv::waitFor([&] { return (shown = near(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
+                 qPrintable(QStringLiteral("the screen's left edge is %1 % the share's colour").arg(shown * 100) +
+                            saved(*m_teacher, QStringLiteral("no-border"))));
+    }
+
     // The video panel that stands in for the minimised meeting window keeps off the share bar,
     // also once the bar has grown to the running share's tools.
     void videoPanelKeepsOffTheBar()
@@ -478,6 +493,44 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Stop recording")));
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+    }
+
+    // A portion of the screen is shared anew; while the teacher annotates it, its frame says it
+    // is locked and a drag by its tab leaves it where it is. Closing annotation without marks
+    // frees it.
+    void sharedPortionLocksWhileAnnotating()
+    {
+        const QRgb kLocked = qRgb(0xA7, 0x8B, 0xFA);
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
+        // The layer lies over the frame's label; the frame's colour says it is locked.
+        QRect tab = m_teacher->screenRect(QStringLiteral("portionTab"));
+        QVERIFY(!tab.isEmpty());
+        double shown = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return (shown = near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12)) > 0.4; },
+                     15000),
+                 qPrintable(QStringLiteral("the portion's tab is %1 % the locked colour").arg(shown * 100) +
+                            saved(*m_teacher, QStringLiteral("not-locked"))));
+        const QPoint from = tab.center();
+        SEAT_DO(*m_teacher, drag({from, from + QPoint(30, 20), from + QPoint(60, 40)}));
+        QVERIFY(near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12) > 0.4);
+        QCOMPARE(m_teacher->screenRect(QStringLiteral("portionTab")), tab);
+        // What the drag drew on the layer goes first: marks left keep the portion locked.
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));
+        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
+                                      [](const QJsonValue &v) { return v.toBool(); }));
+        SEAT_DO(*m_teacher, click(QStringLiteral("annCell:close")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
     }
 };
 

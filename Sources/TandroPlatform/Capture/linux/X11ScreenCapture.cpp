@@ -289,6 +289,14 @@ QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
     return shot.toImage().scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+bool X11ScreenCapture::leavesOutOwnWindows() const
+{
+    // A screen is composed without them where its pixels are plain 32-bit ones.
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    return root && root->root_depth == 24;
+}
+
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
 X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
                         std::function<void(Ended)> ended)
@@ -318,9 +326,8 @@ X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::L
         if (ended)
             ended(gone ? Ended::SourceGone : Ended::SystemStopped);
     };
-    // A screen is composed without the app's own windows, where its pixels are plain 32-bit ones.
     const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!isWindow && root && root->root_depth == 24) {
+    if (!isWindow && leavesOutOwnWindows()) {
         auto composed = X11ComposedStream::start(plan, area, size, std::move(track), onEnded);
         if (!composed)
             return std::unexpected(composed.error());

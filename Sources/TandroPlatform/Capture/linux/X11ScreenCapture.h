@@ -22,6 +22,7 @@ public:
     std::optional<QRect> screenBounds(const QString &screen) const override;
     std::optional<QRect> windowFrame(quint32 windowId) const override;
     QImage snapshot(const ShareSource &source, QSize maxSize) override;
+    bool leavesOutOwnWindows() const override;
     std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
           std::function<void(Ended)> ended) override;
