@@ -239,6 +239,14 @@ async function tandroPair(serviceBase) {
     return {
         roots: () => apps.map((a) => a.proc.pid),
         frames: () => appFrames(apps),
+        // How each app draws: the backend asked for, else what the app chose by itself.
+        drawing: () => apps.map((a) => {
+            if (process.env.QT_QUICK_BACKEND) return `QT_QUICK_BACKEND=${process.env.QT_QUICK_BACKEND}`;
+            let log = '';
+            try { log = fs.readFileSync(a.log, 'utf8'); } catch { /* none yet */ }
+            return /graphics: no GPU, drawn by Qt Quick's software renderer/.test(log)
+                ? 'software renderer (no GPU found)' : 'OpenGL';
+        }),
         close: async () => {
             for (const a of apps) { try { process.kill(-a.proc.pid, 'SIGTERM'); } catch { /* gone */ } }
             await Promise.all(apps.map((a) => new Promise((r) => (a.proc.exitCode !== null ? r() : a.proc.once('exit', r)))));
@@ -319,6 +327,7 @@ const median = (values) => {
     rounds.forEach(([app, web], i) => console.log(`${String(i + 1).padEnd(8)}${cell(app).padEnd(46)}${cell(web).padEnd(46)}` +
         `${(app.cpu / web.cpu).toFixed(2)}x`));
     const [lastApp, lastWeb] = rounds[rounds.length - 1];
+    console.log(`apps drawn by: ${sides[0].drawing().join('; ')}`);
     console.log(`sent->decoded widths: tandro ${lastApp.width.join(', ')}; chromium ${lastWeb.width.join(', ')}`);
     const cpuRatio = median(rounds.map(([a, w]) => a.cpu / w.cpu));
     const memRatio = median(rounds.map(([a, w]) => a.pssMb / w.pssMb));

@@ -62,7 +62,7 @@ public:
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QString &name)
 {
     MeetingJoin join;
-    join.code = kOpenMeeting;
+    join.id = MeetingId::parse(kOpenMeeting);
     join.title = QStringLiteral("Bench class");
     join.displayName = name;
     join.asHost = host;

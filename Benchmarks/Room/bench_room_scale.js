@@ -1,12 +1,15 @@
 'use strict';
 // How many participants tandro-room carries on one machine: N participants each publish a
 // 640x360 30 fps camera and audio and receive everyone else's, N grown step by step (a fresh room
-// each time, all joining at once) until a subscriber gets under 90 % of the frames sent to it (or a
-// track never reaches it). The participants are light generated publishers (light-crowd.js,
-// several processes on cores of their own); the server is held to 8 cores. Prints, per N, the worst and median subscriber's
-// share of frames, the server's CPU and the clients' CPU.
+// each time, all joining at once) until a subscriber gets under 97 % of the frames sent to it (or a
+// track never reaches it). The participants are light generated publishers (light-crowd.js, one
+// process on each client core); the server is held to 8 cores. Prints, per N, the worst and median
+// subscriber's share of frames, the server's CPU and the clients' CPU, and for the N that failed
+// whose failure it was: the server's or the clients' (a client process out of core, or datagrams
+// dropped at the clients' sockets while the server dropped none).
 // Run by bench_room_scale (a wrapper CMake writes), inside a network namespace of its own.
-// Options: --start N (the step), --max N (40), --step N (2), --window S (5), --settle MS (30000), --server-cores LIST,
+// Options: --start N (the step), --max N (52), --step N (2), --window S (5), --settle MS (30000),
+// --server-cores LIST (0-7), --client-cores LIST (the other cores; taskset lists, e.g. 8-14),
 // --threads LIST: the server's forwarding threads, one series each in this run (e.g. 0,default:
 // all media sent from the signalling thread, then the server's own choice).
 const { spawn } = require('child_process');
@@ -18,14 +21,19 @@ const readline = require('readline');
 const { AccessToken } = require('livekit-server-sdk');
 const { writeKeys } = require(path.join(process.env.TANDRO_ROOM_TESTS, 'lib/harness'));
 
-const kTargetN = 25;
-const kFrameShare = 0.9;
+const kTargetN = 50;
+const kFrameShare = 0.97;
+// A client process this busy, pinned to one core, is what falls behind.
+const kClientBusy = 0.9;
+// The server's threads waiting this long for a core (in windows) while it used less than its
+// cores: other work on the machine held them.
+const kMachineBusy = 0.2;
 const kFps = 30;
 const arg = (name, dflt) => {
     const i = process.argv.indexOf(`--${name}`);
     return i > 0 ? process.argv[i + 1] : dflt;
 };
-const kMaxN = Number(arg('max', 40));
+const kMaxN = Number(arg('max', 52));
 const kStep = Number(arg('step', 2));
 const kStart = Number(arg('start', kStep));
 const kWindowS = Number(arg('window', 5));
@@ -35,7 +43,19 @@ const cores = os.cpus().length;
 // The server on 0-7 and the clients on the rest, when there are enough cores for both.
 const kServerCores = arg('server-cores', cores >= 12 ? '0-7' : '');
 const kThreads = arg('threads', 'default').split(',');
-const clientCores = cores >= 12 ? Array.from({ length: cores - 8 }, (_, i) => 8 + i) : [];
+// "0-3,8,10-11" → [0, 1, 2, 3, 8, 10, 11].
+function cpuList(text) {
+    const out = [];
+    for (const part of text.split(',').filter(Boolean)) {
+        const [a, b = a] = part.split('-').map(Number);
+        if (!Number.isInteger(a) || !Number.isInteger(b) || b < a) throw new Error(`not a CPU list: ${text}`);
+        for (let c = a; c <= b; c++) out.push(c);
+    }
+    return out;
+}
+const serverSet = new Set(cpuList(kServerCores));
+const clientCores = arg('client-cores', '') ? cpuList(arg('client-cores', ''))
+    : (serverSet.size ? Array.from({ length: cores }, (_, i) => i).filter((c) => !serverSet.has(c)) : []);
 const kClientProcs = Math.max(1, clientCores.length || Math.min(4, cores));
 
 const live = new Set();
@@ -204,14 +224,16 @@ async function measure(n, threads) {
         await new Promise((r) => setTimeout(r, 1000));
         const before = await snapshot(clients);
         const cpu0 = cpuSeconds(server.pid);
-        const clientCpu0 = clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0);
+        const clientCpu0 = clients.map((c) => cpuSeconds(c.proc.pid));
         const drops0 = udpDrops(server.pid);
         const wait0 = waitSeconds(server.pid);
+        const clientWait0 = clients.reduce((sum, c) => sum + waitSeconds(c.proc.pid), 0);
         const threads0 = threadSeconds(server.pid);
         const t0 = performance.now();
         await new Promise((r) => setTimeout(r, kWindowS * 1000));
         const drops1 = udpDrops(server.pid);
         const wait1 = waitSeconds(server.pid);
+        const clientWait1 = clients.reduce((sum, c) => sum + waitSeconds(c.proc.pid), 0);
         const threads1 = threadSeconds(server.pid);
         const after = await snapshot(clients);
         const wall = (performance.now() - t0) / 1000;
@@ -248,7 +270,11 @@ async function measure(n, threads) {
             // The server's CPU for each packet a subscriber got (the packets it took in included).
             usPerPacket: delivered > 0 ? cpu * 1e6 / delivered : NaN,
             waited: (wait1 - wait0) / wall,
-            clientCpu: (clients.reduce((sum, c) => sum + cpuSeconds(c.proc.pid), 0) - clientCpu0) / wall,
+            clientsWaited: (clientWait1 - clientWait0) / wall,
+            clientCpu: clients.reduce((sum, c, i) => sum + cpuSeconds(c.proc.pid) - clientCpu0[i], 0) / wall,
+            busiestClient: Math.max(...clients.map((c, i) => cpuSeconds(c.proc.pid) - clientCpu0[i])) / wall,
+            serverDrops: drops1.mine - drops0.mine,
+            clientDrops: drops1.others - drops0.others,
             drops: `${drops1.mine - drops0.mine}/${drops1.others - drops0.others}`,
             lacking: lacking.length + (n - after.size),
             errors: clients.flatMap((c) => c.errors),
@@ -270,7 +296,7 @@ async function measure(n, threads) {
     printLoad('before the runs');
     console.log(`tandro-room, N participants each publishing a 640x360 ${kFps} fps camera (~700 kbit/s) and audio, ` +
         `all receiving all; server on cores ${kServerCores || 'any'}, up to ${kClientProcs} client processes` +
-        `${clientCores.length ? ` on cores ${clientCores[0]}-${clientCores[clientCores.length - 1]}` : ''}; ` +
+        `${clientCores.length ? ` on cores ${clientCores.join(',')}` : ''}; ` +
         `load average ${os.loadavg()[0].toFixed(1)} on ${cores} cores at the start`);
     const results = [];
     for (const threads of kThreads) results.push(await series(threads));
@@ -282,15 +308,32 @@ async function measure(n, threads) {
     process.exit(2);
 });
 
+// Whose the lost frames were. The clients': one of their processes had no core to spare, or
+// their sockets dropped datagrams the server's did not. The machine's: the server's threads
+// waited for cores it was not using itself. Else the server's.
+function whose(r) {
+    if (r.busiestClient >= kClientBusy)
+        return `the clients' (a client process used ${pct(r.busiestClient)} of its core; give them more with --client-cores)`;
+    if (r.clientDrops > 0 && r.serverDrops === 0)
+        return `the clients' (${r.clientDrops} datagrams dropped at their sockets, none at the server's)`;
+    const serverCores = serverSet.size || cores;
+    if (r.waited >= kMachineBusy && r.serverCpu < 0.9 * serverCores)
+        return `a busy machine's (the server used ${pct(r.serverCpu)} of a core of its ${serverCores} and its threads ` +
+            `waited ${pct(r.waited)} of the window for one; the clients waited ${pct(r.clientsWaited)}): measure again on a quiet machine`;
+    return `the server's (${r.serverDrops} datagrams dropped at its sockets, ${pct(r.serverCpu)} of a core on ` +
+        `${kServerCores || 'any core'}, its threads waited ${pct(r.waited)} of the window for a core)`;
+}
+
 // N grown until a subscriber lacks frames, with the server's forwarding threads as given: the verdict line.
 async function series(threads) {
     console.log(`forwarding threads: ${threads}`);
     console.log(`${'N'.padStart(4)} ${'worst'.padStart(8)} ${'median'.padStart(8)} ${'server CPU'.padStart(11)} ` +
-        `${'per particip.'.padStart(14)} ${'main thread'.padStart(12)} ${'busiest other'.padStart(14)} ${'µs/packet'.padStart(10)} ${'waited'.padStart(7)} ${'clients CPU'.padStart(12)} ${'UDP drops'.padStart(12)}`);
+        `${'per particip.'.padStart(14)} ${'main thread'.padStart(12)} ${'busiest other'.padStart(14)} ${'µs/packet'.padStart(10)} ${'waited'.padStart(7)} ${'clients CPU'.padStart(12)} ${'busiest cl.'.padStart(12)} ${'UDP drops'.padStart(12)}`);
     console.log('     (worst, median: share of the frames sent to a subscriber it got; CPU in % of one core; ' +
         'main thread: the signalling thread\'s CPU; busiest other: the busiest of the server\'s other threads; ' +
         'µs/packet: server CPU per packet delivered to a subscriber; waited: the server\'s threads ready to run but ' +
-        'without a core, in % of the window (a busy machine); datagrams dropped at full socket buffers, the server\'s/the clients\')');
+        'without a core, in % of the window (a busy machine); busiest cl.: the busiest client process, each on a core of its own; ' +
+        'datagrams dropped at full socket buffers, the server\'s/the clients\')');
     let best = 0;
     let bestCpu = NaN;
     let verdict = '';
@@ -299,11 +342,12 @@ async function series(threads) {
         console.log(`${String(n).padStart(4)} ${pct(r.worst).padStart(8)} ${pct(r.median).padStart(8)} ` +
             `${pct(r.serverCpu).padStart(11)} ${pct(r.serverCpu / n).padStart(14)} ${pct(r.mainThread).padStart(12)} ` +
             `${pct(r.busiest).padStart(14)} ${r.usPerPacket.toFixed(1).padStart(10)} ` +
-            `${pct(r.waited).padStart(7)} ${pct(r.clientCpu).padStart(12)} ` +
+            `${pct(r.waited).padStart(7)} ${pct(r.clientCpu).padStart(12)} ${pct(r.busiestClient).padStart(12)} ` +
             `${r.drops.padStart(12)}${r.lacking ? `  (${r.lacking} without every track)` : ''}`);
         if (r.errors.length) console.log(`     client errors (${r.errors.length}), first: ${r.errors[0].slice(0, 300)}`);
         if (r.worst < kFrameShare || r.lacking) {
-            verdict = r.lacking ? `at N = ${n} ${r.lacking} subscribers lacked tracks` : `at N = ${n} a subscriber got ${pct(r.worst)}`;
+            verdict = (r.lacking ? `at N = ${n} ${r.lacking} subscribers lacked tracks` : `at N = ${n} a subscriber got ${pct(r.worst)}`) +
+                `; the failure is ${whose(r)}`;
             break;
         }
         best = n;

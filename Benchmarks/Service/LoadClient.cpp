@@ -17,7 +17,8 @@ LoadClient::LoadClient(quint16 port, Account account, int requests, QObject *par
     , m_account(std::move(account))
     , m_requests(requests)
 {
-    m_latenciesMs.reserve(size_t(requests));
+    m_signInMs.reserve(size_t(requests));
+    m_otherMs.reserve(size_t(requests));
     connect(&m_socket, &QTcpSocket::connected, this, &LoadClient::sendNext);
     connect(&m_socket, &QTcpSocket::readyRead, this, &LoadClient::readAnswer);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
@@ -39,7 +40,8 @@ void LoadClient::sendNext()
     }
     QByteArray request;
     // Every other call signs in again; the others read the agenda with the latest token.
-    if (m_sent % 2 == 0 || m_token.isEmpty()) {
+    m_signingIn = m_sent % 2 == 0 || m_token.isEmpty();
+    if (m_signingIn) {
         const QByteArray body = R"({"email":")" + m_account.email + R"(","password":")" + m_account.password +
                                 R"(","deviceName":"load","os":"Linux","client":"bench"})";
         request = "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
@@ -72,7 +74,7 @@ void LoadClient::readAnswer()
         if (m_failures++ == 0)
             qWarning("load: %d %s", status, body.left(200).constData());
     } else {
-        m_latenciesMs.push_back(latencyMs);
+        (m_signingIn ? m_signInMs : m_otherMs).push_back(latencyMs);
         if (body.contains("accessToken"))
             m_token = QJsonDocument::fromJson(body).object().value(QStringLiteral("accessToken")).toString().toUtf8();
     }

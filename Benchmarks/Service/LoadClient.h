@@ -24,8 +24,10 @@ public:
     LoadClient(quint16 port, Account account, int requests, QObject *parent = nullptr);
 
     void start();
-    // The answer times of the requests that succeeded; failed ones are only counted.
-    const std::vector<double> &latenciesMs() const { return m_latenciesMs; }
+    // The answer times of the requests that succeeded, sign-ins and the other calls apart; failed
+    // ones are only counted.
+    const std::vector<double> &signInMs() const { return m_signInMs; }
+    const std::vector<double> &otherMs() const { return m_otherMs; }
     int failures() const { return m_failures; }
 
 signals:
@@ -44,7 +46,9 @@ private:
     QByteArray m_buffer;
     QByteArray m_token;
     QElapsedTimer m_timer;
-    std::vector<double> m_latenciesMs;
+    std::vector<double> m_signInMs;
+    std::vector<double> m_otherMs;
+    bool m_signingIn = false;
     int m_failures = 0;
     bool m_finished = false;
 };

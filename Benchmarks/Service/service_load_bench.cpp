@@ -1,10 +1,14 @@
 // 50 and then 200 clients, each sending 200 requests (sign-ins and agenda calls in turn, every
 // one of them a request the account may make) over kept-alive loopback connections to a
 // tandro-service started for each run. Prints requests per second, the 50th and 99th percentile
-// answer times of the answered requests, the refused ones, and the service's resident memory
-// before the run (after a short warm-up) and after it (its connections closed), beside the
-// machine's load average as the run began (the targets hold on a quiet machine). Targets: p99
-// under 100 ms at 50 clients and under 250 ms at 200, nothing refused, memory back within 10%.
+// answer times of the answered requests (all of them, then sign-ins and agenda calls apart), the
+// refused ones, and the service's resident memory before the run (after a short warm-up) and
+// after it (its connections closed), beside the machine's load average as the run began (the
+// targets hold on a quiet machine). Targets: p99 under 100 ms at 50 clients and under 250 ms at
+// 200, sign-ins alone as well, nothing refused, memory back within 10%.
+// TANDRO_BENCH_SERVICE_CORES (a taskset list, e.g. 0-2) holds the service to those cores; run the
+// benchmark itself under taskset on others to keep the clients apart from it. TANDRO_BENCH_SERVICE
+// names another tandro-service to run, an earlier build's say, for a figure beside this one's.
 
 #include "BenchLoad.h"
 #include "LoadClient.h"
@@ -21,6 +25,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -32,13 +38,22 @@ namespace {
 constexpr int kRequestsEach = 200;
 constexpr int kWarmUpEach = 20;
 
+struct Answers
+{
+    int count = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+};
+
 struct Figures
 {
     double seconds = 0;
     int requests = 0;
     int failures = 0;
-    double p50Ms = 0;
-    double p99Ms = 0;
+    Answers all;
+    Answers signIns;
+    Answers others;
+    int serviceCores = 0;
     long rssBeforeKb = 0;
     long rssAfterKb = 0;
     double load[3] = {0, 0, 0}; // the machine's 1, 5 and 15 minute load averages as the run began
@@ -87,8 +102,28 @@ double percentile(std::vector<double> &sorted, double p)
     return sorted[at];
 }
 
-// Runs the clients to the end; the answer times of every request, sorted.
-std::vector<double> drive(quint16 port, int clientCount, int requestsEach, int *failures)
+Answers answers(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {int(times.size()), percentile(times, 0.50), percentile(times, 0.99)};
+}
+
+struct Times
+{
+    std::vector<double> signIns;
+    std::vector<double> others;
+};
+
+// The cores a process may run on.
+int coresOf(qint64 pid)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(pid_t(pid), sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// Runs the clients to the end; the answer times of every request.
+Times drive(quint16 port, int clientCount, int requestsEach, int *failures)
 {
     // The academy's agenda only for its owner and admin; the others ask for their own.
     static const LoadClient::Account accounts[] = {
@@ -112,13 +147,13 @@ std::vector<double> drive(quint16 port, int clientCount, int requestsEach, int *
         c->start();
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     loop.exec();
-    std::vector<double> all;
+    Times times;
     for (const auto &c : clients) {
-        all.insert(all.end(), c->latenciesMs().begin(), c->latenciesMs().end());
+        times.signIns.insert(times.signIns.end(), c->signInMs().begin(), c->signInMs().end());
+        times.others.insert(times.others.end(), c->otherMs().begin(), c->otherMs().end());
         *failures += c->failures();
     }
-    std::sort(all.begin(), all.end());
-    return all;
+    return times;
 }
 
 bool runLoad(int clients, Figures &out)
@@ -126,9 +161,18 @@ bool runLoad(int clients, Figures &out)
     QTemporaryDir dir;
     QProcess service;
     service.setProcessChannelMode(QProcess::MergedChannels);
-    service.start(QStringLiteral(TANDRO_SERVICE_PATH),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                   dir.filePath(QStringLiteral("load.sqlite")), QStringLiteral("--seed"), QStringLiteral("demo")});
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                     dir.filePath(QStringLiteral("load.sqlite")), QStringLiteral("--seed"), QStringLiteral("demo")};
+    const QString program = qEnvironmentVariable("TANDRO_BENCH_SERVICE", QStringLiteral(TANDRO_SERVICE_PATH));
+    const QString cores = qEnvironmentVariable("TANDRO_BENCH_SERVICE_CORES");
+    if (cores.isEmpty()) {
+        service.start(program, args);
+    } else {
+        args.prepend(program);
+        args.prepend(cores);
+        args.prepend(QStringLiteral("-c"));
+        service.start(QStringLiteral("taskset"), args);
+    }
     if (!service.waitForStarted(5000))
         return false;
     QByteArray printed;
@@ -154,11 +198,15 @@ bool runLoad(int clients, Figures &out)
     loadAverage(out.load);
     QElapsedTimer clock;
     clock.start();
-    std::vector<double> all = drive(port, clients, kRequestsEach, &out.failures);
+    Times times = drive(port, clients, kRequestsEach, &out.failures);
     out.seconds = double(clock.nsecsElapsed()) / 1e9;
-    out.requests = int(all.size());
-    out.p50Ms = percentile(all, 0.50);
-    out.p99Ms = percentile(all, 0.99);
+    out.serviceCores = coresOf(service.processId());
+    std::vector<double> all = times.signIns;
+    all.insert(all.end(), times.others.begin(), times.others.end());
+    out.all = answers(std::move(all));
+    out.signIns = answers(std::move(times.signIns));
+    out.others = answers(std::move(times.others));
+    out.requests = out.all.count;
 
     // The service has seen every connection close and freed what it held for them.
     settle(1000);
@@ -181,8 +229,10 @@ void serviceLoad(benchmark::State &state)
         state.SetIterationTime(f.seconds);
     }
     state.counters["req_per_s"] = double(f.requests) / f.seconds;
-    state.counters["p50_ms"] = f.p50Ms;
-    state.counters["p99_ms"] = f.p99Ms;
+    state.counters["p50_ms"] = f.all.p50Ms;
+    state.counters["p99_ms"] = f.all.p99Ms;
+    state.counters["sign_in_p99_ms"] = f.signIns.p99Ms;
+    state.counters["agenda_p99_ms"] = f.others.p99Ms;
     state.counters["rss_before_kb"] = double(f.rssBeforeKb);
     state.counters["rss_after_kb"] = double(f.rssAfterKb);
     state.counters["failures"] = f.failures;
@@ -220,10 +270,16 @@ int main(int argc, char **argv)
         std::printf("\n%d clients x %d requests (sign-in and agenda in turn): %d answered, %d refused or failed "
                     "(target 0), %.0f requests/s\n",
                     kCases[i].clients, kRequestsEach, f.requests, f.failures, double(f.requests) / f.seconds);
-        std::printf("answer time: p50 %.2f ms, p99 %.2f ms (target p99 < %.0f ms on a quiet machine)\n", f.p50Ms,
-                    f.p99Ms, kCases[i].p99TargetMs);
-        std::printf("machine load as the run began: %.2f %.2f %.2f (1, 5, 15 min) on %d cores\n", f.load[0],
-                    f.load[1], f.load[2], QThread::idealThreadCount());
+        const auto line = [&](const char *what, const Answers &a) {
+            std::printf("%s: %d answered, p50 %.2f ms, p99 %.2f ms (target p99 < %.0f ms on a quiet machine)\n", what,
+                        a.count, a.p50Ms, a.p99Ms, kCases[i].p99TargetMs);
+        };
+        line("answer time, all requests", f.all);
+        line("answer time, sign-ins", f.signIns);
+        line("answer time, agenda calls", f.others);
+        std::printf("machine load as the run began: %.2f %.2f %.2f (1, 5, 15 min) on %d cores; the service on %d "
+                    "cores\n",
+                    f.load[0], f.load[1], f.load[2], QThread::idealThreadCount(), f.serviceCores);
         std::printf("service resident memory: %.1f MiB before (after a warm-up of %d x %d), %.1f MiB after, %+.1f%% "
                     "(target within 10%%)\n",
                     double(f.rssBeforeKb) / 1024.0, kCases[i].clients, kWarmUpEach, double(f.rssAfterKb) / 1024.0,

@@ -1,8 +1,11 @@
 // Start-up of the app in smoke mode against a bare Qt Quick window of the same size, both
 // started offscreen the same way: time from process start to the first usable frame, and
-// resident memory at that moment. The child has an empty home and no keychain item, so the
+// resident memory at that moment; then the same for the app's frame after it, the complete
+// sign-in window with what waited for the first frame (the rail, the menu bar, the assistant's
+// panel), against the same bare window. The child has an empty home and no keychain item, so the
 // usable frame is the signed-out sign-in window (not its splash). The app quits by itself after
-// that frame. Prints min / median / max of both figures and of their ratios next to the targets.
+// the complete frame. Prints min / median / max of the figures and of their ratios next to the
+// targets: the first frame within 1.3 times the bare window, the complete one within 1.5.
 // TANDRO_STARTUP_APP=<program> measures another build of the app (a before-and-after in one run).
 
 #include "BenchLoad.h"
@@ -31,6 +34,10 @@ struct Run
     double ms = 0;
     long rssKb = 0;
     bool ok = false;
+    // The complete window's frame, for a program that reports one.
+    double completeMs = 0;
+    long completeRssKb = 0;
+    bool complete = false;
 };
 
 struct Samples
@@ -41,6 +48,7 @@ struct Samples
 
 std::string g_appPath = TANDRO_APP_PATH;
 Samples g_app;
+Samples g_appComplete;
 Samples g_bare;
 std::string g_home;
 
@@ -68,8 +76,9 @@ std::vector<std::string> childEnvironment()
     return env;
 }
 
-// Starts the program, waits for its first-frame line, then ends it.
-Run startOnce(const std::string &programPath)
+// Starts the program, waits for its first-frame line (and, when asked, its complete-frame line
+// or its end), then ends it.
+Run startOnce(const std::string &programPath, bool waitComplete)
 {
     const char *program = programPath.c_str();
     Run run;
@@ -101,19 +110,25 @@ Run startOnce(const std::string &programPath)
 
     std::string text;
     char buffer[512];
-    const char *marker = "tandro-smoke: first-frame rss-kb=";
+    const auto found = [&](const char *marker, double *ms, long *rssKb) {
+        const size_t at = text.find(marker);
+        if (at == std::string::npos || text.find('\n', at) == std::string::npos)
+            return false;
+        *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        *rssKb = std::atol(text.c_str() + at + std::strlen(marker));
+        return true;
+    };
     for (;;) {
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
         text.append(buffer, size_t(n));
-        const size_t at = text.find(marker);
-        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-            run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            run.rssKb = std::atol(text.c_str() + at + std::strlen(marker));
-            run.ok = true;
+        if (!run.ok)
+            run.ok = found("tandro-smoke: first-frame rss-kb=", &run.ms, &run.rssKb);
+        if (run.ok && waitComplete)
+            run.complete = found("tandro-smoke: complete-frame rss-kb=", &run.completeMs, &run.completeRssKb);
+        if (run.ok && (!waitComplete || run.complete))
             break;
-        }
     }
     // The app quits after its first usable frame; the bare window is ended here.
     bool exited = false;
@@ -141,11 +156,11 @@ void measurePairs(benchmark::State &state)
         Run app;
         Run bare;
         if (appFirst) {
-            app = startOnce(g_appPath);
-            bare = startOnce(TANDRO_BARE_PATH);
+            app = startOnce(g_appPath, true);
+            bare = startOnce(TANDRO_BARE_PATH, false);
         } else {
-            bare = startOnce(TANDRO_BARE_PATH);
-            app = startOnce(g_appPath);
+            bare = startOnce(TANDRO_BARE_PATH, false);
+            app = startOnce(g_appPath, true);
         }
         appFirst = !appFirst;
         if (!app.ok || !bare.ok) {
@@ -155,6 +170,10 @@ void measurePairs(benchmark::State &state)
         state.SetIterationTime(app.ms / 1000.0);
         g_app.ms.push_back(app.ms);
         g_app.rssKb.push_back(double(app.rssKb));
+        if (app.complete) {
+            g_appComplete.ms.push_back(app.completeMs);
+            g_appComplete.rssKb.push_back(double(app.completeRssKb));
+        }
         g_bare.ms.push_back(bare.ms);
         g_bare.rssKb.push_back(double(bare.rssKb));
     }
@@ -198,8 +217,8 @@ int main(int argc, char **argv)
         g_appPath = app;
 
     // One untimed start of each first, so neither pays for a cold disk cache alone.
-    startOnce(g_appPath);
-    startOnce(TANDRO_BARE_PATH);
+    startOnce(g_appPath, true);
+    startOnce(TANDRO_BARE_PATH, false);
 
     benchmark::RegisterBenchmark("Startup/tandro_then_bare_window", measurePairs)
         ->UseManualTime()
@@ -219,11 +238,26 @@ int main(int argc, char **argv)
             std::printf("  (the app measured: %s)\n", g_appPath.c_str());
         printSpread("tandro", g_app.ms, 1, "ms");
         printSpread("bare window", g_bare.ms, 1, "ms");
-        printSpread("ratio", timeRatios, 1, "(target 1.50)");
+        printSpread("ratio", timeRatios, 1, "(target 1.30)");
         std::printf("resident memory at that frame, min / median / max:\n");
         printSpread("tandro", g_app.rssKb, 1 / 1024.0, "MiB");
         printSpread("bare window", g_bare.rssKb, 1 / 1024.0, "MiB");
-        printSpread("ratio", memoryRatios, 1, "(target 1.50)");
+        printSpread("ratio", memoryRatios, 1, "(target 1.30)");
+    }
+    // Paired with the same runs' bare windows; a run without the complete frame is left out.
+    if (g_appComplete.ms.size() == g_app.ms.size() && !g_appComplete.ms.empty()) {
+        std::printf("\nthe complete sign-in window (rail, menu bar, assistant), %zu pairs, min / median / max:\n",
+                    g_appComplete.ms.size());
+        printSpread("tandro", g_appComplete.ms, 1, "ms");
+        printSpread("bare window", g_bare.ms, 1, "ms");
+        printSpread("ratio", ratiosOf(g_appComplete.ms, g_bare.ms), 1, "(target 1.50)");
+        std::printf("resident memory at that frame, min / median / max:\n");
+        printSpread("tandro", g_appComplete.rssKb, 1 / 1024.0, "MiB");
+        printSpread("bare window", g_bare.rssKb, 1 / 1024.0, "MiB");
+        printSpread("ratio", ratiosOf(g_appComplete.rssKb, g_bare.rssKb), 1, "(target 1.50)");
+    } else {
+        std::printf("\nthe complete sign-in window: not reported by %zu of %zu runs of the app\n",
+                    g_app.ms.size() - g_appComplete.ms.size(), g_app.ms.size());
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -1,7 +1,9 @@
 'use strict';
 // Forwarding threads, in-process: the shared ring that hands each published packet to a thread
 // (wrap-around, a reader that falls behind, positions past 2^32), a subscriber connection living
-// in a thread against a real WebRTC peer, and a thread that stops while participants use it.
+// in a thread against a real WebRTC peer, a thread that stops while participants use it, and how
+// many threads a server held to some cores starts.
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
@@ -475,5 +477,20 @@ for (const [range, asked, given] of kPortRanges) {
             configureForwarding(0);
             configureNetwork(before);
         }
+    });
+}
+
+// The default count follows the cores the server may run on, not the machine's: held to fewer,
+// more threads than cores only wait for each other.
+for (const [cores, threads] of [['0', 0], ['0-1', 1], ['0-2', 2], ['0-7', 7], ['0,2,4,6,8,10,12,14', 7]]) {
+    test(`a server held to cores ${cores} forwards with ${threads} thread${threads === 1 ? '' : 's'} by default`, (t) => {
+        const last = Math.max(...cores.split(/[,-]/).map(Number));
+        if (last >= require('os').cpus().length) {
+            t.skip(`this machine has no core ${last}`);
+            return;
+        }
+        const out = execFileSync('taskset', ['-c', cores, process.execPath, '-e',
+            `console.log(require(${JSON.stringify(path.join(roomDir, 'Forwarding.js'))}).defaultForwardingThreads())`]);
+        assert.equal(Number(out.toString().trim()), threads);
     });
 }

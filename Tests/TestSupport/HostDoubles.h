@@ -92,6 +92,7 @@ struct LaterAreasDouble : InstalledDouble<ShServicesHost>
 
     QStringList calls;
     QStringList tasksOpened;
+    QStringList boardsOpened;
     QStringList converted;
     Menu menu;
     Session session;
@@ -105,5 +106,6 @@ struct LaterAreasDouble : InstalledDouble<ShServicesHost>
         session.install();
     }
     void openTask(const QString &id) override { tasksOpened.append(id); }
+    void openBoard(const QString &id, const QString &templ) override { boardsOpened.append(id + u'/' + templ); }
     void convertRecording(const QString &path) override { converted.append(path); }
 };

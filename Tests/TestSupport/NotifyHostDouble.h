@@ -11,7 +11,6 @@
 struct NotifyHostDouble : ShNotifyHost
 {
     std::function<void(const QString &id)> recording;
-    std::function<void(int kind, const QString &id)> chat;
     std::function<void(const QString &speaker)> soundCue;
     std::function<bool()> sharing;
 
@@ -19,11 +18,6 @@ struct NotifyHostDouble : ShNotifyHost
     {
         if (recording)
             recording(id);
-    }
-    void openChat(int kind, const QString &id) override
-    {
-        if (chat)
-            chat(kind, id);
     }
     void playSoundCue(const QString &speaker) override
     {

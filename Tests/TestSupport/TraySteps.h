@@ -34,7 +34,7 @@ inline void setExitToTray(const QVariant &value)
 inline MeetingJoin join()
 {
     MeetingJoin j;
-    j.code = QStringLiteral("1234567890");
+    j.id = MeetingId::parse(QStringLiteral("1234567890"));
     return j;
 }
 

@@ -1,5 +1,6 @@
 #include "FaceState.h"
 #include "FxLib.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,8 +212,7 @@ void FaceState::output(double now)
             base += (e - base) * (e > base ? 0.08f : 0.002f);
             base = clampf(base, 0.18f, 0.42f);
         }
-        const float u = clampf((e / base - 0.38f) / 0.42f, 0, 1);
-        return u * u * (3 - 2 * u);
+        return tandro::smoothstep((e / base - 0.38f) / 0.42f);
     };
     static const int lidsL[3][2] = {{385, 380}, {386, 374}, {387, 373}};
     static const int lidsR[3][2] = {{160, 144}, {159, 145}, {158, 153}};

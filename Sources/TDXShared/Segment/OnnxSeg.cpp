@@ -7,6 +7,7 @@
 #include "SegBudget.h"
 #include "SegTables.h"
 #include "SteadyClock.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,11 +32,6 @@ void logLine(const char *text)
         sink(text ? text : "");
 }
 
-float ss(float t)
-{
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return t * t * (3 - 2 * t);
-}
 
 float clamp01(float v)
 {
@@ -44,7 +40,7 @@ float clamp01(float v)
 
 float remap(float v)
 {
-    return ss((v - 0.15f) * 1.5384616f);
+    return tandro::smoothstep((v - 0.15f) * 1.5384616f);
 }
 
 float ramp(float v)
@@ -397,9 +393,8 @@ struct Seg
     void buildCurve()
     {
         for (int k = 0; k < 1024; ++k) {
-            double t = (k / 1024.0 - 0.06 - double(0.03f)) / 0.88;
-            t = std::clamp(t, 0.0, 1.0);
-            matteCurve[k] = uint8_t(int(0.5 + 255 * t * t * (3 - 2 * t)));
+            const double t = (k / 1024.0 - 0.06 - double(0.03f)) / 0.88;
+            matteCurve[k] = uint8_t(int(0.5 + 255 * tandro::smoothstep(t)));
         }
         matteCurve[1024] = 255;
         tablesBuilt = true;
@@ -582,7 +577,7 @@ struct Seg
                         lo = std::min(lo, m);
                         hi = std::max(hi, m);
                     }
-                flatness[i] = 1 - ss((hi - lo - 0.25f) * 2);
+                flatness[i] = 1 - tandro::smoothstep((hi - lo - 0.25f) * 2);
                 float lc = 0;
                 for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy)
                     for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, w - 1); ++xx) {
@@ -609,14 +604,14 @@ struct Seg
                 continue;
             }
             const float ws = flowX[size_t(i)], wm = flowY[size_t(i)], F = flatness[size_t(i)], G = fastWeight[size_t(i)];
-            const float u = 1 - (1 - ss((meanResidual[size_t(i)] - 6) * 0.1f)) * (1 - ss((flowSpread[size_t(i)] - 1) * 0.5f));
-            const float m = std::max(ss((std::fabs(pv - ws) - 0.1f) * 4), ss((localChange[size_t(i)] - 2) * 0.16666667f));
+            const float u = 1 - (1 - tandro::smoothstep((meanResidual[size_t(i)] - 6) * 0.1f)) * (1 - tandro::smoothstep((flowSpread[size_t(i)] - 1) * 0.5f));
+            const float m = std::max(tandro::smoothstep((std::fabs(pv - ws) - 0.1f) * 4), tandro::smoothstep((localChange[size_t(i)] - 2) * 0.16666667f));
             const float q = (2 * pv - 1) * (2 * pv - 1);
             const float k = F * (0.3f + 0.7f * std::max(q, u)) + (1 - F) * (0.4f + 0.6f * m);
             const float k2 = k + (1 - k) * G;
             const float s = ws + k2 * (pv - ws);
             state[size_t(i)] = s;
-            mask[size_t(i)] = ss((s - 0.15f - 0.15f * F * (1 - G) * (1 - 2 * clamp01(wm))) * 1.5384616f);
+            mask[size_t(i)] = tandro::smoothstep((s - 0.15f - 0.15f * F * (1 - G) * (1 - 2 * clamp01(wm))) * 1.5384616f);
         }
         finishFrame();
     }
@@ -674,7 +669,7 @@ struct Seg
             }
             for (int i = 0; i < n; ++i) {
                 const float p = clamp01(prob[size_t(i)]);
-                const float g = std::max(ss((changeMap[size_t(i)] - 0.1f) * 4), ss((motionMap[size_t(i)] - 2) * 0.16666667f));
+                const float g = std::max(tandro::smoothstep((changeMap[size_t(i)] - 0.1f) * 4), tandro::smoothstep((motionMap[size_t(i)] - 2) * 0.16666667f));
                 state[size_t(i)] += (p - state[size_t(i)]) * (0.4f + 0.6f * g);
                 mask[size_t(i)] = remap(state[size_t(i)]);
             }

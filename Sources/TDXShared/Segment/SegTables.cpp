@@ -1,4 +1,5 @@
 #include "SegTables.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,17 +7,6 @@
 
 namespace {
 
-float ssf(float t)
-{
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return t * t * (3 - 2 * t);
-}
-
-double ssd(double t)
-{
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return t * t * (3 - 2 * t);
-}
 
 int areaTableN(int n, int src, int taps, std::vector<int> &first, std::vector<float> &weights)
 {
@@ -267,10 +257,10 @@ void StillGate::update(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, i
 void Fine::buildTables()
 {
     for (int k = 0; k < 1024; ++k)
-        curve[k] = uint8_t(std::lround(255.0 * ssd((k / 1024.0 - 0.06) / 0.88)));
+        curve[k] = uint8_t(std::lround(255.0 * tandro::smoothstep((k / 1024.0 - 0.06) / 0.88)));
     curve[1024] = 255;
     for (int v = 0; v < 256; ++v)
-        steep[v] = curve[std::clamp(int(std::lround(1024.0 * ssd((v / 255.0 - 0.5) * 3 + 0.5))), 0, 1024)];
+        steep[v] = curve[std::clamp(int(std::lround(1024.0 * tandro::smoothstep((v / 255.0 - 0.5) * 3 + 0.5))), 0, 1024)];
     tablesBuilt = true;
     tableVersion = 3;
 }
@@ -289,7 +279,7 @@ void Fine::prepareBlock(const uint8_t *nv12, int W, int H, const uint8_t *alphaI
             const int as = a0[2 * u] + a0[2 * u + 1] + a1[2 * u] + a1[2 * u + 1];
             halfL[i] = float(ls) / 1020.0f;
             halfC[i] = float(int(c[2 * u + 1]) - int(c[2 * u])) / 127.5f;
-            halfP[i] = ssf((float(as) / 1020.0f - 0.5f) * 3 + 0.5f);
+            halfP[i] = tandro::smoothstep((float(as) / 1020.0f - 0.5f) * 3 + 0.5f);
         }
     }
     blockReady[size_t(by) * size_t(m_tilesX) + size_t(bx)] = 1;

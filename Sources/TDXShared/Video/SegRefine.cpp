@@ -2,6 +2,7 @@
 
 #include "GridStab.h"
 #include "SegTables.h"
+#include "SmoothStep.h"
 #include "SteadyClock.h"
 
 #include <algorithm>
@@ -121,9 +122,8 @@ extern "C" double tdx_fx_seg_refine(const uint8_t *mask, int32_t maskW, int32_t 
             std::min(unsigned(2 * r + 1) * unsigned(frameH) / unsigned(2 * maskH), unsigned(frameH - 1));
         for (int c = 0; c < maskW; ++c) {
             const size_t cell = size_t(r) * size_t(maskW) + size_t(c);
-            float t = (mask[size_t(r) * size_t(maskStride) + size_t(c)] / 255.0f - 0.15f) * 1.5384616f;
-            t = std::clamp(t, 0.0f, 1.0f);
-            st->smooth[cell] = t * t * (3 - 2 * t);
+            st->smooth[cell] =
+                tandro::smoothstep((mask[size_t(r) * size_t(maskStride) + size_t(c)] / 255.0f - 0.15f) * 1.5384616f);
             const unsigned fc =
                 std::min(unsigned(2 * c + 1) * unsigned(frameW) / unsigned(2 * maskW), unsigned(frameW - 1));
             const uint8_t *yRow = frame + size_t(fr) * size_t(frameW);

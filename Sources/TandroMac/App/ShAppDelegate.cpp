@@ -9,7 +9,6 @@
 #include "ShLaunchTargets.h"
 #include "ShMain.h"
 #include "ShOpenFiles.h"
-#include "ShServicesHost.h"
 #include "ShSingleInstance.h"
 #include "ShSystem.h"
 #include "ShWindowGuard.h"
@@ -19,19 +18,6 @@
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
-
-namespace {
-
-// What the command line's files reach: a local recording goes to the conversion window.
-class RecordingFiles final : public ShServicesHost
-{
-public:
-    // The command line names no tasks.
-    void openTask(const QString &) override {}
-    void convertRecording(const QString &path) override { RcConvertWindow::show({path}, false); }
-};
-
-} // namespace
 
 ShAppDelegate::ShAppDelegate(QObject *parent)
     : QObject(parent)
@@ -59,8 +45,7 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
         ShAuthModel::shared().restoreSession();
         if (!link.isEmpty())
             ShDeepLinkCenter::shared().handle(link);
-        static RecordingFiles files;
-        ShOpenFiles::fromArguments(args, &files);
+        ShOpenFiles::fromArguments(args, ShAppWiring::areas().services);
     });
 }
 

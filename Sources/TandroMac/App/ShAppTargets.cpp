@@ -1,6 +1,8 @@
 #include "ShAppTargets.h"
 
 #include "PgActivityModel.h"
+#include "PgChatKeys.h"
+#include "PgChatModel.h"
 #include "PgContactsModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShGetStarted.h"
@@ -49,6 +51,11 @@ void ShAppTargets::stopActivity()
 void ShAppTargets::reloadGetStarted()
 {
     ShGetStarted::shared().reload();
+}
+
+void ShAppTargets::resetChatKeys()
+{
+    PgChatModel::shared().keys()->reset();
 }
 
 void ShAppTargets::closeFeedback()

@@ -1,8 +1,8 @@
 #pragma once
 // The signed-in wiring's targets that this build has: the Meetings page's model and the
 // schedule-meeting window, the Activity Center's collection, the per-user contacts and the Get
-// started card. The areas without a library here (tasks, recordings players, chat, effects,
-// noise) have nothing to start or clear.
+// started card, the chat page's key history. The others (tasks, recordings players, chat toasts,
+// effects, noise) start and clear themselves.
 
 #include "ShSessionTargets.h"
 
@@ -19,7 +19,7 @@ public:
     void stopActivity() override;
     void resetTasks() override {}
     void closeRecordingPlayers() override {}
-    void resetChatKeys() override {}
+    void resetChatKeys() override;
     void closeFeedback() override;
     void closeSchedule() override;
     void resetMeetingsPage() override;

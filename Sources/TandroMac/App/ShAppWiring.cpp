@@ -76,10 +76,13 @@
 #include "PgSchedModel.h"
 #include "PgTasks.h"
 #include "PgWbStore.h"
+#include "RcConvertWindow.h"
 #include "ShServicesHost.h"
+#include "MtSounds.h"
 #include "PgRecHub.h"
 #include "PgRecPlayer.h"
 #include "TdxViewEngine.h"
+#include "ShNotifyHost.h"
 #include "ShSearchHost.h"
 
 namespace {
@@ -111,6 +114,16 @@ RecordingsHost &recordingsHost()
     return host;
 }
 
+// The cards open a cloud recording as the Recordings page does; a reminder sounds the chat's cue
+// and is held while this app shares its screen.
+class NotifyHost final : public ShNotifyHost
+{
+public:
+    void openRecording(const QString &recordingId) override { PgRecHub::shared().openRecording(recordingId); }
+    void playSoundCue(const QString &speakerUid) override { ShChatWiring::cues().play(MtSounds::Chat, speakerUid); }
+    bool sharingScreen() const override { return ShChatWiring::sharingScreen(); }
+};
+
 // Every opening of a cloud recording goes into the shell's visit history.
 class RecordingVisits final : public PgRecVisits
 {
@@ -133,7 +146,7 @@ public:
         case Feature::Tasks:
             return g_areas.services ? QString() : kNotBuilt;
         case Feature::Recordings:
-            return g_areas.notify || g_areas.search ? QString() : kNotBuilt;
+            return g_areas.search ? QString() : kNotBuilt;
         case Feature::Share:
             return QString();
         case Feature::Chat:
@@ -245,8 +258,8 @@ public:
     bool meetingsListed() const override { return !ShMeetingsModel::shared().items().isEmpty(); }
 };
 
-// What the shell chrome's menus open: the main menu's targets, while the app has them. The
-// about card, the schedule window, new whiteboards and new chats have no area here yet.
+// What the shell chrome's menus open: the main menu's targets while the app has them, the
+// schedule window while it is handed over, a new whiteboard and a new chat.
 class ChromeTargets final : public ShChromeTargets
 {
 public:
@@ -254,10 +267,11 @@ public:
     {
         switch (target) {
         case Settings:
+        case Whiteboard:
             return true;
-        // The help assistant is not in this build.
+        case Schedule:
+            return ShSchedule::shared().available();
         case Assistant:
-            return false;
         case Feedback:
         case ProblemReport:
         case Checklist:
@@ -277,6 +291,14 @@ public:
     {
         if (target == Settings) {
             StWindowController::openLater(page);
+            return;
+        }
+        if (target == Schedule) {
+            ShSchedule::open(QVariant());
+            return;
+        }
+        if (target == Whiteboard) {
+            ShQuickCreate::whiteboard();
             return;
         }
         ShMenuTargets *menu = g_areas.menu;
@@ -308,16 +330,14 @@ public:
     }
 };
 
-// The shell's services open tasks on the Tasks page; converting a local recording has no area
-// in this build.
+// The shell's services open tasks on the Tasks page, boards in the Whiteboards page's editor and
+// local recordings in the conversion window.
 class ServicesHost final : public ShServicesHost
 {
 public:
     void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
-    void convertRecording(const QString &) override
-    {
-        TdxLog::line(QStringLiteral("open: converting a local recording is not in this build"));
-    }
+    void openBoard(const QString &id, const QString &templ) override { PgWbStore::shared().openEditor(id, templ); }
+    void convertRecording(const QString &path) override { RcConvertWindow::show({path}, false); }
 };
 
 // The Statistics page's "Report problem" opens the menu's problem-report form.
@@ -468,6 +488,8 @@ void ShAppWiring::install()
     static ServicesHost services;
     areas.services = &services;
     areas.search = &recordingsHost();
+    static NotifyHost notify;
+    areas.notify = &notify;
     searchTasks();
     searchBoards();
     areas.menu = &ShUtilityWiring::shared();

@@ -1,6 +1,6 @@
 #pragma once
-// The composition root: connects the areas to the ones above them once at start-up. The areas
-// that exist are wired here; the interfaces of areas not built yet stay empty.
+// The composition root: connects the areas to the ones above them once at start-up, each
+// through the interface its caller owns.
 
 class QQmlEngine;
 class ShDesktopHost;
@@ -17,9 +17,8 @@ class ShSessionTargets;
 class ShAppWiring
 {
 public:
-    // The areas above the shell that its callers reach through interfaces they own. Of these
-    // the app builds only its own session targets; the rest stay empty until their areas exist
-    // (tests connect doubles).
+    // The areas above the shell that its callers reach through interfaces they own. install()
+    // fills every one; tests put doubles in their place.
     struct Areas
     {
         ShDesktopHost *desktop = nullptr;

@@ -30,18 +30,18 @@ constexpr qint64 kCueGapMs = 400;
 MtSounds *g_sounds = nullptr;
 std::function<qint64()> g_clockMs;
 
-bool sharingScreen()
-{
-    const MeetingSession *session = MeetingSession::current();
-    const MtShareControl *share = session ? session->shareController() : nullptr;
-    return share && share->isSharing();
-}
-
 bool inMeeting()
 {
     return AppState::shared().route().kind == AppRoute::Kind::Meeting;
 }
 } // namespace
+
+bool ShChatWiring::sharingScreen()
+{
+    const MeetingSession *session = MeetingSession::current();
+    const MtShareControl *share = session ? session->shareController() : nullptr;
+    return share && share->isSharing();
+}
 
 void ShChatWiring::setSounds(MtSounds *sounds, std::function<qint64()> clockMs)
 {
@@ -61,9 +61,13 @@ void ShChatWiring::playChatCue()
     if (last && now - *last < kCueGapMs)
         return;
     last = now;
+    cues().play(MtSounds::Chat, SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString()));
+}
+
+MtSounds &ShChatWiring::cues()
+{
     const MeetingSession *session = MeetingSession::current();
-    MtSounds &sounds = session ? session->sounds() : (g_sounds ? *g_sounds : MtSounds::shared());
-    sounds.play(MtSounds::Chat, SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString()));
+    return session ? session->sounds() : (g_sounds ? *g_sounds : MtSounds::shared());
 }
 
 bool ShChatWiring::stepTextSize(int step)
@@ -100,7 +104,7 @@ void ShChatWiring::start()
         return ShToasts::appHidden();
     };
     env.inMeeting = inMeeting;
-    env.sharing = sharingScreen;
+    env.sharing = ShChatWiring::sharingScreen;
     env.sound = playChatCue;
     env.presence = [] {
         return ShHomeModel::shared().presence();

@@ -18,6 +18,10 @@ public:
     // The chat cue: on the meeting's cue player while a meeting runs, else on this one (the
     // app's own when none is set); only with the chat sound on and 0.4 s after the last.
     static void playChatCue();
+    // The cue player: the meeting's while a meeting runs, else the one set here or the app's own.
+    static MtSounds &cues();
+    // Whether this app shares its screen in the meeting that runs.
+    static bool sharingScreen();
     // Tests hear the cues outside a meeting and keep the time between them (milliseconds of a
     // steady clock); unset, the app's own player and clock.
     static void setSounds(MtSounds *sounds, std::function<qint64()> clockMs = {});

@@ -5,6 +5,7 @@
 #include "ShChrome.h"
 #include "ShAppIcon.h"
 #include "MtAppLink.h"
+#include "MtPerf.h"
 #include "ShAppWiring.h"
 #include "ShAreaLinks.h"
 #include "ShLaunchTargets.h"
@@ -28,6 +29,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -97,6 +99,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
+    // Without a graphics device OpenGL is a software rasterizer that costs several times what Qt
+    // Quick's own software renderer does for the same windows; chosen before any window exists.
+    const bool softwareQuick = MtPerf::preferSoftwareQuick();
+    if (softwareQuick)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Closing windows never quits: the window guard and the status bar decide.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The controls' style by its variable rather than QQuickStyle: that call alone linked the
@@ -106,6 +113,8 @@ int main(int argc, char *argv[])
     tandro::room::gst::keepRegistryIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 
     const QStringList args = QCoreApplication::arguments();
+    if (softwareQuick)
+        TdxLog::line(QStringLiteral("graphics: no GPU, drawn by Qt Quick's software renderer"));
     ShAppDelegate delegate;
     app.installEventFilter(&delegate);
 

@@ -42,7 +42,7 @@ public:
     bool endMenuOpen() const { return m_endMenuOpen; }
     // Whether the join asked for a screen share once connected; true once, for the first connection.
     bool takeShareOnConnect() { return std::exchange(m_shareOnConnect, false); }
-    QString title() const { return m_join.title.isEmpty() ? m_join.code : m_join.title; }
+    QString title() const { return m_join.title.isEmpty() ? m_join.id.digits() : m_join.title; }
 
     Q_INVOKABLE virtual void leaveMeeting();
     Q_INVOKABLE virtual void cancelJoin();

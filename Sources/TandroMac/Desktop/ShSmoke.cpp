@@ -44,6 +44,8 @@ void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable
     {
         std::atomic_bool usableSynced{false};
         std::atomic_bool done{false};
+        std::atomic_bool settled{false};
+        std::atomic_bool completeShown{false};
         std::function<bool()> usable;
         std::function<void()> afterwards;
         std::function<QString()> settle;
@@ -63,7 +65,20 @@ void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable
         Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [watch] {
+        [watch, window] {
+            // The frame after settle: what it built is on the screen.
+            if (watch->settled.load()) {
+                if (watch->completeShown.exchange(true))
+                    return;
+                if (smoke()) {
+                    std::printf("tandro-smoke: complete-frame rss-kb=%ld\n", residentKb());
+                    std::fflush(stdout);
+                }
+                if (exitAfterFirstFrame())
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                return;
+            }
             if (!watch->usableSynced.load() || watch->done.exchange(true))
                 return;
             if (smoke()) {
@@ -71,13 +86,20 @@ void ShSmoke::watchFirstFrame(QQuickWindow *window, std::function<bool()> usable
                 std::fflush(stdout);
             }
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [watch] {
+                window,
+                [watch, window] {
                     if (watch->settle) {
                         const QString settled = watch->settle();
                         if (smoke() && !settled.isEmpty()) {
                             std::printf("tandro-smoke: %s\n", qPrintable(settled));
                             std::fflush(stdout);
+                        }
+                        // A smoke run reports the next frame too, and a quitting one quits after it.
+                        if (smoke()) {
+                            watch->settled.store(true);
+                            window->update();
+                            if (exitAfterFirstFrame())
+                                return;
                         }
                     }
                     if (exitAfterFirstFrame()) {

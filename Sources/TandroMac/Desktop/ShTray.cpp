@@ -42,7 +42,7 @@ StatusItem &ShTray::item() const
 
 QStringList ShTray::menuTitles()
 {
-    return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Quit Tandro")};
+    return {QStringLiteral("Open Tandro"), QStringLiteral("Settings"), QString(), QStringLiteral("Exit")};
 }
 
 QIcon ShTray::icon()

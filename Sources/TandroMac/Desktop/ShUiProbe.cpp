@@ -4,6 +4,7 @@
 #include "ShDrawnText.h"
 #include "ShItemReach.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
@@ -12,6 +13,8 @@
 #include <QLocalSocket>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <functional>
 
 namespace {
 
@@ -226,6 +229,25 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
             rows.append(row);
         }
         return {{QStringLiteral("items"), rows}};
+    }
+    if (op == QLatin1String("spoken")) {
+        // What a screen reader finds inside the item: the names of the shown accessible
+        // elements, in the tree's order.
+        QQuickItem *item = best(q);
+        QAccessibleInterface *root = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        if (!root)
+            return {{QStringLiteral("found"), false}};
+        QJsonArray names;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *at) {
+            if (!at || !at->isValid() || at->state().invisible)
+                return;
+            if (const QString name = at->text(QAccessible::Name); !name.isEmpty())
+                names.append(name);
+            for (int i = 0; i < at->childCount(); ++i)
+                walk(at->child(i));
+        };
+        walk(root);
+        return {{QStringLiteral("found"), true}, {QStringLiteral("names"), names}};
     }
     if (op == QLatin1String("names")) {
         // The shown items whose names start so, for lists whose rows are named by an id.

@@ -1,5 +1,6 @@
 #include "FirstFrame.h"
 
+#include "GstFileDecode.h"
 #include "GstFileRun.h"
 
 #include <gst/app/gstappsink.h>
@@ -13,22 +14,6 @@ namespace tandro::playback {
 namespace {
 
 constexpr GstClockTime kOpenTimeout = 15 * GST_SECOND;
-
-void linkVideo(GstElement *, GstPad *pad, gpointer convert)
-{
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool video = caps && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!video)
-        return;
-    GstPad *sinkPad = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
-    if (!gst_pad_is_linked(sinkPad))
-        gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
-}
 
 QString busError(GstElement *pipeline)
 {
@@ -68,32 +53,19 @@ QImage imageOf(GstSample *sample)
 
 QImage firstVideoFrame(const QString &path, int maxEdge, QString *error)
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
     auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
         return QImage();
     };
-    GstElement *pipeline = gst_pipeline_new("first-frame");
-    GstElement *src = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decode = gst_element_factory_make("decodebin", nullptr);
-    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-    GstElement *sink = gst_element_factory_make("appsink", nullptr);
-    if (!pipeline || !src || !decode || !convert || !sink) {
-        for (GstElement *e : {pipeline, src, decode, convert, sink})
-            if (e)
-                gst_object_unref(e);
-        return fail(QStringLiteral("the video decoder is missing"));
-    }
-    g_object_set(src, "location", path.toLocal8Bit().constData(), nullptr);
     GstCaps *bgrx = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(sink, "caps", bgrx, "sync", FALSE, "max-buffers", 1, nullptr);
+    const std::optional<GstFileDecode> chain = makeFileDecode("first-frame", path, bgrx);
     gst_caps_unref(bgrx);
-    gst_bin_add_many(GST_BIN(pipeline), src, decode, convert, sink, nullptr);
-    gst_element_link(src, decode);
-    gst_element_link(convert, sink);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(linkVideo), convert);
+    if (!chain)
+        return fail(QStringLiteral("the video decoder is missing"));
+    GstElement *pipeline = chain->pipeline;
+    GstElement *sink = chain->sink;
+    g_object_set(sink, "sync", FALSE, "max-buffers", 1, nullptr);
 
     QImage picture;
     QString reason;

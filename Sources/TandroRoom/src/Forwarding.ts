@@ -1,7 +1,7 @@
 // Forwarding off the signalling thread: each subscriber connection lives in one of a few worker
 // threads, and a published packet goes once to each thread that has subscribers for it, through
 // a ring in shared memory. Signalling, publishers and the choice of what to forward stay here.
-import { cpus } from 'os';
+import { availableParallelism } from 'os';
 import { join } from 'path';
 import { Worker } from 'worker_threads';
 import type { CandidateInit, PeerEvents, Reliability } from './PeerTransport';
@@ -454,7 +454,9 @@ export function forwarding(): ForwarderPool | null {
     return pool;
 }
 
-// One forwarding thread per core beside this one, up to seven (a class of 25 on eight cores).
+// One forwarding thread per core beside this one, up to seven (a class of 25 on eight cores). The
+// cores this process may run on: held to fewer (taskset, a container's set), more threads than
+// those only wait for each other.
 export function defaultForwardingThreads(): number {
-    return Math.max(0, Math.min(7, cpus().length - 1));
+    return Math.max(0, Math.min(7, availableParallelism() - 1));
 }

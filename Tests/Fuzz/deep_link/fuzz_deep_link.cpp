@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const ShDeepLink &link = *parsed.link;
-    if (link.id.size() != 10)
+    if (!link.id.isValid() || link.id.digits().size() != 10)
         std::abort();
-    for (QChar c : link.id)
+    for (QChar c : link.id.digits())
         if (c < u'0' || c > u'9')
             std::abort();
     link.describe();

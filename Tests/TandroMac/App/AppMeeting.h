@@ -69,7 +69,7 @@ public:
     static MeetingJoin hostJoin(const QString &name = QStringLiteral("Teacher"))
     {
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = name;
         join.asHost = true;

@@ -50,7 +50,7 @@ inline std::unique_ptr<MeetingSession> startWatcher(MeetingWorld &world)
 {
     MeetingWorld::signOut();
     MeetingJoin join;
-    join.code = kOpenMeeting;
+    join.id = MeetingId::parse(kOpenMeeting);
     join.title = QStringLiteral("Test class");
     join.displayName = QStringLiteral("Bea");
     MeetingSession::Deps deps;

@@ -184,7 +184,7 @@ private:
         if (world.signInTeacher().isEmpty())
             return QStringLiteral("the teacher could not sign in");
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Teacher");
         join.asHost = true;

@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     QObject::connect(&AppState::shared(), &AppState::routeChanged, &app, [&out] {
         const AppRoute &route = AppState::shared().route();
         if (route.isMeeting())
-            out << "demo: meeting route " << route.join.code << (route.join.asHost ? " as host" : " as attendee")
+            out << "demo: meeting route " << route.join.id.digits() << (route.join.asHost ? " as host" : " as attendee")
                 << Qt::endl;
     });
     const int seconds = args.size() > 1 ? args.at(1).toInt() : 300;

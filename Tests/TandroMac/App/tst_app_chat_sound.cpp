@@ -15,6 +15,8 @@
 #include "ShAppWiring.h"
 #include "ShChatWiring.h"
 #include "ShHomeModel.h"
+#include "ShNotifyHost.h"
+#include "ShToasts.h"
 #include "TestEnv.h"
 #include "fake/FakeSystemNotifier.h"
 
@@ -119,7 +121,7 @@ private slots:
             session->setShareController(&m_share);
             m_share.sharing = sharing;
             MeetingJoin join;
-            join.code = kOpenMeeting;
+            join.id = MeetingId::parse(kOpenMeeting);
             AppState::shared().setRoute(AppRoute::meeting(join));
         }
         const qsizetype shown = m_notifier->shown.size();
@@ -135,6 +137,30 @@ private slots:
             session->setShareController(nullptr);
             session.reset();
         }
+    }
+
+    // The reminders reach the same cue player and share state through the app's wiring: the chat
+    // cue on the chosen speaker even with the chat sound off, and held while this app shares.
+    void remindersUseTheAppsCuesAndShare()
+    {
+        SettingsStore::shared().set(QStringLiteral("notifications.chatSound"), QJsonValue(false));
+        ShNotifyHost *host = ShToasts::shared().host();
+        QVERIFY(host);
+        const QList<int> home = m_home.cues;
+        host->playSoundCue(QStringLiteral("usb-headset"));
+        QCOMPARE(m_home.cues, home + QList<int>{MtSounds::Chat});
+        QVERIFY(!host->sharingScreen());
+        std::unique_ptr<MeetingSession> session = m_world.session(kOpenMeeting, true);
+        session->start();
+        session->setShareController(&m_share);
+        m_share.sharing = true;
+        QVERIFY(host->sharingScreen());
+        const QList<int> inMeeting = m_meeting.cues;
+        host->playSoundCue(QString());
+        QCOMPARE(m_meeting.cues, inMeeting + QList<int>{MtSounds::Chat});
+        m_share.sharing = false;
+        QVERIFY(!host->sharingScreen());
+        session->setShareController(nullptr);
     }
 
     // Cues closer than 0.4 s make one sound.

@@ -51,7 +51,7 @@ private slots:
         // The student opens the meeting in the app, microphone on.
         MeetingWorld::signOut();
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Student");
         join.micOn = true;

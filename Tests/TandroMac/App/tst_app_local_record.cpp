@@ -125,7 +125,7 @@ private slots:
         });
 
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Year 9 Physics");
         join.displayName = QStringLiteral("Teacher");
         join.asHost = true;
@@ -207,7 +207,7 @@ private slots:
 
         // A seat that comes in while it records is told too.
         MeetingJoin lateJoin;
-        lateJoin.code = kOpenMeeting;
+        lateJoin.id = MeetingId::parse(kOpenMeeting);
         lateJoin.displayName = QStringLiteral("Ravi");
         lateJoin.camOn = true;
         lateJoin.micOn = true;

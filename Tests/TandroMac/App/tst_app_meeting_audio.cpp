@@ -81,7 +81,7 @@ class TestAppMeetingAudio : public QObject
     MeetingSession *openMeeting()
     {
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Ada");
         join.asHost = true;

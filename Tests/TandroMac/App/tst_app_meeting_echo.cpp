@@ -78,7 +78,7 @@ class TestAppMeetingEcho : public QObject
     {
         MeetingWorld::signOut();
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Bea");
         join.micOn = false;

@@ -35,7 +35,7 @@ namespace {
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host, const QString &name, bool cam)
 {
     MeetingJoin join;
-    join.code = kOpenMeeting;
+    join.id = MeetingId::parse(kOpenMeeting);
     join.title = QStringLiteral("Test class");
     join.displayName = name;
     join.asHost = host;
@@ -113,7 +113,7 @@ private slots:
 
         // The window's participant, as a guest would open it.
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Ada");
         AppState::shared().setRoute(AppRoute::meeting(join));

@@ -17,6 +17,7 @@
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TestEnv.h"
+#include "Contrast.h"
 
 #include "LocalParticipant.h"
 #include "LocalTrackPublication.h"
@@ -71,6 +72,28 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// The names a screen reader reads under the item, walking its accessibility tree with
+// accessibility on as a screen reader turns it on.
+QStringList heardUnder(QQuickItem *item)
+{
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    const auto restore = qScopeGuard([wasActive] { QAccessible::setActive(wasActive); });
+    QStringList out;
+    QList<QAccessibleInterface *> faces{QAccessible::queryAccessibleInterface(item)};
+    while (!faces.isEmpty()) {
+        QAccessibleInterface *face = faces.takeFirst();
+        if (!face)
+            continue;
+        if (face->state().invisible)
+            continue;
+        out << face->text(QAccessible::Name);
+        for (int i = 0; i < face->childCount(); ++i)
+            faces << face->child(i);
+    }
+    return out;
 }
 
 } // namespace
@@ -331,6 +354,17 @@ private slots:
             QTest::keyClick(window, Qt::Key_Tab);
         QTRY_VERIFY(target->hasActiveFocus());
         QTRY_VERIFY(ring->isVisible());
+        // The ring stands out at 3:1 from the fill the button lies on.
+        QColor behind;
+        for (QQuickItem *p = target->parentItem(); p && !behind.isValid(); p = p->parentItem()) {
+            const QColor c = p->property("color").value<QColor>();
+            if (c.isValid() && c.alpha() == 255)
+                behind = c;
+        }
+        QVERIFY(behind.isValid());
+        const QColor edge = ring->property("edge").value<QColor>();
+        QVERIFY2(Contrast::ratio(edge, behind) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(edge.name(), behind.name()).arg(Contrast::ratio(edge, behind))));
         // One ring at a time.
         QList<QQuickItem *> rings;
         collect(root(), QStringLiteral("barFocus"), rings);
@@ -357,6 +391,8 @@ private slots:
         QTRY_COMPARE(labelOf(row), QStringLiteral("Bea"));
         QTRY_COMPARE(findItem(panel, QStringLiteral("partTitle"))->property("text").toString(),
                      QStringLiteral("Participants (2)"));
+        // The guest's name is read in the list, not only the row's marks.
+        QVERIFY2(heardUnder(panel).contains(QStringLiteral("Bea")), qPrintable(heardUnder(panel).join(u',')));
 
         QString chosen;
         // Mute: the guest's own microphone goes off.
@@ -408,6 +444,8 @@ private slots:
             10000));
         QCOMPARE(findItem(panel, QStringLiteral("waitingCaption"))->property("text").toString(),
                  QStringLiteral("Waiting room (1)"));
+        for (const QString &heard : {QStringLiteral("Waiting room (1)"), QStringLiteral("Cleo")})
+            QVERIFY2(heardUnder(panel).contains(heard), qPrintable(heard));
         // Heard out of the row, Admit and Remove say whom; each is a Tab stop, as are Admit all
         // and Remove all.
         struct Heard
@@ -882,6 +920,17 @@ private slots:
         };
         const QString expected = host->selfName() + QStringLiteral(": Page 12, please");
         QVERIFY(TestEnv::waitFor([&] { return lastText(bea) == expected; }, 10000));
+        // The box is an editable text to a screen reader, and Tab comes back to it round the panel.
+        QAccessibleInterface *boxFace = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(boxFace);
+        QCOMPARE(boxFace->role(), QAccessible::EditableText);
+        QVERIFY(boxFace->state().editable);
+        QVERIFY(box->hasActiveFocus());
+        QVERIFY(ui.key(Qt::Key_Tab));
+        QTRY_VERIFY(!box->hasActiveFocus());
+        for (int i = 0; i < 60 && !box->hasActiveFocus(); ++i)
+            QVERIFY(ui.key(Qt::Key_Tab));
+        QVERIFY2(box->hasActiveFocus(), "Tab never comes back to the chat box");
 
         bea->chatFeature()->sendChat(QStringLiteral("On it"));
         const auto shownTexts = [&] {
@@ -903,6 +952,9 @@ private slots:
         };
         QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: On it")); }, 10000));
         QVERIFY(shownTexts().contains(QStringLiteral("You: Page 12, please")));
+        // A screen reader reads both lines in the chat.
+        for (const QString &heard : {QStringLiteral("Bea: On it"), QStringLiteral("You: Page 12, please")})
+            QVERIFY2(heardUnder(panel).contains(heard), qPrintable(heard));
 
         // A file the guest sends goes up to the meeting's chat files; its address comes as a card
         // that names it, and serves the same bytes.

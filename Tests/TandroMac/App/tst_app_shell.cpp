@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("settings")), QString());
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), QString());
-        QCOMPARE(ShToastLook::canOpenRecordings(ShToasts::kRecordingReady), connected);
+        // The recordings area is built: a recording-ready card's Open acts either way.
+        QVERIFY(ShToastLook::canOpenRecordings(ShToasts::kRecordingReady));
         // A local recording opens its own file whatever is connected.
         QVERIFY(ShToastLook::canOpenRecordings(ShToasts::kLocalRecordingReady));
         // Sharing acts whatever is connected.

@@ -284,6 +284,59 @@ private slots:
         m.onHide();
     }
 
+    // What a screen reader says for a row: title, kind, live, archived, then the unread mark.
+    // A dot without a count is still "unread"; whether the row is the open one is not said.
+    void spokenRows_data()
+    {
+        QTest::addColumn<PgChatListRow>("row");
+        QTest::addColumn<QString>("spoken");
+        const auto row = [](int kind, const QString &title, int unread, bool live = false, bool archived = false,
+                            bool selected = false) {
+            PgChatListRow r;
+            r.item.kind = kind;
+            r.item.title = title;
+            r.item.live = live;
+            r.item.archived = archived;
+            r.selected = selected;
+            r.unread = unread;
+            return r;
+        };
+        QTest::newRow("channel with a count") << row(1, QStringLiteral("Algebra"), 3) << "Algebra, channel, 3 unread";
+        QTest::newRow("open direct message, read")
+            << row(0, QStringLiteral("Bea"), 0, false, false, true) << "Bea, direct message";
+        QTest::newRow("live archived meeting chat, dot")
+            << row(2, QStringLiteral("Year 9"), -1, true, true)
+            << "Year 9, meeting chat, meeting in progress, archived, unread";
+        QTest::newRow("untitled meeting chat") << row(2, QString(), 0) << "Untitled, meeting chat";
+    }
+    void spokenRows()
+    {
+        QFETCH(PgChatListRow, row);
+        QFETCH(QString, spoken);
+        QCOMPARE(PgChatSidebar::spokenRow(row), spoken);
+    }
+
+    void spokenHeadings_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("badge");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("collapsed, read") << false << 0 << "Channels, collapsed";
+        QTest::newRow("open with a count") << true << 4 << "Channels, expanded, 4 unread";
+        QTest::newRow("collapsed with a dot") << false << -1 << "Channels, collapsed, unread";
+    }
+    void spokenHeadings()
+    {
+        QFETCH(bool, open);
+        QFETCH(int, badge);
+        QFETCH(QString, spoken);
+        PgChatSection section;
+        section.label = QStringLiteral("Channels");
+        section.open = open;
+        section.badge = badge;
+        QCOMPARE(PgChatSidebar::spokenHeading(section), spoken);
+    }
+
     // The sidebar's keys over its headings and rows: which element the cursor lands on, as an
     // index of the keyboard order (-1: the end), from a cursor given the same way (-2: none).
     void sidebarKeys_data()

@@ -14,7 +14,7 @@ class TestAppState : public QObject
     static MeetingJoin sample()
     {
         MeetingJoin j;
-        j.code = QStringLiteral("1234567890");
+        j.id = MeetingId::parse(QStringLiteral("1234567890"));
         j.title = QStringLiteral("Algebra");
         j.displayName = QStringLiteral("Sam");
         j.micOn = true;
@@ -55,7 +55,7 @@ private slots:
         MeetingJoin a = sample();
         MeetingJoin b = sample();
         switch (change) {
-        case 0: b.code += QLatin1Char('1'); break;
+        case 0: b.id = MeetingId::parse(u"9876543210"); break;
         case 1: b.title += QLatin1Char('1'); break;
         case 2: b.displayName += QLatin1Char('1'); break;
         case 3: b.micOn = !b.micOn; break;

@@ -31,7 +31,7 @@ class TestLive : public QObject
     static MeetingJoin join(const QString &code, const QString &meta = {})
     {
         MeetingJoin j;
-        j.code = code;
+        j.id = MeetingId::parse(code);
         j.title = QStringLiteral("Physics");
         j.displayName = QStringLiteral("Ann");
         j.meta = meta;
@@ -114,7 +114,7 @@ private slots:
         openMeeting(join(QStringLiteral("1234567890")));
         QCOMPARE(m_live->window()->title(), QStringLiteral("Tandro Meeting"));
         QVERIFY(m_live->window()->isVisible());
-        QCOMPARE(m_live->join()->code, QStringLiteral("1234567890"));
+        QCOMPARE(m_live->join()->id.digits(), QStringLiteral("1234567890"));
         QCOMPARE(liveSpy.count(), 1);
         QVERIFY(log.lines().contains(
             QStringLiteral("home: the meeting opened in its own window - Home stays usable (Return to meeting)")));

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(m_item->exists());
         QCOMPARE(m_item->adds, 1);
         QCOMPARE(m_item->lastToolTip, QStringLiteral("Tandro"));
-        QCOMPARE(m_item->lastMenu, (QStringList{"Open Tandro", "Settings", QString(), "Quit Tandro"}));
+        QCOMPARE(m_item->lastMenu, (QStringList{"Open Tandro", "Settings", QString(), "Exit"}));
         QVERIFY(!m_item->lastIcon.isNull());
         QCOMPARE(log.lines(), QStringList{QStringLiteral("general: status-area icon added")});
     }

@@ -23,7 +23,7 @@ class TestWindowGuard : public QObject
     static MeetingJoin join()
     {
         MeetingJoin j;
-        j.code = QStringLiteral("1234567890");
+        j.id = MeetingId::parse(QStringLiteral("1234567890"));
         return j;
     }
 

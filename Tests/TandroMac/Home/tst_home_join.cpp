@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(m_home->joinGo(idText, name, noAudio, noVideo), std::nullopt);
         QVERIFY(!m_home->joinOpen());
         const MeetingJoin join = routed();
-        QCOMPARE(join.code, QStringLiteral("1234567890"));
+        QCOMPARE(join.id.digits(), QStringLiteral("1234567890"));
         QCOMPARE(join.title, QString());
         QTEST(join.displayName, "displayName");
         QTEST(join.micOn, "micOn");
@@ -249,13 +249,13 @@ private slots:
             setting("join.guestName", QJsonValue(guestName));
         m_home->openJoin(QString(), QString());
 
-        QCOMPARE(m_home->joinFromLink(id, pwd, name), taken);
+        QCOMPARE(m_home->joinFromLink(MeetingId::parse(id), pwd, name), taken);
         QCOMPARE(AppState::shared().route().isMeeting(), taken);
         QCOMPARE(m_home->joinOpen(), !taken);
         if (!taken)
             return;
         const MeetingJoin join = routed();
-        QCOMPARE(join.code, QStringLiteral("1234567890"));
+        QCOMPARE(join.id.digits(), QStringLiteral("1234567890"));
         QTEST(join.displayName, "displayName");
         QVERIFY(join.camOn);
         QVERIFY(join.micOn);
@@ -268,7 +268,7 @@ private slots:
         m_home->setStartWithVideo(false);
         m_home->joinMeeting(QStringLiteral("123-456-7890"), QStringLiteral("pc"));
         const MeetingJoin join = routed();
-        QCOMPARE(join.code, QStringLiteral("1234567890"));
+        QCOMPARE(join.id.digits(), QStringLiteral("1234567890"));
         QCOMPARE(join.displayName, QStringLiteral("Ann Lee"));
         QVERIFY(!join.camOn); // the start-with-video option
         QCOMPARE(join.passcode, QStringLiteral("pc"));
@@ -292,7 +292,7 @@ private slots:
         m_world.live = true;
         m_home->openJoin(QStringLiteral("1234567890"), QString());
         QVERIFY(!m_home->joinOpen());
-        QVERIFY(m_home->joinFromLink(QStringLiteral("1234567890"), QStringLiteral("p"), QString()));
+        QVERIFY(m_home->joinFromLink(MeetingId::parse(u"1234567890"), QStringLiteral("p"), QString()));
         m_home->joinMeeting(QStringLiteral("1234567890"), QString());
         m_home->startClass(QStringLiteral("1234567890"), QStringLiteral("Mine"), QString(), false);
         m_home->newMeeting(false);

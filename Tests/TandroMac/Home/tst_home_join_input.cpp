@@ -25,9 +25,9 @@ private slots:
                                             << "";
         QTest::newRow("groups with dashes") << "123-456-7890" << true << "1234567890"
                                             << "";
-        QTest::newRow("eleven digits") << "123 456 78901" << false << "12345678901"
+        QTest::newRow("eleven digits") << "123 456 78901" << false << ""
                                        << "";
-        QTest::newRow("nine digits") << "123 456 789" << false << "123456789"
+        QTest::newRow("nine digits") << "123 456 789" << false << ""
                                      << "";
         QTest::newRow("link with pwd") << link + "1234567890?pwd=Abc.9" << true << "1234567890"
                                        << "Abc.9";
@@ -41,9 +41,9 @@ private slots:
                                                      << "";
         QTest::newRow("link with separators") << link + "123-456-7890" << true << "1234567890"
                                               << "";
-        QTest::newRow("link too short") << link + "12345?pwd=x" << false << "12345"
+        QTest::newRow("link too short") << link + "12345?pwd=x" << false << ""
                                         << "x";
-        QTest::newRow("capital J is no link") << "https://web.tandro.app/J/1234567890?pwd=9" << false << "12345678909"
+        QTest::newRow("capital J is no link") << "https://web.tandro.app/J/1234567890?pwd=9" << false << ""
                                               << "";
         QTest::newRow("words") << "my-room" << false << ""
                                << "";
@@ -57,8 +57,9 @@ private slots:
     {
         QFETCH(QString, text);
         const ShMeetingText::JoinInput r = ShMeetingText::parseJoinInput(text);
-        QTEST(r.ok, "ok");
-        QTEST(r.id, "id");
+        QTEST(r.ok(), "ok");
+        // An ID that is not one carries no digits on.
+        QTEST(r.id.digits(), "id");
         QTEST(r.pc, "pc");
     }
 

@@ -95,7 +95,7 @@ private slots:
         m_home->setHint(QStringLiteral("Invitation copied."), ShSeverity::Informational);
         m_home->newMeeting(share);
         const MeetingJoin join = routed();
-        QCOMPARE(join.code, QStringLiteral("8802746153"));
+        QCOMPARE(join.id.digits(), QStringLiteral("8802746153"));
         QCOMPARE(join.title, QStringLiteral("Alex Morgan's personal meeting room"));
         QCOMPARE(join.meta, QStringLiteral("Meeting ID 880 274 6153"));
         QCOMPARE(join.displayName, QStringLiteral("Alex Morgan"));
@@ -188,17 +188,17 @@ private slots:
         QVERIFY(!m_home->startBusy());
         QCOMPARE(m_service.count(kPost, kMeetings), 1);
         const MeetingJoin join = routed();
-        QCOMPARE(join.code.size(), 10);
-        QVERIFY(join.code != QStringLiteral("8802746153"));
+        QCOMPARE(join.id.digits().size(), 10);
+        QVERIFY(join.id.digits() != QStringLiteral("8802746153"));
         QCOMPARE(join.title, QStringLiteral("Alex Morgan's meeting"));
-        QCOMPARE(join.meta, QStringLiteral("Meeting ID ") + ShHomeModel::formatMeetingId(join.code));
+        QCOMPARE(join.meta, QStringLiteral("Meeting ID ") + ShHomeModel::formatMeetingId(join.id.digits()));
         QVERIFY(join.asHost);
 
         const Api::Result mine = QCoro::waitFor(Api::call(kGet, QStringLiteral("/meetings/mine")));
         QVERIFY(mine);
         bool listed = false;
         for (const QJsonValue &v : QJsonDocument::fromJson(*mine).array())
-            listed = listed || v.toObject().value("meetingId").toString() == join.code;
+            listed = listed || v.toObject().value("meetingId").toString() == join.id.digits();
         QVERIFY(listed);
     }
 
@@ -239,7 +239,7 @@ private slots:
         m_service.service().injectFault(kPost, kMeetings, {status, body, 0, 1});
         m_home->newMeeting(false);
         QVERIFY(TestEnv::waitFor([this] { return !m_home->startBusy(); }));
-        QCOMPARE(routed().code, code);
+        QCOMPARE(routed().id.digits(), code);
         QTEST(routed().title, "title");
         QTEST(m_home->hintText(), "hint");
         if (!m_home->hintText().isEmpty())

@@ -123,7 +123,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QVERIFY(!ShHomeModel::shared().joinOpen());
         QVERIFY(AppState::shared().route().isMeeting());
-        QCOMPARE(AppState::shared().route().join.code, QStringLiteral("1234567890"));
+        QCOMPARE(AppState::shared().route().join.id.digits(), QStringLiteral("1234567890"));
     }
 
     void escapeCloses()

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(parsed.link.has_value(), why.isEmpty());
         if (!parsed.link)
             return;
-        QTEST(parsed.link->id, "id");
+        QTEST(parsed.link->id.digits(), "id");
         QTEST(parsed.link->pwd, "pwd");
         QTEST(parsed.link->name, "name");
         QTEST(parsed.link->src, "src");

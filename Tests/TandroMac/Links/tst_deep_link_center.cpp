@@ -56,8 +56,8 @@ class TestDeepLinkCenter : public QObject
         d.frontMeeting = [f] {
             ++f->meetingFronts;
         };
-        d.joinFromLink = [f](const QString &id, const QString &pwd, const QString &name) {
-            f->joins.append(id + u'|' + pwd + u'|' + name);
+        d.joinFromLink = [f](const MeetingId &id, const QString &pwd, const QString &name) {
+            f->joins.append(id.digits() + u'|' + pwd + u'|' + name);
             return f->joinTakes;
         };
         d.openJoin = [f](const QString &prefill, const QString &name) {
@@ -143,7 +143,7 @@ private slots:
             SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(preview.toBool()));
         if (!meetingCode.isEmpty()) {
             MeetingJoin join;
-            join.code = meetingCode;
+            join.id = MeetingId::parse(meetingCode);
             AppState::shared().setRoute(AppRoute::meeting(join));
         }
         QFETCH(bool, joinTakes);

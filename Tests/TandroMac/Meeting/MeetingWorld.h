@@ -35,7 +35,7 @@ inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by t
 inline MeetingJoin openMeetingJoin(const QString &name, bool host, const QString &title = QStringLiteral("Test class"))
 {
     MeetingJoin join;
-    join.code = kOpenMeeting;
+    join.id = MeetingId::parse(kOpenMeeting);
     join.title = title;
     join.displayName = name;
     join.asHost = host;
@@ -157,7 +157,7 @@ struct MeetingWorld
                                             const QString &name = QStringLiteral("Ada"))
     {
         MeetingJoin join;
-        join.code = code;
+        join.id = MeetingId::parse(code);
         join.title = QStringLiteral("Test class");
         join.displayName = name;
         join.asHost = host;

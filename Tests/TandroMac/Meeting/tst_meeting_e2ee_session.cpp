@@ -252,7 +252,7 @@ private slots:
     void aStatusChangeNotifiesTheEncryptionAlone()
     {
         MeetingJoin j;
-        j.code = kOpenMeeting;
+        j.id = MeetingId::parse(kOpenMeeting);
         j.asHost = true;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
@@ -457,7 +457,7 @@ private slots:
         Seat *cy = seats.back().get();
         MeetingWorld::signOut();
         MeetingJoin j;
-        j.code = kOpenMeeting;
+        j.id = MeetingId::parse(kOpenMeeting);
         j.displayName = QStringLiteral("Cy");
         MeetingSession::Deps deps;
         deps.clock = &w->clock;

@@ -159,7 +159,8 @@ private slots:
         QVERIFY(!identity.startsWith(QLatin1String("host-")));
         QVERIFY(!identity.contains(QLatin1String("teacher")));
         QCOMPARE(guest->room()->localParticipant().name(), QStringLiteral("host-teacher"));
-        QCOMPARE(w->count(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat")), signedIn ? 1 : 0);
+        // Joining asks nothing about this device's other seats, signed in or not.
+        QCOMPARE(w->count(QStringLiteral("GET"), QStringLiteral("/v1/meetings/active-seat")), 0);
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(kPasscode), qPrintable(line));
     }

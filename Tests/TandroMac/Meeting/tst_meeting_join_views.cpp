@@ -141,7 +141,7 @@ class TstMeetingJoinViews : public QObject
                                             const QString &name = QStringLiteral("Ada Lovelace"))
     {
         MeetingJoin join;
-        join.code = code;
+        join.id = MeetingId::parse(code);
         join.title = QStringLiteral("Year 9 Physics: Forces and Motion");
         join.displayName = name;
         join.asHost = host;

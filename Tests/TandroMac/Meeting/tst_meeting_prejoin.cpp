@@ -42,7 +42,7 @@ class TstMeetingPrejoin : public QObject
                                          const QString &code = kOpenMeeting, const QString &title = {})
     {
         MeetingJoin join;
-        join.code = code;
+        join.id = MeetingId::parse(code);
         join.title = host ? QStringLiteral("Test class") : title;
         join.displayName = name;
         join.asHost = host;
@@ -442,7 +442,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shown");
         QTest::newRow("ten digits with dashes") << "372-990-0572" << "" << "Meeting ID 372 990 0572";
-        QTest::newRow("nine digits") << "37299057" << "" << "Meeting ID 37299057";
+        QTest::newRow("eight digits are no ID") << "37299057" << "" << "Class";
         QTest::newRow("a class whose name is known")
             << "4817302956" << " Year 9 Physics: Forces and Motion " << "Year 9 Physics: Forces and Motion";
         QTest::newRow("a blank name") << "4817302956" << "  " << "Meeting ID 481 730 2956";

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(MtText::recClock(seconds), text);
         QCOMPARE(MtText::meetingId(QStringLiteral("1234567890")), QStringLiteral("123 456 7890"));
         QCOMPARE(MtText::meetingId(QStringLiteral("12345")), QStringLiteral("12345"));
-        QCOMPARE(MtText::meetingId(QStringLiteral("abcdefghij")), QStringLiteral("abc def ghij"));
+        QCOMPARE(MtText::meetingId(QStringLiteral("abcdefghij")), QStringLiteral("abcdefghij"));
     }
 
     void chatClock_data()

@@ -88,7 +88,7 @@ class TstMeetingWindow : public QObject
         if (w->signInTeacher().isEmpty())
             return nullptr;
         MeetingJoin join;
-        join.code = kOpenMeeting;
+        join.id = MeetingId::parse(kOpenMeeting);
         join.title = QStringLiteral("Test class");
         join.displayName = QStringLiteral("Ada");
         join.asHost = true;

@@ -150,6 +150,74 @@ private slots:
         QCOMPARE(MtPerfLogic::decide(m), MtPerfTierKind::High);
     }
 
+    // Whether OpenGL here draws on the processor: what Mesa was told, what the renderer calls
+    // itself, and else whether there is a graphics device at all.
+    void softwareGraphics_data()
+    {
+        QTest::addColumn<bool>("gpuDevice");
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<QString>("libglAlwaysSoftware");
+        QTest::addColumn<QString>("galliumDriver");
+        QTest::addColumn<bool>("software");
+        const QString none;
+        QTest::newRow("device, nothing else known") << true << none << none << none << false;
+        QTest::newRow("no device, nothing else known") << false << none << none << none << true;
+        QTest::newRow("llvmpipe with a device") << true << QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)") << none
+                                                << none << true;
+        QTest::newRow("softpipe") << true << QStringLiteral("softpipe") << none << none << true;
+        QTest::newRow("classic swrast") << true << QStringLiteral("Mesa DRI Intel Software Rasterizer") << none
+                                        << none << true;
+        QTest::newRow("hardware renderer without a node")
+            << false << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << none << none << false;
+        QTest::newRow("blank renderer: the nodes decide") << false << QStringLiteral("  ") << none << none << true;
+        QTest::newRow("LIBGL_ALWAYS_SOFTWARE=1") << true << none << QStringLiteral("1") << none << true;
+        QTest::newRow("LIBGL_ALWAYS_SOFTWARE=true") << true << none << QStringLiteral("true") << none << true;
+        QTest::newRow("LIBGL_ALWAYS_SOFTWARE=0") << true << none << QStringLiteral("0") << none << false;
+        QTest::newRow("LIBGL_ALWAYS_SOFTWARE=false") << true << none << QStringLiteral("False") << none << false;
+        QTest::newRow("GALLIUM_DRIVER=llvmpipe") << true << none << none << QStringLiteral("llvmpipe") << true;
+        QTest::newRow("GALLIUM_DRIVER=softpipe") << true << none << none << QStringLiteral("softpipe") << true;
+        QTest::newRow("GALLIUM_DRIVER=radeonsi") << true << none << none << QStringLiteral("radeonsi") << false;
+        QTest::newRow("GALLIUM_DRIVER=zink, no device") << false << none << none << QStringLiteral("zink") << true;
+    }
+
+    void softwareGraphics()
+    {
+        QFETCH(bool, gpuDevice);
+        QFETCH(QString, renderer);
+        QFETCH(QString, libglAlwaysSoftware);
+        QFETCH(QString, galliumDriver);
+        QFETCH(bool, software);
+        QCOMPARE(MtPerfLogic::softwareGraphics({gpuDevice, renderer, libglAlwaysSoftware, galliumDriver}), software);
+    }
+
+    // The device nodes under a laid-out /dev.
+    void graphicsDevices_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<bool>("gpuDevice");
+        QTest::newRow("none") << QStringList() << false;
+        QTest::newRow("empty dri folder") << QStringList{QStringLiteral("dev/dri/by-path/.keep")} << false;
+        QTest::newRow("render node") << QStringList{QStringLiteral("dev/dri/renderD128")} << true;
+        QTest::newRow("card only") << QStringList{QStringLiteral("dev/dri/card0")} << true;
+        QTest::newRow("nvidia") << QStringList{QStringLiteral("dev/nvidia0")} << true;
+        QTest::newRow("nvidia's control node only") << QStringList{QStringLiteral("dev/nvidiactl")} << false;
+    }
+
+    void graphicsDevices()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(bool, gpuDevice);
+        qunsetenv("LIBGL_ALWAYS_SOFTWARE");
+        qunsetenv("GALLIUM_DRIVER");
+        QTemporaryDir root;
+        for (const QString &node : nodes)
+            write(root.filePath(node), "");
+        QCOMPARE(MtPerf::graphicsFacts(root.path()).gpuDevice, gpuDevice);
+        const MtMachineInfo m = MtPerf::detect(root.path());
+        QCOMPARE(m.softwareGraphics, !gpuDevice);
+        QCOMPARE(m.gpu, gpuDevice ? QString() : QStringLiteral("software"));
+    }
+
     // Missing files: the processor count of the process, physical cores and memory unknown.
     void factsWhenNothingIsReadable()
     {

@@ -6,6 +6,7 @@
 #include "VideoSettings.h"
 #include "TestEnv.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +385,22 @@ private slots:
         fx.sync(true);
         QCOMPARE(masks.asked.load(), 2);
         fx.setMaskSource(nullptr);
+    }
+
+    // A chosen picture that cannot be read turns the background off, so the settings never name a
+    // picture the camera does not show.
+    void anUnreadablePictureTurnsTheBackgroundOff()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.jpg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        settings({{"bgMode", 2}, {"bgImage", path}});
+        MtVideoFx fx;
+        fx.sync(true);
+        QVERIFY(TestEnv::waitFor([] { return SettingsStore::shared().intValue(QStringLiteral("bgMode"), 2) == 0; }));
     }
 
     // A chosen picture replaces the outside of the person, the blur shows until a mask is there.

@@ -574,7 +574,7 @@ private slots:
         const AppRoute &route = AppState::shared().route();
         QCOMPARE(route.isMeeting(), !live);
         if (!live) {
-            QCOMPARE(route.join.code, QStringLiteral("5551112222"));
+            QCOMPARE(route.join.id.digits(), QStringLiteral("5551112222"));
             QCOMPARE(route.join.title, QStringLiteral("Physics"));
             QCOMPARE(route.join.meta, QStringLiteral("Meeting ID 5551112222"));
             QVERIFY(route.join.asHost);

@@ -85,7 +85,6 @@ private slots:
     {
         m_toasts.reset();
         m_host.recording = nullptr;
-        m_host.chat = nullptr;
         qInstallMessageHandler(nullptr);
     }
 
@@ -291,16 +290,17 @@ private slots:
 
     void openChatCard()
     {
-        QList<QPair<int, QString>> opened;
-        m_host.chat = [&](int kind, const QString &id) {
-            opened.append({kind, id});
+        QStringList recordings;
+        m_host.recording = [&](const QString &id) {
+            recordings.append(id);
         };
         QSignalSpy posted(m_toasts.get(), &ShToasts::chatOpened);
         m_toasts->show(1, QStringLiteral("chan-7"), QStringLiteral("Staff room"), QStringLiteral("Mei"),
                        QStringLiteral("Hi"));
         m_toasts->open(m_toasts->cards().constFirst().serial);
         QVERIFY(m_toasts->cards().isEmpty());
-        QCOMPARE(opened, (QList<QPair<int, QString>>{{1, QStringLiteral("chan-7")}}));
+        // The chat page follows the signal; nothing else is opened.
+        QVERIFY(recordings.isEmpty());
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.constFirst(), (QVariantList{1, QStringLiteral("chan-7")}));
     }

@@ -154,7 +154,7 @@ private slots:
         home() = {text, severity};
         if (meeting) {
             MeetingJoin join;
-            join.code = QStringLiteral("3729900572");
+            join.id = MeetingId::parse(QStringLiteral("3729900572"));
             AppState::shared().setRoute(AppRoute::meeting(join));
         }
         QTest::qWait(PgStartWatch::kDelayMs + 300);

@@ -388,6 +388,9 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
         else
             env.insert(it.key(), it.value());
     }
+    // A screen reader that runs turns the app's bridge on; none asks the session here.
+    if (m_a11yBus)
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(QProcess::MergedChannels);
     m_app.setStandardOutputFile(home + QStringLiteral("/app.log"));
@@ -410,6 +413,13 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
     }
     conf.close();
     QStringList program{QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    if (m_a11yBus) {
+        // The launcher owns the bus's name on the session and puts its address on the display,
+        // where a screen reader finds it.
+        program = QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("/usr/libexec/at-spi-bus-launcher --launch-immediately & exec \"$0\" \"$@\""),
+                              QStringLiteral(TANDRO_BIN_DIR "/tandro")};
+    }
     if (m_keyring) {
         // The keyring lives in the seat's home, so what the app stores outlasts the app; it is
         // unlocked with a password of the seat's, as a desktop's login unlocks it.
@@ -770,6 +780,18 @@ QStringList Seat::names(const QString &prefix)
     QStringList out;
     const QJsonArray names =
         ask({{QStringLiteral("op"), QStringLiteral("names")}, {QStringLiteral("prefix"), prefix}})
+            .value(QStringLiteral("names"))
+            .toArray();
+    for (const QJsonValue &v : names)
+        out << v.toString();
+    return out;
+}
+
+QStringList Seat::spoken(const QString &name)
+{
+    QStringList out;
+    const QJsonArray names =
+        ask({{QStringLiteral("op"), QStringLiteral("spoken")}, {QStringLiteral("name"), name}})
             .value(QStringLiteral("names"))
             .toArray();
     for (const QJsonValue &v : names)

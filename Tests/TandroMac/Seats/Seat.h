@@ -42,6 +42,9 @@ public:
 
     // A keyring for the app on the seat's own session bus, kept in the seat's home across starts.
     void useKeyring() { m_keyring = true; }
+    // The accessibility bus on the seat's session, as a desktop starts it for a screen reader,
+    // with the app's accessibility on.
+    void useAccessibilityBus() { m_a11yBus = true; }
     // The display, then the app on it with these arguments (a `tandro:` link, say); true once its
     // probe answers.
     bool start(const SeatWorld &world, const QStringList &args = {});
@@ -109,6 +112,8 @@ public:
     QList<QJsonObject> list(const QString &name, const QStringList &props);
     // The shown items whose objectName starts so.
     QStringList names(const QString &prefix);
+    // What a screen reader finds inside the named item: its accessible elements' names.
+    QStringList spoken(const QString &name);
 
     // One question to the probe; an empty object when it did not answer.
     QJsonObject ask(const QJsonObject &question, int timeoutMs = 5000);
@@ -134,6 +139,7 @@ private:
     QString m_desktop = qEnvironmentVariableIsEmpty("TANDRO_SEAT_DESKTOP") ? QStringLiteral("openbox")
                                                                           : qEnvironmentVariable("TANDRO_SEAT_DESKTOP");
     bool m_keyring = false;
+    bool m_a11yBus = false;
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;
     QStringList m_underWindows; // the last read's texts that an item or another window hides

@@ -259,6 +259,10 @@ private slots:
         QVERIFY2(m_worksheet->open(m_teacher->display(), m_teacher->screen().rect(), &why, true), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        // The seat's one display is offered by a person's word for it, not by its output's name.
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screen"), 20000, QStringLiteral("pickerGrid")),
+                   qPrintable(QStringLiteral("the picker names the display: ") +
+                              m_teacher->drawnTexts(QStringLiteral("pickerGrid")).join(QStringLiteral(" | "))));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate"), 20000));
 

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestSeatsChatKeys : public SeatClassTest
@@ -69,6 +70,23 @@ private slots:
         SEAT_DO(*m_teacher, key(QStringLiteral("Up")));
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+    }
+
+    // A screen reader hears a chat of the list with its kind: "General, channel", not just
+    // "General"; which row is open is not part of its name.
+    void theListOfChatsSaysWhatEachRowIs()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("General"), 20000, QStringLiteral("chatList")));
+        QStringList heard;
+        const auto hears = [&](const QString &start) {
+            return TestEnv::waitFor([&] {
+                heard = m_teacher->spoken(QStringLiteral("chatList"));
+                return std::any_of(heard.begin(), heard.end(), [&](const QString &s) { return s.startsWith(start); });
+            });
+        };
+        QVERIFY2(hears(QStringLiteral("General, channel")), qPrintable(heard.join(QStringLiteral(" | "))));
+        QVERIFY2(!heard.join(u'|').contains(QStringLiteral(", selected")), qPrintable(heard.join(QStringLiteral(" | "))));
     }
 };
 

@@ -107,6 +107,19 @@ private slots:
             qPrintable(QStringLiteral("the first line is drawn at %1, the second at %2").arg(firstAt).arg(secondAt)));
     }
 
+    // The pointer resting on the chat's Send-to button brings its tip.
+    void sendToSaysWhatItChooses()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("sendTo")));
+        const QRect button = m_student->screenRect(QStringLiteral("sendTo"));
+        QVERIFY(!button.isEmpty());
+        SEAT_DO(*m_student, hover(button.center()));
+        QVERIFY2(m_student->waitSees(QStringLiteral("Choose who receives your message")),
+                   qPrintable(m_student->drawnTexts().join(QStringLiteral(" | "))));
+    }
+
     // The teacher records the class, ends it and quits; on the next start Home's Join opens the
     // Join window.
     void homeJoinWorksInTheNextStart()

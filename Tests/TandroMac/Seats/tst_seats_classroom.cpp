@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QJsonValue>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -272,6 +273,70 @@ private slots:
         SEAT_DO(*m_teacher, waitSeesNot(react));
         SEAT_DO(*m_teacher, key(QStringLiteral("Alt_L")));
         SEAT_DO(*m_teacher, waitSees(react));
+    }
+
+    // A menu opened under the pointer resting on its caret draws no row hovered; a row under the
+    // pointer fills (and says what it does, where it has a tip), and both go once the pointer is
+    // back on the caret.
+    void menuRowsFollowThePointer_data()
+    {
+        QTest::addColumn<QString>("caret");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("video") << QStringLiteral("caret:video") << QStringLiteral("Show self view") << QString();
+        QTest::newRow("audio") << QStringLiteral("caret:audio") << QStringLiteral("Original sound for musicians")
+                               << QStringLiteral("No noise removal and no volume levelling");
+    }
+
+    void menuRowsFollowThePointer()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        QFETCH(QString, caret);
+        QFETCH(QString, row);
+        QFETCH(QString, tip);
+        const QString under = QStringLiteral("rowMenu");
+        const QString name = QStringLiteral("menuRow:") + row;
+        SEAT_DO(*m_teacher, click(caret));
+        // A failed check leaves no menu open over the next test's controls.
+        auto close = qScopeGuard([this] { m_teacher->key(QStringLiteral("Escape")); });
+        SEAT_DO(*m_teacher, waitReachable(name, 15000, under));
+        // Each row's fill at its left edge, where no letter or check mark is drawn.
+        const auto fills = [&] {
+            QList<QColor> out;
+            const QImage screen = m_teacher->screen();
+            for (const QString &r : m_teacher->names(QStringLiteral("menuRow:"))) {
+                const QRect at = m_teacher->screenRect(r, under);
+                if (!at.isEmpty())
+                    out << screen.pixelColor(at.left() + 4, at.center().y());
+            }
+            return out;
+        };
+        const auto noneHovered = [&] {
+            const QList<QColor> f = fills();
+            return f.size() > 1 && std::all_of(f.begin(), f.end(), [&](const QColor &c) { return c == f.first(); });
+        };
+        QVERIFY2(TestEnv::waitFor(noneHovered, 5000),
+                 qPrintable(QStringLiteral("a row is drawn hovered with the pointer on the caret") +
+                            m_teacher->grab(QStringLiteral("menu-open"))));
+        const QRect r = m_teacher->screenRect(name, under);
+        const QColor plain = m_teacher->screen().pixelColor(r.left() + 4, r.center().y());
+        SEAT_DO(*m_teacher, hover(r.center()));
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->screen().pixelColor(r.left() + 4, r.center().y()) != plain; },
+                                  5000),
+                 "the row under the pointer is not filled");
+        if (!tip.isEmpty())
+            SEAT_DO(*m_teacher, waitSeesPart(tip));
+        SEAT_DO(*m_teacher, hover(m_teacher->screenRect(caret).center()));
+        QVERIFY2(TestEnv::waitFor(noneHovered, 5000),
+                 qPrintable(QStringLiteral("the row stays filled after the pointer left it") +
+                            m_teacher->grab(QStringLiteral("menu-left"))));
+        if (!tip.isEmpty())
+            QVERIFY2(TestEnv::waitFor([&] { return m_teacher->drawnTexts().filter(tip).isEmpty(); }, 5000),
+                     "the row's tip stays after the pointer left it");
+        close.dismiss();
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitHidden(name, 15000, under));
     }
 
     // The microphone's log line names the processing that runs here: GStreamer's WebRTC echo

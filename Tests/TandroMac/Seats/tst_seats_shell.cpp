@@ -1,13 +1,19 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, and what the app says about itself on Linux.
+// lines after a change, the greeting after an install, what the app says about itself on Linux,
+// and how it draws where OpenGL is a software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QColor>
+#include <QDate>
+#include <QImage>
 #include <QJsonValue>
+#include <QLocale>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +84,133 @@ private slots:
         SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
     }
 
+    // My account's inline confirmations: "Cancel" comes first and the action is the filled
+    // button beside it; Cancel closes the question. The portal links are the wide outlined
+    // buttons, whose fill follows the pointer.
+    void myAccountAsksWithCancelFirst()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:My account"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Edit my profile"), 20000));
+
+        const QRect link = seat.screenRect(QStringLiteral("editProfile"));
+        QCOMPARE(link.size(), QSize(255, 38));
+        const QPoint inside = link.topLeft() + QPoint(6, link.height() / 2);
+        const QColor still = seat.screen().pixelColor(inside);
+        QVERIFY(seat.hover(link.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.screen().pixelColor(inside) != still, 5000);
+
+        const QString question = QStringLiteral("Sign out of Tandro? You can sign in again any time with your email.");
+        SEAT_DO(seat, click(QStringLiteral("signOut")));
+        SEAT_DO(seat, waitSees(question));
+        QRect cancel, action;
+        for (const Seat::Drawn &d : seat.drawn()) {
+            if (d.text == QLatin1String("Cancel"))
+                cancel = d.rect;
+            else if (d.text == QLatin1String("Sign out") && d.rect.top() > seat.screenRect(QStringLiteral("signOut")).bottom())
+                action = d.rect;
+        }
+        QVERIFY2(cancel.isValid() && action.isValid(), "the question's two buttons are not both drawn");
+        QVERIFY2(cancel.right() < action.left(), "Cancel is not drawn before Sign out");
+        // The action's button is filled: its pixels beside the letters are the brand's violet, not the page.
+        const QRect button = seat.screenRect(QStringLiteral("signOutConfirm"));
+        const QColor fill = seat.screen().pixelColor(button.left() + 4, button.center().y());
+        QVERIFY2(fill.blue() > 200 && fill.red() < 120 && fill.green() < 100, qPrintable(fill.name()));
+
+        SEAT_DO(seat, click(QStringLiteral("signOutCancel")));
+        SEAT_DO(seat, waitSeesNot(question));
+        SEAT_DO(seat, waitSees(QStringLiteral("Edit my profile")));
+    }
+
+    // Meetings in its Day view with the calendar panel and the assistant beside it: the header's
+    // Today, date title and view button each keep their own place.
+    void meetingsHeaderKeepsItsPartsApart()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        SEAT_DO(seat, click(QStringLiteral("meetingsView")));
+        SEAT_DO(seat, click(QStringLiteral("meetingsViewDay")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Day")));
+        SEAT_DO(seat, click(QStringLiteral("assistant")));
+        SEAT_DO(seat, waitShown(QStringLiteral("assistantPanel")));
+        SEAT_DO(seat, click(QStringLiteral("calendar")));
+        const QRect title = seat.screenRect(QStringLiteral("meetingsTitle"));
+        QRect today, view, titleText;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                today = view = titleText = QRect();
+                for (const Seat::Drawn &d : seat.drawn()) {
+                    if (d.rect.center().y() < title.top() || d.rect.center().y() > title.bottom())
+                        continue;
+                    if (d.text == QLatin1String("Today"))
+                        today = d.rect;
+                    else if (d.text == QLatin1String("Day"))
+                        view = d.rect;
+                    else if (title.contains(d.rect.center()))
+                        titleText = d.rect;
+                }
+                return today.isValid() && view.isValid() && titleText.isValid();
+            }(),
+            10000);
+        QVERIFY2(today.right() < titleText.left() && titleText.right() < view.left(),
+                 qPrintable(QStringLiteral("Today %1, title %2, view %3")
+                                .arg(today.x()).arg(titleText.x()).arg(view.x())));
+
+        // The sidebar has no room beside the list: it shows on request, over the list, and goes.
+        const QString month = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM yyyy"));
+        SEAT_DO(seat, waitSeesNot(month));
+        SEAT_DO(seat, click(QStringLiteral("sideShow")));
+        SEAT_DO(seat, waitSees(month));
+        SEAT_DO(seat, click(QStringLiteral("sideHide")));
+        SEAT_DO(seat, waitSeesNot(month));
+    }
+
+    // The title bar's Create menu and the profile menu's Help open what they name.
+    void menusOpenWhatTheyName_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("Create ▸ Calendar event") << QStringList{"create", "createEvent"} << "topicField" << QString();
+        QTest::newRow("Create ▸ Whiteboard") << QStringList{"create", "createBoard"} << "wbEditor" << QString();
+        QTest::newRow("Help ▸ Tandro Assistant") << QStringList{"avatar", "helpRow", "helpAssistant"} << QString()
+                                                 << "How may I help you today?";
+    }
+
+    void menusOpenWhatTheyName()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, shown);
+        QFETCH(QString, seen);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        for (const QString &name : clicks)
+            SEAT_DO(seat, click(name));
+        if (!shown.isEmpty())
+            SEAT_DO(seat, waitShown(shown, 20000));
+        if (!seen.isEmpty())
+            SEAT_DO(seat, waitSeesPart(seen, 20000));
+    }
+
+    // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
+    void aTileTipGoesWithTheClick()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QRect tile = seat.screenRect(QStringLiteral("tileJoin"));
+        QVERIFY(tile.isValid());
+        QVERIFY(seat.hover(tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, clickPoint(QStringLiteral("tileJoin"), tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join meeting")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+    }
+
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
     // button and from the card's "..." menu.
     void escapeCancelsDeletingAMeeting_data()
@@ -146,6 +279,87 @@ private slots:
                 SEAT_DO(seat, waitSeesNot(done, 20000));
             }
         }
+    }
+
+    // The greeting after an install, as each kind of desktop shows it: its Done button lies
+    // inside the card, and Done closes it.
+    void installedGreetingFitsItsCard_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        for (const char *kind : {"openbox", "openbox+xcompmgr", "none"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void installedGreetingFitsItsCard()
+    {
+        QFETCH(QString, desktop);
+        Seat seat(QStringLiteral("teacher"));
+        seat.setDesktop(desktop);
+        seat.setEnv(QStringLiteral("TDX_SMOKE"), QString());
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("The installation was successful"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("installedDone")));
+        const QRect card = seat.screenRect(QStringLiteral("installedView"));
+        const QRect done = seat.screenRect(QStringLiteral("installedDone"));
+        const QString where = QStringLiteral("card %1,%2 %3x%4, Done %5,%6 %7x%8")
+                                  .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                                  .arg(done.x()).arg(done.y()).arg(done.width()).arg(done.height());
+        QVERIFY2(!done.isEmpty() && card.contains(done), qPrintable(where + u' ' + seat.grab(QStringLiteral("installed"))));
+        QVERIFY2(card.right() - done.right() >= 24 && card.bottom() - done.bottom() >= 24, qPrintable(where));
+        // The card stands apart from what lies behind it, also where that is of the same fill.
+        const QImage shown = seat.screen();
+        for (const QPoint &edge : {QPoint(card.right(), card.center().y()), QPoint(card.center().x(), card.bottom()),
+                                   QPoint(card.right(), card.top() + 20)}) {
+            const QPoint out = edge + QPoint(edge.x() == card.right() ? 1 : 0, edge.y() == card.bottom() ? 1 : 0);
+            const QColor in = shown.pixelColor(edge);
+            const QColor behind = shown.pixelColor(out);
+            const int apart = std::abs(in.red() - behind.red()) + std::abs(in.green() - behind.green()) +
+                              std::abs(in.blue() - behind.blue());
+            QVERIFY2(apart >= 30, qPrintable(where + QStringLiteral(": no edge at %1,%2 (%3 beside %4) ")
+                                                         .arg(edge.x())
+                                                         .arg(edge.y())
+                                                         .arg(in.name(), behind.name()) +
+                                             seat.grab(QStringLiteral("installed"))));
+        }
+        SEAT_DO(seat, click(QStringLiteral("installedDone")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
+    }
+
+    // Where OpenGL would be drawn by the processor and no backend was chosen, the app draws with
+    // Qt Quick's software renderer, on every desktop; a backend the user chose is kept.
+    void drawsWithoutAGpu_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("chosenByTheApp");
+        QTest::newRow("openbox") << QStringLiteral("openbox") << QString() << true;
+        QTest::newRow("openbox+xcompmgr") << QStringLiteral("openbox+xcompmgr") << QString() << true;
+        QTest::newRow("no window manager") << QStringLiteral("none") << QString() << true;
+        QTest::newRow("the user's backend") << QStringLiteral("openbox") << QStringLiteral("software") << false;
+    }
+
+    void drawsWithoutAGpu()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, backend);
+        QFETCH(bool, chosenByTheApp);
+        Seat seat(QStringLiteral("student"));
+        seat.setDesktop(desktop);
+        seat.setEnv(QStringLiteral("QT_QUICK_BACKEND"), backend);
+        seat.setEnv(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+        // The button reaches the display with its label on it: drawn, not a blank surface.
+        const QRect button = seat.screenRect(QStringLiteral("landingSignIn"));
+        QVERIFY(!button.isEmpty());
+        const QImage shown = seat.screen().copy(button);
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(QStringLiteral("the button shows %1 colours").arg(colours.size())));
+        const bool chose = seat.logTail(100000).contains(QStringLiteral("graphics: no GPU, drawn by Qt Quick's software renderer"));
+        QCOMPARE(chose, chosenByTheApp);
     }
 
     // About says which app this is, and the test checklist speaks of what a Linux desktop has.

@@ -71,6 +71,19 @@ private slots:
                                       [&why](const QJsonValue &v) { return v.toString().startsWith(why); }, 60000));
     }
 
+    // The popped-out box's corner grip says what it does when the pointer rests on it.
+    void captionGripSaysItResizes()
+    {
+        if (!m_teacher || !m_teacher->running() || !m_teacher->shown(QStringLiteral("ccGrip")))
+            QSKIP("the caption box is not shown");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("ccGrip")));
+        const QRect grip = m_teacher->screenRect(QStringLiteral("ccGrip"));
+        QVERIFY(!grip.isEmpty());
+        SEAT_DO(*m_teacher, hover(grip.center()));
+        QVERIFY2(m_teacher->waitSees(QStringLiteral("Drag to resize")),
+                 qPrintable(m_teacher->drawnTexts().join(QStringLiteral(" | "))));
+    }
+
     // From the class's audio menu to the audio settings: RNNoise chosen there takes over the
     // microphone, and DeepFilterNet chosen next runs instead; the status line says which runs.
     void noiseEngineChosenInSettings()

@@ -3,6 +3,7 @@
 // the teacher's board again. The student's canvas must end with the very board the teacher's shows.
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
 #include "SeatWorld.h"
@@ -11,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 #include <memory>
@@ -52,52 +51,11 @@ QJsonObject board(const QJsonArray &els)
     return {{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", els}};
 }
 
-// The stand-in service's API, as another app of the teacher's would use it.
-class Api
-{
-public:
-    explicit Api(QString base)
-        : m_base(std::move(base))
-    {
-    }
-
-    // Status and the answer's JSON object; 0 when nothing answered.
-    std::pair<int, QJsonObject> call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest req(QUrl(m_base + path));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        if (!m_token.isEmpty())
-            req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-        req.setTransferTimeout(60000);
-        const QByteArray data = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        QNetworkReply *reply = m_net.sendCustomRequest(req, method, data);
-        TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject obj = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return {status, obj};
-    }
-
-    bool signIn(const QString &email, const QString &password)
-    {
-        const auto [status, obj] =
-            call("POST", QStringLiteral("/auth/login"), {{"email", email}, {"password", password}});
-        m_token = obj.value(QStringLiteral("accessToken")).toString();
-        return status == 200 && !m_token.isEmpty();
-    }
-
-private:
-    QString m_base;
-    QString m_token;
-    QNetworkAccessManager m_net;
-};
-
 } // namespace
 
 class TestSeatsWhiteboard : public SeatClassTest
 {
     Q_OBJECT
-
 
     // The canvas's screen rectangle on a seat; empty until it is shown.
     static QRect canvasRect(Seat &seat)
@@ -140,9 +98,8 @@ class TestSeatsWhiteboard : public SeatClassTest
 private slots:
     void largeBoardConvergesAfterAConflict()
     {
-        Api api(m_world->apiBase());
-        QVERIFY(api.signIn(QString::fromLatin1(SeatClass::kTeacherEmail),
-                           QString::fromLatin1(SeatClass::kTeacherPassword)));
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
         QJsonArray els;
         for (int i = 0; i < kElements; ++i)
             els.append(mark(QStringLiteral("m%1").arg(i), i));

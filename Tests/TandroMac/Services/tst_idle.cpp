@@ -46,7 +46,7 @@ Step minutes(int value)
 MeetingJoin join()
 {
     MeetingJoin j;
-    j.code = QStringLiteral("1234567890");
+    j.id = MeetingId::parse(QStringLiteral("1234567890"));
     return j;
 }
 

@@ -28,7 +28,7 @@ void settle()
 MeetingJoin join()
 {
     MeetingJoin j;
-    j.code = QStringLiteral("1234567890");
+    j.id = MeetingId::parse(QStringLiteral("1234567890"));
     return j;
 }
 

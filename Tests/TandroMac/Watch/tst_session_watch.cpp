@@ -142,7 +142,7 @@ private slots:
         QString token = m_token;
         if (why == QLatin1String("meeting")) {
             MeetingJoin j;
-            j.code = QStringLiteral("1234567890");
+            j.id = MeetingId::parse(QStringLiteral("1234567890"));
             AppState::shared().setRoute(AppRoute::meeting(j));
         } else if (why == QLatin1String("stale")) {
             token = QStringLiteral("an-earlier-token");
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return m_watch->busy(); }));
         if (meeting) {
             MeetingJoin j;
-            j.code = QStringLiteral("1234567890");
+            j.id = MeetingId::parse(QStringLiteral("1234567890"));
             AppState::shared().setRoute(AppRoute::meeting(j));
         } else {
             m_token = m_service.signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));

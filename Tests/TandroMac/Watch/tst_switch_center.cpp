@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!m_center->visible());
         const AppRoute route = AppState::shared().route();
         QVERIFY(route.isMeeting());
-        QCOMPARE(route.join.code, kSeededMeeting);
+        QCOMPARE(route.join.id.digits(), kSeededMeeting);
         QCOMPARE(route.join.title, QStringLiteral("Year 9 Physics: Forces and Motion"));
         QVERIFY(route.join.asHost);
         QVERIFY(!route.join.shareOnConnect);

@@ -65,8 +65,15 @@ private slots:
         QVERIFY(s.toolKey(K::arrowRight, false, true));
         QCOMPARE(s.wb.elements[0].x, 10.0);
         QCOMPARE(s.wb.elements[1].x, 110.0);
-        // Two moves and the connector's new route.
-        QCOMPARE(s.history.undoCount(), qsizetype(3));
+        // The two moves and the connector's new route are one step.
+        QCOMPARE(s.history.undoCount(), qsizetype(1));
+        const PgWbElement routed = s.wb.elements[2];
+        s.undo();
+        QCOMPARE(s.wb.elements[0].x, 0.0);
+        QCOMPARE(s.wb.elements[1].x, 100.0);
+        QVERIFY(s.wb.elements[2].pts != routed.pts);
+        s.redo();
+        QCOMPARE(s.wb.elements[2].pts, routed.pts);
         QVERIFY(s.toolKey(K::arrowUp, false, false));
         QCOMPARE(s.wb.elements[0].y, -1.0);
         s.readOnly = true;

@@ -8,9 +8,15 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
+Q_DECLARE_METATYPE(QList<PgWbKey>)
+
 namespace {
+
+// Enough elements that one message of them all is sent in parts.
+constexpr int kBulk = 600;
 
 // Seats of one meeting joined by an in-memory data channel; every message arrives on a later
 // turn of the event loop, in order, with the sender's identity.
@@ -227,6 +233,61 @@ private slots:
                 QStringLiteral("{\"t\":\"wb\",\"k\":\"part\",\"id\":\"\",\"seq\":%1,\"of\":400,\"n\":0,\"d\":\"x\"}")
                     .arg(seq));
         QVERIFY(viewer.live.partsHeld() <= 9);
+    }
+
+    // A bulk edit on the shared board is one operation: it goes out as one message, in parts
+    // when long, arrives whole, and one undo takes it back on every seat.
+    void bulkEditIsOneOperation_data()
+    {
+        QTest::addColumn<QList<PgWbKey>>("keys");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<double>("shiftX");
+        using K = PgWbKey;
+        QTest::newRow("duplicate") << QList<K>{K::letterA, K::letterD} << 2 * kBulk << 0.0;
+        QTest::newRow("copy and paste") << QList<K>{K::letterA, K::letterC, K::letterV} << 2 * kBulk << 0.0;
+        QTest::newRow("cut") << QList<K>{K::letterA, K::letterX} << 0 << 0.0;
+        QTest::newRow("move right") << QList<K>{K::letterA, K::arrowRight} << kBulk << 1.0;
+    }
+    void bulkEditIsOneOperation()
+    {
+        QFETCH(QList<PgWbKey>, keys);
+        QFETCH(int, after);
+        QFETCH(double, shiftX);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        PgWbDoc doc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3};
+        for (int i = 0; i < kBulk; ++i)
+            doc.elements.append(stroke(QStringLiteral("s%1").arg(i), i * 10));
+        link(host, viewer);
+        host.live.shareBoard(doc, QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == kBulk; }));
+        const QList<PgWbElement> before = viewer.store.wb.elements;
+
+        const qsizetype sentBefore = host.bridge.sent.size();
+        const qsizetype undoBefore = host.store.history.undoCount();
+        for (PgWbKey k : keys)
+            QVERIFY(host.store.toolKey(k, k != PgWbKey::arrowRight, false));
+        QVERIFY2(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == after; }),
+                 qPrintable(QString::number(viewer.store.wb.elements.size())));
+        QCOMPARE(host.store.history.undoCount(), undoBefore + 1);
+        // One operation: one message, or the parts of one.
+        QSet<QByteArray> messages;
+        for (qsizetype i = sentBefore; i < host.bridge.sent.size(); ++i) {
+            const QByteArray &m = host.bridge.sent[i];
+            QVERIFY(m.size() <= PgWbMeeting::kWholeMax);
+            const QJsonObject o = QJsonDocument::fromJson(m).object();
+            const QString k = o.value(QStringLiteral("k")).toString();
+            QVERIFY2(k == QStringLiteral("op") || k == QStringLiteral("part"), qPrintable(k));
+            messages.insert(k == QStringLiteral("part") ? QByteArray::number(o.value(QStringLiteral("seq")).toInt())
+                                                        : m);
+        }
+        QCOMPARE(messages.size(), 1);
+        const double movedTo = before.first().pts.first().x + shiftX;
+        if (after > 0)
+            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.first().pts.first().x == movedTo; }));
+
+        host.store.undo();
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == kBulk; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements == before; }));
     }
 
     // A seat that joins late asks once and gets the host's board; both then draw at once and

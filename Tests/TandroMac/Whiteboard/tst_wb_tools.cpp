@@ -135,7 +135,8 @@ private slots:
         QCOMPARE(s.wb.elements[0].x, 0.0);
         s.sel = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         drag(s, {{5, 5}, {55, 105}});
-        QCOMPARE(s.history.undoCount(), qsizetype(3));
+        // The selection moves as one step.
+        QCOMPARE(s.history.undoCount(), qsizetype(1));
         QCOMPARE(s.wb.elements[2].x, 90.0);
         QCOMPARE(s.wb.elements[2].y, 100.0);
         // A read-only board only selects.
@@ -163,13 +164,17 @@ private slots:
         QCOMPARE(link.pts, (QList<PgWbPt>{{100, 50}, {300, 50}}));
         drag(s, {{50, 50}, {60, 60}});
         QCOMPARE(s.wb.elements.last().toId, QString());
-        // Moving a shape re-routes its connector as its own step.
+        // Moving a shape re-routes its connector in the same step: one undo takes both back.
         s.setTool(0);
         s.sel.clear();
         const qsizetype steps = s.history.undoCount();
         drag(s, {{350, 50}, {350, 250}});
-        QCOMPARE(s.history.undoCount(), steps + 2);
+        QCOMPARE(s.history.undoCount(), steps + 1);
         QCOMPARE(s.wb.elements[2].pts.last(), (PgWbPt{300, 250}));
+        s.undo();
+        QCOMPARE(s.wb.elements[1].y, 0.0);
+        QCOMPARE(s.wb.elements[2].pts.last(), (PgWbPt{300, 50}));
+        s.redo();
 
         s.setTool(2);
         drag(s, {{500, 500}});

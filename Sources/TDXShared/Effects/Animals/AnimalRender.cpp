@@ -2,6 +2,7 @@
 // placed on it, the fade when the face is lost and found, and the sprites blended into NV12.
 #include "AnimalSprites.h"
 #include "FxArt.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ int place(int index, const Face &f, const Head &head, V3 right, V3 down, V3 dept
         out[n++] = Place(&BlushRight(), head, br.x, br.y, 0.6f, 0, 0, 0.85f);
     }
     if (d.tongue) {
-        const float open = std::isfinite(f.mouthOpen) ? smooth01((f.mouthOpen - 0.38f) / 0.2f) : 0.f;
+        const float open = std::isfinite(f.mouthOpen) ? tandro::smoothstep((f.mouthOpen - 0.38f) / 0.2f) : 0.f;
         if (open > 0.01f) {
             const V3 t = at(f, 14) + (down * -0.03f + depth * -0.02f) * sc;
             out[n++] = Place(&TongueSprite(), head, t.x, t.y, 0, 0, 0, open);
@@ -306,7 +307,7 @@ void RenderAnimal(int index, const Face *face, uint8_t *frame, int width, int he
             return;
         }
     }
-    const float A = smooth01(g.fade);
+    const float A = tandro::smoothstep(g.fade);
     for (int i = 0; i < g.count; ++i)
         DrawPlaced(g.items[i], A, frame, width, height);
 }

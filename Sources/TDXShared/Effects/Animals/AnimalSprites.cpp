@@ -1,4 +1,5 @@
 #include "AnimalSprites.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <atomic>
@@ -406,7 +407,7 @@ PlacedSprite Place(const MipSprite *s, const Head &head, float x, float y, float
     p.vy = head.scale * (v[0] * head.X[1] + v[1] * head.Y[1] + v[2] * head.Z[1]);
     const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const float c = std::fabs(n[0] * head.X[2] + n[1] * head.Y[2] + n[2] * head.Z[2]);
-    p.alpha = alpha * smooth01((c - 0.08f) / 0.27f);
+    p.alpha = alpha * tandro::smoothstep((c - 0.08f) / 0.27f);
     return p;
 }
 

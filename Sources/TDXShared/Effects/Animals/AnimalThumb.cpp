@@ -2,6 +2,7 @@
 // mouth, on the light rounded square of the effects gallery. Any thread; local canvases only.
 #include "AnimalSprites.h"
 #include "FxArt.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void paintHead(Img &img)
     eachPixel(img, [&](float x, float y, float *p) {
         const float d = headSd(x, y - 0.03f);
         if (d < soft)
-            blend(p, {0.05f, 0.03f, 0.03f}, 0.1f * smooth01((soft - d) / (2 * soft)));
+            blend(p, {0.05f, 0.03f, 0.03f}, 0.1f * tandro::smoothstep((soft - d) / (2 * soft)));
     });
     const float h = 0.5f / s;
     eachPixel(img, [&](float x, float y, float *p) {
@@ -60,7 +61,7 @@ void paintHead(Img &img)
         float nx, ny, nz;
         domeNormal(d, headSd(x + h, y) - headSd(x - h, y), headSd(x, y + h) - headSd(x, y - h), 0.45f, nx, ny, nz);
         const float shade = 0.86f + 0.22f * std::max(0.f, nx * Light::Lx + ny * Light::Ly + nz * Light::Lz);
-        const float t = smooth01((y + 0.4f) / 1.5f);
+        const float t = tandro::smoothstep((y + 0.4f) / 1.5f);
         const float rg = std::min(1.f, (1 - 0.0471f * t) * shade), b = std::min(1.f, (1 - 0.0314f * t) * shade);
         blend(p, {rg, rg, b}, c);
     });
@@ -81,8 +82,8 @@ void paintEyes(Img &img)
             float nx, ny, nz;
             domeNormal(d, eye(x + h, y) - eye(x - h, y), eye(x, y + h) - eye(x, y - h), 0.1f, nx, ny, nz);
             float shade = 0.56f + 0.68f * std::max(0.f, nx * Light::Lx + ny * Light::Ly + nz * Light::Lz);
-            shade *= 1 - 0.12f * (1 - smooth01(-d / 0.06f));
-            const float t = smooth01((y + 0.02f) / 0.25f);
+            shade *= 1 - 0.12f * (1 - tandro::smoothstep(-d / 0.06f));
+            const float t = tandro::smoothstep((y + 0.02f) / 0.25f);
             const float sp = 0.2f * std::pow(std::max(0.f, nx * Light::Hx + ny * Light::Hy + nz * Light::Hz), 40.f);
             blend(p,
                   {clamp01((0.1804f - 0.1412f * t) * shade + sp), clamp01((0.1647f - 0.1333f * t) * shade + sp),

@@ -4,6 +4,7 @@
 // bevelled fill and the soft drop shadow that every part painter is made of. No state of its
 // own; one canvas per thread.
 
+#include "SmoothStep.h"
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -82,11 +83,6 @@ Mat noseMat(uint32_t top, uint32_t bottom, float g0, float g1, float bevel, floa
 inline float clamp01(float v)
 {
     return v < 0 ? 0 : v > 1 ? 1 : v;
-}
-inline float smooth01(float t)
-{
-    t = clamp01(t);
-    return t * t * (3 - 2 * t);
 }
 
 PixBox BoxOf(const Img &img, const Xf &xf, float x0, float y0, float x1, float y1, float pad);
@@ -176,7 +172,7 @@ template <class F> void LitFill(Img &img, const Xf &xf, PixBox box, F &&f, const
             }
             float lx, ly;
             toLocal(img, xf, cs, sn, box.x0 + i, box.y0 + j, lx, ly);
-            const float u = m.gradY1 != m.gradY0 ? smooth01((ly - m.gradY0) / (m.gradY1 - m.gradY0)) : 0.f;
+            const float u = m.gradY1 != m.gradY0 ? tandro::smoothstep((ly - m.gradY0) / (m.gradY1 - m.gradY0)) : 0.f;
             float fur = 1;
             if (m.furAmp > 0) {
                 const float along = fc * lx + fs * ly, across = -fs * lx + fc * ly;
@@ -186,13 +182,13 @@ template <class F> void LitFill(Img &img, const Xf &xf, PixBox box, F &&f, const
             float shade =
                 fur * (m.ambient + m.diffuse * std::max(0.f, nx * Light::Lx + ny * Light::Ly + nz * Light::Lz));
             if (m.rimDark > 0 && rim > 0)
-                shade *= 1 - m.rimDark * (1 - smooth01(-D / rim));
+                shade *= 1 - m.rimDark * (1 - tandro::smoothstep(-D / rim));
             const float sp =
                 m.spec > 0 ? m.spec * std::pow(std::max(0.f, nx * Light::Hx + ny * Light::Hy + nz * Light::Hz), m.power)
                            : 0.f;
             float a = c * m.opacity;
             if (m.fadeY1 != m.fadeY0)
-                a *= 1 - smooth01((ly - m.fadeY0) / (m.fadeY1 - m.fadeY0));
+                a *= 1 - tandro::smoothstep((ly - m.fadeY0) / (m.fadeY1 - m.fadeY0));
             const Col base{m.top.r + (m.bottom.r - m.top.r) * u, m.top.g + (m.bottom.g - m.top.g) * u,
                            m.top.b + (m.bottom.b - m.top.b) * u};
             blend(&img.px[(size_t(box.y0 + j) * size_t(img.width) + size_t(box.x0 + i)) * 4],
@@ -227,7 +223,7 @@ void SoftShadow(Img &img, const Xf &xf, float x0, float y0, float x1, float y1, 
             if (!(d < w))
                 continue;
             blend(&img.px[(size_t(j) * size_t(img.width) + size_t(i)) * 4], {0.05f, 0.03f, 0.03f},
-                  k * smooth01((d - w) / (-2 * w)));
+                  k * tandro::smoothstep((d - w) / (-2 * w)));
         }
 }
 

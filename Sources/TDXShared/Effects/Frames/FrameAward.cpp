@@ -2,6 +2,7 @@
 // neon tubes on a brick wall.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 namespace tandro::fx::frm {
 
@@ -63,7 +64,7 @@ void DrawRosette(Img &img, float W, float H, float U, bool thumb)
         };
         ForRect(img, cx - 2 * S, cy, cx + 2 * S, cy + 3 * S, [&](float x, float y, float *p) {
             const float dh = dist(x - 0.4f * U, y - 0.9f * U);
-            Pair acc{{0, 0, 0}, 0.45f * (1 - Ss((dh + 1.4f * U) / (2.8f * U)))};
+            Pair acc{{0, 0, 0}, 0.45f * (1 - tandro::smoothstep((dh + 1.4f * U) / (2.8f * U)))};
             const float d = dist(x, y);
             if (d < 1) {
                 const float u = (x - cx) * ca + (y - cy) * sa, v = (y - cy) * ca - (x - cx) * sa;
@@ -87,7 +88,7 @@ void DrawRosette(Img &img, float W, float H, float U, bool thumb)
     auto starDist = [&](float x, float y) { return PolyDist(star, x, y); };
     ForRect(img, cx - 1.45f * S, cy - 1.45f * S, cx + 1.5f * S, cy + 1.55f * S, [&](float x, float y, float *p) {
         const float dx = x - cx, dy = y - cy, r = Len(dx, dy), th = std::atan2(dy, dx);
-        Pair acc{{0, 0, 0}, 0.45f * (1 - Ss((Len(dx - 0.06f * S, dy - 0.14f * S) - S + 0.12f * S) / (0.24f * S)))};
+        Pair acc{{0, 0, 0}, 0.45f * (1 - tandro::smoothstep((Len(dx - 0.06f * S, dy - 0.14f * S) - S + 0.12f * S) / (0.24f * S)))};
         const float f = Frac(26 * th / (2 * kPi)), m = std::min(f, 1 - f);
         const float Ro = S * (0.93f + 0.07f * std::sin(kPi * f));
         if (r < Ro + 1) {
@@ -99,7 +100,7 @@ void DrawRosette(Img &img, float W, float H, float U, bool thumb)
         const float f2 = Frac(22 * th / (2 * kPi) + 0.5f), m2 = std::min(f2, 1 - f2);
         const float Ri = S * (0.69f + 0.045f * std::sin(kPi * f2));
         if (r < Ri + 1) {
-            acc = Above({{0, 0, 0}, 0.35f * (1 - Ss((r - Ri + 0.03f * S) / (0.12f * S)))}, acc);
+            acc = Above({{0, 0, 0}, 0.35f * (1 - tandro::smoothstep((r - Ri + 0.03f * S) / (0.12f * S)))}, acc);
             acc = Above({Gold(Clamp(0.3f + 0.9f * m2 + 0.25f * std::cos(th + 3 * kPi / 4), 0.f, 1.f)), Cov(r - Ri)},
                         acc);
         }
@@ -114,7 +115,7 @@ void DrawRosette(Img &img, float W, float H, float U, bool thumb)
             const float ds = starDist(x, y);
             if (ds < 1.5f * U) {
                 const float dsh = starDist(x - 0.25f * U, y - 0.45f * U);
-                const float q = Clamp(ds + 1, 0.f, 1.f) * 0.5f * (1 - Ss((dsh + 0.5f * U) / (1.0f * U)));
+                const float q = Clamp(ds + 1, 0.f, 1.f) * 0.5f * (1 - tandro::smoothstep((dsh + 0.5f * U) / (1.0f * U)));
                 c = Mix(c, Bytes(122, 76, 6), q);
                 if (ds < 1) {
                     const float g = Clamp(-(dx + dy) / (1.2f * Q) + 0.5f, 0.f, 1.f);
@@ -166,7 +167,7 @@ void DrawPolaroid(Img &img, float W, float H, float U, bool thumb)
                    const float a = Cov(window(x, y));
                    if (a <= 0)
                        return;
-                   const float s = 1 - Ss((0.36f * U - window(x, y - 0.35f * U)) / (3.0f * U));
+                   const float s = 1 - tandro::smoothstep((0.36f * U - window(x, y - 0.35f * U)) / (3.0f * U));
                    Over(p, 0, 0, 0, 0.45f * a * s * s);
                });
 
@@ -208,7 +209,7 @@ void DrawPolaroid(Img &img, float W, float H, float U, bool thumb)
     ForRect(img, W / 2 - Lt, 3.75f * U - 12 * U, W / 2 + Lt, 3.75f * U + 12 * U, [&](float x, float y, float *p) {
         float u, v;
         const float sdh = tape(x - 0.2f * U, y - 0.5f * U, u, v);
-        Pair acc{{0, 0, 0}, 0.18f * (1 - Ss((sdh + 0.7f * U) / (1.4f * U)))};
+        Pair acc{{0, 0, 0}, 0.18f * (1 - tandro::smoothstep((sdh + 0.7f * U) / (1.4f * U)))};
         const float sd = tape(x, y, u, v);
         if (sd < 1) {
             Rgb c = Frac((u + v) / (2.4f * U)) < 0.5f ? Bytes(127, 207, 230) : Bytes(244, 169, 194);
@@ -227,7 +228,7 @@ void DrawNeon(Img &img, float W, float H, float U, int phase)
     const int inner = int(12 * U);
     ForRectOut(img, 0, 0, W, H, inner, int(W) - inner, inner, int(H) - inner, [&](float x, float y, float *p) {
         const float e = std::min({x, W - x, y, H - y});
-        const float a = 1 - Ss((e - 7.5f * U) / (4 * U));
+        const float a = 1 - tandro::smoothstep((e - 7.5f * U) / (4 * U));
         if (a <= 0)
             return;
         const float bw = 6.2f * U, bh = 2.6f * U;
@@ -238,7 +239,7 @@ void DrawNeon(Img &img, float W, float H, float U, int phase)
         col = Shade(col, 0.2f * (Noise(x / (0.5f * U), y / (0.5f * U)) - 0.5f));
         const float mx = bw * Frac((x + off) / bw), my = bh * Frac(y / bh);
         const float g = std::min(std::min(mx, bw - mx), std::min(my, bh - my));
-        col = Mix(col, Bytes(12, 8, 11), 1 - Ss((g - 0.15f * U) / (0.3f * U)));
+        col = Mix(col, Bytes(12, 8, 11), 1 - tandro::smoothstep((g - 0.15f * U) / (0.3f * U)));
         Over(p, col, 0.92f * a);
     });
 
@@ -291,10 +292,10 @@ void DrawNeon(Img &img, float W, float H, float U, int phase)
             if (Lq > 11 * U)
                 return;
             const float gl = std::min(I * (0.42f * std::exp(-Lq / (1.3f * U)) + 0.22f * std::exp(-Lq / (5 * U))), 1.f) *
-                             (1 - Ss((Lq - 7.7f * U) / (3.3f * U)));
+                             (1 - tandro::smoothstep((Lq - 7.7f * U) / (3.3f * U)));
             Pair acc{c, gl};
             if (fu < glass + 1) {
-                const float tt = Ss((std::min(fu / glass, 1.f) - 0.25f) / 0.75f);
+                const float tt = tandro::smoothstep((std::min(fu / glass, 1.f) - 0.25f) / 0.75f);
                 auto chan = [&](float v) {
                     const float centre = 1 + (v - 1) * Aw, core = centre + (v - centre) * tt;
                     return 0.55f * v + (core - 0.55f * v) * Bk;

@@ -1,6 +1,7 @@
 // Frame art: a studio monitor bezel with a test-pattern strip, and a strip of film.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 namespace tandro::fx::frm {
 
@@ -45,7 +46,7 @@ void DrawColorBars(Img &img, float U)
                    if (in <= 0)
                        return;
                    const float d2 = BoxDist(x, y, W / 2, H / 2 + 0.5f * U, hx, hy, Rc);
-                   const float s = 1 - Ss((0.54f * U - d2) / (4.5f * U));
+                   const float s = 1 - tandro::smoothstep((0.54f * U - d2) / (4.5f * U));
                    Over(p, 0, 0, 0, in * 0.55f * s * s);
                });
 
@@ -66,7 +67,7 @@ void DrawColorBars(Img &img, float U)
     };
     ForRect(img, 0, 0, B + L + cw, 9.5f * U, [&](float x, float y, float *p) {
         const float sd = strip(x - 0.25f * U, y - 0.55f * U);
-        Over(p, 0, 0, 0, 0.55f * (1 - Ss((sd + 0.9f * U) / (1.8f * U))));
+        Over(p, 0, 0, 0, 0.55f * (1 - tandro::smoothstep((sd + 0.9f * U) / (1.8f * U))));
     });
     ForRect(img, 0, 0, B + L + cw, B, [&](float x, float y, float *p) {
         const float sd = strip(x, y);
@@ -95,7 +96,7 @@ void DrawColorBars(Img &img, float U)
         auto pill = [&](float x, float y) { return BoxDist(x, y, pcx, pcy, phx, phy, phx); };
         ForRect(img, 0, H / 2 - 2 * U, B, H - 10 * U, [&](float x, float y, float *p) {
             const float sd = pill(x - 0.2f * U, y - 0.5f * U);
-            Over(p, 0, 0, 0, 0.5f * (1 - Ss((sd + 0.8f * U) / (1.6f * U))));
+            Over(p, 0, 0, 0, 0.5f * (1 - tandro::smoothstep((sd + 0.8f * U) / (1.6f * U))));
         });
         ForRect(img, 0, H / 2 - 2, B, H - 13 * U + 2, [&](float x, float y, float *p) {
             const float cov = Cov(pill(x, y));
@@ -157,7 +158,7 @@ void DrawFilm(Img &img, float U)
                    const int i = int(Clamp(std::floor((x - x0 + P / 2) / P), 0.f, float(n - 1)));
                    const float hd = BoxDist(x, y, x0 + float(i) * P, yc, 2.3f * U, 1.75f * U, 0.95f * U);
                    if (hd < 1) {
-                       const float s = Ss(Clamp(-hd / (0.9f * U), 0.f, 1.f));
+                       const float s = tandro::smoothstep(Clamp(-hd / (0.9f * U), 0.f, 1.f));
                        Rgb hole{0.7882f + 0.2118f * s, 0.7059f + 0.2588f * s, 0.5569f + 0.3294f * s};
                        const float m = ((yc - 1.75f * U + 0.9f * U) - y) / (0.9f * U);
                        if (m >= 0)
@@ -173,7 +174,7 @@ void DrawFilm(Img &img, float U)
                    if (in <= 0)
                        return;
                    const float d2 = BoxDist(x, y, W / 2, H / 2 + 0.3f * U, hx, hy, r);
-                   const float s = 1 - Ss((0.39f * U - d2) / (3.25f * U));
+                   const float s = 1 - tandro::smoothstep((0.39f * U - d2) / (3.25f * U));
                    Over(p, 0, 0, 0, in * 0.5f * s * s);
                });
 

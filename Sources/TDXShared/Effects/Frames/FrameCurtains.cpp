@@ -1,6 +1,7 @@
 // Frame art: a theatre stage with velvet curtains, a scalloped valance and seat backs.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 namespace tandro::fx::frm {
 
@@ -41,7 +42,7 @@ void DrawCurtainSide(Img &img, float W, float H, float U, bool right)
     side(mx + 7 * U, [&](float xr, float y, float *p) {
         const float F = xr - edge(y);
         if (F > 0)
-            Over(p, 0, 0, 0, 0.5f * std::exp(-F / (2.2f * U)) * (1 - Ss((F - 4.5f * U) / (2.3f * U))));
+            Over(p, 0, 0, 0, 0.5f * std::exp(-F / (2.2f * U)) * (1 - tandro::smoothstep((F - 4.5f * U) / (2.3f * U))));
     });
 
     side(mx + 2, [&](float xr, float y, float *p) {
@@ -52,7 +53,7 @@ void DrawCurtainSide(Img &img, float W, float H, float U, bool right)
         const float j = Clamp(xr / E, 0.f, 1.f);
         const float w = 0.18f * std::sin(y / (17 * U) + 1.3f) + 0.08f * std::sin(y / (6.1f * U));
         const float k = std::pow(0.5f + 0.5f * std::cos(2 * kPi * (4.5f * j + w)), 0.8f);
-        const float G = -0.25f * (1 - Ss(y / (16 * U))) - 0.35f * Ss((y - (H - 14 * U)) / (14 * U));
+        const float G = -0.25f * (1 - tandro::smoothstep(y / (16 * U))) - 0.35f * tandro::smoothstep((y - (H - 14 * U)) / (14 * U));
         Rgb c = Shade(Velvet(k), G + 0.12f * (1 - j) - 0.05f - 0.3f * std::exp(-(y - l) * (y - l) / (4 * U * U)));
         const float e = Clamp(1 - (E - xr) / (1.6f * U), 0.f, 1.f);
         c = Mix(c, {0.9098f, 0.3137f, 0.3686f}, 0.45f * e * e);
@@ -68,7 +69,7 @@ void DrawCurtainSide(Img &img, float W, float H, float U, bool right)
     ForRect(img, x0, l - 4 * U, x1, l + 10.24f * U, [&](float x, float y, float *p) {
         const float xr = right ? W - x : x;
         const float sd = band(xr - 0.3f * U, y - 0.6f * U);
-        Pair acc{{0, 0, 0}, 0.45f * (1 - Ss((sd + 0.9f * U) / (1.8f * U)))};
+        Pair acc{{0, 0, 0}, 0.45f * (1 - tandro::smoothstep((sd + 0.9f * U) / (1.8f * U)))};
         const float t = Clamp((y - Bc - 0.95f * u) / (1.45f * u), 0.f, 1.f);
         const float hw = u * (0.28f + 0.27f * t), ax = std::fabs(xr - av);
         const float skirt = std::max({ax - hw, (Bc + 0.95f * u) - y, y - (Bc + 2.4f * u)});
@@ -110,7 +111,7 @@ void DrawCurtains(Img &img, float U)
     ForRect(img, 0, 0, W, 23 * U, [&](float x, float y, float *p) {
         const float F = y - (yb(qOf(x)) + 1.5f * U);
         if (F > 0)
-            Over(p, 0, 0, 0, 0.55f * std::exp(-F / (2.6f * U)) * (1 - Ss((F - 5 * U) / (2.5f * U))));
+            Over(p, 0, 0, 0, 0.55f * std::exp(-F / (2.6f * U)) * (1 - tandro::smoothstep((F - 5 * U) / (2.5f * U))));
     });
 
     ForRect(img, 0, 0, W, 18 * U, [&](float x, float y, float *p) {
@@ -143,7 +144,7 @@ void DrawCurtains(Img &img, float U)
         const float S = float(i) * sw;
         ForRect(img, S - 2 * f, dg - f, S + 2 * f, dg + 3 * f, [&](float x, float y, float *p) {
             const float sd = BoxDist(x, y, S + 0.3f * U, dg + 1.7f * f, 0.5f * f, f, 0.4f * f);
-            Pair acc{{0, 0, 0}, 0.35f * (1 - Ss((sd + 0.8f * U) / (1.6f * U)))};
+            Pair acc{{0, 0, 0}, 0.35f * (1 - tandro::smoothstep((sd + 0.8f * U) / (1.6f * U)))};
             const float t = Clamp((y - dg - 0.7f * f) / (1.9f * f), 0.f, 1.f);
             const float hw = (0.25f + 0.3f * t) * f;
             const float skirt = Cov(std::max({std::fabs(x - S) - hw, (dg + 0.7f * f) - y, y - (dg + 2.6f * f)}));
@@ -162,7 +163,7 @@ void DrawCurtains(Img &img, float U)
     });
 
     ForRect(img, 0, H - 14 * U, W, H,
-            [&](float, float y, float *p) { Over(p, 0, 0, 0, 0.6f * Ss((y - (H - 14 * U)) / (14 * U))); });
+            [&](float, float y, float *p) { Over(p, 0, 0, 0, 0.6f * tandro::smoothstep((y - (H - 14 * U)) / (14 * U))); });
 
     struct Seats
     {
@@ -175,10 +176,10 @@ void DrawCurtains(Img &img, float U)
         ForRect(img, 0, s.T - 2 * U, W, H, [&](float x, float y, float *p) {
             const float cx = (std::floor((x - s.offset) / s.pitch) + 0.5f) * s.pitch + s.offset;
             auto back = [&](float px, float py) { return BoxDist(px, py, cx, s.T + s.h / 2, s.V / 2, s.h / 2, rad); };
-            Pair acc{{0, 0, 0}, 0.6f * (1 - Ss((back(x, y + 0.8f * U) + 1.2f * U) / (2.4f * U)))};
+            Pair acc{{0, 0, 0}, 0.6f * (1 - tandro::smoothstep((back(x, y + 0.8f * U) + 1.2f * U) / (2.4f * U)))};
             const float sd = back(x, y);
             if (sd < 1) {
-                const float v = Clamp((y - s.T) / s.h, 0.f, 1.f), e = Ss(v);
+                const float v = Clamp((y - s.T) / s.h, 0.f, 1.f), e = tandro::smoothstep(v);
                 Rgb c{0.7843f - 0.5490f * e, 0.1412f - 0.1255f * e, 0.2275f - 0.1843f * e};
                 float g = 0, nx, ny;
                 if (sd >= -1.2f * U && sd <= 0 && Normal(back, x, y, nx, ny))

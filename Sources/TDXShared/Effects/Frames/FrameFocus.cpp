@@ -1,6 +1,7 @@
 // Frame art: a camera viewfinder in white ink, and a wooden retro television cabinet.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 namespace tandro::fx::frm {
 
@@ -21,7 +22,7 @@ Rgb Chrome(float v)
 // White ink with a soft dark shadow around it.
 void Ink(float *p, float d, float U)
 {
-    const float aS = 0.4f * (1 - Ss((d - 0.3f * U + 1.6f * U) / (3.2f * U)));
+    const float aS = 0.4f * (1 - tandro::smoothstep((d - 0.3f * U + 1.6f * U) / (3.2f * U)));
     const float aI = 0.97f * Cov(d);
     const float E = aI + aS * (1 - aI);
     if (E <= 0.0008f)
@@ -64,7 +65,7 @@ void Knob(Img &img, float cx, float cy, float R, float degrees)
                                   0.f, 1.f);
             acc = {Bytes(201, 183, 154), t};
         }
-        acc = Above({{0, 0, 0}, 0.6f * (1 - Ss((Len(x - cx - 0.1f * R, y - cy - 0.2f * R) - R + 0.25f * R) / (0.5f * R)))},
+        acc = Above({{0, 0, 0}, 0.6f * (1 - tandro::smoothstep((Len(x - cx - 0.1f * R, y - cy - 0.2f * R) - R + 0.25f * R) / (0.5f * R)))},
                     acc);
         if (K < R + 1) {
             Rgb c;
@@ -82,7 +83,7 @@ void Knob(Img &img, float cx, float cy, float R, float degrees)
             } else {
                 const float S = Clamp(0.5f - 0.45f * ((x - cx) + (y - cy)) / (1.414f * R), 0.f, 1.f);
                 c = Shade(Chrome(S),
-                          Ss((K - 0.75f * R) / (0.25f * R)) * 0.09f * std::cos(36 * std::atan2(y - cy, x - cx)));
+                          tandro::smoothstep((K - 0.75f * R) / (0.25f * R)) * 0.09f * std::cos(36 * std::atan2(y - cy, x - cx)));
             }
             acc = Above({c, Clamp(R - K + 0.5f, 0.f, 1.f)}, acc);
         }
@@ -148,11 +149,11 @@ void DrawTv(Img &img, float W, float H, float U, bool thumb)
             return;
         const float g = 0.32f * y / U + 7 * Fbm(0.03f * x / U, 0.22f * y / U) + 0.4f * std::sin(0.05f * x / U);
         const float f = Frac(g);
-        const float ring = Ss(f / 0.18f) * (1 - Ss((f - 0.45f) / 0.55f));
+        const float ring = tandro::smoothstep(f / 0.18f) * (1 - tandro::smoothstep((f - 0.45f) / 0.55f));
         const float V = 0.35f + 0.5f * ring;
         Rgb c{(64 * V + 74) / 255.f, (46 * V + 38) / 255.f, (31 * V + 17) / 255.f};
         c = Shade(c, 0.12f * (Noise(2.5f * x / U, 0.35f * y / U) - 0.5f));
-        c = Shade(c, 0.1f * (1 - y / H) - 0.12f * Ss((y - 0.6f * H) / (0.4f * H)));
+        c = Shade(c, 0.1f * (1 - y / H) - 0.12f * tandro::smoothstep((y - 0.6f * H) / (0.4f * H)));
         const float e = std::min({x, W - x, y, H - y});
         if (e < 2.2f * U) {
             const float k = 1 - e / (2.2f * U);
@@ -191,7 +192,7 @@ void DrawTv(Img &img, float W, float H, float U, bool thumb)
                    const float a = Cov(Sc(x, y));
                    if (a <= 0)
                        return;
-                   const float s = 1 - Ss((0.9f * U - Sc(x, y - 0.6f * U)) / (7.5f * U));
+                   const float s = 1 - tandro::smoothstep((0.9f * U - Sc(x, y - 0.6f * U)) / (7.5f * U));
                    Over(p, 0, 0, 0, 0.7f * a * s * s);
                });
 
@@ -202,7 +203,7 @@ void DrawTv(Img &img, float W, float H, float U, bool thumb)
                    if (dS > 0.5f)
                        return;
                    const float rr = Len(0.92f * (x - scx) / hw, (y - scy) / hh);
-                   const float q = Ss((rr - 0.7f) / 0.55f);
+                   const float q = tandro::smoothstep((rr - 0.7f) / 0.55f);
                    const float l = Cov(dS) * 0.1f * Clamp(-1.6f * (y - scy) / hh - 0.25f, 0.f, 1.f) *
                                    std::exp(-(dS + 1.1f * U) * (dS + 1.1f * U) / (0.35f * U * U));
                    const Pair pr = Above({{1, 1, 1}, l}, {{0, 0, 0}, 0.45f * q * q});
@@ -221,7 +222,7 @@ void DrawTv(Img &img, float W, float H, float U, bool thumb)
         const float dP = P(x, y);
         Pair acc{};
         if (dP > 0)
-            acc = {{0, 0, 0}, 0.5f * (1 - Ss((P(x - 0.2f * U, y - 0.6f * U) + 1.2f * U) / (2.4f * U)))};
+            acc = {{0, 0, 0}, 0.5f * (1 - tandro::smoothstep((P(x - 0.2f * U, y - 0.6f * U) + 1.2f * U) / (2.4f * U)))};
         if (dP < 1) {
             const float t = Clamp((y - A) / Hp, 0.f, 1.f);
             Rgb c{(44 - 23 * t) / 255.f, (37 - 20 * t) / 255.f, (31 - 17 * t) / 255.f};

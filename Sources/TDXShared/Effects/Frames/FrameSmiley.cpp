@@ -1,6 +1,7 @@
 // Frame art: a ring of smiley faces, and a theatre-sign board with chasing light bulbs.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 namespace tandro::fx::frm {
 
@@ -126,13 +127,13 @@ void Face(Img &img, float x, float y, float U, int k)
     ForRect(img, x - 1.35f * o, y - 1.35f * o, x + 1.35f * o, y + 1.4f * o, [&](float px, float py, float *pix) {
         const float dx = px - x, dy = py - y;
         const float t = ((Len(dx - 0.05f * o, dy - 0.12f * o) - o) / o + 0.12f) / 0.24f;
-        Pair acc{{0, 0, 0}, 0.42f * (1 - Ss(t))};
+        Pair acc{{0, 0, 0}, 0.42f * (1 - tandro::smoothstep(t))};
         const float fx = (ca * dx + sa * dy) / o, fy = (-sa * dx + ca * dy) / o, r = Len(fx, fy);
         const float f = Clamp(0.5f - (r - 1) * o, 0.f, 1.f);
         if (f > 0) {
             const float g = Clamp(Len(fx + 0.32f, fy + 0.38f) / 1.25f, 0.f, 1.f);
             EmojiAt e{fx, fy, p, {1.0f, 0.9490f - 0.1882f * g, 0.6118f - 0.5020f * g}};
-            e.c = Mix(e.c, kRim, 0.8f * Ss((r - 0.72f) / 0.28f));
+            e.c = Mix(e.c, kRim, 0.8f * tandro::smoothstep((r - 0.72f) / 0.28f));
             e.c = Mix(e.c, kOutline, 0.9f * Clamp(1 - (1 - r) / (p + 0.06f), 0.f, 1.f));
             e.Features(expression);
             const float s = 0.75f * Clamp(1 - Len((dx / o + 0.32f) / 0.42f, (dy / o + 0.52f) / 0.22f), 0.f, 1.f);
@@ -261,7 +262,7 @@ void DrawMarquee(Img &img, float W, float H, float U, int phase, int thumb)
                    const float in = Cov(A(x, y));
                    if (in <= 0)
                        return;
-                   const float s = 1 - Ss((0.48f * U - A(x, y - 0.4f * U)) / (4 * U));
+                   const float s = 1 - tandro::smoothstep((0.48f * U - A(x, y - 0.4f * U)) / (4 * U));
                    Over(p, 0, 0, 0, in * 0.5f * s * s);
                });
 
@@ -274,7 +275,7 @@ void DrawMarquee(Img &img, float W, float H, float U, int phase, int thumb)
                        return;
                    const float cx = bx[size_t(i)], cy = by[size_t(i)];
                    Pair acc{{1.0f, 0.7843f, 0.3765f},
-                            0.5f * light(x, y, i, 0.75f * Rb) * (1 - Ss((d - 3.375f * Rb) / (1.125f * Rb)))};
+                            0.5f * light(x, y, i, 0.75f * Rb) * (1 - tandro::smoothstep((d - 3.375f * Rb) / (1.125f * Rb)))};
                    const float sd = d - 1.32f * Rb;
                    if (sd < 1) {
                        const float t = Clamp(0.85f - 0.6f * (Rb + y - cy) / (2.6f * Rb), 0.f, 1.f);
@@ -283,7 +284,7 @@ void DrawMarquee(Img &img, float W, float H, float U, int phase, int thumb)
                    }
                    if (d - Rb < 1) {
                        const float e = Len(x - (cx - 0.28f * Rb), y - (cy - 0.32f * Rb)) / (1.45f * Rb);
-                       const float e0 = Ss((e - 0.2f) / 0.8f), e1 = Ss(e - 0.1f);
+                       const float e0 = tandro::smoothstep((e - 0.2f) / 0.8f), e1 = tandro::smoothstep(e - 0.1f);
                        const Rgb lit{1.0f, 1.0f - 0.3098f * e0, 0.9647f - 0.7843f * e0};
                        const Rgb unlit{0.9529f - 0.2627f * e1, 0.9059f - 0.3333f * e1, 0.8f - 0.4314f * e1};
                        Rgb c = Mix(unlit, lit, bright[size_t(i)]);

@@ -70,11 +70,6 @@ inline float Cov(float d)
 {
     return Clamp(0.5f - d, 0.f, 1.f);
 }
-inline float Ss(float t)
-{
-    t = Clamp(t, 0.f, 1.f);
-    return t * t * (3.f - 2.f * t);
-}
 inline float Len(float x, float y)
 {
     return std::sqrt(x * x + y * y);

@@ -1,6 +1,7 @@
 // Value noise and the stroke font of the frame painters.
 
 #include "FramesFx.h"
+#include "SmoothStep.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@ float Noise(float x, float y)
 {
     const float fx0 = std::floor(x), fy0 = std::floor(y);
     const int ix = int(fx0), iy = int(fy0);
-    const float fx = Ss(x - fx0), fy = Ss(y - fy0);
+    const float fx = tandro::smoothstep(x - fx0), fy = tandro::smoothstep(y - fy0);
     const float a = Lattice(ix, iy), b = Lattice(ix + 1, iy);
     const float c = Lattice(ix, iy + 1), d = Lattice(ix + 1, iy + 1);
     const float top = a + (b - a) * fx, bottom = c + (d - c) * fx;

@@ -1,6 +1,7 @@
 // The five built-in background pictures, drawn by code at any size: the same index and size
 // always give the same bytes.
 #include "FxArt.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +38,6 @@ const unsigned kNightCols[] = {0x03081A, 0x0A1736, 0x1E3462};
 
 constexpr uint32_t kHx = 0x8DA6B343u, kHy = 0xD8163841u, kSeed = 0xCB1AB31Fu;
 
-double clamp01(double t)
-{
-    return std::min(std::max(t, 0.0), 1.0);
-}
-
-double s(double t)
-{
-    const double c = clamp01(t);
-    return c * c * (3 - 2 * c);
-}
 
 uint32_t H(uint32_t v)
 {
@@ -64,7 +55,7 @@ double noise(double x, double y, uint32_t z)
 {
     const double fi = std::floor(x), fj = std::floor(y);
     const auto i = int32_t(fi), j = int32_t(fj);
-    const double fx = s(x - fi), fy = s(y - fj);
+    const double fx = tandro::smoothstep(x - fi), fy = tandro::smoothstep(y - fj);
     const double a = lattice(i, j, z), b = lattice(i + 1, j, z), c = lattice(i, j + 1, z), d = lattice(i + 1, j + 1, z);
     const double top = a + (b - a) * fx, bottom = c + (d - c) * fx;
     return top + (bottom - top) * fy;
@@ -97,7 +88,7 @@ Rgb gradient(const double *stops, const unsigned *colours, int count, double t)
     for (int i = 1; i < count; ++i)
         if (stops[i] >= t) {
             const Rgb a = rgbOf(colours[i - 1]), b = rgbOf(colours[i]);
-            const double k = s((t - stops[i - 1]) / (stops[i] - stops[i - 1]));
+            const double k = tandro::smoothstep((t - stops[i - 1]) / (stops[i] - stops[i - 1]));
             return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k};
         }
     return rgbOf(colours[count - 1]);
@@ -122,10 +113,10 @@ Rgb addBokeh(Rgb c, const Bokeh *discs, int count, double x, double y, double px
         if (q > 1.3 * d.radius * d.radius)
             continue;
         const double dist = std::sqrt(q), e = 0.12 * d.radius + px;
-        const double edge = 1 - s((dist - (d.radius - e)) / (2 * e));
+        const double edge = 1 - tandro::smoothstep((dist - (d.radius - e)) / (2 * e));
         if (edge <= 0)
             continue;
-        const double rim = 0.72 + 0.28 * s((dist - 0.55 * d.radius) / (0.42 * d.radius));
+        const double rim = 0.72 + 0.28 * tandro::smoothstep((dist - 0.55 * d.radius) / (0.42 * d.radius));
         c = screen(c, {d.r, d.g, d.b}, rim * edge * d.strength);
     }
     return c;
@@ -197,7 +188,7 @@ SceneCol column(int index, double X)
     switch (index) {
     case 1:
         c.line[0] = 0.618 - 0.075 * fbm(2.6 * X, 3, 5, 21);
-        c.line[1] = 0.672 - 0.085 * fbm(1.7 * X + 4, 7, 5, 31) * s(2 * (fbm(0.6 * X, 1, 2, 32) + 0.1));
+        c.line[1] = 0.672 - 0.085 * fbm(1.7 * X + 4, 7, 5, 31) * tandro::smoothstep(2 * (fbm(0.6 * X, 1, 2, 32) + 0.1));
         c.line[2] = 0.93 - 0.045 * fbm(2 * X, 1, 4, 61);
         break;
     case 3:
@@ -222,7 +213,7 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
     case 0: {
         Rgb c = gradient(kBlueStops, kBlueCols, 3, y);
         c = screen(c, {111, 182, 240}, 0.55 * std::exp(-3.2 * (u - 0.78) * (u - 0.78) - 5 * (y - 0.22) * (y - 0.22)));
-        c = mix(c, {8, 22, 51}, 0.35 * s((std::hypot(u - 0.55, 0.9 * (y - 0.4)) - 0.35) / 0.95));
+        c = mix(c, {8, 22, 51}, 0.35 * tandro::smoothstep((std::hypot(u - 0.55, 0.9 * (y - 0.4)) - 0.35) / 0.95));
         return addBokeh(c, discs, count, x, y, px);
     }
     case 1: {
@@ -232,14 +223,14 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
             const double d = std::hypot(xx - sunX, yy - 0.6);
             c = screen(c, {255, 200, 144}, 0.85 * std::exp(-d / 0.1));
             c = screen(c, {255, 154, 106}, 0.35 * std::exp(-d / 0.35));
-            const double h = s((yy - 0.08) / 0.14) * (1 - s((yy - 0.46) / 0.12));
+            const double h = tandro::smoothstep((yy - 0.08) / 0.14) * (1 - tandro::smoothstep((yy - 0.46) / 0.12));
             if (h > 0) {
-                const double A = s(4 * (fbm(1.6 * xx, 9 * yy, 5, 11) - 0.5));
-                const double g = s((yy - 0.15) / 0.4);
+                const double A = tandro::smoothstep(4 * (fbm(1.6 * xx, 9 * yy, 5, 11) - 0.5));
+                const double g = tandro::smoothstep((yy - 0.15) / 0.4);
                 c = mix(c, {90 + 165 * g, 44 + 112 * g, 98 + 22 * g}, 0.75 * h * A);
             }
             if (d < 0.05)
-                c = mix(c, {255, 244, 216}, s((0.05 - d) / 0.015));
+                c = mix(c, {255, 244, 216}, tandro::smoothstep((0.05 - d) / 0.015));
             return c;
         };
         const double f = col.line[0], m = col.line[1], w = col.line[2];
@@ -247,10 +238,10 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
             Rgb c = sunsetSky(y, x);
             if (y > f) {
                 const double g = 0.35 * std::exp(-2.5 * std::fabs(x - sunX));
-                c = mix(c, {122 + 70 * g, 62 + 34 * g, 110 + 12 * g}, 0.9 * s((y - f) / (1.5 * px)));
+                c = mix(c, {122 + 70 * g, 62 + 34 * g, 110 + 12 * g}, 0.9 * tandro::smoothstep((y - f) / (1.5 * px)));
             }
             if (y > m)
-                c = mix(c, {58, 32, 72}, s((y - m) / (1.5 * px)));
+                c = mix(c, {58, 32, 72}, tandro::smoothstep((y - m) / (1.5 * px)));
             return c;
         }
         const double t = (y - 0.7) / 0.3;
@@ -259,17 +250,17 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
         c = mix(c, {42, 22, 64}, 0.3 + 0.35 * t);
         const double bw = (x - sunX) / (0.03 + 0.12 * t);
         const double b = std::exp(-bw * bw);
-        const double g = s(4 * (fbm(8 * x, 90 * y, 2, 51) - 0.55));
+        const double g = tandro::smoothstep(4 * (fbm(8 * x, 90 * y, 2, 51) - 0.55));
         c = screen(c, {255, 212, 154}, 0.8 * b * (0.35 + 0.65 * g));
         if (y > w)
-            c = mix(c, {22, 12, 34}, s((y - w) / (1.5 * px)));
+            c = mix(c, {22, 12, 34}, tandro::smoothstep((y - w) / (1.5 * px)));
         return c;
     }
     case 2: {
         const double o = 0.62 * std::exp(-2.6 * (u - 0.46) * (u - 0.46) - 3.4 * (y - 0.4) * (y - 0.4));
         Rgb c = screen({124, 132, 142}, {232, 236, 240}, o);
-        c = mix(c, {90, 94, 100}, 0.45 * s((y - 0.7) / 0.35));
-        c = mix(c, {46, 50, 55}, 0.7 * s((std::hypot(1.15 * (u - 0.5), 1.25 * (y - 0.45)) - 0.35) / 0.6));
+        c = mix(c, {90, 94, 100}, 0.45 * tandro::smoothstep((y - 0.7) / 0.35));
+        c = mix(c, {46, 50, 55}, 0.7 * tandro::smoothstep((std::hypot(1.15 * (u - 0.5), 1.25 * (y - 0.45)) - 0.35) / 0.6));
         const double grain =
             2.5 * (noise(220 * x, 220 * y, 71u * kSeed) - 0.5) + 3 * (noise(9 * x, 9 * y, 72u * kSeed) - 0.5);
         return {c.r + grain, c.g + grain, c.b + grain};
@@ -279,31 +270,31 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
         Rgb c = gradient(kMeadowStops, kMeadowCols, 2, y);
         c = screen(c, {255, 246, 218}, 0.45 * std::exp(-std::hypot(u - 0.12, y - 0.05) / 0.35));
         if (y < 0.58) {
-            const double cl = s((fbm(2.2 * x, 4.5 * y, 6, 81) + 0.12 * (y - 0.62) - 0.48) / 0.18);
-            const double W = 0.92 * cl * (1 - s((y - 0.42) / 0.16));
+            const double cl = tandro::smoothstep((fbm(2.2 * x, 4.5 * y, 6, 81) + 0.12 * (y - 0.62) - 0.48) / 0.18);
+            const double W = 0.92 * cl * (1 - tandro::smoothstep((y - 0.42) / 0.16));
             if (W > 0) {
-                const double shade = 0.55 * (1 - s((fbm(2.2 * x, 4.5 * y + 0.12, 4, 81) - 0.55) / 0.2));
+                const double shade = 0.55 * (1 - tandro::smoothstep((fbm(2.2 * x, 4.5 * y + 0.12, 4, 81) - 0.55) / 0.2));
                 c = mix(c, {255 - 70 * shade, 255 - 54 * shade, 255 - 35 * shade}, W);
             }
         }
         if (y > f) {
-            const double S = s((y - f) / 0.08);
-            c = mix(c, {143 - 16 * S, 176 - 12 * S, 184 - 28 * S}, s((y - f) / (2 * px)));
+            const double S = tandro::smoothstep((y - f) / 0.08);
+            c = mix(c, {143 - 16 * S, 176 - 12 * S, 184 - 28 * S}, tandro::smoothstep((y - f) / (2 * px)));
         }
         if (y > m) {
-            const double a = s((y - m) / 0.1);
-            const double p = 0.7 * (1 - a) * s((fbm(14 * x, 14 * y, 3, 94) - 0.55) / 0.2);
+            const double a = tandro::smoothstep((y - m) / 0.1);
+            const double p = 0.7 * (1 - a) * tandro::smoothstep((fbm(14 * x, 14 * y, 3, 94) - 0.55) / 0.2);
             const Rgb T = mix({125 - 40 * a, 170 - 36 * a, 88 - 30 * a}, {63, 107, 50}, p);
-            c = mix(c, T, s((y - m) / (2 * px)));
+            c = mix(c, T, tandro::smoothstep((y - m) / (2 * px)));
         }
         if (y > n) {
             const double q = 1 / (y - 0.6);
             const double Xp = q * (x - aspect / 2);
-            const double U = s((y - n) / (1 - n));
+            const double U = tandro::smoothstep((y - n) / (1 - n));
             Rgb T{134 - 73 * U, 185 - 69 * U, 78 - 40 * U};
-            T = mix(T, {47, 96, 32}, 0.4 * s((fbm(0.9 * Xp, 2.2 * q, 4, 95) - 0.42) / 0.36));
-            T = screen(T, {239, 246, 176}, 0.2 * s((fbm(0.7 * Xp + 7, 1.8 * q, 3, 96) - 0.55) / 0.27));
-            c = mix(c, T, s((y - n) / (2 * px)));
+            T = mix(T, {47, 96, 32}, 0.4 * tandro::smoothstep((fbm(0.9 * Xp, 2.2 * q, 4, 95) - 0.42) / 0.36));
+            T = screen(T, {239, 246, 176}, 0.2 * tandro::smoothstep((fbm(0.7 * Xp + 7, 1.8 * q, 3, 96) - 0.55) / 0.27));
+            c = mix(c, T, tandro::smoothstep((y - n) / (2 * px)));
             c = addBokeh(c, discs, count, x, y, px);
         }
         return c;
@@ -319,16 +310,16 @@ Rgb sceneSample(int index, double x, double y, double aspect, double px, const B
         if (Y > 0.02) {
             const double b = fbm(3 * x, 3 * y, 5, 101);
             const double V = std::exp(-D * D / 0.0025);
-            const double U = V * s((fbm(5 * x + 3, 5 * y, 5, 102) - 0.52) / 0.2);
+            const double U = V * tandro::smoothstep((fbm(5 * x + 3, 5 * y, 5, 102) - 0.52) / 0.2);
             c = screen(c, {184, 200, 240}, Y * (0.18 + 0.3 * b) * (1 - 0.75 * U));
             c = screen(c, {255, 216, 176}, 0.1 * V * b * (1 - U));
         }
         c = addStars(c, x, y, 0.045, 0.55, px, 111, 0.55);
         c = addStars(c, x, y, 0.11, 0.45, px, 121, 0.9);
         c = addStars(c, x, y, 0.02, 0.35 + 0.4 * Y, px, 131, 0.35);
-        c = screen(c, {74, 94, 154}, 0.35 * s((y - 0.62) / 0.24));
+        c = screen(c, {74, 94, 154}, 0.35 * tandro::smoothstep((y - 0.62) / 0.24));
         if (y > r)
-            c = mix(c, {3, 5, 12}, s((y - r) / (1.5 * px)));
+            c = mix(c, {3, 5, 12}, tandro::smoothstep((y - r) / (1.5 * px)));
         return c;
     }
     }

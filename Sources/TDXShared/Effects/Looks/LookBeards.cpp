@@ -1,6 +1,7 @@
 // Moustaches and beards: one or two bands laid out from the face frame, filled softly, with a
 // shadow on the upper lip and hundreds of hairs, or a dotted fill for stubble.
 #include "LookShapes.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +63,11 @@ void BuildBeard(const FaceFrame &fr, float base, float chin, float inset, Strip 
         if (t <= 0.3f) {
             const float u = t / 0.3f;
             const V2 target = fr.lowerLip[0] + (fr.lowerLip[0] - fr.lowerLip[1]) * 0.5f + o;
-            s.upper[i] = L0 + (target - L0) * sm(u) + fr.down * (0.05f * E * std::sin(kPi * u));
+            s.upper[i] = L0 + (target - L0) * tandro::smoothstep(u) + fr.down * (0.05f * E * std::sin(kPi * u));
         } else if (t >= 0.7f) {
             const float u = (1.f - t) / 0.3f;
             const V2 target = fr.lowerLip[10] + (fr.lowerLip[10] - fr.lowerLip[9]) * 0.5f + o;
-            s.upper[i] = R0 + (target - R0) * sm(u) + fr.down * (0.05f * E * std::sin(kPi * u));
+            s.upper[i] = R0 + (target - R0) * tandro::smoothstep(u) + fr.down * (0.05f * E * std::sin(kPi * u));
         } else {
             s.upper[i] = Curve(fr.lowerLip, 11, (t - 0.3f) * 1.1f / 0.4f - 0.05f) + o;
         }
@@ -95,7 +96,7 @@ void BuildHandlebar(const FaceFrame &fr, Strip &s)
         if (dot(nu, fr.down) > 0)
             nu = nu * -1.f;
         const float hw =
-            0.5f * fr.H * (0.014f + 0.13f * (1.f - sm((2.f * std::fabs(float(i) / 23.f - 0.5f) - 0.1f) / 0.9f)));
+            0.5f * fr.H * (0.014f + 0.13f * (1.f - tandro::smoothstep((2.f * std::fabs(float(i) / 23.f - 0.5f) - 0.1f) / 0.9f)));
         s.upper[i] = S[i] + nu * hw;
         s.lower[i] = S[i] - nu * hw;
     }
@@ -149,7 +150,7 @@ void StripHairs(Layer &layer, const FaceFrame &fr, const Strip &s, uint32_t seed
         const float t = cd.t, v = cd.v;
         const float dt =
             hp.endDensity > 0 ? 1.f + hp.endDensity * (std::sqrt(std::max(std::sin(kPi * t), 0.f)) - 1.f) : 1.f;
-        const float dv = hp.edgeDensity > 0 ? 0.25f + 0.75f * sm(v / hp.edgeDensity) : 1.f;
+        const float dv = hp.edgeDensity > 0 ? 0.25f + 0.75f * tandro::smoothstep(v / hp.edgeDensity) : 1.f;
         if (Hash(cd.state, salt::kAccept) > dt * dv)
             continue;
         ++accepted;
@@ -170,7 +171,7 @@ void StripHairs(Layer &layer, const FaceFrame &fr, const Strip &s, uint32_t seed
             V2 tg = unit(mid(std::min(t + 0.01f, 1.f)) - mid(std::max(t - 0.01f, 0.f)), fr.axis);
             if (t < 0.5f)
                 tg = tg * -1.f;
-            const float kf = hp.flow * (0.35f + 0.65f * sm(4.f * std::fabs(t - 0.5f)));
+            const float kf = hp.flow * (0.35f + 0.65f * tandro::smoothstep(4.f * std::fabs(t - 0.5f)));
             dir = unit(dir + (tg - dir) * kf, dir);
         }
         const float a = ((Hash(cd.state, salt::kAngle) - 0.5f) * hp.jitter - hp.fan * (t - 0.5f)) * kPi / 180.f;

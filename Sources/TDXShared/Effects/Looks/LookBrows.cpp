@@ -1,5 +1,6 @@
 // Eyebrows (a soft band along the brow line and a few hundred hairs) and the lip colour.
 #include "LookShapes.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,10 +99,10 @@ void DrawBrow(const Face &face, const FaceFrame &fr, int shape, uint32_t colour,
         N[i] = n;
         const float w =
             t < s.peakAt
-                ? s.headWidth + (s.peakWidth - s.headWidth) * sm((t - s.start) / std::max(s.peakAt - s.start, 0.01f))
-                : s.peakWidth + (s.tailWidth - s.peakWidth) * sm((t - s.peakAt) / std::max(s.end - s.peakAt, 0.01f));
-        const float head = 0.62f + 0.38f * std::sqrt(sm((t - s.start) / 0.08f));
-        const float tail = 1.f - 0.82f * sm((t - (s.end - 0.16f)) / 0.16f);
+                ? s.headWidth + (s.peakWidth - s.headWidth) * tandro::smoothstep((t - s.start) / std::max(s.peakAt - s.start, 0.01f))
+                : s.peakWidth + (s.tailWidth - s.peakWidth) * tandro::smoothstep((t - s.peakAt) / std::max(s.end - s.peakAt, 0.01f));
+        const float head = 0.62f + 0.38f * std::sqrt(tandro::smoothstep((t - s.start) / 0.08f));
+        const float tail = 1.f - 0.82f * tandro::smoothstep((t - (s.end - 0.16f)) / 0.16f);
         W[i] = H * w * head * tail;
         Wmax = std::max(Wmax, W[i]);
     }
@@ -125,7 +126,7 @@ void DrawBrow(const Face &face, const FaceFrame &fr, int shape, uint32_t colour,
         const float half = (W[j] + W[j + 1]) / 4.f;
         const float rx = std::max(1.1f * len(C[j + 1] - C[j]), 0.9f * half), ry = std::max(0.82f * half, 0.3f);
         const float soft = std::max(0.022f * E, 0.8f);
-        const float value = s.fillStrength * (0.3f + 0.7f * sm(st / 0.26f)) * (1.f - 0.25f * sm((st - 0.8f) / 0.2f));
+        const float value = s.fillStrength * (0.3f + 0.7f * tandro::smoothstep(st / 0.26f)) * (1.f - 0.25f * tandro::smoothstep((st - 0.8f) / 0.2f));
         Blob(layer, layer.fill, centre, ax, rx, ry, value, soft);
     }
 
@@ -148,8 +149,8 @@ void DrawBrow(const Face &face, const FaceFrame &fr, int shape, uint32_t colour,
             const V2 Nt = unit(lerp(N[k], N[k + 1], f), N[k]);
             const V2 Tt = unit(lerp(T[k], T[k + 1], f), T[k]);
             const float off = (v - 0.5f) * (s.spread > 0.5f ? 1.18f : 0.96f);
-            const float head = 1.f - sm((t - 0.04f) / 0.18f), tail = sm((t - 0.62f) / 0.38f);
-            const float b = 26.f - 40.f * sm((off + 0.25f) / 0.55f);
+            const float head = 1.f - tandro::smoothstep((t - 0.04f) / 0.18f), tail = tandro::smoothstep((t - 0.62f) / 0.38f);
+            const float b = 26.f - 40.f * tandro::smoothstep((off + 0.25f) / 0.55f);
             float a = b + (72.f + 18.f * off - b) * head;
             a = a + (-5.f - a) * 0.75f * tail;
             a = a + (Hash(cd.state, salt::kAngle) - 0.5f) * (20.f + 30.f * s.spread);
@@ -166,7 +167,7 @@ void DrawBrow(const Face &face, const FaceFrame &fr, int shape, uint32_t colour,
             const float tone = Hash(cd.state, salt::kLight) < 0.07f ? 1.3f + 0.2f * Hash(cd.state, salt::kTone)
                                                                     : 0.8f + 0.35f * Hash(cd.state, salt::kTone);
             const float ha = s.hairAlpha * (0.55f + 0.45f * Hash(cd.state, salt::kAlpha)) *
-                             (0.55f + 0.45f * (1.f - head)) * (1.f - 0.35f * sm((std::fabs(off) - 0.32f) / 0.2f));
+                             (0.55f + 0.45f * (1.f - head)) * (1.f - 0.35f * tandro::smoothstep((std::fabs(off) - 0.32f) / 0.2f));
             Stroke(layer, root, ctrl, tip, rw, 0.22f * w0base, ha, tone);
         }
     }

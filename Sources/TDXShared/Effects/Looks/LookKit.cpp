@@ -3,6 +3,7 @@
 #include "LookPlain.h"
 #include "LookRows.h"
 #include "LookStubble.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,6 @@ V2 unit(V2 a, V2 fallback)
     return a * (1.f / l);
 }
 
-float sm(float x)
-{
-    const float c = clampf(x, 0.f, 1.f);
-    return c * c * (3.f - 2.f * c);
-}
 
 bool Begin(Layer &L, float x0, float y0, float x1, float y1)
 {
@@ -363,7 +359,7 @@ void Blob(Layer &L, std::vector<float> &plane, V2 centre, V2 axis, float rx, flo
             const float q = u * u + v * v;
             if (q >= outer)
                 continue;
-            const float s = q <= inner ? value : value * sm(0.5f - (std::sqrt(q) - 1.f) * rmin / sc);
+            const float s = q <= inner ? value : value * tandro::smoothstep(0.5f - (std::sqrt(q) - 1.f) * rmin / sc);
             row[x] = std::max(row[x], s);
         }
     }
@@ -524,7 +520,7 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
     const float meanCb = float(scb / sw), meanCr = float(scr / sw);
 
     auto lipG = [&](float x, float y) {
-        return sm(dot(V2{x, y} - L.centre, L.down) * L.lipScale + 0.5f);
+        return tandro::smoothstep(dot(V2{x, y} - L.centre, L.down) * L.lipScale + 0.5f);
     };
     float U0 = Lm, U1 = Lm;
     if (p.mode == 2) {
@@ -587,7 +583,7 @@ void Flush(Layer &L, const Target &t, const Paint &p, video::Path path)
                     const float bright = clampf((Y - ref - 27.f) / 14.f, 0.f, 1.f);
                     const float dark = clampf(
                         (Y - (16.f + 0.42f * (ref - 16.f))) / std::max(0.2f * (ref - 16.f), 4.f) + 0.5f, 0.f, 1.f);
-                    const float a = o * p.alpha * (1.f - 0.92f * sm(bright)) * sm(dark);
+                    const float a = o * p.alpha * (1.f - 0.92f * tandro::smoothstep(bright)) * tandro::smoothstep(dark);
                     alphaRef(x, y) = a;
                     Y += 0.85f * a * ((16.f + (Y - 16.f) * N) - Y);
                 } else {

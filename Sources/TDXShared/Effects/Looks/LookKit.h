@@ -31,8 +31,6 @@ float dot(V2 a, V2 b);
 float len(V2 a);
 // a / |a|, or the fallback when a has no usable length.
 V2 unit(V2 a, V2 fallback);
-// Smoothstep of x clamped to 0..1.
-float sm(float x);
 
 struct Target
 {

@@ -1,6 +1,7 @@
 // The kit's hair painter and row loops. The vector forms do each cell's operations of the
 // one-by-one ones in the same order and precision, so both give the same values.
 #include "LookRows.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +254,7 @@ void Stroke(Layer &L, V2 a, V2 b, V2 c, float w0, float w1, float alpha, float t
             continue;
         const float wa = w0 + t1 * (w1 - w0), wb = w0 + t2 * (w1 - w0);
         const float r = std::max(wa, wb) / 2.f + 0.5f;
-        const float k = alpha * (0.35f + 0.65f * sm(2.f * (t1 + t2)));
+        const float k = alpha * (0.35f + 0.65f * tandro::smoothstep(2.f * (t1 + t2)));
         const float invDd = 1.f / dd, invDl = 1.f / std::sqrt(dd), invDy = 1.f / D.y;
         HairPiece piece;
         piece.ds = D.x * invDd;

@@ -3,6 +3,7 @@
 #include "StudioLooks.h"
 
 #include "LookShapes.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,15 +95,15 @@ void ShadeLipThumb(float *rgba, int W, int H, const Face &f)
     for (int r = 0; r < H; ++r) {
         const float y = float(r) + 0.5f;
         const float seam = 1.f - 0.45f * std::exp(-((y - e) / b) * ((y - e) / b));
-        const float m = y < e ? 0.8f + 0.12f * sm((e - y) / std::max(e - top, 1.f))
-                              : 1.02f + 0.08f * sm((y - e) / std::max(d, 1.f));
+        const float m = y < e ? 0.8f + 0.12f * tandro::smoothstep((e - y) / std::max(e - top, 1.f))
+                              : 1.02f + 0.08f * tandro::smoothstep((y - e) / std::max(d, 1.f));
         for (int c = 0; c < W; ++c) {
             float *p = rgba + (size_t(r) * size_t(W) + size_t(c)) * 4;
             const float a = p[3];
             if (!(a > 0))
                 continue;
             const float u = (float(c) + 0.5f - cx) / std::max(half, 1.f);
-            const float shade = (1.f - 0.18f * sm((std::fabs(u) - 0.55f) / 0.45f)) * m;
+            const float shade = (1.f - 0.18f * tandro::smoothstep((std::fabs(u) - 0.55f) / 0.45f)) * m;
             const float h =
                 std::max(1.f - ((u / 0.34f) * (u / 0.34f) + ((y - g) / hf) * ((y - g) / hf)), 0.f) * 0.55f * a;
             for (int k = 0; k < 3; ++k)
@@ -215,7 +216,7 @@ float FadeStep(FadeState &st, int64_t nowUs)
     st.fade = std::min(st.fade, 1.f);
     st.lastUs = nowUs;
     st.seen = true;
-    return sm(st.fade);
+    return tandro::smoothstep(st.fade);
 }
 
 bool DrawLook(const StudioLook &look, const Face &face, uint8_t *frame, int w, int h, float f)

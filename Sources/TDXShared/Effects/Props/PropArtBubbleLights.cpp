@@ -1,6 +1,7 @@
 // The props placed by the frame, the speech bubble and the string of lights, and the pixel
 // sunglasses.
 #include "PropArt.h"
+#include "SmoothStep.h"
 
 #include <array>
 #include <numbers>
@@ -146,7 +147,7 @@ void ArtBubble(Pen &pen)
     const C4 top = Rgb(0xFFFFFF), low = Rgb(0xE6E9F0);
     Fill(
         pen, 10, 8, 280, 215, Distance([&](float x, float y) { return memo(x, y) + 3.5f; }, 1.5f),
-        Within(0, [&](const Q &q) { return Mix(top, low, Smooth((q.y - 110) / 65)); }));
+        Within(0, [&](const Q &q) { return Mix(top, low, tandro::smoothstep((q.y - 110) / 65)); }));
     Fill(pen, 60, 52, 240, 132, Distance(TextSdf), Solid(ink));
 }
 
@@ -249,7 +250,7 @@ void ArtPixelGlasses(Pen &pen)
     };
     Shadow(pen, 0, 0, 244, 55, cells, 1.5f, 4, 4, 0.3f);
     const C4 top = Rgb(0x2A2A30), low = Rgb(0x050507);
-    Fill(pen, 0, 0, 244, 55, cells, [&](const Q &q) { return Mix(top, low, Smooth((q.y - 10) / 12.25f)); });
+    Fill(pen, 0, 0, 244, 55, cells, [&](const Q &q) { return Mix(top, low, tandro::smoothstep((q.y - 10) / 12.25f)); });
     Fill(
         pen, 0, 0, 244, 55, [](float x, float y) { return CellsSdf(glints, x, y); }, Solid(Rgb(0xFFFFFF)));
 }

@@ -1,5 +1,6 @@
 // The halo, the face mask, the crown, the heart of the heart eyes and the cat ears.
 #include "PropArt.h"
+#include "SmoothStep.h"
 
 #include <array>
 
@@ -119,7 +120,7 @@ void ArtMask(Pen &pen)
     const C4 top = Rgb(0xBDEFEB), low = Rgb(0x6CCAC6), fold = Rgb(0x3C9FA0), shine = Rgb(0xF2FFFE);
     const C4 white = Rgb(0xFFFFFF);
     Fill(pen, 20, 0, 220, 182, mask, Within(28, [&](const Q &q) {
-        C4 c = Mix(top, low, Smooth((q.y - 10) / 160));
+        C4 c = Mix(top, low, tandro::smoothstep((q.y - 10) / 160));
         const float w = std::sin((q.x - 30) / 180 * 3.14159265f);
         for (const float pleat : {66.f, 96.f, 126.f}) {
             // Past e^-20 a fold's share is below half a step of any of these colours: no change.
@@ -130,7 +131,7 @@ void ArtMask(Pen &pen)
                 c = Mix(c, shine, 0.35f * std::exp(-g));
         }
         const float d = SegDist(q.x, q.y, 92, 16, 148, 16);
-        c = Mix(c, white, 0.6f * (1 - Smooth((d - 1.5f) / 1.5f)));
+        c = Mix(c, white, 0.6f * (1 - tandro::smoothstep((d - 1.5f) / 1.5f)));
         return Puff(c, q, 28, 0.12f, 10, 0.62f);
     }));
 }
@@ -143,8 +144,8 @@ void ArtCrown(Pen &pen)
         pen, 0, 0, 190, 124, [](float x, float y) { return std::min(BandSdf(x, y), SpikesSdf(x, y)); }, 2, 4, 4, 0.22f);
     const C4 g0 = Rgb(0xFFE27A), g1 = Rgb(0xE9A92C), edge = Rgb(0xB97A17);
     auto gold = [&](const Q &q) {
-        const C4 c = Mix(g0, g1, Smooth((q.y - 10) / 100));
-        return Mix(c, edge, 1 - Smooth(-q.d / 1.6f));
+        const C4 c = Mix(g0, g1, tandro::smoothstep((q.y - 10) / 100));
+        return Mix(c, edge, 1 - tandro::smoothstep(-q.d / 1.6f));
     };
     Fill(pen, 0, 0, 190, 102, SpikesSdf, [&](const Q &q) { return Puff(gold(q), q, 9, 0.85f, 28, 0.5f); });
     Fill(pen, 0, 70, 190, 115, BandSdf, [&](const Q &q) { return Puff(gold(q), q, 8, 0.85f, 28, 0.5f); });
@@ -184,8 +185,8 @@ void ArtHeart(Pen &pen)
     Shadow(pen, 0, 0, 110, 104, HeartSdf, 2, 5, 5, 0.3f);
     const C4 h0 = Rgb(0xFF5C7A), h1 = Rgb(0xE0123F), edge = Rgb(0xB30D33);
     Fill(pen, 0, 0, 110, 104, HeartSdf, [&](const Q &q) {
-        C4 c = Mix(h0, h1, Smooth((0.3f * q.x + q.y - 10) / 85));
-        c = Mix(c, edge, 1 - Smooth(-q.d / 1.5f));
+        C4 c = Mix(h0, h1, tandro::smoothstep((0.3f * q.x + q.y - 10) / 85));
+        c = Mix(c, edge, 1 - tandro::smoothstep(-q.d / 1.5f));
         return Puff(c, q, 16, 0.75f, 30, 0.55f);
     });
     Fill(

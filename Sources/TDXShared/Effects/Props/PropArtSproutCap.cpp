@@ -1,5 +1,6 @@
 // The sprout, the rainbow headband, the pizza slice and the three pictures of the cap.
 #include "PropArt.h"
+#include "SmoothStep.h"
 
 #include <array>
 
@@ -87,8 +88,8 @@ void ArtSprout(Pen &pen)
         Fill(pen, x0, y0, x1, y1, leaf, [=](const Q &q) {
             const float u = along(q.x, q.y), v = across(q.x, q.y);
             const C4 base = Mix(light, dark, std::clamp(v / (2 * l.w) + 0.5f, 0.f, 1.f));
-            const float m = 0.55f * Smooth((l.a - std::fabs(u)) / (0.4f * l.a)) *
-                            (1 - Smooth((std::fabs(0.08f * u + v) - 0.6f) / 1.4f));
+            const float m = 0.55f * tandro::smoothstep((l.a - std::fabs(u)) / (0.4f * l.a)) *
+                            (1 - tandro::smoothstep((std::fabs(0.08f * u + v) - 0.6f) / 1.4f));
             return Puff(Mix(base, vein, m), q, 13, 0.55f, 22, 0.55f);
         });
     }
@@ -101,7 +102,7 @@ void ArtRainbow(Pen &pen)
     };
     // The band fades out over its ends, where it goes round the head.
     auto ends = [](float x) {
-        return Smooth((x - 12) / 40) * Smooth((232 - x) / 40);
+        return tandro::smoothstep((x - 12) / 40) * tandro::smoothstep((232 - x) / 40);
     };
     Fill(
         pen, 0, 0, 244, 62, [&](float x, float y) { return band(x, y - 5); },
@@ -114,7 +115,7 @@ void ArtRainbow(Pen &pen)
         [&](const Q &q) {
             const float s = 6 * std::clamp((q.y - 14) / 34, 0.f, 1.f) - 0.5f;
             const int k = std::clamp(int(std::floor(s)), 0, 5);
-            const float g = s < 0 ? 0.f : Smooth((s - float(k) - 0.25f) * 2);
+            const float g = s < 0 ? 0.f : tandro::smoothstep((s - float(k) - 0.25f) * 2);
             const C4 stripe = Mix(Rgb(kRainbow[k]), Rgb(kRainbow[std::min(k + 1, 5)]), g);
             const float n = (q.y - 31) / 17, lit = 0.84f + 0.24f * (1 - n * n) - 0.1f * n;
             const float gloss = 0.55f * std::exp(-(q.y - 20.5f) * (q.y - 20.5f) / 5);
@@ -143,10 +144,10 @@ void ArtPizza(Pen &pen)
             [&](const Q &q) { return Puff(drip, q, 5, 0.6f, 24, 0.6f); });
     const C4 c0 = Rgb(0xFFD84D), c1 = Rgb(0xF6A623);
     Fill(pen, 0, 0, 190, 150, Distance([&](float x, float y) { return cheese(x, y); }),
-         Within(7, [&](const Q &q) { return Puff(Mix(c0, c1, Smooth((q.x - 20) / 130)), q, 7, 0.45f, 22, 0.6f); }));
+         Within(7, [&](const Q &q) { return Puff(Mix(c0, c1, tandro::smoothstep((q.x - 20) / 130)), q, 7, 0.45f, 22, 0.6f); }));
     const C4 k0 = Rgb(0xE7A04E), k1 = Rgb(0xB86A24);
     Fill(pen, 120, 0, 190, 150, Distance([&](float x, float y) { return crust(x, y); }),
-         Within(10, [&](const Q &q) { return Puff(Mix(k0, k1, Smooth((q.x - 150) / 28)), q, 10, 0.35f, 18, 0.5f); }));
+         Within(10, [&](const Q &q) { return Puff(Mix(k0, k1, tandro::smoothstep((q.x - 150) / 28)), q, 10, 0.35f, 18, 0.5f); }));
     const C4 red = Rgb(0xD8432C), burnt = Rgb(0x8E1B12);
     for (const Topping &t : kPepperoni) {
         const float r = t.k;
@@ -157,7 +158,7 @@ void ArtPizza(Pen &pen)
         Fill(pen, t.x - r, t.y - r, t.x + r, t.y + r, disc, [&](const Q &q) {
             const float s = std::min(Len(q.x - (t.x + 0.35f * r), q.y - (t.y - 0.2f * r)) - 0.16f * r,
                                      Len(q.x - (t.x - 0.3f * r), q.y - (t.y + 0.35f * r)) - 0.13f * r);
-            const float k = 0.6f * (1 - Smooth((s + 0.5f) / 1.3f));
+            const float k = 0.6f * (1 - tandro::smoothstep((s + 0.5f) / 1.3f));
             return Puff(Mix(red, burnt, k), q, 0.55f * r, 0.6f, 26, 0.55f);
         });
     }
@@ -182,7 +183,7 @@ void ArtCapCrown(Pen &pen)
     const C4 hi = Rgb(0x3274F4), lo = Rgb(0x123FA6);
     // The dome's distance is an estimate, a little steeper than a true one in places.
     Fill(pen, 0, 0, 250, 145, Distance(DomeSdf, 1.5f), Within(80, [&](const Q &q) {
-             return Puff(Mix(hi, lo, 0.5f * Smooth((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f);
+             return Puff(Mix(hi, lo, 0.5f * tandro::smoothstep((q.y - 30) / 115)), q, 80, 0.16f, 8, 0.42f);
          }));
     std::vector<P2> left, right;
     Cubic(left, {125, 15}, {281.f / 3, 107.f / 3}, {220.f / 3, 232.f / 3}, {64, 140}, 10);
@@ -228,14 +229,14 @@ void ArtCapBrim(Pen &pen)
         Within(4, [&](const Q &q) { return Puff(under, q, 4, 0.1f, 8, 0.6f); }));
     const C4 b0 = Rgb(0x1B4BB8), b1 = Rgb(0x2D68E6), stitch = Rgb(0x9DBDFF), rim = Rgb(0x0B2F86);
     Fill(pen, 0, 0, 250, 112, Distance([&](float x, float y) { return brim(x, y); }, 2.5f), Within(9, [&](const Q &q) {
-        C4 c = Mix(b0, b1, Smooth((q.y - 20) / 80));
-        c = Mix(c, under, 0.55f * (1 - Smooth((q.y - 10) / 30)));
+        C4 c = Mix(b0, b1, tandro::smoothstep((q.y - 20) / 80));
+        c = Mix(c, under, 0.55f * (1 - tandro::smoothstep((q.y - 10) / 30)));
         // Two stitch lines 7 and 13 units inside the outer edge.
         const float e = EllipseDist(q.x, q.y, 125, 16, 100, 86);
         c = Mix(c, stitch,
-                0.45f * Smooth((q.y - 14) / 16) *
-                    (1 - Smooth((std::min(std::fabs(e + 13), std::fabs(e + 7)) - 0.4f) / 0.8f)));
-        c = Mix(c, rim, 1 - Smooth(-q.d / 3));
+                0.45f * tandro::smoothstep((q.y - 14) / 16) *
+                    (1 - tandro::smoothstep((std::min(std::fabs(e + 13), std::fabs(e + 7)) - 0.4f) / 0.8f)));
+        c = Mix(c, rim, 1 - tandro::smoothstep(-q.d / 3));
         return Puff(c, q, 9, 0.22f, 10, 0.55f);
     }));
 }

@@ -3,6 +3,8 @@
 // and a rasteriser that turns signed-distance shapes and paints into anti-aliased or soft
 // coverage. Plain data and inline templates; any thread, one sheet per caller.
 
+#include "SmoothStep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -67,11 +69,6 @@ inline float Len(float x, float y)
     return std::sqrt(x * x + y * y);
 }
 
-inline float Smooth(float t)
-{
-    t = std::clamp(t, 0.f, 1.f);
-    return t * t * (3.f - 2.f * t);
-}
 
 inline C4 Mix(const C4 &p, const C4 &q, float t)
 {
@@ -303,8 +300,7 @@ void Fill(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&shape,
         if (inner && !(soft > 0.f)) {
             cover = 1.f;
         } else if (soft > 0.f) {
-            const float t = std::clamp((dist + soft) / (2.f * soft), 0.f, 1.f);
-            cover = 1.f - t * t * (3.f - 2.f * t);
+            cover = 1.f - tandro::smoothstep((dist + soft) / (2.f * soft));
         } else {
             const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;
             const float len = std::sqrt(qx * qx + qy * qy);
@@ -460,8 +456,7 @@ void Shadow(const Pen &pen, float x0, float y0, float x1, float y1, Shape &&sdf,
             return;
         float cover;
         if (blur > 0.f) {
-            const float t = std::clamp((dist + blur) / (2.f * blur), 0.f, 1.f);
-            cover = 1.f - t * t * (3.f - 2.f * t);
+            cover = 1.f - tandro::smoothstep((dist + blur) / (2.f * blur));
         } else {
             const float gx = (sdf(x + h, y) - dist) / h, gy = (sdf(x, y + h) - dist) / h;
             const float qx = pen.ia * gx + pen.ic * gy, qy = pen.ib * gx + pen.id * gy;

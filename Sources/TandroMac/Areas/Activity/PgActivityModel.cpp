@@ -604,7 +604,7 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
         PgOpen::url(PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes") : QStringLiteral("/notes?id=") + item.noteId));
     } else if (item.kind == QStringLiteral("meeting")) {
         MeetingJoin join;
-        join.code = item.meetingId;
+        join.id = MeetingId::parse(item.meetingId);
         join.title = item.topic;
         const auto &user = AppState::shared().user();
         join.displayName = user ? (user->name.isEmpty() ? user->email : user->name) : QString();

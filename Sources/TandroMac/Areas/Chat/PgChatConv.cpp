@@ -6,6 +6,7 @@
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgDate.h"
+#include "MeetingId.h"
 #include "PgJ.h"
 #include "PgOpen.h"
 #include "Pasteboard.h"
@@ -795,10 +796,7 @@ qreal PgChatModel::messageTextSize()
 
 QString PgChatModel::meetingIdText() const
 {
-    const QString id = m_detailsMeetingId;
-    if (id.size() != 10)
-        return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.right(4);
+    return MeetingId::grouped(m_detailsMeetingId);
 }
 
 QString PgChatModel::scheduledText() const

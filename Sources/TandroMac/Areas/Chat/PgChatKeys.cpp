@@ -57,6 +57,13 @@ bool PgChatKeys::focusInput()
     return PgFocus::focus(QStringLiteral("chat.input"));
 }
 
+void PgChatKeys::reset()
+{
+    m_hist.clear();
+    m_histPos = -1;
+    m_histNav = false;
+}
+
 bool PgChatKeys::run(const QString &action)
 {
     PgChatModel &m = m_model;

@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE bool run(const QString &action);
     // Every opening of a conversation, whatever its cause.
     void noteOpen(int kind, const QString &id, bool platform);
+    // Forgets the history, so the next account's Back and Forward never open this one's chats.
+    void reset();
 
     const QList<Ref> &history() const { return m_hist; }
     int historyPos() const { return m_histPos; }

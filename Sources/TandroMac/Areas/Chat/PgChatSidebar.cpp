@@ -21,26 +21,35 @@ void PgChatSidebar::setSections(const QList<PgChatSection> &sections)
     apply(flat);
 }
 
+namespace {
+
+// ", 3 unread", or ", unread" for a mark that carries no count.
+QString spokenUnread(int unread)
+{
+    if (unread > 0)
+        return QStringLiteral(", %1 unread").arg(unread);
+    return unread < 0 ? QStringLiteral(", unread") : QString();
+}
+
+} // namespace
+
 QString PgChatSidebar::spokenRow(const PgChatListRow &row)
 {
     QString text = row.item.title.isEmpty() ? QStringLiteral("Untitled") : PgChatK::shown(row.item.title);
-    if (row.unread > 0)
-        text += QStringLiteral(", %1 unread").arg(row.unread);
-    else if (row.unread < 0)
-        text += QStringLiteral(", unread");
+    text += row.item.kind == 1   ? QStringLiteral(", channel")
+            : row.item.kind == 0 ? QStringLiteral(", direct message")
+                                 : QStringLiteral(", meeting chat");
+    if (row.item.live)
+        text += QStringLiteral(", meeting in progress");
     if (row.item.archived)
         text += QStringLiteral(", archived");
-    if (row.selected)
-        text += QStringLiteral(", selected");
-    return text;
+    return text + spokenUnread(row.unread);
 }
 
 QString PgChatSidebar::spokenHeading(const PgChatSection &section)
 {
-    QString text = section.label + (section.open ? QStringLiteral(", expanded") : QStringLiteral(", collapsed"));
-    if (section.badge > 0)
-        text += QStringLiteral(", %1 unread").arg(section.badge);
-    return text;
+    const QString text = section.label + (section.open ? QStringLiteral(", expanded") : QStringLiteral(", collapsed"));
+    return text + spokenUnread(section.badge);
 }
 
 QVariant PgChatSidebar::data(const QModelIndex &index, int role) const

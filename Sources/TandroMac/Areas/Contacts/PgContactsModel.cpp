@@ -426,7 +426,7 @@ QCoro::Task<> PgContactsModel::meet(QString userId)
             self->info(text, true);
     });
     MeetingJoin join;
-    join.code = PgJ::str(o, QStringLiteral("meetingId"));
+    join.id = MeetingId::parse(PgJ::str(o, QStringLiteral("meetingId")));
     join.title = PgJ::str(o, QStringLiteral("topic")).isEmpty() ? QStringLiteral("Meeting") : PgJ::str(o, QStringLiteral("topic"));
     join.displayName = meName();
     join.micOn = true;

@@ -117,7 +117,7 @@ private:
     void applyClip();
     void raise(const QString &text);
     QCoro::Task<void> fetchLibraryPicture(MtBgEntry entry, QString key);
-    void libraryPictureFailed(const QString &key);
+    void pictureFailed(const QString &key);
 
     mutable std::mutex m_lock;
     FxChoice m_choice;

@@ -120,10 +120,12 @@ void FxEngine::pictureLoaded(quint64 ticket, const QString &key, const std::expe
         TdxLog::line(QStringLiteral("effects: unknown effect ") + key + QStringLiteral(" - ignored"));
     } else if (isLibrary(key)) {
         TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" - ") + result.error());
-        libraryPictureFailed(key);
+        pictureFailed(key);
     } else {
-        TdxLog::line(QStringLiteral("effects: ") + result.error() + QStringLiteral(" The previous background stays."));
+        // The settings would otherwise name a picture the camera does not show.
+        TdxLog::line(QStringLiteral("effects: the background picture could not be read - None"));
         raise(result.error());
+        pictureFailed(key);
     }
 }
 
@@ -146,10 +148,10 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
         m_refusedKey = key;
     }
     TdxLog::line(QStringLiteral("effects: library background ") + key + QStringLiteral(" could not be fetched"));
-    libraryPictureFailed(key);
+    pictureFailed(key);
 }
 
-void FxEngine::libraryPictureFailed(const QString &key)
+void FxEngine::pictureFailed(const QString &key)
 {
     SettingsStore &s = SettingsStore::shared();
     if (s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key)

@@ -11,7 +11,7 @@ int FxTier::value()
 {
     static const int tier = [] {
         const MtMachineInfo info = MtPerf::detect();
-        const bool gpu = info.d3d12;
+        const bool gpu = info.d3d12 && !info.softwareGraphics;
         const QByteArray env = qgetenv("TANDRO_TIER");
         const QByteArray setting =
             SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto")).toUtf8();

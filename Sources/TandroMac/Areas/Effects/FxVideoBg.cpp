@@ -1,5 +1,6 @@
 #include "FxVideoBg.h"
 
+#include "GstFileDecode.h"
 #include "PictureConvert.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
@@ -22,22 +23,6 @@ double nowMs()
         return t;
     }();
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void onPad(GstElement *, GstPad *pad, gpointer convert)
-{
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool video = caps && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!video)
-        return;
-    GstPad *sinkPad = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
-    if (!gst_pad_is_linked(sinkPad))
-        gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
 }
 
 // The demuxer starts each pass's running time at the last frame's start, not its end, so the
@@ -122,31 +107,20 @@ FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QSt
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("could not be read")); });
         return;
     }
-    m_pipeline = gst_pipeline_new("fx-video-bg");
-    GstElement *src = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decode = gst_element_factory_make("decodebin", nullptr);
-    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-    GstElement *filter = gst_element_factory_make("capsfilter", nullptr);
-    GstElement *sink = gst_element_factory_make("appsink", nullptr);
-    if (!m_pipeline || !src || !decode || !convert || !filter || !sink) {
-        for (GstElement *e : {src, decode, convert, filter, sink})
-            if (e)
-                gst_object_unref(e);
-        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("could not be read")); });
-        return;
-    }
-    // The path goes in as a property, never through a pipeline description.
-    g_object_set(src, "location", QFile::encodeName(path).constData(), nullptr);
     // The decoder's own NV12 or I420 passes through untouched; the BGRA picture is made by our
     // own vector loops.
     GstCaps *caps = gst_caps_from_string("video/x-raw,format={NV12,I420}");
-    g_object_set(filter, "caps", caps, nullptr);
+    const std::optional<tandro::playback::GstFileDecode> chain =
+        tandro::playback::makeFileDecode("fx-video-bg", path, caps);
     gst_caps_unref(caps);
+    if (!chain) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("could not be read")); });
+        return;
+    }
+    m_pipeline = chain->pipeline;
+    GstElement *convert = chain->convert;
+    GstElement *sink = chain->sink;
     g_object_set(sink, "sync", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline), src, decode, convert, filter, sink, nullptr);
-    gst_element_link(src, decode);
-    gst_element_link_many(convert, filter, sink, nullptr);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(onPad), convert);
     g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(onElement), nullptr);
     GstPad *convertIn = gst_element_get_static_pad(convert, "sink");
     gst_pad_add_probe(convertIn,

@@ -2,7 +2,6 @@
 #include "ShHomeShared.h"
 
 #include "AppState.h"
-#include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
@@ -50,7 +49,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
 std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name, bool noAudio, bool noVideo)
 {
     const ShMeetingText::JoinInput input = ShMeetingText::parseJoinInput(idText);
-    if (!input.ok)
+    if (!input.ok())
         return kBadJoinInput;
     const QString me = m_hooks.meName();
     m_pendingName = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
@@ -65,12 +64,11 @@ std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name
     return std::nullopt;
 }
 
-bool ShHomeJoin::fromLink(const QString &id, const QString &pwd, const QString &name)
+bool ShHomeJoin::fromLink(const MeetingId &id, const QString &pwd, const QString &name)
 {
     if (m_hooks.frontRunningMeeting())
         return true;
-    const QString digits = MeetingId::digits(id);
-    if (!MeetingId::isValid(digits))
+    if (!id.isValid())
         return false;
     const SettingsStore &settings = SettingsStore::shared();
     const bool signedIn = AppState::shared().user().has_value();
@@ -98,7 +96,7 @@ bool ShHomeJoin::fromLink(const QString &id, const QString &pwd, const QString &
     m_pendingName = chosen;
     m_pendingMicOn = !settings.boolValue(kJoinMuted, false);
     m_pendingCamOn = true;
-    m_pendingJoinId = digits;
+    m_pendingJoinId = id;
     proceed(pwd);
     return true;
 }
@@ -111,7 +109,7 @@ void ShHomeJoin::joinMeeting(const QString &id, const QString &passcode)
     m_pendingName = !me.isEmpty() ? me : QStringLiteral("Guest");
     m_pendingMicOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
     m_pendingCamOn = m_hooks.startWithVideo();
-    m_pendingJoinId = id;
+    m_pendingJoinId = MeetingId::parse(id);
     proceed(passcode);
 }
 
@@ -119,16 +117,15 @@ void ShHomeJoin::proceed(const QString &passcode)
 {
     if (m_hooks.frontRunningMeeting())
         return;
-    const QString digits = MeetingId::digits(m_pendingJoinId);
-    if (!MeetingId::isValid(digits)) {
+    if (!m_pendingJoinId.isValid()) {
         m_hooks.hint(kBadMeetingId, ShSeverity::Warning);
         return;
     }
-    m_hooks.joined(digits);
+    m_hooks.joined(m_pendingJoinId.digits());
 
-    const QString formatted = MeetingId::grouped(digits);
+    const QString formatted = m_pendingJoinId.shown();
     MeetingJoin join;
-    join.code = digits;
+    join.id = m_pendingJoinId;
     join.displayName = m_pendingName;
     join.micOn = m_pendingMicOn;
     join.camOn = m_pendingCamOn;

@@ -3,6 +3,7 @@
 // dialog, a "tandro:" link, a listed meeting), each ending in one last step that sets the
 // meeting route. The home model owns it and shows it; main thread only.
 
+#include "MeetingId.h"
 #include "ShSeverity.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ public:
     // None when the join went ahead, else the message for the dialog.
     std::optional<QString> go(const QString &idText, const QString &name, bool noAudio, bool noVideo);
     // True when it took the link itself (a meeting is live, or the join started).
-    bool fromLink(const QString &id, const QString &pwd, const QString &name);
+    bool fromLink(const MeetingId &id, const QString &pwd, const QString &name);
     void joinMeeting(const QString &id, const QString &passcode);
 
 signals:
@@ -56,7 +57,7 @@ private:
     bool m_open = false;
     QString m_prefillId;
     QString m_prefillName;
-    QString m_pendingJoinId;
+    MeetingId m_pendingJoinId;
     QString m_pendingName;
     bool m_pendingMicOn = true;
     bool m_pendingCamOn = true;

@@ -876,7 +876,7 @@ QString ShHomeModel::joinGoMessage(const QString &idText, const QString &name, b
     return joinGo(idText, name, noAudio, noVideo).value_or(QString());
 }
 
-bool ShHomeModel::joinFromLink(const QString &id, const QString &pwd, const QString &name)
+bool ShHomeModel::joinFromLink(const MeetingId &id, const QString &pwd, const QString &name)
 {
     return m_join->fromLink(id, pwd, name);
 }

@@ -310,11 +310,11 @@ public:
     Q_INVOKABLE static QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode);
 
     // The join flow. Every entry ends in one last step that sets the meeting route.
-    static QString onlyDigits(const QString &text) { return MeetingId::digits(text); }
+    static QString onlyDigits(const QString &text) { return MeetingId::digitsOf(text); }
     Q_INVOKABLE static QString formatMeetingId(const QString &text) { return MeetingId::grouped(text); }
     static ShMeetingText::JoinInput parseJoinInput(const QString &text) { return ShMeetingText::parseJoinInput(text); }
     // The join dialog's helpers: whether Join is enabled, and the ID grouped while typed.
-    Q_INVOKABLE static bool joinInputOk(const QString &text) { return parseJoinInput(text).ok; }
+    Q_INVOKABLE static bool joinInputOk(const QString &text) { return parseJoinInput(text).ok(); }
     Q_INVOKABLE static QString regroup(const QString &text) { return ShMeetingText::regroup(text); }
     Q_INVOKABLE void openJoin(const QString &prefillId, const QString &prefillName);
     Q_INVOKABLE void closeJoin() { setJoinOpen(false); }
@@ -323,7 +323,7 @@ public:
     // joinGo for the dialog: the message, empty when the join went ahead.
     Q_INVOKABLE QString joinGoMessage(const QString &idText, const QString &name, bool noAudio, bool noVideo);
     // True when it took the link itself (a meeting is live, or the join started).
-    bool joinFromLink(const QString &id, const QString &pwd, const QString &name);
+    bool joinFromLink(const MeetingId &id, const QString &pwd, const QString &name);
     // A listed meeting of somebody else, as attendee.
     Q_INVOKABLE void joinMeeting(const QString &id, const QString &passcode);
 

@@ -109,7 +109,7 @@ QStringList ShHomePrefs::parseRecentIds(const QString &setting)
 {
     QStringList out;
     for (const QString &piece : setting.split(u',', Qt::SkipEmptyParts)) {
-        const QString digits = MeetingId::digits(piece);
+        const QString digits = MeetingId::digitsOf(piece);
         if (!digits.isEmpty() && !out.contains(digits))
             out.append(digits);
     }

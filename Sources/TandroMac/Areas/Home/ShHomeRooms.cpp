@@ -119,11 +119,12 @@ QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
 
 void ShHomeRooms::startClass(const QString &code, const QString &topic, const QString &meta, bool share)
 {
-    if (m_hooks.frontRunningMeeting() || code.isEmpty())
+    const MeetingId id = MeetingId::parse(code);
+    if (m_hooks.frontRunningMeeting() || !id.isValid())
         return;
     m_hooks.clearHint();
     MeetingJoin join;
-    join.code = code;
+    join.id = id;
     join.title = topic;
     join.displayName = m_hooks.meName();
     join.micOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
@@ -131,6 +132,6 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
     join.asHost = true;
     join.shareOnConnect = share;
     join.meta = meta;
-    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(MeetingId::grouped(code)));
+    TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(id.shown()));
     AppState::shared().setRoute(AppRoute::meeting(join));
 }

@@ -11,7 +11,7 @@ ShJoinHint::ShJoinHint(QObject *parent)
 QString ShJoinHint::hint(const QString &text)
 {
     const QString typed = text.trimmed();
-    if (typed.isEmpty() || ShMeetingText::parseJoinInput(typed).ok)
+    if (typed.isEmpty() || ShMeetingText::parseJoinInput(typed).ok())
         return QString();
     if (typed.contains(QLatin1String("/j/")))
         return kNoIdInLink;
@@ -20,5 +20,5 @@ QString ShJoinHint::hint(const QString &text)
     if (!MeetingId::isTypedId(typed))
         return kLinkName;
     // Fewer digits: still being typed.
-    return MeetingId::digits(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString();
+    return MeetingId::digitsOf(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString();
 }

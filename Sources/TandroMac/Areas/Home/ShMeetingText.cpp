@@ -17,14 +17,6 @@ QString upTo(const QString &text, qsizetype from, const QString &stops)
     return text.mid(from, end - from);
 }
 
-// 3-3-3, 3-3-4 or 3-4-4 digit groups.
-QString grouped(const QString &digits)
-{
-    const qsizetype n = digits.size();
-    const qsizetype second = n == 11 ? 4 : 3;
-    return digits.left(3) + u' ' + digits.mid(3, second) + u' ' + digits.mid(3 + second);
-}
-
 } // namespace
 
 ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
@@ -32,9 +24,9 @@ ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
     JoinInput r;
     const qsizetype link = text.indexOf(QLatin1String("/j/"));
     if (link < 0) {
-        r.id = MeetingId::digits(text);
+        r.id = MeetingId::parse(MeetingId::digitsOf(text));
     } else {
-        r.id = MeetingId::digits(upTo(text, link + 3, QStringLiteral("?#/")));
+        r.id = MeetingId::parse(MeetingId::digitsOf(upTo(text, link + 3, QStringLiteral("?#/"))));
         qsizetype key = text.indexOf(QLatin1String("pc="));
         qsizetype keyLength = 3;
         if (key < 0) {
@@ -44,7 +36,6 @@ ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
         if (key >= 0)
             r.pc = upTo(text, key + keyLength, QStringLiteral("&#"));
     }
-    r.ok = MeetingId::isValid(r.id);
     return r;
 }
 
@@ -88,8 +79,8 @@ QString ShMeetingText::inviteClip(const QString &link, const QString &meetingId,
     QString id = meetingId;
     id.remove(u' ');
     id.remove(u'-');
-    const bool allDigits = !id.isEmpty() && MeetingId::digits(id).size() == id.size();
-    const QString shown = allDigits && id.size() >= 9 && id.size() <= 11 ? grouped(id) : meetingId;
+    const QString grouped = MeetingId::grouped(id);
+    const QString shown = grouped != id ? grouped : meetingId;
 
     const QString lineBreak = QStringLiteral("\r\n");
     QString text = QStringLiteral("Join Tandro meeting") + lineBreak + link;

@@ -3,6 +3,8 @@
 // with its passcode), grouping an ID for display and while typing, the recent-IDs list, and the
 // invitation text that is copied. Pure functions.
 
+#include "MeetingId.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +15,10 @@ public:
 
     struct JoinInput
     {
-        bool ok = false; // the ID has exactly ten characters
-        QString id;
+        MeetingId id;
         QString pc;
+
+        bool ok() const { return id.isValid(); }
 
         bool operator==(const JoinInput &) const = default;
     };

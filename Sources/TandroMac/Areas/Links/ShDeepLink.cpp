@@ -204,8 +204,8 @@ ShDeepLink::Parsed ShDeepLink::parse(const QString &raw)
         idText = *queryId;
     }
 
-    const std::optional<QString> digits = MeetingId::parse(idText);
-    if (!digits)
+    const MeetingId id = MeetingId::parse(idText);
+    if (!id.isValid())
         return reject("the id is not a 10-digit Meeting ID");
 
     const QString passcode = pwd.value_or(QString());
@@ -213,7 +213,7 @@ ShDeepLink::Parsed ShDeepLink::parse(const QString &raw)
         return reject("the pwd is not a token");
 
     ShDeepLink link;
-    link.id = *digits;
+    link.id = id;
     link.pwd = passcode;
     link.name = cleanName(name.value_or(QString()));
     const QString tag = src.value_or(QString());
@@ -264,14 +264,14 @@ QString ShDeepLink::cleanName(const QString &raw)
 QString ShDeepLink::joinFieldText() const
 {
     if (pwd.isEmpty())
-        return id;
-    return webBase() + QStringLiteral("/j/") + id + QStringLiteral("?pwd=") + pwd;
+        return id.digits();
+    return webBase() + QStringLiteral("/j/") + id.digits() + QStringLiteral("?pwd=") + pwd;
 }
 
 QString ShDeepLink::describe() const
 {
     QString text = QStringLiteral("meeting %1, pwd %2, name %3")
-                       .arg(id, pwd.isEmpty() ? QStringLiteral("none") : QStringLiteral("yes"),
+                       .arg(id.digits(), pwd.isEmpty() ? QStringLiteral("none") : QStringLiteral("yes"),
                             name.isEmpty() ? QStringLiteral("none") : QStringLiteral("yes"));
     if (!src.isEmpty())
         text += QStringLiteral(", src ") + src;

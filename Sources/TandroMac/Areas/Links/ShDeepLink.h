@@ -3,6 +3,8 @@
 // parses it into meeting ID, passcode, name and source tag, or says why it was rejected.
 // Pure functions; nothing here touches settings, files or the network.
 
+#include "MeetingId.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ class ShDeepLink
 public:
     struct Parsed;
 
-    QString id;   // 10 ASCII digits
+    MeetingId id; // always valid
     QString pwd;  // as decoded, token characters only; may be empty
     QString name; // cleaned display name; may be empty
     QString src;  // short source tag; empty when absent or invalid

@@ -32,7 +32,7 @@ ShDeepLinkCenter::Deps ShDeepLinkCenter::Deps::live()
     d.frontMeeting = [] {
         ShLive::shared().frontWindow();
     };
-    d.joinFromLink = [](const QString &id, const QString &pwd, const QString &name) {
+    d.joinFromLink = [](const MeetingId &id, const QString &pwd, const QString &name) {
         return ShHomeModel::shared().joinFromLink(id, pwd, name);
     };
     d.openJoin = [](const QString &id, const QString &name) {
@@ -130,7 +130,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     const AppRoute &current = AppState::shared().route();
     if (current.isMeeting()) {
         m_deps.frontMeeting();
-        if (current.join.code == link.id)
+        if (current.join.id == link.id)
             m_deps.log(QStringLiteral("deeplink: already in this meeting - brought to the front (%1)").arg(desc));
         else
             m_deps.log(QStringLiteral("deeplink: in another meeting - brought to the front only (%1)").arg(desc));

@@ -5,6 +5,8 @@
 // refused link also tells the user why.
 // Main thread only.
 
+#include "MeetingId.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -24,7 +26,7 @@ public:
         std::function<bool()> sessionKnown;
         std::function<void()> front;        // the app and its main window forward
         std::function<void()> frontMeeting; // the meeting window forward, when there is one
-        std::function<bool(const QString &id, const QString &pwd, const QString &name)> joinFromLink;
+        std::function<bool(const MeetingId &id, const QString &pwd, const QString &name)> joinFromLink;
         std::function<void(const QString &prefillId, const QString &prefillName)> openJoin;
         std::function<void(const QString &line)> log;
         // A refused link's sentence for the user; none leaves it to the log.

@@ -24,8 +24,6 @@ bool e2eeWanted()
     return SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false);
 }
 
-using MtShared::signedIn;
-
 QString answered(const QString &what, const MtApiResult &r)
 {
     QString text = QStringLiteral("join: ") + what + QStringLiteral(" answered ") + QString::number(r.status);
@@ -80,29 +78,17 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 {
     QPointer<MeetingSession> self(this);
     const int gen = ++m_d->joinGen;
-    const QString digits = MtText::digits(join().code);
-    if (digits.size() != 10) {
+    const MeetingId id = join().id;
+    if (!id.isValid()) {
         setMtPhase(MtPhase::failed(QStringLiteral("A Meeting ID is 10 digits.")));
         co_return;
     }
+    const QString &digits = id.digits();
     if (!m_d->mtPhase.is(MtPhase::Kind::Prejoin))
         setMtPhase(MtPhase::of(MtPhase::Kind::Joining));
     auto moved = [&] {
         return !self || m_d->joinGen != gen || m_d->leaving;
     };
-
-    if (signedIn()) {
-        const MtApiResult seat = co_await MtApi::call(
-            QStringLiteral("GET"), QStringLiteral("/meetings/active-seat?deviceId=") + MtDeviceId::value());
-        if (moved())
-            co_return;
-        if (seat.ok) {
-            const QString elsewhere = MtText::digits(MtJson::str(seat.object(), QStringLiteral("meetingId")));
-            if (!elsewhere.isEmpty() && elsewhere == digits)
-                TdxLog::line(QStringLiteral("one-seat: this meeting is open on another device - joining it here as "
-                                            "a participant"));
-        }
-    }
 
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")}};
     QString name = m_d->joinName;

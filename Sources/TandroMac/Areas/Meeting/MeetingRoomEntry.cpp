@@ -139,6 +139,16 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     co_await connectMedia(url, token);
 }
 
+bool MeetingSession::micLive() const
+{
+    return inRoom() && m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
+}
+
+bool MeetingSession::meterBarsHidden() const
+{
+    return windowPort()->x().barsHidden;
+}
+
 QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(this);
@@ -220,14 +230,8 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     onRoomInfo(m_d->room->isRecording());
     m_d->roomInfo->startSecondTimer();
     windowPort()->afterConnect();
-    // The meter is the session's own child: its host's calls never outlive the session.
-    m_d->micMeter->attach(
-        {.live = [this] { return inRoom() && m_d->localMedia->micOn() && !m_d->localMedia->audioLeft(); },
-         .barsHidden =
-             [this] {
-                 return windowPort()->x().barsHidden;
-             }},
-        m_d->audioManager());
+    // The meter is the session's own child: it never outlives its host.
+    m_d->micMeter->attach(*this, m_d->audioManager());
     dataOnConnected();
     co_await m_d->encryption->afterConnect();
     if (!self)

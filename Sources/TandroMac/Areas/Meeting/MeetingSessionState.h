@@ -53,7 +53,7 @@ struct MeetingSession::State
         , deps(std::move(deps))
         , topic(join.title)
         , isHost(join.asHost)
-        , meetingId(join.code)
+        , meetingId(join.id.digits())
     {
     }
 

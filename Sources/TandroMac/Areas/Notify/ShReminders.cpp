@@ -87,7 +87,7 @@ ShReminders::Env ShReminders::Env::app()
         const ShLive &live = ShLive::shared();
         if (!live.live())
             return std::nullopt;
-        return live.join() ? live.join()->code : QString();
+        return live.join() ? live.join()->id.digits() : QString();
     };
     env.appActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;

@@ -244,8 +244,6 @@ void ShToasts::open(int serial)
     } else if (kind >= 0) {
         ShTray::shared().show();
         activateApp();
-        if (m_host)
-            m_host->openChat(kind, id);
         emit chatOpened(kind, id);
     }
 }

@@ -63,8 +63,7 @@ public:
 
     // The engine that builds the panels; without one, the main window's engine is used.
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
-    // What the cards and reminders open in other areas; the app's wiring hands it over when
-    // those areas are built.
+    // What the cards and reminders reach in other areas; the app's wiring hands it over.
     void setHost(ShNotifyHost *host) { m_host = host; }
     ShNotifyHost *host() const { return m_host; }
 

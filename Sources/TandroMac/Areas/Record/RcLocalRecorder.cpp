@@ -106,7 +106,7 @@ QString RcLocalRecorder::meetingId() const
     MeetingBridge *b = m_bridge.get();
     if (MeetingSession *s = sessionOf(b))
         return s->meetingId();
-    return b ? b->join().code : QString();
+    return b ? b->join().id.digits() : QString();
 }
 
 void RcLocalRecorder::notice(const QString &title, const QString &message)

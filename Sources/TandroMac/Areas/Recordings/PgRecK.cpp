@@ -1,5 +1,6 @@
 #include "PgRecK.h"
 
+#include "MeetingId.h"
 #include "PgDate.h"
 #include "SettingsStore.h"
 
@@ -230,11 +231,7 @@ QString PgRecK::size(double bytes)
 
 QString PgRecK::meetingNumber(const QString &id)
 {
-    const qsizetype n = id.size();
-    if (n < 9 || n > 11 || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return id;
-    const int second = n == 11 ? 4 : 3;
-    return id.left(3) + u' ' + id.mid(3, second) + u' ' + id.mid(3 + second);
+    return MeetingId::grouped(id);
 }
 
 QString PgRecK::initials(const QString &name)

@@ -523,7 +523,7 @@ std::optional<MeetingJoin> PgSchedModel::joinFor(const PgSchedBooking &b) const
     }
     const bool host = hostId.isEmpty() || hostId == m_userId;
     MeetingJoin join;
-    join.code = b.meetingId;
+    join.id = MeetingId::parse(b.meetingId);
     join.title = b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle;
     join.displayName = meName().isEmpty() && !host ? QStringLiteral("Guest") : meName();
     join.asHost = host;

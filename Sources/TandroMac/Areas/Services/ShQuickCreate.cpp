@@ -46,6 +46,19 @@ void ShQuickCreate::task()
     });
 }
 
+void ShQuickCreate::whiteboard()
+{
+    ShHomeModel &home = ShHomeModel::shared();
+    home.navTo(ShHomeModel::kWhiteboards);
+    if (home.page() != ShHomeModel::kWhiteboards)
+        return;
+    ShMain::later(kDelaySeconds, [] {
+        ShServicesHost *host = shared().m_host;
+        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kWhiteboards)
+            host->openBoard(QString(), QStringLiteral("blank"));
+    });
+}
+
 void ShQuickCreate::retryChat(int attempt)
 {
     ShMain::later(kDelaySeconds, [attempt] {

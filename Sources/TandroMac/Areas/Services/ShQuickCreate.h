@@ -1,5 +1,5 @@
 #pragma once
-// The create menu's "new task" and "new chat": each shows its page first and acts on it only
+// The create menu's "new task", "new whiteboard" and "new chat": each shows its page first and acts on it only
 // once the page has appeared, and only while the user is still on it. Main thread only.
 
 #include <QObject>
@@ -28,6 +28,8 @@ public:
     // The create menu offers "Chat message" only while the Chat page is on the rail.
     Q_INVOKABLE static bool chatOnRail();
     Q_INVOKABLE static void task();
+    // A new blank board in the Whiteboards page's editor.
+    Q_INVOKABLE static void whiteboard();
     // After the create menu has shown the Chat page: asks the page for a new chat every 0.2 s
     // until it has registered that action, at most 50 times.
     Q_INVOKABLE static void retryChat(int attempt);

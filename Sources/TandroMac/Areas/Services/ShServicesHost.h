@@ -10,5 +10,7 @@ public:
     virtual ~ShServicesHost() = default;
 
     virtual void openTask(const QString &taskId) = 0;
+    // id: an existing board, or empty for a new one from the template.
+    virtual void openBoard(const QString &id, const QString &templ) = 0;
     virtual void convertRecording(const QString &path) = 0;
 };

@@ -38,7 +38,7 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
     QString id = meetingId;
     const AppRoute &route = AppState::shared().route();
     if (id.isEmpty() && route.isMeeting())
-        id = route.join.code;
+        id = route.join.id.digits();
     auto *model = new ShFeedbackModel(report, id, TdxPaths::logFile(), &host());
     g_model = model;
     model->setOnClose([] { ShFeedbackWindow::close(); });

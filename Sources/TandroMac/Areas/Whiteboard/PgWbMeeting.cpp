@@ -4,6 +4,7 @@
 #include "PgWb.h"
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
+#include "PgWbWire.h"
 
 #include "LocalParticipant.h"
 #include "PgApi.h"
@@ -11,7 +12,6 @@
 #include "RoomClient.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -23,25 +23,10 @@
 
 namespace {
 
-QString head(const char *kind, const QString &id)
-{
-    QString out = QStringLiteral("{\"t\":\"wb\",\"k\":\"") + QLatin1String(kind) + QStringLiteral("\",\"id\":");
-    PgWb::putStr(out, id);
-    return out;
-}
-
 QString strOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isString() ? v.toString() : QString();
-}
-
-qint64 truncNum(const QJsonObject &o, const char *key, double def)
-{
-    const double d = PgJ::num(o, QLatin1String(key), def);
-    if (!std::isfinite(d) || std::fabs(d) > 1e15)
-        return -1;
-    return qint64(std::trunc(d));
 }
 
 } // namespace
@@ -191,14 +176,8 @@ QStringList PgWbMeeting::packets(const QString &text, const QString &id, qsizety
     }
     const quint64 seq = ++m_seq;
     QStringList out;
-    for (qsizetype i = 0; i < chunks.size(); ++i) {
-        QString part = head("part", id) + QStringLiteral(",\"seq\":") + QString::number(seq) +
-                       QStringLiteral(",\"of\":") + QString::number(chunks.size()) + QStringLiteral(",\"n\":") +
-                       QString::number(i) + QStringLiteral(",\"d\":");
-        PgWb::putStr(part, QString::fromUtf8(chunks[i]));
-        part += QLatin1Char('}');
-        out.append(part);
-    }
+    for (qsizetype i = 0; i < chunks.size(); ++i)
+        out.append(PgWbWire::encode(PgWbWire::Part{id, seq, int(chunks.size()), int(i), QString::fromUtf8(chunks[i])}));
     return out;
 }
 
@@ -220,27 +199,16 @@ void PgWbMeeting::send(const QString &text, const QStringList &to)
         bridge->sendTo(QString(), t.toUtf8(), to, true);
 }
 
-QString PgWbMeeting::numbered() const
+PgWbWire::Numbered PgWbMeeting::numbered() const
 {
-    QString out = QStringLiteral(",\"run\":");
-    PgWb::putStr(out, m_run);
-    return out + QStringLiteral(",\"seq\":") + QString::number(m_sent);
+    return {m_run, m_sent};
 }
 
 QString PgWbMeeting::openMessage() const
 {
-    QString out = head("open", m_id) + QStringLiteral(",\"title\":");
-    PgWb::putStr(out, m_store.wb.title);
-    out += QStringLiteral(",\"host\":");
-    PgWb::putStr(out, m_store.userId());
-    out += QStringLiteral(",\"name\":");
-    PgWb::putStr(out, m_hostName);
-    out += m_allowEdit ? QStringLiteral(",\"edit\":true,\"doc\":") : QStringLiteral(",\"edit\":false,\"doc\":");
-    out += PgWb::toJson(m_store.wb);
     // The board holds every operation this seat sent before it.
-    out += numbered();
-    out += QLatin1Char('}');
-    return out;
+    return PgWbWire::encode(
+        PgWbWire::Open{m_id, m_store.wb.title, m_store.userId(), m_hostName, m_allowEdit, m_store.wb, numbered()});
 }
 
 bool PgWbMeeting::onData(const QString &sender, const QString &text)
@@ -249,15 +217,12 @@ bool PgWbMeeting::onData(const QString &sender, const QString &text)
     if (m_bridge && !askedThisClass) {
         askedThisClass = true;
         m_lastAsk = nowMs();
-        send(QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\",\"id\":\"\"}"));
+        send(PgWbWire::encode(PgWbWire::Ask{}));
     }
-    if (!text.contains(QLatin1String("\"wb\"")))
-        return false;
-    const QJsonValue v = PgWb::parse(text);
-    if (!v.isObject() || v.toObject().value(QLatin1String("t")) != QJsonValue(QStringLiteral("wb")))
-        return false;
-    handle(sender, text, 0);
-    return true;
+    bool isBoard = false;
+    if (const auto m = PgWbWire::decode(text, &isBoard))
+        handle(sender, *m, 0);
+    return isBoard;
 }
 
 void PgWbMeeting::askSync(const QString &sender, const QString &id)
@@ -266,7 +231,7 @@ void PgWbMeeting::askSync(const QString &sender, const QString &id)
     if (now - m_lastAsk < kAskGapMs)
         return;
     m_lastAsk = now;
-    const QString text = head("sync?", id) + QLatin1Char('}');
+    const QString text = PgWbWire::encode(PgWbWire::Ask{id});
     send(text, sender.isEmpty() ? QStringList{} : QStringList{sender});
 }
 
@@ -298,135 +263,124 @@ void PgWbMeeting::onResumed()
     boardMissing();
 }
 
-void PgWbMeeting::handle(const QString &sender, const QString &text, int depth)
+void PgWbMeeting::handle(const QString &sender, const PgWbWire::Message &message, int depth)
 {
-    const QJsonValue v = PgWb::parse(text);
-    if (!v.isObject())
-        return;
-    const QJsonObject m = v.toObject();
-    if (m.value(QLatin1String("t")) != QJsonValue(QStringLiteral("wb")))
-        return;
-    const QString k = strOf(m, "k");
-    const QString id = strOf(m, "id");
-    const qint64 now = nowMs();
+    std::visit([&](const auto &m) { on(sender, m, depth); }, message);
+}
 
-    if (k == QLatin1String("part")) {
-        // A joined text is never itself made of parts.
-        if (depth > 0)
-            return;
-        const qint64 of = truncNum(m, "of", 0), n = truncNum(m, "n", -1), seq = truncNum(m, "seq", 0);
-        if (of < 1 || of > kMaxParts || n < 0 || n >= of)
-            return;
-        const QString key = sender + QLatin1Char('|') + QString::number(seq);
-        if (m_parts.size() > kMaxBuffers && !m_parts.contains(key))
-            m_parts.clear();
-        Parts &buf = m_parts[key];
-        if (buf.of != of) {
-            buf = Parts{int(of), 0, QStringList(int(of))};
-        }
-        if (buf.d[n].isEmpty()) {
-            buf.d[n] = strOf(m, "d");
-            if (!buf.d[n].isEmpty())
-                ++buf.have;
-        }
-        if (buf.have == buf.of) {
-            const QString joined = buf.d.join(QString());
-            m_parts.remove(key);
-            handle(sender, joined, depth + 1);
-        }
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Part &m, int depth)
+{
+    // A joined text is never itself made of parts.
+    if (depth > 0)
+        return;
+    const QString key = sender + QLatin1Char('|') + QString::number(m.seq);
+    if (m_parts.size() > kMaxBuffers && !m_parts.contains(key))
+        m_parts.clear();
+    Parts &buf = m_parts[key];
+    if (buf.of != m.of)
+        buf = Parts{m.of, 0, QStringList(m.of)};
+    if (buf.d[m.n].isEmpty()) {
+        buf.d[m.n] = m.d;
+        ++buf.have;
+    }
+    if (buf.have == buf.of) {
+        const QString joined = buf.d.join(QString());
+        m_parts.remove(key);
+        if (const auto whole = PgWbWire::decode(joined))
+            handle(sender, *whole, depth + 1);
+    }
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
+{
+    if (sender.isEmpty())
+        return;
+    if (m_active && (m_iAmHost || m_id != m.id))
+        stop();
+    if (m_store.open)
+        m_store.closeEditor();
+    PgWbDoc board = m.doc;
+    board.id = m.id;
+    if (!m.title.isEmpty())
+        board.title = m.title;
+    m_store.meetingGuest = true;
+    m_allowEdit = m.edit;
+    m_store.adopt(board, !m_allowEdit, QString());
+    m_active = true;
+    m_iAmHost = false;
+    m_id = m.id;
+    m_title = board.title;
+    m_hostIdentity = sender;
+    m_hostName = m.name;
+    m_hostSeen = nowMs();
+    m_heard.covered(sender, m.sent.run, m.sent.seq);
+    m_wantBoard = false;
+    showOverlay();
+    startTick();
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Ask &m, int)
+{
+    if (m_active && m_iAmHost && !sender.isEmpty() && (m.id.isEmpty() || m.id == m_id))
+        send(openMessage(), {sender});
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Op &m, int)
+{
+    // Counted for whatever board: the sender's numbers run across boards.
+    const PgWbLiveSeq::Take took = m_heard.take(sender, m.sent.run, m.sent.seq);
+    if (took == PgWbLiveSeq::Take::Repeat)
+        return;
+    if (!m_active || m.id != m_id) {
+        if (!m.id.isEmpty() && !(m_active && m_iAmHost))
+            askSync(sender, m.id);
         return;
     }
-    if (k == QLatin1String("open")) {
-        const QJsonValue docVal = m.value(QLatin1String("doc"));
-        if (id.isEmpty() || sender.isEmpty() || !docVal.isObject())
-            return;
-        PgWbDoc board;
-        if (!PgWb::fromJsonValue(docVal, board))
-            return;
-        if (m_active && (m_iAmHost || m_id != id))
-            stop();
-        if (m_store.open)
-            m_store.closeEditor();
-        board.id = id;
-        if (const QString t = strOf(m, "title"); !t.isEmpty())
-            board.title = t;
-        m_store.meetingGuest = true;
-        m_allowEdit = PgJ::boolean(m, QStringLiteral("edit"), true);
-        m_store.adopt(board, !m_allowEdit, QString());
-        m_active = true;
-        m_iAmHost = false;
-        m_id = id;
-        m_title = board.title;
-        m_hostIdentity = sender;
-        m_hostName = strOf(m, "name");
-        m_hostSeen = now;
-        m_heard.covered(sender, strOf(m, "run"), truncNum(m, "seq", -1));
-        m_wantBoard = false;
-        showOverlay();
-        startTick();
+    const bool fromHost = !m_iAmHost && sender == m_hostIdentity;
+    if (fromHost)
+        m_hostSeen = nowMs();
+    else if (!m_allowEdit)
         return;
+    m_store.remoteOp(m.op);
+    emit changed();
+    if (m_iAmHost && !m_store.readOnly) {
+        m_store.dirty = true;
+        m_saveWork.start(kHostSaveMs);
     }
-    if (k == QLatin1String("sync?")) {
-        if (m_active && m_iAmHost && !sender.isEmpty() && (id.isEmpty() || id == m_id))
-            send(openMessage(), {sender});
+    if (took == PgWbLiveSeq::Take::Gap)
+        boardMissing();
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Perm &m, int)
+{
+    if (!m_active || m_iAmHost || m.id != m_id || sender != m_hostIdentity)
         return;
-    }
-    if (k == QLatin1String("op")) {
-        const QJsonValue op = m.value(QLatin1String("op"));
-        if (!op.isObject())
-            return;
-        // Counted for whatever board: the sender's numbers run across boards.
-        const PgWbLiveSeq::Take took = m_heard.take(sender, strOf(m, "run"), truncNum(m, "seq", 0));
-        if (took == PgWbLiveSeq::Take::Repeat)
-            return;
-        if (!m_active || id != m_id) {
-            if (!id.isEmpty() && !(m_active && m_iAmHost))
-                askSync(sender, id);
-            return;
-        }
-        const bool fromHost = !m_iAmHost && sender == m_hostIdentity;
-        if (fromHost)
-            m_hostSeen = now;
-        else if (!m_allowEdit)
-            return;
-        m_store.remoteOp(QString::fromUtf8(QJsonDocument(op.toObject()).toJson(QJsonDocument::Compact)));
-        emit changed();
-        if (m_iAmHost && !m_store.readOnly) {
-            m_store.dirty = true;
-            m_saveWork.start(kHostSaveMs);
-        }
-        if (took == PgWbLiveSeq::Take::Gap)
+    m_allowEdit = m.edit;
+    m_hostSeen = nowMs();
+    m_store.commitEdit();
+    m_store.readOnly = !m_allowEdit;
+    if (!m_allowEdit)
+        m_store.sel.clear();
+    showOverlay();
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Beat &m, int)
+{
+    if (m_active && !m_iAmHost && m.id == m_id && sender == m_hostIdentity) {
+        m_hostSeen = nowMs();
+        // The host's last operations never came: no later one would show it.
+        if (m_heard.missing(sender, m.sent.run, m.sent.seq))
             boardMissing();
         return;
     }
-    if (k == QLatin1String("perm")) {
-        if (!m_active || m_iAmHost || id != m_id || sender != m_hostIdentity)
-            return;
-        m_allowEdit = PgJ::boolean(m, QStringLiteral("edit"), true);
-        m_hostSeen = now;
-        m_store.commitEdit();
-        m_store.readOnly = !m_allowEdit;
-        if (!m_allowEdit)
-            m_store.sel.clear();
-        showOverlay();
-        return;
-    }
-    if (k == QLatin1String("hb")) {
-        if (m_active && !m_iAmHost && id == m_id && sender == m_hostIdentity) {
-            m_hostSeen = now;
-            // The host's last operations never came: no later one would show it.
-            if (m_heard.missing(sender, strOf(m, "run"), truncNum(m, "seq", 0)))
-                boardMissing();
-            return;
-        }
-        if (!id.isEmpty() && !(m_active && m_iAmHost))
-            askSync(sender, id);
-        return;
-    }
-    if (k == QLatin1String("close")) {
-        if (m_active && !m_iAmHost && id == m_id && sender == m_hostIdentity)
-            stop();
-    }
+    if (!m.id.isEmpty() && !(m_active && m_iAmHost))
+        askSync(sender, m.id);
+}
+
+void PgWbMeeting::on(const QString &sender, const PgWbWire::Close &m, int)
+{
+    if (m_active && !m_iAmHost && m.id == m_id && sender == m_hostIdentity)
+        stop();
 }
 
 void PgWbMeeting::showOverlay()
@@ -437,7 +391,7 @@ void PgWbMeeting::showOverlay()
             if (!self || !self->m_active)
                 return;
             ++self->m_sent;
-            self->send(head("op", self->m_id) + QStringLiteral(",\"op\":") + op + self->numbered() + QLatin1Char('}'));
+            self->send(PgWbWire::encode(PgWbWire::Op{self->m_id, op, self->numbered()}));
             emit self->changed();
         };
     } else {
@@ -478,9 +432,7 @@ void PgWbMeeting::onTick()
     watchRoom();
     if (m_iAmHost) {
         if (++m_tickCount % 3 == 0)
-            send(head("hb", m_id) +
-                 (m_allowEdit ? QStringLiteral(",\"edit\":true") : QStringLiteral(",\"edit\":false")) + numbered() +
-                 QLatin1Char('}'));
+            send(PgWbWire::encode(PgWbWire::Beat{m_id, m_allowEdit, numbered()}));
         return;
     }
     if (nowMs() - m_hostSeen > kSilenceMs) {
@@ -496,7 +448,7 @@ void PgWbMeeting::setAllowEdit(bool on)
     if (!m_active || !m_iAmHost)
         return;
     m_allowEdit = on;
-    send(head("perm", m_id) + (on ? QStringLiteral(",\"edit\":true}") : QStringLiteral(",\"edit\":false}")));
+    send(PgWbWire::encode(PgWbWire::Perm{m_id, on}));
     emit changed();
 }
 
@@ -516,7 +468,7 @@ void PgWbMeeting::stop()
     m_saveWork.stop();
     m_wholeWork.stop();
     if (wasHost) {
-        send(head("close", id) + QLatin1Char('}'));
+        send(PgWbWire::encode(PgWbWire::Close{id}));
         if (m_store.dirty && !m_store.readOnly)
             m_store.saveNow();
     }

@@ -6,6 +6,7 @@
 #include "MeetingBridge.h"
 #include "PgWbDoc.h"
 #include "PgWbLiveSeq.h"
+#include "PgWbWire.h"
 #include "RoomDelegate.h"
 
 #include <QHash>
@@ -41,8 +42,8 @@ public:
     static constexpr qsizetype kWholeMax = 49152;
     // A sealed packet grows by a third and must still fit one data packet.
     static constexpr qsizetype kSealedWholeMax = 24576;
-    static constexpr qsizetype kChunk = 20480;
-    static constexpr int kMaxParts = 400;
+    static constexpr qsizetype kChunk = PgWbWire::kChunk;
+    static constexpr int kMaxParts = PgWbWire::kMaxParts;
     static constexpr int kMaxBuffers = 8;
     static constexpr int kTickMs = 5000;
     static constexpr qint64 kSilenceMs = 45000;
@@ -112,7 +113,14 @@ private:
         int have = 0;
         QStringList d;
     };
-    void handle(const QString &sender, const QString &text, int depth);
+    void handle(const QString &sender, const PgWbWire::Message &message, int depth);
+    void on(const QString &sender, const PgWbWire::Part &m, int depth);
+    void on(const QString &sender, const PgWbWire::Open &m, int depth);
+    void on(const QString &sender, const PgWbWire::Ask &m, int depth);
+    void on(const QString &sender, const PgWbWire::Op &m, int depth);
+    void on(const QString &sender, const PgWbWire::Perm &m, int depth);
+    void on(const QString &sender, const PgWbWire::Beat &m, int depth);
+    void on(const QString &sender, const PgWbWire::Close &m, int depth);
     void send(const QString &text, const QStringList &to = {});
     QString openMessage() const;
     void showOverlay();
@@ -121,7 +129,7 @@ private:
     // Some operation of `sender` never came: the viewer asks the host, the host sends its board.
     void boardMissing();
     void sendWholeSoon();
-    QString numbered() const;
+    PgWbWire::Numbered numbered() const;
     void watchRoom();
     QCoro::Task<> runShare(QString id);
     QCoro::Task<> runCreate();

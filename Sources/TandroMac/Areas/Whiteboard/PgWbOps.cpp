@@ -4,6 +4,7 @@
 #include "PgWbShared.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 
@@ -46,14 +47,42 @@ QStringList opIds(const QJsonObject &o)
     return out;
 }
 
-qsizetype indexOf(const PgWbDoc &doc, const QString &id)
+// Where each element of the board stands, for operations on many elements at once.
+class Where
 {
-    for (qsizetype i = 0; i < doc.elements.size(); ++i) {
-        if (doc.elements[i].id == id)
-            return i;
+public:
+    explicit Where(const PgWbDoc &doc, qsizetype wanted)
+        : m_doc(doc)
+    {
+        // One element is found faster by looking than by building an index.
+        if (wanted <= 4)
+            return;
+        m_at.reserve(doc.elements.size());
+        for (qsizetype i = 0; i < doc.elements.size(); ++i)
+            m_at.insert(doc.elements[i].id, i);
+        m_indexed = true;
     }
-    return -1;
-}
+    qsizetype of(const QString &id) const
+    {
+        if (m_indexed)
+            return m_at.value(id, -1);
+        for (qsizetype i = 0; i < m_doc.elements.size(); ++i) {
+            if (m_doc.elements[i].id == id)
+                return i;
+        }
+        return -1;
+    }
+    void appended(const QString &id)
+    {
+        if (m_indexed)
+            m_at.insert(id, m_doc.elements.size() - 1);
+    }
+
+private:
+    const PgWbDoc &m_doc;
+    QHash<QString, qsizetype> m_at;
+    bool m_indexed = false;
+};
 
 // The operation's name, or empty when the value is not an operation at this depth.
 QString opName(const QJsonValue &val, int depth, QJsonObject &o)
@@ -79,12 +108,16 @@ bool applyVal(PgWbDoc &doc, const QJsonValue &val, int depth)
         const QList<PgWbElement> els = opElements(o);
         if (els.isEmpty())
             return false;
+        Where where(doc, els.size());
+        doc.elements.reserve(doc.elements.size() + els.size());
         for (const PgWbElement &e : els) {
-            const qsizetype at = indexOf(doc, e.id);
-            if (at >= 0)
+            const qsizetype at = where.of(e.id);
+            if (at >= 0) {
                 doc.elements[at] = e;
-            else
+            } else {
                 doc.elements.append(e);
+                where.appended(e.id);
+            }
         }
         return true;
     }
@@ -136,11 +169,12 @@ std::optional<QString> inverseOf(const PgWbDoc &doc, const QJsonValue &val, int 
         QSet<QString> seen;
         QStringList fresh;
         QList<PgWbElement> old;
+        const Where where(doc, els.size());
         for (const PgWbElement &e : els) {
             if (seen.contains(e.id))
                 continue;
             seen.insert(e.id);
-            const qsizetype at = indexOf(doc, e.id);
+            const qsizetype at = where.of(e.id);
             if (at >= 0)
                 old.append(doc.elements[at]);
             else

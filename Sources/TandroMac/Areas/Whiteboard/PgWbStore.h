@@ -195,6 +195,8 @@ private:
     void drawPointer(int phase, double x, double y, bool shift, double zt);
     void eraseStep(double x, double y, double zt);
     void addCopies(const QList<PgWbElement> &els, double offset);
+    // Moves the elements and the connectors tied to them as one operation.
+    void moveAll(const QList<PgWbElement> &els, double dx, double dy);
     void removeSel();
     QList<PgWbElement> selectedElements() const;
 

@@ -4,16 +4,41 @@
 #include "PgWb.h"
 #include "PgWbTl.h"
 
+#include <QHash>
+
 #include <cmath>
 
 QList<PgWbElement> PgWbStore::selectedElements() const
 {
+    QHash<QString, qsizetype> at;
+    at.reserve(wb.elements.size());
+    for (qsizetype i = 0; i < wb.elements.size(); ++i)
+        at.insert(wb.elements[i].id, i);
     QList<PgWbElement> out;
     for (const QString &id : sel) {
-        if (auto e = PgWbTl::find(wb, id))
-            out.append(*e);
+        if (const qsizetype i = at.value(id, -1); i >= 0)
+            out.append(wb.elements[i]);
     }
     return out;
+}
+
+void PgWbStore::moveAll(const QList<PgWbElement> &els, double dx, double dy)
+{
+    if (els.isEmpty())
+        return;
+    QList<PgWbElement> moved;
+    moved.reserve(els.size());
+    QStringList ids;
+    for (PgWbElement e : els) {
+        PgWb::move(e, dx, dy);
+        ids.append(e.id);
+        moved.append(std::move(e));
+    }
+    // The connectors follow in the same operation, so one undo takes the whole move back.
+    PgWbDoc after = wb;
+    PgWb::applyOp(after, PgWb::opEls(QStringLiteral("upd"), moved));
+    moved.append(PgWbTl::reroute(after, ids));
+    localOp(PgWb::opEls(QStringLiteral("upd"), moved));
 }
 
 void PgWbStore::addCopies(const QList<PgWbElement> &els, double offset)
@@ -24,10 +49,12 @@ void PgWbStore::addCopies(const QList<PgWbElement> &els, double offset)
     const QString me = userId();
     const QList<PgWbElement> copies = PgWbTl::clone(els, offset, offset, maxZ, PgWbTl::tag(me), me);
     sel.clear();
-    for (const PgWbElement &c : copies) {
-        localOp(PgWb::opAdd(c));
+    if (copies.isEmpty())
+        return;
+    // One operation for all the copies: one undo step, one message (in parts) to the meeting.
+    localOp(PgWb::opEls(QStringLiteral("add"), copies));
+    for (const PgWbElement &c : copies)
         sel.append(c.id);
-    }
     canvasRedraw();
 }
 
@@ -164,13 +191,7 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
         const double step = shift ? 10 : 1;
         const double dx = key == K::arrowLeft ? -step : key == K::arrowRight ? step : 0;
         const double dy = key == K::arrowUp ? -step : key == K::arrowDown ? step : 0;
-        QStringList ids;
-        for (PgWbElement e : selectedElements()) {
-            PgWb::move(e, dx, dy);
-            localOp(PgWb::opUpdate(e));
-            ids.append(e.id);
-        }
-        reroute(ids);
+        moveAll(selectedElements(), dx, dy);
         return true;
     }
     default:

@@ -5,6 +5,8 @@
 #include "PgWb.h"
 #include "PgWbTl.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -70,7 +72,10 @@ bool PgWbStore::pruneSel()
     if (sel.isEmpty())
         return false;
     const qsizetype before = sel.size();
-    sel.removeIf([this](const QString &id) { return !PgWbTl::find(wb, id); });
+    QSet<QString> present;
+    for (const PgWbElement &e : std::as_const(wb.elements))
+        present.insert(e.id);
+    sel.removeIf([&present](const QString &id) { return !present.contains(id); });
     return sel.size() != before;
 }
 
@@ -334,16 +339,15 @@ void PgWbStore::selectPointer(int phase, double x, double y, bool shift, double 
         tlMode = 0;
         const QList<PgWbElement> orig = std::exchange(tlOrig, {});
         if (tlMoved) {
-            QStringList ids;
+            QSet<QString> present;
+            for (const PgWbElement &e : std::as_const(wb.elements))
+                present.insert(e.id);
+            QList<PgWbElement> still;
             for (const PgWbElement &o : orig) {
-                if (!PgWbTl::find(wb, o.id))
-                    continue;
-                PgWbElement moved = o;
-                PgWb::move(moved, dx, dy);
-                localOp(PgWb::opUpdate(moved));
-                ids << o.id;
+                if (present.contains(o.id))
+                    still.append(o);
             }
-            reroute(ids);
+            moveAll(still, dx, dy);
         } else if (tlNarrow && !tlGrab.isEmpty()) {
             sel = {tlGrab};
             canvasRedraw();

@@ -14,7 +14,23 @@ bool isSeparator(QChar c)
 
 } // namespace
 
-QString MeetingId::digits(const QString &text)
+MeetingId MeetingId::parse(QStringView text)
+{
+    MeetingId id;
+    if (!isTypedId(text))
+        return id;
+    QString digits = digitsOf(text);
+    if (digits.size() == kDigits)
+        id.m_digits = std::move(digits);
+    return id;
+}
+
+QString MeetingId::shown() const
+{
+    return isValid() ? grouped(m_digits) : QString();
+}
+
+QString MeetingId::digitsOf(QStringView text)
 {
     QString out;
     for (const QChar c : text) {
@@ -24,7 +40,7 @@ QString MeetingId::digits(const QString &text)
     return out;
 }
 
-bool MeetingId::isTypedId(const QString &text)
+bool MeetingId::isTypedId(QStringView text)
 {
     for (const QChar c : text) {
         if (!isDigit(c) && !isSeparator(c))
@@ -33,19 +49,11 @@ bool MeetingId::isTypedId(const QString &text)
     return true;
 }
 
-std::optional<QString> MeetingId::parse(const QString &text)
-{
-    if (!isTypedId(text))
-        return std::nullopt;
-    const QString out = digits(text);
-    if (out.size() != kDigits)
-        return std::nullopt;
-    return out;
-}
-
 QString MeetingId::grouped(const QString &id)
 {
-    if (id.size() != kDigits)
+    const qsizetype n = id.size();
+    if (n < kDigits - 1 || n > kDigits + 1 || digitsOf(id).size() != n)
         return id;
-    return id.left(3) + u' ' + id.mid(3, 3) + u' ' + id.mid(6);
+    const qsizetype second = n == kDigits + 1 ? 4 : 3;
+    return id.left(3) + u' ' + id.mid(3, second) + u' ' + id.mid(3 + second);
 }

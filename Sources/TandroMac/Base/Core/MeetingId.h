@@ -1,23 +1,37 @@
 #pragma once
 // A meeting's ID: ten digits, typed or pasted with blanks and dashes between them, shown in
-// groups of 3, 3 and 4. Pure functions.
+// groups of 3, 3 and 4. Read once where it enters the app (a link, the join field, the
+// service's answer) and carried as this value to the room.
 
 #include <QString>
-
-#include <optional>
+#include <QStringView>
 
 class MeetingId
 {
 public:
     static constexpr int kDigits = 10;
 
+    MeetingId() = default;
+
+    // Digits, blanks and dashes holding exactly ten digits; anything else gives an invalid ID.
+    static MeetingId parse(QStringView text);
+
+    bool isValid() const { return !m_digits.isEmpty(); }
+    // The ten digits; empty when not valid.
+    const QString &digits() const { return m_digits; }
+    // "123 456 7890"; empty when not valid.
+    QString shown() const;
+
+    bool operator==(const MeetingId &) const = default;
+
     // Only the ASCII digits of text, in order.
-    static QString digits(const QString &text);
+    static QString digitsOf(QStringView text);
     // Digits, blanks and dashes only: what a typed ID may hold (the empty text too).
-    static bool isTypedId(const QString &text);
-    // The digits of a typed ID that has exactly ten of them; none when anything else is in it.
-    static std::optional<QString> parse(const QString &text);
-    static bool isValid(const QString &text) { return parse(text).has_value(); }
-    // "123 456 7890" for any text of exactly ten characters; other texts as they are.
+    static bool isTypedId(QStringView text);
+    // An ID as the service lists it: nine to eleven digits in groups of three with the longer
+    // group in the middle ("123 456 789", "123 456 7890", "123 4567 8901"); other texts as they are.
     static QString grouped(const QString &id);
+
+private:
+    QString m_digits;
 };

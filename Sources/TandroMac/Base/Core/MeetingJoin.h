@@ -2,6 +2,8 @@
 // What the shell hands to a meeting: which meeting, under which name, with which devices. A
 // value that travels intact from the screen that asks for a meeting to the session that joins.
 
+#include "MeetingId.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +12,6 @@ struct MeetingJoin
 {
     Q_GADGET
     QML_VALUE_TYPE(meetingJoin)
-    Q_PROPERTY(QString code MEMBER code)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString displayName MEMBER displayName)
     Q_PROPERTY(bool micOn MEMBER micOn)
@@ -20,7 +21,7 @@ struct MeetingJoin
     Q_PROPERTY(QString meta MEMBER meta)
 
 public:
-    QString code;
+    MeetingId id;
     QString title;
     QString displayName;
     bool micOn = false;

@@ -8,7 +8,7 @@ TdxShotBridge::TdxShotBridge(QObject *parent)
 MeetingJoin TdxShotBridge::join() const
 {
     MeetingJoin j;
-    j.code = QStringLiteral("sample");
+    j.id = MeetingId::parse(u"3729900572");
     j.title = QStringLiteral("Weekly Planning");
     j.displayName = QStringLiteral("Alex Morgan");
     j.micOn = true;

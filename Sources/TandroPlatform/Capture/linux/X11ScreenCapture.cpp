@@ -148,10 +148,13 @@ qint64 X11ScreenCapture::windowPid(quint32 window) const
 QList<ShareSource> X11ScreenCapture::sources(bool includeOwn)
 {
     QList<ShareSource> out;
-    for (const QScreen *s : QGuiApplication::screens()) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (qsizetype k = 0; k < screens.size(); ++k) {
+        const QScreen *s = screens[k];
         ShareSource src;
         src.id = QStringLiteral("screen:") + s->name();
-        src.title = s->name();
+        // Output names ("screen", "DP-1") mean nothing to a person; a lone display is just the screen.
+        src.title = screens.size() == 1 ? QStringLiteral("Screen") : QStringLiteral("Screen %1").arg(k + 1);
         src.screen = s->name();
         src.frame = pixels(*s);
         out.append(src);

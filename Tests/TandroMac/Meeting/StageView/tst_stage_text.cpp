@@ -197,7 +197,7 @@ private slots:
     {
         QCOMPARE(MtStageText::meetingId(QStringLiteral("1234567890")), QStringLiteral("123 456 7890"));
         QCOMPARE(MtStageText::meetingId(QStringLiteral("12345")), QStringLiteral("12345"));
-        QCOMPARE(MtStageText::meetingId(QStringLiteral("12345678901")), QStringLiteral("12345678901"));
+        QCOMPARE(MtStageText::meetingId(QStringLiteral("12345678901")), QStringLiteral("123 4567 8901"));
         QCOMPARE(MtStageText::passcodeValue(QString()), QStringLiteral("Not known on this device"));
         QCOMPARE(MtStageText::passcodeValue(QStringLiteral("x1")), QStringLiteral("Required"));
         QCOMPARE(MtStageText::hostValue(false, QStringLiteral("Ada")), QString::fromUtf8("\u2014"));

@@ -12,6 +12,7 @@
 #include "StageFixture.h"
 #include "TestEnv.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -610,6 +611,27 @@ private slots:
         QQuickItem *close = findItem(root, "volumeClose");
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, close->mapToScene(QPointF(13, 13)).toPoint());
         QCOMPARE(closed.count(), 1);
+
+        // From the keyboard: Tab reaches Admit and Remove, which say whom, and Return and Space
+        // press them.
+        QSignalSpy deny(root, SIGNAL(deny(QString)));
+        QQuickItem *remove = findItem(root, "denyButton");
+        for (QQuickItem *b : {button, remove}) {
+            for (int i = 0; i < 20 && !b->hasActiveFocus(); ++i)
+                QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QVERIFY2(b->hasActiveFocus(), qPrintable(b->objectName()));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name),
+                     b == button ? QStringLiteral("Admit Ben") : QStringLiteral("Remove Ben"));
+        }
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QCOMPARE(deny.count(), 1);
+        QCOMPARE(deny.first().at(0).toString(), QStringLiteral("w1"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(button->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(admit.count(), 2);
     }
 
     // A new reaction adds its chip and keeps the ones on screen; an old one going takes only

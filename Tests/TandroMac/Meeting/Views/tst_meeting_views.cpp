@@ -1083,7 +1083,7 @@ Item {
         {
             // Before start the root view shows the join screen.
             MeetingJoin join;
-            join.code = kOpenMeeting;
+            join.id = MeetingId::parse(kOpenMeeting);
             join.asHost = true;
             MtRootModel model(join, maker);
             QQuickView view;

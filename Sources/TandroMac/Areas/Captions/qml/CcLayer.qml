@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tandro.Captions
 import Tandro.ShellKit
 
@@ -56,6 +57,9 @@ Item {
         Item {
             objectName: "ccGrip"
             visible: layer.popped
+            ToolTip.text: "Drag to resize"
+            ToolTip.visible: gripHover.hovered && !grip.active && Window.window !== null
+            ToolTip.delay: 600
             width: 16; height: 16
             anchors.right: parent.right; anchors.bottom: parent.bottom
             anchors.rightMargin: 2; anchors.bottomMargin: 2
@@ -72,6 +76,7 @@ Item {
                 }
             }
             DragHandler {
+                id: grip
                 target: null
                 dragThreshold: 1
                 onActiveTranslationChanged: if (active) layer.drag(activeTranslation.x, activeTranslation.y, true, false)

@@ -73,7 +73,7 @@ Item {
     }
 
     // Owners and admins may read what others sent privately in the meeting.
-    PgFlatStyle {
+    PgFlatCheck {
         id: privateSwitch
         objectName: "chatShowPrivate"
         visible: PgChatModel.manages && PgChatModel.tab === 0
@@ -87,12 +87,10 @@ Item {
         topPadding: 2
         bottomPadding: 2
         text: qsTr("Show private messages")
-        Accessible.role: Accessible.CheckBox
-        Accessible.checked: PgChatModel.showPrivate
-        Accessible.name: text
+        isOn: PgChatModel.showPrivate
         ToolTip.visible: hovered
         ToolTip.text: qsTr("Private messages sent during the meeting. Only academy owners and admins can see them.")
-        onClicked: PgChatModel.togglePrivate()
+        onFlip: PgChatModel.togglePrivate()
         contentItem: Row {
             spacing: 6
             PgIcon {

@@ -23,6 +23,7 @@ ShPop {
     }
 
     ShIconMenuRow {
+        objectName: "createEvent"
         width: pop.panelWidth
         glyph: 0xE787
         text: qsTr("Calendar event")
@@ -64,6 +65,7 @@ ShPop {
         }
     }
     ShIconMenuRow {
+        objectName: "createBoard"
         width: pop.panelWidth
         glyph: 0xEDC6
         text: qsTr("Whiteboard")

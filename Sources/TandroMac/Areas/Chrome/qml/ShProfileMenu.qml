@@ -266,6 +266,7 @@ ShPop {
                 }
             }
             ShEntry {
+                objectName: "helpAssistant"
                 text: qsTr("Tandro Assistant")
                 why: ShChrome.whyNot(ShChrome.Assistant)
                 onActivated: helpSub.run(ShChrome.Assistant)

@@ -62,13 +62,13 @@ MtMicMeter::~MtMicMeter()
     detach();
 }
 
-void MtMicMeter::attach(Host host, tandro::room::AudioDeviceManager &audio)
+void MtMicMeter::attach(Host &host, tandro::room::AudioDeviceManager &audio)
 {
     if (m_tapped && m_audio != &audio) {
         m_audio->removeLocalAudioRenderer(&m_tap);
         m_tapped = false;
     }
-    m_host = std::move(host);
+    m_host = &host;
     m_audio = &audio;
     if (m_timer)
         return;
@@ -85,7 +85,7 @@ void MtMicMeter::detach()
         m_timer->cancel();
     m_timer.reset();
     reset();
-    m_host = {};
+    m_host = nullptr;
 }
 
 void MtMicMeter::reset()
@@ -108,7 +108,7 @@ void MtMicMeter::setHeight(int height)
 
 void MtMicMeter::tick()
 {
-    if (!m_host.live || !m_host.live() || !m_audio) {
+    if (!m_host || !m_host->micLive() || !m_audio) {
         reset();
         return;
     }
@@ -117,7 +117,7 @@ void MtMicMeter::tick()
         m_tapped = true;
     }
     // While the bars are hidden the input counts as silence.
-    const float v = m_host.barsHidden() ? -50.0f : m_tap.liveDbfs() + 50.0f;
+    const float v = m_host->meterBarsHidden() ? -50.0f : m_tap.liveDbfs() + 50.0f;
     float f = std::clamp(v / 38.0f, 0.0f, 1.0f);
     if (m_gate && f < 0.04f) {
         m_gate = false;

@@ -54,15 +54,20 @@ public:
     // How strongly the glow shows at a height, 0 to 1.
     Q_INVOKABLE static double glow(int height);
     MtMicTap &tap() { return m_tap; }
-    // What the meter asks of its meeting each tick: whether the microphone is live (in the
-    // room, on, and the computer audio kept), and whether the bars are hidden.
-    struct Host
+    // What the meter asks of its meeting each tick.
+    class Host
     {
-        std::function<bool()> live;
-        std::function<bool()> barsHidden;
+    public:
+        // In the room, the microphone on, and the computer audio kept.
+        virtual bool micLive() const = 0;
+        virtual bool meterBarsHidden() const = 0;
+
+    protected:
+        ~Host() = default;
     };
-    // Starts the 50 ms tick; a second attach only replaces the host.
-    void attach(Host host, tandro::room::AudioDeviceManager &audio);
+    // Starts the 50 ms tick; a second attach only replaces the host, which outlives the meter's
+    // attachment.
+    void attach(Host &host, tandro::room::AudioDeviceManager &audio);
     void detach();
     // One step of the meter: from the tap's level (or silence while the bars are hidden).
     void tick();
@@ -76,7 +81,7 @@ private:
 
     MtClock &m_clock;
     MtMicTap m_tap;
-    Host m_host;
+    Host *m_host = nullptr;
     tandro::room::AudioDeviceManager *m_audio = nullptr;
     MtRepeater m_timer;
     bool m_tapped = false;

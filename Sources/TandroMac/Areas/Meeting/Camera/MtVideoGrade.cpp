@@ -1,4 +1,5 @@
 #include "MtVideoGrade.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ float clamp01(float x)
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-float smooth(float x)
-{
-    x = clamp01(x);
-    return x * x * (3 - 2 * x);
-}
 
 float wrap180(float a)
 {
@@ -108,7 +104,7 @@ float skinWeight(float cb, float cr)
     const float h = clamp01((std::fabs(angle) - 22) / 22);
     const float p = clamp01((c - 2.5f) / 4.5f);
     const float q = clamp01((c - 48) / 24);
-    return (1 - smooth(h)) * smooth(p) * (1 - smooth(q));
+    return (1 - tandro::smoothstep(h)) * tandro::smoothstep(p) * (1 - tandro::smoothstep(q));
 }
 
 CubeData skinCube(int strength)
@@ -195,10 +191,10 @@ std::optional<CubeData> gradeCube(int filter)
         else
             yout8 = tone(g, u) * 219 + 16;
         const float yc = clamp01(y);
-        const float o = std::clamp(1 + (1 - smooth(std::min(4 * yc, 1.0f))) * (g.shadowChroma - 1) +
-                                       smooth((yc - 0.8f) / 0.2f) * (g.highlightChroma - 1),
+        const float o = std::clamp(1 + (1 - tandro::smoothstep(std::min(4 * yc, 1.0f))) * (g.shadowChroma - 1) +
+                                       tandro::smoothstep((yc - 0.8f) / 0.2f) * (g.highlightChroma - 1),
                                    0.0f, 4.0f);
-        const float t = (1 - 0.7f * smooth((yc - 0.9f) / 0.1f)) * smooth(yc / 0.12f);
+        const float t = (1 - 0.7f * tandro::smoothstep((yc - 0.9f) / 0.1f)) * tandro::smoothstep(yc / 0.12f);
         const float sCb = std::clamp((g.shadowCb + yc * (g.highlightCb - g.shadowCb)) * t, -60.0f, 60.0f);
         const float sCr = std::clamp((g.shadowCr + yc * (g.highlightCr - g.shadowCr)) * t, -60.0f, 60.0f);
         float cb8 = 128, cr8 = 128;
@@ -208,8 +204,8 @@ std::optional<CubeData> gradeCube(int filter)
             const float c = std::sqrt(cb * cb + cr * cr);
             if ((g.hueSatA != 1 || g.hueSatB != 1) && c > 1) {
                 const float h = std::atan2(cr, cb) * kDeg;
-                const float bA = 1 - smooth((std::fabs(wrap180(h + 145)) - 25) / 35);
-                const float bB = 1 - smooth((std::fabs(wrap180(h + 10)) - 20) / 30);
+                const float bA = 1 - tandro::smoothstep((std::fabs(wrap180(h + 145)) - 25) / 35);
+                const float bB = 1 - tandro::smoothstep((std::fabs(wrap180(h + 10)) - 20) / 30);
                 gain *= 1 + (g.hueSatA - 1) * bA + (g.hueSatB - 1) * bB;
             }
             float cb2 = gain * cb, cr2 = gain * cr;

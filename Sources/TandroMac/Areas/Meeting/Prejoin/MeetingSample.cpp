@@ -11,7 +11,7 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
 {
     const bool waiting = kind == QLatin1String("waiting");
     MeetingJoin join;
-    join.code = MtSample::kCode;
+    join.id = MeetingId::parse(MtSample::kCode);
     join.title = MtSample::kTitle;
     join.displayName = MtSample::kHostName;
     join.micOn = true;

@@ -132,16 +132,15 @@ void MtPrejoin::askTopic()
 {
     m_askedTopic.clear();
     const MeetingJoin join = m_host.join();
-    const QString digits = MtText::digits(join.code);
-    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_host.isSample() ||
-        !MeetingId::isValid(digits))
+    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_host.isSample() || !join.id.isValid())
         return;
+    const QString digits = join.id.digits();
     [](QPointer<MtPrejoin> self, QString digits) -> QCoro::Task<> {
         const MtApiResult r =
             co_await MtApi::call(QStringLiteral("GET"), QStringLiteral("/meetings/%1/topic").arg(digits));
         // The card may have moved on to another meeting, or to the room, meanwhile.
         if (!self || !r.ok || !self->phaseIs(MtPhase::Kind::Prejoin) ||
-            MtText::digits(self->m_host.join().code) != digits)
+            self->m_host.join().id.digits() != digits)
             co_return;
         self->set(self->m_askedTopic, MtJson::str(r.object(), QStringLiteral("topic")).trimmed());
     }(QPointer<MtPrejoin>(this), digits);
@@ -236,7 +235,8 @@ QString MtPrejoin::pjTitle() const
         return join.title.trimmed();
     if (!m_askedTopic.isEmpty())
         return m_askedTopic;
-    return QStringLiteral("Meeting ID ") + groupedId(MtText::digits(join.code));
+    // The room's own fallback title when there is no ID to show.
+    return join.id.isValid() ? QStringLiteral("Meeting ID ") + join.id.shown() : QStringLiteral("Class");
 }
 
 QString MtPrejoin::pjShownName() const

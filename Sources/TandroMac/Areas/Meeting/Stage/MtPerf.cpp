@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <thread>
@@ -84,9 +85,31 @@ MtMachineInfo MtPerf::detect(const QString &root)
             break;
         }
     }
-    // No graphics device test: the camera path composes on the processor.
-    info.gpu = QString();
+    // The camera path composes on the processor; a software rasterizer is named for the log.
+    info.softwareGraphics = MtPerfLogic::softwareGraphics(graphicsFacts(root));
+    info.gpu = info.softwareGraphics ? QStringLiteral("software") : QString();
     return info;
+}
+
+MtGraphicsFacts MtPerf::graphicsFacts(const QString &root)
+{
+    const QString base = root.endsWith(u'/') ? root : root + u'/';
+    MtGraphicsFacts facts;
+    facts.gpuDevice =
+        !QDir(base + QStringLiteral("dev/dri"))
+             .entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System | QDir::Files)
+             .isEmpty() ||
+        QFileInfo::exists(base + QStringLiteral("dev/nvidia0"));
+    facts.libglAlwaysSoftware = qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE");
+    facts.galliumDriver = qEnvironmentVariable("GALLIUM_DRIVER");
+    return facts;
+}
+
+bool MtPerf::preferSoftwareQuick()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        return false;
+    return MtPerfLogic::softwareGraphics(graphicsFacts());
 }
 
 MtPerf::State MtPerf::decideWith(const MtMachineInfo &info, const std::optional<QString> &env, const QString &setting,

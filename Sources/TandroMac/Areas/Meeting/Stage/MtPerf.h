@@ -19,6 +19,12 @@ public:
     static const State &state();
     // The facts of this machine; `root` stands for "/" so a test can lay out its own files.
     static MtMachineInfo detect(const QString &root = QStringLiteral("/"));
+    // Whether this machine has a graphics device node under `root` (DRI or NVIDIA's), and the
+    // variables that make Mesa draw on the processor.
+    static MtGraphicsFacts graphicsFacts(const QString &root = QStringLiteral("/"));
+    // Whether Qt Quick should draw with its software renderer: OpenGL here is a software
+    // rasterizer and the user chose no backend. Cheap enough for the start: no context is made.
+    static bool preferSoftwareQuick();
     // The decision with the inputs given, and the log lines it writes.
     static State decideWith(const MtMachineInfo &info, const std::optional<QString> &env, const QString &setting,
                             int detectMs, QStringList *logLines);

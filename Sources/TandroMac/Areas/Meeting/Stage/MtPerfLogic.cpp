@@ -98,6 +98,28 @@ QString tierWord(MtPerfTierKind tier)
     return QStringLiteral("high");
 }
 
+bool softwareGraphics(const MtGraphicsFacts &facts)
+{
+    const QString forced = facts.libglAlwaysSoftware.trimmed().toLower();
+    if (!forced.isEmpty() && forced != QLatin1String("0") && forced != QLatin1String("false"))
+        return true;
+    static const QLatin1String rasterizers[] = {QLatin1String("llvmpipe"), QLatin1String("softpipe"),
+                                                QLatin1String("swrast"), QLatin1String("software rasterizer")};
+    const QString driver = facts.galliumDriver.trimmed().toLower();
+    for (const QLatin1String &name : rasterizers)
+        if (driver == name)
+            return true;
+    // A renderer that names itself is believed over the device nodes: a virtual machine's
+    // display may pass a host GPU through without a node of its own.
+    if (!facts.renderer.trimmed().isEmpty()) {
+        for (const QLatin1String &name : rasterizers)
+            if (facts.renderer.contains(name, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+    return !facts.gpuDevice;
+}
+
 QString formatLogLine(MtPerfTierKind tier, const MtMachineInfo &info, MtPerfSource source, int detectMs)
 {
     QString line = QStringLiteral("perf: tier=") + tierWord(tier);

@@ -20,6 +20,17 @@ struct MtMachineInfo
     uint64_t ramMB = 0; // 0: unknown
     QString cpuBrand;
     QString gpu;
+    // Drawing falls to a software rasterizer: no graphics device, or Mesa made to use one.
+    bool softwareGraphics = false;
+};
+
+// What tells whether OpenGL here is drawn by the processor.
+struct MtGraphicsFacts
+{
+    bool gpuDevice = true; // a DRI or NVIDIA device node
+    QString renderer;      // GL_RENDERER, when a context has been made
+    QString libglAlwaysSoftware;
+    QString galliumDriver;
 };
 
 namespace MtPerfLogic {
@@ -31,6 +42,7 @@ bool isAutoValue(const std::optional<QString> &text);
 // The performance tier by the rules without the physical-core rule; for the log line only.
 MtPerfTierKind s56TierForLog(const MtMachineInfo &info);
 QString tierWord(MtPerfTierKind tier);
+bool softwareGraphics(const MtGraphicsFacts &facts);
 QString formatLogLine(MtPerfTierKind tier, const MtMachineInfo &info, MtPerfSource source, int detectMs);
 
 } // namespace MtPerfLogic

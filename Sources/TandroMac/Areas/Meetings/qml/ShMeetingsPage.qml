@@ -22,6 +22,12 @@ Item {
     readonly property color muted: TdxRoles.pageSecondInk
     readonly property var veil: dark ? "white" : "black"
     readonly property var pmi: home.pmi
+    // A page too narrow for the sidebar beside the day list (the assistant and the calendar
+    // panel docked) shows it only on request, over the list, and keeps the stored choice.
+    readonly property bool roomForSide: width >= 280 + 420
+    property bool sidePeek: false
+    readonly property bool sideShown: roomForSide ? !model.sideCollapsed : sidePeek
+    onRoomForSideChanged: sidePeek = false
     readonly property string pmiId: pmi.idFormatted ? pmi.idFormatted : (pmi.meetingId ? pmi.meetingId : "")
 
     // The page loads when it is first shown and each time it is shown again.
@@ -57,6 +63,7 @@ Item {
     }
     component SideToggle: ShVeilButtonStyle {
         required property bool collapse
+        objectName: collapse ? "sideHide" : "sideShow"
         radius: 6
         veil: root.veil
         pressedVeil: null
@@ -67,7 +74,12 @@ Item {
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered && Window.window !== null
         ToolTip.delay: 600
-        onClicked: root.model.setSideCollapsed(collapse)
+        onClicked: {
+            if (root.roomForSide)
+                root.model.setSideCollapsed(collapse)
+            else
+                root.sidePeek = !collapse
+        }
         contentItem: Item {
             implicitWidth: 32
             implicitHeight: 32
@@ -114,12 +126,19 @@ Item {
         // The left pane.
         Item {
             id: left
-            visible: !root.model.sideCollapsed
-            width: visible ? 280 : 0
+            visible: root.sideShown
+            width: visible && root.roomForSide ? 280 : 0
             height: parent.height
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: root.line }
+            z: 1
+            Rectangle {
+                visible: !root.roomForSide
+                width: 280
+                height: parent.height
+                color: TdxRoles.pageFill
+            }
+            Rectangle { x: 279; width: 1; height: parent.height; color: root.line }
             Column {
-                width: parent.width
+                width: 280
                 Item {
                     width: parent.width
                     height: 64
@@ -222,7 +241,7 @@ Item {
                 rightPadding: 18
                 width: parent.width
                 Row {
-                    visible: root.model.sideCollapsed
+                    visible: !root.roomForSide || root.model.sideCollapsed
                     spacing: 10
                     rightPadding: visible ? 14 : 0
                     anchors.verticalCenter: parent.verticalCenter
@@ -277,7 +296,7 @@ Item {
                 Text {
                     objectName: "meetingsTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: header.width - header.leftPadding - header.rightPadding - x + header.leftPadding - viewButton.width
+                    width: Math.max(0, header.width - header.rightPadding - x - viewButton.width)
                     leftPadding: 22
                     rightPadding: 12
                     elide: Text.ElideRight
@@ -287,6 +306,7 @@ Item {
                 }
                 ShVeilButtonStyle {
                     id: viewButton
+                    objectName: "meetingsView"
                     anchors.verticalCenter: parent.verticalCenter
                     radius: 6
                     veil: root.veil
@@ -310,7 +330,11 @@ Item {
                         id: viewMenu
                         y: viewButton.height
                         ShMenuItem { label: (root.model.view !== 1 ? "\u2713 " : "") + "Agenda"; onTriggered: root.model.chooseView(0) }
-                        ShMenuItem { label: (root.model.view === 1 ? "\u2713 " : "") + "Day"; onTriggered: root.model.chooseView(1) }
+                        ShMenuItem {
+                            objectName: "meetingsViewDay"
+                            label: (root.model.view === 1 ? "\u2713 " : "") + "Day"
+                            onTriggered: root.model.chooseView(1)
+                        }
                     }
                 }
             }

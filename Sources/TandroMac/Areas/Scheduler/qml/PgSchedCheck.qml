@@ -3,21 +3,18 @@ import Tandro.ShellKit
 import Tandro.Pages
 
 // A checkbox-style toggle in the page palette: a box, its tick while on, and the label.
-PgFlatStyle {
+PgFlatCheck {
     id: root
     property bool on: false
     signal flipped(bool on)
+    isOn: on
 
     radius: 4
     fill: "transparent"
     leftPadding: 2
     rightPadding: 4
     implicitHeight: 28
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: text
-    Accessible.checkable: true
-    Accessible.checked: on
-    onClicked: root.flipped(!root.on)
+    onFlip: on => root.flipped(on)
     contentItem: Item {
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight

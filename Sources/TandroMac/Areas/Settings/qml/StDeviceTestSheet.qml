@@ -80,7 +80,7 @@ Rectangle {
             }
             Row {
                 spacing: 10
-                StOutlineButton {
+                StSheetButton {
                     objectName: "sheetTestSpeaker"
                     text: audio.spkTesting ? "Stop" : "Test speaker"
                     onClicked: audio.toggleSpeakerTest()
@@ -112,7 +112,7 @@ Rectangle {
             }
             Row {
                 spacing: 10
-                StOutlineButton {
+                StSheetButton {
                     objectName: "sheetTestMicrophone"
                     text: audio.micButton
                     onClicked: audio.toggleMicTest()

@@ -3,33 +3,33 @@ import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Settings
 
-// A plain button drawn as its title in a thin rounded outline.
+// A wide outlined button of My account's column of web portal links.
 T.AbstractButton {
     id: root
 
     activeFocusOnTab: true
+    hoverEnabled: true
     padding: 0
-    implicitWidth: label.implicitWidth + 28
-    implicitHeight: Math.max(32, label.implicitHeight + 8)
-    opacity: enabled ? 1 : 0.45
+    implicitWidth: 255
+    implicitHeight: 38
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.role: Accessible.Button
     Accessible.name: text
 
     background: Rectangle {
-        radius: 8
-        color: "transparent"
+        radius: 10
+        color: root.hovered ? TdxRoles.stButtonFill : TdxRoles.panelFill
         border.width: 1
         border.color: TdxRoles.stOutlineEdge
-        StFocusRing { on: root.activeFocus; ring: 8 }
+        StFocusRing { on: root.activeFocus; ring: 10 }
     }
     contentItem: StText {
-        id: label
         text: root.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         size: 14
-        color: TdxRoles.pageInk
+        color: TdxRoles.stOutlineInk
     }
 }

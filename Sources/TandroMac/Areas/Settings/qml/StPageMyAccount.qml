@@ -129,9 +129,9 @@ StPage {
         Column {
             id: buttons
             spacing: 18
-            StSmallButton { width: 180; text: "Edit my profile"; onClicked: StAcct.openPortal("/portal/profile") }
-            StSmallButton {
-                width: 180
+            StOutlineButton { objectName: "editProfile"; text: "Edit my profile"; onClicked: StAcct.openPortal("/portal/profile") }
+            StOutlineButton {
+                objectName: "advancedFeatures"
                 text: "View advanced features"
                 onClicked: StAcct.openPortal("/portal/settings")
             }
@@ -162,20 +162,14 @@ StPage {
                 size: 13
                 color: TdxRoles.pageHintInk
             }
-            StSmallButton {
+            StSheetButton {
                 objectName: "signOut"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                height: 32
+                sidePadding: 16
                 text: "Sign out"
+                ink: StC.danger
                 onClicked: page.confirmSignOut = !page.confirmSignOut
-                contentItem: Text {
-                    text: "Sign out"
-                    font.pixelSize: 14
-                    color: StC.danger
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
         }
         Column {
@@ -188,10 +182,12 @@ StPage {
                 size: 13
                 wrap: true
             }
-            Row {
-                spacing: 8
-                StSmallButton { objectName: "signOutConfirm"; text: "Sign out"; onClicked: StAcct.signOut() }
-                StSmallButton { text: "Cancel"; onClicked: page.confirmSignOut = false }
+            StConfirmButtons {
+                primary: "Sign out"
+                primaryName: "signOutConfirm"
+                cancelName: "signOutCancel"
+                onCancel: page.confirmSignOut = false
+                onConfirm: StAcct.signOut()
             }
         }
     }

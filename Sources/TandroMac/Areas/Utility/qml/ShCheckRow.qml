@@ -14,18 +14,19 @@ Item {
 
     implicitHeight: Math.max(statement.implicitHeight, 22) + 10
 
-    Item {
+    ShOwnedCheck {
         id: statementButton
         objectName: "check:" + row.itemId
         x: 0
         y: 5
         width: row.width - problem.width - 10
         height: statement.implicitHeight
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: row.text
+        isOn: row.value === 1
+        text: row.text
         Accessible.description: qsTr("Marks this as working")
-        Accessible.checked: row.value === 1
-        Rectangle {
+        // Ticking marks the statement as working; a problem is marked with the pill.
+        onFlip: row.mark(1)
+        contentItem: Item { Rectangle {
             id: box
             width: 20
             height: 20
@@ -50,10 +51,7 @@ Item {
             wrapMode: Text.Wrap
             font: TdxTheme.font(13.5)
             color: row.value === 2 ? TdxRoles.checkFailedInk : TdxRoles.pageInk
-        }
-        TapHandler {
-            onTapped: row.mark(1)
-        }
+        } }
     }
     Rectangle {
         id: problem

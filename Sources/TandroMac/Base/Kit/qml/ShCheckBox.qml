@@ -1,30 +1,20 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tandro.ShellKit
 
 // The shell's check box: a brand-filled box with a white check when on; the whole row takes
-// clicks. The owner keeps the value: a click asks for the flipped value through `flip`. A real
-// check box, so that a screen reader hears a checkable box and its state.
-T.CheckBox {
+// clicks. The owner keeps the value.
+ShOwnedCheck {
     id: root
 
     required property string label
-    required property bool isOn
     required property real fontSize
     required property real minHeight
 
-    signal flip(bool on)
-
     readonly property var m: ShControlLook.checkBox
 
-    padding: 0
     implicitWidth: implicitContentWidth
     implicitHeight: Math.max(minHeight, implicitContentHeight)
-    checked: isOn
-    // A click leaves the state to the owner.
-    nextCheckState: function() { return root.checkState }
-    onClicked: root.flip(!root.isOn)
 
     Accessible.name: label
     Accessible.description: ShControlLook.checkValue(isOn)

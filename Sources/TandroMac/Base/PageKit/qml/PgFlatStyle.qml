@@ -18,14 +18,10 @@ T.AbstractButton {
     opacity: PgLook.flatOpacity(enabled)
     containmentMask: background
 
-    background: ShRoundFill {
-        radius: root.radius
+    background: PgFlatFill {
+        corner: root.radius
         color: root.fill
-
-        ShRoundFill {
-            anchors.fill: parent
-            radius: root.radius
-            color: PgLook.flatTint(root.pressed, root.hovered)
-        }
+        pressed: root.pressed
+        hovered: root.hovered
     }
 }

@@ -4,7 +4,8 @@ import Tandro.ShellKit
 
 // A button of the meeting's cards in the bar button style: the label on a rounded plate, a
 // white wash while hovered (12 %) or pressed (18 %), the whole at 40 % when disabled. A
-// disabled button says why in its tooltip.
+// disabled button says why in its tooltip. A Tab stop: Space or Return presses it, and a ring shows
+// where the keyboard is.
 MouseArea {
     id: button
 
@@ -27,6 +28,10 @@ MouseArea {
     hoverEnabled: true
     opacity: enabled ? 1 : 0.4
     onClicked: activated()
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: activated()
+    Keys.onReturnPressed: activated()
+    Keys.onEnterPressed: activated()
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -47,6 +52,16 @@ MouseArea {
         radius: button.corner
         color: "white"
         opacity: button.pressed ? 0.18 : button.containsMouse ? 0.12 : 0
+    }
+    // The keyboard focus, just outside the plate, white on the meeting's dark cards.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: button.activeFocus
+        radius: button.corner + 3
+        color: "transparent"
+        border.color: "white"
+        border.width: 2
     }
     Text {
         id: text

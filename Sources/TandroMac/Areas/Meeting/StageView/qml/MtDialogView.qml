@@ -88,20 +88,16 @@ FocusScope {
                 font: TdxTheme.font(13.5)
             }
             // The check box, white on the dark card.
-            MouseArea {
+            ShOwnedCheck {
                 objectName: "dialogCheck"
-                readonly property bool isOn: root.check
+                isOn: root.check
+                text: root.checkLabel
                 visible: root.checkLabel !== ""
                 width: checkRow.implicitWidth
                 height: Math.max(20, checkRow.implicitHeight)
-                onClicked: root.check = !root.check
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: root.checkLabel
-                Accessible.checkable: true
-                Accessible.checked: root.check
-                Row {
+                onFlip: on => root.check = on
+                contentItem: Row {
                     id: checkRow
-                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter

@@ -154,6 +154,7 @@ Item {
                         weight: Font.Bold
                         ink: overlays.brand
                         fill: "white"
+                        Accessible.name: "Admit " + admitBar.waiter.name
                         onActivated: overlays.admit(admitBar.waiter.id)
                     }
                     MtCardButton {
@@ -166,6 +167,7 @@ Item {
                         weight: Font.Bold
                         edge: TdxTheme.veil(0.6)
                         edgeWidth: 1.5
+                        Accessible.name: "Remove " + admitBar.waiter.name
                         onActivated: overlays.deny(admitBar.waiter.id)
                     }
                 }

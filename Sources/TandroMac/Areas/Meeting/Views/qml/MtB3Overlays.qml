@@ -133,19 +133,16 @@ Item {
                     color: "white"
                 }
             }
-            MtBarButton {
+            ShOwnedCheck {
                 id: autoAudio
                 property bool on: SettingsStore.boolValue("meetings.autoAudio", true)
                 width: parent.width
                 height: Math.max(18, autoText.implicitHeight)
-                corner: 3
-                tip: autoText.text
-                Accessible.role: Accessible.CheckBox
-                Accessible.checkable: true
-                Accessible.checked: on
-                onActivated: {
-                    on = !on;
-                    SettingsStore.setValue("meetings.autoAudio", on);
+                isOn: on
+                text: autoText.text
+                onFlip: v => {
+                    on = v;
+                    SettingsStore.setValue("meetings.autoAudio", v);
                 }
                 contentItem: Row {
                     spacing: 8

@@ -22,6 +22,10 @@ Column {
 
     spacing: 3
     objectName: "bubble"
+    // One line of the chat to a screen reader: who wrote what, and when.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: who + ": " + text
+    Accessible.description: clock
 
     Row {
         spacing: 8

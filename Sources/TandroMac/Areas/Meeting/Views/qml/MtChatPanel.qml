@@ -237,6 +237,10 @@ Rectangle {
                 spacing: 5
                 Accessible.role: Accessible.Button
                 Accessible.name: "Send to"
+                ToolTip.text: "Choose who receives your message"
+                ToolTip.visible: sendToHover.hovered && !panel.toMenu && Window.window !== null
+                ToolTip.delay: 600
+                HoverHandler { id: sendToHover }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 40
@@ -356,8 +360,11 @@ Rectangle {
                 color: "white"
                 clip: true
                 focus: true
+                activeFocusOnTab: true
                 onTextEdited: panel.draft = text
                 onAccepted: panel.send()
+                Accessible.role: Accessible.EditableText
+                Accessible.editable: true
                 Accessible.name: placeholderText.text
                 Text {
                     id: placeholderText

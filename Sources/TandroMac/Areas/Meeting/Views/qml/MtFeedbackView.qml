@@ -69,16 +69,16 @@ Rectangle {
                 }
             }
         }
-        Item {
+        ShOwnedCheck {
             objectName: "feedbackContact"
             y: 266
             anchors.horizontalCenter: parent.horizontalCenter
             width: 592
             height: 24
-            Accessible.role: Accessible.CheckBox
-            Accessible.name: consent.text
-            Accessible.checked: form.model.contactOk
-            Row {
+            isOn: form.model.contactOk
+            text: consent.text
+            onFlip: on => form.model.contactOk = on
+            contentItem: Item { Row {
                 spacing: 8
                 anchors.verticalCenter: parent.verticalCenter
                 Rectangle {
@@ -97,8 +97,7 @@ Rectangle {
                     font: TdxTheme.font(16)
                     color: form.dark ? "white" : form.ink
                 }
-            }
-            TapHandler { onTapped: form.model.contactOk = !form.model.contactOk }
+            } }
         }
         Text {
             objectName: "feedbackFailed"

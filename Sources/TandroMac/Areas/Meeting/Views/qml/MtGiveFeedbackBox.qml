@@ -4,22 +4,20 @@ import Tandro.Meeting.Views
 
 // "Give feedback": once ticked, the feedback window opens after the meeting is left; the
 // choice is kept for later meetings.
-Item {
+ShOwnedCheck {
     id: box
     required property var session
     property real fontSize: 14
     readonly property bool on: session ? session.giveFeedback : false
+    isOn: on
+    text: qsTr("Give feedback")
+    onFlip: box.session.toggleGiveFeedback()
 
     objectName: "giveFeedback"
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: qsTr("Give feedback")
-    Accessible.checked: on
-    Accessible.onToggleAction: box.session.toggleGiveFeedback()
-    Accessible.onPressAction: box.session.toggleGiveFeedback()
 
-    Row {
+    contentItem: Row {
         id: row
         spacing: 8
         Rectangle {
@@ -34,10 +32,9 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Give feedback")
+            text: box.text
             font: TdxTheme.font(box.fontSize)
             color: "white"
         }
     }
-    TapHandler { onTapped: box.session.toggleGiveFeedback() }
 }

@@ -16,7 +16,7 @@ Item {
     // What the row does, shown on hover; dimmed while it has no say.
     property string tip: ""
     property bool dim: false
-    readonly property bool hover: mouse.containsMouse && reason.length === 0
+    readonly property bool hover: pointer.hovered && reason.length === 0
 
     signal triggered()
 
@@ -33,7 +33,7 @@ Item {
     Accessible.onPressAction: if (reason.length === 0) row.triggered()
     opacity: reason.length > 0 ? 0.45 : dim ? 0.4 : 1
     ToolTip.text: reason.length > 0 ? reason : tip
-    ToolTip.visible: ToolTip.text.length > 0 && mouse.containsMouse && Window.window !== null
+    ToolTip.visible: ToolTip.text.length > 0 && pointer.hovered && Window.window !== null
     ToolTip.delay: 600
 
     Rectangle {
@@ -57,10 +57,11 @@ Item {
         font: TdxTheme.font(14)
         color: row.danger ? MtMenuLook.danger : "white"
     }
+    // A handler, not a MouseArea's containsMouse: the menu is placed after its rows are made,
+    // and the area kept the hover of where a row first lay under the resting pointer.
+    HoverHandler { id: pointer }
     MouseArea {
-        id: mouse
         anchors.fill: parent
-        hoverEnabled: true
         onClicked: if (row.reason.length === 0) row.triggered()
     }
 }

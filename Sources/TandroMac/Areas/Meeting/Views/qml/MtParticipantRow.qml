@@ -57,6 +57,9 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
+        // The name, read out of the row before its marks.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         elide: Text.ElideRight
         font: TdxTheme.font(14)
         color: MtMenuLook.title

@@ -116,6 +116,8 @@ Rectangle {
                     x: 18
                     y: 8
                     text: partActions.waitingCaption(panel.waiting)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font: TdxTheme.font(12)
                     color: MtMenuLook.caption
                 }

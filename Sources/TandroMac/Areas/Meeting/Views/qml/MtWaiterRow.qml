@@ -27,6 +27,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28 - admit.width - remove.width - 3 * 12
             text: row.name
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             elide: Text.ElideRight
             font: TdxTheme.font(14)
             color: MtMenuLook.title

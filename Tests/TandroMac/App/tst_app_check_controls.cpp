@@ -1,0 +1,126 @@
+// The app's check-like controls as a screen reader and a keyboard user meet them: each says it is
+// a check box, checkable, with its owner's state, and Space on the focused control flips that
+// state, which the control then says; with a screen reader that runs before the control is made
+// and with one that starts after.
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+class tst_app_check_controls : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(480, 200);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void saysItIsACheckBoxAndFlipsOnSpace_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QString>("name");
+        // The owner's value the control shows, as the owner holds it.
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("readerFirst");
+        struct Control
+        {
+            const char *row;
+            QString qml;
+            QString name;
+            QString value;
+        };
+        const Control controls[] = {
+            {"share option", QStringLiteral("import Tandro.Meeting.Views\nScCheck { text: 'Share sound' }"),
+             QStringLiteral("Share sound"), QStringLiteral("checked")},
+            {"give feedback",
+             QStringLiteral("import Tandro.Meeting.Views\n"
+                            "MtGiveFeedbackBox { property bool value: session.giveFeedback\n"
+                            "  session: QtObject { property bool giveFeedback: false\n"
+                            "    function toggleGiveFeedback() { giveFeedback = !giveFeedback } } }"),
+             QStringLiteral("Give feedback"), QStringLiteral("value")},
+            {"schedule day",
+             QStringLiteral("import Tandro.Scheduler\nPgSchedCheck { text: 'Monday'; onFlipped: v => on = v }"),
+             QStringLiteral("Monday"), QStringLiteral("on")},
+            {"device check",
+             QStringLiteral("import Tandro.Utility\n"
+                            "ShCheckRow { width: 400; itemId: 'cam'; text: 'I can see myself'; value: 0\n"
+                            "  property bool ticked: value === 1; onMark: v => value = v }"),
+             QStringLiteral("I can see myself"), QStringLiteral("ticked")},
+        };
+        for (const Control &c : controls) {
+            for (const bool first : {true, false})
+                QTest::addRow("%s, reader %s", c.row, first ? "first" : "after")
+                    << c.qml << c.name << c.value << first;
+        }
+    }
+
+    void saysItIsACheckBoxAndFlipsOnSpace()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, readerFirst);
+        QAccessible::setActive(readerFirst);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\n" + qml.toUtf8(), QUrl(QStringLiteral("qrc:/check/Sample.qml")));
+        QVERIFY2(!component.isError(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> made(component.create());
+        auto *root = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(m_window->contentItem());
+
+        QAccessible::setActive(true);
+        // The control is the root or, in a row of several, the one of that name.
+        QAccessibleInterface *face = nullptr;
+        QQuickItem *control = nullptr;
+        QList<QQuickItem *> items{root};
+        while (!items.isEmpty() && !face) {
+            QQuickItem *item = items.takeFirst();
+            QAccessibleInterface *f = QAccessible::queryAccessibleInterface(item);
+            if (f && f->text(QAccessible::Name) == name && f->role() != QAccessible::StaticText) {
+                face = f;
+                control = item;
+            }
+            items.append(item->childItems());
+        }
+        QVERIFY2(face, qPrintable(QStringLiteral("nothing in the tree is named %1").arg(name)));
+        QCOMPARE(face->role(), QAccessible::CheckBox);
+        QVERIFY(face->state().checkable);
+        QVERIFY(!face->state().checked);
+        QCOMPARE(root->property(qPrintable(value)).toBool(), false);
+
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QCOMPARE(root->property(qPrintable(value)).toBool(), true);
+        QVERIFY(face->state().checked);
+        QCOMPARE(face->role(), QAccessible::CheckBox);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    tst_app_check_controls test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app_check_controls.moc"

@@ -1,0 +1,82 @@
+#include "SeatScreenReader.h"
+
+#include "Seat.h"
+#include "TestEnv.h"
+
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+SeatScreenReader::~SeatScreenReader()
+{
+    if (m_listener.state() == QProcess::NotRunning)
+        return;
+    m_listener.terminate();
+    if (!m_listener.waitForFinished(5000)) {
+        m_listener.kill();
+        m_listener.waitForFinished(5000);
+    }
+}
+
+bool SeatScreenReader::start(const Seat &seat)
+{
+    // Only the seat's display leads to its bus: nothing of the desktop the tests run in.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *gone : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"})
+        env.remove(QString::fromLatin1(gone));
+    env.insert(QStringLiteral("DISPLAY"), seat.display());
+    m_listener.setProcessEnvironment(env);
+    m_listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_listener.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_listener.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)});
+    if (!m_listener.waitForStarted()) {
+        m_error = QStringLiteral("the listener does not start: ") + m_listener.errorString();
+        return false;
+    }
+    // "listening" says the registry knows what it listens to.
+    if (!TestEnv::waitFor(
+            [this] {
+                readHeard();
+                return m_heard.contains(QStringLiteral("listening")) || m_listener.state() != QProcess::Running;
+            },
+            20000) ||
+        !m_heard.contains(QStringLiteral("listening"))) {
+        m_error = QStringLiteral("the listener does not listen");
+        return false;
+    }
+    m_heard.clear();
+    return true;
+}
+
+void SeatScreenReader::readHeard()
+{
+    m_partial += m_listener.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_partial.indexOf('\n')) >= 0) {
+        m_heard.append(QString::fromUtf8(m_partial.left(end)));
+        m_partial.remove(0, end + 1);
+    }
+}
+
+QStringList SeatScreenReader::heard()
+{
+    readHeard();
+    return m_heard;
+}
+
+bool SeatScreenReader::waitHears(const QString &part, int timeoutMs)
+{
+    auto holds = [&] {
+        readHeard();
+        return std::any_of(m_heard.cbegin(), m_heard.cend(), [&](const QString &h) { return h.contains(part); });
+    };
+    if (TestEnv::waitFor(holds, timeoutMs))
+        return true;
+    m_error = QStringLiteral("nothing heard holds \"%1\"; heard: %2").arg(part, m_heard.join(QStringLiteral(" | ")));
+    if (m_listener.state() != QProcess::Running)
+        m_error += QStringLiteral("; the listener ended");
+    return false;
+}

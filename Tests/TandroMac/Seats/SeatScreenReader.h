@@ -1,0 +1,35 @@
+#pragma once
+// A screen reader's ear on a seat whose app runs with the accessibility bus
+// (Seat::useAccessibilityBus): a listener on that bus, found through the seat's display as screen
+// readers find it, that writes down each notification an application shows, as a screen reader
+// speaks it.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class Seat;
+
+class SeatScreenReader
+{
+public:
+    SeatScreenReader() = default;
+    ~SeatScreenReader();
+    SeatScreenReader(const SeatScreenReader &) = delete;
+    SeatScreenReader &operator=(const SeatScreenReader &) = delete;
+
+    // The listener on the seat's accessibility bus; true once it listens.
+    bool start(const Seat &seat);
+    // Until an announcement heard since the start holds `part`.
+    bool waitHears(const QString &part, int timeoutMs = 15000);
+    QStringList heard();
+    QString error() const { return m_error; }
+
+private:
+    void readHeard();
+
+    QProcess m_listener;
+    QStringList m_heard;
+    QByteArray m_partial;
+    QString m_error;
+};

@@ -1,0 +1,138 @@
+// A bulk edit on a shared board: the teacher selects all of a board of five thousand marks and
+// duplicates them with the keyboard. The student's drawn canvas must come to show every copy
+// beside every original, while the teacher's app keeps answering.
+
+#include "Seat.h"
+#include "SeatApi.h"
+#include "SeatClass.h"
+#include "SeatClassTest.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+constexpr int kCols = 100;
+constexpr int kRows = 50;
+constexpr double kPitch = 48;
+constexpr double kSide = 24;
+// Where Ctrl+D puts a copy, from its original.
+constexpr double kCopyOffset = 20;
+constexpr QRgb kInk = 0x7A1FA2;
+constexpr auto kBoardTitle = "Five thousand squares";
+// The tool strip stands over the canvas's left side.
+constexpr int kToolStrip = 100;
+
+// The squares are listed from the board's far end, so the ones a seat shows first, near the
+// board's origin, are the last to be copied.
+QJsonObject square(int i)
+{
+    const int cell = kCols * kRows - 1 - i;
+    return {{"id", QStringLiteral("q%1").arg(i)},
+            {"k", "rect"},
+            {"x", (cell % kCols) * kPitch},
+            {"y", (cell / kCols) * kPitch},
+            {"w", kSide},
+            {"h", kSide},
+            {"s", "#7A1FA2"},
+            {"f", "#7A1FA2"},
+            {"hf", true},
+            {"sw", 1},
+            {"z", i + 1},
+            {"a", "someone"}};
+}
+
+bool isInk(QRgb c)
+{
+    const auto near = [](int a, int b) {
+        return std::abs(a - b) <= 24;
+    };
+    return near(qRed(c), qRed(kInk)) && near(qGreen(c), qGreen(kInk)) && near(qBlue(c), qBlue(kInk));
+}
+
+// The share of a seat's drawn canvas that is inked, right of the tool strip; whatever the
+// seat's zoom, copies between the originals double it.
+double inked(Seat &seat)
+{
+    const QRect canvas = seat.screenRect(QStringLiteral("wbCanvas")).adjusted(kToolStrip, 0, 0, 0);
+    const QImage shot = seat.screen();
+    if (canvas.isEmpty() || shot.isNull())
+        return -1;
+    const QImage img = shot.copy(canvas).convertToFormat(QImage::Format_RGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        ink += std::count_if(line, line + img.width(), isInk);
+    }
+    return double(ink) / (qint64(img.width()) * img.height());
+}
+
+} // namespace
+
+class TestSeatsWhiteboardBulk : public SeatClassTest
+{
+    Q_OBJECT
+
+private slots:
+    void selectAllAndDuplicateReachesTheStudent()
+    {
+        constexpr int kMarks = kCols * kRows;
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
+        QJsonArray els;
+        for (int i = 0; i < kMarks; ++i)
+            els.append(square(i));
+        const QJsonObject data{{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", els}};
+        const auto [made, created] =
+            api.call("POST", QStringLiteral("/whiteboards"), {{"title", kBoardTitle}, {"data", data}});
+        QCOMPARE(made / 100, 2);
+
+        QString why;
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbPick:") + QString::fromLatin1(kBoardTitle), 30000));
+
+        // Each square takes a quarter of its cell.
+        double before = -1;
+        if (!TestEnv::waitFor(
+                [&] {
+                    before = inked(*m_student);
+                    return before > 0.2 && before < 0.3;
+                },
+                60000))
+            QFAIL(qPrintable(QStringLiteral("the shared board is %1 inked").arg(before) +
+                             m_student->grab(QStringLiteral("shared"))));
+
+        // The teacher's canvas takes the keys once it is clicked.
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbCanvas")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+d")));
+
+        // A copy beside each square, overlapping it by a corner: twice the ink, less the corners.
+        const double doubled = before * (2 * kSide * kSide - 16.0) / (kSide * kSide);
+        double after = -1;
+        bool answering = true;
+        const bool all = TestEnv::waitFor(
+            [&] {
+                // The driver asks the teacher's app on its main thread: no answer is a freeze.
+                answering = answering && !m_teacher->stats().isEmpty();
+                after = inked(*m_student);
+                return !answering || after > doubled * 0.97;
+            },
+            30000);
+        QVERIFY2(answering, "the teacher's app stopped answering during the duplicate");
+        if (!all)
+            QFAIL(qPrintable(
+                QStringLiteral("after the duplicate the board is %1 inked, not %2").arg(after).arg(doubled) +
+                m_student->grab(QStringLiteral("duplicated")) + QStringLiteral("\n") + m_teacher->logTail(20)));
+        QVERIFY2(after < doubled * 1.03, qPrintable(QString::number(after)));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsWhiteboardBulk)
+#include "tst_seats_whiteboard_bulk.moc"
