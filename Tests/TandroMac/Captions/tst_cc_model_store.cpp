@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -357,12 +358,6 @@ private slots:
                     line = rows.at(index).file + line.mid(1);
             want.append(line);
         }
-        // A second start would add its own lines while a download of its own ends.
-        if (store.modelOnDisk(0) && store.removeModel(0)) {
-            QSignalSpy done(&store, &CcModelStore::finished);
-            store.download(0);
-            QVERIFY(done.wait(20000));
-        }
         QCOMPARE(log.lines(), want);
         QVERIFY2(shownErrors.isEmpty(), qPrintable(shownErrors.join(u'\n')));
         QVERIFY(store.autoRunning());
@@ -374,6 +369,20 @@ private slots:
             QVERIFY(!m_service->lastRequest(QStringLiteral("GET"), QStringLiteral("/downloads/models/") + rows.at(1).file));
         if (setup == u"stop")
             QVERIFY(CcModelStore::fileSize(store.modelPath(0, true)) > 0);
+        if (store.modelOnDisk(0)) {
+            // Once a run: a later start would fetch the removed model as soon as its first
+            // 20 s (20 ms here) had passed, before a timer started after it fires.
+            QVERIFY(store.removeModel(0));
+            log.mark();
+            store.autoFetch();
+            QTimer after;
+            after.setSingleShot(true);
+            QSignalSpy passed(&after, &QTimer::timeout);
+            after.start(21);
+            QVERIFY(passed.wait(5000));
+            QCOMPARE(log.lines(), QStringList());
+            QCOMPARE(store.downloadingModel(), -1);
+        }
     }
 
     // Before the background fetch has started, a request made during a download is dropped,
