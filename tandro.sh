@@ -42,6 +42,11 @@ RUN_PACKAGES=(
     wabt
     # Reactions on the stage are emoji.
     fonts-noto-color-emoji
+    # The caption languages' own names in their scripts (CJK, Indic, Thai, Khmer, Myanmar, Sinhala,
+    # Tibetan, Ethiopic); none of these families takes over the desktop's Latin sans-serif.
+    fonts-noto-cjk fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-guru fonts-lohit-gujr
+    fonts-lohit-knda fonts-lohit-mlym fonts-lohit-taml fonts-lohit-telu fonts-tlwg-loma fonts-khmeros
+    fonts-sil-padauk fonts-lklug-sinhala fonts-tibetan-machine fonts-sil-abyssinica
     # The recording page's spoken sample of the prompt.
     qt6-speech-dev libqt6texttospeech6
     # The README's second user on the same desktop runs on a session bus with a keyring of its own.

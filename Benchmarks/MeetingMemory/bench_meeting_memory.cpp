@@ -1,10 +1,13 @@
 // Memory of the real app over ten meetings: two copies of `tandro`, each on a display of its own
-// with the scene drawn as on a desktop (OpenGL), meeting through the stand-in service and
-// tandro-room. The teacher, signed in, starts the class from the Meetings page; a guest joins it
-// from the Join window and is let in; both are on camera until pictures flow both ways, then both
-// leave. After each meeting the bench waits until the meeting window is gone and the app's
-// resident memory has settled, as each app's probe reports them. Target: after the tenth, within
-// 10 % of after the first. An optional argument gives the number of meetings.
+// with the scene drawn as on a desktop (OpenGL, asked for: without a GPU the app would choose the
+// software renderer), meeting through the stand-in service and tandro-room. The teacher, signed
+// in, starts the class from the Meetings page; a guest joins it from the Join window and is let
+// in; both are on camera until pictures flow both ways, then both leave. A second series, with
+// copies started afresh, does the same with the teacher sharing the screen in each meeting until
+// the guest has received a few seconds of it. After each meeting the bench waits until the
+// meeting window is gone and the app's resident memory has settled, as each app's probe reports
+// them. Target: after the tenth, within 10 % of after the first. An optional argument gives the
+// number of meetings; a second, "camera" or "share", runs that series alone.
 
 #include "BenchLoad.h"
 #include "Seat.h"
@@ -101,6 +104,28 @@ bool picturesFlow(Seat &a, Seat &b)
     return TestEnv::waitFor([&] { return videoPacketsIn(a) > fromB + 60 && videoPacketsIn(b) > fromA + 60; }, 45000);
 }
 
+// The teacher shares the first screen the picker offers; the guest's stage shows it and a few
+// seconds of its picture arrive.
+bool shareReceived(Seat &teacher, Seat &guest)
+{
+    QStringList screens;
+    if (!teacher.click(QStringLiteral("tool:share")) ||
+        !TestEnv::waitFor([&] { return !(screens = teacher.names(QStringLiteral("pickerSource:screen:"))).isEmpty(); },
+                          20000) ||
+        !teacher.click(screens.first()) || !teacher.click(QStringLiteral("pickerShare")))
+        return false;
+    const auto shown = [&] {
+        for (const QString &tile : guest.names(QStringLiteral("tile:")))
+            if (tile.endsWith(QLatin1String("|screen")))
+                return true;
+        return false;
+    };
+    if (!TestEnv::waitFor(shown, 30000))
+        return false;
+    const double before = videoPacketsIn(guest);
+    return TestEnv::waitFor([&] { return videoPacketsIn(guest) > before + 120; }, 45000);
+}
+
 bool leaves(Seat &seat)
 {
     return seat.click(QStringLiteral("toolEnd")) && seat.click(QStringLiteral("endButton:Leave meeting"));
@@ -149,32 +174,27 @@ void printGrowth(const Track &t)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// One series of meetings with copies of the app started for it; false when one did not come up.
+bool runSeries(const SeatWorld &world, bool share, int meetings)
 {
-    tandro::bench::printLoad("before the runs");
-    TestEnv::isolateHome();
-    QCoreApplication app(argc, argv);
-    const int kMeetings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-
-    SeatWorld world;
-    if (!world.start()) {
-        std::printf("meeting memory: the servers did not start: %s\n", qPrintable(world.error()));
-        return 1;
-    }
+    const char *what = share ? "camera and a received screen share" : "camera only";
+    std::printf("\n%s, %d meetings\n", what, meetings);
     Seat teacher(QStringLiteral("teacher"));
     Seat guest(QStringLiteral("guest"));
-    for (Seat *seat : {&teacher, &guest})
+    for (Seat *seat : {&teacher, &guest}) {
         seat->setEnv(QStringLiteral("QT_QUICK_BACKEND"), QString());
+        seat->setEnv(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    }
     if (!teacher.start(world) || !guest.start(world) ||
         !SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
                            QString::fromLatin1(SeatClass::kTeacherPassword))) {
         std::printf("meeting memory: the apps did not start: %s%s\n", qPrintable(teacher.error()),
                     qPrintable(guest.error()));
-        return 1;
+        return false;
     }
     Track teacherTrack{QStringLiteral("teacher"), {}};
     Track guestTrack{QStringLiteral("guest"), {}};
-    for (int meeting = 1; meeting <= kMeetings; ++meeting) {
+    for (int meeting = 1; meeting <= meetings; ++meeting) {
         Seat *failed = nullptr;
         if (!SeatClass::startClass(teacher))
             failed = &teacher;
@@ -187,15 +207,19 @@ int main(int argc, char *argv[])
         else if (!picturesFlow(teacher, guest)) {
             std::printf("meeting %d: pictures do not flow: the teacher received %.0f video packets, the guest %.0f\n",
                         meeting, videoPacketsIn(teacher), videoPacketsIn(guest));
-            return 1;
-        } else if (!leaves(guest))
+            return false;
+        } else if (share && !shareReceived(teacher, guest))
+            failed = &guest;
+        else if (share && !teacher.click(QStringLiteral("barStop")))
+            failed = &teacher;
+        else if (!leaves(guest))
             failed = &guest;
         else if (!leaves(teacher))
             failed = &teacher;
         if (failed) {
             std::printf("meeting %d did not come up or end (%s): %s\n", meeting, qPrintable(failed->name()),
                         qPrintable(failed->error()));
-            return 1;
+            return false;
         }
         const Memory t = settled(teacher);
         const Memory g = settled(guest);
@@ -207,9 +231,31 @@ int main(int argc, char *argv[])
                     t.meetingWindows, g.quickWindows, g.meetingWindows);
         std::fflush(stdout);
     }
-    std::printf("\n");
+    std::printf("%s:\n", what);
     printGrowth(teacherTrack);
     printGrowth(guestTrack);
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    tandro::bench::printLoad("before the runs");
+    TestEnv::isolateHome();
+    QCoreApplication app(argc, argv);
+    const int kMeetings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+
+    SeatWorld world;
+    if (!world.start()) {
+        std::printf("meeting memory: the servers did not start: %s\n", qPrintable(world.error()));
+        return 1;
+    }
+    for (const bool share : {false, true}) {
+        if (!only.isEmpty() && only != (share ? QLatin1String("share") : QLatin1String("camera")))
+            continue;
+        if (!runSeries(world, share, kMeetings))
+            return 1;
+    }
     tandro::bench::printLoad("after the runs");
     return 0;
 }

@@ -231,6 +231,17 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QVERIFY(waitItem("helpAnswer:Share your screen"));
         QCOMPARE(m_service.count("POST", "/v1/ai/ask"), 0);
+        // Its follow-up questions under their heading, as the panel draws them.
+        QStringList drawn;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         drawn = UiDriver::drawnTexts(waitItem("helpPanel"));
+                         const int heading = drawn.indexOf(QStringLiteral("Related questions"));
+                         return heading >= 0 &&
+                                drawn.indexOf(QStringLiteral("How do I share computer sound?")) > heading;
+                     },
+                     10000),
+                 qPrintable(drawn.join(u'\n')));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("assistant-%1").arg(dark ? "dark" : "light")));
     }

@@ -17,6 +17,7 @@
 #include "ShAppWiring.h"
 #include "ShLive.h"
 #include "TestEnv.h"
+#include "Contrast.h"
 
 #include "LocalParticipant.h"
 #include "LocalTrackPublication.h"
@@ -353,6 +354,17 @@ private slots:
             QTest::keyClick(window, Qt::Key_Tab);
         QTRY_VERIFY(target->hasActiveFocus());
         QTRY_VERIFY(ring->isVisible());
+        // The ring stands out at 3:1 from the fill the button lies on.
+        QColor behind;
+        for (QQuickItem *p = target->parentItem(); p && !behind.isValid(); p = p->parentItem()) {
+            const QColor c = p->property("color").value<QColor>();
+            if (c.isValid() && c.alpha() == 255)
+                behind = c;
+        }
+        QVERIFY(behind.isValid());
+        const QColor edge = ring->property("edge").value<QColor>();
+        QVERIFY2(Contrast::ratio(edge, behind) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(edge.name(), behind.name()).arg(Contrast::ratio(edge, behind))));
         // One ring at a time.
         QList<QQuickItem *> rings;
         collect(root(), QStringLiteral("barFocus"), rings);

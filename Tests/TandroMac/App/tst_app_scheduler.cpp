@@ -6,6 +6,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellPage.h"
+#include "UiDriver.h"
 #include "XvfbMain.h"
 
 #include "AppState.h"
@@ -175,9 +176,27 @@ private slots:
         QCOMPARE(stored.value("dateOverrides").toArray().at(0).toObject().value("windows").toArray(),
                  (QJsonArray{QJsonArray{"09:00", "17:00"}, QJsonArray{"18:00", "19:00"}}));
 
-        // A booking page on that schedule, from the dialog.
+        // An owner with no page yet is told how pages reach students.
         click(waitItem("schedNav0"));
+        {
+            UiDriver ui;
+            for (const QString &line :
+                 {QStringLiteral("No booking pages yet"),
+                  QStringLiteral("Create a booking page for a teacher, then share its link so students can book a class."),
+                  QStringLiteral("Students or parents pick a time on a booking page, and the class is added to the "
+                                 "teacher's calendar.")})
+                QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        }
+        // A booking page on that schedule, from the dialog.
         click(waitItem("schedNewPage"));
+        {
+            // The empty fields show examples; the schedule is named with its role.
+            UiDriver ui;
+            for (const QString &line : {QStringLiteral("Free trial class"), QStringLiteral("free-trial"),
+                                        QStringLiteral("Description (optional)"),
+                                        QStringLiteral("Working hours (Default)")})
+                QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        }
         type(waitItem("schedPageTitle"), "Trial lesson");
         QCOMPARE(waitItem("schedPageSlug")->property("text").toString(), QStringLiteral("trial-lesson"));
         click(waitItem("schedPageSave"));
@@ -239,11 +258,19 @@ private slots:
         QVERIFY(AppState::shared().route().join.asHost);
         AppState::shared().setRoute(AppRoute::home());
 
-        // Cancelling asks first; the class then shows only among canceled events.
+        UiDriver ui;
+        // Cancelling asks first, saying what becomes of the time; the class then shows only
+        // among canceled events.
         click(waitItem("schedCancelEvent"));
         QQuickItem *yes = waitItem("schedConfirmYes");
+        QVERIFY2(ui.waitSees(QStringLiteral("The class with Jonas Weber will be canceled and the time becomes "
+                                                  "free again. Tandro can't notify the guest for you, so let them know.")), qPrintable(ui.error()));
         QVERIFY(yes && QMetaObject::invokeMethod(yes, "clicked"));
         QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().isEmpty(); }));
+        QVERIFY2(ui.waitSees(QStringLiteral("No scheduled events yet")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(
+            QStringLiteral("When someone books a time on one of your booking pages, it shows up here.")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Show canceled events")), qPrintable(ui.error()));
         QCOMPARE(api("GET", "/scheduler/bookings?when=all&includeCancelled=1", std::nullopt, m_owner)
                      .value("items").toArray().at(0).toObject().value("status").toString(),
                  QStringLiteral("canceled"));

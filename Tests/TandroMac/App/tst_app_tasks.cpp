@@ -8,6 +8,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellPage.h"
+#include "UiDriver.h"
 #include "XvfbMain.h"
 
 #include "PgTaskDates.h"
@@ -300,6 +301,11 @@ private slots:
 
         click(waitItem("taskTrash"));
         QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").value("trashed").toBool(); }));
+        {
+            // The pane says where the task is now.
+            UiDriver ui;
+            QVERIFY2(ui.waitSees(QStringLiteral("This task is in the trash.")), qPrintable(ui.error()));
+        }
         QQuickItem *deleteButton = waitItem("taskDeleteForever");
         QVERIFY(deleteButton);
         click(deleteButton);

@@ -312,6 +312,36 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("settings-account-contrast-%1").arg(dark ? "dark" : "light")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
+
+    // Settings' pages read in both looks, their tiles' names over the pictures too.
+    void settingsTextsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("page");
+        for (const bool dark : {false, true}) {
+            const char *look = dark ? "dark" : "light";
+            QTest::addRow("video, %s", look) << dark << int(StPages::Video);
+            QTest::addRow("general, %s", look) << dark << int(StPages::General);
+            QTest::addRow("audio, %s", look) << dark << int(StPages::Audio);
+        }
+    }
+    void settingsTextsRead()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, page);
+        QQuickView *window = nullptr;
+        openSettingsIn(dark, window);
+        if (!window)
+            return;
+        QVERIFY2(m_ui.click(QStringLiteral("nav:") + StNavModel::shared().pageName(StPages::Page(page))),
+                 qPrintable(m_ui.error()));
+        QTRY_COMPARE(StNavModel::shared().page(), page);
+        pointerAway(window);
+        QVERIFY(settled(window));
+        const QStringList faults = DrawnContrast::faults(window);
+        QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("settings-%1-contrast-%2").arg(page).arg(dark ? "dark" : "light")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
 };
 
 int main(int argc, char *argv[])

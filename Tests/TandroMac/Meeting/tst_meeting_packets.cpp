@@ -23,22 +23,54 @@ Q_DECLARE_METATYPE(MeetingDataChannel::From)
 
 namespace {
 
+// The recording's dialogs open no menu here: nothing of the meeting is asked.
+struct NoMenus final : MeetingDialogs::Host
+{
+    bool inRoom() const override { return true; }
+    bool isHost() const override { return false; }
+    void refreshDeviceLists() override {}
+    void leaveMeeting() override {}
+    void cancelJoin() override {}
+    void endMenuOpened(bool) override {}
+};
+
 QJsonObject obj(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-// A meeting with no room, no encryption and no tiles.
-MeetingDataChannel::Host idleHost()
+// A recorded class in the room, as host or not, that keeps the cues it plays.
+struct RecordedClass final : MeetingRecording::Host
 {
-    return {.inRoom = [] { return false; },
-            .room = [] { return static_cast<tandro::room::RoomClient *>(nullptr); },
-            .e2eeLink = [] { return static_cast<MtE2eeLink *>(nullptr); },
-            .gateDrop = [](const QString &, const QString &) {},
-            .tiles = [] { return QList<MtTileModel>(); },
-            .notice = [](const QString &) {},
-            .seatMoved = [] {}};
-}
+    bool host = false;
+    bool left = false;
+    QList<int> played;
+
+    bool inRoom() const override { return true; }
+    bool isHost() const override { return host; }
+    QString meetingId() const override { return QStringLiteral("m-1"); }
+    QString topic() const override { return QStringLiteral("Class"); }
+    bool cloudRecording() const override { return true; }
+    bool audioLeft() const override { return left; }
+    void sendRoomData(const QString &, const QVariantMap &, const QStringList &) override {}
+    void noticeFor(const QString &, int) override {}
+    void playCue(int cue) override { played.append(cue); }
+};
+
+// A meeting with no room and no encryption, with the tiles given and the seat moves counted.
+struct IdleMeeting final : MeetingDataChannel::Host
+{
+    QList<MtTileModel> tiles;
+    int moved = 0;
+
+    bool inRoom() const override { return false; }
+    tandro::room::RoomClient *room() const override { return nullptr; }
+    MtE2eeLink *e2eeLink() const override { return nullptr; }
+    void gateDrop(const QString &, const QString &) override {}
+    QList<MtTileModel> tileModels() const override { return tiles; }
+    void briefNotice(const QString &) override {}
+    void seatMoved() override { ++moved; }
+};
 
 } // namespace
 
@@ -173,7 +205,8 @@ private slots:
         QFETCH(MeetingDataChannel::From, from);
         QFETCH(QString, sender);
         QFETCH(bool, delivered);
-        MeetingDataChannel channel(idleHost(), nullptr);
+        IdleMeeting host;
+        MeetingDataChannel channel(host, nullptr);
         QStringList got;
         channel.route(QStringLiteral("poke"), from,
                       [&](const MeetingDataChannel::Packet &p) { got.append(p.fromId + u'|' + p.name); });
@@ -185,15 +218,13 @@ private slots:
     // The seat-moved notice has no type and counts only from the service.
     void routesNameTheSender()
     {
-        MeetingDataChannel::Host host = idleHost();
+        IdleMeeting host;
         MtTileModel tile;
         tile.id = QStringLiteral("p-1");
         tile.identity = tile.id;
         tile.name = QStringLiteral("Ada Tile");
-        host.tiles = [tile] { return QList<MtTileModel>{tile}; };
-        int moved = 0;
-        host.seatMoved = [&] { ++moved; };
-        MeetingDataChannel channel(std::move(host), nullptr);
+        host.tiles = {tile};
+        MeetingDataChannel channel(host, nullptr);
         QStringList names;
         channel.route(QStringLiteral("poke"), MeetingDataChannel::From::Anyone,
                       [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
@@ -204,9 +235,9 @@ private slots:
         channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"type\":\"other\"}"));
         QCOMPARE(names, (QStringList{QStringLiteral("Ada Tile"), QStringLiteral("Bo"), QStringLiteral("Host")}));
         channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"t\":\"seat-moved\"}"));
-        QCOMPARE(moved, 0);
+        QCOMPARE(host.moved, 0);
         channel.onDataMessage(QString(), QString(), obj("{\"t\":\"seat-moved\"}"));
-        QCOMPARE(moved, 1);
+        QCOMPARE(host.moved, 1);
     }
 
     void policyDecisions_data()
@@ -420,25 +451,18 @@ private slots:
             qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("recording.voicePrompt"), std::nullopt); });
         QObject owner;
         NoRoomBridge bridge;
-        MeetingDialogs dialogs({}, &owner);
-        QList<int> played;
-        MeetingRecording rec(bridge, dialogs, MtClock::system(),
-                             {.inRoom = [] { return true; },
-                              .isHost = [host] { return host; },
-                              .meetingId = [] { return QStringLiteral("m-1"); },
-                              .topic = [] { return QStringLiteral("Class"); },
-                              .cloudRecording = [] { return true; },
-                              .audioLeft = [audioLeft] { return audioLeft; },
-                              .sendRoomData = [](const QString &, const QVariantMap &, const QStringList &) {},
-                              .notice = [](const QString &, int) {},
-                              .cue = [&played](int cue) { played.append(cue); }},
-                             &owner);
+        NoMenus menus;
+        MeetingDialogs dialogs(menus, &owner);
+        RecordedClass meeting;
+        meeting.host = host;
+        meeting.left = audioLeft;
+        MeetingRecording rec(bridge, dialogs, MtClock::system(), meeting, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())
             meta.insert(QStringLiteral("voicePrompt"), voicePrompt);
         rec.recOnGrant(QJsonObject{{QStringLiteral("recording"), meta}});
         rec.recStarted(onJoin);
-        QCOMPARE(played, cues);
+        QCOMPARE(meeting.played, cues);
     }
 };
 

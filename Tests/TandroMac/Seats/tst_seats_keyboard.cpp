@@ -146,6 +146,17 @@ private slots:
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 
+    // F10 opens the menu bar's first menu; Escape closes it.
+    void f10OpensTheMenus()
+    {
+        const QString item = QStringLiteral("Quit Tandro");
+        SEAT_DO(*m_teacher, waitSeesNot(item));
+        SEAT_DO(*m_teacher, key(QStringLiteral("F10")));
+        SEAT_DO(*m_teacher, waitSees(item));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(item));
+    }
+
     // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
     // Return on Admit lets the waiting student in.
     void theWaitingAreAdmittedFromTheKeyboard()
@@ -165,6 +176,20 @@ private slots:
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("waitingCaption")));
+    }
+
+    // The banner over the stage names who waits; Tab reaches its Admit and Return lets them in.
+    void theBannerAdmitsFromTheKeyboard()
+    {
+        Seat student(QStringLiteral("student2"));
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sasha Student")), qPrintable(student.error()));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Sasha Student"), 30000, QStringLiteral("admitBar")));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("admitButton"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the banner's Admit: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Sasha Student"), 15000, QStringLiteral("admitBar")));
     }
 
     // In the class's chat, Return on the emoji button opens the palette with the keyboard in it;

@@ -1,13 +1,14 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, what the app says about itself on Linux, and how it draws where OpenGL is a
-// software rasterizer.
+// lines after a change, the greeting after an install, what the app says about itself on Linux,
+// and how it draws where OpenGL is a software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QColor>
 #include <QDate>
 #include <QImage>
 #include <QJsonValue>
@@ -195,6 +196,21 @@ private slots:
             SEAT_DO(seat, waitSeesPart(seen, 20000));
     }
 
+    // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
+    void aTileTipGoesWithTheClick()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QRect tile = seat.screenRect(QStringLiteral("tileJoin"));
+        QVERIFY(tile.isValid());
+        QVERIFY(seat.hover(tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, clickPoint(QStringLiteral("tileJoin"), tile.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Join meeting")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Join a meeting")));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+    }
+
     // Escape answers the Delete-meeting question with Cancel, asked from the open card's Delete
     // button and from the card's "..." menu.
     void escapeCancelsDeletingAMeeting_data()
@@ -263,6 +279,49 @@ private slots:
                 SEAT_DO(seat, waitSeesNot(done, 20000));
             }
         }
+    }
+
+    // The greeting after an install, as each kind of desktop shows it: its Done button lies
+    // inside the card, and Done closes it.
+    void installedGreetingFitsItsCard_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        for (const char *kind : {"openbox", "openbox+xcompmgr", "none"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void installedGreetingFitsItsCard()
+    {
+        QFETCH(QString, desktop);
+        Seat seat(QStringLiteral("teacher"));
+        seat.setDesktop(desktop);
+        seat.setEnv(QStringLiteral("TDX_SMOKE"), QString());
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("The installation was successful"), 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("installedDone")));
+        const QRect card = seat.screenRect(QStringLiteral("installedView"));
+        const QRect done = seat.screenRect(QStringLiteral("installedDone"));
+        const QString where = QStringLiteral("card %1,%2 %3x%4, Done %5,%6 %7x%8")
+                                  .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                                  .arg(done.x()).arg(done.y()).arg(done.width()).arg(done.height());
+        QVERIFY2(!done.isEmpty() && card.contains(done), qPrintable(where + u' ' + seat.grab(QStringLiteral("installed"))));
+        QVERIFY2(card.right() - done.right() >= 24 && card.bottom() - done.bottom() >= 24, qPrintable(where));
+        // The card stands apart from what lies behind it, also where that is of the same fill.
+        const QImage shown = seat.screen();
+        for (const QPoint &edge : {QPoint(card.right(), card.center().y()), QPoint(card.center().x(), card.bottom()),
+                                   QPoint(card.right(), card.top() + 20)}) {
+            const QPoint out = edge + QPoint(edge.x() == card.right() ? 1 : 0, edge.y() == card.bottom() ? 1 : 0);
+            const QColor in = shown.pixelColor(edge);
+            const QColor behind = shown.pixelColor(out);
+            const int apart = std::abs(in.red() - behind.red()) + std::abs(in.green() - behind.green()) +
+                              std::abs(in.blue() - behind.blue());
+            QVERIFY2(apart >= 30, qPrintable(where + QStringLiteral(": no edge at %1,%2 (%3 beside %4) ")
+                                                         .arg(edge.x())
+                                                         .arg(edge.y())
+                                                         .arg(in.name(), behind.name()) +
+                                             seat.grab(QStringLiteral("installed"))));
+        }
+        SEAT_DO(seat, click(QStringLiteral("installedDone")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
     }
 
     // Where OpenGL would be drawn by the processor and no backend was chosen, the app draws with

@@ -273,6 +273,44 @@ private slots:
         QCOMPARE(StNavModel::shared().page(), int(StPages::Chat));
     }
 
+    // A screen reader reads each heading of a page by its words, a card's small headings too.
+    void headingsAreNamed_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("meetings") << QStringLiteral("meetings")
+                                  << QStringList{QStringLiteral("Join experience"),
+                                                 QStringLiteral("Maximum participants per screen")};
+        QTest::newRow("audio") << QStringLiteral("audio") << QStringList{QStringLiteral("Background noise suppression")};
+        QTest::newRow("chat") << QStringLiteral("chat")
+                              << QStringList{QStringLiteral("When viewing unread messages in a channel:")};
+    }
+
+    void headingsAreNamed()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, headings);
+        QQuickView *view = openOn(page);
+        QVERIFY(view);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QStringList heard;
+        QList<QAccessibleInterface *> faces{QAccessible::queryAccessibleInterface(view)};
+        while (!faces.isEmpty()) {
+            QAccessibleInterface *face = faces.takeFirst();
+            if (!face)
+                continue;
+            if (face->role() == QAccessible::Heading) {
+                QVERIFY2(!face->text(QAccessible::Name).isEmpty(), "a heading without a name");
+                heard << face->text(QAccessible::Name);
+            }
+            for (int i = 0; i < face->childCount(); ++i)
+                faces << face->child(i);
+        }
+        for (const QString &h : headings)
+            QVERIFY2(heard.contains(h), qPrintable(h + QStringLiteral(" not among ") + heard.join(u',')));
+    }
+
     // A screen reader that comes once the window is up hears a page's switch as a checkable
     // box with the stored state, and follows it when the store or Space changes it.
     void switchesSayTheirState()
@@ -297,6 +335,42 @@ private slots:
         QTest::keyClick(view, Qt::Key_Space);
         QTRY_COMPARE(SettingsStore::shared().value(QStringLiteral("meetings.confirmLeave")), QJsonValue(true));
         QTRY_VERIFY(face->state().checked);
+    }
+
+    // What a screen reader says of a control whose words differ from its visible text.
+    void screenReaderWords_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("link to General") << "meetings" << "generalLink" << "Open the General page" << "";
+        const int mic = TdxShortcuts::index(TdxShortcuts::Id::mic);
+        QTest::newRow("chord cell") << "keyboard" << QStringLiteral("chord:%1").arg(mic)
+                                    << (TdxShortcuts::rows().at(mic).label + QStringLiteral(" shortcut"))
+                                    << ". Press to choose a new shortcut. Delete removes it, Escape cancels.";
+    }
+    void screenReaderWords()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        QFETCH(QString, described);
+        QVERIFY(openOn(page));
+        if (QQuickItem *list = item(QStringLiteral("shortcutList")))
+            QMetaObject::invokeMethod(list, "positionViewAtIndex",
+                                      Q_ARG(int, TdxShortcuts::index(TdxShortcuts::Id::mic)), Q_ARG(int, 0));
+        QQuickItem *control = nullptr;
+        QTRY_VERIFY((control = item(name)));
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), said);
+        if (!described.isEmpty())
+            QVERIFY2(face->text(QAccessible::Description).endsWith(described),
+                     qPrintable(face->text(QAccessible::Description)));
+        QVERIFY(control->activeFocusOnTab());
     }
 
     // A key switch shows and stores its key; a keyword saved in the flyout is counted.

@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QTest>
+#include <QTextLayout>
 
 // The Accessibility page's language tables, speech-model status lines and small rules.
 class TestStA11y : public QObject
@@ -23,6 +26,25 @@ private slots:
         QCOMPARE(StCaptionLanguages::speak().at(0).second, QStringLiteral("Detect automatically"));
         QCOMPARE(StCaptionLanguages::read().size(), 10);
         QCOMPARE(StCaptionLanguages::read().at(9).first, QStringLiteral("ur"));
+    }
+
+    // Every language's own name in the "I speak" and "Show captions in" lists is drawn in real
+    // letters: a font this machine has covers each of them, none falls to the empty box.
+    void everyLanguageNameHasLetters()
+    {
+        QStringList missing;
+        for (const QString &label : StCaptionLanguages::speakLabels() + StCaptionLanguages::readLabels()) {
+            QTextLayout layout(label, QGuiApplication::font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                if (run.glyphIndexes().contains(0))
+                    missing.append(label);
+            }
+        }
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
     }
 
     void code_data()

@@ -150,6 +150,41 @@ private slots:
     }
 
     // The centre square on white: a wide picture loses equal parts of its sides.
+    void deviceIcon_data()
+    {
+        QTest::addColumn<QString>("os");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("web on a phone") << "iOS"
+                                        << "Web (Safari)"
+                                        << "globe";
+        QTest::newRow("web in lower case") << "Windows"
+                                           << "web app"
+                                           << "desktopcomputer";
+        QTest::newRow("Android app") << "Android"
+                                     << "Tandro 2.1"
+                                     << "iphone";
+        QTest::newRow("iPadOS") << "iPadOS"
+                                << ""
+                                << "iphone";
+        QTest::newRow("ios in lower case") << "ios"
+                                           << "Tandro"
+                                           << "desktopcomputer";
+        QTest::newRow("Linux app") << "Linux"
+                                   << "Tandro"
+                                   << "desktopcomputer";
+    }
+    void deviceIcon()
+    {
+        QFETCH(QString, os);
+        QFETCH(QString, client);
+        QFETCH(QString, icon);
+        StSession s;
+        s.os = os;
+        s.client = client;
+        QCOMPARE(s.icon(), icon);
+    }
+
     void squareJpeg()
     {
         QImage wide(1000, 500, QImage::Format_ARGB32);

@@ -13,11 +13,13 @@
 #include "StNotifModel.h"
 #include "StC.h"
 #include "StWindowController.h"
+#include "UiDriver.h"
 #include "XvfbMain.h"
 
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -146,6 +148,19 @@ private slots:
         QTRY_VERIFY((row = item(QStringLiteral("session:") + other->id)));
         QQuickItem *revoke = findItem(row, QStringLiteral("revoke"));
         QVERIFY(revoke && revoke->isEnabled());
+        // The sign-out control is a symbol, not a character of the font.
+        QVERIFY(!UiDriver::drawnTexts(revoke).contains(QStringLiteral("\u2192")));
+        {
+            // Inside the button's edge, only the symbol's strokes differ from its fill.
+            const QImage shot = window()->grabWindow();
+            const qreal dpr = shot.devicePixelRatio();
+            const QPointF centre = revoke->mapToScene(QPointF(revoke->width() / 2, revoke->height() / 2));
+            QSet<QRgb> colours;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    colours.insert(shot.pixel(int((centre.x() + dx) * dpr), int((centre.y() + dy) * dpr)));
+            QVERIFY2(colours.size() > 1, "the sign-out button draws no symbol");
+        }
         QVERIFY(press(revoke));
         QTRY_COMPARE(model->sessions()->rowCount(), 1);
         QVERIFY(model->sessions()->rows().first().current);

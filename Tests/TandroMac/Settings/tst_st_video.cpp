@@ -477,6 +477,52 @@ private slots:
                      QFileInfo(folder.filePath(f.toObject().value("name").toString())).size());
     }
 
+    // Frames the raw file could not take are counted in the summary, with the reason a user can act on.
+    void framesWithoutPixels()
+    {
+        double now = 10;
+        StVideoDiag diag(nullptr);
+        diag.setRoot(m_dir.filePath(QStringLiteral("sizes")));
+        diag.setClock([&] { return now; });
+        QVERIFY(!diag.start());
+        for (int i = 0; i < 121 && diag.current().phase != StVideoDiag::Phase::Writing; ++i) {
+            now = 10 + i / 30.0;
+            const int w = i % 4 == 3 ? 32 : 64;
+            diag.process(FakeVideoSource::makeFrame(w, w * 9 / 16, uint8_t(i), int64_t(i) * 33333333));
+        }
+        diag.waitWritten();
+        const QString message = diag.current().message;
+        QVERIFY2(message.startsWith(QStringLiteral("121 frames, ")), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral(", 30 without pixels (queue full)")), qPrintable(message));
+    }
+
+    // A file that cannot be made is named in the errors, and the others are still written.
+    void fileThatCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("raw") << "raw.mp4";
+        QTest::newRow("out") << "out.mp4";
+        QTest::newRow("alpha") << "alpha.mp4";
+    }
+    void fileThatCannotBeMade()
+    {
+        QFETCH(QString, file);
+        double now = 20;
+        StVideoDiag diag(nullptr);
+        diag.setRoot(m_dir.filePath(QStringLiteral("blocked-") + file));
+        diag.setClock([&] { return now; });
+        QVERIFY(!diag.start());
+        const QString folder = diag.current().folder;
+        QVERIFY(QDir().mkpath(folder + u'/' + file + QStringLiteral("/x")));
+        record(diag, now);
+        const QStringList errors =
+            readMeta(folder).value("capture").toObject().value("errors").toVariant().toStringList();
+        QVERIFY2(errors.contains(file + QStringLiteral(": the file could not be created")), qPrintable(errors.join(u'\n')));
+        for (const QString &other : {QStringLiteral("raw.mp4"), QStringLiteral("out.mp4"), QStringLiteral("alpha.mp4")})
+            if (other != file)
+                QVERIFY(QFileInfo(folder + u'/' + other).size() > 0);
+    }
+
     void noFramesFailsAfterThreeSeconds()
     {
         double now = 10;

@@ -65,6 +65,18 @@ MenuBar {
         }
     }
 
+    // F10 opens the first menu with the keyboard in it, as desktop menu bars do; the arrows go
+    // on from there.
+    Shortcut {
+        sequence: "F10"
+        enabled: bar.count > 0 && bar.enabled
+        onActivated: {
+            const first = bar.itemAt(0)
+            if (first && !(first.menu && first.menu.visible))
+                first.triggered()
+        }
+    }
+
     background: Rectangle {
         implicitHeight: 40
         objectName: "menuBarFill"

@@ -11,9 +11,9 @@ bool confirmLeave()
 
 } // namespace
 
-MeetingDialogs::MeetingDialogs(Host host, QObject *parent)
+MeetingDialogs::MeetingDialogs(Host &host, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_host(host)
 {
 }
 
@@ -24,8 +24,7 @@ void MeetingDialogs::setMenu(const std::optional<MtMenu> &menu)
         emit menuChanged();
     }
     // The window's end card follows the end menus.
-    if (m_host.endMenuOpen)
-        m_host.endMenuOpen(endMenuShown());
+    m_host.endMenuOpened(endMenuShown());
 }
 
 void MeetingDialogs::openMenu(const QString &menu)
@@ -37,14 +36,14 @@ void MeetingDialogs::openMenu(const QString &menu)
 void MeetingDialogs::openMenu(MtMenu menu)
 {
     if (menu == MtMenu::Audio || menu == MtMenu::Video)
-        m_host.refreshDevices();
+        m_host.refreshDeviceLists();
     setMenu(m_menu == menu ? std::nullopt : std::optional<MtMenu>(menu));
 }
 
 void MeetingDialogs::endClicked()
 {
     if (m_host.inRoom() && !m_host.isHost() && !confirmLeave()) {
-        m_host.leave();
+        m_host.leaveMeeting();
         return;
     }
     setMenu(m_menu == MtMenu::End ? std::nullopt : std::optional<MtMenu>(MtMenu::End));
@@ -59,7 +58,7 @@ void MeetingDialogs::endFromClose()
     if (endMenuShown())
         return;
     if (!m_host.isHost() && !confirmLeave()) {
-        m_host.leave();
+        m_host.leaveMeeting();
         return;
     }
     setMenu(MtMenu::EndFromClose);

@@ -24,19 +24,24 @@ class MeetingDialogs : public QObject
 
 public:
     // What the menus ask of their meeting.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual bool isHost() const = 0;
         // The device lists read again, for the audio and camera menus.
-        std::function<void()> refreshDevices;
-        std::function<void()> leave;
-        std::function<void()> cancelJoin;
+        virtual void refreshDeviceLists() = 0;
+        virtual void leaveMeeting() = 0;
+        virtual void cancelJoin() = 0;
         // Hears after every menu write whether an End menu is the open one.
-        std::function<void(bool)> endMenuOpen;
+        virtual void endMenuOpened(bool open) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingDialogs(Host host, QObject *parent);
+    // `host` outlives the dialogs.
+    MeetingDialogs(Host &host, QObject *parent);
 
     const std::optional<MtMenu> &menu() const { return m_menu; }
     QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
@@ -65,7 +70,7 @@ signals:
     void dialogChanged();
 
 private:
-    Host m_host;
+    Host &m_host;
     std::optional<MtMenu> m_menu;
     std::optional<MtDialog> m_dialog;
     std::function<void()> m_pendingNoteAction;

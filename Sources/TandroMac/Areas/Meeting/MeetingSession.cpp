@@ -63,13 +63,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->dialogs = new MeetingDialogs({.inRoom = [this] { return m_d->mtPhase.is(MtPhase::Kind::Room); },
-                                       .isHost = [this] { return isHost(); },
-                                       .refreshDevices = [this] { refreshDevices(); },
-                                       .leave = [this] { leaveMeeting(); },
-                                       .cancelJoin = [this] { cancelJoin(); },
-                                       .endMenuOpen = [this](bool open) { setEndMenuOpen(open); }},
-                                      this);
+    m_d->dialogs = new MeetingDialogs(*this, this);
     m_d->devices =
         new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
     m_d->roomInfo =
@@ -149,19 +143,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
-    m_d->recorder = new MeetingRecording(
-        *this, *m_d->dialogs, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .meetingId = [this] { return meetingId(); },
-         .topic = [this] { return topic(); },
-         .cloudRecording = [this] { return m_d->roomInfo->recording(); },
-         .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
-         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
-         .notice = [this](const QString &text, int ms) { noticeFor(text, ms); },
-         .cue = [this](int cue) { sounds().play(cue, m_d->devices->speakerId()); }},
-        this);
+    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, this);
     m_d->hostTools = new MeetingHostTools(
         *m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
@@ -782,4 +764,19 @@ tandro::room::AudioDeviceManager *MeetingSession::audioDevices() const
 void MeetingSession::setJoinName(const QString &name)
 {
     m_d->set(m_d->joinName, name, &MeetingSession::whoWhereChanged);
+}
+
+bool MeetingSession::cloudRecording() const
+{
+    return m_d->roomInfo->recording();
+}
+
+bool MeetingSession::audioLeft() const
+{
+    return m_d->localMedia->audioLeft();
+}
+
+void MeetingSession::playCue(int cue)
+{
+    sounds().play(cue, m_d->devices->speakerId());
 }

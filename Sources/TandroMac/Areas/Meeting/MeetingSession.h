@@ -46,7 +46,12 @@ class QJsonObject;
 struct MtDialog;
 struct MtNotice;
 
-class MeetingSession : public ShLiveMeeting, private MtMicMeter::Host
+class MeetingSession : public ShLiveMeeting,
+                       private MtMicMeter::Host,
+                       private MeetingDialogs::Host,
+                       private MeetingReactions::Host,
+                       private MeetingDataChannel::Host,
+                       private MeetingRecording::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -182,7 +187,7 @@ public:
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     // A feature's sentence as a notice, of the kind its text says.
-    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
+    Q_INVOKABLE void noticeFor(const QString &text, int ms) override { showNotice(text, ms, noticeKind(text)); }
     static int noticeKind(const QString &text);
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
@@ -200,9 +205,9 @@ public:
 
     const MtPhase &mtPhase() const;
     QString failText() const;
-    QString topic() const;
-    bool isHost() const;
-    QString meetingId() const;
+    QString topic() const override;
+    bool isHost() const override;
+    QString meetingId() const override;
     int statusLeft() const;
     bool connectingCard() const;
     bool welcome() const;
@@ -256,7 +261,7 @@ public:
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const;
     QCoro::Task<> refreshDevices();
-    Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
+    Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
     void onRoomInfo(bool recording);
@@ -291,7 +296,7 @@ public:
     bool isSignedIn() const;
     CaptionsController *captionsController() const;
     void setCaptionsController(CaptionsController *captions);
-    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
+    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) override;
 
 signals:
     void windowChanged();
@@ -314,6 +319,18 @@ signals:
 private:
     bool micLive() const override;
     bool meterBarsHidden() const override;
+    void endMenuOpened(bool open) override { setEndMenuOpen(open); }
+    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) override;
+    void refreshParticipants() override;
+    void handChime() override;
+    void briefNotice(const QString &text) override;
+    MtE2eeLink *e2eeLink() const override;
+    void gateDrop(const QString &why, const QString &topic) override;
+    QList<MtTileModel> tileModels() const override;
+    void seatMoved() override;
+    bool cloudRecording() const override;
+    bool audioLeft() const override;
+    void playCue(int cue) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);

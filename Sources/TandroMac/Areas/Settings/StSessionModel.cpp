@@ -1,5 +1,15 @@
 #include "StSessionModel.h"
 
+QString StSession::icon() const
+{
+    // The service writes these names itself; other spellings are not its.
+    if (client.startsWith(QLatin1String("Web")))
+        return QStringLiteral("globe");
+    if (os == QLatin1String("iOS") || os == QLatin1String("iPadOS") || os == QLatin1String("Android"))
+        return QStringLiteral("iphone");
+    return QStringLiteral("desktopcomputer");
+}
+
 int StSessionModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -30,6 +40,8 @@ QVariant StSessionModel::data(const QModelIndex &index, int role) const
         return s.signedIn;
     case SeenRole:
         return s.seenLine;
+    case IconRole:
+        return s.icon();
     default:
         return {};
     }
@@ -38,7 +50,7 @@ QVariant StSessionModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> StSessionModel::roleNames() const
 {
     return {{IdRole, "sessionId"},  {CurrentRole, "current"},   {CanRevokeRole, "canRevoke"}, {DeviceRole, "device"},
-            {DetailRole, "detail"}, {SignedInRole, "signedIn"}, {SeenRole, "seenLine"}};
+            {DetailRole, "detail"}, {SignedInRole, "signedIn"}, {SeenRole, "seenLine"},       {IconRole, "deviceIcon"}};
 }
 
 void StSessionModel::setRows(const QList<StSession> &rows)

@@ -18,6 +18,8 @@ struct StSession
     QString signedIn;
     QString seenLine;
     bool operator==(const StSession &) const = default;
+    // The symbol of the kind of device: a browser, a phone or tablet, else a computer.
+    QString icon() const;
 };
 
 class StSessionModel : public QAbstractListModel
@@ -28,7 +30,16 @@ class StSessionModel : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, CurrentRole, CanRevokeRole, DeviceRole, DetailRole, SignedInRole, SeenRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        CurrentRole,
+        CanRevokeRole,
+        DeviceRole,
+        DetailRole,
+        SignedInRole,
+        SeenRole,
+        IconRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

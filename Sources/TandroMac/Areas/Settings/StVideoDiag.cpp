@@ -279,7 +279,7 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
         j.raw = StVideoDiagWriter::open(j.folder + QStringLiteral("/raw.mp4"), pic.format() == PixelFormat::Nv12,
                                         j.width, j.height, 12000000, &error);
         if (!j.raw)
-            j.errors.append(QStringLiteral("raw.mp4: the file could not be created"));
+            j.errors.append(QStringLiteral("raw.mp4: ") + error);
         {
             std::lock_guard cameraGuard(m_lock);
             j.cameraName = m_cameraName;
@@ -327,7 +327,7 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
             j.out = StVideoDiagWriter::open(j.folder + QStringLiteral("/out.mp4"), shown.format() == PixelFormat::Nv12,
                                             shown.width(), shown.height(), 12000000, &error);
             if (!j.out)
-                j.errors.append(QStringLiteral("out.mp4: the file could not be created"));
+                j.errors.append(QStringLiteral("out.mp4: ") + error);
         }
         if (j.out)
             j.out->push(shown, pts);
@@ -336,7 +336,7 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
             j.alpha = StVideoDiagWriter::open(j.folder + QStringLiteral("/alpha.mp4"), true, j.width, j.height, 4000000,
                                               &error);
             if (!j.alpha)
-                j.errors.append(QStringLiteral("alpha.mp4: the file could not be created"));
+                j.errors.append(QStringLiteral("alpha.mp4: ") + error);
         }
         // The segmentation's newest grid, kept each time it changed.
         const std::optional<MtPersonMask> grid = j.segmentation.grid ? j.segmentation.grid() : std::nullopt;
@@ -537,8 +537,9 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
 
     const double mb = double(total) / 1048576.0;
     const int without = seen - j.stored;
-    QString summary = without <= 0 ? QString::asprintf("%d frames, %.1f MB", seen, mb)
-                                   : QString::asprintf("%d frames, %.1f MB, %d without pixels", seen, mb, without);
+    QString summary = without <= 0
+                          ? QString::asprintf("%d frames, %.1f MB", seen, mb)
+                          : QString::asprintf("%d frames, %.1f MB, %d without pixels (queue full)", seen, mb, without);
     if (!metaOk)
         summary += QStringLiteral(", meta.json could not be written");
     {

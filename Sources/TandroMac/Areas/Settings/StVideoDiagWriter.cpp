@@ -14,7 +14,7 @@ std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, 
     RcShared::ensureGst();
     if (width < 2 || height < 2) {
         if (error)
-            *error = QStringLiteral("no picture size");
+            *error = QStringLiteral("the H.264 writer could not start");
         return nullptr;
     }
     // Fragments every half second: what reached the disk before a failure stays readable.
@@ -28,9 +28,13 @@ std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, 
                              .arg(width)
                              .arg(height)
                              .arg(std::max(1, bitsPerSecond / 1000));
-    GstElement *pipeline = RcShared::launch(desc, error, QStringLiteral("no pipeline"));
-    if (!pipeline)
+    QString why;
+    GstElement *pipeline = RcShared::launch(desc, &why, QStringLiteral("no pipeline"));
+    if (!pipeline) {
+        if (error)
+            *error = QStringLiteral("the H.264 writer could not start");
         return nullptr;
+    }
     std::unique_ptr<StVideoDiagWriter> w(new StVideoDiagWriter);
     w->m_pipeline = pipeline;
     w->m_nv12 = nv12;
@@ -40,7 +44,7 @@ std::unique_ptr<StVideoDiagWriter> StVideoDiagWriter::open(const QString &path, 
     RcShared::setSinkFile(pipeline, path);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !w->checkBus()) {
         if (error)
-            *error = QStringLiteral("the file could not be opened");
+            *error = QStringLiteral("the file could not be created");
         return nullptr;
     }
     return w;

@@ -18,7 +18,8 @@ class VideoBuffer;
 class StVideoDiagWriter
 {
 public:
-    // Nothing when the pipeline cannot be made or the file not opened; `error` says why.
+    // Nothing when the encoder cannot start or the file not be made; `error` ends the sentence
+    // that names the file.
     static std::unique_ptr<StVideoDiagWriter> open(const QString &path, bool nv12, int width, int height,
                                                    int bitsPerSecond, QString *error);
     ~StVideoDiagWriter();

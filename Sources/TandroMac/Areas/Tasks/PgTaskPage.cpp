@@ -358,7 +358,9 @@ QVariantMap PgTaskPage::computeCurrent() const
                 {QStringLiteral("ownerName"), t->ownerName},
                 {QStringLiteral("editAll"), perms.editAll},
                 {QStringLiteral("editStatus"), perms.editStatus},
-                {QStringLiteral("viewOnly"), perms.viewOnly}});
+                {QStringLiteral("viewOnly"), perms.viewOnly},
+                {QStringLiteral("owner"), perms.owner},
+                {QStringLiteral("assignee"), perms.assignee}});
     return out;
 }
 

@@ -214,6 +214,13 @@ const QHash<QString, Drawing> &drawings()
         {QStringLiteral("list.bullet"),
          {F(circle(4.8, 6.5, 1.3) + circle(4.8, 12, 1.3) + circle(4.8, 17.5, 1.3)),
           S(QStringLiteral("M9 6.5h11M9 12h11M9 17.5h11"))}},
+        {QStringLiteral("desktopcomputer"),
+         {S(rounded(2.5, 4, 21.5, 16, 1.8)), S(QStringLiteral("M2.5 13h19M9 20h6M12 16v4"))}},
+        {QStringLiteral("iphone"), {S(rounded(7, 2.5, 17, 21.5, 2.2)), S(QStringLiteral("M10.8 5h2.4M11 18.5h2"))}},
+        {QStringLiteral("rectangle.portrait.and.arrow.right"),
+         {S(QStringLiteral("M13.5 7.5V5A1.5 1.5 0 0 0 12 3.5H5.5A1.5 1.5 0 0 0 4 5v14a1.5 1.5 0 0 0 1.5 1.5H12a1.5 "
+                           "1.5 0 0 0 1.5-1.5v-2.5")),
+          S(QStringLiteral("M9 12h12M17.5 8.5L21 12l-3.5 3.5"))}},
         {QStringLiteral("display"), {S(rounded(3, 4.5, 21, 16.5, 1.8)), S(QStringLiteral("M8.5 20h7M12 16.5V20"))}},
         {QStringLiteral("rectangle.on.rectangle"),
          {S(rounded(3.5, 8.5, 16, 19.5, 1.8)),

@@ -111,6 +111,12 @@ Item {
                 color: "white"
             }
         }
+        Text {
+            visible: row.followUps.length > 0
+            text: qsTr("Related questions")
+            font: PgLook.font(12, 400)
+            color: TdxRoles.pageHintInk
+        }
         Repeater {
             model: row.followUps
             ShHelpChip {

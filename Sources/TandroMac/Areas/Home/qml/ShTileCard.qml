@@ -52,10 +52,17 @@ Item {
             press: 0.14
             disabledOpacity: 0.4
             enabled: !root.off
-            onClicked: root.activated()
+            // A click answers the tip: it stays away until the pointer leaves and comes back, so it
+            // never lies over the dialog the tile opened.
+            property bool tipSpent: false
+            onHoveredChanged: if (!hovered) tipSpent = false
+            onClicked: {
+                tipSpent = true
+                root.activated()
+            }
             Accessible.name: root.label
             ToolTip.text: root.off ? root.tip + root.offReason : root.tip
-            ToolTip.visible: hovered && ToolTip.text.length > 0 && Window.window !== null
+            ToolTip.visible: hovered && !tipSpent && ToolTip.text.length > 0 && Window.window !== null
             ToolTip.delay: 600
 
             contentItem: Item {

@@ -20,11 +20,11 @@ constexpr int kBadgeLifeMs = 4000;
 
 } // namespace
 
-MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host host, QObject *parent)
+MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_tiles(&tiles)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
 {
 }
 
@@ -91,7 +91,7 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
 {
     if (!raised) {
         if (m_hands.contains(identity)) {
-            m_host.announce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
+            m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
             m_hands.remove(identity);
             emit handsChanged();
         }
@@ -101,7 +101,7 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
         if (m_host.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
             m_host.handChime();
-        m_host.announce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
+        m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
     m_host.refreshParticipants();
 }
@@ -113,7 +113,7 @@ void MeetingReactions::loweredByHost()
     setMyHand(false);
     sendHand();
     const QString text = QStringLiteral("The host lowered your hand.");
-    m_host.notice(text);
+    m_host.briefNotice(text);
 }
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)

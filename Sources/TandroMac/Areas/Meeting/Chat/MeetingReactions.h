@@ -30,21 +30,26 @@ class MeetingReactions : public QObject
 
 public:
     // What the reactions ask of their meeting besides the tiles and the clock.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual bool isHost() const = 0;
+        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
         // The participants list shows the hands.
-        std::function<void()> refreshParticipants;
+        virtual void refreshParticipants() = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
-        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
         // The host's chime for a raised hand, on the chosen speaker.
-        std::function<void()> handChime;
-        std::function<void(const QString &text)> notice;
+        virtual void handChime() = 0;
+        virtual void briefNotice(const QString &text) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host host, QObject *parent);
+    // `host` outlives the reactions.
+    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, QObject *parent);
 
     Q_INVOKABLE void sendReaction(const QString &emoji);
     Q_INVOKABLE void toggleHand();
@@ -84,7 +89,7 @@ private:
 
     QPointer<MeetingTiles> m_tiles;
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     QSet<QString> m_hands;
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;

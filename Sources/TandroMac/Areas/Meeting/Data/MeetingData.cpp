@@ -11,19 +11,7 @@
 
 void MeetingSession::initDataSide()
 {
-    m_d->dataChannel = new MeetingDataChannel(
-        {.inRoom = [this] { return inRoom(); },
-         .room = [this] { return room(); },
-         .e2eeLink = [this] { return m_d->encryption->e2eeLink(); },
-         .gateDrop = [this](const QString &why, const QString &topic) { m_d->encryption->gateDrop(why, topic); },
-         .tiles = [this] { return m_d->tileFeature->tileList(); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .seatMoved =
-             [this] {
-                 setSeatMovedAt(m_d->deps.clock->now());
-                 TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
-             }},
-        this);
+    m_d->dataChannel = new MeetingDataChannel(*this, this);
     m_d->chatFeature = new MeetingChat(
         *m_d->deps.clock,
         {.inRoom = [this] { return inRoom(); },
@@ -41,18 +29,7 @@ void MeetingSession::initDataSide()
          .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
          .preview = [this](const QString &text) { showNotice(text, 2500, 0); }},
         this);
-    m_d->reactions = new MeetingReactions(
-        *m_d->tileFeature, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
-         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
-         .announce = [this](const QString &kind, const QString &text,
-                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .handChime = [this] { sounds().play(MtSounds::Hand, m_d->devices->speakerId()); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); }},
-        this);
+    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, this);
     routeDataPackets();
 }
 
@@ -176,4 +153,45 @@ void MeetingSession::recTearDown()
 void MeetingSession::dataOnTearDown()
 {
     recTearDown();
+}
+
+void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
+{
+    m_d->dataChannel->sendRoomData(type, fields, to);
+}
+
+void MeetingSession::refreshParticipants()
+{
+    m_d->hostTools->refreshParticipants();
+}
+
+void MeetingSession::handChime()
+{
+    sounds().play(MtSounds::Hand, m_d->devices->speakerId());
+}
+
+void MeetingSession::briefNotice(const QString &text)
+{
+    showNotice(text, 2500, noticeKind(text));
+}
+
+MtE2eeLink *MeetingSession::e2eeLink() const
+{
+    return m_d->encryption->e2eeLink();
+}
+
+void MeetingSession::gateDrop(const QString &why, const QString &topic)
+{
+    m_d->encryption->gateDrop(why, topic);
+}
+
+QList<MtTileModel> MeetingSession::tileModels() const
+{
+    return m_d->tileFeature->tileList();
+}
+
+void MeetingSession::seatMoved()
+{
+    setSeatMovedAt(m_d->deps.clock->now());
+    TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
 }

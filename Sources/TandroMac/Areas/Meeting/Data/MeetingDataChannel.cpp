@@ -20,9 +20,9 @@ const QString kSendFailed = QStringLiteral("That message could not be sent — p
 
 } // namespace
 
-MeetingDataChannel::MeetingDataChannel(Host host, QObject *parent)
+MeetingDataChannel::MeetingDataChannel(Host &host, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_host(host)
 {
     route(QStringLiteral("layout"), From::Participant, [this](const Packet &p) { onLayout(p); });
     route(QStringLiteral("share_paused"), From::Anyone, [this](const Packet &p) { onSharePaused(p); });
@@ -45,7 +45,7 @@ void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fi
     QPointer<MeetingDataChannel> self(this);
     publishRaw(bytes, QString(), to, true, [self] {
         if (self)
-            self->m_host.notice(kSendFailed);
+            self->m_host.briefNotice(kSendFailed);
     });
 }
 
@@ -190,7 +190,7 @@ QString MeetingDataChannel::resolvedName(const QString &fromId, const QString &f
     QString name = fromName.isEmpty() ? QStringLiteral("Host") : fromName;
     // The name on the sender's tile wins.
     if (!fromId.isEmpty()) {
-        const QList<MtTileModel> tiles = m_host.tiles();
+        const QList<MtTileModel> tiles = m_host.tileModels();
         const auto tile =
             std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
         if (tile != tiles.end() && !tile->name.isEmpty())
@@ -203,7 +203,7 @@ bool MeetingDataChannel::tileShown(const QString &identity) const
 {
     if (identity.isEmpty())
         return false;
-    const QList<MtTileModel> tiles = m_host.tiles();
+    const QList<MtTileModel> tiles = m_host.tileModels();
     return std::any_of(tiles.begin(), tiles.end(),
                        [&](const MtTileModel &t) { return !t.isScreen && !t.isSelf && t.id == identity; });
 }
@@ -271,6 +271,6 @@ void MeetingDataChannel::onSharePaused(const Packet &p)
     if (!sharesScreen(p.fromId))
         return;
     const bool paused = MtJson::flag(p.body, QStringLiteral("paused")).value_or(false);
-    m_host.notice(paused ? p.name + QStringLiteral(" has paused the screen share.")
+    m_host.briefNotice(paused ? p.name + QStringLiteral(" has paused the screen share.")
                          : p.name + QStringLiteral(" resumed the screen share."));
 }

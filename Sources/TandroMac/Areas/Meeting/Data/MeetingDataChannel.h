@@ -34,18 +34,22 @@ class MeetingDataChannel : public QObject
 
 public:
     // What the data side asks of its meeting.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<tandro::room::RoomClient *()> room;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
         // The encryption core's link; none while the meeting has no end-to-end session.
-        std::function<MtE2eeLink *()> e2eeLink;
+        virtual MtE2eeLink *e2eeLink() const = 0;
         // A packet the end-to-end rules kept out, for the encryption's record.
-        std::function<void(const QString &why, const QString &topic)> gateDrop;
-        std::function<QList<MtTileModel>()> tiles;
-        std::function<void(const QString &text)> notice;
+        virtual void gateDrop(const QString &why, const QString &topic) = 0;
+        virtual QList<MtTileModel> tileModels() const = 0;
+        virtual void briefNotice(const QString &text) = 0;
         // The service says this meeting moved to another device.
-        std::function<void()> seatMoved;
+        virtual void seatMoved() = 0;
+
+    protected:
+        ~Host() = default;
     };
 
     // Who may send a kind of packet. The sender is the one the room reports, never a member of
@@ -68,7 +72,9 @@ public:
     };
     using Handler = std::function<void(const Packet &)>;
 
-    MeetingDataChannel(Host host, QObject *parent);
+    // `host` outlives the channel.
+
+    MeetingDataChannel(Host &host, QObject *parent);
 
     // The bridge's side: handlers for every packet that passed the checks, and a raw send.
     void onData(MeetingBridge::DataHandler handler) { m_handlers.push_back(std::move(handler)); }
@@ -119,7 +125,7 @@ private:
     void onLayout(const Packet &packet);
     void onSharePaused(const Packet &packet);
 
-    Host m_host;
+    Host &m_host;
     QHash<QString, Route> m_routes;
     std::vector<MeetingBridge::DataHandler> m_handlers;
     MtDataDrops m_drops;

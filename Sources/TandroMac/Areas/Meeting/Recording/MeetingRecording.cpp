@@ -30,13 +30,13 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 
 } // namespace
 
-MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host host,
+MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host,
                                    QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_dialogs(dialogs)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
 {
     if (MtRecordHook *hook = MtRecord::hook())
         hook->meetingOpened();
@@ -116,13 +116,13 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
                                                                       "computer")
                                                      : QStringLiteral("a participant stopped recording on their "
                                                                       "computer")));
-    m_host.notice(text, 4000);
+    m_host.noticeFor(text, 4000);
     // The same spoken cues as a cloud recording's.
     const bool prompt =
         SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
     if (prompt && !m_host.audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
-        m_host.cue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
+        m_host.playCue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
     }
 }
 
@@ -188,7 +188,7 @@ void MeetingRecording::recConfirmAnswer(bool start)
         const MtApiResult r = co_await MtApi::call(QStringLiteral("POST"), path, QJsonObject());
         if (r.ok || !start || !self || !self->m_host.inRoom())
             co_return;
-        self->m_host.notice(r.message(QStringLiteral("The recording could not be started.")), 2500);
+        self->m_host.noticeFor(r.message(QStringLiteral("The recording could not be started.")), 2500);
     }(this, livePath(m_host.meetingId(), start ? QStringLiteral("/start") : QStringLiteral("/decline")), start);
 }
 
@@ -200,7 +200,7 @@ void MeetingRecording::recFetchLive()
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), livePath(meetingId));
         if (!self)
             co_return;
-        const Host &s = self->m_host;
+        Host &s = self->m_host;
         if (!s.inRoom() || !s.isHost() || s.meetingId() != meetingId || !r.ok)
             co_return;
         const auto rec = MtJson::object(r.object(), QStringLiteral("recording"));
@@ -219,7 +219,7 @@ void MeetingRecording::recFetchLive()
             SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && !s.audioLeft()) {
             self->m_recEarlyAt = self->m_clock.now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
-            s.cue(MtSounds::RecordingOnJoin);
+            s.playCue(MtSounds::RecordingOnJoin);
         }
         MtRecordHook *hook = MtRecord::hook();
         if (flagOn(*rec, "autoLocal") && hook && !(hook->active() && hook->active()->isRecording())) {
@@ -250,7 +250,7 @@ void MeetingRecording::recStarted(bool onJoin)
     const bool early = m_recEarlyAt && m_recEarlyAt->msecsTo(now) < 60000;
     m_recEarlyAt.reset();
     if (prompt && !early && !audioLeft)
-        m_host.cue(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
+        m_host.playCue(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
 }
 
 bool MeetingRecording::recPromptAllowed() const
@@ -269,7 +269,7 @@ void MeetingRecording::recToggleLocal()
     MtRecordHook *hook = MtRecord::hook();
     if (m_host.inRoom() && !m_host.isHost() && hook) {
         // The shortcut reaches every seat; only the host records.
-        m_host.notice(QStringLiteral("Only the host can record this meeting on this computer."), 2500);
+        m_host.noticeFor(QStringLiteral("Only the host can record this meeting on this computer."), 2500);
         return;
     }
     if (!m_host.inRoom() || !m_host.isHost() || !hook)

@@ -33,24 +33,29 @@ class MeetingRecording : public QObject
 public:
     // What the recording asks of its meeting besides the bridge the local recorder records,
     // the dialogs and the clock.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<QString()> meetingId;
-        std::function<QString()> topic;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual bool isHost() const = 0;
+        virtual QString meetingId() const = 0;
+        virtual QString topic() const = 0;
         // The room's cloud recording shows as running.
-        std::function<bool()> cloudRecording;
+        virtual bool cloudRecording() const = 0;
         // This seat left the meeting's audio: no cues.
-        std::function<bool()> audioLeft;
-        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+        virtual bool audioLeft() const = 0;
+        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
         // A notice of the kind its text says, for `ms`.
-        std::function<void(const QString &text, int ms)> notice;
+        virtual void noticeFor(const QString &text, int ms) = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
-        std::function<void(int cue)> cue;
+        virtual void playCue(int cue) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host host, QObject *parent);
+    // `host` outlives the recording.
+    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -105,7 +110,7 @@ private:
     MeetingBridge &m_bridge;
     MeetingDialogs &m_dialogs;
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     bool m_recStopLocked = false;
     std::optional<bool> m_adminLockPosted;
     bool m_localRecording = false;

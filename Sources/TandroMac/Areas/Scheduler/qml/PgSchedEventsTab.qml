@@ -17,7 +17,7 @@ Column {
         PgCombo {
             objectName: "schedWhen"
             width: 160
-            model: [qsTr("Upcoming"), qsTr("Past"), qsTr("All")]
+            model: [qsTr("Upcoming events"), qsTr("Past events"), qsTr("All time")]
             currentIndex: root.model.evWhen
             onActivated: i => root.model.evWhen = i
         }
@@ -31,15 +31,20 @@ Column {
         PgSchedCheck {
             objectName: "schedShowCancelled"
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Show canceled")
+            text: qsTr("Show canceled events")
             on: root.model.evCancelled
             onFlipped: on => root.model.evCancelled = on
         }
     }
-    PgText {
+    Column {
         visible: root.model.evLoaded && root.model.bookings.length === 0
-        text: qsTr("No upcoming events. Bookings made on your pages appear here.")
-        size: 14; weight: 400; color: TdxRoles.pageHintInk
+        topPadding: 20
+        spacing: 4
+        PgText { text: qsTr("No scheduled events yet"); size: 16; weight: 600; color: TdxRoles.pageInk }
+        PgText {
+            text: qsTr("When someone books a time on one of your booking pages, it shows up here.")
+            size: 14; weight: 400; color: TdxRoles.pageMutedInk
+        }
     }
     Repeater {
         model: root.model.bookings
@@ -88,9 +93,10 @@ Column {
                     }
                     PgSchedButton {
                         objectName: "schedCancelEvent"
-                        text: qsTr("Cancel event")
+                        text: qsTr("Cancel")
                         onClicked: root.confirm("cancel", modelData.id, qsTr("Cancel this event?"),
-                                                modelData.guestName + " · " + modelData.time,
+                                                qsTr("The class with ") + (modelData.guestName || qsTr("the guest"))
+                                                + qsTr(" will be canceled and the time becomes free again. Tandro can't notify the guest for you, so let them know."),
                                                 qsTr("Cancel event"))
                     }
                 }

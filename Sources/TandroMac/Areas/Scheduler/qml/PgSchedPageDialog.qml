@@ -58,6 +58,7 @@ Column {
         id: title
         objectName: "schedPageTitle"
         width: 412
+        placeholderText: qsTr("Free trial class")
         onTextEdited: if (root.isNew && !root.slugTouched) slug.text = root.model.slugFor(text)
     }
     PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
@@ -66,15 +67,16 @@ Column {
         objectName: "schedPageSlug"
         visible: root.isNew
         width: 412
+        placeholderText: qsTr("free-trial")
         onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
     }
     PgText { text: qsTr("Duration"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
-    PgText { visible: host.visible; text: qsTr("Host"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+    PgText { visible: host.visible; text: qsTr("Host teacher"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo {
         id: host
         objectName: "schedPageHost"
-        visible: root.isNew && root.model.isAdmin
+        visible: root.isNew && root.model.isAdmin && root.hostNames.length >= 2
         width: 240
         model: root.hostNames
     }
@@ -83,13 +85,17 @@ Column {
         id: schedule
         objectName: "schedPageSchedule"
         width: 240
-        model: root.model.schedules.map(s => s.name)
+        model: root.model.schedules.map(s => s.name + (s.isDefault ? qsTr(" (Default)") : ""))
         // Another host's page follows that host's own hours.
-        enabled: host.currentIndex < 1
-        ToolTip.visible: hovered && !enabled
-        ToolTip.text: qsTr("A page for another host uses that host's own hours.")
+        visible: host.currentIndex < 1 && root.model.schedules.length > 0
     }
-    PgText { text: qsTr("Description"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+    PgText {
+        visible: !schedule.visible
+        width: 412
+        text: qsTr("The page uses the host teacher's default availability.")
+        wrapMode: Text.Wrap; size: 13; weight: 400; color: TdxRoles.pageMutedInk
+    }
+    PgText { text: qsTr("Description (optional)"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     TextArea {
         id: desc
         width: 412

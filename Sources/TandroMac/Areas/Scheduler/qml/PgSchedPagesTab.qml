@@ -25,9 +25,32 @@ Column {
         }
     }
     PgText {
+        objectName: "schedPagesIntro"
+        width: Math.min(root.width, 720); wrapMode: Text.Wrap; size: 14; weight: 400; color: TdxRoles.pageMutedInk
+        text: root.model.isAdmin
+              ? qsTr("Students or parents pick a time on a booking page, and the class is added to the teacher's calendar.")
+              : qsTr("Booking pages your academy made for you. Students or parents pick a time and the class is added to your calendar.")
+    }
+    Rectangle {
         visible: root.model.pages.length === 0
-        text: qsTr("No booking pages yet. Create one and share its link so people can book a class with you.")
-        width: root.width; wrapMode: Text.Wrap; size: 14; weight: 400; color: TdxRoles.pageHintInk
+        width: Math.min(root.width, 720)
+        height: empty.implicitHeight + 48
+        radius: 8
+        color: "transparent"
+        border.color: TdxRoles.pageLine
+        Column {
+            id: empty
+            x: 24; y: 24
+            width: parent.width - 48
+            spacing: 6
+            PgText { text: qsTr("No booking pages yet"); size: 16; weight: 600; color: TdxRoles.pageInk }
+            PgText {
+                width: parent.width; wrapMode: Text.Wrap; size: 14; weight: 400; color: TdxRoles.pageMutedInk
+                text: root.model.isAdmin
+                      ? qsTr("Create a booking page for a teacher, then share its link so students can book a class.")
+                      : qsTr("Your academy admin can create a booking page for you.")
+            }
+        }
     }
     Repeater {
         model: root.model.pages
@@ -36,17 +59,27 @@ Column {
             required property int index
             objectName: "schedPageRow"
             width: root.width
-            height: 88
+            height: Math.max(88, lines.implicitHeight + 24)
             radius: 8
             color: TdxRoles.panelFill
             border.color: TdxRoles.pageLine
             Column {
+                id: lines
                 x: 16; y: 12
                 width: parent.width - 200
                 spacing: 4
                 PgText { text: modelData.title; size: 15; weight: 600; color: TdxRoles.pageInk; elide: Text.ElideRight; width: parent.width }
-                PgText { text: modelData.durationMin + " " + qsTr("min") + " \u00B7 " + modelData.hostName; size: 13; weight: 400; color: TdxRoles.pageMutedInk }
+                PgText {
+                    text: modelData.durationMin + qsTr(" min")
+                          + (root.model.isAdmin && modelData.hostName.length > 0 ? qsTr(" \u00B7 Host: ") + modelData.hostName : "")
+                    size: 13; weight: 400; color: TdxRoles.pageMutedInk
+                }
                 PgText { text: modelData.bookingUrl; size: 13; weight: 400; color: TdxRoles.schedVioletFixed; elide: Text.ElideMiddle; width: parent.width }
+                PgText {
+                    visible: !modelData.active
+                    text: qsTr("Off \u2014 the link shows no free times.")
+                    size: 13; weight: 400; color: TdxRoles.pageMutedInk
+                }
             }
             Row {
                 anchors.right: parent.right

@@ -54,13 +54,28 @@ Column {
                 required property string detail
                 required property string signedIn
                 required property string seenLine
+                required property string deviceIcon
                 readonly property string note: canRevoke ? "Sign out of this device"
                                                : current ? "This is the device you're using"
                                                          : "Use \u201CSign me out of all sessions\u201D for older sign-ins"
                 objectName: "session:" + sessionId
                 width: block.width
+                // The kind of device, in a 22 wide column with 16 after it.
+                Item {
+                    width: 22 + 16
+                    height: icon.height + 1
+                    ShSymbol {
+                        id: icon
+                        objectName: "deviceIcon"
+                        x: (22 - width) / 2
+                        y: 1
+                        name: row.deviceIcon
+                        size: 16
+                        color: TdxRoles.pageHintInk
+                    }
+                }
                 Column {
-                    width: 210
+                    width: 210 - 38
                     spacing: 3
                     Row {
                         spacing: 8
@@ -91,8 +106,17 @@ Column {
                 }
                 StSmallButton {
                     objectName: "revoke"
+                    y: -4
                     width: 30
-                    text: "\u2192"
+                    height: 30
+                    contentItem: Item {
+                        ShSymbol {
+                            anchors.centerIn: parent
+                            name: "rectangle.portrait.and.arrow.right"
+                            size: 14
+                            color: TdxRoles.pageHintInk
+                        }
+                    }
                     enabled: row.canRevoke
                     Accessible.name: row.note + ": " + row.device
                     ToolTip.visible: hovered

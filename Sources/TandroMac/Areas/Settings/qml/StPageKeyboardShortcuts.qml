@@ -147,7 +147,8 @@ Item {
                     ToolTip.visible: hovered && row.editable
                     ToolTip.text: "Click, then press a new shortcut"
                     Accessible.name: row.label + " shortcut"
-                    Accessible.description: row.chord
+                    // One description carries both the chord and how to change it.
+                    Accessible.description: row.chord + ". Press to choose a new shortcut. Delete removes it, Escape cancels."
                     background: Rectangle {
                         radius: 6
                         color: row.capturing ? TdxRoles.panelFill : TdxRoles.stHoverFill

@@ -97,7 +97,7 @@ StPage {
         StText { text: "Reactions"; size: 16; font.weight: Font.DemiBold; topPadding: 6 }
         Row {
             StText { text: "Skin tone for reactions and emojis can be changed in "; size: 12; color: TdxRoles.pageHintInk }
-            StLinkButton { text: "General"; onClicked: StNavModel.show(0) }
+            StLinkButton { objectName: "generalLink"; text: "General"; Accessible.name: "Open the General page"; onClicked: StNavModel.show(0) }
             StText { text: "."; size: 12; color: TdxRoles.pageHintInk }
         }
         StKeyToggleRow {

@@ -23,5 +23,6 @@ Item {
         font.weight: Font.DemiBold
         wrap: true
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 }

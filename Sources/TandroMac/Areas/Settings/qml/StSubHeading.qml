@@ -8,4 +8,6 @@ StText {
     font.weight: Font.DemiBold
     wrap: true
     topPadding: 4
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
 }

@@ -84,8 +84,39 @@ Rectangle {
                 PgTaskSymButton {
                     objectName: "taskClose"
                     symbol: "xmark"
-                    tip: qsTr("Close")
+                    tip: qsTr("Close (Esc)")
                     onClicked: root.store.closePanel()
+                }
+            }
+            // Why some fields cannot be changed; the first that holds wins.
+            Rectangle {
+                readonly property int kind: root.trashed ? 1 : (root.task.viewOnly ?? false) ? 2
+                                          : (root.task.assignee ?? false) && !(root.task.owner ?? false) ? 3 : 0
+                objectName: "taskBanner"
+                visible: kind > 0 && !root.isNew
+                Layout.fillWidth: true
+                implicitHeight: bannerRow.implicitHeight + 12
+                radius: 8
+                color: kind === 3 ? TdxRoles.taskInfoFill : TdxRoles.taskMutedFill
+                Row {
+                    id: bannerRow
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    ShSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: parent.parent.kind === 1 ? "trash" : parent.parent.kind === 2 ? "eye" : "info.circle"
+                        size: 13
+                        color: bannerText.color
+                    }
+                    PgText {
+                        id: bannerText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.parent.kind === 1 ? qsTr("This task is in the trash.")
+                              : parent.parent.kind === 2 ? qsTr("View only") : qsTr("You can update the status and checklist.")
+                        size: 12.5; weight: 600
+                        color: parent.parent.kind === 3 ? TdxRoles.taskInfoInk : TdxRoles.pageSecondInk
+                    }
                 }
             }
             TextArea {

@@ -14,6 +14,10 @@ Rectangle {
     width: 379
     height: 196
     color: TdxRoles.panelFill
+    // Without a window manager nothing frames the window: its own edge keeps it apart from
+    // a main window of the same fill behind it.
+    border.width: 1
+    border.color: TdxRoles.panelEdge
     focus: true
     Keys.onReturnPressed: ShUtilityActions.closeInstalled()
     Keys.onEnterPressed: ShUtilityActions.closeInstalled()

@@ -76,14 +76,15 @@ T.AbstractButton {
             color: "white"
             opacity: button.available ? look.washOpacity(button.pressed, button.hovered) : 0
         }
-        // The keyboard focus, drawn just outside the button.
+        // The keyboard focus, drawn just outside the button: light, as the meeting's bars and
+        // panels are dark in both looks.
         ShRoundFill {
             objectName: "barFocus"
             anchors.fill: parent
             anchors.margins: -3
             visible: button.visualFocus
             radius: button.corner + 3
-            edge: TdxTheme.brand
+            edge: TdxRoles.stFocusLilac
             edgeWidth: 2
         }
     }
