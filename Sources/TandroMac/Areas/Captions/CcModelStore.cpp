@@ -154,19 +154,25 @@ void CcModelStore::download(int index)
             m_userWant = index;
         return;
     }
+    takeSlot(index, false, 0);
+    const CcModelInfo &info = m_models.at(index);
+    TdxLog::line(QStringLiteral("local captions: downloading %1 (%2 MB) from %3, then %4")
+                     .arg(info.file, sizeMb(info.bytes), m_sources.value(0).host(), m_sources.value(1).host()));
+    startWorker();
+}
+
+// The one download slot; the previous download's error goes with it.
+void CcModelStore::takeSlot(int index, bool automatic, int slowMs)
+{
     m_model = index;
     m_verifying = false;
     m_have = 0;
     m_error.clear();
     m_errorModel = -1;
-    m_auto = false;
-    m_slowMs = 0;
+    m_auto = automatic;
+    m_slowMs = slowMs;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     emit changed();
-    const CcModelInfo &info = m_models.at(index);
-    TdxLog::line(QStringLiteral("local captions: downloading %1 (%2 MB) from %3, then %4")
-                     .arg(info.file, sizeMb(info.bytes), m_sources.value(0).host(), m_sources.value(1).host()));
-    startWorker();
 }
 
 void CcModelStore::startWorker()
@@ -578,15 +584,7 @@ void CcModelStore::autoAttempt()
         autoDone(0);
         return;
     }
-    m_model = index;
-    m_verifying = false;
-    m_have = 0;
-    m_error.clear();
-    m_errorModel = -1;
-    m_auto = true;
-    m_slowMs = m_autoSlowMs;
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    emit changed();
+    takeSlot(index, true, m_autoSlowMs);
     const CcModelInfo &info = m_models.at(index);
     TdxLog::line(QStringLiteral("local captions: auto download: %1 (%2 MB)").arg(info.file, sizeMb(info.bytes)) +
                  (m_autoAttempt >= 2 ? QStringLiteral(", try %1").arg(m_autoAttempt) : QString()));

@@ -94,6 +94,7 @@ private:
     void sourceFailed(const QString &error);
     void verify();
     void finish(const QString &error);
+    void takeSlot(int index, bool automatic, int slowMs);
     void startWorker();
 
     void autoNext();
