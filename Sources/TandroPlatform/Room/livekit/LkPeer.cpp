@@ -4,6 +4,11 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,6 +26,81 @@ namespace tandro::livekit {
 using namespace LkPeerText;
 
 namespace {
+
+// Stopped pipelines are taken down one at a time on a thread of their own: two at once tore
+// down their SRTP sessions together, whose crypto library's shutdown is not safe to run twice
+// side by side (a corrupted heap). At exit the queue is given a few seconds to empty, so no
+// teardown runs while the process unloads its libraries, and a stuck one never holds the exit.
+class PipelineTeardown
+{
+public:
+    static PipelineTeardown &shared()
+    {
+        static PipelineTeardown instance;
+        return instance;
+    }
+
+    // keep: what the pipeline's callbacks still reach while it stops.
+    void take(GstElement *pipeline, std::shared_ptr<void> keep)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_queue.push_back({pipeline, std::move(keep)});
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { run(); });
+        }
+        m_wake.notify_one();
+    }
+
+    ~PipelineTeardown()
+    {
+        std::unique_lock guard(m_lock);
+        m_closing = true;
+        m_wake.notify_one();
+        const bool emptied = m_idle.wait_for(guard, std::chrono::seconds(5), [this] { return m_queue.empty() && !m_busy; });
+        guard.unlock();
+        if (!m_worker.joinable())
+            return;
+        if (emptied)
+            m_worker.join();
+        else
+            m_worker.detach();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_wake.wait(guard, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            Stopping next = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            guard.unlock();
+            gst_element_set_state(next.pipeline, GST_STATE_NULL);
+            gst_object_unref(next.pipeline);
+            next.keep.reset();
+            guard.lock();
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    struct Stopping
+    {
+        GstElement *pipeline = nullptr;
+        std::shared_ptr<void> keep;
+    };
+    std::deque<Stopping> m_queue;
+    std::thread m_worker;
+    bool m_busy = false;
+    bool m_closing = false;
+};
 
 constexpr int kReliableId = 100;
 constexpr int kLossyId = 101;
@@ -734,12 +814,9 @@ LkPeer::~LkPeer()
         g_signal_handlers_disconnect_by_data(m_webrtc, m_reach.get());
         // sctpenc's sink holds a send that waits for room in the association (a backlog the far
         // side did not take); stopping the pipeline waits for it. Flushed, it returns; and the
-        // stop itself runs on a thread of its own, so nothing of it ever holds the owner's thread.
+        // stop itself runs on the teardown thread, so nothing of it ever holds the owner's thread.
         flushDataSends(m_webrtc);
-        std::thread([pipeline = m_pipeline, reach = m_reach] {
-            gst_element_set_state(pipeline, GST_STATE_NULL);
-            gst_object_unref(pipeline);
-        }).detach();
+        PipelineTeardown::shared().take(m_pipeline, m_reach);
     } else if (m_webrtc) {
         gst_object_unref(m_webrtc);
     }

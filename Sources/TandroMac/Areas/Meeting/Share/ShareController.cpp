@@ -131,8 +131,10 @@ ShareController::~ShareController()
     // A system dialog still asking for this share is withdrawn.
     if (m_starting && !m_stream)
         m_capture.abandonPrepared();
-    if (m_sharing || m_starting)
+    if (m_sharing || m_starting) {
+        ScShareState::shared().onHelpersChanged = {};
         ScShareState::shared().setSharing(false);
+    }
     if (m_micBegun)
         ScSoundMic::shared().end();
 }
@@ -317,9 +319,10 @@ void ShareController::start(const ScPickerChoice &choice)
         openBorder();
     ScShareState::shared().runWillStart();
     // The capture follows the app's windows as they come and go.
-    ScShareState::shared().onHelpersChanged = [this] {
-        if (m_stream)
-            m_stream->leaveOut(plan());
+    // The state outlives this controller: the hook checks that it is still there.
+    ScShareState::shared().onHelpersChanged = [self = QPointer<ShareController>(this)] {
+        if (self && self->m_stream)
+            self->m_stream->leaveOut(self->plan());
     };
     startAsync(choice);
 }
