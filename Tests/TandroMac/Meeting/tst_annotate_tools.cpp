@@ -1,6 +1,8 @@
 // The sharer's annotation tools around the drawing layer: the text box with the layer's text
-// editing, the floating pencil's corners, drags and taps, and the saved picture of the ink.
+// editing, the floating pencil's corners, drags and taps, the saved picture of the ink,
+// and how the sharer's ink and a viewer's own marks are drawn.
 #include "InkLayer.h"
+#include "MtViewerTools.h"
 #include "ScAnnBarDock.h"
 #include "ScAnnIcons.h"
 #include "ScInkExport.h"
@@ -18,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace tandro::annotation;
 
 namespace {
@@ -25,6 +29,30 @@ namespace {
 QByteArray J(const char *text)
 {
     return QByteArray(text).replace('\'', '"');
+}
+
+// Black ink drawn over white in a picture of that size, the points given in its pixels; the grey
+// of a pixel tells coverage and alpha apart (255 × (1 − alpha)).
+QImage onWhite(QSize size, const std::function<void(QPainter &, std::vector<InkPoint>)> &draw, const QPolygonF &points)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    std::vector<InkPoint> pts;
+    for (const QPointF &q : points)
+        pts.push_back({q.x() / size.width(), q.y() / size.height()});
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    draw(p, std::move(pts));
+    return image;
+}
+
+bool greyIs(const QImage &image, QPoint probe, int grey)
+{
+    const QColor got = image.pixelColor(probe);
+    if (std::abs(got.red() - grey) <= 2 && got.red() == got.blue())
+        return true;
+    qWarning("%s at %d, %d where %d was wanted", qPrintable(got.name()), probe.x(), probe.y(), grey);
+    return false;
 }
 
 // A layer of 400 × 300 points whose text box is a real ScInkTextBox, wired as the annotator does.
@@ -472,6 +500,122 @@ private slots:
             QCOMPARE(l.stroke, 0.0);
             QCOMPARE(l.color, kind == QLatin1String("grey") ? 0x98A0A9u : 0xF5F5F5u);
         }
+    }
+
+    // One black object of the sharer's ink in a 400 × 200 view; `before` is how long before its
+    // expiry vanishing ink is drawn (0: it does not vanish).
+    void inkPainting_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QPolygonF>("points");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<int>("grey");
+        const QPolygonF shaft{{50, 100}, {350, 100}}, box{{100, 50}, {300, 150}};
+        const int arrow = int(InkTool::Arrow), twoHeads = int(InkTool::DoubleArrow);
+        // Beside the shaft, 23.5 points back from the tip: inside a filled 32 × 32 head, between
+        // the shaft and the arm of an open V.
+        QTest::newRow("arrow: the head is filled") << arrow << shaft << 8.0 << 1.0 << 0 << QPoint(326, 105) << 0;
+        QTest::newRow("double arrow: both heads filled")
+            << twoHeads << shaft << 8.0 << 1.0 << 0 << QPoint(73, 105) << 0;
+        QTest::newRow("arrow: nothing past the tip") << arrow << shaft << 8.0 << 1.0 << 0 << QPoint(352, 100) << 255;
+        // The shaft stops before the tip: head and shaft do not darken each other there.
+        QTest::newRow("arrow: the shaft ends short of the tip")
+            << arrow << shaft << 8.0 << 0.5 << 0 << QPoint(340, 100) << 128;
+        QTest::newRow("line: at its opacity")
+            << int(InkTool::Line) << shaft << 8.0 << 0.5 << 0 << QPoint(200, 100) << 128;
+        QTest::newRow("vanishing ink 400 ms before it goes")
+            << int(InkTool::Vanish) << shaft << 8.0 << 0.5 << 400 << QPoint(200, 100) << 204;
+        QTest::newRow("highlighter: 0.42 whatever the opacity")
+            << int(InkTool::Highlight) << shaft << 4.0 << 0.5 << 0 << QPoint(200, 107) << 148;
+        QTest::newRow("highlighter dot: at the opacity")
+            << int(InkTool::Highlight) << QPolygonF{{200, 100}} << 4.0 << 0.5 << 0 << QPoint(200, 100) << 128;
+        QTest::newRow("highlighted rectangle: 0.35")
+            << int(InkTool::HiRect) << box << 4.0 << 0.5 << 0 << QPoint(200, 100) << 166;
+        QTest::newRow("highlighted diamond: 0.35")
+            << int(InkTool::HiDiamond) << box << 4.0 << 0.5 << 0 << QPoint(200, 100) << 166;
+        QTest::newRow("filled rectangle: opacity does not apply")
+            << int(InkTool::RectFill) << box << 4.0 << 0.5 << 0 << QPoint(200, 100) << 0;
+        QTest::newRow("filled ellipse: opacity does not apply")
+            << int(InkTool::EllipseFill) << box << 4.0 << 0.5 << 0 << QPoint(200, 100) << 0;
+        QTest::newRow("rectangle: mitred corners")
+            << int(InkTool::Rect) << box << 8.0 << 1.0 << 0 << QPoint(96, 46) << 0;
+        // The cursor's tail, below its head.
+        QTest::newRow("pointer: an arrow cursor, solid")
+            << int(InkTool::Pointer) << QPolygonF{{200, 50}} << 4.0 << 0.5 << 0 << QPoint(212, 74) << 0;
+    }
+    void inkPainting()
+    {
+        QFETCH(int, tool);
+        QFETCH(double, width);
+        QFETCH(double, opacity);
+        QFETCH(int, before);
+        QFETCH(QPolygonF, points);
+        const qint64 now = 10000;
+        const QImage image = onWhite(
+            {400, 200},
+            [&](QPainter &p, std::vector<InkPoint> pts) {
+                InkObject o;
+                o.type = InkTool(tool);
+                o.style.stroke = o.style.fill = 0x000000;
+                o.style.width = width;
+                o.style.opacity = opacity;
+                o.expireMs = before > 0 ? now + before : 0;
+                o.pts = std::move(pts);
+                ScInkPainter::paintObject(p, o, QSizeF(400, 200), now);
+            },
+            points);
+        QFETCH(QPoint, probe);
+        QFETCH(int, grey);
+        QVERIFY(greyIs(image, probe, grey));
+    }
+
+    // The viewer's own marks on the stage, in black on a canvas 1536 points wide (line scale 1):
+    // open arrow heads 16 points long, the highlighter at 0.45, a highlighted shape filled at
+    // 0.35 and outlined.
+    void viewerOwnMarks_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QPolygonF>("points");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<int>("grey");
+        const QPolygonF shaft{{200, 400}, {800, 400}}, box{{307.2, 172.8}, {768, 604.8}};
+        const int arrow = int(InkTool::Arrow);
+        QTest::newRow("arrow: the head's arm is 16 long") << arrow << 1 << shaft << QPoint(786, 406) << 0;
+        QTest::newRow("arrow: the head is open") << arrow << 1 << shaft << QPoint(787, 403) << 255;
+        QTest::newRow("double arrow: a head at the start")
+            << int(InkTool::DoubleArrow) << 1 << shaft << QPoint(213, 406) << 0;
+        QTest::newRow("highlighter: 0.45") << int(InkTool::Highlight) << 1 << shaft << QPoint(500, 400) << 140;
+        QTest::newRow("highlighted rectangle: 0.35 inside")
+            << int(InkTool::HiRect) << 1 << box << QPoint(500, 400) << 166;
+        QTest::newRow("highlighted rectangle: outlined") << int(InkTool::HiRect) << 1 << box << QPoint(307, 400) << 0;
+        QTest::newRow("filled rectangle: opaque") << int(InkTool::RectFill) << 1 << box << QPoint(500, 400) << 0;
+        QTest::newRow("rectangle: only the outline") << int(InkTool::Rect) << 1 << box << QPoint(500, 400) << 255;
+        QTest::newRow("a one-point pen mark draws nothing")
+            << int(InkTool::Draw) << 3 << QPolygonF{{768, 432}} << QPoint(768, 432) << 255;
+    }
+    void viewerOwnMarks()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, level);
+        QFETCH(QPolygonF, points);
+        const QImage image = onWhite(
+            {1536, 864},
+            [&](QPainter &p, std::vector<InkPoint> pts) {
+                ViewerMark m;
+                m.tool = InkTool(tool);
+                m.color = 0x000000;
+                m.level = level;
+                m.pts = std::move(pts);
+                MtViewerTools::drawMark(p, m, QSizeF(1536, 864), 1);
+            },
+            points);
+        QFETCH(QPoint, probe);
+        QFETCH(int, grey);
+        QVERIFY(greyIs(image, probe, grey));
     }
 
     // Viewer marks as the sample layer draws them, in a 1536 × 864 layer (scale 1): what a

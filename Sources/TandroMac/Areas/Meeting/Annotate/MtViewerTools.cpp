@@ -4,12 +4,13 @@
 #include "MtB4.h"
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
-#include "ScInkPainter.h"
 #include "ScViewerAnnotate.h"
 
 #include "TdxLog.h"
 
+#include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -444,23 +445,90 @@ void MtViewerTools::redraw()
 void MtViewerTools::paint(QPainter &p, qreal cw, qreal ch) const
 {
     const double k = std::clamp(cw / 1536, 0.35, 2.0);
+    for (const MtViewerInk::Mark &m : ink().shownMarks())
+        drawMark(p, m.mark, QSizeF(cw, ch), k);
+}
+
+void MtViewerTools::drawMark(QPainter &p, const tandro::annotation::ViewerMark &m, QSizeF size, double k)
+{
+    if (m.pts.empty())
+        return;
+    const double W = size.width(), H = size.height();
+    auto at = [&](const tandro::annotation::InkPoint &q) {
+        return QPointF(q.x * W, q.y * H);
+    };
+    const int l = std::clamp(m.level, 0, 3);
+    const bool hl = m.tool == InkTool::Highlight;
+    const QColor colour = QColor::fromRgb(m.color & 0xFFFFFF);
+    QPen pen(colour, kPx[l] * k * (hl ? 2.4 : 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const MtViewerInk::Mark &m : ink().shownMarks()) {
-        const int l = std::clamp(m.mark.level, 0, 3);
-        tandro::annotation::InkObject o;
-        o.type = m.mark.tool;
-        o.style.stroke = o.style.fill = m.mark.color;
-        o.style.width = kPx[l] * k * (m.mark.tool == InkTool::Highlight ? 2.4 / 4 : 1);
-        o.style.fontSize = (m.mark.tool == InkTool::Stamp ? kSt[l] : kFs[l]) * k;
-        o.pts = m.mark.pts;
-        o.text = m.mark.tool == InkTool::Text ? m.mark.text : std::string();
-        if (m.mark.tool == InkTool::Stamp) {
-            // Viewers place their own stamps by the centre.
-            o.text = ScViewerAnnotate::stampGlyph(m.mark.stamp).toStdString();
-            const auto [w, h] = ScInkPainter::measure(o);
-            o.pts = {
-                {m.mark.pts.front().x - w / 2 / std::max(cw, 1.0), m.mark.pts.front().y - h / 2 / std::max(ch, 1.0)}};
-        }
-        ScInkPainter::paintObject(p, o, QSizeF(cw, ch), 0);
+    const QPointF p1 = at(m.pts.front());
+    const QPointF p2 = m.pts.size() > 1 ? at(m.pts[1]) : p1;
+    switch (m.tool) {
+    case InkTool::Draw:
+    case InkTool::Highlight: {
+        if (m.pts.size() < 2)
+            break;
+        QPainterPath path(p1);
+        for (size_t i = 1; i < m.pts.size(); ++i)
+            path.lineTo(at(m.pts[i]));
+        QColor c = colour;
+        c.setAlphaF(hl ? 0.45 : 1);
+        pen.setColor(c);
+        p.strokePath(path, pen);
+        break;
     }
+    case InkTool::Text:
+    case InkTool::Stamp: {
+        const bool text = m.tool == InkTool::Text;
+        QFont font;
+        font.setPixelSize(std::max(1, int(std::lround((text ? kFs[l] : kSt[l]) * k))));
+        p.setFont(font);
+        p.setPen(colour);
+        // Text hangs from its point; a stamp sits centred on it.
+        const QSizeF big(100000, 100000);
+        const QRectF box = text ? QRectF(p1, big) : QRectF(p1 - QPointF(big.width(), big.height()) / 2, big);
+        p.drawText(box, (text ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter) | Qt::TextDontClip,
+                   text ? QString::fromStdString(m.text) : ScViewerAnnotate::stampGlyph(m.stamp));
+        break;
+    }
+    case InkTool::Line:
+    case InkTool::Arrow:
+    case InkTool::DoubleArrow: {
+        QPainterPath path(p1);
+        path.lineTo(p2);
+        // Open heads drawn with the shaft's own pen.
+        const double h = 10 * k + 2 * pen.widthF();
+        auto head = [&](QPointF tip, QPointF from) {
+            const double a = std::atan2(tip.y() - from.y(), tip.x() - from.x());
+            path.moveTo(tip - h * QPointF(std::cos(a - 0.45), std::sin(a - 0.45)));
+            path.lineTo(tip);
+            path.lineTo(tip - h * QPointF(std::cos(a + 0.45), std::sin(a + 0.45)));
+        };
+        if (m.tool != InkTool::Line)
+            head(p2, p1);
+        if (m.tool == InkTool::DoubleArrow)
+            head(p1, p2);
+        p.strokePath(path, pen);
+        break;
+    }
+    default: {
+        const QPainterPath shape = ScViewerAnnotate::shapePath(m.tool, QRectF(p1, p2).normalized());
+        const bool filled =
+            m.tool == InkTool::RectFill || m.tool == InkTool::EllipseFill || m.tool == InkTool::DiamondFill;
+        const bool translucent =
+            m.tool == InkTool::HiRect || m.tool == InkTool::HiEllipse || m.tool == InkTool::HiDiamond;
+        if (filled || translucent) {
+            QColor c = colour;
+            c.setAlphaF(filled ? 1 : 0.35);
+            p.fillPath(shape, c);
+        }
+        if (!filled)
+            p.strokePath(shape, pen);
+        break;
+    }
+    }
+    p.restore();
 }

@@ -3,6 +3,7 @@
 // host's permission, pointer input on the drawing canvas, undo, redo, clearing, and painting
 // the viewer's own marks while they are shown. One per meeting; main thread.
 
+#include "AnnoPacket.h"
 #include "TdxPropertySignals.h"
 
 #include <QColor>
@@ -143,6 +144,8 @@ public:
     void panEnd();
 
     void paint(QPainter &p, qreal cw, qreal ch) const;
+    // One mark on a canvas of that size, every size scaled by k.
+    static void drawMark(QPainter &p, const tandro::annotation::ViewerMark &mark, QSizeF size, double k);
     // The state published with the tiles changed.
     void stateChanged() { emit changed(); }
 

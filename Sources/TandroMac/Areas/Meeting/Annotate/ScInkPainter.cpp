@@ -28,14 +28,22 @@ QFont fontOf(const InkObject &o)
     return f;
 }
 
-void arrowHead(QPainterPath &path, QPointF from, QPointF to, double width)
+// A filled triangle 4w long and 4w wide with its tip at `tip`.
+QPainterPath arrowHead(QPointF tip, QPointF from, double w)
 {
-    const double len = std::max(12.0, width * 3.5);
-    const double angle = std::atan2(to.y() - from.y(), to.x() - from.x());
-    for (double side : {-0.45, 0.45}) {
-        path.moveTo(to);
-        path.lineTo(to - QPointF(std::cos(angle + side), std::sin(angle + side)) * len);
-    }
+    QPainterPath path;
+    const QPointF d = tip - from;
+    const double len = std::hypot(d.x(), d.y());
+    if (len < 0.5)
+        return path;
+    const QPointF u = d / len;
+    const QPointF base = tip - u * 4 * w;
+    const QPointF side = QPointF(-u.y(), u.x()) * 2 * w;
+    path.moveTo(tip);
+    path.lineTo(base + side);
+    path.lineTo(base - side);
+    path.closeSubpath();
+    return path;
 }
 
 QPainterPath diamond(const QRectF &r)
@@ -69,27 +77,32 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
     auto at = [&](const InkPoint &q) {
         return QPointF(q.x * W, q.y * H);
     };
-    double alpha = o.style.opacity;
     // Vanishing ink fades over its last second.
-    if (o.expireMs != 0)
-        alpha *= std::clamp(double(o.expireMs - nowMs) / 1000.0, 0.0, 1.0);
+    const double fade = o.expireMs > 0 ? std::clamp(double(o.expireMs - nowMs) / 1000.0, 0.0, 1.0) : 1.0;
+    const double alpha = fade * o.style.opacity;
+    const double w = o.style.width;
     const bool highlight = o.type == InkTool::Highlight;
-    QPen pen(colour(o.style.stroke, highlight ? alpha * 0.35 : alpha), o.style.width * (highlight ? 4 : 1),
-             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QColor stroke = colour(o.style.stroke, alpha);
+    QPen pen(stroke, highlight ? 4 * w : w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const QRectF box = o.pts.size() > 1 ? QRectF(at(o.pts[0]), at(o.pts[1])).normalized() : QRectF();
+    const bool twoPoints = o.pts.size() > 1;
+    const QRectF box = twoPoints ? QRectF(at(o.pts[0]), at(o.pts[1])).normalized() : QRectF();
     switch (o.type) {
     case InkTool::Draw:
     case InkTool::Highlight:
     case InkTool::Vanish: {
         if (o.pts.size() == 1) {
             p.setPen(Qt::NoPen);
-            p.setBrush(pen.color());
+            p.setBrush(stroke);
             const double r = pen.widthF() / 2;
             p.drawEllipse(at(o.pts[0]), r, r);
             return;
         }
+        // A highlighter stroke keeps its own see-through alpha whatever the style's opacity.
+        if (highlight)
+            pen.setColor(colour(o.style.stroke, 0.42 * fade));
+        p.setPen(pen);
         QPolygonF line;
         line.reserve(qsizetype(o.pts.size()));
         for (const InkPoint &q : o.pts)
@@ -100,15 +113,25 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
     case InkTool::Line:
     case InkTool::Arrow:
     case InkTool::DoubleArrow: {
-        const QPointF a = at(o.pts[0]);
-        const QPointF b = at(o.pts.size() > 1 ? o.pts[1] : o.pts[0]);
-        QPainterPath path(a);
-        path.lineTo(b);
-        if (o.type != InkTool::Line)
-            arrowHead(path, a, b, o.style.width);
-        if (o.type == InkTool::DoubleArrow)
-            arrowHead(path, b, a, o.style.width);
-        p.drawPath(path);
+        if (!twoPoints)
+            return;
+        QPointF a = at(o.pts[0]);
+        QPointF b = at(o.pts[1]);
+        const QPointF d = b - a;
+        const double len = std::hypot(d.x(), d.y());
+        QPainterPath heads;
+        if (o.type != InkTool::Line && len > 0.5) {
+            // The shaft stops short so its round cap does not poke through the head's tip.
+            const QPointF back = d / len * std::min(3 * w, len / 2);
+            heads.addPath(arrowHead(b, a, w));
+            if (o.type == InkTool::DoubleArrow)
+                heads.addPath(arrowHead(a, b, w));
+            b -= back;
+            if (o.type == InkTool::DoubleArrow)
+                a += back;
+        }
+        p.drawLine(a, b);
+        p.fillPath(heads, stroke);
         return;
     }
     case InkTool::Rect:
@@ -120,15 +143,21 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
     case InkTool::HiRect:
     case InkTool::HiEllipse:
     case InkTool::HiDiamond: {
+        if (!twoPoints)
+            return;
         const bool filled =
             o.type == InkTool::RectFill || o.type == InkTool::EllipseFill || o.type == InkTool::DiamondFill;
         const bool hi = o.type == InkTool::HiRect || o.type == InkTool::HiEllipse || o.type == InkTool::HiDiamond;
+        // Filled and highlighted shapes cover by the fade alone: opacity is the outlines' and lines'.
         if (filled) {
             p.setPen(Qt::NoPen);
-            p.setBrush(colour(o.style.fill, alpha));
+            p.setBrush(colour(o.style.fill, fade));
         } else if (hi) {
             p.setPen(Qt::NoPen);
-            p.setBrush(colour(o.style.stroke, alpha * 0.3));
+            p.setBrush(colour(o.style.stroke, 0.35 * fade));
+        } else {
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
         }
         if (o.type == InkTool::Rect || o.type == InkTool::RectFill || o.type == InkTool::HiRect)
             p.drawRect(box);
@@ -147,15 +176,15 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
         return;
     }
     case InkTool::Pointer: {
+        // An arrow cursor with its tip on the point, solid whatever the style or fade.
         const QPointF tip = at(o.pts[0]);
-        QPainterPath path(tip);
-        path.lineTo(tip + QPointF(0, 22));
-        path.lineTo(tip + QPointF(6, 17));
-        path.lineTo(tip + QPointF(14, 17));
-        path.closeSubpath();
-        p.setBrush(colour(o.style.stroke, alpha));
-        p.setPen(QPen(Qt::white, 1.5));
-        p.drawPath(path);
+        QPolygonF cursor;
+        for (const QPointF &q : {QPointF(0, 0), QPointF(0, 22), QPointF(6, 16), QPointF(11, 27), QPointF(15, 25),
+                                 QPointF(10, 14), QPointF(18, 14)})
+            cursor << tip + q;
+        p.setBrush(colour(o.style.stroke, 1));
+        p.setPen(QPen(QColor(255, 255, 255, 230), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(cursor, Qt::WindingFill);
         return;
     }
     default:

@@ -303,6 +303,35 @@ QString ScViewerAnnotate::stampGlyph(const std::string &name)
     return QStringLiteral("\u2714");
 }
 
+QPainterPath ScViewerAnnotate::shapePath(InkTool tool, const QRectF &frame)
+{
+    QPainterPath shape;
+    switch (tool) {
+    case InkTool::Rect:
+    case InkTool::RectFill:
+    case InkTool::HiRect:
+        shape.addRect(frame);
+        break;
+    case InkTool::Ellipse:
+    case InkTool::EllipseFill:
+    case InkTool::HiEllipse:
+        shape.addEllipse(frame);
+        break;
+    case InkTool::Diamond:
+    case InkTool::DiamondFill:
+    case InkTool::HiDiamond:
+        shape.moveTo(frame.center().x(), frame.top());
+        shape.lineTo(frame.right(), frame.center().y());
+        shape.lineTo(frame.center().x(), frame.bottom());
+        shape.lineTo(frame.left(), frame.center().y());
+        shape.closeSubpath();
+        break;
+    default:
+        break;
+    }
+    return shape;
+}
+
 void ScViewerAnnotate::draw(QPainter &p, const ViewerMark &m, QSizeF size)
 {
     const double W = size.width(), H = size.height();
@@ -364,32 +393,12 @@ void ScViewerAnnotate::draw(QPainter &p, const ViewerMark &m, QSizeF size)
     }
     const QRectF frame(QPointF(std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y())),
                        QSizeF(std::abs(p2.x() - p1.x()), std::abs(p2.y() - p1.y())));
-    QPainterPath shape;
-    int fill = 0; // 0 outline, 1 filled, 2 translucent
-    switch (m.tool) {
-    case InkTool::Rect:
-    case InkTool::RectFill:
-    case InkTool::HiRect:
-        shape.addRect(frame);
-        break;
-    case InkTool::Ellipse:
-    case InkTool::EllipseFill:
-    case InkTool::HiEllipse:
-        shape.addEllipse(frame);
-        break;
-    case InkTool::Diamond:
-    case InkTool::DiamondFill:
-    case InkTool::HiDiamond:
-        shape.moveTo(frame.center().x(), frame.top());
-        shape.lineTo(frame.right(), frame.center().y());
-        shape.lineTo(frame.center().x(), frame.bottom());
-        shape.lineTo(frame.left(), frame.center().y());
-        shape.closeSubpath();
-        break;
-    default:
+    const QPainterPath shape = shapePath(m.tool, frame);
+    if (shape.isEmpty()) {
         p.restore();
         return;
     }
+    int fill = 0; // 0 outline, 1 filled, 2 translucent
     if (m.tool == InkTool::RectFill || m.tool == InkTool::EllipseFill || m.tool == InkTool::DiamondFill)
         fill = 1;
     else if (m.tool == InkTool::HiRect || m.tool == InkTool::HiEllipse || m.tool == InkTool::HiDiamond)

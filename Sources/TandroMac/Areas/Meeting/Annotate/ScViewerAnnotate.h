@@ -9,6 +9,7 @@
 #include "MeetingBridge.h"
 
 #include <QObject>
+#include <QPainterPath>
 #include <QQmlEngine>
 #include <QString>
 #include <QTimer>
@@ -76,6 +77,9 @@ public:
     // One mark in a layer of that size: line widths and type sizes grow with its width.
     static void draw(QPainter &p, const tandro::annotation::ViewerMark &mark, QSizeF size);
     static QString stampGlyph(const std::string &name);
+    // The outline of a shape kind in its frame: rectangle, inscribed ellipse or diamond; empty
+    // for kinds that are not shapes.
+    static QPainterPath shapePath(tandro::annotation::InkTool tool, const QRectF &frame);
     static double scale(double width);
     // Uptime in milliseconds, the clock of `doneMs`.
     static double nowMs();
