@@ -35,6 +35,11 @@ function(tandro_test_env name)
     if(NOT own MATCHES "(^|;)XDG_RUNTIME_DIR=")
         list(APPEND env XDG_RUNTIME_DIR=${dir}/run)
     endif()
+    # The app's speech models come from the internet unless told otherwise: a test names a
+    # loopback source or gets a closed port.
+    if(NOT own MATCHES "(^|;)TANDRO_MODEL_SOURCES=")
+        list(APPEND env "TANDRO_MODEL_SOURCES=http://127.0.0.1:9 http://127.0.0.1:9")
+    endif()
     set(unset)
     foreach(var IN LISTS TANDRO_TEST_ENV_UNSET)
         if(NOT own MATCHES "(^|;)${var}=")

@@ -144,6 +144,7 @@ QTemporaryDir &isolateHome()
         // Nothing a test leaves unpointed reaches the real service: a closed loopback port
         // refuses at once. Tests with a stand-in set the base themselves.
         qputenv("TANDRO_API_BASE", "http://127.0.0.1:9/v1");
+        qputenv("TANDRO_MODEL_SOURCES", "http://127.0.0.1:9 http://127.0.0.1:9");
         reportHangs();
     }
     return dir;

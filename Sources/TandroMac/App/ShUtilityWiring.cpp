@@ -2,6 +2,7 @@
 
 #include "ShHelp.h"
 
+#include "CcModelStore.h"
 #include "ShChecklist.h"
 #include "ShFeedbackWindow.h"
 #include "ShHelpWindow.h"
@@ -69,4 +70,9 @@ void ShUtilityWiring::launchShot(const QString &id)
 void ShUtilityWiring::checkInstalled()
 {
     ShInstalledWindow::checkAfterLaunch();
+}
+
+void ShUtilityWiring::fetchCaptionModels()
+{
+    CcModelStore::shared().autoFetch();
 }

@@ -22,8 +22,8 @@ public:
     void prepareShot(const QString &id) override;
     void launchShot(const QString &id) override;
     void checkInstalled() override;
-    // The caption models' own area fetches them.
-    void fetchCaptionModels() override {}
+    // The speech models suited to this computer, in the background.
+    void fetchCaptionModels() override;
 
     // What the assistant's answers and its entry point open.
     void openFeedback() override;

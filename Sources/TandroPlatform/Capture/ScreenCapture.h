@@ -40,8 +40,10 @@ struct CapturePlan
     QRect region;         // empty: the whole screen; else global coordinates inside it
     int fps = 15;
     bool showCursor = true;
-    // The app's own windows to leave out, where the backend can.
+    // The app's windows to leave out, where the backend can; its other windows are left out too.
     QList<quint32> excludedWindowIds;
+    // The app's windows captured all the same (the drawing layer over the screen).
+    QList<quint32> keptWindowIds;
 };
 
 class ScreenCaptureStream
@@ -52,6 +54,13 @@ public:
     virtual bool hasFrame() const = 0;
     // Stops capturing and lets go of the track; returns once no picture arrives any more.
     virtual void stop() = 0;
+    // The app's windows to leave out, and those to keep all the same, changed; where the stream
+    // cannot follow, it keeps what it started with.
+    virtual void leaveOut(const QList<quint32> &excluded, const QList<quint32> &kept)
+    {
+        Q_UNUSED(excluded);
+        Q_UNUSED(kept);
+    }
 };
 
 class ScreenCapture
@@ -74,6 +83,8 @@ public:
     virtual void abandonPrepared() {}
     // Whether a portion of a screen can be shared.
     virtual bool sharesPortions() const { return true; }
+    // Whether a screen's picture leaves out the app's own windows.
+    virtual bool leavesOutOwnWindows() const { return false; }
     // Starts the stream for the plan into the track; `ended` runs on the main thread when the
     // system ends it (the source went away or capture failed), never after stop().
     virtual std::expected<std::unique_ptr<ScreenCaptureStream>, QString>

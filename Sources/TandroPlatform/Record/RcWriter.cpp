@@ -57,16 +57,23 @@ std::unique_ptr<RcWriter> RcWriter::start(const QString &path, const Settings &s
             .arg(s.sampleRate)
             .arg(s.audioKbps * 1000)
             .arg(s.fragmentMs);
-    GstElement *pipeline = launch(desc, error, QStringLiteral("the recording pipeline could not be made"));
-    if (!pipeline)
+    // The launch line fails only for an element this computer lacks: an encoder, the muxer.
+    QString missing;
+    GstElement *pipeline = launch(desc, &missing, QString());
+    if (!pipeline) {
+        if (error)
+            *error = QStringLiteral("This computer has no encoder for the recording.");
         return nullptr;
+    }
     w->m_pipeline = pipeline;
     w->m_video = gst_bin_get_by_name(GST_BIN(pipeline), "v");
     w->m_audio = gst_bin_get_by_name(GST_BIN(pipeline), "a");
     setSinkFile(pipeline, path);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !w->checkBus()) {
         if (error)
-            *error = w->m_error.isEmpty() ? QStringLiteral("the recording file could not be opened") : w->m_error;
+            *error = w->m_error.isEmpty() ? QStringLiteral("The recording file could not be created.") : w->m_error;
+        w.reset();
+        QFile::remove(path);
         return nullptr;
     }
     return w;

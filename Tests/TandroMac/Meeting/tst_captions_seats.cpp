@@ -234,6 +234,11 @@ private slots:
         QVERIFY(device != heard.end());
         QVERIFY(device->value("id").toString().startsWith(u'd'));
         QVERIFY(device->value("id").toString().endsWith(QStringLiteral("-1")));
+        // The runner's record of that phrase reaches the model's status line.
+        QVERIFY2(CaptionsController::lccModelLine(ada->captions->lccSnapshot(0))
+                     .startsWith(QStringLiteral("On this computer. Last phrase: ")),
+                 qPrintable(CaptionsController::lccModelLine(ada->captions->lccSnapshot(0))));
+        QCOMPARE(log.lines().filter(QStringLiteral("local captions: cc-test.bin loaded in ")).size(), 1);
 
         // The service speaks again: the recogniser yields at once and waits longer next time.
         ada->captions->onData(QStringLiteral("cc_srv"), R"({"type":"cc_srv"})", std::nullopt);

@@ -186,7 +186,7 @@ private slots:
             names.append(QString::fromLatin1(n));
         names.sort();
         QCOMPARE(names, (QStringList{"aspect", "hasVideo", "id", "identity", "isScreen", "isSelf", "micOn", "name",
-                                     "quality", "speaking", "track"}));
+                                     "paused", "quality", "speaking", "track"}));
     }
 
     void listReportsMovesNotResets()

@@ -1,6 +1,7 @@
 // A teacher draws on the shared screen of a class, as a person does, on each kind of desktop: the
 // drawing layer over the screen must leave the screen visible (for the teacher and in the picture
-// the student receives), show its ink on both screens and never cover the toolbars that end it.
+// the student receives), show its ink on both screens and never cover the toolbars that end it;
+// the teacher's own windows over the screen never reach the student's picture.
 // Behind the app stands another program's white window, as a worksheet would.
 
 #include "Seat.h"
@@ -10,11 +11,14 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QColor>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -61,6 +65,51 @@ QString describe(const Look &l)
         .arg(l.black * 100, 0, 'f', 1)
         .arg(l.red * 100, 0, 'f', 2)
         .arg(l.white * 100, 0, 'f', 1);
+}
+
+// The colour most of a part of a picture has (each channel to a sixteenth), and how much of it.
+std::pair<QRgb, double> mostly(const QImage &image, const QRect &area)
+{
+    const QRect r = area & image.rect();
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[line[x] & 0xF0F0F0];
+    }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key() | 0xFF080808;
+        }
+    }
+    return {best, r.isEmpty() ? 0.0 : double(most) / (double(r.width()) * r.height())};
+}
+
+// How much of a part of a picture lies within `tolerance` of the colour in every channel.
+double near(const QImage &image, const QRect &area, QRgb colour, int tolerance)
+{
+    const QRect r = area & image.rect();
+    if (r.isEmpty())
+        return 0;
+    qint64 n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = line[x];
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++n;
+        }
+    }
+    return double(n) / (double(r.width()) * r.height());
+}
+
+QString colourName(QRgb c)
+{
+    return QColor(c).name();
 }
 
 } // namespace
@@ -149,6 +198,51 @@ class TestSeatsAnnotate : public SeatClassTest
         return r;
     }
 
+    // Whether the student's picture leaves out the teacher's window of that title (or, for a
+    // round button, that item's middle): the colour most of it has on the teacher's screen,
+    // which the worksheet under it does not, is not in its place in the student's tile.
+    bool studentSeesNot(const QString &title, const QString &item, QString *why)
+    {
+        QRect window;
+        std::pair<QRgb, double> face{0, 0};
+        const bool drawn = TestEnv::waitFor(
+            [&] {
+                window = m_teacher->windowTitled(title) & QRect(QPoint(0, 0), m_teacherSize);
+                if (!item.isEmpty()) {
+                    const QRect r = m_teacher->screenRect(item) & window;
+                    window = r.adjusted(r.width() / 5, r.height() / 5, -r.width() / 5, -r.height() / 5);
+                }
+                if (window.width() <= 16 || window.height() <= 16)
+                    return false;
+                face = mostly(m_teacher->screen(), window.adjusted(4, 4, -4, -4));
+                return face.second > 0.3 && qGray(face.first) < 200;
+            },
+            15000);
+        if (!drawn) {
+            *why = QStringLiteral("the teacher's screen shows no \"%1\" window (mostly %2, %3 %)")
+                       .arg(title, colourName(face.first))
+                       .arg(face.second * 100, 0, 'f', 1) +
+                   saved(*m_teacher, QStringLiteral("own-window"));
+            return false;
+        }
+        const QRect there = inTile(window.adjusted(4, 4, -4, -4));
+        double shown = 1;
+        if (TestEnv::waitFor([&] { return (shown = near(m_student->screen(), there, face.first, 24)) < 0.05; }, 30000))
+            return true;
+        *why = QStringLiteral("the student's picture shows the teacher's \"%1\" window at %2,%3 %4x%5: %6 % of its "
+                              "place is its colour %7 (%8 % of the window)")
+                   .arg(title)
+                   .arg(window.x())
+                   .arg(window.y())
+                   .arg(window.width())
+                   .arg(window.height())
+                   .arg(shown * 100, 0, 'f', 1)
+                   .arg(colourName(face.first))
+                   .arg(face.second * 100, 0, 'f', 1) +
+               saved(*m_student, QStringLiteral("own-window")) + saved(*m_teacher, QStringLiteral("own-window"));
+        return false;
+    }
+
 private slots:
     void cleanupTestCase()
     {
@@ -186,6 +280,44 @@ private slots:
         m_teacherBefore = look(m_teacher->screen(), teacherScreen());
         qInfo("before annotating: teacher %s; student's tile %s", qPrintable(describe(m_teacherBefore)),
               qPrintable(describe(m_studentBefore)));
+    }
+
+    // The teacher's own windows over the shared screen stay the teacher's: where each lies, the
+    // student's picture shows the worksheet under it.
+    void studentSeesNoneOfTheTeachersWindows_data()
+    {
+        // The window by its title; where only an item of it is drawn (a round button), that item's
+        // middle.
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("share bar") << QStringLiteral("Tandro - sharing") << QString();
+        QTest::newRow("video panel") << QStringLiteral("Tandro - video panel") << QString();
+        QTest::newRow("annotate button") << QStringLiteral("Tandro - annotate") << QStringLiteral("pencilButton");
+    }
+
+    void studentSeesNoneOfTheTeachersWindows()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, item);
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        QString why;
+        QVERIFY2(studentSeesNot(title, item, &why), qPrintable(why));
+    }
+
+    // The whole screen is shared: its outermost line shows the share's colour to the teacher,
+    // and the student's picture leaves that line out with the teacher's other windows.
+    void teacherSeesTheScreenBorder()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QRgb live = qRgb(154, 107, 255);
+        // The strip's outer column.
+        const QRect left(0, m_teacherSize.height() / 3, 1, m_teacherSize.height() / 3);
+        double shown = 0;
+        QVERIFY2(TestEnv::waitFor([&] { return (shown = near(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
+                 qPrintable(QStringLiteral("the screen's left edge is %1 % the share's colour").arg(shown * 100) +
+                            saved(*m_teacher, QStringLiteral("no-border"))));
     }
 
     // The video panel that stands in for the minimised meeting window keeps off the share bar,
@@ -249,6 +381,9 @@ private slots:
         SEAT_CHECK(studentSees([](const Look &l) { return l.red > 0.01; }, student, m_strokeBox),
                    qPrintable(QStringLiteral("the student's picture shows no ink: ") + describe(student) +
                               saved(*m_student, QStringLiteral("no-ink"))));
+        // The layer with its ink is in the picture; the bar under it still is not.
+        QString why;
+        QVERIFY2(studentSeesNot(QStringLiteral("Tandro - sharing"), QString(), &why), qPrintable(why));
         student = look(m_student->screen(), inTile(teacherScreen()));
         SEAT_CHECK(student.black < m_studentBefore.black + 0.1,
                    qPrintable(QStringLiteral("the student's picture turned dark: ") + describe(student) + " against " +
@@ -320,6 +455,86 @@ private slots:
                               m_teacher->grab(QStringLiteral("resume-tip"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+    }
+
+    // A paused share stays on the student's stage, marked paused, with its last picture; it
+    // goes on where it was once the teacher resumes.
+    void studentSeesThePausedShare()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor has paused the screen share.")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Screen sharing paused")));
+        QVERIFY2(m_student->drawnTexts().contains(QStringLiteral("Daniel Okafor (screen)")),
+                 qPrintable(QStringLiteral("the paused share's tile is gone; shown: ") +
+                            m_student->drawnTexts().join(QStringLiteral(" | "))));
+        Look student;
+        SEAT_CHECK(studentSees([](const Look &l) { return l.black < 0.2; }, student, teacherScreen()),
+                   qPrintable(QStringLiteral("the paused share shows no picture: ") + describe(student) +
+                              saved(*m_student, QStringLiteral("paused"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_student, waitSeesNot(QStringLiteral("Screen sharing paused")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor (screen)")));
+    }
+
+    // Recording while the screen is shared: the pill at the screen's corner takes its clicks,
+    // though the share bar reaches that corner on this screen. Pause shows on the pill; Stop
+    // ends the recording, and the student is told.
+    void recordingPillWorksDuringTheShare()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…")));
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Pause recording")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording paused")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Stop recording")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+    }
+
+    // A portion of the screen is shared anew; while the teacher annotates it, its frame says it
+    // is locked and a drag by its tab leaves it where it is. Closing annotation without marks
+    // frees it.
+    void sharedPortionLocksWhileAnnotating()
+    {
+        const QRgb kLocked = qRgb(0xA7, 0x8B, 0xFA);
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
+        // The layer lies over the frame's label; the frame's colour says it is locked.
+        QRect tab = m_teacher->screenRect(QStringLiteral("portionTab"));
+        QVERIFY(!tab.isEmpty());
+        double shown = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return (shown = near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12)) > 0.4; },
+                     15000),
+                 qPrintable(QStringLiteral("the portion's tab is %1 % the locked colour").arg(shown * 100) +
+                            saved(*m_teacher, QStringLiteral("not-locked"))));
+        const QPoint from = tab.center();
+        SEAT_DO(*m_teacher, drag({from, from + QPoint(30, 20), from + QPoint(60, 40)}));
+        QVERIFY(near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12) > 0.4);
+        QCOMPARE(m_teacher->screenRect(QStringLiteral("portionTab")), tab);
+        // What the drag drew on the layer goes first: marks left keep the portion locked.
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));
+        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
+                                      [](const QJsonValue &v) { return v.toBool(); }));
+        SEAT_DO(*m_teacher, click(QStringLiteral("annCell:close")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "RcSampleTable.h"
 #include "RcWriter.h"
 #include "TestEnv.h"
+#include <gst/gst.h>
 
 #include <QDir>
 #include <QFile>
@@ -253,6 +254,24 @@ private slots:
         QVERIFY(!w);
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(full + "/x.mp4"));
+    }
+
+    // Without an encoder the writer says so in words a person reads, and leaves no file. Last:
+    // the encoder stays out of this process's registry.
+    void noEncoderIsSaidSo()
+    {
+        gst_init(nullptr, nullptr);
+        GstRegistry *registry = gst_registry_get();
+        GstPluginFeature *encoder = gst_registry_lookup_feature(registry, "x264enc");
+        QVERIFY(encoder);
+        gst_registry_remove_feature(registry, encoder);
+        gst_object_unref(encoder);
+        const QString path = QDir::homePath() + "/no-encoder.mp4";
+        QString error;
+        auto w = RcWriter::start(path, {}, &error);
+        QVERIFY(!w);
+        QCOMPARE(error, QStringLiteral("This computer has no encoder for the recording."));
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "TdxLog.h"
 #include "TdxPaths.h"
+#include "TdxShot.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -10,12 +11,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
 const QString kCancelled = QStringLiteral("cancelled");
+// The background fetch stays below about 2.6 MB/s.
+constexpr int kAutoSlowMs = 25;
+constexpr qint64 kThrottleBytes = 65536;
 
 QString sizeMb(qint64 bytes)
 {
@@ -30,6 +38,7 @@ CcModelStore::CcModelStore(QList<CcModelInfo> models, QList<QUrl> sources, QObje
     , m_sources(std::move(sources))
     , m_net(new QNetworkAccessManager(this))
     , m_verified(m_models.size(), false)
+    , m_cores(QThread::idealThreadCount())
 {
     // Downloads keep no cookies and no cache.
     m_net->setCookieJar(nullptr);
@@ -137,18 +146,38 @@ bool CcModelStore::isVerified(int index) const
 
 void CcModelStore::download(int index)
 {
-    if (index < 0 || index >= m_models.size() || modelOnDisk(index) || m_model >= 0)
+    if (index < 0 || index >= m_models.size() || modelOnDisk(index))
         return;
+    if (m_model >= 0) {
+        // One download at a time; the background fetch serves this wish before its next model.
+        if (m_autoRunning && m_model != index)
+            m_userWant = index;
+        return;
+    }
+    takeSlot(index, false, 0);
+    const CcModelInfo &info = m_models.at(index);
+    TdxLog::line(QStringLiteral("local captions: downloading %1 (%2 MB) from %3, then %4")
+                     .arg(info.file, sizeMb(info.bytes), m_sources.value(0).host(), m_sources.value(1).host()));
+    startWorker();
+}
+
+// The one download slot; the previous download's error goes with it.
+void CcModelStore::takeSlot(int index, bool automatic, int slowMs)
+{
     m_model = index;
     m_verifying = false;
     m_have = 0;
     m_error.clear();
     m_errorModel = -1;
+    m_auto = automatic;
+    m_slowMs = slowMs;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     emit changed();
-    const CcModelInfo &info = m_models.at(index);
-    TdxLog::line(QStringLiteral("local captions: downloading %1 (%2 MB) from %3, then %4")
-                     .arg(info.file, sizeMb(info.bytes), m_sources.value(0).host(), m_sources.value(1).host()));
+}
+
+void CcModelStore::startWorker()
+{
+    const CcModelInfo &info = m_models.at(m_model);
     if (info.sha256.isEmpty()) {
         // Reported as the end of a download, never from inside the request.
         QMetaObject::invokeMethod(
@@ -250,6 +279,11 @@ void CcModelStore::trySource(int source)
     if (m_have >= 1)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_have) + '-');
     m_reply = m_net->get(request);
+    m_sinceSleep = 0;
+    m_paused = false;
+    m_draining = false;
+    if (m_slowMs > 0)
+        m_reply->setReadBufferSize(kThrottleBytes); // the pauses hold the sender back too
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &CcModelStore::onResponse);
     connect(m_reply, &QNetworkReply::readyRead, this, &CcModelStore::onData);
     connect(m_reply, &QNetworkReply::finished, this, &CcModelStore::onTransferDone);
@@ -296,13 +330,14 @@ void CcModelStore::onResponse()
 
 void CcModelStore::onData()
 {
-    if (!m_reply || !m_transferError.isEmpty())
+    if (!m_reply || !m_transferError.isEmpty() || m_paused)
         return;
     if (!m_part.isOpen())
         onResponse();
     if (!m_part.isOpen() || !m_transferError.isEmpty())
         return;
-    const QByteArray chunk = m_reply->readAll();
+    const bool throttled = m_slowMs > 0 && !m_draining;
+    const QByteArray chunk = throttled ? m_reply->read(kThrottleBytes - m_sinceSleep) : m_reply->readAll();
     if (m_cancel->load()) {
         m_transferError = kCancelled;
         m_reply->abort();
@@ -320,6 +355,20 @@ void CcModelStore::onData()
     }
     m_have += chunk.size();
     emit progress(m_model, m_have, m_models.at(m_model).bytes);
+    if (!throttled)
+        return;
+    m_sinceSleep += chunk.size();
+    if (m_sinceSleep >= kThrottleBytes) {
+        m_sinceSleep -= kThrottleBytes;
+        m_paused = true;
+        QPointer<QNetworkReply> reply = m_reply;
+        QTimer::singleShot(m_slowMs, this, [this, reply] {
+            if (!reply || reply != m_reply)
+                return;
+            m_paused = false;
+            onData();
+        });
+    }
 }
 
 void CcModelStore::onTransferDone()
@@ -327,8 +376,11 @@ void CcModelStore::onTransferDone()
     QNetworkReply *reply = m_reply.data();
     if (!reply)
         return;
-    if (m_transferError.isEmpty() && reply->error() == QNetworkReply::NoError)
-        onData(); // whatever arrived with the end
+    if (m_transferError.isEmpty() && reply->error() == QNetworkReply::NoError) {
+        m_draining = true; // whatever arrived with the end, paused or not
+        m_paused = false;
+        onData();
+    }
     if (m_transferError.isEmpty() && reply->error() != QNetworkReply::NoError) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && status != 200 && status != 206)
@@ -415,6 +467,10 @@ void CcModelStore::verify()
 
 void CcModelStore::finish(const QString &error)
 {
+    if (m_auto) {
+        autoFinished(error);
+        return;
+    }
     const int index = m_model;
     if (error.isEmpty())
         TdxLog::line(QStringLiteral("local captions: download finished, sha256 verified"));
@@ -429,4 +485,150 @@ void CcModelStore::finish(const QString &error)
     m_cancel.reset();
     emit changed();
     emit finished(index, error);
+}
+
+// How long a second of the background fetch's waiting lasts; tests shorten it.
+int CcModelStore::waitMs(int seconds)
+{
+    bool ok = false;
+    const int perSecond = qEnvironmentVariableIntValue("TANDRO_MODEL_WAIT_MS", &ok);
+    return seconds * (ok && perSecond >= 0 ? perSecond : 1000);
+}
+
+void CcModelStore::autoFetch()
+{
+    if (TdxShot::active() || m_autoRunning)
+        return;
+    m_autoRunning = true; // never cleared: once a run
+    // Out of the way of the launch and the first minutes of use.
+    QTimer::singleShot(waitMs(20), this, [this] {
+        m_autoQueue = {0, 1};
+        if (m_cores >= 4)
+            m_autoQueue.append(2);
+        while (!m_autoQueue.isEmpty() && m_autoQueue.last() >= m_models.size())
+            m_autoQueue.removeLast();
+        autoNext();
+    });
+}
+
+int CcModelStore::takeWish()
+{
+    const int wish = m_userWant;
+    m_userWant = -1;
+    return wish >= 0 && wish < m_models.size() ? wish : -1;
+}
+
+void CcModelStore::autoNext()
+{
+    if (m_autoQueue.isEmpty()) {
+        autoEnd(false);
+        return;
+    }
+    auto next = [this](int outcome) {
+        if (outcome == 2)
+            autoEnd(true);
+        else
+            autoNext();
+    };
+    const int wish = takeWish();
+    if (wish >= 0) {
+        autoFetchOne(wish, 0, next);
+        return;
+    }
+    autoFetchOne(m_autoQueue.takeFirst(), kAutoSlowMs, next);
+}
+
+void CcModelStore::autoEnd(bool stopped)
+{
+    const int wish = takeWish();
+    if (stopped) {
+        TdxLog::line(QStringLiteral("local captions: auto download: ended (stopped by the user)"));
+        return;
+    }
+    auto ended = [](int) { TdxLog::line(QStringLiteral("local captions: auto download: ended")); };
+    if (wish >= 0)
+        autoFetchOne(wish, 0, ended);
+    else
+        ended(0);
+}
+
+void CcModelStore::autoFetchOne(int index, int slowMs, std::function<void(int)> done)
+{
+    m_autoIndex = index;
+    m_autoSlowMs = slowMs;
+    m_autoAttempt = 1;
+    m_autoDone = std::move(done);
+    if (modelOnDisk(index)) {
+        autoDone(0);
+        return;
+    }
+    autoAttempt();
+}
+
+void CcModelStore::autoDone(int outcome)
+{
+    const auto done = std::exchange(m_autoDone, {});
+    if (done)
+        done(outcome);
+}
+
+void CcModelStore::autoAttempt()
+{
+    // A download the user started keeps the slot until it ends.
+    if (m_model >= 0) {
+        QTimer::singleShot(waitMs(3), this, &CcModelStore::autoAttempt);
+        return;
+    }
+    const int index = m_autoIndex;
+    if (modelOnDisk(index)) {
+        autoDone(0);
+        return;
+    }
+    takeSlot(index, true, m_autoSlowMs);
+    const CcModelInfo &info = m_models.at(index);
+    TdxLog::line(QStringLiteral("local captions: auto download: %1 (%2 MB)").arg(info.file, sizeMb(info.bytes)) +
+                 (m_autoAttempt >= 2 ? QStringLiteral(", try %1").arg(m_autoAttempt) : QString()));
+    startWorker();
+}
+
+// Errors of the background fetch are logged, never left for the settings page.
+void CcModelStore::autoFinished(const QString &error)
+{
+    const int index = m_model;
+    m_slowMs = 0;
+    m_model = -1;
+    m_verifying = false;
+    m_error.clear();
+    m_errorModel = -1;
+    m_auto = false;
+    m_cancel.reset();
+    emit changed();
+    emit finished(index, error);
+    const QString file = m_models.at(index).file;
+    if (error.isEmpty()) {
+        TdxLog::line(QStringLiteral("local captions: auto download: %1 is ready (sha256 verified)").arg(file));
+        autoDone(0);
+        return;
+    }
+    if (error == kCancelled) {
+        TdxLog::line(QStringLiteral("local captions: auto download: stopped by the user (the partial file is kept)"));
+        autoDone(2);
+        return;
+    }
+    static constexpr int pauses[] = {30, 120, 600, 1800};
+    const int pause = pauses[std::clamp(m_autoAttempt, 1, 4) - 1];
+    TdxLog::line(
+        QStringLiteral("local captions: auto download: %1 failed: %2 - next try in %3 s").arg(file, error).arg(pause));
+    QTimer::singleShot(waitMs(pause), this, [this] {
+        if (m_autoAttempt >= 4) {
+            autoDone(1);
+            return;
+        }
+        if (modelOnDisk(m_autoIndex)) {
+            autoDone(0);
+            return;
+        }
+        ++m_autoAttempt;
+        autoAttempt();
+    });
 }

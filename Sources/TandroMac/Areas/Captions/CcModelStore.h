@@ -2,6 +2,8 @@
 // The speech models on this computer: their folder, one resumable download at a time from two
 // sources in turn, the size and SHA-256 check before a file is installed under its own name,
 // and removal. A model that fails its check is deleted and the reason kept for the user.
+// Once a run, the models suited to this computer are also fetched in the background, slowly
+// and with retries; their errors are logged only.
 
 #include "CcModelInfo.h"
 
@@ -58,9 +60,16 @@ public:
     void checkInstalled(int index);
     bool checking(int index) const { return index >= 0 && m_checking.contains(index); }
 
+    // A model asked for while the automatic fetch downloads another one is fetched next.
     Q_INVOKABLE void download(int index);
     Q_INVOKABLE void stop();
     Q_INVOKABLE bool removeModel(int index);
+
+    // Starts the background fetch; later calls in the same run do nothing.
+    void autoFetch();
+    bool autoRunning() const { return m_autoRunning; }
+    // Turbo is fetched only on a computer with at least four cores.
+    void setActiveCores(int cores) { m_cores = cores; }
 
     int downloadingModel() const { return m_model; }
     bool verifying() const { return m_verifying; }
@@ -85,6 +94,18 @@ private:
     void sourceFailed(const QString &error);
     void verify();
     void finish(const QString &error);
+    void takeSlot(int index, bool automatic, int slowMs);
+    void startWorker();
+
+    void autoNext();
+    void autoEnd(bool stopped);
+    int takeWish();
+    // Outcome 0: the model is there; 1: gave up; 2: stopped by the user.
+    void autoFetchOne(int index, int slowMs, std::function<void(int)> done);
+    void autoAttempt();
+    void autoFinished(const QString &error);
+    void autoDone(int outcome);
+    static int waitMs(int seconds);
 
     QList<CcModelInfo> m_models;
     QList<QUrl> m_sources;
@@ -98,10 +119,24 @@ private:
     QString m_error;
     int m_errorModel = -1;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    int m_slowMs = 0; // pause per 64 KiB received; 0 runs at full speed
+
+    int m_userWant = -1;
+    bool m_autoRunning = false;
+    bool m_auto = false; // the running download is the automatic fetch's
+    int m_cores;
+    QList<int> m_autoQueue;
+    int m_autoIndex = -1;
+    int m_autoSlowMs = 0;
+    int m_autoAttempt = 0;
+    std::function<void(int)> m_autoDone;
 
     // The transfer under way.
     QPointer<QNetworkReply> m_reply;
     int m_source = 0;
     QFile m_part;
     QString m_transferError;
+    qint64 m_sinceSleep = 0;
+    bool m_paused = false;
+    bool m_draining = false;
 };

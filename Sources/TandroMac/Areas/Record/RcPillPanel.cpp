@@ -9,6 +9,24 @@
 #include <QQuickView>
 #include <QScreen>
 
+namespace {
+
+// The main screen's top-left corner; on a screen too narrow for both, the share bar reaches it
+// and the pill sits just below the bar, where clicks still reach it.
+void place(QQuickView *view)
+{
+    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1280, 800);
+    QRect at(area.topLeft(), view->size());
+    const QRect bar = ScShareState::shared().barFrame();
+    if (at.intersects(bar))
+        at.moveTop(bar.bottom() + 1);
+    if (view->position() != at.topLeft())
+        view->setPosition(at.topLeft());
+}
+
+} // namespace
+
 RcPillPanel::~RcPillPanel()
 {
     close();
@@ -19,16 +37,16 @@ void RcPillPanel::show(RcLocalRecorder *recorder)
     if (m_view || !recorder)
         return;
     auto *view = new QQuickView(TdxViewEngine::engine(), nullptr);
-    view->setInitialProperties({{QStringLiteral("recorder"), QVariant::fromValue(recorder)}});
+    view->setInitialProperties(
+        {{QStringLiteral("recorder"), QVariant::fromValue(recorder)}, {QStringLiteral("tipsInside"), true}});
     view->setTitle(QStringLiteral("Tandro - recording"));
     view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     view->setColor(Qt::transparent);
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Record/qml/RcPill.qml")));
     view->resize(std::max(260, view->width()), std::max(38, view->height()));
-    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1280, 800);
-    view->setPosition(area.topLeft());
+    place(view);
+    QObject::connect(&ScShareState::shared(), &ScShareState::changed, view, [view] { place(view); });
     m_view = view;
     // A helper window of the share: left out of the shared picture.
     ScShareState::shared().addHelper(quint32(view->winId()));

@@ -1,6 +1,7 @@
 #pragma once
-// The recording pill in a small floating window at the top-left corner of the screen while
-// the screen is shared, kept out of the shared picture. One per recorder. Main thread.
+// The recording pill in a small floating window at the top-left corner of the screen (below the
+// share bar where the bar reaches that corner) while the screen is shared, kept out of the shared
+// picture. One per recorder. Main thread.
 
 #include <QPointer>
 #include <QQuickView>

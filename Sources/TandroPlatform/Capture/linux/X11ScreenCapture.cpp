@@ -1,6 +1,7 @@
 #include "X11ScreenCapture.h"
 
 #include "GstScreenStream.h"
+#include "X11ComposedStream.h"
 #include "../WindowOffer.h"
 #include "media/GstSupport.h"
 
@@ -291,49 +292,63 @@ QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
     return shot.toImage().scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+bool X11ScreenCapture::leavesOutOwnWindows() const
+{
+    // A screen is composed without them where its pixels are plain 32-bit ones.
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    return root && root->root_depth == 24;
+}
+
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
 X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
                         std::function<void(Ended)> ended)
 {
     namespace gst = tandro::room::gst;
     gst::ensureInitialised();
-    if (!connection())
+    xcb_connection_t *c = connection();
+    if (!c)
         return std::unexpected(QStringLiteral("no X display"));
-    GstElement *src = gst::make("ximagesrc");
-    if (!src)
-        return std::unexpected(QStringLiteral("GStreamer has no ximagesrc"));
-    g_object_set(src, "show-pointer", gboolean(plan.showCursor), nullptr);
     QRect area;
     if (plan.windowId) {
-        if (!windowFrame(plan.windowId)) {
-            gst_object_unref(src);
+        if (!windowFrame(plan.windowId))
             return std::unexpected(QStringLiteral("the window is gone"));
-        }
-        g_object_set(src, "xid", gulong(plan.windowId), "use-damage", FALSE, nullptr);
     } else {
         const auto bounds = screenBounds(plan.screen);
         area = plan.region.isEmpty() ? bounds.value_or(QRect()) : plan.region & bounds.value_or(QRect());
-        if (area.isEmpty()) {
-            gst_object_unref(src);
+        if (area.isEmpty())
             return std::unexpected(QStringLiteral("nothing of the screen to capture"));
-        }
-        // Damage tells which parts changed, so an idle screen costs little.
-        g_object_set(src, "startx", guint(area.left()), "starty", guint(area.top()), "endx", guint(area.right()),
-                     "endy", guint(area.bottom()), "use-damage", TRUE, nullptr);
     }
-    // X11 cannot leave single windows out of a picture of the screen: the app's own panels
-    // show in a screen share.
     const QSize size = sentSize(sourceSize(plan));
     const bool isWindow = plan.windowId != 0;
     const QString screen = plan.screen;
     const quint32 window = plan.windowId;
-    auto stream = GstScreenStream::start(src, size, plan.fps, std::move(track),
-                                         [this, ended, isWindow, screen, window](const QString &why) {
-                                             qInfo("share: capture ended - %s", qUtf8Printable(why));
-                                             const bool gone = isWindow ? !windowFrame(window) : !screenBounds(screen);
-                                             if (ended)
-                                                 ended(gone ? Ended::SourceGone : Ended::SystemStopped);
-                                         });
+    auto onEnded = [this, ended, isWindow, screen, window](const QString &why) {
+        qInfo("share: capture ended - %s", qUtf8Printable(why));
+        const bool gone = isWindow ? !windowFrame(window) : !screenBounds(screen);
+        if (ended)
+            ended(gone ? Ended::SourceGone : Ended::SystemStopped);
+    };
+    const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!isWindow && leavesOutOwnWindows()) {
+        auto composed = X11ComposedStream::start(plan, area, size, std::move(track), onEnded);
+        if (!composed)
+            return std::unexpected(composed.error());
+        return std::unique_ptr<ScreenCaptureStream>(std::move(*composed));
+    }
+    GstElement *src = gst::make("ximagesrc");
+    if (!src)
+        return std::unexpected(QStringLiteral("GStreamer has no ximagesrc"));
+    g_object_set(src, "show-pointer", gboolean(plan.showCursor), nullptr);
+    if (isWindow) {
+        g_object_set(src, "xid", gulong(plan.windowId), "use-damage", FALSE, nullptr);
+    } else {
+        // Damage tells which parts changed, so an idle screen costs little.
+        g_object_set(src, "startx", guint(area.left()), "starty", guint(area.top()), "endx", guint(area.right()),
+                     "endy", guint(area.bottom()), "use-damage", TRUE, nullptr);
+        qInfo("share: the screen's depth is %d - the app's own windows show in the share", root ? root->root_depth : 0);
+    }
+    auto stream = GstScreenStream::start(src, size, plan.fps, std::move(track), onEnded);
     if (!stream)
         return std::unexpected(stream.error());
     return std::unique_ptr<ScreenCaptureStream>(std::move(*stream));

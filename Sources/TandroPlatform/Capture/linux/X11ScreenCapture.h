@@ -1,8 +1,9 @@
 #pragma once
 // Screen capture on X11: screens by their RandR outputs (as Qt lists them), windows from the
-// window manager's client list (its ordinary windows only), pictures through GStreamer's
-// ximagesrc. A window's thumbnail is its own pixels: under a compositing manager always, without
-// one only while nothing lies over it (else none, and the picker says so).
+// window manager's client list (its ordinary windows only). A screen's pictures leave out the
+// app's own windows (X11ComposedStream); a window's come through GStreamer's ximagesrc. A
+// window's thumbnail is its own pixels: under a compositing manager always, without one only
+// while nothing lies over it (else none, and the picker says so).
 
 #include "../ScreenCapture.h"
 
@@ -21,6 +22,7 @@ public:
     std::optional<QRect> screenBounds(const QString &screen) const override;
     std::optional<QRect> windowFrame(quint32 windowId) const override;
     QImage snapshot(const ShareSource &source, QSize maxSize) override;
+    bool leavesOutOwnWindows() const override;
     std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,
           std::function<void(Ended)> ended) override;

@@ -1,4 +1,5 @@
 #include "ScAnnotator.h"
+#include "ScShareState.h"
 #include "MtShared.h"
 
 #include "AnnoPacket.h"
@@ -108,7 +109,11 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     });
 }
 
-ScAnnotator::~ScAnnotator() = default;
+ScAnnotator::~ScAnnotator()
+{
+    if (m_window && ScShareState::shared().keptWindowId() == quint32(m_window->winId()))
+        ScShareState::shared().setKeptWindow(0);
+}
 
 bool ScAnnotator::canAnnotate() const
 {
@@ -166,6 +171,8 @@ bool ScAnnotator::openLayer()
             sync();
             emit inkChanged();
         };
+        // The ink is part of what the share shows.
+        ScShareState::shared().setKeptWindow(quint32(m_window->winId()));
     }
     m_window->showNames = m_names;
     m_window->place(rect);

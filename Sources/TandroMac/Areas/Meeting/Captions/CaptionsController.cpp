@@ -3,6 +3,7 @@
 
 #include "CaptionsOnDevice.h"
 #include "CcLocalCaptions.h"
+#include "CcModelStore.h"
 #include "CcStyle.h"
 #include "CcTranslator.h"
 #include "CcWords.h"
@@ -58,6 +59,8 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
     connect(&m_wantTimer, &QTimer::timeout, this, &CaptionsController::wantTick);
     connect(&m_speakTimer, &QTimer::timeout, this, &CaptionsController::speakTick);
     m_local = std::make_unique<CaptionsOnDevice>(*this);
+    // A meeting opened before the launch's fetch began still gets its models.
+    CcModelStore::shared().autoFetch();
     m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx()).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);

@@ -6,6 +6,7 @@
 
 #include "CcLocalCaptions.h"
 #include "CcModelStore.h"
+#include "CcWhisperEngine.h"
 #include "CcWords.h"
 #include "MeetingSession.h"
 #include "SettingsStore.h"
@@ -76,10 +77,16 @@ CcSnapshot CaptionsOnDevice::snapshot(int model) const
     }
     if (st.downloadErrorModel() == h)
         s.downloadError = st.downloadError();
+    if (!CcSpeech::engine())
+        s.engine = 3;
     if (m_runner && m_model == h) {
-        s.wanted = true;
-        s.ready = m_runner->running();
-        s.runError = m_runner->error();
+        const CcRunStatus run = m_runner->status();
+        s.wanted = run.wanted;
+        s.ready = run.ready;
+        s.tooSlow = run.tooSlow;
+        s.runError = run.runError;
+        s.lastAudioSec = run.lastAudioSec;
+        s.lastMs = run.lastMs;
     }
     return s;
 }

@@ -67,6 +67,11 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
     m_timer.setInterval(16);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.callOnTimeout(this, &ScShareBar::tick);
+    // Other floating panels keep clear of the bar.
+    connect(this, &ScShareBar::frameChanged, this, [this] {
+        if (m_open)
+            ScShareState::shared().setBarFrame(m_frame);
+    });
     if (m_ctl)
         connect(m_ctl, &ShareController::changed, this, &ScShareBar::refresh);
     if (m_ctl)
@@ -333,6 +338,7 @@ void ScShareBar::open()
     m_frame = QRect(0, 0, w, kBarH + kTabH);
     place();
     m_open = true;
+    ScShareState::shared().setBarFrame(m_frame);
     emit openChanged();
     emit slideChanged();
     dockSnap();
@@ -355,6 +361,7 @@ void ScShareBar::close()
     if (m_open) {
         m_flyout.close();
         m_open = false;
+        ScShareState::shared().setBarFrame({});
         emit openChanged();
     }
 }

@@ -22,6 +22,14 @@ void ScShareState::setPickerOpen(bool on)
     emit changed();
 }
 
+void ScShareState::setBarFrame(const QRect &frame)
+{
+    if (m_barFrame == frame)
+        return;
+    m_barFrame = frame;
+    emit changed();
+}
+
 void ScShareState::addHelper(quint32 id)
 {
     if (id == 0 || m_helpers.contains(id))
@@ -35,6 +43,15 @@ void ScShareState::removeHelper(quint32 id)
 {
     if (!m_helpers.removeOne(id))
         return;
+    if (onHelpersChanged)
+        onHelpersChanged();
+}
+
+void ScShareState::setKeptWindow(quint32 id)
+{
+    if (m_kept == id)
+        return;
+    m_kept = id;
     if (onHelpersChanged)
         onHelpersChanged();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -27,6 +28,13 @@ public:
     QList<quint32> helperWindowIds() const { return m_helpers; }
     void addHelper(quint32 id);
     void removeHelper(quint32 id);
+    // The app's window a screen share captures all the same (the drawing layer); 0 for none.
+    quint32 keptWindowId() const { return m_kept; }
+    void setKeptWindow(quint32 id);
+
+    // Where the open share bar's window lies on the screen; empty while none is open.
+    QRect barFrame() const { return m_barFrame; }
+    void setBarFrame(const QRect &frame);
 
     // Run in order just before a share starts (annotation, captions and recording prepare).
     std::vector<std::function<void()>> willStart;
@@ -41,4 +49,6 @@ private:
     bool m_sharing = false;
     bool m_pickerOpen = false;
     QList<quint32> m_helpers;
+    quint32 m_kept = 0;
+    QRect m_barFrame;
 };

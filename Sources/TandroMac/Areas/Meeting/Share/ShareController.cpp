@@ -43,6 +43,13 @@ const QString kStartFailedNote = QStringLiteral("Screen sharing could not start.
 
 using MtShared::setting;
 
+// The border goes just outside what it is given: a screen's lies over its outermost line.
+QRect inside(const QRect &screen)
+{
+    const int t = ScBorder::kThickness;
+    return screen.adjusted(t, t, -t, -t);
+}
+
 int settingInt(const char *key, int fallback)
 {
     return int(SettingsStore::shared().intValue(QString::fromLatin1(key), fallback));
@@ -75,6 +82,14 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
             ScSoundMic::shared().onPacket(o.value(QStringLiteral("type")).toString(), sender, o);
         });
     }
+    // A shared portion's frame stays put while the user annotates it, and while the marks drawn
+    // then stay; it is free again once the layer closes.
+    auto lockPortion = [this] {
+        const bool marks = m_annotator->layerOpen() && m_annotator->objectCount() > 0;
+        m_region->setLocked(m_annotator->barOpen() || (marks && m_region->locked()));
+    };
+    connect(m_annotator, &ScAnnotator::changed, this, lockPortion);
+    connect(m_annotator, &ScAnnotator::inkChanged, this, lockPortion);
     // The user moved or resized the shared portion: the capture takes the new one.
     connect(m_region, &ScRegionFrame::portionChanged, this, [this](const QRect &r) {
         if (!m_portion || (!m_sharing && !m_starting))
@@ -229,6 +244,11 @@ CapturePlan ShareController::plan() const
     p.fps = m_fps > 0 ? m_fps : shareFps(m_optimize);
     p.showCursor = true;
     p.excludedWindowIds = ScShareState::shared().helperWindowIds();
+    // The drawing layer is captured, so that viewers see the ink.
+    if (const quint32 kept = ScShareState::shared().keptWindowId()) {
+        p.excludedWindowIds.removeAll(kept);
+        p.keptWindowIds = {kept};
+    }
     return p;
 }
 
@@ -282,13 +302,20 @@ void ShareController::start(const ScPickerChoice &choice)
     m_viewerToastDone = false;
     emit changed();
     openBar();
-    // Drawn outside what is captured: around a window or a portion. Around a whole screen the
-    // line would be inside the picture, which X11 cannot leave out.
+    // Around a window or a portion, or over the edge of a whole screen where the capture leaves
+    // the app's windows out of the picture (else viewers would see the line).
     if (m_portion)
         m_region->open(m_regionRect, m_displayFrame);
-    else if (src.isWindow && setting("share.greenBorder", true))
-        m_border->show(m_capture.windowFrame(src.windowId).value_or(QRect()));
+    else if (setting("share.greenBorder", true) && (src.isWindow || m_capture.leavesOutOwnWindows()))
+        m_border->show(src.isWindow ? m_capture.windowFrame(src.windowId).value_or(QRect()) : inside(m_displayFrame));
     ScShareState::shared().runWillStart();
+    // The capture follows the app's windows as they come and go.
+    ScShareState::shared().onHelpersChanged = [this] {
+        if (m_stream) {
+            const CapturePlan now = plan();
+            m_stream->leaveOut(now.excludedWindowIds, now.keptWindowIds);
+        }
+    };
     startAsync(choice);
 }
 
@@ -737,6 +764,8 @@ void ShareController::watchTick()
                 }
                 m_regionRect = r;
                 m_region->open(r, *bounds);
+            } else {
+                m_border->follow(inside(*bounds));
             }
             emit changed();
             planChanged();

@@ -21,7 +21,7 @@ bool MtStageModel::Entry::sameView(const Entry &o) const
 {
     return tile.id == o.tile.id && tile.identity == o.tile.identity && tile.isSelf == o.tile.isSelf &&
            tile.isScreen == o.tile.isScreen && tile.hasVideo == o.tile.hasVideo && tile.aspect == o.tile.aspect &&
-           name == o.name && micOn == o.micOn && speaking == o.speaking && quality == o.quality &&
+           name == o.name && micOn == o.micOn && speaking == o.speaking && paused == o.paused && quality == o.quality &&
            track == o.track && frame == o.frame && look == o.look;
 }
 
@@ -58,6 +58,8 @@ QVariant MtStageModel::data(const QModelIndex &index, int role) const
         return e.tile.hasVideo;
     case SpeakingRole:
         return e.speaking;
+    case PausedRole:
+        return e.paused;
     case QualityRole:
         return e.quality;
     case TrackRole:
@@ -95,7 +97,8 @@ QHash<int, QByteArray> MtStageModel::roleNames() const
             {TrackRole, "track"},         {AspectRole, "aspect"},         {FrameXRole, "frameX"},
             {FrameYRole, "frameY"},       {FrameWRole, "frameW"},         {FrameHRole, "frameH"},
             {BoxedRole, "boxed"},         {AvatarSideRole, "avatarSide"}, {CircleRole, "circle"},
-            {ChipMarginRole, "chipMargin"}, {FitRole, "fit"}};
+            {ChipMarginRole, "chipMargin"}, {FitRole, "fit"},
+            {PausedRole, "paused"}};
 }
 
 void MtStageModel::setTiles(QAbstractItemModel *tiles)
@@ -186,6 +189,7 @@ std::vector<MtStageModel::Entry> MtStageModel::readTiles() const
         e.name = get("name").toString();
         e.micOn = get("micOn").toBool();
         e.speaking = get("speaking").toBool();
+        e.paused = get("paused").toBool();
         e.quality = get("quality").toInt();
         e.track = get("track").value<QObject *>();
         if (m_leaveOutShares && e.tile.isScreen)

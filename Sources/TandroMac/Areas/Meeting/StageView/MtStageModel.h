@@ -64,6 +64,7 @@ public:
         CircleRole,
         ChipMarginRole,
         FitRole,
+        PausedRole,
     };
 
     struct Entry
@@ -72,6 +73,7 @@ public:
         QString name;
         bool micOn = false;
         bool speaking = false;
+        bool paused = false;
         int quality = 0;
         QPointer<QObject> track;
         QRectF frame;

@@ -347,7 +347,9 @@ void MeetingTiles::rebuildTiles()
         cam.quality = MtTiles::qualityLevel(p->connectionQuality());
         next.append(cam);
         const auto screenPub = p->firstScreenSharePublication();
-        if (const auto screen = videoOf(screenPub)) {
+        // A paused share is a muted track: its tile stays.
+        if (const auto screen = screenPub ? std::dynamic_pointer_cast<tandro::room::VideoTrack>(screenPub->track())
+                                          : nullptr) {
             MtTileModel share;
             share.id = identity + MtTileModel::kScreenSuffix;
             share.identity = identity;
@@ -356,6 +358,7 @@ void MeetingTiles::rebuildTiles()
             share.hasVideo = true;
             share.track = screen;
             share.aspect = aspectOf(screen, screenPub);
+            share.paused = screenPub->isMuted();
             shares.append(share);
         }
     }

@@ -53,6 +53,8 @@ QVariant MtTileList::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(static_cast<QObject *>(source(index.row())));
     case AspectRole:
         return t.aspect;
+    case PausedRole:
+        return t.paused;
     default:
         return {};
     }
@@ -63,7 +65,7 @@ QHash<int, QByteArray> MtTileList::roleNames() const
     return {{IdRole, "id"},           {IdentityRole, "identity"}, {NameRole, "name"},
             {IsSelfRole, "isSelf"},   {IsScreenRole, "isScreen"}, {MicOnRole, "micOn"},
             {HasVideoRole, "hasVideo"}, {SpeakingRole, "speaking"}, {QualityRole, "quality"},
-            {TrackRole, "track"},     {AspectRole, "aspect"}};
+            {TrackRole, "track"},     {AspectRole, "aspect"},     {PausedRole, "paused"}};
 }
 
 QList<int> MtTileList::update(Row &row, const MtTileModel &tile)
@@ -90,6 +92,8 @@ QList<int> MtTileList::update(Row &row, const MtTileModel &tile)
         roles << TrackRole;
     if (o.aspect != tile.aspect)
         roles << AspectRole;
+    if (o.paused != tile.paused)
+        roles << PausedRole;
     row.tile = tile;
     if (roles.contains(TrackRole)) {
         // The row keeps one handle; views attached to it follow the track it now holds.

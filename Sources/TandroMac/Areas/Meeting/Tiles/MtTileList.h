@@ -28,7 +28,8 @@ public:
         SpeakingRole,
         QualityRole,
         TrackRole,
-        AspectRole
+        AspectRole,
+        PausedRole
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -22,6 +22,8 @@ struct MtTileModel
     bool micOn = false;
     bool hasVideo = false;
     bool speaking = false;
+    // A screen share its sharer paused: the tile stays, without new pictures.
+    bool paused = false;
     int quality = 0;
     std::shared_ptr<tandro::room::VideoTrack> track;
     double aspect = kDefaultAspect;

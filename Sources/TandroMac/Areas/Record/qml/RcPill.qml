@@ -9,6 +9,10 @@ Item {
     id: pill
 
     required property var recorder
+    // In a panel of its own the window is no taller than the pill: a tooltip would cover the
+    // buttons and take their clicks, so the hovered button's name shows as a line of the pill.
+    property bool tipsInside: false
+    readonly property string tip: pauseButton.hovered ? pauseButton.name : stopButton.hovered ? stopButton.name : ""
     readonly property bool paused: recorder ? recorder.isPaused : false
     readonly property bool unlocked: recorder ? !recorder.stopLocked : false
 
@@ -21,14 +25,16 @@ Item {
     component PillButton: Item {
         id: button
         required property string name
+        objectName: "recPill:" + name
         default property alias label: face.data
+        readonly property bool hovered: hover.hovered
         signal clicked
         width: 24
         height: 24
         Accessible.role: Accessible.Button
         Accessible.name: name
         ToolTip.text: name
-        ToolTip.visible: hover.hovered
+        ToolTip.visible: hover.hovered && !pill.tipsInside
         Rectangle {
             anchors.fill: parent
             radius: 4
@@ -46,8 +52,9 @@ Item {
         id: body
         x: 12
         y: 10
-        implicitWidth: row.implicitWidth + 14
-        implicitHeight: Math.max(28, row.implicitHeight + 4)
+        readonly property real rowHeight: Math.max(28, row.implicitHeight + 4)
+        implicitWidth: Math.max(row.implicitWidth, tipLine.visible ? tipLine.implicitWidth : 0) + 14
+        implicitHeight: rowHeight + (tipLine.visible ? tipLine.implicitHeight + 4 : 0)
         radius: 8
         color: TdxRoles.recPill
         border.width: 1
@@ -56,7 +63,7 @@ Item {
         Row {
             id: row
             x: 10
-            anchors.verticalCenter: parent.verticalCenter
+            y: (body.rowHeight - row.implicitHeight) / 2
             spacing: 6
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,6 +88,7 @@ Item {
                 color: TdxRoles.mtFieldLine
             }
             PillButton {
+                id: pauseButton
                 visible: pill.unlocked
                 anchors.verticalCenter: parent.verticalCenter
                 name: pill.paused ? "Resume recording" : "Pause recording"
@@ -93,6 +101,7 @@ Item {
                 }
             }
             PillButton {
+                id: stopButton
                 visible: pill.unlocked
                 anchors.verticalCenter: parent.verticalCenter
                 name: "Stop recording"
@@ -105,6 +114,15 @@ Item {
                     color: TdxRoles.recRed
                 }
             }
+        }
+        Text {
+            id: tipLine
+            visible: pill.tipsInside && pill.tip !== ""
+            x: 10
+            y: body.rowHeight
+            text: pill.tip
+            font.pixelSize: 11
+            color: "white"
         }
     }
 }

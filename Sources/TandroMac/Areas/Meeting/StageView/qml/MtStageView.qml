@@ -94,6 +94,7 @@ Item {
             micOn: model.micOn
             hasVideo: model.hasVideo
             speaking: model.speaking
+            paused: model.paused
             quality: model.quality
             track: model.track
             boxed: model.boxed

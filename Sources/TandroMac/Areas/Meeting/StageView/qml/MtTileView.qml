@@ -15,6 +15,8 @@ Item {
     property bool micOn
     property bool hasVideo
     property bool speaking
+    // A screen share its sharer paused: the last picture stays, marked so.
+    property bool paused
     property int quality
     property var track: null
     // The look.
@@ -141,6 +143,23 @@ Item {
         color: "transparent"
         border.width: 2
         border.color: tile.speaking ? tile.speakingInk : "transparent"
+    }
+
+    Rectangle {
+        objectName: "pausedMark"
+        visible: tile.isScreen && tile.paused
+        anchors.centerIn: parent
+        width: pausedText.implicitWidth + 24
+        height: pausedText.implicitHeight + 12
+        radius: 8
+        color: tile.tileFill
+        Text {
+            id: pausedText
+            anchors.centerIn: parent
+            text: "Screen sharing paused"
+            color: "white"
+            font: TdxTheme.font(14)
+        }
     }
 
     Rectangle {

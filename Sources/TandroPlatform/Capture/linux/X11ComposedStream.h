@@ -1,0 +1,50 @@
+#pragma once
+// A screen (or part of one) on X11 without the app's own windows: each picture is the root's,
+// with the places of the left-out windows painted again from the windows below them. Those
+// come from their own pixmaps, which the stream asks the X server to keep for every top-level
+// window while it runs (automatic redirection; a compositing manager keeps them anyway). What
+// no pixmap shows stays black.
+
+#include "../ScreenCapture.h"
+
+#include <QList>
+#include <QRect>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class GstScreenStream;
+typedef struct _GstElement GstElement;
+
+class X11ComposedStream final : public ScreenCaptureStream
+{
+public:
+    // `area` in root coordinates; `sent` the size the track gets.
+    static std::expected<std::unique_ptr<X11ComposedStream>, QString>
+    start(const CapturePlan &plan, QRect area, QSize sent, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+          std::function<void(const QString &why)> ended);
+    ~X11ComposedStream() override;
+
+    bool hasFrame() const override;
+    void stop() override;
+    void leaveOut(const QList<quint32> &excluded, const QList<quint32> &kept) override;
+
+private:
+    X11ComposedStream() = default;
+    void run();
+
+    std::unique_ptr<GstScreenStream> m_pipe;
+    GstElement *m_source = nullptr; // the pipeline's source; a reference of its own
+    QRect m_area;
+    int m_fps = 15;
+    bool m_cursor = true;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    QList<quint32> m_excluded; // guarded by m_lock
+    QList<quint32> m_kept;     // guarded by m_lock
+};
