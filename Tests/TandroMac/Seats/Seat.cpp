@@ -161,6 +161,20 @@ public:
         return findTitled(root, root, title);
     }
 
+    // Asks for a new size of the app's window of that title, as a person drags its corner: under
+    // a window manager the request goes through it.
+    bool resizeTitled(const QString &title, QSize size)
+    {
+        const Window root = DefaultRootWindow(m_x);
+        Window found = 0;
+        findTitled(root, root, title, &found);
+        if (!found)
+            return false;
+        XResizeWindow(m_x, found, unsigned(size.width()), unsigned(size.height()));
+        XSync(m_x, False);
+        return true;
+    }
+
     void move(int x, int y)
     {
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
@@ -222,7 +236,7 @@ public:
     }
 
 private:
-    QRect findTitled(Window root, Window w, const QString &title)
+    QRect findTitled(Window root, Window w, const QString &title, Window *found = nullptr)
     {
         Window parent = 0;
         Window rootBack = 0;
@@ -245,11 +259,13 @@ private:
                     Window child = 0;
                     XTranslateCoordinates(m_x, children[i], root, 0, 0, &x, &y, &child);
                     out = QRect(x, y, a.width, a.height);
+                    if (found)
+                        *found = children[i];
                     continue;
                 }
             }
             // Under a window manager the app's window sits in its frame.
-            out = findTitled(root, children[i], title);
+            out = findTitled(root, children[i], title, found);
         }
         if (children)
             XFree(children);
@@ -340,6 +356,24 @@ bool Seat::setSetting(const QString &key, const QJsonValue &value)
 QRect Seat::windowTitled(const QString &title) const
 {
     return m_display ? m_display->windowTitled(title) : QRect();
+}
+
+bool Seat::resizeWindow(const QString &title, QSize size, int timeoutMs)
+{
+    if (!m_display || !m_display->resizeTitled(title, size)) {
+        m_error = QStringLiteral("no window titled %1").arg(title);
+        return false;
+    }
+    if (TestEnv::waitFor([&] { return windowTitled(title).size() == size; }, timeoutMs))
+        return true;
+    const QRect now = windowTitled(title);
+    m_error = QStringLiteral("%1 stayed %2x%3, not %4x%5")
+                  .arg(title)
+                  .arg(now.width())
+                  .arg(now.height())
+                  .arg(size.width())
+                  .arg(size.height());
+    return false;
 }
 
 QString Seat::display() const

@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,9 @@ public:
     // Where the display shows the window of that title (as its X server holds it); empty when
     // none is shown.
     QRect windowTitled(const QString &title) const;
+    // The window of that title made this size, as a person drags its corner; true once the X
+    // server shows it so.
+    bool resizeWindow(const QString &title, QSize size, int timeoutMs = 10000);
 
     // A text as a person reads it on this display: drawn, not transparent, inside its window and
     // clipping parents, covered neither by an item nor by another window at its letters' centre.

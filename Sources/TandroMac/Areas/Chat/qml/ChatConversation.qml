@@ -98,7 +98,6 @@ Item {
                 onClicked: details.open()
                 ChatDetails {
                     id: details
-                    y: parent.height + 4
                 }
             }
             PgText {
@@ -164,8 +163,7 @@ Item {
                     }
                 }
                 ChatMembers {
-                    x: parent.width - width
-                    y: parent.height + 4
+                    align: ShPopupFit.End
                 }
             }
             Rectangle {
@@ -203,14 +201,13 @@ Item {
                 symbol: "ellipsis"
                 tip: qsTr("More")
                 onClicked: moreMenu.open()
-                Popup {
+                ShFitPopup {
                     id: moreMenu
-                    x: parent.width - width
-                    y: parent.height + 4
+                    align: ShPopupFit.End
                     padding: 0
                     background: null
                     PgMenuList {
-                        width: 200
+                        implicitWidth: 200
                         icons: false
                         entries: {
                             const out = []

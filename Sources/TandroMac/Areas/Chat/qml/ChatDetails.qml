@@ -6,7 +6,7 @@ import Tandro.Chat
 
 // The meeting behind the open meeting chat: its title, ID, time, passcode and join link, with
 // a button that copies the link.
-Popup {
+ShFitPopup {
     id: root
     objectName: "chatDetails"
     width: 324

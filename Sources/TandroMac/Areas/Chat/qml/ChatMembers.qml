@@ -6,7 +6,7 @@ import Tandro.Chat
 
 // The members of the open meeting chat: the service's count and each member with the guest
 // and host marks, or the load's error.
-Popup {
+ShFitPopup {
     id: root
     objectName: "chatMembers"
     width: 304

@@ -6,7 +6,7 @@ import Tandro.Chat
 
 // The new-channel form: a name of at least two characters (blanks at its ends do not count, tabs
 // do), at most 60; the service's refusal shows here and the typed name stays.
-Popup {
+ShFitPopup {
     id: root
     objectName: "chatNewChannelForm"
     width: 324

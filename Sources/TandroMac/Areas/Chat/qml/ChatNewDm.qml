@@ -6,7 +6,7 @@ import Tandro.Chat
 
 // The new direct-message picker: the academy's teachers and admins, found by any part of their
 // name; a click closes it and opens the chat. It opens once the people have loaded (or failed).
-Popup {
+ShFitPopup {
     id: root
     objectName: "chatNewDmPicker"
     width: 324

@@ -76,14 +76,13 @@ Item {
                     color: TdxRoles.chatInk
                 }
             }
-            Popup {
+            ShFitPopup {
                 id: titleMenu
-                y: parent.height + 4
                 padding: 0
                 background: null
                 PgMenuList {
                     objectName: "chatOptionsMenu"
-                    width: 200
+                    implicitWidth: 200
                     icons: false
                     entries: [
                         { id: 0, title: qsTr("Collapse all"), action: () => PgChatModel.collapseAll() },
@@ -144,15 +143,14 @@ Item {
                         color: "white"
                     }
                 }
-                Popup {
+                ShFitPopup {
                     id: newMenu
-                    x: parent.width - width
-                    y: parent.height + 4
+                    align: ShPopupFit.End
                     padding: 0
                     background: null
                     PgMenuList {
                         objectName: "chatNewMenu"
-                        width: 200
+                        implicitWidth: 200
                         icons: false
                         entries: {
                             const out = [{ id: 0, title: qsTr("New chat"), action: () => dmPicker.start() }]
@@ -165,13 +163,11 @@ Item {
                 }
                 ChatNewDm {
                     id: dmPicker
-                    x: parent.width - width
-                    y: parent.height + 4
+                    align: ShPopupFit.End
                 }
                 ChatNewChannel {
                     id: channelForm
-                    x: parent.width - width
-                    y: parent.height + 4
+                    align: ShPopupFit.End
                 }
             }
         }
@@ -259,14 +255,13 @@ Item {
                 on: PgChatModel.filter > 1
                 glyph: 0xE712
                 onClicked: moreFilters.open()
-                Popup {
+                ShFitPopup {
                     id: moreFilters
-                    y: parent.height + 4
                     padding: 0
                     background: null
                     PgMenuList {
                         objectName: "chatFilterMenu"
-                        width: 160
+                        implicitWidth: 160
                         icons: false
                         entries: [
                             { id: 0, title: qsTr("Unread"), checked: PgChatModel.filter === 2, action: () => PgChatModel.filter = 2 },

@@ -186,10 +186,10 @@ Item {
                         color: root.ink
                     }
                 }
-                Popup {
+                ShFitPopup {
                     id: picker
-                    y: dayButton.height + 4
-                    x: (dayButton.width - width) / 2
+                    anchorItem: dayButton
+                    align: ShPopupFit.Centre
                     padding: 0
                     visible: root.showPicker
                     onClosed: root.showPicker = false

@@ -239,10 +239,10 @@ Item {
                                                 tip: "New meeting options"
                                                 onClicked: root.showNewOptions = !root.showNewOptions
                                             }
-                                            Popup {
+                                            ShFitPopup {
+                                                anchorItem: chevron
+                                                align: ShPopupFit.Centre
                                                 objectName: "newOptionsPopup"
-                                                y: chevron.height + 4
-                                                x: (chevron.width - width) / 2
                                                 padding: 0
                                                 visible: root.showNewOptions
                                                 // The options take the keyboard, so that Tab reaches them and

@@ -193,10 +193,10 @@ Item {
                                     }
                                 }
 
-                                Popup {
+                                ShFitPopup {
                                     id: recentMenu
-                                    x: recentButton.width - width
-                                    y: recentButton.height + 4
+                                    anchorItem: recentButton
+                                    align: ShPopupFit.End
                                     width: dialog.s.menuWidth
                                     padding: dialog.s.menuPad
                                     // Escape closes the menu, not the dialog.

@@ -6,7 +6,7 @@ import Tandro.Recordings
 
 // The card that hangs from a row's title: the thumbnail with its length, the title, when it
 // was made, the meeting ID and the creator. A click opens the recording.
-Popup {
+ShFitPopup {
     id: root
 
     required property var hub
@@ -17,6 +17,8 @@ Popup {
     width: 360
     padding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Hovering a title leaves the keyboard where it was.
+    focus: false
     background: Rectangle { color: TdxRoles.panelFill; radius: 10; border.width: 1; border.color: TdxRoles.pageDivider }
     onClosed: over = false
 

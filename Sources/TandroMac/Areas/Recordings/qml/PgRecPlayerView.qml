@@ -290,11 +290,13 @@ Item {
                             glyph: root.st.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"
                             help: qsTr("Mute / Unmute")
                             onClicked: volumePanel.visible ? volumePanel.close() : volumePanel.open()
-                            Popup {
+                            ShFitPopup {
                                 id: volumePanel
+                                anchorItem: volumeButton
+                                side: ShPopupFit.Above
+                                align: ShPopupFit.Centre
+                                gap: 8
                                 objectName: "recVolumePanel"
-                                y: -height - 8
-                                x: (volumeButton.width - width) / 2
                                 width: 60
                                 padding: 8
                                 background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }

@@ -78,7 +78,7 @@ Rectangle {
                 }
                 PgRecHoverCard {
                     id: card
-                    y: title.height + 4
+                    anchorItem: title
                     hub: root.hub
                     row: root.row
                     onOverChanged: {

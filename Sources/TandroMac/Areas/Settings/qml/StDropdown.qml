@@ -53,9 +53,10 @@ T.AbstractButton {
         }
     }
 
-    Popup {
+    ShFitPopup {
         id: list
-        y: root.height + 2
+        anchorItem: root
+        gap: 2
         width: root.width
         padding: 4
         background: Rectangle {

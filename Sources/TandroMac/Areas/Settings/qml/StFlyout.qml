@@ -4,7 +4,7 @@ import Tandro.ShellKit
 import Tandro.Settings
 
 // A small panel beside the row that opened it, with a title and a help line.
-Popup {
+ShFitPopup {
     id: flyout
 
     required property string title

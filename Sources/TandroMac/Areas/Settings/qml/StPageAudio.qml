@@ -122,7 +122,7 @@ StPage {
                 }
                 StFlyout {
                     id: learnMore
-                    y: -height - 4
+                    side: ShPopupFit.Above
                     title: "Background noise suppression"
                     help: "Applies to Noise removal (default). Original sound for musicians turns noise suppression off."
                     Repeater {

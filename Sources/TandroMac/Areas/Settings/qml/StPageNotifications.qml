@@ -107,6 +107,7 @@ StPage {
                 bottomPadding: 8
             }
             StCountRow {
+                id: groupsRow
                 objectName: "groupsRow"
                 label: "Except these group chats and channels"
                 count: page.stamp >= 0 ? StNotif.exceptionCount() : 0
@@ -116,6 +117,7 @@ StPage {
                 }
             }
             StCountRow {
+                id: keywordsRow
                 objectName: "keywordsRow"
                 label: "Keywords mentioned"
                 count: page.stamp >= 0 ? StNotif.keywordCount() : 0
@@ -125,6 +127,7 @@ StPage {
                 }
             }
             StCountRow {
+                id: contactsRow
                 objectName: "contactsRow"
                 label: "Contacts mentioned"
                 count: page.stamp >= 0 ? StNotif.contactCount() : 0
@@ -151,6 +154,7 @@ StPage {
         StSmallButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            id: activityManage
             text: "Manage"
             onClicked: page.showActivity = true
         }
@@ -160,8 +164,8 @@ StPage {
         objectName: "keywordsFlyout"
         visible: page.showKeywords
         onClosed: page.showKeywords = false
-        x: 100
-        y: 300
+        anchorItem: keywordsRow
+        align: ShPopupFit.Centre
         title: "Keywords mentioned"
         help: "Get notified when a chat message contains one of these keywords. Use commas to separate each keyword."
         Rectangle {
@@ -198,8 +202,8 @@ StPage {
         objectName: "groupsFlyout"
         visible: page.showGroups
         onClosed: page.showGroups = false
-        x: 100
-        y: 260
+        anchorItem: groupsRow
+        align: ShPopupFit.Centre
         title: "Except these group chats and channels"
         help: "Choose a different setting for a group chat or channel. Default follows New chat messages above."
         Flickable {
@@ -251,8 +255,8 @@ StPage {
         objectName: "contactsFlyout"
         visible: page.showContacts
         onClosed: page.showContacts = false
-        x: 100
-        y: 320
+        anchorItem: contactsRow
+        align: ShPopupFit.Centre
         title: "Contacts mentioned"
         help: "Select each contact that you always want to receive message notifications from."
         Rectangle {
@@ -312,8 +316,8 @@ StPage {
         objectName: "activityFlyout"
         visible: page.showActivity
         onClosed: page.showActivity = false
-        x: 180
-        y: 400
+        anchorItem: activityManage
+        align: ShPopupFit.End
         title: "Activity center notifications"
         help: "Choose what the bell at the top of the Tandro window shows."
         StKeyToggleRow { label: "Recordings"; key: "notifications.activityRecordings"; fallback: true }

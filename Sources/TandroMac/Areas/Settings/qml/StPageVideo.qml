@@ -114,7 +114,7 @@ Item {
                     StInfoIcon { tooltip: "Quick checks to try when your camera shows no picture." }
                     StFlyout {
                         id: help
-                        y: -height - 4
+                        side: ShPopupFit.Above
                         title: "Not seeing any video?"
                         StText { width: 300; wrap: true; font.weight: Font.DemiBold; text: "1. Check the camera itself" }
                         StHelp { width: 300; text: "Make sure the camera is connected, its privacy switch or lens cover is open, and your user may use video devices." }

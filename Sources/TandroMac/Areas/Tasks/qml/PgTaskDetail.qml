@@ -160,15 +160,14 @@ Rectangle {
                             color: root.ink
                         }
                     }
-                    Popup {
+                    ShFitPopup {
                         id: statusMenu
                         margins: 8
                         objectName: "taskStatusMenu"
-                        y: parent.height + 4
                         padding: 0
                         background: null
                         PgMenuList {
-                            width: 180
+                            implicitWidth: 180
                             icons: true
                             entries: root.statusNames.map((title, i) => ({
                                 id: i, title: title, checked: (root.task.status ?? 0) === i, glyph: 0xEA3B,
@@ -194,11 +193,10 @@ Rectangle {
                         color: (root.task.dueRaw ?? "").length === 0 ? root.muted
                                : (root.task.overdue ?? false) ? TdxRoles.formErrorInk : root.ink
                     }
-                    Popup {
+                    ShFitPopup {
                         id: duePop
                         margins: 8
                         objectName: "taskDuePanel"
-                        y: parent.height + 4
                         padding: 0
                         background: ShRoundFill { color: TdxRoles.panelFill; radius: 8; edge: TdxRoles.taskEdge; edgeWidth: 1 }
                         PgTaskDuePanel {
@@ -231,15 +229,14 @@ Rectangle {
                             color: (root.task.priority ?? 0) === 0 ? root.muted : root.ink
                         }
                     }
-                    Popup {
+                    ShFitPopup {
                         id: priorityMenu
                         margins: 8
                         objectName: "taskPriorityMenu"
-                        y: parent.height + 4
                         padding: 0
                         background: null
                         PgMenuList {
-                            width: 180
+                            implicitWidth: 180
                             icons: true
                             entries: root.priorityNames.map((title, i) => ({
                                 id: i, title: title, checked: (root.task.priority ?? 0) === i, glyph: 0xE7C1,
@@ -323,14 +320,15 @@ Rectangle {
                                 color: root.accent
                             }
                         }
-                        Popup {
+                        ShFitPopup {
                             id: peoplePop
                             margins: 8
                             objectName: "taskPeoplePanel"
-                            y: parent.height + 4
                             padding: 0
                             background: ShRoundFill { color: TdxRoles.panelFill; radius: 8; edge: TdxRoles.taskEdge; edgeWidth: 1 }
                             onOpened: picker.opened()
+                            // The picker sets its own width; placing needs it.
+                            contentWidth: picker.width
                             PgTaskPeoplePicker {
                                 id: picker
                                 store: root.store

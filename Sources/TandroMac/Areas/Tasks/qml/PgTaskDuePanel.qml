@@ -107,16 +107,15 @@ Column {
                 border.color: root.hairline
                 border.width: 1
             }
-            Popup {
+            ShFitPopup {
                 id: times
                 margins: 8
                 objectName: "taskDueTimes"
-                y: parent.height + 4
                 padding: 0
                 background: null
                 ScrollView {
-                    width: 140
-                    height: 320
+                    implicitWidth: 140
+                    implicitHeight: 320
                     clip: true
                     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                     PgMenuList {

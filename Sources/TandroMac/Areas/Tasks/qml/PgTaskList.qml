@@ -74,16 +74,15 @@ Item {
                     border.color: TdxRoles.taskEdge
                     border.width: 1
                 }
-                Popup {
+                ShFitPopup {
                     id: sortMenu
+                    align: ShPopupFit.End
                     margins: 8
                     objectName: "taskSortMenu"
-                    y: parent.height + 4
-                    x: parent.width - 180
                     padding: 0
                     background: null
                     PgMenuList {
-                        width: 180
+                        implicitWidth: 180
                         icons: false
                         entries: root.page.sortNames.map((title, i) => ({
                             id: i, title: title, checked: root.store.sort === i, action: () => root.store.sort = i

@@ -97,9 +97,10 @@ Rectangle {
                     Text { text: panel.chosenLabel; font: PgLook.font(12.5, 400); color: root.white; elide: Text.ElideRight; width: Math.min(implicitWidth, 220) }
                     ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: root.white }
                 }
-                Popup {
+                ShFitPopup {
                     id: assignMenu
-                    y: assignButton.height
+                    anchorItem: assignButton
+                    gap: 0
                     width: 260
                     padding: 4
                     background: Rectangle { color: TdxTheme.mtMenu }

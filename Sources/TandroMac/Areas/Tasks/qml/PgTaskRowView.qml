@@ -45,19 +45,17 @@ PgFlatStyle {
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => {
-            contextMenu.x = point.position.x;
-            contextMenu.y = point.position.y;
-            contextMenu.open();
+            contextMenu.openAt(point.position.x, point.position.y);
         }
     }
-    Popup {
+    ShFitPopup {
         id: contextMenu
         objectName: "taskRowContext"
         margins: 8
         padding: 0
         background: null
         PgMenuList {
-            width: 200
+            implicitWidth: 200
             icons: true
             entries: root.entries
             onDismiss: contextMenu.close()
@@ -220,16 +218,15 @@ PgFlatStyle {
                 ink: root.muted
                 tip: qsTr("More")
                 onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
-                Popup {
+                ShFitPopup {
                     id: moreMenu
+                    align: ShPopupFit.End
                     objectName: "taskRowMenu"
                     margins: 8
-                    y: parent.height + 4
-                    x: parent.width - 200
                     padding: 0
                     background: null
                     PgMenuList {
-                        width: 200
+                        implicitWidth: 200
                         icons: true
                         entries: root.entries
                         onDismiss: moreMenu.close()
