@@ -51,7 +51,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingDialogs::Host,
                        private MeetingReactions::Host,
                        private MeetingDataChannel::Host,
-                       private MeetingRecording::Host
+                       private MeetingRecording::Host,
+                       private MeetingChat::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -227,7 +228,7 @@ public:
     int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
-    QString chatIdentity() const;
+    QString chatIdentity() const override;
     const std::optional<QJsonObject> &grantSettings() const;
     QString selfName() const;
 
@@ -279,7 +280,7 @@ public:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    QString chatToken() const;
+    QString chatToken() const override;
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
@@ -331,6 +332,10 @@ private:
     bool cloudRecording() const override;
     bool audioLeft() const override;
     void playCue(int cue) override;
+    MtSecurity security() const override;
+    bool present(const QString &identity) const override;
+    void chatChime() override;
+    void chatPreview(const QString &text) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
