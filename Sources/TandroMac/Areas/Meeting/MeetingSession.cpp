@@ -165,21 +165,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
          },
          .dropChatRecipient = [this] { dropChatRecipient(); }},
         this);
-    m_d->policy = new MeetingPolicy(
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .meetingId = [this] { return meetingId(); },
-         .clock = [this] { return m_d->roomInfo->clock(); },
-         .grantSettings = [this] { return m_d->grantSettings; },
-         .recMeta = [this] { return m_d->recorder->recMeta(); },
-         .tiles = [this] { return m_d->tileFeature->tileList(); },
-         .reactOnly = [this] { return m_d->reactions->allowed(); },
-         .setReactOnly = [this](const QStringList &only) { m_d->reactions->setAllowed(only); },
-         .security = [this] { return m_d->hostTools->security(); },
-         .setSecurity = [this](const MtSecurity &security) { m_d->hostTools->setSecurity(security); },
-         .dropChatRecipient = [this] { dropChatRecipient(); },
-         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); }},
-        this);
+    m_d->policy = new MeetingPolicy(*this, this);
     initDataSide();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this);
@@ -423,6 +409,36 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     case MtDialog::Plain::MuteAll:
         break;
     }
+}
+
+int MeetingSession::roomSecond() const
+{
+    return m_d->roomInfo->clock();
+}
+
+const std::optional<QJsonObject> &MeetingSession::recMeta() const
+{
+    return m_d->recorder->recMeta();
+}
+
+const QList<MtTileModel> &MeetingSession::tileList() const
+{
+    return m_d->tileFeature->tileList();
+}
+
+QStringList MeetingSession::reactOnly() const
+{
+    return m_d->reactions->allowed();
+}
+
+void MeetingSession::setReactOnly(const QStringList &only)
+{
+    m_d->reactions->setAllowed(only);
+}
+
+void MeetingSession::setSecurity(const MtSecurity &security)
+{
+    m_d->hostTools->setSecurity(security);
 }
 
 void MeetingSession::dropChatRecipient()

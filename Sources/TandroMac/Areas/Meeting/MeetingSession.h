@@ -52,7 +52,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingReactions::Host,
                        private MeetingDataChannel::Host,
                        private MeetingRecording::Host,
-                       private MeetingChat::Host
+                       private MeetingChat::Host,
+                       private MeetingPolicy::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -229,7 +230,7 @@ public:
     bool mediaConnecting() const;
     QString waitId() const;
     QString chatIdentity() const override;
-    const std::optional<QJsonObject> &grantSettings() const;
+    const std::optional<QJsonObject> &grantSettings() const override;
     QString selfName() const;
 
     // Set by the service's seat notices.
@@ -286,7 +287,7 @@ public:
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
     // What the security switches and the policy change of the chat and the reactions.
-    void dropChatRecipient();
+    void dropChatRecipient() override;
     void recTearDown();
 
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
@@ -336,6 +337,12 @@ private:
     bool present(const QString &identity) const override;
     void chatChime() override;
     void chatPreview(const QString &text) override;
+    int roomSecond() const override;
+    const std::optional<QJsonObject> &recMeta() const override;
+    const QList<MtTileModel> &tileList() const override;
+    QStringList reactOnly() const override;
+    void setReactOnly(const QStringList &only) override;
+    void setSecurity(const MtSecurity &security) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
