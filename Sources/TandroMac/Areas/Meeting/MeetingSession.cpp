@@ -168,7 +168,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_d->policy = new MeetingPolicy(*this, this);
     initDataSide();
     setPhase(shellPhase(m_d->mtPhase.kind));
-    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this);
+    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *this);
 }
 
 MeetingSession::~MeetingSession()

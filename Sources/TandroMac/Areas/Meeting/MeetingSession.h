@@ -53,7 +53,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingDataChannel::Host,
                        private MeetingRecording::Host,
                        private MeetingChat::Host,
-                       private MeetingPolicy::Host
+                       private MeetingPolicy::Host,
+                       private MtPrejoin::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -139,10 +140,10 @@ public:
     // Flips the wish and keeps it for later meetings.
     Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
-    Q_INVOKABLE void goHome();
+    Q_INVOKABLE void goHome() override;
 
     // The join.
-    void beginJoin();
+    void beginJoin() override;
     QCoro::Task<> startAsHost();
     QCoro::Task<> joinById(QString passcode);
     void onGrant(const QJsonObject &grant, bool host);
@@ -209,6 +210,8 @@ public:
     QString failText() const;
     QString topic() const override;
     bool isHost() const override;
+    // The bridge's join, also the card's.
+    MeetingJoin join() const override { return ShLiveMeeting::join(); }
     QString meetingId() const override;
     int statusLeft() const;
     bool connectingCard() const;
@@ -231,7 +234,7 @@ public:
     QString waitId() const;
     QString chatIdentity() const override;
     const std::optional<QJsonObject> &grantSettings() const override;
-    QString selfName() const;
+    QString selfName() const override;
 
     // Set by the service's seat notices.
     void setIgnoreDisconnectUntil(const QDateTime &until);
@@ -261,7 +264,7 @@ public:
     // The app's link to its meetings (Deps::app), or the session's own.
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
-    bool isSample() const;
+    bool isSample() const override;
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
@@ -343,6 +346,8 @@ private:
     QStringList reactOnly() const override;
     void setReactOnly(const QStringList &only) override;
     void setSecurity(const MtSecurity &security) override;
+    MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
+    void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -360,11 +365,11 @@ public:
     MtPrejoin *prejoin() const;
     QString joinName() const;
     MtClock &mtClock() const;
-    tandro::room::MediaDevices &mediaDevices() const;
+    tandro::room::MediaDevices &mediaDevices() const override;
     tandro::room::AudioDeviceManager *audioDevices() const;
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name);
+    void setJoinName(const QString &name) override;
     void setMtPhase(const MtPhase &phase);
 
 private:
