@@ -144,27 +144,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     // A background picture or video that cannot be used is named to the user.
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, this);
-    m_d->hostTools = new MeetingHostTools(
-        *m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .isSample = [this] { return m_d->isSample; },
-         .meetingId = [this] { return meetingId(); },
-         .selfName = [this] { return selfName(); },
-         .micLive = [this] { return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft(); },
-         .camOn = [this] { return m_d->localMedia->camOn(); },
-         .sharingScreen = [this] { return m_d->room && m_d->room->localParticipant().firstScreenSharePublication(); },
-         .hands = [this]() -> const QSet<QString> & { return m_d->reactions->hands(); },
-         .panel = [this] { return m_d->chatFeature->panel(); },
-         .setPanel = [this](MtPanel panel) { m_d->chatFeature->setPanel(panel); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .waitingChime = [this] { sounds().play(MtSounds::Waiting, m_d->devices->speakerId()); },
-         .announceWaiters = [this](const QList<QPair<QString, QString>> &before,
-                                   const QList<QPair<QString, QString>> &after) {
-             windowPort()->a11yOnWaiting(before, after);
-         },
-         .dropChatRecipient = [this] { dropChatRecipient(); }},
-        this);
+    m_d->hostTools = new MeetingHostTools(*m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock, *this, this);
     m_d->policy = new MeetingPolicy(*this, this);
     initDataSide();
     setPhase(shellPhase(m_d->mtPhase.kind));
@@ -409,6 +389,47 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     case MtDialog::Plain::MuteAll:
         break;
     }
+}
+
+bool MeetingSession::ownMicHeard() const
+{
+    return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
+}
+
+bool MeetingSession::ownCamOn() const
+{
+    return m_d->localMedia->camOn();
+}
+
+bool MeetingSession::sharingScreen() const
+{
+    return m_d->room && m_d->room->localParticipant().firstScreenSharePublication();
+}
+
+const QSet<QString> &MeetingSession::hands() const
+{
+    return m_d->reactions->hands();
+}
+
+MtPanel MeetingSession::sidePanel() const
+{
+    return m_d->chatFeature->panel();
+}
+
+void MeetingSession::setSidePanel(MtPanel panel)
+{
+    m_d->chatFeature->setPanel(panel);
+}
+
+void MeetingSession::waitingChime()
+{
+    sounds().play(MtSounds::Waiting, m_d->devices->speakerId());
+}
+
+void MeetingSession::announceWaiters(const QList<QPair<QString, QString>> &before,
+                                     const QList<QPair<QString, QString>> &after)
+{
+    windowPort()->a11yOnWaiting(before, after);
 }
 
 int MeetingSession::roomSecond() const

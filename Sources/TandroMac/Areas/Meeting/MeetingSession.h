@@ -54,7 +54,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingRecording::Host,
                        private MeetingChat::Host,
                        private MeetingPolicy::Host,
-                       private MtPrejoin::Host
+                       private MtPrejoin::Host,
+                       private MeetingHostTools::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -348,6 +349,15 @@ private:
     void setSecurity(const MtSecurity &security) override;
     MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
     void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
+    bool ownMicHeard() const override;
+    bool ownCamOn() const override;
+    bool sharingScreen() const override;
+    const QSet<QString> &hands() const override;
+    MtPanel sidePanel() const override;
+    void setSidePanel(MtPanel panel) override;
+    void waitingChime() override;
+    void announceWaiters(const QList<QPair<QString, QString>> &before,
+                         const QList<QPair<QString, QString>> &after) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
