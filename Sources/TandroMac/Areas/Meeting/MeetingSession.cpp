@@ -119,25 +119,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(
-        *m_d->localMedia, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isSample = [this] { return m_d->isSample; },
-         .isHost = [this] { return isHost(); },
-         .room = [this] { return room(); },
-         .selfName = [this] { return selfName(); },
-         .roomStart = [this] { return m_d->roomStart; },
-         .roomClock = [this] { return m_d->roomInfo->clock(); },
-         .window = [this]() -> MeetingWindowPort & { return *windowPort(); },
-         .shareControl = [this] { return shareController(); },
-         .multiShare = [this] { return m_d->hostTools->security().multiShare; },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .speak = [this](const QString &text) { emit announce(text, true); },
-         .announce = [this](const QString &kind, const QString &text,
-                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .peerJoined = [this](const QString &tileId) { m_d->policy->dmOnPeerJoined(tileId); },
-         .attachInk = [this](MtViewerInk &ink) { ink.attach(this); }},
-        this);
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -389,6 +371,26 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     case MtDialog::Plain::MuteAll:
         break;
     }
+}
+
+bool MeetingSession::multiShare() const
+{
+    return m_d->hostTools->security().multiShare;
+}
+
+void MeetingSession::speak(const QString &text)
+{
+    emit announce(text, true);
+}
+
+void MeetingSession::peerJoined(const QString &tileId)
+{
+    m_d->policy->dmOnPeerJoined(tileId);
+}
+
+void MeetingSession::attachInk(MtViewerInk &ink)
+{
+    ink.attach(this);
 }
 
 bool MeetingSession::ownMicHeard() const

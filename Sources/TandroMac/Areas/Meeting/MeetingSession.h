@@ -55,7 +55,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingChat::Host,
                        private MeetingPolicy::Host,
                        private MtPrejoin::Host,
-                       private MeetingHostTools::Host
+                       private MeetingHostTools::Host,
+                       private MeetingTiles::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -259,9 +260,9 @@ public:
     MeetingEncryption *encryption() const;
 
     // When this room was entered.
-    const QDateTime &roomStart() const;
+    const QDateTime &roomStart() const override;
     void setShareController(MtShareControl *control);
-    MtShareControl *shareController() const;
+    MtShareControl *shareController() const override;
     // The app's link to its meetings (Deps::app), or the session's own.
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
@@ -298,7 +299,7 @@ public:
     // window's (MeetingWindowPort); the view calls it as `session.window`.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
-    MeetingWindowPort *windowPort() const;
+    MeetingWindowPort *windowPort() const override;
     bool isSignedIn() const;
     CaptionsController *captionsController() const;
     void setCaptionsController(CaptionsController *captions);
@@ -349,6 +350,10 @@ private:
     void setSecurity(const MtSecurity &security) override;
     MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
     void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
+    bool multiShare() const override;
+    void speak(const QString &text) override;
+    void peerJoined(const QString &tileId) override;
+    void attachInk(MtViewerInk &ink) override;
     bool ownMicHeard() const override;
     bool ownCamOn() const override;
     bool sharingScreen() const override;
