@@ -3,6 +3,7 @@
 // service road with its pending posts and the data-channel road, and the side panel that shows
 // it. Owned by the meeting session; main thread.
 
+#include "MtMeetingFacts.h"
 #include "MtMeetingValues.h"
 #include "MtSecurity.h"
 
@@ -37,12 +38,9 @@ class MeetingChat : public QObject
 
 public:
     // What the chat asks of its meeting besides the clock.
-    class Host
+    class Host : public virtual MtMeetingFacts
     {
     public:
-        virtual bool inRoom() const = 0;
-        virtual bool isHost() const = 0;
-        virtual QString meetingId() const = 0;
         // The service's chat token of this seat and the identity it names; empty without one.
         virtual QString chatToken() const = 0;
         virtual QString chatIdentity() const = 0;

@@ -6,6 +6,7 @@
 
 #include "MtClock.h"
 #include "MtDialog.h"
+#include "MtMeetingFacts.h"
 #include "MtMeetingValues.h"
 #include "MtSecurity.h"
 
@@ -17,7 +18,6 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QVariantMap>
-
 
 class MeetingDialogs;
 class MeetingTiles;
@@ -41,13 +41,10 @@ class MeetingHostTools : public QObject
 
 public:
     // What the host tools ask of their meeting besides its tiles, dialogs and clock.
-    class Host
+    class Host : public virtual MtMeetingFacts
     {
     public:
-        virtual bool inRoom() const = 0;
-        virtual bool isHost() const = 0;
         virtual bool isSample() const = 0;
-        virtual QString meetingId() const = 0;
         // The own row: the name, the microphone as the room hears it, the camera, a screen shared.
         virtual QString selfName() const = 0;
         virtual bool ownMicHeard() const = 0;

@@ -3,6 +3,7 @@
 // resolving one key, and what the first room information and later joiners make of it.
 // Owned by the meeting session; main thread.
 
+#include "MtMeetingFacts.h"
 #include "MtPolicy.h"
 #include "MtSecurity.h"
 #include "MtTileModel.h"
@@ -22,12 +23,9 @@ class MeetingPolicy : public QObject
 
 public:
     // What the policy reads of its meeting and changes in it.
-    class Host
+    class Host : public virtual MtMeetingFacts
     {
     public:
-        virtual bool inRoom() const = 0;
-        virtual bool isHost() const = 0;
-        virtual QString meetingId() const = 0;
         // The room clock's second.
         virtual int roomSecond() const = 0;
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
