@@ -37,26 +37,10 @@ MeetingLocalMedia *MeetingMediaHosts::makeLocalMedia(MeetingSession &session, bo
     return new MeetingLocalMedia(*session.devices(), std::move(host), micOn, camOn, &session);
 }
 
-MtPrejoin *MeetingMediaHosts::makePrejoin(MeetingSession &session)
+MtPrejoin *MeetingMediaHosts::makePrejoin(MeetingSession &session, MtPrejoin::Host &host)
 {
-    MeetingSession *s = &session;
-    MtPrejoin::Host host{
-        .join = [s] { return s->join(); },
-        .phase = [s] { return s->mtPhase().kind; },
-        .showCard = [s] { s->setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); },
-        .isHost = [s] { return s->isHost(); },
-        .isSample = [s] { return s->isSample(); },
-        .meetingId = [s] { return s->meetingId(); },
-        .selfName = [s] { return s->selfName(); },
-        .mediaDevices = [s]() -> tandro::room::MediaDevices & { return s->mediaDevices(); },
-        .refreshDevices = [s] { s->refreshDevices(); },
-        .setJoinName = [s](const QString &name) { s->setJoinName(name); },
-        .beginJoin = [s] { s->beginJoin(); },
-        .cancelJoin = [s] { s->cancelJoin(); },
-        .goHome = [s] { s->goHome(); },
-    };
     auto *prejoin = new MtPrejoin(*session.devices(), *session.localMedia(), *session.policyFeature(),
-                                  session.mtClock(), std::move(host), &session);
+                                  session.mtClock(), host, &session);
     // The card's titles and labels follow the phase and who and where the meeting is.
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         QObject::connect(&session, signal, prejoin, &MtPrejoin::changed);

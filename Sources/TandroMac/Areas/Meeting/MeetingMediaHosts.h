@@ -10,6 +10,6 @@ class MeetingSession;
 namespace MeetingMediaHosts {
 // `micOn` and `camOn` are what the join asked for.
 MeetingLocalMedia *makeLocalMedia(MeetingSession &session, bool micOn, bool camOn);
-// After the local media and the policy.
-MtPrejoin *makePrejoin(MeetingSession &session);
+// After the local media and the policy; `host` is the session's side of the card.
+MtPrejoin *makePrejoin(MeetingSession &session, MtPrejoin::Host &host);
 } // namespace MeetingMediaHosts

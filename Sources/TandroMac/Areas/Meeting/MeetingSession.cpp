@@ -119,70 +119,18 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(
-        *m_d->localMedia, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isSample = [this] { return m_d->isSample; },
-         .isHost = [this] { return isHost(); },
-         .room = [this] { return room(); },
-         .selfName = [this] { return selfName(); },
-         .roomStart = [this] { return m_d->roomStart; },
-         .roomClock = [this] { return m_d->roomInfo->clock(); },
-         .window = [this]() -> MeetingWindowPort & { return *windowPort(); },
-         .shareControl = [this] { return shareController(); },
-         .multiShare = [this] { return m_d->hostTools->security().multiShare; },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .speak = [this](const QString &text) { emit announce(text, true); },
-         .announce = [this](const QString &kind, const QString &text,
-                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .peerJoined = [this](const QString &tileId) { m_d->policy->dmOnPeerJoined(tileId); },
-         .attachInk = [this](MtViewerInk &ink) { ink.attach(this); }},
-        this);
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, this);
-    m_d->hostTools = new MeetingHostTools(
-        *m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .isSample = [this] { return m_d->isSample; },
-         .meetingId = [this] { return meetingId(); },
-         .selfName = [this] { return selfName(); },
-         .micLive = [this] { return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft(); },
-         .camOn = [this] { return m_d->localMedia->camOn(); },
-         .sharingScreen = [this] { return m_d->room && m_d->room->localParticipant().firstScreenSharePublication(); },
-         .hands = [this]() -> const QSet<QString> & { return m_d->reactions->hands(); },
-         .panel = [this] { return m_d->chatFeature->panel(); },
-         .setPanel = [this](MtPanel panel) { m_d->chatFeature->setPanel(panel); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .waitingChime = [this] { sounds().play(MtSounds::Waiting, m_d->devices->speakerId()); },
-         .announceWaiters = [this](const QList<QPair<QString, QString>> &before,
-                                   const QList<QPair<QString, QString>> &after) {
-             windowPort()->a11yOnWaiting(before, after);
-         },
-         .dropChatRecipient = [this] { dropChatRecipient(); }},
-        this);
-    m_d->policy = new MeetingPolicy(
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .meetingId = [this] { return meetingId(); },
-         .clock = [this] { return m_d->roomInfo->clock(); },
-         .grantSettings = [this] { return m_d->grantSettings; },
-         .recMeta = [this] { return m_d->recorder->recMeta(); },
-         .tiles = [this] { return m_d->tileFeature->tileList(); },
-         .reactOnly = [this] { return m_d->reactions->allowed(); },
-         .setReactOnly = [this](const QStringList &only) { m_d->reactions->setAllowed(only); },
-         .security = [this] { return m_d->hostTools->security(); },
-         .setSecurity = [this](const MtSecurity &security) { m_d->hostTools->setSecurity(security); },
-         .dropChatRecipient = [this] { dropChatRecipient(); },
-         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); }},
-        this);
+    m_d->hostTools = new MeetingHostTools(*m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock, *this, this);
+    m_d->policy = new MeetingPolicy(*this, this);
     initDataSide();
     setPhase(shellPhase(m_d->mtPhase.kind));
-    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this);
+    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *this);
 }
 
 MeetingSession::~MeetingSession()
@@ -423,6 +371,97 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     case MtDialog::Plain::MuteAll:
         break;
     }
+}
+
+bool MeetingSession::multiShare() const
+{
+    return m_d->hostTools->security().multiShare;
+}
+
+void MeetingSession::speak(const QString &text)
+{
+    emit announce(text, true);
+}
+
+void MeetingSession::peerJoined(const QString &tileId)
+{
+    m_d->policy->dmOnPeerJoined(tileId);
+}
+
+void MeetingSession::attachInk(MtViewerInk &ink)
+{
+    ink.attach(this);
+}
+
+bool MeetingSession::ownMicHeard() const
+{
+    return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
+}
+
+bool MeetingSession::ownCamOn() const
+{
+    return m_d->localMedia->camOn();
+}
+
+bool MeetingSession::sharingScreen() const
+{
+    return m_d->room && m_d->room->localParticipant().firstScreenSharePublication();
+}
+
+const QSet<QString> &MeetingSession::hands() const
+{
+    return m_d->reactions->hands();
+}
+
+MtPanel MeetingSession::sidePanel() const
+{
+    return m_d->chatFeature->panel();
+}
+
+void MeetingSession::setSidePanel(MtPanel panel)
+{
+    m_d->chatFeature->setPanel(panel);
+}
+
+void MeetingSession::waitingChime()
+{
+    sounds().play(MtSounds::Waiting, m_d->devices->speakerId());
+}
+
+void MeetingSession::announceWaiters(const QList<QPair<QString, QString>> &before,
+                                     const QList<QPair<QString, QString>> &after)
+{
+    windowPort()->a11yOnWaiting(before, after);
+}
+
+int MeetingSession::roomSecond() const
+{
+    return m_d->roomInfo->clock();
+}
+
+const std::optional<QJsonObject> &MeetingSession::recMeta() const
+{
+    return m_d->recorder->recMeta();
+}
+
+const QList<MtTileModel> &MeetingSession::tileList() const
+{
+    return m_d->tileFeature->tileList();
+}
+
+QStringList MeetingSession::reactOnly() const
+{
+    return m_d->reactions->allowed();
+}
+
+void MeetingSession::setReactOnly(const QStringList &only)
+{
+    m_d->reactions->setAllowed(only);
+}
+
+void MeetingSession::setSecurity(const MtSecurity &security)
+{
+    m_d->hostTools->setSecurity(security);
 }
 
 void MeetingSession::dropChatRecipient()

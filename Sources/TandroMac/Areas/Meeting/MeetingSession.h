@@ -51,7 +51,12 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingDialogs::Host,
                        private MeetingReactions::Host,
                        private MeetingDataChannel::Host,
-                       private MeetingRecording::Host
+                       private MeetingRecording::Host,
+                       private MeetingChat::Host,
+                       private MeetingPolicy::Host,
+                       private MtPrejoin::Host,
+                       private MeetingHostTools::Host,
+                       private MeetingTiles::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -137,10 +142,10 @@ public:
     // Flips the wish and keeps it for later meetings.
     Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
-    Q_INVOKABLE void goHome();
+    Q_INVOKABLE void goHome() override;
 
     // The join.
-    void beginJoin();
+    void beginJoin() override;
     QCoro::Task<> startAsHost();
     QCoro::Task<> joinById(QString passcode);
     void onGrant(const QJsonObject &grant, bool host);
@@ -207,6 +212,8 @@ public:
     QString failText() const;
     QString topic() const override;
     bool isHost() const override;
+    // The bridge's join, also the card's.
+    MeetingJoin join() const override { return ShLiveMeeting::join(); }
     QString meetingId() const override;
     int statusLeft() const;
     bool connectingCard() const;
@@ -227,9 +234,9 @@ public:
     int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
-    QString chatIdentity() const;
-    const std::optional<QJsonObject> &grantSettings() const;
-    QString selfName() const;
+    QString chatIdentity() const override;
+    const std::optional<QJsonObject> &grantSettings() const override;
+    QString selfName() const override;
 
     // Set by the service's seat notices.
     void setIgnoreDisconnectUntil(const QDateTime &until);
@@ -253,13 +260,13 @@ public:
     MeetingEncryption *encryption() const;
 
     // When this room was entered.
-    const QDateTime &roomStart() const;
+    const QDateTime &roomStart() const override;
     void setShareController(MtShareControl *control);
-    MtShareControl *shareController() const;
+    MtShareControl *shareController() const override;
     // The app's link to its meetings (Deps::app), or the session's own.
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
-    bool isSample() const;
+    bool isSample() const override;
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
@@ -279,20 +286,20 @@ public:
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    QString chatToken() const;
+    QString chatToken() const override;
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
     // What the security switches and the policy change of the chat and the reactions.
-    void dropChatRecipient();
+    void dropChatRecipient() override;
     void recTearDown();
 
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
     // window's (MeetingWindowPort); the view calls it as `session.window`.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
-    MeetingWindowPort *windowPort() const;
+    MeetingWindowPort *windowPort() const override;
     bool isSignedIn() const;
     CaptionsController *captionsController() const;
     void setCaptionsController(CaptionsController *captions);
@@ -331,6 +338,31 @@ private:
     bool cloudRecording() const override;
     bool audioLeft() const override;
     void playCue(int cue) override;
+    MtSecurity security() const override;
+    bool present(const QString &identity) const override;
+    void chatChime() override;
+    void chatPreview(const QString &text) override;
+    int roomSecond() const override;
+    const std::optional<QJsonObject> &recMeta() const override;
+    const QList<MtTileModel> &tileList() const override;
+    QStringList reactOnly() const override;
+    void setReactOnly(const QStringList &only) override;
+    void setSecurity(const MtSecurity &security) override;
+    MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
+    void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
+    bool multiShare() const override;
+    void speak(const QString &text) override;
+    void peerJoined(const QString &tileId) override;
+    void attachInk(MtViewerInk &ink) override;
+    bool ownMicHeard() const override;
+    bool ownCamOn() const override;
+    bool sharingScreen() const override;
+    const QSet<QString> &hands() const override;
+    MtPanel sidePanel() const override;
+    void setSidePanel(MtPanel panel) override;
+    void waitingChime() override;
+    void announceWaiters(const QList<QPair<QString, QString>> &before,
+                         const QList<QPair<QString, QString>> &after) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -348,11 +380,11 @@ public:
     MtPrejoin *prejoin() const;
     QString joinName() const;
     MtClock &mtClock() const;
-    tandro::room::MediaDevices &mediaDevices() const;
+    tandro::room::MediaDevices &mediaDevices() const override;
     tandro::room::AudioDeviceManager *audioDevices() const;
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name);
+    void setJoinName(const QString &name) override;
     void setMtPhase(const MtPhase &phase);
 
 private:

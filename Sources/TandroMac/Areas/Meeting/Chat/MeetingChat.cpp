@@ -50,10 +50,10 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-MeetingChat::MeetingChat(MtClock &clock, Host host, QObject *parent)
+MeetingChat::MeetingChat(MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_model(new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
                               "id", this))
 {
@@ -195,7 +195,7 @@ void MeetingChat::sendChatDirect(const QString &text)
     const double ts = double(m_clock.now().toMSecsSinceEpoch());
     if (!m_toId.isEmpty()) {
         if (!m_host.present(m_toId)) {
-            m_host.notice(m_toName + QStringLiteral(" is no longer in the meeting."));
+            m_host.noticeFor(m_toName + QStringLiteral(" is no longer in the meeting."), 2500);
             clearTo();
             return;
         }
@@ -399,7 +399,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         line.who = dmPeer.isEmpty() ? QStringLiteral("You") : QStringLiteral("Me to ") + dmPeer;
     } else {
         chatSound();
-        m_host.announce(
+        m_host.a11yAnnounce(
             line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
             (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name,
             false);
@@ -417,7 +417,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         setUnread(m_unread + 1);
         if (SettingsStore::shared().boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
             const QString shown = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
-            m_host.preview(line.who + QStringLiteral(": ") + shown);
+            m_host.chatPreview(line.who + QStringLiteral(": ") + shown);
         }
     }
     publishChat();
@@ -427,11 +427,11 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
 void MeetingChat::openChatTo(const QString &identity, const QString &name)
 {
     if (!m_host.isHost() && !m_host.security().allowChat) {
-        m_host.notice(QStringLiteral("Chat is turned off."));
+        m_host.noticeFor(QStringLiteral("Chat is turned off."), 2500);
         return;
     }
     if (!m_host.isHost() && !m_host.security().allowPrivateChat) {
-        m_host.notice(QStringLiteral("The host allows messages to everyone only."));
+        m_host.noticeFor(QStringLiteral("The host allows messages to everyone only."), 2500);
         return;
     }
     setTo(identity, name);
@@ -459,5 +459,5 @@ void MeetingChat::chatSound()
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;
     m_cueAt = now;
-    m_host.chime();
+    m_host.chatChime();
 }

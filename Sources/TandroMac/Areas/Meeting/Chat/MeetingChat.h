@@ -3,6 +3,7 @@
 // service road with its pending posts and the data-channel road, and the side panel that shows
 // it. Owned by the meeting session; main thread.
 
+#include "MtMeetingFacts.h"
 #include "MtMeetingValues.h"
 #include "MtSecurity.h"
 
@@ -16,7 +17,6 @@
 #include <QSet>
 #include <QVariantMap>
 
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -38,29 +38,31 @@ class MeetingChat : public QObject
 
 public:
     // What the chat asks of its meeting besides the clock.
-    struct Host
+    class Host : public virtual MtMeetingFacts
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<QString()> meetingId;
+    public:
         // The service's chat token of this seat and the identity it names; empty without one.
-        std::function<QString()> chatToken;
-        std::function<QString()> chatIdentity;
+        virtual QString chatToken() const = 0;
+        virtual QString chatIdentity() const = 0;
         // The host's switches of chat and of private chat.
-        std::function<MtSecurity()> security;
+        virtual MtSecurity security() const = 0;
         // Whether a participant is in the room now, for a direct line to them.
-        std::function<bool(const QString &identity)> present;
-        std::function<void(const QString &type, const QVariantMap &fields, const QStringList &to)> sendRoomData;
+        virtual bool present(const QString &identity) const = 0;
+        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
-        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
         // The chat cue, on the chosen speaker.
-        std::function<void()> chime;
-        // A notice of the kind its text says; a line's preview, as information.
-        std::function<void(const QString &text)> notice;
-        std::function<void(const QString &text)> preview;
+        virtual void chatChime() = 0;
+        // A notice of the kind its text says, for `ms`; a line's preview, as information.
+        virtual void noticeFor(const QString &text, int ms) = 0;
+        virtual void chatPreview(const QString &text) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingChat(MtClock &clock, Host host, QObject *parent);
+    // `host` outlives the chat.
+    MeetingChat(MtClock &clock, Host &host, QObject *parent);
 
     Q_INVOKABLE void sendChat(const QString &text);
     bool chatTrySendThroughServer(const QString &text);
@@ -129,7 +131,7 @@ private:
     void chatSound();
 
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     QList<MtChatMessage> m_chat;
     ShListModel *m_model = nullptr;
     int m_unread = 0;

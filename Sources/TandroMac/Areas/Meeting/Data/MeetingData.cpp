@@ -12,25 +12,29 @@
 void MeetingSession::initDataSide()
 {
     m_d->dataChannel = new MeetingDataChannel(*this, this);
-    m_d->chatFeature = new MeetingChat(
-        *m_d->deps.clock,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .meetingId = [this] { return meetingId(); },
-         .chatToken = [this] { return m_d->chatToken; },
-         .chatIdentity = [this] { return m_d->chatIdentity; },
-         .security = [this] { return m_d->hostTools->security(); },
-         .present = [this](const QString &identity) { return m_d->dataChannel->tileShown(identity); },
-         .sendRoomData = [this](const QString &type, const QVariantMap &fields,
-                                const QStringList &to) { m_d->dataChannel->sendRoomData(type, fields, to); },
-         .announce = [this](const QString &kind, const QString &text,
-                            bool hostOnly) { a11yAnnounce(kind, text, hostOnly); },
-         .chime = [this] { sounds().play(MtSounds::Chat, m_d->devices->speakerId()); },
-         .notice = [this](const QString &text) { showNotice(text, 2500, noticeKind(text)); },
-         .preview = [this](const QString &text) { showNotice(text, 2500, 0); }},
-        this);
+    m_d->chatFeature = new MeetingChat(*m_d->deps.clock, *this, this);
     m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, this);
     routeDataPackets();
+}
+
+MtSecurity MeetingSession::security() const
+{
+    return m_d->hostTools->security();
+}
+
+bool MeetingSession::present(const QString &identity) const
+{
+    return m_d->dataChannel->tileShown(identity);
+}
+
+void MeetingSession::chatChime()
+{
+    sounds().play(MtSounds::Chat, m_d->devices->speakerId());
+}
+
+void MeetingSession::chatPreview(const QString &text)
+{
+    showNotice(text, 2500, 0);
 }
 
 // Each kind of packet goes to the feature that owns it, from the senders it may come from.

@@ -35,13 +35,13 @@ using MtShared::hostSeat;
 
 } // namespace
 
-MeetingHostTools::MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host host,
+MeetingHostTools::MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host &host,
                                    QObject *parent)
     : QObject(parent)
     , m_tiles(tiles)
     , m_dialogs(dialogs)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
 {
     m_partModel =
         new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
@@ -73,7 +73,7 @@ void MeetingHostTools::hostPost(const QString &action, const QJsonObject &body)
             self->refreshParticipants();
             co_return;
         }
-        self->m_host.notice(r.message(kHostFailed));
+        self->m_host.noticeFor(r.message(kHostFailed), 2500);
     }(self, path, body);
 }
 
@@ -82,8 +82,8 @@ MtPersonRow MeetingHostTools::myRow() const
     MtPersonRow row;
     row.identity = QStringLiteral("__self__");
     row.name = m_host.selfName();
-    row.micOn = m_host.micLive();
-    row.camOn = m_host.camOn();
+    row.micOn = m_host.ownMicHeard();
+    row.camOn = m_host.ownCamOn();
     row.isHost = m_host.isHost();
     row.isMe = true;
     row.sharing = m_host.sharingScreen();
@@ -149,7 +149,7 @@ void MeetingHostTools::refreshParticipants()
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    const bool shown = m_host.panel() == MtPanel::Participants || m_partWindowOpen;
+    const bool shown = m_host.sidePanel() == MtPanel::Participants || m_partWindowOpen;
     if (!m_host.isHost() || m_host.meetingId().isEmpty() || !shown || m_partBusy)
         return;
     m_partBusy = true;
@@ -222,7 +222,7 @@ void MeetingHostTools::refreshParticipants()
 
 void MeetingHostTools::toggleParticipantsPanel()
 {
-    m_host.setPanel(m_host.panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_host.setSidePanel(m_host.sidePanel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
@@ -507,7 +507,7 @@ void MeetingHostTools::denyAll()
         if (!self)
             co_return;
         if (!r.ok)
-            self->m_host.notice(r.message(kHostFailed));
+            self->m_host.noticeFor(r.message(kHostFailed), 2500);
         self->pollWaiting();
     }(self, m_host.meetingId());
 }

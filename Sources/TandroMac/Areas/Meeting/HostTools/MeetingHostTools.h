@@ -6,6 +6,7 @@
 
 #include "MtClock.h"
 #include "MtDialog.h"
+#include "MtMeetingFacts.h"
 #include "MtMeetingValues.h"
 #include "MtSecurity.h"
 
@@ -17,8 +18,6 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QVariantMap>
-
-#include <functional>
 
 class MeetingDialogs;
 class MeetingTiles;
@@ -42,33 +41,36 @@ class MeetingHostTools : public QObject
 
 public:
     // What the host tools ask of their meeting besides its tiles, dialogs and clock.
-    struct Host
+    class Host : public virtual MtMeetingFacts
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<bool()> isSample;
-        std::function<QString()> meetingId;
+    public:
+        virtual bool isSample() const = 0;
         // The own row: the name, the microphone as the room hears it, the camera, a screen shared.
-        std::function<QString()> selfName;
-        std::function<bool()> micLive;
-        std::function<bool()> camOn;
-        std::function<bool()> sharingScreen;
+        virtual QString selfName() const = 0;
+        virtual bool ownMicHeard() const = 0;
+        virtual bool ownCamOn() const = 0;
+        virtual bool sharingScreen() const = 0;
         // The raised hands.
-        std::function<const QSet<QString> &()> hands;
+        virtual const QSet<QString> &hands() const = 0;
         // The side panel the participants list shows in.
-        std::function<MtPanel()> panel;
-        std::function<void(MtPanel panel)> setPanel;
-        std::function<void(const QString &text)> notice;
+        virtual MtPanel sidePanel() const = 0;
+        virtual void setSidePanel(MtPanel panel) = 0;
+        // A notice of the kind its text says, for `ms`.
+        virtual void noticeFor(const QString &text, int ms) = 0;
         // The cue of someone new in the waiting room, on the chosen speaker.
-        std::function<void()> waitingChime;
+        virtual void waitingChime() = 0;
         // For the screen reader: who came to the waiting list and who left it, as (id, name).
-        std::function<void(const QList<QPair<QString, QString>> &before, const QList<QPair<QString, QString>> &after)>
-            announceWaiters;
+        virtual void announceWaiters(const QList<QPair<QString, QString>> &before,
+                                     const QList<QPair<QString, QString>> &after) = 0;
         // Chat that the switches no longer allow has no recipient left.
-        std::function<void()> dropChatRecipient;
+        virtual void dropChatRecipient() = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host host, QObject *parent);
+    // `host` outlives the host tools.
+    MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host &host, QObject *parent);
 
     // Participants.
     void hostPost(const QString &action, const QJsonObject &body);
@@ -150,7 +152,7 @@ private:
     MeetingTiles &m_tiles;
     MeetingDialogs &m_dialogs;
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     QList<MtPersonRow> m_partRows;
     ShListModel *m_partModel = nullptr;
     QList<MtWaiter> m_waiters;

@@ -43,9 +43,9 @@ QCoro::Task<> muteOne(QString path)
 
 } // namespace
 
-MeetingPolicy::MeetingPolicy(Host host, QObject *parent)
+MeetingPolicy::MeetingPolicy(Host &host, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_host(host)
 {
 }
 
@@ -155,7 +155,7 @@ void MeetingPolicy::dmOnPeerJoined(const QString &id)
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, m_host.clock() + 4);
+    m_policy.dmEntryDue.insert(id, m_host.roomSecond() + 4);
 }
 
 void MeetingPolicy::dmEntryTick()
@@ -166,7 +166,7 @@ void MeetingPolicy::dmEntryTick()
         m_policy.dmEntryDue.clear();
         return;
     }
-    const QList<MtTileModel> tiles = m_host.tiles();
+    const QList<MtTileModel> tiles = m_host.tileList();
     // A camera tile of that participant is on the stage.
     auto shown = [&](const QString &id) {
         return std::any_of(tiles.begin(), tiles.end(),
@@ -174,7 +174,7 @@ void MeetingPolicy::dmEntryTick()
     };
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (m_host.clock() < m_policy.dmEntryDue.value(id))
+        if (m_host.roomSecond() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
         if (!shown(id))

@@ -3,6 +3,7 @@
 // resolving one key, and what the first room information and later joiners make of it.
 // Owned by the meeting session; main thread.
 
+#include "MtMeetingFacts.h"
 #include "MtPolicy.h"
 #include "MtSecurity.h"
 #include "MtTileModel.h"
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QQmlEngine>
 
-#include <functional>
 #include <optional>
 
 class MeetingPolicy : public QObject
@@ -23,26 +23,28 @@ class MeetingPolicy : public QObject
 
 public:
     // What the policy reads of its meeting and changes in it.
-    struct Host
+    class Host : public virtual MtMeetingFacts
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<QString()> meetingId;
+    public:
         // The room clock's second.
-        std::function<int()> clock;
-        std::function<std::optional<QJsonObject>()> grantSettings;
-        std::function<std::optional<QJsonObject>()> recMeta;
-        std::function<QList<MtTileModel>()> tiles;
+        virtual int roomSecond() const = 0;
+        virtual const std::optional<QJsonObject> &grantSettings() const = 0;
+        virtual const std::optional<QJsonObject> &recMeta() const = 0;
+        virtual const QList<MtTileModel> &tileList() const = 0;
         // The reactions the meeting allows (empty: all).
-        std::function<QStringList()> reactOnly;
-        std::function<void(const QStringList &)> setReactOnly;
-        std::function<MtSecurity()> security;
-        std::function<void(const MtSecurity &)> setSecurity;
-        std::function<void()> dropChatRecipient;
-        std::function<void()> refreshParticipants;
+        virtual QStringList reactOnly() const = 0;
+        virtual void setReactOnly(const QStringList &only) = 0;
+        virtual MtSecurity security() const = 0;
+        virtual void setSecurity(const MtSecurity &security) = 0;
+        virtual void dropChatRecipient() = 0;
+        virtual void refreshParticipants() = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingPolicy(Host host, QObject *parent);
+    // `host` outlives the policy.
+    MeetingPolicy(Host &host, QObject *parent);
 
     QCoro::Task<bool> dmLoadWebSettings();
     std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
@@ -61,6 +63,6 @@ private:
     MtPolicy::Sources sources(bool inRoom) const;
     void dmPushHostPolicy();
 
-    Host m_host;
+    Host &m_host;
     MtPolicyState m_policy;
 };

@@ -47,13 +47,13 @@ const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 } // namespace
 
 MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock,
-                     Host host, QObject *parent)
+                     Host &host, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_media(media)
     , m_policy(policy)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_source(new MtVideoSource(this))
 {
     m_propertySignals.follow(this);
@@ -99,7 +99,7 @@ void MtPrejoin::openPrejoin()
                                              kNameLimit)
                     : QString());
     set(m_previewNameBack, false);
-    m_host.showCard();
+    m_host.showPrejoinCard();
     syncVideoFx();
     refreshDevices();
     connect(&mediaDevices(), &tandro::room::MediaDevices::devicesChanged, this, &MtPrejoin::onDevicesChanged,
@@ -529,7 +529,7 @@ MeetingDevices *MtPrejoin::devices() const
 void MtPrejoin::refreshDevices()
 {
     // The lists are read at once: the capture layer answers without waiting.
-    m_host.refreshDevices();
+    m_host.refreshDeviceLists();
 }
 
 void MtPrejoin::onCameraPicked()

@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
 
 class MeetingDevices;
@@ -71,26 +70,31 @@ public:
         QStringLiteral("The settings window is not available in this version.");
 
     // What the card asks of its meeting besides the devices, the local media and the policy.
-    struct Host
+    class Host
     {
-        std::function<MeetingJoin()> join;
-        std::function<MtPhase::Kind()> phase;
+    public:
+        virtual MeetingJoin join() const = 0;
+        virtual MtPhase::Kind phaseKind() const = 0;
         // The card is what the window shows now.
-        std::function<void()> showCard;
-        std::function<bool()> isHost;
-        std::function<bool()> isSample;
-        std::function<QString()> meetingId;
-        std::function<QString()> selfName;
-        std::function<tandro::room::MediaDevices &()> mediaDevices;
-        std::function<void()> refreshDevices;
+        virtual void showPrejoinCard() = 0;
+        virtual bool isHost() const = 0;
+        virtual bool isSample() const = 0;
+        virtual QString meetingId() const = 0;
+        virtual QString selfName() const = 0;
+        virtual tandro::room::MediaDevices &mediaDevices() const = 0;
+        virtual void refreshDeviceLists() = 0;
         // The guest's name typed on the card; and the ways on from it.
-        std::function<void(const QString &name)> setJoinName;
-        std::function<void()> beginJoin;
-        std::function<void()> cancelJoin;
-        std::function<void()> goHome;
+        virtual void setJoinName(const QString &name) = 0;
+        virtual void beginJoin() = 0;
+        virtual void cancelJoin() = 0;
+        virtual void goHome() = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock, Host host,
+    // `host` outlives the card.
+    MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock, Host &host,
               QObject *parent);
     ~MtPrejoin() override;
 
@@ -213,13 +217,13 @@ private:
     void onDevicesChanged();
     void stopTrackLater(std::shared_ptr<tandro::room::LocalVideoTrack> track);
 
-    bool phaseIs(MtPhase::Kind kind) const { return m_host.phase() == kind; }
+    bool phaseIs(MtPhase::Kind kind) const { return m_host.phaseKind() == kind; }
 
     MeetingDevices &m_devices;
     MeetingLocalMedia &m_media;
     MeetingPolicy &m_policy;
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     MtVideoSource *m_source = nullptr;
 
     bool m_pjMicOn = false;

@@ -103,14 +103,14 @@ public:
             out.push_back({t.id, t.identity, t.isSelf, t.isScreen, t.hasVideo, t.aspect});
         return out;
     }
-    bool windowAway() const override { return m_t.m_host.window().x().windowAway; }
+    bool windowAway() const override { return m_t.m_host.windowPort()->x().windowAway; }
     double backingScale() const override
     {
-        const QWindow *window = m_t.m_host.window().window();
+        const QWindow *window = m_t.m_host.windowPort()->window();
         return window ? window->devicePixelRatio() : 2.0;
     }
     MtPerfTierKind perfTier() const override { return MtPerf::state().tier; }
-    qint64 nowMs() const override { return qint64(m_t.m_host.window().nowMs()); }
+    qint64 nowMs() const override { return qint64(m_t.m_host.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
         // The timer lives as long as the tiles; work checks what it needs when it fires.
@@ -132,7 +132,7 @@ public:
     }
 
     bool inRoom() const override { return m_t.m_host.inRoom(); }
-    int clock() const override { return m_t.m_host.roomClock(); }
+    int clock() const override { return m_t.m_host.roomSecond(); }
     bool camOn() const override { return m_t.m_media.camOn(); }
     void setCamOn(bool on) override { m_t.m_media.setCamOn(on); }
     bool busyAv() const override { return m_t.m_media.busyAv(); }
@@ -171,17 +171,17 @@ private:
     MeetingTiles &m_t;
 };
 
-MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host host, QObject *parent)
+MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_clock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_model(new MtTileList(this))
     , m_viewerTools(new MtViewerTools({.y = [this]() -> const MtB4 & { return m_y; },
                                        .setY = [this](const MtB4 &y) { setY(y); },
                                        .ink = [this]() -> MtViewerInk & { return m_ye.viewer; },
                                        .isHost = [this] { return m_host.isHost(); },
-                                       .notice = [this](const QString &text) { m_host.notice(text); }},
+                                       .notice = [this](const QString &text) { m_host.noticeFor(text, 2500); }},
                                       this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
@@ -378,7 +378,7 @@ void MeetingTiles::rebuildTiles()
         if (m_roomCard == MtStatusCard::SomeoneSharing)
             setRoomCard(std::nullopt);
     }
-    MtShareControl *control = m_host.shareControl();
+    MtShareControl *control = m_host.shareController();
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
@@ -389,7 +389,7 @@ void MeetingTiles::rebuildTiles()
             name.chop(9);
         TdxLog::line(QStringLiteral("share: a newer share started - stopping ours (one participant at a time)"));
         control->stop();
-        m_host.notice(name + QStringLiteral(" started sharing, so your share stopped."));
+        m_host.noticeFor(name + QStringLiteral(" started sharing, so your share stopped."), 2500);
     }
     if (!m_activeSpeaker.isEmpty() &&
         std::none_of(next.begin(), next.end(), [&](const MtTileModel &t) { return t.id == m_activeSpeaker; }))
@@ -472,12 +472,12 @@ void MeetingTiles::b4EnterRoom()
     m_ye.viewKey.clear();
     m_ye.viewer.reset();
     m_host.attachInk(m_ye.viewer);
-    m_host.window().a11yDimSync();
+    m_host.windowPort()->a11yDimSync();
 }
 
 void MeetingTiles::b4TearDown()
 {
-    m_host.window().a11yDimStop();
+    m_host.windowPort()->a11yDimStop();
     m_ye.viewer.reset();
     m_ye.viewKey.clear();
     if (!m_y.badges.isEmpty() || !m_y.dimmed.isEmpty() || !m_y.dualKey.isEmpty() || m_y.annotating || m_y.viewZoom != 0)
@@ -519,7 +519,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
                 if (shareSpoken && !name.isEmpty())
                     m_host.speak(name + QStringLiteral(" has started screen sharing"));
             } else if (!isShare(t) && t.id != MtTileModel::kSelfId && !early) {
-                m_host.announce(QStringLiteral("joinLeave"),
+                m_host.a11yAnnounce(QStringLiteral("joinLeave"),
                                 (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
                                     QStringLiteral(" has joined the meeting"),
                                 true);
@@ -535,7 +535,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
                 if (shareSpoken && !name.isEmpty())
                     m_host.speak(name + QStringLiteral(" has stopped screen sharing"));
             } else if (t.id != MtTileModel::kSelfId) {
-                m_host.announce(QStringLiteral("joinLeave"),
+                m_host.a11yAnnounce(QStringLiteral("joinLeave"),
                                 (t.name.isEmpty() ? QStringLiteral("A participant") : t.name) +
                                     QStringLiteral(" has left the meeting"),
                                 true);
@@ -548,7 +548,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
     if (key != m_ye.viewKey)
         viewDetach(key);
     if (m_ye.dimOn)
-        m_host.window().a11yDimAttach(to);
+        m_host.windowPort()->a11yDimAttach(to);
 }
 
 void MeetingTiles::annoAllowedFrom(const QJsonObject &packet)

@@ -20,7 +20,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,34 +65,41 @@ class MeetingTiles : public QObject
 
 public:
     // What the tiles ask of their meeting besides its local media and clock.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isSample;
-        std::function<bool()> isHost;
-        std::function<tandro::room::RoomClient *()> room;
-        std::function<QString()> selfName;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual bool isSample() const = 0;
+        virtual bool isHost() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
+        virtual QString selfName() const = 0;
         // When this room was entered; invalid before.
-        std::function<QDateTime()> roomStart;
-        // The room clock's seconds.
-        std::function<int()> roomClock;
+        virtual const QDateTime &roomStart() const = 0;
+        // The room clock's second.
+        virtual int roomSecond() const = 0;
         // The meeting window's behaviour: its state, its window and the dimmed-tile alerts.
-        std::function<MeetingWindowPort &()> window;
+        virtual MeetingWindowPort *windowPort() const = 0;
         // The own screen share; none without a share controller.
-        std::function<MtShareControl *()> shareControl;
+        virtual MtShareControl *shareController() const = 0;
         // The host lets several participants share at once.
-        std::function<bool()> multiShare;
-        std::function<void(const QString &text)> notice;
-        // For the screen reader: `speak` at high priority, `announce` as the alert of `kind` allows.
-        std::function<void(const QString &text)> speak;
-        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        virtual bool multiShare() const = 0;
+        // A notice of the kind its text says, for `ms`.
+        virtual void noticeFor(const QString &text, int ms) = 0;
+        // For the screen reader: `speak` at high priority, `a11yAnnounce` as the alert of `kind`
+        // allows.
+        virtual void speak(const QString &text) = 0;
+        virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
         // A tile came on the stage.
-        std::function<void(const QString &tileId)> peerJoined;
+        virtual void peerJoined(const QString &tileId) = 0;
         // The viewer's marks send through the meeting.
-        std::function<void(MtViewerInk &ink)> attachInk;
+        virtual void attachInk(MtViewerInk &ink) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host host, QObject *parent);
+    // `host` outlives the tiles.
+    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, QObject *parent);
     ~MeetingTiles() override;
 
     QAbstractListModel *model() const;
@@ -166,7 +172,7 @@ private:
 
     MeetingLocalMedia &m_media;
     MtClock &m_clock;
-    Host m_host;
+    Host &m_host;
     MtTileList *m_model = nullptr;
     QList<MtTileModel> m_tiles;
     QSet<QString> m_activeSpeakers;

@@ -5,10 +5,11 @@
 #include <QPointer>
 
 #include <functional>
-#include <optional>
 
-template <typename Host>
-void mtHoldHost(QObject *owner, std::optional<Host> &slot, QPointer<QObject> &source, Host host, QObject *from,
+// `Slot` holds a host or none (an optional host, or an owning pointer to one); `host` is what it
+// takes.
+template <typename Slot, typename Held>
+void mtHoldHost(QObject *owner, Slot &slot, QPointer<QObject> &source, Held host, QObject *from,
                 const std::function<void()> &changed)
 {
     if (source)

@@ -72,36 +72,54 @@ MtMenuModel::MtMenuModel(QObject *parent)
 {
 }
 
-MtMenuModel::Host MtMenuModel::hostFor(MeetingSession &session)
+namespace {
+
+// The menus' host over a live session; dropped with the session (setHost).
+class SessionMenus final : public MtMenuModel::Host
 {
-    // Dropped with the session (setHost), so the calls find it there.
-    MeetingSession *s = &session;
-    return {
-        .devices = s->devices(),
-        .localMedia = s->localMedia(),
-        .tiles = s->tilesFeature(),
-        .hostTools = s->hostToolsFeature(),
-        .roomInfo = s->roomInfoFeature(),
-        .recorder = s->recorder(),
-        .dialogs = s->dialogs(),
-        .chat = s->chatFeature(),
-        .reactions = s->reactionsFeature(),
-        .prejoin = s->prejoin(),
-        .windowPort = [s] { return s->windowPort(); },
-        .isHost = [s] { return s->isHost(); },
-        .grantSettings = [s] { return s->grantSettings(); },
-        .hiFi = [s] { return s->hiFi(); },
-        .echoCancel = [s] { return s->echoCancel(); },
-        .setVoiceMode = [s](int mode, bool echoCancel) { s->setVoiceMode(mode, echoCancel); },
-        .toggleHiFi = [s] { s->toggleHiFi(); },
-        .copyInvite = [s] { s->copyInvite(); },
-        .captionsController = [s] { return s->captionsController(); },
-        .tasksTileShown = [s] { return MtPeopleActions::tasksShown(*s); },
-        .openTasks = [s](const QString &accountId) { MtPeopleActions::openTasks(*s, accountId); },
-        .accountIdOf = [s](const QString &identity) { return MtPeopleActions::vouchedAccount(s->room(), identity); },
-        .setShareController = [s](MtShareControl *control) { s->setShareController(control); },
-        .shareStartAllowed = [s] { return s->shareStartAllowed(); },
-    };
+public:
+    explicit SessionMenus(MeetingSession &session)
+        : m_s(session)
+    {
+    }
+
+    MeetingDevices &devices() const override { return *m_s.devices(); }
+    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
+    MeetingTiles &tiles() const override { return *m_s.tilesFeature(); }
+    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
+    MeetingRoomInfo &roomInfo() const override { return *m_s.roomInfoFeature(); }
+    MeetingRecording &recorder() const override { return *m_s.recorder(); }
+    MeetingDialogs &dialogs() const override { return *m_s.dialogs(); }
+    MeetingChat &chat() const override { return *m_s.chatFeature(); }
+    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
+    MtPrejoin &prejoin() const override { return *m_s.prejoin(); }
+    MeetingWindowPort *windowPort() const override { return m_s.windowPort(); }
+    bool isHost() const override { return m_s.isHost(); }
+    const std::optional<QJsonObject> &grantSettings() const override { return m_s.grantSettings(); }
+    bool hiFi() const override { return m_s.hiFi(); }
+    bool echoCancel() const override { return m_s.echoCancel(); }
+    void setVoiceMode(int mode, bool echoCancel) override { m_s.setVoiceMode(mode, echoCancel); }
+    void toggleHiFi() override { m_s.toggleHiFi(); }
+    void copyInvite() override { m_s.copyInvite(); }
+    CaptionsController *captionsController() const override { return m_s.captionsController(); }
+    bool tasksTileShown() const override { return MtPeopleActions::tasksShown(m_s); }
+    void openTasks(const QString &accountId) override { MtPeopleActions::openTasks(m_s, accountId); }
+    QString accountIdOf(const QString &identity) const override
+    {
+        return MtPeopleActions::vouchedAccount(m_s.room(), identity);
+    }
+    void setShareController(MtShareControl *control) override { m_s.setShareController(control); }
+    bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
+
+private:
+    MeetingSession &m_s;
+};
+
+} // namespace
+
+std::unique_ptr<MtMenuModel::Host> MtMenuModel::hostFor(MeetingSession &session)
+{
+    return std::make_unique<SessionMenus>(session);
 }
 
 void MtMenuModel::setSession(QObject *session)
@@ -109,7 +127,7 @@ void MtMenuModel::setSession(QObject *session)
     mtTakeSession<MeetingSession>(this, session);
 }
 
-void MtMenuModel::setHost(Host host, QObject *source)
+void MtMenuModel::setHost(std::unique_ptr<Host> host, QObject *source)
 {
     mtHoldHost(this, m_host, m_source, std::move(host), source, [this] { emit sessionChanged(); });
 }
@@ -118,17 +136,17 @@ QVariantList MtMenuModel::rows(const QString &menu) const
 {
     if (!m_host)
         return {};
-    const Host &s = *m_host;
+    Host &s = *m_host;
     QVariantList out;
     if (menu == QLatin1String("audio")) {
         out << header(QStringLiteral("Select a microphone"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.devices->micId().isEmpty());
-        for (const MtDevice &d : s.devices->mics())
-            out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices->micId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("mic"), true, s.devices().micId().isEmpty());
+        for (const MtDevice &d : s.devices().mics())
+            out << row(d.name, QStringLiteral("mic"), true, d.id == s.devices().micId(), d.id);
         out << separator() << header(QStringLiteral("Select a speaker"), true)
-            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.devices->speakerId().isEmpty());
-        for (const MtDevice &d : s.devices->speakers())
-            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices->speakerId(), d.id);
+            << row(QStringLiteral("Same as system"), QStringLiteral("speaker"), true, s.devices().speakerId().isEmpty());
+        for (const MtDevice &d : s.devices().speakers())
+            out << row(d.name, QStringLiteral("speaker"), true, d.id == s.devices().speakerId(), d.id);
         out << separator() << header(QStringLiteral("Microphone modes"), true);
         const bool original = s.windowPort()->x().voiceMode == 1;
         QVariantMap noise = row(QStringLiteral("Noise removal (default)"), QStringLiteral("voiceMode"), true,
@@ -153,31 +171,31 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << hiFi << echo;
         }
         out << separator() << row(QStringLiteral("Test speaker & microphone"), QStringLiteral("audioTest"), true);
-        if (!s.localMedia->audioLeft())
+        if (!s.localMedia().audioLeft())
             out << row(QStringLiteral("Leave computer audio"), QStringLiteral("leaveAudio"), true);
         out << row(QStringLiteral("Audio settings"), QStringLiteral("settings"), true, false, QStringLiteral("Audio"));
     } else if (menu == QLatin1String("video")) {
         out << header(QStringLiteral("Select a camera"), true);
-        if (s.devices->cameras().isEmpty())
+        if (s.devices().cameras().isEmpty())
             out << header(QStringLiteral("No camera found"), true);
-        for (qsizetype i = 0; i < s.devices->cameras().size(); ++i) {
-            const MtDevice &d = s.devices->cameras().at(i);
-            const bool on = d.id == s.devices->camId() || (s.devices->camId().isEmpty() && i == 0);
+        for (qsizetype i = 0; i < s.devices().cameras().size(); ++i) {
+            const MtDevice &d = s.devices().cameras().at(i);
+            const bool on = d.id == s.devices().camId() || (s.devices().camId().isEmpty() && i == 0);
             out << row(d.name, QStringLiteral("camera"), true, on, d.id);
         }
         out << separator();
         static_assert(MtVideoFx::kEffectsBuilt, "the effects rows need the camera processor");
         // Ticked only while the blur can be made: without a person mask it would blur the person too.
-        const QString noMask = s.localMedia->noMaskReason();
+        const QString noMask = s.localMedia().noMaskReason();
         QVariantMap blur = row(QStringLiteral("Blur my background"), QStringLiteral("blur"), true,
-                               s.localMedia->bgMode() == 1 && noMask.isEmpty());
+                               s.localMedia().bgMode() == 1 && noMask.isEmpty());
         if (!noMask.isEmpty())
             blur[QStringLiteral("tip")] =
                 QStringLiteral("No person mask can be made, so your background is not blurred: ") + noMask;
         out << blur
             << row(QStringLiteral("Auto-frame my video"), QStringLiteral("autoFrame"), true,
-                   s.localMedia->autoFraming());
-        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tiles->hideSelf())
+                   s.localMedia().autoFraming());
+        out << row(QStringLiteral("Show self view"), QStringLiteral("selfView"), true, !s.tiles().hideSelf())
             << row(QStringLiteral("Video & effects settings"), QStringLiteral("settings"), true, false,
                    QStringLiteral("Video & effects"));
     } else if (menu == QLatin1String("participants")) {
@@ -188,10 +206,10 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             out << separator() << header(QStringLiteral("Host tools for participants"), true)
                 << row(QStringLiteral("Mute all"), QStringLiteral("muteAll"), true)
                 << row(QStringLiteral("Allow participants to unmute themselves"), QStringLiteral("allowUnmute"), true,
-                       s.hostTools->security().allowUnmute);
+                       s.hostTools().security().allowUnmute);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("16"));
     } else if (menu == QLatin1String("hostTools")) {
-        const QVariantMap flags = s.hostTools->switches();
+        const QVariantMap flags = s.hostTools().switches();
         for (const auto &[title, key] : securityRows()) {
             if (key.isEmpty())
                 out << separator() << header(QStringLiteral("Allow all participants to:"), true);
@@ -208,24 +226,24 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         if (host)
             out << separator() << header(QStringLiteral("Host tools for share"), true)
                 << row(QStringLiteral("One participant can share at a time"), QStringLiteral("multiShare"), true,
-                       !s.hostTools->security().multiShare, QStringLiteral("0"))
+                       !s.hostTools().security().multiShare, QStringLiteral("0"))
                 << row(QStringLiteral("Multiple participants can share simultaneously"), QStringLiteral("multiShare"),
-                       true, s.hostTools->security().multiShare, QStringLiteral("1"))
+                       true, s.hostTools().security().multiShare, QStringLiteral("1"))
                 << row(QStringLiteral("Advanced sharing options…"), QStringLiteral("advancedShare"), true);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
     } else if (menu == QLatin1String("view")) {
-        const bool speaker = s.tiles->viewSpeaker();
+        const bool speaker = s.tiles().viewSpeaker();
         const bool showNonVideo = SettingsStore::shared().boolValue(QStringLiteral("meetings.showNonVideo"), true);
         out << row(QStringLiteral("Speaker"), QStringLiteral("viewSpeaker"), true, speaker, QStringLiteral("1"))
             << row(QStringLiteral("Gallery"), QStringLiteral("viewSpeaker"), true, !speaker, QStringLiteral("0"))
             << separator() << header(QStringLiteral("Self view options"), true)
-            << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tiles->hideSelf())
+            << row(QStringLiteral("Hide self view"), QStringLiteral("hideSelf"), true, s.tiles().hideSelf())
             << row(QStringLiteral("Hide non-video participants"), QStringLiteral("nonVideo"), true, !showNonVideo)
-            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.roomInfo->showTimer());
+            << row(QStringLiteral("Show meeting timers"), QStringLiteral("timer"), true, s.roomInfo().showTimer());
         QVariantList shares;
-        for (const MtTileModel &t : s.tiles->tileList())
+        for (const MtTileModel &t : s.tiles().tileList())
             if (t.isScreen)
-                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.tiles->currentShareKey(),
+                shares << row(shareTitle(t.name), QStringLiteral("pickShare"), true, t.id == s.tiles().currentShareKey(),
                               t.id);
         if (shares.size() >= 2)
             out << separator() << header(QStringLiteral("View options"), true) << shares;
@@ -237,7 +255,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), false, false, QStringLiteral("4"));
     } else if (menu == QLatin1String("recordMenu")) {
         // No row is checked and none keeps a check column.
-        for (const QVariant &v : s.recorder->recordMenuRows()) {
+        for (const QVariant &v : s.recorder().recordMenuRows()) {
             const QVariantMap r = v.toMap();
             out << row(r.value(QStringLiteral("title")).toString(), QStringLiteral("record"), false, false,
                        QString::number(r.value(QStringLiteral("action")).toInt()));
@@ -254,10 +272,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
 {
     if (!m_host)
         return;
-    const Host &s = *m_host;
+    Host &s = *m_host;
     if (menu == QLatin1String("more")) {
         if (action == QLatin1String("pin")) {
-            s.dialogs->closeMenu();
+            s.dialogs().closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort())) {
                 if (arg.toInt() == 32)
                     window->captionsPin(true);
@@ -265,19 +283,19 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
                     window->toolbarRemove(arg.toInt(), false);
             }
         } else if (action == QLatin1String("reset")) {
-            s.dialogs->closeMenu();
+            s.dialogs().closeMenu();
             if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
                 window->toolbarReset();
         } else if (action == QLatin1String("react"))
-            s.dialogs->setMenu(MtMenu::React);
+            s.dialogs().setMenu(MtMenu::React);
         else if (action == QLatin1String("hostTools"))
-            s.dialogs->setMenu(MtMenu::HostTools);
+            s.dialogs().setMenu(MtMenu::HostTools);
         else if (action == QLatin1String("info"))
-            s.dialogs->setMenu(MtMenu::Info);
+            s.dialogs().setMenu(MtMenu::Info);
         else if (action == QLatin1String("record") && s.isHost())
-            s.dialogs->setMenu(MtMenu::RecordMenu);
+            s.dialogs().setMenu(MtMenu::RecordMenu);
         else if (action == QLatin1String("captions") || action == QLatin1String("captionLanguage")) {
-            s.dialogs->closeMenu();
+            s.dialogs().closeMenu();
             if (CaptionsController *captions = s.captionsController()) {
                 if (action == QLatin1String("captions"))
                     captions->toggle();
@@ -288,13 +306,13 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
             s.openTasks({});
         else if (action == QLatin1String("chat") || action == QLatin1String("participants") ||
                  action == QLatin1String("settings")) {
-            s.dialogs->closeMenu();
+            s.dialogs().closeMenu();
             if (action == QLatin1String("chat"))
-                s.chat->toggleChatPanel();
+                s.chat().toggleChatPanel();
             else if (action == QLatin1String("participants"))
-                s.hostTools->toggleParticipantsPanel();
+                s.hostTools().toggleParticipantsPanel();
             else
-                s.prejoin->openSettings(QStringLiteral("General"));
+                s.prejoin().openSettings(QStringLiteral("General"));
         }
         return;
     }
@@ -306,13 +324,13 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     });
     if (!known)
         return;
-    MeetingHostTools &tools = *s.hostTools;
+    MeetingHostTools &tools = s.hostTools();
     if (action == QLatin1String("invite")) {
-        s.dialogs->setMenu(MtMenu::Info);
+        s.dialogs().setMenu(MtMenu::Info);
         return;
     }
     if (action == QLatin1String("whiteboard")) {
-        s.dialogs->setMenu(MtMenu::Whiteboard);
+        s.dialogs().setMenu(MtMenu::Whiteboard);
         return;
     }
     if (action == QLatin1String("advancedShare")) {
@@ -322,30 +340,30 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     if (action == QLatin1String("record")) {
         // The cloud card takes the menu's place; the local rows close it first.
         if (MtRecordMenu::Action(arg.toInt()) != MtRecordMenu::Action::CloudCard)
-            s.dialogs->closeMenu();
-        const QString next = s.recorder->recordMenuChoose(arg.toInt());
+            s.dialogs().closeMenu();
+        const QString next = s.recorder().recordMenuChoose(arg.toInt());
         if (next == QLatin1String("recordCardFromMore"))
-            s.dialogs->setMenu(MtMenu::RecordCardFromMore);
+            s.dialogs().setMenu(MtMenu::RecordCardFromMore);
         return;
     }
     // Switches the menu stays open for.
     if (action == QLatin1String("selfView")) {
-        s.tiles->setHideSelfHere(!s.tiles->hideSelf());
+        s.tiles().setHideSelfHere(!s.tiles().hideSelf());
         return;
     }
     if (action == QLatin1String("blur") || action == QLatin1String("autoFrame")) {
-        s.localMedia->toggleVideoFx(action);
+        s.localMedia().toggleVideoFx(action);
         return;
     }
-    s.dialogs->closeMenu();
+    s.dialogs().closeMenu();
     if (action == QLatin1String("mic"))
-        s.devices->pickMic(arg);
+        s.devices().pickMic(arg);
     else if (action == QLatin1String("speaker"))
-        s.devices->pickSpeaker(arg);
+        s.devices().pickSpeaker(arg);
     else if (action == QLatin1String("camera"))
-        s.devices->pickCamera(arg);
+        s.devices().pickCamera(arg);
     else if (action == QLatin1String("leaveAudio"))
-        s.localMedia->leaveComputerAudio();
+        s.localMedia().leaveComputerAudio();
     else if (action == QLatin1String("audioTest")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->setAudioTest(true);
@@ -356,35 +374,35 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     else if (action == QLatin1String("echoCancel") && !s.hiFi())
         s.setVoiceMode(1, !s.echoCancel());
     else if (action == QLatin1String("settings"))
-        s.prejoin->openSettings(arg);
+        s.prejoin().openSettings(arg);
     else if (action == QLatin1String("copyInvite"))
         s.copyInvite();
     else if (action == QLatin1String("muteAll"))
-        s.hostTools->askMuteAll();
+        s.hostTools().askMuteAll();
     else if (action == QLatin1String("allowUnmute"))
-        s.hostTools->toggleAllowUnmute();
+        s.hostTools().toggleAllowUnmute();
     else if (action == QLatin1String("suspend"))
-        s.hostTools->askSuspend();
+        s.hostTools().askSuspend();
     else if (action == QLatin1String("multiShare"))
-        s.hostTools->setMultiShare(arg == QLatin1String("1"));
+        s.hostTools().setMultiShare(arg == QLatin1String("1"));
     else if (action == QLatin1String("viewSpeaker"))
-        s.tiles->setViewSpeaker(arg == QLatin1String("1"));
+        s.tiles().setViewSpeaker(arg == QLatin1String("1"));
     else if (action == QLatin1String("hideSelf"))
-        s.tiles->setHideSelf(!s.tiles->hideSelf());
+        s.tiles().setHideSelf(!s.tiles().hideSelf());
     else if (action == QLatin1String("nonVideo")) {
         SettingsStore &settings = SettingsStore::shared();
         settings.setValue(QStringLiteral("meetings.showNonVideo"),
                           !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
     } else if (action == QLatin1String("timer")) {
-        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo->showTimer());
+        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo().showTimer());
         // At once, not at the room's next read of the settings.
-        s.roomInfo->reloadPrefs();
+        s.roomInfo().reloadPrefs();
     } else if (action == QLatin1String("pickShare"))
-        s.tiles->setPickedShare(arg);
+        s.tiles().setPickedShare(arg);
     else if (action == QLatin1String("fullScreen"))
         s.windowPort()->toggleFullScreen();
     else if (action == QLatin1String("chatSettings"))
-        s.chat->setPanel(MtPanel::ChatSettings);
+        s.chat().setPanel(MtPanel::ChatSettings);
     else if (action == QLatin1String("remove")) {
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->toolbarRemove(arg.toInt(), true);
@@ -456,7 +474,7 @@ QVariantList MtMenuModel::taskSeats(int tileCount) const
     QVariantList out;
     if (!m_host)
         return out;
-    for (const MtTileModel &t : m_host->tiles->tileList()) {
+    for (const MtTileModel &t : m_host->tiles().tileList()) {
         if (!t.isSelf && !t.isScreen)
             out << QVariantMap{
                 {QStringLiteral("identity"), t.identity},
@@ -470,7 +488,7 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
 {
     if (!m_host)
         return {};
-    const Host &s = *m_host;
+    Host &s = *m_host;
     MoreState m;
     m.folded = folded;
     m.removed = s.windowPort()->x().toolbarRemoved;
@@ -483,8 +501,8 @@ QVariantList MtMenuModel::moreTiles(int folded, QObject *share, QObject *caption
         m.captionsReason = captions->property("unavailableReason").toString();
     m.sharing = share && share->property("isSharing").toBool();
     m.shareBuilt = share && share->property("available").toBool();
-    m.recording = s.roomInfo->recording();
-    m.localRecording = s.recorder->localRecording();
+    m.recording = s.roomInfo().recording();
+    m.localRecording = s.recorder().localRecording();
     m.recordHook = MtRecord::hook() != nullptr;
     m.tasksShown = s.tasksTileShown();
     return moreTilesFor(m);
@@ -495,7 +513,7 @@ void MtMenuModel::moreShare(QObject *share)
     auto *control = qobject_cast<MtShareControl *>(share);
     if (!m_host || !control || !share->property("available").toBool())
         return;
-    m_host->dialogs->closeMenu();
+    m_host->dialogs().closeMenu();
     m_host->setShareController(control);
     if (control->isSharing())
         control->stop();
@@ -529,13 +547,13 @@ QStringList MtMenuModel::reactionsFor(bool allowed, const QStringList &only)
 
 QStringList MtMenuModel::reactions() const
 {
-    return m_host ? reactionsFor(m_host->hostTools->security().allowReactions, m_host->reactions->allowed())
+    return m_host ? reactionsFor(m_host->hostTools().security().allowReactions, m_host->reactions().allowed())
                   : QStringList();
 }
 
 QString MtMenuModel::handLabel() const
 {
-    const bool up = m_host && m_host->reactions->myHand();
+    const bool up = m_host && m_host->reactions().myHand();
     return MtSpoken::toned(QString::fromUcs4(U"\u270B")) +
            (up ? QStringLiteral("  Lower hand") : QStringLiteral("  Raise hand"));
 }

@@ -9,7 +9,7 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class CaptionsController;
@@ -36,39 +36,41 @@ class MtMenuModel : public QObject
 
 public:
     // The meeting's features the rows read and act on, and what else of the meeting they need.
-    struct Host
+    class Host
     {
-        MeetingDevices *devices = nullptr;
-        MeetingLocalMedia *localMedia = nullptr;
-        MeetingTiles *tiles = nullptr;
-        MeetingHostTools *hostTools = nullptr;
-        MeetingRoomInfo *roomInfo = nullptr;
-        MeetingRecording *recorder = nullptr;
-        MeetingDialogs *dialogs = nullptr;
-        MeetingChat *chat = nullptr;
-        MeetingReactions *reactions = nullptr;
+    public:
+        virtual ~Host() = default;
+        virtual MeetingDevices &devices() const = 0;
+        virtual MeetingLocalMedia &localMedia() const = 0;
+        virtual MeetingTiles &tiles() const = 0;
+        virtual MeetingHostTools &hostTools() const = 0;
+        virtual MeetingRoomInfo &roomInfo() const = 0;
+        virtual MeetingRecording &recorder() const = 0;
+        virtual MeetingDialogs &dialogs() const = 0;
+        virtual MeetingChat &chat() const = 0;
+        virtual MeetingReactions &reactions() const = 0;
         // The settings window opens through the card.
-        MtPrejoin *prejoin = nullptr;
+        virtual MtPrejoin &prejoin() const = 0;
         // The window's behaviour, once the meeting window has handed it over.
-        std::function<MeetingWindowPort *()> windowPort;
-        std::function<bool()> isHost;
-        std::function<std::optional<QJsonObject>()> grantSettings;
+        virtual MeetingWindowPort *windowPort() const = 0;
+        virtual bool isHost() const = 0;
+        virtual const std::optional<QJsonObject> &grantSettings() const = 0;
         // The microphone mode and its rows.
-        std::function<bool()> hiFi;
-        std::function<bool()> echoCancel;
-        std::function<void(int mode, bool echoCancel)> setVoiceMode;
-        std::function<void()> toggleHiFi;
-        std::function<void()> copyInvite;
-        std::function<CaptionsController *()> captionsController;
-        std::function<bool()> tasksTileShown;
-        std::function<void(const QString &accountId)> openTasks;
+        virtual bool hiFi() const = 0;
+        virtual bool echoCancel() const = 0;
+        virtual void setVoiceMode(int mode, bool echoCancel) = 0;
+        virtual void toggleHiFi() = 0;
+        virtual void copyInvite() = 0;
+        virtual CaptionsController *captionsController() const = 0;
+        virtual bool tasksTileShown() const = 0;
+        virtual void openTasks(const QString &accountId) = 0;
         // The account the service vouches for behind a seat; empty when none.
-        std::function<QString(const QString &identity)> accountIdOf;
-        std::function<void(MtShareControl *control)> setShareController;
+        virtual QString accountIdOf(const QString &identity) const = 0;
+        virtual void setShareController(MtShareControl *control) = 0;
         // The host's rules for a share; a refusal is told by the meeting.
-        std::function<bool()> shareStartAllowed;
+        virtual bool shareStartAllowed() = 0;
     };
-    static Host hostFor(MeetingSession &session);
+    static std::unique_ptr<Host> hostFor(MeetingSession &session);
 
     explicit MtMenuModel(QObject *parent = nullptr);
 
@@ -76,7 +78,7 @@ public:
     // Takes the host of a meeting session; anything else, or none, leaves the menus empty.
     void setSession(QObject *session);
     // The host alone, as the meeting gives it; dropped when `source` goes.
-    void setHost(Host host, QObject *source);
+    void setHost(std::unique_ptr<Host> host, QObject *source);
 
     // Items top to bottom: {kind: "row" | "header" | "separator", title, action, arg, checked,
     // checkColumn, danger}; a row that cannot act yet carries its `reason`.
@@ -129,6 +131,6 @@ signals:
     void sessionChanged();
 
 private:
-    std::optional<Host> m_host;
+    std::unique_ptr<Host> m_host;
     QPointer<QObject> m_source;
 };

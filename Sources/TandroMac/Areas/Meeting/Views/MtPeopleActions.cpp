@@ -34,20 +34,41 @@ MtPeopleActions::MtPeopleActions(QObject *parent)
 {
 }
 
-MtPeopleActions::Host MtPeopleActions::hostFor(MeetingSession &session)
+namespace {
+
+// The rows' host over a live session; dropped with the session (setHost).
+class SessionPeople final : public MtPeopleActions::Host
 {
-    // Dropped with the session (setHost), so the calls find it there.
-    MeetingSession *s = &session;
-    return {
-        .hostTools = s->hostToolsFeature(),
-        .localMedia = s->localMedia(),
-        .reactions = s->reactionsFeature(),
-        .chat = s->chatFeature(),
-        .isHost = [s] { return s->isHost(); },
-        .accountIdOf = [s](const QString &identity) { return vouchedAccount(s->room(), identity); },
-        .canAssignTask = [s](const QString &accountId) { return tasksShown(*s) && !accountId.isEmpty(); },
-        .openTasks = [s](const QString &accountId) { openTasks(*s, accountId); },
-    };
+public:
+    explicit SessionPeople(MeetingSession &session)
+        : m_s(session)
+    {
+    }
+
+    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
+    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
+    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
+    MeetingChat &chat() const override { return *m_s.chatFeature(); }
+    bool isHost() const override { return m_s.isHost(); }
+    QString accountIdOf(const QString &identity) const override
+    {
+        return MtPeopleActions::vouchedAccount(m_s.room(), identity);
+    }
+    bool canAssignTask(const QString &accountId) const override
+    {
+        return MtPeopleActions::tasksShown(m_s) && !accountId.isEmpty();
+    }
+    void openTasks(const QString &accountId) override { MtPeopleActions::openTasks(m_s, accountId); }
+
+private:
+    MeetingSession &m_s;
+};
+
+} // namespace
+
+std::unique_ptr<MtPeopleActions::Host> MtPeopleActions::hostFor(MeetingSession &session)
+{
+    return std::make_unique<SessionPeople>(session);
 }
 
 void MtPeopleActions::setSession(QObject *session)
@@ -55,7 +76,7 @@ void MtPeopleActions::setSession(QObject *session)
     mtTakeSession<MeetingSession>(this, session);
 }
 
-void MtPeopleActions::setHost(Host host, QObject *source)
+void MtPeopleActions::setHost(std::unique_ptr<Host> host, QObject *source)
 {
     mtHoldHost(this, m_host, m_source, std::move(host), source, [this] { emit sessionChanged(); });
 }
@@ -79,7 +100,7 @@ const MtPersonRow *MtPeopleActions::rowOf(const QString &identity) const
 {
     if (!m_host)
         return nullptr;
-    for (const MtPersonRow &row : m_host->hostTools->partRows())
+    for (const MtPersonRow &row : m_host->hostTools().partRows())
         if (row.identity == identity)
             return &row;
     return nullptr;
@@ -89,11 +110,11 @@ MtPeopleActions::Seen MtPeopleActions::seen(const MtPersonRow &row) const
 {
     const Host &h = *m_host;
     return {h.isHost(),
-            h.hostTools->security().allowChat,
-            h.localMedia->audioLeft(),
-            h.localMedia->micOn(),
-            h.localMedia->camOn(),
-            h.reactions->hands().contains(row.identity),
+            h.hostTools().security().allowChat,
+            h.localMedia().audioLeft(),
+            h.localMedia().micOn(),
+            h.localMedia().camOn(),
+            h.reactions().hands().contains(row.identity),
             !row.isMe && h.canAssignTask(accountFrom(row.identity, h.accountIdOf(row.identity)))};
 }
 
@@ -184,33 +205,33 @@ void MtPeopleActions::choose(const QString &identity, const QString &action)
         return;
     // Copied: an action may rebuild the rows.
     const MtPersonRow row = *rowOf(identity);
-    const Host &s = *m_host;
+    Host &s = *m_host;
     if (action == QLatin1String("mic"))
-        s.localMedia->toggleMic();
+        s.localMedia().toggleMic();
     else if (action == QLatin1String("cam"))
-        s.localMedia->toggleCam();
+        s.localMedia().toggleCam();
     else if (action == QLatin1String("chat"))
-        s.chat->openChatTo(row.identity, row.name);
+        s.chat().openChatTo(row.identity, row.name);
     else if (action == QLatin1String("assignTask"))
         s.openTasks(accountFrom(row.identity, s.accountIdOf(row.identity)));
     else if (action == QLatin1String("mute"))
-        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("audio"), true}});
+        s.hostTools().hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("audio"), true}});
     else if (action == QLatin1String("askUnmute"))
-        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("ask-unmute")), {});
+        s.hostTools().hostPost(participantPath(row.identity, QStringLiteral("ask-unmute")), {});
     else if (action == QLatin1String("stopVideo"))
-        s.hostTools->hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("video"), true}});
+        s.hostTools().hostPost(participantPath(row.identity, QStringLiteral("mute")), {{QStringLiteral("video"), true}});
     else if (action == QLatin1String("lowerHand"))
-        s.reactions->lowerHandOf(row.identity);
+        s.reactions().lowerHandOf(row.identity);
     else if (action == QLatin1String("cohost"))
-        s.hostTools->hostSetCohost(row.identity, !row.cohost);
+        s.hostTools().hostSetCohost(row.identity, !row.cohost);
     else if (action == QLatin1String("rename"))
-        s.hostTools->askRename(row.identity, row.name);
+        s.hostTools().askRename(row.identity, row.name);
     else if (action == QLatin1String("remove"))
-        s.hostTools->askRemove(row.identity, row.name);
+        s.hostTools().askRemove(row.identity, row.name);
 }
 
 void MtPeopleActions::muteAll()
 {
     if (m_host && m_host->isHost())
-        m_host->hostTools->askMuteAll();
+        m_host->hostTools().askMuteAll();
 }

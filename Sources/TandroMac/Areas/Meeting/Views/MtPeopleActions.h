@@ -10,8 +10,7 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-#include <functional>
-#include <optional>
+#include <memory>
 
 class MeetingChat;
 class MeetingLocalMedia;
@@ -31,21 +30,23 @@ class MtPeopleActions : public QObject
 
 public:
     // The meeting's features the rows read and act on, and the few calls of the meeting itself.
-    struct Host
+    class Host
     {
-        MeetingHostTools *hostTools = nullptr;
-        MeetingLocalMedia *localMedia = nullptr;
-        MeetingReactions *reactions = nullptr;
-        MeetingChat *chat = nullptr;
-        std::function<bool()> isHost;
+    public:
+        virtual ~Host() = default;
+        virtual MeetingHostTools &hostTools() const = 0;
+        virtual MeetingLocalMedia &localMedia() const = 0;
+        virtual MeetingReactions &reactions() const = 0;
+        virtual MeetingChat &chat() const = 0;
+        virtual bool isHost() const = 0;
         // The account the service vouches for behind a seat; empty when none.
-        std::function<QString(const QString &identity)> accountIdOf;
+        virtual QString accountIdOf(const QString &identity) const = 0;
         // A seat whose account is known (resolved by the caller) can be handed a task.
-        std::function<bool(const QString &accountId)> canAssignTask;
+        virtual bool canAssignTask(const QString &accountId) const = 0;
         // Opens the tasks menu with that account preselected.
-        std::function<void(const QString &accountId)> openTasks;
+        virtual void openTasks(const QString &accountId) = 0;
     };
-    static Host hostFor(MeetingSession &session);
+    static std::unique_ptr<Host> hostFor(MeetingSession &session);
 
     explicit MtPeopleActions(QObject *parent = nullptr);
 
@@ -53,7 +54,7 @@ public:
     // Takes the host of a meeting session; anything else, or none, leaves the panel empty.
     void setSession(QObject *session);
     // The host alone, as the meeting gives it; dropped when `source` goes.
-    void setHost(Host host, QObject *source);
+    void setHost(std::unique_ptr<Host> host, QObject *source);
 
     Q_INVOKABLE static QString title(int count);
     Q_INVOKABLE static QString waitingCaption(int count);
@@ -100,6 +101,6 @@ private:
     const MtPersonRow *rowOf(const QString &identity) const;
     Seen seen(const MtPersonRow &row) const;
 
-    std::optional<Host> m_host;
+    std::unique_ptr<Host> m_host;
     QPointer<QObject> m_source;
 };
