@@ -40,8 +40,10 @@ struct CapturePlan
     QRect region;         // empty: the whole screen; else global coordinates inside it
     int fps = 15;
     bool showCursor = true;
-    // The app's windows to leave out, where the backend can; its other windows are left out too.
+    // The app's windows to leave out, where the backend can; its other windows are left out too,
+    // unless the user chose to show them.
     QList<quint32> excludedWindowIds;
+    bool showOwnWindows = false;
     // The app's windows captured all the same (the drawing layer over the screen).
     QList<quint32> keptWindowIds;
 };
@@ -54,13 +56,9 @@ public:
     virtual bool hasFrame() const = 0;
     // Stops capturing and lets go of the track; returns once no picture arrives any more.
     virtual void stop() = 0;
-    // The app's windows to leave out, and those to keep all the same, changed; where the stream
-    // cannot follow, it keeps what it started with.
-    virtual void leaveOut(const QList<quint32> &excluded, const QList<quint32> &kept)
-    {
-        Q_UNUSED(excluded);
-        Q_UNUSED(kept);
-    }
+    // The plan's windows to leave out or keep (and whether the app's others show) changed;
+    // where the stream cannot follow, it keeps what it started with.
+    virtual void leaveOut(const CapturePlan &plan) { Q_UNUSED(plan); }
 };
 
 class ScreenCapture

@@ -7,6 +7,7 @@
 #include "MtShareSend.h"
 #include "ScPicker.h"
 #include "ScShareState.h"
+#include "SettingsStore.h"
 #include "ShareController.h"
 #include "TestEnv.h"
 
@@ -57,6 +58,9 @@ private slots:
 
     void cleanup()
     {
+        for (const char *key : {"share.greenBorder", "share.showOwnWindows", "share.showOwnChrome", "share.limitFps",
+                                "share.limitFpsValue", "share.sound"})
+            SettingsStore::shared().remove(QString::fromLatin1(key));
         closeShareMeeting(w, host, viewer, share);
         QVERIFY(!ScShareState::shared().sharing());
     }
@@ -125,6 +129,77 @@ private slots:
         QCOMPARE(share->region()->inner(), share->regionRect());
         share->stop();
         QVERIFY(!share->region()->shown());
+    }
+
+    // A Share screen setting changed during a share reaches the running share at the next watch
+    // tick: a new capture plan, and the border follows its switch. Settings the page does not
+    // apply live leave the share alone.
+    void settingsChangedDuringAShare_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<bool>("showOwn");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("border off") << true << "share.greenBorder" << QVariant(false) << true << false << false << 15;
+        QTest::newRow("border set to what it was")
+            << true << "share.greenBorder" << QVariant(true) << false << true << false << 15;
+        QTest::newRow("own windows shown") << false << "share.showOwnWindows" << QVariant(true) << true << false
+                                           << true << 15;
+        QTest::newRow("own chrome") << false << "share.showOwnChrome" << QVariant(true) << true << false << false << 15;
+        QTest::newRow("frame-rate limit on") << true << "share.limitFps" << QVariant(true) << true << true << false
+                                             << 10;
+        QTest::newRow("limit value with the limit off")
+            << true << "share.limitFpsValue" << QVariant(4) << true << true << false << 15;
+        QTest::newRow("sound waits for the next share")
+            << true << "share.sound" << QVariant(true) << false << true << false << 15;
+    }
+    void settingsChangedDuringAShare()
+    {
+        QFETCH(bool, window);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, applied);
+        QFETCH(bool, border);
+        QFETCH(bool, showOwn);
+        QFETCH(int, fps);
+        share->start(choiceOf(window ? capture.windows.value(77) : capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), 1);
+        share->watchTick();
+        QCOMPARE(capture.plans.size(), 1);
+        SettingsStore::shared().setValue(key, value);
+        share->watchTick();
+        QVERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), applied ? 2 : 1);
+        QCOMPARE(capture.running(), 1);
+        QCOMPARE(share->border()->shown(), border);
+        QCOMPARE(capture.plans.last().showOwnWindows, showOwn);
+        QCOMPARE(capture.plans.last().fps, fps);
+        // Applied once: the next tick sees nothing new.
+        share->watchTick();
+        QCOMPARE(capture.plans.size(), applied ? 2 : 1);
+        share->stop();
+    }
+
+    // A border switched back on comes back around the shared window, in the paused look while paused.
+    void borderSwitchedBackOnDuringAPausedShare()
+    {
+        share->start(choiceOf(capture.windows.value(77)));
+        QTRY_VERIFY(share->isSharing());
+        const QColor live = share->border()->color();
+        share->togglePause();
+        SettingsStore::shared().setValue(QStringLiteral("share.greenBorder"), false);
+        share->watchTick();
+        QVERIFY(!share->border()->shown());
+        SettingsStore::shared().setValue(QStringLiteral("share.greenBorder"), true);
+        share->watchTick();
+        QVERIFY(share->border()->shown());
+        QCOMPARE(share->border()->around(), QRect(100, 80, 640, 480));
+        QVERIFY(share->border()->color() != live);
+        share->stop();
     }
 
     // Moving the portion by its tab or resizing it by its ring: kept on the screen (1280 x 720),

@@ -69,6 +69,11 @@ private slots:
         SEAT_DO(seat, click(QStringLiteral("signOutRow")));
         SEAT_DO(seat, click(QStringLiteral("signOutOne")));
         SEAT_DO(seat, waitSees(QStringLiteral("Sign out of Tandro?")));
+        // The card ends with its buttons: no empty band under them.
+        const QRect card = seat.screenRect(QStringLiteral("confirmCard"));
+        const QRect ok = seat.screenRect(QStringLiteral("confirmOk"));
+        QVERIFY2(card.isValid() && ok.isValid() && card.bottom() - ok.bottom() <= 2,
+                 qPrintable(QStringLiteral("card ends %1 px under its buttons").arg(card.bottom() - ok.bottom())));
         if (byKey) {
             // The card opens with Cancel focused; Tab goes on to Sign out.
             SEAT_DO(seat, waitValue(QStringLiteral("confirmCancel"), QStringLiteral("activeFocus"),
@@ -138,27 +143,27 @@ private slots:
         SEAT_DO(seat, click(QStringLiteral("assistant")));
         SEAT_DO(seat, waitShown(QStringLiteral("assistantPanel")));
         SEAT_DO(seat, click(QStringLiteral("calendar")));
-        const QRect title = seat.screenRect(QStringLiteral("meetingsTitle"));
+        // The panels slide in: the header is judged once its place stops changing.
         QRect today, view, titleText;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                today = view = titleText = QRect();
-                for (const Seat::Drawn &d : seat.drawn()) {
-                    if (d.rect.center().y() < title.top() || d.rect.center().y() > title.bottom())
-                        continue;
-                    if (d.text == QLatin1String("Today"))
-                        today = d.rect;
-                    else if (d.text == QLatin1String("Day"))
-                        view = d.rect;
-                    else if (title.contains(d.rect.center()))
-                        titleText = d.rect;
-                }
-                return today.isValid() && view.isValid() && titleText.isValid();
-            }(),
-            10000);
-        QVERIFY2(today.right() < titleText.left() && titleText.right() < view.left(),
-                 qPrintable(QStringLiteral("Today %1, title %2, view %3")
-                                .arg(today.x()).arg(titleText.x()).arg(view.x())));
+        const auto apart = [&] {
+            const QRect title = seat.screenRect(QStringLiteral("meetingsTitle"));
+            today = view = titleText = QRect();
+            for (const Seat::Drawn &d : seat.drawn()) {
+                if (d.rect.center().y() < title.top() || d.rect.center().y() > title.bottom())
+                    continue;
+                if (d.text == QLatin1String("Today"))
+                    today = d.rect;
+                else if (d.text == QLatin1String("Day"))
+                    view = d.rect;
+                else if (title.contains(d.rect.center()))
+                    titleText = d.rect;
+            }
+            return today.isValid() && view.isValid() && titleText.isValid() && today.right() < titleText.left() &&
+                   titleText.right() < view.left();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(apart(), qPrintable(QStringLiteral("Today %1, title %2, view %3")
+                                                          .arg(today.x()).arg(titleText.x()).arg(view.x())),
+                                  10000);
 
         // The sidebar has no room beside the list: it shows on request, over the list, and goes.
         const QString month = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM yyyy"));

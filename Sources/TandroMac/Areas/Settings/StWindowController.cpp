@@ -87,6 +87,8 @@ void StWindowController::open(const QString &page, const QString &anchor)
         closed();
     };
     view->setTitle(QStringLiteral("Settings"));
+    // A share that shows the app's windows still leaves this one out.
+    view->setProperty("tandroPrivate", true);
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const QSize size(StC::kWindowWidth, StC::kWindowHeight);
     view->setMinimumSize(size);

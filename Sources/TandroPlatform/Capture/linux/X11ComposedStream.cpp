@@ -177,9 +177,10 @@ uint32_t pidOf(xcb_connection_t *c, xcb_window_t w, xcb_atom_t pidAtom)
 }
 
 // The shown top-level windows, bottom to top. A window manager's frame stands for its client:
-// the client's number and process decide whether it is the app's.
+// the client's number and process decide whether it is the app's (its process only while the
+// app's windows are not shown).
 QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, xcb_atom_t pidAtom, bool shapes,
-                            const QList<quint32> &excluded, const QList<quint32> &kept)
+                            const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
 {
     const uint32_t self = uint32_t(getpid());
     QList<TopWindow> out;
@@ -206,7 +207,7 @@ QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, xcb_atom_t p
         bool keep = false;
         for (const xcb_window_t w : inside) {
             keep = keep || kept.contains(w);
-            own = own || excluded.contains(w) || pidOf(c, w, pidAtom) == self;
+            own = own || excluded.contains(w) || (!showOwn && pidOf(c, w, pidAtom) == self);
         }
         top.leftOut = own && !keep;
         out.append(top);
@@ -274,6 +275,7 @@ X11ComposedStream::start(const CapturePlan &plan, QRect area, QSize sent,
     self->m_cursor = plan.showCursor;
     self->m_excluded = plan.excludedWindowIds;
     self->m_kept = plan.keptWindowIds;
+    self->m_showOwn = plan.showOwnWindows;
     // The pipeline starts only once pictures come.
     self->m_thread = std::thread([s = self.get()] { s->run(); });
     auto pipe = GstScreenStream::start(src, sent, plan.fps, std::move(track), std::move(ended));
@@ -312,11 +314,12 @@ void X11ComposedStream::stop()
     }
 }
 
-void X11ComposedStream::leaveOut(const QList<quint32> &excluded, const QList<quint32> &kept)
+void X11ComposedStream::leaveOut(const CapturePlan &plan)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_excluded = excluded;
-    m_kept = kept;
+    m_excluded = plan.excludedWindowIds;
+    m_kept = plan.keptWindowIds;
+    m_showOwn = plan.showOwnWindows;
 }
 
 void X11ComposedStream::run()
@@ -340,12 +343,14 @@ void X11ComposedStream::run()
     for (;;) {
         QList<quint32> excluded;
         QList<quint32> kept;
+        bool showOwn = false;
         {
             std::unique_lock<std::mutex> hold(m_lock);
             if (m_wake.wait_until(hold, next, [this] { return m_stopping; }))
                 break;
             excluded = m_excluded;
             kept = m_kept;
+            showOwn = m_showOwn;
         }
         next += interval;
         if (next < std::chrono::steady_clock::now())
@@ -358,7 +363,7 @@ void X11ComposedStream::run()
         QImage frame = readImage(c, root, m_area, false);
         if (frame.isNull())
             continue;
-        const QList<TopWindow> tops = topWindows(c, root, pidAtom, shapes, excluded, kept);
+        const QList<TopWindow> tops = topWindows(c, root, pidAtom, shapes, excluded, kept, showOwn);
         QRegion hidden;
         for (const TopWindow &t : tops)
             if (t.leftOut)

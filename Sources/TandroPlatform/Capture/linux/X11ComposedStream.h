@@ -30,7 +30,7 @@ public:
 
     bool hasFrame() const override;
     void stop() override;
-    void leaveOut(const QList<quint32> &excluded, const QList<quint32> &kept) override;
+    void leaveOut(const CapturePlan &plan) override;
 
 private:
     X11ComposedStream() = default;
@@ -47,4 +47,5 @@ private:
     bool m_stopping = false;
     QList<quint32> m_excluded; // guarded by m_lock
     QList<quint32> m_kept;     // guarded by m_lock
+    bool m_showOwn = false;    // guarded by m_lock
 };

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -8,9 +7,11 @@ import Tandro.Auth
 // The layout of the confirmation cards: a bold question, its explanation, and "Cancel" and a
 // confirming button at the trailing edge. The host draws the panel around it. Confirming
 // runs the action first, then closes the card: the card lives in the popup that closing
-// takes down, and with it the handler the action runs.
-ColumnLayout {
+// takes down, and with it the handler the action runs. A plain column: a layout measured the
+// wrapped words before it had their width and kept the height of the narrow first pass.
+Column {
     id: root
+    objectName: "confirmCard"
 
     required property string title
     required property string words
@@ -26,7 +27,7 @@ ColumnLayout {
     spacing: m.spacing
 
     Text {
-        Layout.fillWidth: true
+        width: parent.width
         text: root.title
         wrapMode: Text.Wrap
         font: TdxTheme.font(root.m.titleSize, Font.Bold)
@@ -34,20 +35,16 @@ ColumnLayout {
     }
 
     Text {
-        Layout.fillWidth: true
+        width: parent.width
         text: root.words
         wrapMode: Text.Wrap
         font: TdxTheme.font(root.m.wordsSize)
         color: ShAccountLook.cardColor(ShAccountLook.Words)
     }
 
-    RowLayout {
-        Layout.fillWidth: true
+    Row {
+        anchors.right: parent.right
         spacing: root.m.buttonSpacing
-
-        Item {
-            Layout.fillWidth: true
-        }
 
         ShVeilButtonStyle {
             objectName: "confirmCancel"

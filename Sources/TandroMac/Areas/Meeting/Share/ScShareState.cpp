@@ -1,5 +1,8 @@
 #include "ScShareState.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 ScShareState &ScShareState::shared()
 {
     static ScShareState state;
@@ -63,4 +66,17 @@ void ScShareState::runWillStart()
     for (const auto &f : now)
         if (f)
             f();
+}
+
+QList<quint32> ScShareState::privateWindowIds() const
+{
+    QList<quint32> out;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || !w->property("tandroPrivate").toBool())
+            continue;
+        const auto id = quint32(w->winId());
+        if (id && !m_helpers.contains(id) && !out.contains(id))
+            out.append(id);
+    }
+    return out;
 }

@@ -28,6 +28,9 @@ public:
     QList<quint32> helperWindowIds() const { return m_helpers; }
     void addHelper(quint32 id);
     void removeHelper(quint32 id);
+    // The app's shown windows that never go into a share (a window sets the property
+    // "tandroPrivate": settings, the picker, notification cards) and are not helpers.
+    QList<quint32> privateWindowIds() const;
     // The app's window a screen share captures all the same (the drawing layer); 0 for none.
     quint32 keptWindowId() const { return m_kept; }
     void setKeptWindow(quint32 id);

@@ -241,9 +241,18 @@ CapturePlan ShareController::plan() const
         p.windowId = m_current->isWindow ? m_current->windowId : 0;
     }
     p.region = m_portion ? m_regionRect : QRect();
-    p.fps = m_fps > 0 ? m_fps : shareFps(m_optimize);
+    // Read again each time: the live optimize switch and the frame-rate limit change it.
+    p.fps = shareFps(m_optimize);
     p.showCursor = true;
+    p.showOwnWindows = setting("share.showOwnWindows", false);
     p.excludedWindowIds = ScShareState::shared().helperWindowIds();
+    // Shown or not, the app's private windows (settings, picker, notices) stay out of a screen.
+    if (p.showOwnWindows && !p.windowId) {
+        m_privateSeen = ScShareState::shared().privateWindowIds();
+        for (const quint32 id : std::as_const(m_privateSeen))
+            if (!p.excludedWindowIds.contains(id))
+                p.excludedWindowIds.append(id);
+    }
     // The drawing layer is captured, so that viewers see the ink.
     if (const quint32 kept = ScShareState::shared().keptWindowId()) {
         p.excludedWindowIds.removeAll(kept);
@@ -302,19 +311,15 @@ void ShareController::start(const ScPickerChoice &choice)
     m_viewerToastDone = false;
     emit changed();
     openBar();
-    // Around a window or a portion, or over the edge of a whole screen where the capture leaves
-    // the app's windows out of the picture (else viewers would see the line).
     if (m_portion)
         m_region->open(m_regionRect, m_displayFrame);
-    else if (setting("share.greenBorder", true) && (src.isWindow || m_capture.leavesOutOwnWindows()))
-        m_border->show(src.isWindow ? m_capture.windowFrame(src.windowId).value_or(QRect()) : inside(m_displayFrame));
+    else
+        openBorder();
     ScShareState::shared().runWillStart();
     // The capture follows the app's windows as they come and go.
     ScShareState::shared().onHelpersChanged = [this] {
-        if (m_stream) {
-            const CapturePlan now = plan();
-            m_stream->leaveOut(now.excludedWindowIds, now.keptWindowIds);
-        }
+        if (m_stream)
+            m_stream->leaveOut(plan());
     };
     startAsync(choice);
 }
@@ -392,6 +397,8 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 co_return;
             }
             ScShareState::shared().setSharing(true);
+            // The settings as they are now are the ones this share started with.
+            m_settingsSeen = settingsStamp();
             if (m_sound)
                 startSound();
             m_watch.start(1, [this] { watchTick(); });
@@ -640,6 +647,7 @@ void ShareController::teardown()
     m_track.reset();
     m_publication.reset();
     m_current.reset();
+    m_settingsSeen.clear();
     m_paused = false;
     m_portion = false;
     m_isWindow = false;
@@ -728,10 +736,55 @@ void ShareController::sendPaused()
     bridge->send(QStringLiteral("share_paused"), QJsonDocument(o).toJson(QJsonDocument::Compact), true);
 }
 
+void ShareController::openBorder()
+{
+    // Around a window, or over the edge of a whole screen where the capture leaves the app's
+    // windows out of the picture (else viewers would see the line); a portion has its frame.
+    const bool wanted = m_current && !m_portion && setting("share.greenBorder", true) &&
+                        (m_isWindow || m_capture.leavesOutOwnWindows());
+    if (!wanted) {
+        m_border->close();
+        return;
+    }
+    m_border->show(m_isWindow ? m_capture.windowFrame(m_current->windowId).value_or(QRect()) : inside(m_displayFrame));
+    m_border->setPaused(m_paused);
+}
+
+QString ShareController::settingsStamp()
+{
+    const auto bit = [](const char *key, bool fallback) {
+        return setting(key, fallback) ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    return bit("share.showOwnWindows", false) + bit("share.showOwnChrome", false) + bit("share.limitFps", false) +
+           QString::number(settingInt("share.limitFpsValue", 10)) + bit("share.greenBorder", true);
+}
+
+void ShareController::settingsSync()
+{
+    const QString stamp = settingsStamp();
+    if (stamp == m_settingsSeen)
+        return;
+    const bool recorded = !m_settingsSeen.isEmpty();
+    m_settingsSeen = stamp;
+    if (!recorded)
+        return;
+    TdxLog::line(QStringLiteral("share: Settings > Share screen changed - applied to the running share"));
+    if (!m_portion)
+        openBorder();
+    planChanged();
+}
+
 void ShareController::watchTick()
 {
     if (!m_sharing)
         return;
+    settingsSync();
+    if (!m_sharing)
+        return;
+    // A private window opened or closed while the app's own windows show: the capture leaves it out.
+    if (m_stream && m_current && !m_current->isWindow && setting("share.showOwnWindows", false) &&
+        ScShareState::shared().privateWindowIds() != m_privateSeen)
+        m_stream->leaveOut(plan());
     m_remote->tick();
     if (!roomConnected()) {
         TdxLog::line(QStringLiteral("share: the meeting is gone - the share closes with it"));

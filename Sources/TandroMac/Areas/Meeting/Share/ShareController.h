@@ -133,6 +133,9 @@ public:
     int shareFps(bool optimize) const;
     // The capture plan of the running share.
     CapturePlan plan() const;
+    // The Share screen settings the running share follows, as one text; a change of it is
+    // applied by the next watch tick.
+    static QString settingsStamp();
     // The last failure note shown (tests read it when the bridge is not a meeting).
     QString lastNote() const { return m_lastNote; }
 
@@ -165,6 +168,10 @@ private:
     void set(bool &field, bool value);
     // Restarts the capture with the current plan (the shared screen changed its size or place).
     void planChanged();
+    // Settings changed on the Share screen page since the last tick: the running share takes them.
+    void settingsSync();
+    // The line around a shared window or whole screen, where the settings and the capture want one.
+    void openBorder();
     std::function<void(ScreenCapture::Ended)> capturedEnded();
     void openBar();
     void closeBar();
@@ -195,6 +202,8 @@ private:
     QRect m_displayFrame;
     QRect m_regionRect;
     QString m_lastNote;
+    QString m_settingsSeen;
+    mutable QList<quint32> m_privateSeen;
     int m_layout = 0;
     int m_fps = 0;
     bool m_sharing = false;

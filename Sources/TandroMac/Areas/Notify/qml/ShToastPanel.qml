@@ -20,6 +20,8 @@ Window {
     readonly property real fittingHeight: cards.count > 0 ? cards.itemAt(0).implicitHeight : 0
 
     title: "Tandro - notification"
+    // Left out of a share even when the app's own windows are shown.
+    property bool tandroPrivate: true
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     width: 344

@@ -9,6 +9,8 @@ Window {
     required property ScPicker picker
 
     title: "Share screen"
+    // Left out of a share even when the app's own windows are shown.
+    property bool tandroPrivate: true
     color: ScLook.window
     width: 820
     height: 520
