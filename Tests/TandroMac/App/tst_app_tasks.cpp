@@ -31,7 +31,6 @@
 #include <QQuickView>
 #include <QSignalSpy>
 
-
 class TestAppTasks : public QObject
 {
     Q_OBJECT
@@ -299,16 +298,24 @@ private slots:
         click(waitItem("taskDueRemoveTime"));
         QVERIFY(TestEnv::waitFor([&] { return serviceTask("Renamed elsewhere").value("due").toString() == keyed; }));
 
-        click(waitItem("taskTrash"));
+        // Into the trash from the More menu, which closes the pane; opened again from the trash.
+        click(waitItem("taskMore"));
+        QVERIFY(popupOpened("taskMoreMenu"));
+        click(waitText("Move to trash"));
         QVERIFY(TestEnv::waitFor([this] { return serviceTask("Renamed elsewhere").value("trashed").toBool(); }));
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().openId().isEmpty(); }));
+        PgTasks::shared().setView(6);
+        click(waitItem("taskRow:Renamed elsewhere"));
         {
-            // The pane says where the task is now.
+            // The pane says where the task is now, and its menu offers to bring it back.
             UiDriver ui;
             QVERIFY2(ui.waitSees(QStringLiteral("This task is in the trash.")), qPrintable(ui.error()));
+            click(waitItem("taskMore"));
+            QVERIFY(popupOpened("taskMoreMenu"));
+            QVERIFY2(ui.waitSees(QStringLiteral("Restore")), qPrintable(ui.error()));
+            QVERIFY2(ui.waitSees(QStringLiteral("Copy task text")), qPrintable(ui.error()));
         }
-        QQuickItem *deleteButton = waitItem("taskDeleteForever");
-        QVERIFY(deleteButton);
-        click(deleteButton);
+        click(waitText("Delete forever"));
         QObject *question = root()->findChild<QObject *>("taskQuestion");
         QVERIFY(question);
         QVERIFY(TestEnv::waitFor([question] { return question->property("opened").toBool(); }));
@@ -321,6 +328,90 @@ private slots:
         QVERIFY(PgTasks::shared().openId().isEmpty());
         QVERIFY(!PgTasks::shared().find(id));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+        PgTasks::shared().setView(1);
+    }
+
+    // The pane's top bar completes and stars the open task, its More menu copies the task, and
+    // its footer says who made it and when; a task deleted elsewhere leaves a notice.
+    void paneTopBarAndFooter()
+    {
+        QmlWarnings::install();
+        QVERIFY(showPage());
+        const Api::Result made =
+            QCoro::waitFor(Api::call("POST", "/tasks", QJsonObject{{"title", "Poster design"}}, m_teacher));
+        QVERIFY(made.has_value());
+        const QString id = QJsonDocument::fromJson(*made).object().value("id").toString();
+        PgTasks::shared().reload();
+        PgTasks::shared().setView(1);
+        click(waitItem("taskRow:Poster design"));
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(QStringLiteral("Mark complete")), qPrintable(ui.error()));
+
+        const QString stamp = PgTaskD::stampDate(serviceTask("Poster design").value("createdAt").toString());
+        QVERIFY(!stamp.isEmpty());
+        const QString head =
+            QString::fromUtf8("Created by you \u00B7 ") + stamp + QString::fromUtf8(" \u00B7 Updated ");
+        QStringList drawn;
+        QVERIFY2(TestEnv::waitFor([&] {
+                     drawn = UiDriver::drawnTexts();
+                     return std::any_of(drawn.cbegin(), drawn.cend(),
+                                        [&](const QString &t) { return t.startsWith(head); });
+                 }),
+                 qPrintable(drawn.join(" | ")));
+
+        click(waitItem("taskDone"));
+        QVERIFY(
+            TestEnv::waitFor([this] { return serviceTask("Poster design").value("status") == QLatin1String("done"); }));
+        QVERIFY2(ui.waitSees(QStringLiteral("Completed")), qPrintable(ui.error()));
+        click(waitItem("taskDone"));
+        QVERIFY(
+            TestEnv::waitFor([this] { return serviceTask("Poster design").value("status") == QLatin1String("todo"); }));
+        QVERIFY2(ui.waitSees(QStringLiteral("Mark complete")), qPrintable(ui.error()));
+
+        click(waitItem("taskStar"));
+        QVERIFY(TestEnv::waitFor([this] { return serviceTask("Poster design").value("starred").toBool(); }));
+
+        click(waitItem("taskMore"));
+        QVERIFY(popupOpened("taskMoreMenu"));
+        QVERIFY2(ui.waitSees(QStringLiteral("Move to trash")), qPrintable(ui.error()));
+        click(waitText("Copy task text"));
+        QVERIFY2(ui.waitSees(QStringLiteral("Copied to clipboard")), qPrintable(ui.error()));
+
+        // Deleted from another window: the pane says so and can still be closed.
+        QVERIFY(QCoro::waitFor(Api::call("DELETE", "/tasks/" + id, std::nullopt, m_teacher)).has_value());
+        PgTasks::shared().reload();
+        QVERIFY2(ui.waitSees(QStringLiteral("This task is no longer available.")), qPrintable(ui.error()));
+        click(waitItem("taskGoneClose"));
+        QVERIFY(TestEnv::waitFor([] { return PgTasks::shared().openId().isEmpty(); }));
+        QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // A new task: the pane asks for a title; Enter creates the task and puts the keyboard in
+    // the notes, so what is typed next is the task's notes.
+    void newTaskEnterMovesToNotes()
+    {
+        QVERIFY(showPage());
+        PgTasks::shared().setView(1);
+        click(waitItem("taskNew"));
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(QStringLiteral("New task")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Type a title and press Enter to create the task.")),
+                 qPrintable(ui.error()));
+        QQuickItem *title = waitItem("taskTitle");
+        QVERIFY(title);
+        QVERIFY(TestEnv::waitFor([title] { return title->hasActiveFocus(); }));
+        typeText("Rubric");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(TestEnv::waitFor([this] { return !serviceTask("Rubric").isEmpty(); }));
+        typeText("marks");
+        click(waitItem("taskClose"));
+        QVERIFY(TestEnv::waitFor(
+            [this] { return serviceTask("Rubric").value("notes").toString() == QLatin1String("marks"); }));
+        // Later cases count the open tasks.
+        const QString id = serviceTask("Rubric").value("id").toString();
+        QVERIFY(QCoro::waitFor(Api::call("DELETE", "/tasks/" + id, std::nullopt, m_teacher)).has_value());
+        PgTasks::shared().reload();
+        QVERIFY(TestEnv::waitFor([&] { return !PgTasks::shared().find(id); }));
     }
 
     // Items typed into the pane's checklist, renamed in place, ticked and deleted reach the
@@ -497,7 +588,9 @@ private slots:
         QVERIFY(showPage());
         QQuickItem *date = waitItem("taskDateLine");
         QQuickItem *page = waitItem("tasksPage");
-        auto rgbOf = [](QObject *o) { return o->property("color").value<QColor>().rgb() & 0xFFFFFFu; };
+        auto rgbOf = [](QObject *o) {
+            return o->property("color").value<QColor>().rgb() & 0xFFFFFFu;
+        };
         const quint32 lightDate = rgbOf(date);
         QCOMPARE(rgbOf(page), 0xFFFFFEu);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("dark"));

@@ -441,6 +441,66 @@ private slots:
         QCOMPARE(listed.last().id, QStringLiteral("199"));
     }
 
+    void paneFooter_data()
+    {
+        QTest::addColumn<QString>("ownerName");
+        QTest::addColumn<QString>("ownerId");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QString>("updatedAt");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QString>("flash");
+        QTest::addColumn<QString>("footer");
+        const QString made = QString::fromUtf8("Created by Ana Diaz \u00B7 Mar 1, 2025");
+        QTest::newRow("updated minutes ago") << "Ana Diaz"
+                                             << "u-ana" << false << "2025-03-12T09:55:00Z" << false << false << ""
+                                             << made + QString::fromUtf8(" \u00B7 Updated 5 min ago");
+        QTest::newRow("blank before the time") << "Ana Diaz"
+                                               << "u-ana" << false << "2025-03-12 09:55:00Z" << false << false << ""
+                                               << made + QString::fromUtf8(" \u00B7 Updated 5 min ago");
+        QTest::newRow("a week ago shows the day") << "Ana Diaz"
+                                                  << "u-ana" << false << "2025-03-02T10:00:00Z" << false << false << ""
+                                                  << made + QString::fromUtf8(" \u00B7 Updated Mar 2, 2025");
+        QTest::newRow("unparsable update adds nothing") << "Ana Diaz"
+                                                        << "u-ana" << false << "soon" << false << false << "" << made;
+        QTest::newRow("no owner name") << ""
+                                       << "u-ana" << false << "" << false << false << ""
+                                       << QString::fromUtf8("Created by someone \u00B7 Mar 1, 2025");
+        QTest::newRow("own task") << "Me Myself"
+                                  << "u-me" << true << "" << false << false << ""
+                                  << QString::fromUtf8("Created by you \u00B7 Mar 1, 2025");
+        QTest::newRow("same name, not the owner") << "Me Myself"
+                                                  << "u-me" << false << "" << false << false << ""
+                                                  << QString::fromUtf8("Created by Me Myself \u00B7 Mar 1, 2025");
+        QTest::newRow("draft") << ""
+                               << "" << true << "" << true << false << ""
+                               << "Type a title and press Enter to create the task.";
+        QTest::newRow("draft on its way")
+            << ""
+            << "" << true << "" << true << true << "" << QString::fromUtf8("Creating\u2026");
+        QTest::newRow("notice wins") << "Ana Diaz"
+                                     << "u-ana" << false << "" << false << false << "Copied to clipboard"
+                                     << "Copied to clipboard";
+    }
+    void paneFooter()
+    {
+        QFETCH(QString, ownerName);
+        QFETCH(QString, ownerId);
+        QFETCH(bool, owner);
+        QFETCH(QString, updatedAt);
+        QFETCH(bool, isNew);
+        QFETCH(bool, committed);
+        QFETCH(QString, flash);
+        QFETCH(QString, footer);
+        LocalZone utc("UTC");
+        PgTask t = row("t1", {}, {}, {}, {}, updatedAt);
+        t.ownerName = ownerName;
+        t.ownerId = ownerId;
+        t.createdAt = QStringLiteral("2025-03-01T09:00:00Z");
+        const double now = double(QDateTime::fromString("2025-03-12T10:00:00Z", Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(PgTaskPage::footerText(t, isNew, owner, QStringLiteral("u-me"), committed, flash, now), footer);
+    }
+
     void rowLabels_data()
     {
         QTest::addColumn<QString>("name");

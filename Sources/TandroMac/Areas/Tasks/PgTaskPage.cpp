@@ -345,22 +345,25 @@ QVariantMap PgTaskPage::computeCurrent() const
     for (const PgTaskCheck &c : t->checklist)
         checks << QVariantMap{{QStringLiteral("text"), c.text}, {QStringLiteral("done"), c.done}};
     QVariantMap out = rowOf(*t, PgTaskK::today(), m_store->meId());
-    out.insert({{QStringLiteral("isNew"), isNew},
-                {QStringLiteral("status"), int(t->status)},
-                {QStringLiteral("dueText"), PgTaskD::dueDate(t->due)},
-                {QStringLiteral("dueRaw"), t->due},
-                {QStringLiteral("dueRow"), PgTaskDue::rowText(*t, PgTaskK::today())},
-                {QStringLiteral("meetingId"), t->meetingId},
-                {QStringLiteral("full"), t->assignees.size() >= kAssigneeCap},
-                {QStringLiteral("people"), people},
-                {QStringLiteral("checklist"), checks},
-                {QStringLiteral("meetingTopic"), t->meetingTopic},
-                {QStringLiteral("ownerName"), t->ownerName},
-                {QStringLiteral("editAll"), perms.editAll},
-                {QStringLiteral("editStatus"), perms.editStatus},
-                {QStringLiteral("viewOnly"), perms.viewOnly},
-                {QStringLiteral("owner"), perms.owner},
-                {QStringLiteral("assignee"), perms.assignee}});
+    out.insert(
+        {{QStringLiteral("isNew"), isNew},
+         {QStringLiteral("status"), int(t->status)},
+         {QStringLiteral("dueText"), PgTaskD::dueDate(t->due)},
+         {QStringLiteral("dueRaw"), t->due},
+         {QStringLiteral("dueRow"), PgTaskDue::rowText(*t, PgTaskK::today())},
+         {QStringLiteral("meetingId"), t->meetingId},
+         {QStringLiteral("full"), t->assignees.size() >= kAssigneeCap},
+         {QStringLiteral("people"), people},
+         {QStringLiteral("checklist"), checks},
+         {QStringLiteral("meetingTopic"), t->meetingTopic},
+         {QStringLiteral("ownerName"), t->ownerName},
+         {QStringLiteral("editAll"), perms.editAll},
+         {QStringLiteral("editStatus"), perms.editStatus},
+         {QStringLiteral("viewOnly"), perms.viewOnly},
+         {QStringLiteral("owner"), perms.owner},
+         {QStringLiteral("assignee"), perms.assignee},
+         {QStringLiteral("footer"), footerText(*t, isNew, perms.owner, m_store->meId(), m_store->draftCommitted(),
+                                               m_store->flash(), QDateTime::currentSecsSinceEpoch())}});
     return out;
 }
 
@@ -379,6 +382,33 @@ QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
     return QStringLiteral("\u201C") + title +
            (fromRow ? QStringLiteral("\u201D will be deleted for everyone it was assigned to. This cannot be undone.")
                     : QStringLiteral("\u201D will be deleted for everyone. You can\u2019t undo this."));
+}
+
+QString PgTaskPage::footerText(const PgTask &t, bool isNew, bool owner, const QString &meId, bool draftCommitted,
+                               const QString &flash, double now)
+{
+    if (!flash.isEmpty())
+        return flash;
+    if (isNew)
+        return draftCommitted ? QStringLiteral("Creating\u2026")
+                              : QStringLiteral("Type a title and press Enter to create the task.");
+    QString who = t.ownerName.isEmpty() ? QStringLiteral("someone") : t.ownerName;
+    if (owner && !meId.isEmpty() && meId == t.ownerId)
+        who = QStringLiteral("you");
+    QString out = QStringLiteral("Created by ") + who;
+    const QString created = PgTaskD::stampDate(t.createdAt);
+    if (!created.isEmpty())
+        out += QStringLiteral(" \u00B7 ") + created;
+    QString stamp = t.updatedAt;
+    stamp.replace(u' ', u'T');
+    if (const std::optional<QDateTime> updated = PgTaskD::isoInstant(stamp)) {
+        QString age = PgTaskD::relativeAgo(now, double(updated->toSecsSinceEpoch()));
+        if (age.isEmpty())
+            age = PgTaskD::stampDate(t.updatedAt);
+        if (!age.isEmpty())
+            out += QStringLiteral(" \u00B7 Updated ") + age;
+    }
+    return out;
 }
 
 void PgTaskPage::setDraftLine(const QString &line)

@@ -109,6 +109,10 @@ public:
 
     // The delete question's words for a task, from a list row or from the pane.
     Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
+    // The detail pane's bottom line: a short notice, the draft's prompt, or who made the task
+    // and when it last changed (now in seconds since 1970).
+    static QString footerText(const PgTask &t, bool isNew, bool owner, const QString &meId, bool draftCommitted,
+                              const QString &flash, double now);
     // The Tasks column's Help: the shell opens the help assistant through the target it set.
     Q_INVOKABLE static void openHelp();
     static void setHelpTarget(std::function<void()> target);

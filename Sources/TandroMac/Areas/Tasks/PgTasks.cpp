@@ -419,6 +419,12 @@ void PgTasks::open(const QString &id)
     publish();
 }
 
+void PgTasks::askNotesFocus()
+{
+    ++m_focusNotes;
+    emit focusNotesChanged();
+}
+
 void PgTasks::typed(bool title)
 {
     (title ? m_titleDirty : m_notesDirty) = true;

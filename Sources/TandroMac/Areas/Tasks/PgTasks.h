@@ -63,6 +63,8 @@ class PgTasks : public QObject
     Q_PROPERTY(QString flash READ flash NOTIFY flashChanged)
     Q_PROPERTY(int panelKey READ panelKey NOTIFY panelKeyChanged)
     Q_PROPERTY(int focusTitle READ focusTitle NOTIFY focusTitleChanged)
+    Q_PROPERTY(int focusNotes READ focusNotes NOTIFY focusNotesChanged)
+    Q_PROPERTY(bool draftCommitted READ draftCommitted NOTIFY changed)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(QString meId READ meId NOTIFY meIdChanged)
     Q_PROPERTY(QString meName READ meName NOTIFY meNameChanged)
@@ -113,6 +115,9 @@ public:
     QString flash() const { return m_flash; }
     int panelKey() const { return m_panelKey; }
     int focusTitle() const { return m_focusTitle; }
+    int focusNotes() const { return m_focusNotes; }
+    // Asks the detail pane to put the keyboard in the notes.
+    Q_INVOKABLE void askNotesFocus();
     // Grows with every published change, for views that derive from the list.
     int revision() const { return m_revision; }
     bool hasPending(const QString &id) const { return m_pending.contains(id); }
@@ -195,6 +200,7 @@ signals:
     TDX_PROPERTY_SIGNAL void meNameChanged();
     // Requests to the views to move the keyboard focus.
     void focusTitleChanged();
+    void focusNotesChanged();
     void focusSearchChanged();
 
 private:
@@ -232,6 +238,7 @@ private:
     QString m_editNotes;
     QString m_flash;
     int m_focusTitle = 0;
+    int m_focusNotes = 0;
     bool m_titleDirty = false;
     bool m_notesDirty = false;
     bool m_titleFocused = false;

@@ -12,7 +12,7 @@
 #define TDX_ROLE(name, light, dark)                                                                                    \
     Q_PROPERTY(QColor name READ name NOTIFY changed)                                                                   \
 public:                                                                                                                \
-    static QColor name() { return TdxRoles::of(light, dark); }                                                        \
+    static QColor name() { return TdxRoles::of(light, dark); }                                                         \
                                                                                                                        \
 private:
 
@@ -229,6 +229,8 @@ class TdxRoles : public QObject
     TDX_ROLE(taskCardFill, 0xFFFFFF, 0x232427)
     TDX_ROLE(taskCardHoverEdge, 0xCCC4EC, 0x61547A)
     TDX_ROLE(taskDetailFill, 0xFFFFFE, 0x1E1F22)
+    TDX_ROLE(taskDivider, 0xE6E8EB, 0x3A3A3A)
+    TDX_ROLE(taskDoneFill, 0xE7F6EE, 0x1D3328)
     TDX_ROLE(taskDoneInk, 0x9AA0A8, 0x6B6B6B)
     TDX_ROLE(taskEdge, 0xE6E4EE, 0x3D3E42)
     TDX_ROLE(taskErrorFill, 0xFDE7E9, 0x442726)
@@ -245,6 +247,7 @@ class TdxRoles : public QObject
     TDX_ROLE(taskPlaceholderInk, 0x6E7681, 0x9A9DA3)
     TDX_ROLE(taskPriorityInk, 0xE8780C, 0xFFA040)
     TDX_ROLE(taskRowHover, 0xF7F7FA, 0x2C2D31)
+    TDX_ROLE(taskStarInk, 0xF5A623, 0xF5A623)
     TDX_ROLE(taskToastFailFill, 0xB4232E, 0xE8384F)
     TDX_ROLE(taskToastFill, 0x232333, 0xF2F3F5)
     TDX_ROLE(taskVioletInk, 0x6D28D9, 0xC4B5FD)

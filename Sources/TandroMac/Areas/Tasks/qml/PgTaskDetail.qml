@@ -5,8 +5,9 @@ import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Tasks
 
-// The open task or the new draft: title, notes, status, priority, due day, assignees and
-// checklist. Fields the user may not change are shown but not editable.
+// The open task or the new draft: a bar to complete, star and manage it, then title, notes,
+// status, priority, due day, assignees and checklist, and a line on who made it and when.
+// Fields the user may not change are shown but not editable.
 Rectangle {
     id: root
     required property var store
@@ -15,6 +16,8 @@ Rectangle {
     readonly property bool editAll: task.editAll ?? false
     readonly property bool isNew: task.isNew ?? false
     readonly property bool trashed: task.trashed ?? false
+    readonly property bool present: task.id !== undefined
+    readonly property bool done: task.done ?? false
     readonly property color ink: TdxRoles.pageInk
     readonly property color muted: TdxRoles.taskMutedInk
     readonly property color field: TdxRoles.taskFieldFill
@@ -30,95 +33,207 @@ Rectangle {
     Connections {
         target: root.store
         function onFocusTitleChanged() { titleField.forceActiveFocus() }
+        function onFocusNotesChanged() { notesField.forceActiveFocus() }
+    }
+
+    // The More menu: copying for everyone; the trash and deleting only for the owner.
+    function moreEntries() {
+        const id = root.store.openId;
+        const out = [{ id: 0, title: qsTr("Copy task text"), action: () => root.store.copyTaskText(id) }];
+        if (!(root.task.owner ?? false))
+            return out;
+        out.push({ id: 1, title: "", separator: true });
+        if (root.trashed) {
+            out.push({ id: 2, title: qsTr("Restore"), action: () => root.store.action(id, "restore") });
+            const title = root.task.title;
+            out.push({ id: 3, title: qsTr("Delete forever"), danger: true, action: () => {
+                question.ask(qsTr("Delete forever?"), root.page.deleteWords(title, false),
+                             [qsTr("Delete forever"), qsTr("Cancel")], (index) => {
+                                 if (index === 0)
+                                     root.store.deleteForever(id);
+                             });
+            } });
+        } else {
+            out.push({ id: 2, title: qsTr("Move to trash"), danger: true, action: () => {
+                root.store.action(id, "trash");
+                root.store.closePanel();
+            } });
+        }
+        return out;
     }
     ShAlert {
         id: question
         objectName: "taskQuestion"
     }
 
-    Flickable {
+    // No task to show: the list is still on its way, or the open task went away meanwhile.
+    Item {
+        visible: !root.present
         anchors.fill: parent
-        anchors.margins: 20
+        PgTaskSymButton {
+            objectName: "taskGoneClose"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 8
+            symbol: "xmark"
+            symbolSize: 14
+            tip: qsTr("Close (Esc)")
+            onClicked: root.store.closePanel()
+        }
+        PgText {
+            anchors.centerIn: parent
+            text: root.store.loaded ? qsTr("This task is no longer available.") : qsTr("Loading\u2026")
+            size: 13; weight: 400; color: root.muted
+        }
+    }
+
+    ColumnLayout {
+        visible: root.present
+        anchors.fill: parent
+        anchors.leftMargin: 1
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.leftMargin: 12
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 0
+            PgText {
+                visible: root.isNew
+                Layout.leftMargin: 6
+                text: qsTr("New task")
+                size: 15; weight: 600; color: root.ink
+            }
+            PgFlatStyle {
+                id: doneButton
+                objectName: "taskDone"
+                visible: !root.isNew
+                enabled: root.task.editStatus ?? false
+                radius: 16
+                fill: root.done ? TdxRoles.taskDoneFill : PgLook.clear()
+                implicitHeight: 32
+                leftPadding: 10
+                rightPadding: 12
+                readonly property string tip: root.done ? qsTr("Mark as not done") : qsTr("Mark complete")
+                Accessible.name: tip
+                ToolTip.visible: hovered && Window.window !== null
+                ToolTip.text: tip
+                ToolTip.delay: 500
+                onClicked: root.store.action(root.store.openId, root.done ? "undone" : "done")
+                contentItem: Row {
+                    spacing: 8
+                    ShSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.done ? "checkmark.circle.fill" : "checkmark.circle"
+                        size: 16
+                        color: root.done ? root.accent : root.muted
+                    }
+                    PgText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.done ? qsTr("Completed") : qsTr("Mark complete")
+                        size: 13; weight: 600
+                        color: root.done ? root.accent : root.ink
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 16
+                    color: "transparent"
+                    border.width: 1
+                    border.color: root.done ? root.accent : root.edge
+                }
+            }
+            Item { Layout.fillWidth: true }
+            PgTaskSymButton {
+                objectName: "taskStar"
+                visible: !root.isNew
+                symbol: root.task.starred ? "star.fill" : "star"
+                symbolSize: 16
+                ink: root.task.starred ? TdxRoles.taskStarInk : root.muted
+                tip: root.task.starred ? qsTr("Unstar") : qsTr("Star")
+                onClicked: root.store.action(root.store.openId, root.task.starred ? "unstar" : "star")
+            }
+            PgTaskSymButton {
+                id: moreButton
+                objectName: "taskMore"
+                visible: !root.isNew
+                Layout.leftMargin: 2
+                symbol: "ellipsis"
+                symbolSize: 16
+                tip: qsTr("More")
+                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
+                Popup {
+                    id: moreMenu
+                    objectName: "taskMoreMenu"
+                    width: 200
+                    margins: 8
+                    x: moreButton.width - width
+                    y: moreButton.height + 4
+                    padding: 0
+                    background: null
+                    PgMenuList {
+                        width: 200
+                        icons: true
+                        entries: root.moreEntries()
+                        onDismiss: moreMenu.close()
+                    }
+                }
+            }
+            PgTaskSymButton {
+                objectName: "taskClose"
+                Layout.leftMargin: 2
+                symbol: "xmark"
+                tip: qsTr("Close (Esc)")
+                onClicked: root.store.closePanel()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TdxRoles.taskDivider }
+        // Why some fields cannot be changed; the first that holds wins.
+        Rectangle {
+            readonly property int kind: root.trashed ? 1 : (root.task.viewOnly ?? false) ? 2
+                                      : (root.task.assignee ?? false) && !(root.task.owner ?? false) ? 3 : 0
+            objectName: "taskBanner"
+            visible: kind > 0 && !root.isNew
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            implicitHeight: bannerRow.implicitHeight + 12
+            radius: 8
+            color: kind === 3 ? TdxRoles.taskInfoFill : TdxRoles.taskMutedFill
+            Row {
+                id: bannerRow
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                ShSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: parent.parent.kind === 1 ? "trash" : parent.parent.kind === 2 ? "eye" : "info.circle"
+                    size: 13
+                    color: bannerText.color
+                }
+                PgText {
+                    id: bannerText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.parent.kind === 1 ? qsTr("This task is in the trash.")
+                          : parent.parent.kind === 2 ? qsTr("View only") : qsTr("You can update the status and checklist.")
+                    size: 12.5; weight: 600
+                    color: parent.parent.kind === 3 ? TdxRoles.taskInfoInk : TdxRoles.pageSecondInk
+                }
+            }
+        }
+
+    Flickable {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.margins: 20
         contentHeight: form.height
         clip: true
         ColumnLayout {
             id: form
             width: parent.width
             spacing: 12
-            RowLayout {
-                Layout.fillWidth: true
-                PgText {
-                    Layout.fillWidth: true
-                    text: root.isNew ? qsTr("New task") : ((root.task.meetingTopic ?? "") ? qsTr("From ") + root.task.meetingTopic : "")
-                    size: 12; weight: 400; color: TdxRoles.taskHintInk
-                    elide: Text.ElideRight
-                }
-                PgText { text: root.store.flash; size: 12; weight: 400; color: TdxRoles.taskHintInk }
-                PgTaskSymButton {
-                    visible: !root.isNew
-                    symbol: "doc.on.doc"
-                    tip: qsTr("Copy task text")
-                    onClicked: root.store.copyTaskText(root.store.openId)
-                }
-                PgTaskSymButton {
-                    visible: !root.isNew && (root.editAll || root.trashed)
-                    objectName: "taskTrash"
-                    symbol: "trash"
-                    tip: root.trashed ? qsTr("Restore") : qsTr("Move to trash")
-                    onClicked: root.store.action(root.store.openId, root.trashed ? "restore" : "trash")
-                }
-                PgTaskSymButton {
-                    objectName: "taskDeleteForever"
-                    visible: root.trashed && !root.isNew && root.task.editAll !== undefined
-                    symbol: "xmark.circle.fill"
-                    tip: qsTr("Delete forever")
-                    onClicked: {
-                        const id = root.store.openId;
-                        question.ask(qsTr("Delete forever?"), root.page.deleteWords(root.task.title, false),
-                                     [qsTr("Delete forever"), qsTr("Cancel")], (index) => {
-                                         if (index === 0)
-                                             root.store.deleteForever(id);
-                                     });
-                    }
-                }
-                PgTaskSymButton {
-                    objectName: "taskClose"
-                    symbol: "xmark"
-                    tip: qsTr("Close (Esc)")
-                    onClicked: root.store.closePanel()
-                }
-            }
-            // Why some fields cannot be changed; the first that holds wins.
-            Rectangle {
-                readonly property int kind: root.trashed ? 1 : (root.task.viewOnly ?? false) ? 2
-                                          : (root.task.assignee ?? false) && !(root.task.owner ?? false) ? 3 : 0
-                objectName: "taskBanner"
-                visible: kind > 0 && !root.isNew
-                Layout.fillWidth: true
-                implicitHeight: bannerRow.implicitHeight + 12
-                radius: 8
-                color: kind === 3 ? TdxRoles.taskInfoFill : TdxRoles.taskMutedFill
-                Row {
-                    id: bannerRow
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    ShSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: parent.parent.kind === 1 ? "trash" : parent.parent.kind === 2 ? "eye" : "info.circle"
-                        size: 13
-                        color: bannerText.color
-                    }
-                    PgText {
-                        id: bannerText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: parent.parent.kind === 1 ? qsTr("This task is in the trash.")
-                              : parent.parent.kind === 2 ? qsTr("View only") : qsTr("You can update the status and checklist.")
-                        size: 12.5; weight: 600
-                        color: parent.parent.kind === 3 ? TdxRoles.taskInfoInk : TdxRoles.pageSecondInk
-                    }
-                }
-            }
             TextArea {
                 id: titleField
                 objectName: "taskTitle"
@@ -130,7 +245,13 @@ Rectangle {
                 font: PgLook.font(20, 600)
                 color: root.ink
                 background: null
-                Keys.onReturnPressed: { root.store.commitTitle(true); event.accepted = true }
+                Keys.onReturnPressed: (event) => {
+                    const wasNew = root.isNew;
+                    root.store.commitTitle(true);
+                    if (wasNew && root.store.draftCommitted)
+                        root.store.askNotesFocus();
+                    event.accepted = true;
+                }
                 onTextChanged: if (activeFocus && text !== root.store.editTitle) { root.store.editTitle = text; root.store.typed(true) }
                 onActiveFocusChanged: {
                     root.store.setFocused(true, activeFocus);
@@ -375,10 +496,11 @@ Rectangle {
             }
             PgText { text: qsTr("Notes"); size: 13; weight: 400; color: TdxRoles.taskHintInk }
             TextArea {
+                id: notesField
                 objectName: "taskNotes"
                 Layout.fillWidth: true
                 Layout.minimumHeight: 90
-                placeholderText: qsTr("Add notes")
+                placeholderText: root.editAll ? qsTr("Add notes") : qsTr("No notes")
                 placeholderTextColor: root.muted
                 text: root.store.editNotes
                 readOnly: !root.editAll
@@ -392,6 +514,19 @@ Rectangle {
                         root.store.commitNotes();
                 }
             }
+        }
+    }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TdxRoles.taskDivider }
+        PgText {
+            objectName: "taskFooter"
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 12
+            text: root.task.footer ?? ""
+            size: 12; weight: 400; color: root.muted
+            wrapMode: Text.Wrap
         }
     }
 }
