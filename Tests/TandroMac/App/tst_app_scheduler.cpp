@@ -1,9 +1,9 @@
 // The Scheduler page as the rail's page host shows it, on its own X display, against the
 // stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
 // own hours, makes a booking page, and a guest's booking on that page's link shows up among the
-// scheduled events. One day's hours are copied to other days from its popover. Every tab and
-// the booking page dialog load without a QML warning in both looks. A signed-out model keeps
-// nothing of the owner's.
+// scheduled events. One day's hours are copied to other days from its popover; only a schedule
+// that is not the default can be deleted. Every tab and the booking page dialog load without a
+// QML warning in both looks. A signed-out model keeps nothing of the owner's.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellPage.h"
@@ -340,6 +340,32 @@ private slots:
             QVERIFY2(shows(d, usual), qPrintable(QStringLiteral("day %1").arg(d)));
         QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
                                  10000));
+    }
+
+    // The default schedule offers neither "Set as default" nor "Delete"; another one does, and
+    // its deletion says what becomes of the pages on it.
+    void onlyOtherSchedulesGo()
+    {
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Duplicate")), qPrintable(ui.error()));
+        for (const QString &absent : {QStringLiteral("Set as default"), QStringLiteral("Delete")})
+            QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
+
+        type(waitItem("schedNewName"), "Evenings");
+        QVERIFY2(ui.click(QStringLiteral("schedNewSchedule")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Set as default")), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedDelete")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("\u201CEvenings\u201D will be deleted. Booking pages that use it switch to "
+                                            "your default schedule.")),
+                 qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedConfirmYes")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] {
+            return api("GET", "/scheduler/availability", std::nullopt, m_owner).value("items").toArray().size() == 1;
+        }));
     }
 
     void looksLoadWithoutWarnings_data()

@@ -49,15 +49,22 @@ Column {
             onClicked: { root.model.renameCurrent(newName.text.trim()); newName.text = "" }
         }
         PgSchedButton { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
+        // The default can neither be made default again nor deleted: both are offered on others.
         PgSchedButton {
             objectName: "schedMakeDefault"
-            text: qsTr("Make default")
-            enabled: root.have && !root.cur.isDefault
-            ToolTip.visible: hovered && !enabled
-            ToolTip.text: qsTr("This is already your default schedule.")
+            visible: root.have && !root.cur.isDefault
+            text: qsTr("Set as default")
             onClicked: root.model.makeCurrentDefault()
         }
-        PgSchedButton { objectName: "schedDelete"; symbol: "trash"; text: qsTr("Delete"); onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"), qsTr("\u201C%1\u201D and its hours are removed.").arg(root.cur.name), qsTr("Delete")) }
+        PgSchedButton {
+            objectName: "schedDelete"
+            visible: root.have && !root.cur.isDefault
+            symbol: "trash"
+            text: qsTr("Delete")
+            onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"),
+                                    qsTr("\u201C%1\u201D will be deleted. Booking pages that use it switch to your default schedule.").arg(root.cur.name),
+                                    qsTr("Delete"))
+        }
     }
     PgText {
         objectName: "schedSaveNote"
