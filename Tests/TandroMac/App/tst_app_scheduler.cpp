@@ -1,8 +1,9 @@
 // The Scheduler page as the rail's page host shows it, on its own X display, against the
 // stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
 // own hours, makes a booking page, and a guest's booking on that page's link shows up among the
-// scheduled events. Every tab and the booking page dialog load without a QML warning in both
-// looks. A signed-out model keeps nothing of the owner's.
+// scheduled events. One day's hours are copied to other days from its popover; only a schedule
+// that is not the default can be deleted. Every tab and the booking page dialog load without a
+// QML warning in both looks. A signed-out model keeps nothing of the owner's.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShellPage.h"
@@ -277,6 +278,94 @@ private slots:
         click(waitItem("schedShowCancelled"));
         QVERIFY(TestEnv::waitFor([&] { return model.evLoaded() && model.bookings().size() == 1; }));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // One day's hours copied to the days ticked in its popover, then to every day at once: the
+    // rows drawn on those days show the copied times, the others keep theirs, and the service
+    // holds what is shown.
+    void copyHoursToOtherDays()
+    {
+        PgSchedModel &model = PgSchedModel::shared();
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        // The rows are made again whenever the schedule changes: found afresh on each look.
+        const auto row = [&](int d) { return ui.find(QStringLiteral("schedDay%1").arg(d)); };
+        const auto shows = [&](int d, const QStringList &times) {
+            return TestEnv::waitFor([&] {
+                QQuickItem *day = row(d);
+                if (!day)
+                    return false;
+                const QStringList drawn = UiDriver::drawnTexts(day);
+                QStringList shown;
+                for (const QString &t : drawn) {
+                    if (t.endsWith(QLatin1String(" AM")) || t.endsWith(QLatin1String(" PM")))
+                        shown << t;
+                }
+                return shown == times;
+            });
+        };
+        const QStringList monday{QStringLiteral("9:00 AM"), QStringLiteral("12:00 PM")};
+        const QStringList usual{QStringLiteral("9:00 AM"), QStringLiteral("5:00 PM")};
+        for (const QString &line : {QStringLiteral("Available Hours"), QStringLiteral("Working hours (Default)")})
+            QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        QVERIFY(shows(0, monday));
+        QVERIFY(shows(1, usual));
+        QVERIFY(shows(5, {}));
+
+        QVERIFY2(ui.click(QStringLiteral("schedCopyHours"), 10000, row(0)), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Apply hours to")), qPrintable(ui.error()));
+        for (const char *tick : {"schedCopyTick2", "schedCopyTick5"})
+            QVERIFY2(ui.click(QString::fromLatin1(tick)), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedCopyApply")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return !UiDriver::drawnTexts().contains(QStringLiteral("Apply hours to")); }));
+        QVERIFY(shows(0, monday));
+        QVERIFY(shows(1, usual));
+        QVERIFY(shows(2, monday));
+        QVERIFY(shows(3, usual));
+        QVERIFY(shows(5, monday));
+        QVERIFY(shows(6, {}));
+        QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
+                                 10000));
+        const QJsonObject windows = api("GET", "/scheduler/availability", std::nullopt, m_owner)
+                                        .value("items").toArray().at(0).toObject().value("windows").toObject();
+        for (const char *day : {"1", "3", "6"})
+            QCOMPARE(windows.value(day).toArray(), (QJsonArray{QJsonArray{"09:00", "12:00"}}));
+        QCOMPARE(windows.value("2").toArray(), (QJsonArray{QJsonArray{"09:00", "17:00"}}));
+
+        // Tuesday's hours everywhere, whatever is ticked.
+        QVERIFY2(ui.click(QStringLiteral("schedCopyHours"), 10000, row(1)), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedCopyAll")), qPrintable(ui.error()));
+        for (int d = 0; d < 7; ++d)
+            QVERIFY2(shows(d, usual), qPrintable(QStringLiteral("day %1").arg(d)));
+        QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
+                                 10000));
+    }
+
+    // The default schedule offers neither "Set as default" nor "Delete"; another one does, and
+    // its deletion says what becomes of the pages on it.
+    void onlyOtherSchedulesGo()
+    {
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Duplicate")), qPrintable(ui.error()));
+        for (const QString &absent : {QStringLiteral("Set as default"), QStringLiteral("Delete")})
+            QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
+
+        type(waitItem("schedNewName"), "Evenings");
+        QVERIFY2(ui.click(QStringLiteral("schedNewSchedule")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Set as default")), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedDelete")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("\u201CEvenings\u201D will be deleted. Booking pages that use it switch to "
+                                            "your default schedule.")),
+                 qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedConfirmYes")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] {
+            return api("GET", "/scheduler/availability", std::nullopt, m_owner).value("items").toArray().size() == 1;
+        }));
     }
 
     void looksLoadWithoutWarnings_data()

@@ -1,7 +1,7 @@
 // The scheduler's rules and its model against the stand-in service: times of day and their
-// pickers, the check of a day's ranges, slugs; the delayed save of a schedule on a fake clock
-// (one save for a burst of edits, none while a range is wrong, again after a failure); and an
-// unreadable scheduler.json kept aside with the user told.
+// pickers, the check of a day's ranges, slugs; one day's hours copied to others; the delayed
+// save of a schedule on a fake clock (one save for a burst of edits, none while a range is
+// wrong, again after a failure); and an unreadable scheduler.json kept aside with the user told.
 #include "Api.h"
 #include "AppState.h"
 #include "PgSchedModel.h"
@@ -16,6 +16,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<PgSchedRange>)
+Q_DECLARE_METATYPE(QList<QList<PgSchedRange>>)
 
 namespace {
 
@@ -263,6 +264,57 @@ private slots:
         saved();
         QCOMPARE(patches(), 2);
         QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
+    }
+
+    // One day's hours copied onto the ticked days: their own ranges are replaced, never merged,
+    // and the day copied from stays as it was.
+    void copyHours_data()
+    {
+        using Days = QList<QList<PgSchedRange>>;
+        QTest::addColumn<Days>("before");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QVariantList>("to");
+        QTest::addColumn<Days>("after");
+        const QList<PgSchedRange> two{{480, 720}, {780, 960}};
+        const QList<PgSchedRange> own{{600, 660}};
+        const QList<PgSchedRange> overlap{{540, 720}, {660, 780}};
+        const Days week{two, own, {}, own, {}, {}, {{1380, 1439}}};
+        QTest::newRow("some days, one off") << week << 0 << QVariantList{true, false, true, false, true, false, false}
+                                            << Days{two, own, two, own, two, {}, {{1380, 1439}}};
+        QTest::newRow("all") << week << 0 << QVariantList(7, true) << Days(7, two);
+        QTest::newRow("only itself") << week << 0 << QVariantList{true, false, false, false, false, false, false}
+                                     << week;
+        QTest::newRow("from Sunday") << week << 6 << QVariantList{true, true, false, false, false, false, false}
+                                     << Days{{{1380, 1439}}, {{1380, 1439}}, {}, own, {}, {}, {{1380, 1439}}};
+        QTest::newRow("an empty day switches others off")
+            << week << 2 << QVariantList{true, false, false, true, false, false, false}
+            << Days{{}, own, {}, {}, {}, {}, {{1380, 1439}}};
+        QTest::newRow("overlapping kept as they are")
+            << Days{overlap, own, {}, {}, {}, {}, {}} << 0 << QVariantList{false, true, false, false, false, false, false}
+            << Days{overlap, overlap, {}, {}, {}, {}, {}};
+        QTest::newRow("short tick list") << week << 1 << QVariantList{false, false, true}
+                                         << Days{two, own, own, own, {}, {}, {{1380, 1439}}};
+        QTest::newRow("no such day") << week << 7 << QVariantList(7, true) << week;
+    }
+    void copyHours()
+    {
+        QFETCH(QList<QList<PgSchedRange>>, before);
+        QFETCH(int, day);
+        QFETCH(QVariantList, to);
+        QFETCH(QList<QList<PgSchedRange>>, after);
+        loaded();
+        QCoro::waitFor(model->createSchedule(QStringLiteral("Term hours")));
+        model->edit([&](PgSchedSchedule &s) { s.days = before; });
+        timer->advance(400);
+        saved();
+        QVERIFY(!timer->armed());
+        model->copyHours(day, to);
+        QCOMPARE(model->current()->days, after);
+        // Every copy, even one that changes nothing, counts as an edit: the save waits again.
+        const bool valid = std::all_of(after.begin(), after.end(),
+                                       [](const QList<PgSchedRange> &d) { return PgSchedK::rangeError(d).isEmpty(); });
+        QCOMPARE(timer->armed(), valid);
+        QCOMPARE(model->saveNote(), valid ? QString() : QStringLiteral("Fix the times in red to save."));
     }
 
     // The default cannot go; once another is the default it can. A refused rename keeps the name.

@@ -108,6 +108,9 @@ public:
     Q_INVOKABLE void addRange(int day);
     Q_INVOKABLE void setRange(int day, int index, int from, int to);
     Q_INVOKABLE void removeRange(int day, int index);
+    // Day `day`'s ranges replace those of every other day ticked in `to` (by weekday, Monday
+    // first); a day that was off comes on with them.
+    Q_INVOKABLE void copyHours(int day, const QVariantList &to);
     Q_INVOKABLE void setTimezone(const QString &zone);
     Q_INVOKABLE void addOverride(const QString &date);
     // A day picked in the month calendar, as its yyyy-mm-dd text.

@@ -171,6 +171,19 @@ void PgSchedModel::removeRange(int day, int index)
     });
 }
 
+void PgSchedModel::copyHours(int day, const QVariantList &to)
+{
+    edit([&](PgSchedSchedule &s) {
+        if (day < 0 || day >= 7)
+            return;
+        const QList<PgSchedRange> source = s.days[day];
+        for (int w = 0; w < 7 && w < to.size(); ++w) {
+            if (w != day && to.at(w).toBool())
+                s.days[w] = source;
+        }
+    });
+}
+
 void PgSchedModel::setTimezone(const QString &zone)
 {
     // Only the offered zones; a name the list lacks never reaches the service from here. The

@@ -11,6 +11,9 @@ Column {
     signal confirm(string kind, string id, string title, string text, string primary)
     readonly property var cur: model.current
     readonly property bool have: cur.id !== undefined
+    // The weekday whose copy popover is open (-1: none) and the days ticked in it.
+    property int copyDay: -1
+    property var copyChecks: [false, false, false, false, false, false, false]
 
     spacing: 12
     topPadding: 24
@@ -21,7 +24,7 @@ Column {
             objectName: "schedPick"
             visible: root.have
             width: 220
-            model: root.model.schedules.map(s => s.name + (s.isDefault ? " (" + qsTr("default") + ")" : ""))
+            model: root.model.schedules.map(s => s.name + (s.isDefault ? qsTr(" (Default)") : ""))
             currentIndex: root.model.sel
             onActivated: i => root.model.selectSchedule(i)
         }
@@ -46,15 +49,22 @@ Column {
             onClicked: { root.model.renameCurrent(newName.text.trim()); newName.text = "" }
         }
         PgSchedButton { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
+        // The default can neither be made default again nor deleted: both are offered on others.
         PgSchedButton {
             objectName: "schedMakeDefault"
-            text: qsTr("Make default")
-            enabled: root.have && !root.cur.isDefault
-            ToolTip.visible: hovered && !enabled
-            ToolTip.text: qsTr("This is already your default schedule.")
+            visible: root.have && !root.cur.isDefault
+            text: qsTr("Set as default")
             onClicked: root.model.makeCurrentDefault()
         }
-        PgSchedButton { objectName: "schedDelete"; symbol: "trash"; text: qsTr("Delete"); onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"), qsTr("\u201C%1\u201D and its hours are removed.").arg(root.cur.name), qsTr("Delete")) }
+        PgSchedButton {
+            objectName: "schedDelete"
+            visible: root.have && !root.cur.isDefault
+            symbol: "trash"
+            text: qsTr("Delete")
+            onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"),
+                                    qsTr("\u201C%1\u201D will be deleted. Booking pages that use it switch to your default schedule.").arg(root.cur.name),
+                                    qsTr("Delete"))
+        }
     }
     PgText {
         objectName: "schedSaveNote"
@@ -137,7 +147,7 @@ Column {
             }
         }
     }
-    PgText { visible: root.have; text: qsTr("Weekly hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
+    PgText { visible: root.have; text: qsTr("Available Hours"); size: 15; weight: 600; color: TdxRoles.pageInk }
     Repeater {
         model: root.have ? root.cur.days : []
         delegate: Row {
@@ -172,7 +182,75 @@ Column {
                     text: day.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
                 }
             }
-            PgSchedIconButton { symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addRange(day.index) }
+            PgSchedIconButton { objectName: "schedAddRange"; symbol: "plus"; tip: qsTr("Add another time range"); onClicked: root.model.addRange(day.index) }
+            PgSchedIconButton {
+                objectName: "schedCopyHours"
+                visible: day.modelData.ranges.length > 0
+                symbol: "doc.on.doc"
+                tip: qsTr("Apply hours to other days")
+                onClicked: {
+                    const ticks = [false, false, false, false, false, false, false]
+                    ticks[day.index] = true
+                    root.copyChecks = ticks
+                    root.copyDay = day.index
+                    copyPop.open()
+                }
+                Popup {
+                    id: copyPop
+                    objectName: "schedCopyPopover"
+                    onClosed: if (root.copyDay === day.index) root.copyDay = -1
+                    y: parent.height + 6
+                    margins: 8
+                    topPadding: 8
+                    leftPadding: 14
+                    rightPadding: 14
+                    bottomPadding: 10
+                    background: ShRoundFill { radius: 8; color: TdxRoles.panelFill; edge: TdxRoles.pageLine; edgeWidth: 1 }
+                    contentItem: Column {
+                        width: Math.max(200, implicitWidth)
+                        spacing: 2
+                        PgText { text: qsTr("Apply hours to"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+                        Repeater {
+                            model: root.have ? root.cur.days : []
+                            delegate: PgSchedCheck {
+                                required property var modelData
+                                required property int index
+                                objectName: "schedCopyTick" + index
+                                text: modelData.name
+                                enabled: index !== day.index
+                                on: root.copyChecks[index] === true
+                                onFlipped: on => {
+                                    const next = root.copyChecks.slice()
+                                    next[index] = on
+                                    root.copyChecks = next
+                                }
+                            }
+                        }
+                        Row {
+                            topPadding: 8
+                            spacing: 8
+                            anchors.right: parent.right
+                            PgSchedButton {
+                                objectName: "schedCopyAll"
+                                text: qsTr("Apply to all")
+                                onClicked: {
+                                    copyPop.close()
+                                    root.model.copyHours(day.index, [true, true, true, true, true, true, true])
+                                }
+                            }
+                            PgSchedPrimary {
+                                objectName: "schedCopyApply"
+                                text: qsTr("Apply")
+                                onClicked: {
+                                    const ticks = root.copyChecks
+                                    copyPop.close()
+                                    root.model.copyHours(day.index, ticks)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
     PgText { visible: root.have; topPadding: 28; text: qsTr("Timezone"); size: 14; weight: 600; color: TdxRoles.pageInk }
@@ -237,7 +315,7 @@ Column {
                         text: ov.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
                     }
                 }
-                PgSchedIconButton { objectName: "schedOverrideAdd"; symbol: "plus"; tip: qsTr("Add times"); onClicked: root.model.addOverrideRange(ov.index) }
+                PgSchedIconButton { objectName: "schedOverrideAdd"; symbol: "plus"; tip: qsTr("Add another time range"); onClicked: root.model.addOverrideRange(ov.index) }
             }
         }
     }

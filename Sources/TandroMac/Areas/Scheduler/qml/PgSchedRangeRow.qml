@@ -29,5 +29,5 @@ Row {
         currentIndex: root.model.timeChoice(root.to, true)
         onActivated: i => root.picked(root.from, root.model.choiceMinutes(i, true))
     }
-    PgSchedIconButton { symbol: "xmark"; tip: qsTr("Remove these times"); onClicked: root.removed() }
+    PgSchedIconButton { symbol: "xmark"; tip: qsTr("Remove this time range"); onClicked: root.removed() }
 }
