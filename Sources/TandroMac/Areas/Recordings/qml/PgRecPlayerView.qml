@@ -584,5 +584,6 @@ Item {
     PgRecShareDialog {
         share: root.st.share
         title: root.st.title
+        creatorName: root.st.creatorName
     }
 }
