@@ -214,6 +214,7 @@ private slots:
                                     QStringLiteral("People in my account with the link"),
                                     QStringLiteral("Anyone with the link"), QStringLiteral("Anyone on the web with the link")})
             QVERIFY2(ui.waitSees(text, 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share-access")));
         UI_CLICK(ui, QStringLiteral("recShareOpt1"));
         QVERIFY2(ui.waitSees(addEmails, 10000, dialog), qPrintable(ui.error()));
         QVERIFY(seesNot(QStringLiteral("No one else can access")));
@@ -228,6 +229,7 @@ private slots:
                                     QStringLiteral("Viewers can download"), QStringLiteral("Passcode"),
                                     QStringLiteral("Passcode is only for link sharing. Changing it makes a new link.")})
             QVERIFY2(ui.waitSees(text, 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share-settings")));
         UI_CLICK(ui, QStringLiteral("recShareBack"));
         QVERIFY2(ui.waitSees(QStringLiteral("Owner"), 10000, dialog), qPrintable(ui.error()));
 

@@ -21,6 +21,8 @@ Popup {
     modal: true
     anchors.centerIn: Overlay.overlay
     padding: 0
+    // A small player window keeps the whole sheet inside it; the page scrolls instead.
+    height: Math.min(implicitHeight, Overlay.overlay ? Overlay.overlay.height - 24 : implicitHeight)
     visible: share.shown
     onClosed: share.shown = false
     background: Rectangle { radius: 12; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
