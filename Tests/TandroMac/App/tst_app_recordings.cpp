@@ -17,6 +17,7 @@
 #include "PgRecDownload.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
+#include "UiDriver.h"
 #include "../Recordings/RecWorld.h"
 
 #include <QAbstractItemModel>
@@ -186,10 +187,57 @@ private slots:
                      .size(),
                  1);
 
+        // The share dialog: its head, the owner, the access button; the option list with what
+        // each option means; the people field only while the link is for named people.
         click(player, waitItem(player, QStringLiteral("recShare")));
+        QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
+        UiDriver ui;
+        // What the dialog itself draws, not the player behind it.
+        QQuickItem *dialog = waitItem(player, QStringLiteral("recShareBody"));
+        QVERIFY(dialog);
+        const QString ownerName = PgRecHub::shared().meName();
+        QVERIFY(!ownerName.isEmpty());
+        for (const QString &text : {QStringLiteral("Share"), st->title(), QStringLiteral("People with access"), ownerName,
+                                    QStringLiteral("Owner"), QStringLiteral("Link access"), QStringLiteral("Private to me"),
+                                    QStringLiteral("Copy link")})
+            QVERIFY2(ui.waitSees(text, 10000, dialog), qPrintable(ui.error()));
+        const QString addEmails = QStringLiteral("Add emails (separate with commas)");
+        const auto seesNot = [&](const QString &text) {
+            return TestEnv::waitFor([&] { return !UiDriver::drawnTexts(dialog).contains(text); });
+        };
+        QVERIFY(seesNot(addEmails));
+        QVERIFY(seesNot(QStringLiteral("No one else can access")));
+        UI_CLICK(ui, QStringLiteral("recShareAccess"));
+        for (const QString &text : {QStringLiteral("No one else can access"), QStringLiteral("Only people with access"),
+                                    QStringLiteral("Only people you've given access to"),
+                                    QStringLiteral("Signed-in users in my account"),
+                                    QStringLiteral("People in my account with the link"),
+                                    QStringLiteral("Anyone with the link"), QStringLiteral("Anyone on the web with the link")})
+            QVERIFY2(ui.waitSees(text, 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share-access")));
+        UI_CLICK(ui, QStringLiteral("recShareOpt1"));
+        QVERIFY2(ui.waitSees(addEmails, 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(seesNot(QStringLiteral("No one else can access")));
+        UI_CLICK(ui, QStringLiteral("recShareAccess"));
+        UI_CLICK(ui, QStringLiteral("recShareOpt3"));
+        QVERIFY2(ui.waitSees(QStringLiteral("Anyone with the link"), 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(seesNot(addEmails));
+
+        // More settings, and back.
+        UI_CLICK(ui, QStringLiteral("recShareGear"));
+        for (const QString &text : {QStringLiteral("More settings"), QStringLiteral("Set expiration date"),
+                                    QStringLiteral("Viewers can download"), QStringLiteral("Passcode"),
+                                    QStringLiteral("Passcode is only for link sharing. Changing it makes a new link.")})
+            QVERIFY2(ui.waitSees(text, 10000, dialog), qPrintable(ui.error()));
+        QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share-settings")));
+        UI_CLICK(ui, QStringLiteral("recShareBack"));
+        QVERIFY2(ui.waitSees(QStringLiteral("Owner"), 10000, dialog), qPrintable(ui.error()));
+
+        UI_CLICK(ui, QStringLiteral("recShareAccess"));
+        UI_CLICK(ui, QStringLiteral("recShareOpt1"));
+        QVERIFY2(ui.waitSees(addEmails, 10000, dialog), qPrintable(ui.error()));
         QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));
         QVERIFY(people);
-        QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
         click(player, people);
         for (const char c : QByteArray("teacher@northfield.test"))
             QTest::keyClick(player, c);

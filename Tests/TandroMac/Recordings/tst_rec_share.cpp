@@ -160,6 +160,27 @@ private slots:
         QVERIFY(!share.on());
     }
 
+    // A click on an option closes the list; the option already chosen sends nothing.
+    void pickingClosesTheList()
+    {
+        m_world.signIn(RecWorld::kOwner);
+        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        share.open();
+        QVERIFY(settle(share));
+        share.setOptsOpen(true);
+        share.pickAccess(share.mode());
+        QVERIFY(!share.optsOpen());
+        QCOMPARE(share.busy(), 0);
+        share.setOptsOpen(true);
+        share.pickAccess(3);
+        QVERIFY(!share.optsOpen());
+        QVERIFY(settle(share));
+        QCOMPARE(share.mode(), 3);
+        share.pickAccess(0);
+        QVERIFY(settle(share));
+        QVERIFY(!share.on());
+    }
+
     // Only the owner or an academy admin may change who sees a recording.
     void othersCannotShare()
     {

@@ -161,8 +161,8 @@ private slots:
             if (view == u"share") {
                 st->share()->open();
                 QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
-                QTRY_VERIFY(findItem(m_view->contentItem(), QStringLiteral("recSharePeople")));
-                QVERIFY(findItem(m_view->contentItem(), QStringLiteral("recSharePeople"))->isVisible());
+                QTRY_VERIFY(findItem(m_view->contentItem(), QStringLiteral("recShareAccess")));
+                QVERIFY(findItem(m_view->contentItem(), QStringLiteral("recShareAccess"))->isVisible());
             } else {
                 st->togglePlay();
             }

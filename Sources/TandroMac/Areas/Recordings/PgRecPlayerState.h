@@ -36,6 +36,7 @@ class PgRecPlayerState : public QObject
     Q_PROPERTY(bool embedded READ embedded CONSTANT)
     Q_PROPERTY(bool mine READ mine CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString creatorName READ creatorName CONSTANT)
     Q_PROPERTY(QString meta READ meta NOTIFY metaChanged)
     Q_PROPERTY(bool waitOn READ waitOn NOTIFY waitOnChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
@@ -77,6 +78,7 @@ public:
     bool embedded() const { return m_embedded; }
     bool mine() const { return m_row.mine; }
     QString title() const { return m_title; }
+    QString creatorName() const { return m_row.creatorName; }
     QString meta() const { return m_meta; }
     bool waitOn() const { return m_waitOn; }
     QString note() const { return m_note; }

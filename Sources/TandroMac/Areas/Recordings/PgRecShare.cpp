@@ -90,6 +90,12 @@ void PgRecShare::setExpiry(int expiry)
     emit changed();
 }
 
+void PgRecShare::setOptsOpen(bool open)
+{
+    m_optsOpen = open;
+    emit changed();
+}
+
 void PgRecShare::setDownload(bool download)
 {
     m_download = download;
@@ -162,6 +168,7 @@ void PgRecShare::shareOff()
 
 void PgRecShare::pickAccess(int mode)
 {
+    setOptsOpen(false);
     if (m_closed || mode == m_mode)
         return;
     if (mode == 0)

@@ -27,6 +27,7 @@ class PgRecShare : public QObject
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(QString accessText READ accessText NOTIFY accessTextChanged)
     Q_PROPERTY(QStringList accessNames READ accessNames CONSTANT)
+    Q_PROPERTY(bool optsOpen READ optsOpen WRITE setOptsOpen NOTIFY optsOpenChanged)
     Q_PROPERTY(QString people READ people WRITE setPeople NOTIFY peopleChanged)
     Q_PROPERTY(bool passOn READ passOn WRITE setPassOn NOTIFY passOnChanged)
     Q_PROPERTY(QString pass READ pass WRITE setPass NOTIFY passChanged)
@@ -49,6 +50,9 @@ public:
     bool enabled() const { return m_enabled; }
     QString accessText() const;
     static QStringList accessNames();
+    // The access option list: open until an option or the access button is clicked again.
+    bool optsOpen() const { return m_optsOpen; }
+    void setOptsOpen(bool open);
     QString people() const { return m_people; }
     void setPeople(const QString &people);
     bool passOn() const { return m_passOn; }
@@ -96,6 +100,7 @@ signals:
     TDX_PROPERTY_SIGNAL void loadedChanged();
     TDX_PROPERTY_SIGNAL void enabledChanged();
     TDX_PROPERTY_SIGNAL void accessTextChanged();
+    TDX_PROPERTY_SIGNAL void optsOpenChanged();
     TDX_PROPERTY_SIGNAL void peopleChanged();
     TDX_PROPERTY_SIGNAL void passOnChanged();
     TDX_PROPERTY_SIGNAL void passChanged();
@@ -118,6 +123,7 @@ private:
     int m_mode = 0;
     bool m_loaded = false;
     bool m_enabled = false;
+    bool m_optsOpen = false;
     QString m_people;
     bool m_passOn = false;
     QString m_pass;

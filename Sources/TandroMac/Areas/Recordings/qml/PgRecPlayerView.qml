@@ -586,5 +586,6 @@ Item {
     PgRecShareDialog {
         share: root.st.share
         title: root.st.title
+        creatorName: root.st.creatorName
     }
 }
