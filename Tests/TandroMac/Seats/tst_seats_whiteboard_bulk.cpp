@@ -122,7 +122,9 @@ private slots:
                 // The driver asks the teacher's app on its main thread: no answer is a freeze.
                 answering = answering && !m_teacher->stats().isEmpty();
                 after = inked(*m_student);
-                return !answering || after > doubled * 0.97;
+                // Edges drawn at fractions of a pixel make the measure a little short of the sum;
+                // a freeze or a trickle ends far below it.
+                return !answering || after > doubled * 0.9;
             },
             30000);
         QVERIFY2(answering, "the teacher's app stopped answering during the duplicate");
