@@ -354,6 +354,10 @@ private slots:
     {
         if (!inClass() || m_tile.isEmpty())
             QSKIP("the share did not start");
+        // As a person does: the pointer on the bar, and the click once the bar has slid fully out.
+        SEAT_DO(*m_teacher, hover(m_teacher->screenRect(QStringLiteral("barTool-annotate")).center()));
+        SEAT_DO(*m_teacher, waitValue(QStringLiteral("shareBarView"), QStringLiteral("stripShown"),
+                                      [](const QJsonValue &v) { return v.toDouble() >= 63.9; }));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
         SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:draw"), QStringLiteral("on"),

@@ -6,6 +6,7 @@ import Tandro.Meeting.Views
 // bar sits. As the bar slides away the strip is cut from the side away from the tab.
 Item {
     id: view
+    objectName: "shareBarView"
     required property ScShareBar bar
     readonly property real stripShown: Math.max(0, (1 - view.bar.progress) * 64)
     // Where the drag's button went down, in the view.
