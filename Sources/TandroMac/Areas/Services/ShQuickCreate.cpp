@@ -33,30 +33,32 @@ bool ShQuickCreate::chatOnRail()
                        [](const ShHomeModel::RailPage &p) { return p.id == ShHomeModel::kChat; });
 }
 
-void ShQuickCreate::task()
+namespace {
+
+// Shows the page, then acts on it once it has appeared, and only while the user is still there.
+void onPage(int page, void (*act)(ShServicesHost &))
 {
     ShHomeModel &home = ShHomeModel::shared();
-    home.navTo(ShHomeModel::kTasks);
-    if (home.page() != ShHomeModel::kTasks)
+    home.navTo(page);
+    if (home.page() != page)
         return;
-    ShMain::later(kDelaySeconds, [] {
-        ShServicesHost *host = shared().m_host;
-        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kTasks)
-            host->openTask(QStringLiteral("new"));
+    ShMain::later(ShQuickCreate::kDelaySeconds, [page, act] {
+        ShServicesHost *host = ShQuickCreate::shared().host();
+        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == page)
+            act(*host);
     });
+}
+
+} // namespace
+
+void ShQuickCreate::task()
+{
+    onPage(ShHomeModel::kTasks, [](ShServicesHost &host) { host.openTask(QStringLiteral("new")); });
 }
 
 void ShQuickCreate::whiteboard()
 {
-    ShHomeModel &home = ShHomeModel::shared();
-    home.navTo(ShHomeModel::kWhiteboards);
-    if (home.page() != ShHomeModel::kWhiteboards)
-        return;
-    ShMain::later(kDelaySeconds, [] {
-        ShServicesHost *host = shared().m_host;
-        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kWhiteboards)
-            host->openBoard(QString(), QStringLiteral("blank"));
-    });
+    onPage(ShHomeModel::kWhiteboards, [](ShServicesHost &host) { host.openBoard(QString(), QStringLiteral("blank")); });
 }
 
 void ShQuickCreate::retryChat(int attempt)

@@ -24,6 +24,7 @@ public:
 
     // The Tasks page above the services; the app's wiring hands it over when built.
     void setHost(ShServicesHost *host) { m_host = host; }
+    ShServicesHost *host() const { return m_host; }
 
     // The create menu offers "Chat message" only while the Chat page is on the rail.
     Q_INVOKABLE static bool chatOnRail();
