@@ -1,6 +1,6 @@
 // The teacher's Home at the window's first size, with a class running on another device: the
 // agenda shows today's class whole, and the Get started card makes room for it until the
-// teacher opens the card. The pages' popovers open wholly inside the window and the screen, at
+// teacher opens the card; a day without meetings says so whole. The pages' popovers open wholly inside the window and the screen, at
 // the first size and with the window made as small as it goes.
 
 #include "Seat.h"
@@ -74,6 +74,20 @@ private slots:
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Schedule your first class"), 10000));
         SEAT_DO(teacher, click(QStringLiteral("getStartedFold"), 10000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Schedule your first class"), 10000));
+    }
+
+    // A day without meetings says so in letters drawn whole.
+    void anEmptyDayIsSaidWhole()
+    {
+        Seat &teacher = *m_teacher;
+        const QString none = QStringLiteral("No meetings scheduled.");
+        QString why;
+        // The teacher's class is today's only meeting.
+        SEAT_DO(teacher, click(QStringLiteral("agendaNextDay"), 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return drawnWhole(teacher, none, QStringLiteral("homeAgenda"), &why); }, 15000),
+                 qPrintable(why + QStringLiteral("; drawn: ") + teacher.drawnTexts(QStringLiteral("homeAgenda")).join(u'|') +
+                            QStringLiteral("; ") + teacher.grab(QStringLiteral("empty-day"))));
+        SEAT_DO(teacher, click(QStringLiteral("agendaToday"), 10000));
     }
 
     void popoversStayInTheWindow_data()
