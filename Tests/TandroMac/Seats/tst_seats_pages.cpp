@@ -81,6 +81,15 @@ private slots:
         QVERIFY2(teacher.waitSees(QStringLiteral("Mark as not done"), 10000),
                  qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("tick"))));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Mark as done"), 10000));
+        // The task's own pane: its button says the same after a click.
+        SEAT_DO(teacher, click(QStringLiteral("taskRow:") + title, 10000));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("taskDone"), 10000));
+        SEAT_DO(teacher, hover(teacher.screenRect(QStringLiteral("taskDone")).center()));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Mark as not done"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("taskDone"), 10000));
+        QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
+                     teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
     }
 
     // After an instant meeting ends, Home's Join opens the Join window.
