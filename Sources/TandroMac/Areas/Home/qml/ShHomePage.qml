@@ -157,13 +157,17 @@ Item {
                 clip: true
 
                 Item {
+                    // The insets above and below (32 and 70) give way before the tiles scroll, so a
+                    // short page still shows them and the hint bar under them whole.
+                    readonly property real spare: tilesColumn.availableHeight - tiles.height
                     width: tilesColumn.availableWidth
-                    height: Math.max(tilesColumn.availableHeight, tiles.implicitHeight + 102)
+                    height: Math.max(tilesColumn.availableHeight, tiles.height + 16)
                     Column {
                         id: tiles
                         width: 332
-                        anchors.centerIn: parent
-                        anchors.verticalCenterOffset: (32 - 70) / 2
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: parent.spare >= 102 ? (parent.height - height) / 2 + (32 - 70) / 2
+                                               : Math.max(8, parent.spare * 32 / 102)
                         spacing: 16
 
                         Row {
