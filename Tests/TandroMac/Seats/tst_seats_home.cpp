@@ -78,7 +78,7 @@ private slots:
     }
 
     // Without a keyring the hint under My Notes says so, drawn whole at the first size and
-    // under no card, the Get started card opened.
+    // under no card, the Get started card opened, the assistant docked or not.
     void theKeyringHintIsWhole()
     {
         Seat &teacher = *m_teacher;
@@ -89,6 +89,13 @@ private slots:
                  qPrintable(why + QStringLiteral("; drawn: ") + teacher.drawnTexts().join(u'|') + QStringLiteral("; ") +
                             teacher.grab(QStringLiteral("keyring-hint"))));
         SEAT_DO(teacher, waitReachable(QStringLiteral("tileNotes"), 10000));
+        // The assistant docked beside the page narrows it: the card in its corner comes nearer.
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        const bool narrowWhole =
+            TestEnv::waitFor([&] { return drawnWhole(teacher, hint, QStringLiteral("homeHint"), &why); }, 15000);
+        const QString narrow = narrowWhole ? QString() : teacher.grab(QStringLiteral("keyring-hint-narrow"));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        QVERIFY2(narrowWhole, qPrintable(why + QStringLiteral("; ") + narrow));
     }
 
     // A day without meetings says so in letters drawn whole.
