@@ -60,11 +60,6 @@ ShAuthModel::ShAuthModel(QObject *parent)
 {
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
-    // The keychain's first refusal comes with the saving of the account, after the sign-in.
-    connect(&ShKeychainState::shared(), &ShKeychainState::rememberedChanged, this, [] {
-        if (!ShKeychainState::shared().remembered() && AppState::shared().user())
-            ShHomeModel::shared().setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning, true);
-    });
 }
 
 ShAuthModel::~ShAuthModel() = default;
@@ -307,7 +302,7 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     home.onSignedIn(me);
     // The home model cleared its notice; this one stays while the keychain is out of reach.
     if (!ShKeychainState::shared().remembered()) {
-        home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning, true);
+        home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
     }
     ShTokenStore::saveAccount(email, name, token, avatar);

@@ -409,14 +409,14 @@ void ShHomeModel::setRecentIds(const QStringList &ids)
     emit recentIdsChanged();
 }
 
-void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity, bool kept)
+void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity)
 {
     m_hintText = text;
     m_hintSeverity = severity;
     const int gen = ++m_hintGen;
     m_hintPage = page();
     emit hintChanged();
-    if (text.isEmpty() || kept)
+    if (text.isEmpty())
         return;
     QTimer::singleShot(kHintMs, this, [this, gen] {
         if (m_hintGen == gen)

@@ -361,9 +361,8 @@ public:
     QString hintText() const { return m_hintText; }
     int hintSeverity() const { return m_hintSeverity; }
     // An empty text hides the hint. A shown hint goes when another page is shown, and after
-    // kHintMs unless a newer one came, as the Meetings page's status line does; a kept one
-    // stays until it is closed or replaced.
-    void setHint(const QString &text, ShSeverity::Kind severity, bool kept = false);
+    // kHintMs unless a newer one came, as the Meetings page's status line does.
+    void setHint(const QString &text, ShSeverity::Kind severity);
     static constexpr int kHintMs = 3500;
     // The hint bar's close button.
     Q_INVOKABLE void clearHint() { setHint(QString(), ShSeverity::Informational); }
