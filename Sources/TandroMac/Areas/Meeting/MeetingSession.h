@@ -18,6 +18,7 @@
 #include "MeetingTiles.h"
 #include "MeetingWindowPort.h"
 #include "MtClock.h"
+#include "MtDualShare.h"
 #include "MtMicLevel.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
@@ -56,7 +57,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingPolicy::Host,
                        private MtPrejoin::Host,
                        private MeetingHostTools::Host,
-                       private MeetingTiles::Host
+                       private MeetingTiles::Host,
+                       private MtDualShare::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -267,6 +269,8 @@ public:
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const override;
+    // The host of the shared-content window the meeting's root model makes.
+    MtDualShare::Host &dualShareHost() { return *this; }
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
