@@ -58,7 +58,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MtPrejoin::Host,
                        private MeetingHostTools::Host,
                        private MeetingTiles::Host,
-                       private MtDualShare::Host
+                       private MtDualShare::Host,
+                       private MeetingEncryption::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -232,7 +233,7 @@ public:
     int noticeKindShown() const;
     const std::optional<MtNotice> &notice() const;
     int joinGen() const;
-    bool leaving() const;
+    bool leaving() const override;
     int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
@@ -367,6 +368,14 @@ private:
     void waitingChime() override;
     void announceWaiters(const QList<QPair<QString, QString>> &before,
                          const QList<QPair<QString, QString>> &after) override;
+    void setE2eeRemovedAt(const std::optional<QDateTime> &at) override;
+    void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) override;
+    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
+                       bool dispatch) override;
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override;
+    void rebuildTiles() override;
+    bool mediaSeatKept() const override;
+    void infoNotice(const QString &text, int ms) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -374,7 +383,7 @@ private:
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
     // A change of the encryption mode: the media connect again on the kept seat, without loss.
-    void reconnectMedia(int ignoreDisconnectMs);
+    void reconnectMedia(int ignoreDisconnectMs) override;
     QCoro::Task<> runReconnectMedia();
 
 public:
