@@ -69,28 +69,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_d->roomInfo =
         new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                             m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
-                            {.tick = [this] { tickRoomTimer(); },
-                             .inRoom = [this] { return inRoom(); },
-                             .isHost = [this] { return isHost(); },
-                             .isE2EE = [this] { return isE2EE(); },
-                             .leaving = [this] { return m_d->leaving; },
-                             .joinGen = [this] { return m_d->joinGen; },
-                             .roomStart = [this] { return m_d->roomStart; },
-                             .grantSettings = [this] { return m_d->grantSettings; },
-                             .room = [this] { return room(); },
-                             .audio = [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
-                             .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
-                             .tileCount = [this] { return int(m_d->tileFeature->tileList().size()); },
-                             .firstRoomInfo = [this] { onFirstRoomInfo(); },
-                             .recStarted = [this](bool onJoin) { m_d->recorder->recStarted(onJoin); },
-                             .recPromptAllowed = [this] { return m_d->recorder->recPromptAllowed(); },
-                             .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
-                             .takeAdmitted = [this] { return m_d->hostTools->takeAdmitted(); },
-                             .cue =
-                                 [this](int cue) {
-                                     sounds().play(cue, m_d->devices->speakerId());
-                                 }},
-                            this);
+                            *this, this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
     m_d->localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
     m_d->encryption = new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
@@ -833,4 +812,29 @@ bool MeetingSession::mediaSeatKept() const
 void MeetingSession::infoNotice(const QString &text, int ms)
 {
     showNotice(text, ms, 0);
+}
+
+tandro::room::AudioDeviceManager &MeetingSession::roomAudio() const
+{
+    return m_d->audioManager();
+}
+
+int MeetingSession::tileCount() const
+{
+    return int(m_d->tileFeature->tileList().size());
+}
+
+void MeetingSession::recordingStarted(bool onJoin)
+{
+    m_d->recorder->recStarted(onJoin);
+}
+
+bool MeetingSession::recPromptAllowed() const
+{
+    return m_d->recorder->recPromptAllowed();
+}
+
+bool MeetingSession::takeAdmitted()
+{
+    return m_d->hostTools->takeAdmitted();
 }

@@ -59,7 +59,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingHostTools::Host,
                        private MeetingTiles::Host,
                        private MtDualShare::Host,
-                       private MeetingEncryption::Host
+                       private MeetingEncryption::Host,
+                       private MeetingRoomInfo::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -232,7 +233,7 @@ public:
     QString noticeText() const;
     int noticeKindShown() const;
     const std::optional<MtNotice> &notice() const;
-    int joinGen() const;
+    int joinGen() const override;
     bool leaving() const override;
     int endCard() const;
     bool mediaConnecting() const;
@@ -275,9 +276,9 @@ public:
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
-    void tickRoomTimer();
+    void tickRoomTimer() override;
     void onRoomInfo(bool recording);
-    void onFirstRoomInfo();
+    void onFirstRoomInfo() override;
     // The tracks whose statistics reporting is on.
     const QSet<QString> &statsOn() const;
     // The buttons wait while the room's tracks settle after connecting.
@@ -376,6 +377,11 @@ private:
     void rebuildTiles() override;
     bool mediaSeatKept() const override;
     void infoNotice(const QString &text, int ms) override;
+    tandro::room::AudioDeviceManager &roomAudio() const override;
+    int tileCount() const override;
+    void recordingStarted(bool onJoin) override;
+    bool recPromptAllowed() const override;
+    bool takeAdmitted() override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
