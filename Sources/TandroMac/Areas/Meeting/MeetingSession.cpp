@@ -7,6 +7,7 @@
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
+#include "MtSendPlan.h"
 #include "MtSounds.h"
 #include "MtViewerInk.h"
 
@@ -71,7 +72,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
                             m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
                             *this, this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, this);
     m_d->encryption = new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
                                             {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
@@ -837,4 +838,25 @@ bool MeetingSession::recPromptAllowed() const
 bool MeetingSession::takeAdmitted()
 {
     return m_d->hostTools->takeAdmitted();
+}
+
+void MeetingSession::logSendPlan()
+{
+    m_d->tileFeature->sendPlan().logSendPlan();
+}
+
+bool MeetingSession::encryptionApplying() const
+{
+    return m_d->encryption->applying();
+}
+
+bool MeetingSession::pttActive() const
+{
+    return windowPort()->x().pttActive;
+}
+
+void MeetingSession::notAllowedNotice(MtRun::Media media)
+{
+    // A device the app cannot use is a problem to tell, never a confirmation's check mark.
+    showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2);
 }

@@ -60,7 +60,8 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingTiles::Host,
                        private MtDualShare::Host,
                        private MeetingEncryption::Host,
-                       private MeetingRoomInfo::Host
+                       private MeetingRoomInfo::Host,
+                       private MeetingLocalMedia::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -282,12 +283,12 @@ public:
     // The tracks whose statistics reporting is on.
     const QSet<QString> &statsOn() const;
     // The buttons wait while the room's tracks settle after connecting.
-    bool avSettling() const;
+    bool avSettling() const override;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
-    MtSounds &sounds() const;
+    MtSounds &sounds() const override;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
@@ -382,6 +383,10 @@ private:
     void recordingStarted(bool onJoin) override;
     bool recPromptAllowed() const override;
     bool takeAdmitted() override;
+    void logSendPlan() override;
+    bool encryptionApplying() const override;
+    bool pttActive() const override;
+    void notAllowedNotice(MtRun::Media media) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
