@@ -81,17 +81,6 @@ MenuBar {
         }
         readonly property bool menuShown: entry.menu !== null && entry.menu.visible
         onMenuShownChanged: bar.opened = bar.anyOpen()
-        // Left and Right go on to the neighbouring menu, round the ends.
-        Shortcut {
-            sequence: "Left"
-            enabled: entry.menu !== null && entry.menu.visible
-            onActivated: bar.step(entry, -1)
-        }
-        Shortcut {
-            sequence: "Right"
-            enabled: entry.menu !== null && entry.menu.visible
-            onActivated: bar.step(entry, 1)
-        }
     }
 
     // True while one of the menus is open; each title says when its menu opens or closes.
@@ -108,16 +97,6 @@ MenuBar {
     function open(entry) {
         if (entry && !(entry.menu && entry.menu.visible))
             entry.triggered()
-    }
-    function step(entry, by) {
-        for (let i = 0; i < count; ++i) {
-            if (itemAt(i) === entry) {
-                const next = itemAt((i + by + count) % count)
-                entry.menu.close()
-                bar.open(next)
-                return
-            }
-        }
     }
 
     // F10, or Alt pressed and let go alone, opens the first menu with the keyboard in it, as
