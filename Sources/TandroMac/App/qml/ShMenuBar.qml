@@ -40,11 +40,10 @@ MenuBar {
             // The mnemonic, the title's first letter, underlined while the menus are open.
             Rectangle {
                 visible: bar.opened && entry.text.length > 0
-                x: title.leftPadding
                 y: (title.height + letter.tightBoundingRect.height) / 2 + 1
                 width: letter.advanceWidth
                 height: 1
-                color: title.color
+                color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
                 TextMetrics {
                     id: letter
                     font: entry.font
