@@ -369,13 +369,10 @@ ServiceReply noGrant()
     return ServiceReply::error(500, QStringLiteral("The room token could not be made"));
 }
 
-ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
+// The host's seat in their meeting, which starts it. The grant says it is the host's.
+ServiceReply hostGrant(TandroService &s, const ServiceRequest &req, const Meeting &meeting, const QString &hostId)
 {
-    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
-    if (!m)
-        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
-    if (m->hostId != req.userId)
-        return ServiceReply::error(403, QStringLiteral("Only the meeting's host can start it"));
+    const Meeting *m = &meeting;
     // When it last ended stays: tokens from before then open nothing again.
     if (!s.db().exec(QStringLiteral("INSERT INTO meeting_live (meetingId, hostStarted, endedAt) VALUES (?, 1, NULL) "
                                     "ON CONFLICT (meetingId) DO UPDATE SET hostStarted = 1, endedAt = NULL"),
@@ -385,16 +382,29 @@ ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
     ServiceTeamChatMeeting::started(s, m->id);
     const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
     const QString deviceId = asked.value(QStringLiteral("deviceId")).toString();
-    const QString identity = hostIdentity(req.userId, deviceId);
+    const QString identity = hostIdentity(hostId, deviceId);
     if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, ServiceMeetingE2ee::canEncrypt(asked)))
         return s.storageFailure();
     // The seat this device holds, for the user's other devices to see.
     if (!deviceId.isEmpty() &&
-        !ServiceMeetings::addSeat(s, m->id, req.userId, deviceId,
+        !ServiceMeetings::addSeat(s, m->id, hostId, deviceId,
                                   asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
         return s.storageFailure();
-    const auto body = grant(s, *m, identity, userName(s, req.userId), true, req.userId);
-    return body ? ServiceReply::json(*body) : noGrant();
+    auto body = grant(s, *m, identity, userName(s, hostId), true, hostId);
+    if (!body)
+        return noGrant();
+    body->insert(QStringLiteral("asHost"), true);
+    return ServiceReply::json(*body);
+}
+
+ServiceReply hostToken(TandroService &s, const ServiceRequest &req)
+{
+    const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
+    if (!m)
+        return ServiceReply::error(404, QStringLiteral("Meeting not found"));
+    if (m->hostId != req.userId)
+        return ServiceReply::error(403, QStringLiteral("Only the meeting's host can start it"));
+    return hostGrant(s, req, *m, req.userId);
 }
 
 QJsonObject waitingAnswer(TandroService &s, const Meeting &m, const QString &waitId)
@@ -431,6 +441,9 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         bare.contains(QLatin1String("(host)")) || bare.contains(QLatin1String("(co-host)")))
         return ServiceReply::error(400, QStringLiteral("The name may not carry (Host) or (Co-host)"));
     const QString userId = s.optionalUser(req);
+    // The host who joins their own meeting by its ID starts it, as from their meeting list.
+    if (!userId.isEmpty() && userId == m->hostId)
+        return hostGrant(s, req, *m, userId);
     if (!m->passcode.isEmpty()) {
         if (given.isEmpty())
             return ServiceReply::error(401, QStringLiteral("This meeting needs a passcode"));

@@ -734,6 +734,33 @@ private slots:
         QCOMPARE(state(RawHttp::request(port(), "GET", poll)), onceHostIsIn);
     }
 
+    void theHostJoiningByIdStartsTheirMeeting_data()
+    {
+        QTest::addColumn<bool>("byHost");
+        QTest::newRow("the host") << true;
+        QTest::newRow("a member of the academy") << false;
+    }
+
+    // The host who joins their own meeting through the join road gets the host's seat and starts
+    // the meeting; anyone else who joins first still waits for the host.
+    void theHostJoiningByIdStartsTheirMeeting()
+    {
+        QFETCH(bool, byHost);
+        // Nobody but the host is let in before the host.
+        QVERIFY(ServiceWebSettings::setUserSettings(*s, QStringLiteral("u-teacher1"),
+                                                    {{QStringLiteral("meeting.waitingRoom"), false},
+                                                     {QStringLiteral("meeting.joinBeforeHost"), false}}));
+        QVERIFY(ServiceWebSettings::setOrgSettings(*s, QStringLiteral("org-northfield"), {}));
+        const RawHttp::Answer a = join(kScheduled, {{QStringLiteral("name"), "Ms Teacher"}}, byHost ? teacher : student);
+        QCOMPARE(a.status, 200);
+        const QJsonObject o = a.json();
+        QCOMPARE(o.value(QStringLiteral("asHost")).toBool(false), byHost);
+        QCOMPARE(o.contains(QStringLiteral("token")), byHost);
+        const RawHttp::Answer other = join(kScheduled, {{QStringLiteral("name"), "Ada"}});
+        QCOMPARE(other.status, 200);
+        QCOMPARE(other.json().contains(QStringLiteral("token")), byHost);
+    }
+
     void theHostLeavingSendsTheClassBackToWait_data()
     {
         QTest::addColumn<bool>("joinBeforeHost");

@@ -62,6 +62,24 @@ private slots:
                             "ShCheckRow { width: 400; itemId: 'cam'; text: 'I can see myself'; value: 0\n"
                             "  property bool ticked: value === 1; onMark: v => value = v }"),
              QStringLiteral("I can see myself"), QStringLiteral("ticked")},
+            {"meeting dialog",
+             QStringLiteral("import Tandro.MeetingStage\n"
+                            "MtDialogView { width: 400; height: 240; kind: 'muteAll'; title: 'Mute all'; primary: 'Mute all'\n"
+                            "  checkLabel: 'Allow participants to unmute themselves' }"),
+             QStringLiteral("Allow participants to unmute themselves"), QStringLiteral("check")},
+            {"feedback contact",
+             QStringLiteral("import Tandro.Meeting.Views\n"
+                            "MtFeedbackView { property bool value: model.contactOk\n"
+                            "  model: QtObject { property bool hasText: false; property bool busy: false\n"
+                            "    property bool done: false; property bool failed: false; property bool contactOk: false\n"
+                            "    property string text: ''; function submit() {} } }"),
+             QStringLiteral("It is OK to contact me about this feedback"), QStringLiteral("value")},
+            {"chat's private messages",
+             QStringLiteral("import Tandro.Pages\n"
+                            "PgFlatCheck { radius: 8; fill: 'transparent'; text: 'Show private messages'\n"
+                            "  property bool shown: false; isOn: shown; onFlip: shown = !shown\n"
+                            "  contentItem: Text { text: 'Show private messages' } }"),
+             QStringLiteral("Show private messages"), QStringLiteral("shown")},
         };
         for (const Control &c : controls) {
             for (const bool first : {true, false})
@@ -112,6 +130,44 @@ private slots:
         QCOMPARE(root->property(qPrintable(value)).toBool(), true);
         QVERIFY(face->state().checked);
         QCOMPARE(face->role(), QAccessible::CheckBox);
+    }
+
+    void roundSwitchesSayTheirState_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    // The preview's and the waiting room's Audio and Video: a screen reader hears that they
+    // switch and whether they are on, and hears it anew after Space, however often.
+    void roundSwitchesSayTheirState()
+    {
+        QFETCH(bool, on);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        QQmlComponent component(&m_engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Tandro.Meeting.Join\n"
+                                         "MtPjRoundButton { glyph: 'mic'; symbolIcon: true; property bool micOn: %1\n"
+                                         "  off: !micOn; tip: 'Mute / Unmute my microphone'; onClicked: micOn = !micOn }")
+                              .arg(on ? QStringLiteral("true") : QStringLiteral("false"))
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/check/Round.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        auto *root = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(m_window->contentItem());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(root);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Mute / Unmute my microphone"));
+        root->forceActiveFocus(Qt::TabFocusReason);
+        for (int press = 0; press < 3; ++press) {
+            const bool now = root->property("micOn").toBool();
+            QCOMPARE(now, on == (press % 2 == 0));
+            QVERIFY(face->state().checkable);
+            QCOMPARE(bool(face->state().checked), now);
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+        }
     }
 };
 

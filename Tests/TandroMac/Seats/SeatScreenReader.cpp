@@ -21,14 +21,63 @@ SeatScreenReader::~SeatScreenReader()
     }
 }
 
-bool SeatScreenReader::start(const Seat &seat)
+namespace {
+
+// Only the seat's display leads to its bus: nothing of the desktop the tests run in.
+QProcessEnvironment readerEnvironment(const Seat &seat)
 {
-    // Only the seat's display leads to its bus: nothing of the desktop the tests run in.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *gone : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"})
         env.remove(QString::fromLatin1(gone));
     env.insert(QStringLiteral("DISPLAY"), seat.display());
-    m_listener.setProcessEnvironment(env);
+    return env;
+}
+
+} // namespace
+
+QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *why)
+{
+    QProcess walker;
+    walker.setProcessEnvironment(readerEnvironment(seat));
+    walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    walker.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT), QStringLiteral("tree")});
+    if (!walker.waitForFinished(60000)) {
+        walker.kill();
+        walker.waitForFinished(5000);
+        *why = QStringLiteral("the walk through the tree did not end");
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(u'\n');
+    if (!lines.contains(QStringLiteral("end"))) {
+        *why = QStringLiteral("the walk through the tree broke off");
+        return {};
+    }
+    QList<Node> nodes;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 5)
+            continue;
+        Node n;
+        n.depth = f[0].toInt();
+        n.role = f[1];
+        n.name = f[2];
+        n.states = f[3].split(u',', Qt::SkipEmptyParts);
+        const QStringList v = f[4].split(u' ', Qt::SkipEmptyParts);
+        if (v.size() == 3) {
+            n.hasValue = true;
+            n.minimum = v[0].toDouble();
+            n.value = v[1].toDouble();
+            n.maximum = v[2].toDouble();
+        }
+        nodes.append(n);
+    }
+    return nodes;
+}
+
+bool SeatScreenReader::start(const Seat &seat)
+{
+    m_listener.setProcessEnvironment(readerEnvironment(seat));
     m_listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_listener.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_listener.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)});

@@ -13,6 +13,23 @@ class Seat;
 class SeatScreenReader
 {
 public:
+    // One object a screen reader can walk to.
+    struct Node
+    {
+        int depth = 0;
+        QString role; // as the bus names it: "label", "push button", "check box", …
+        QString name;
+        QStringList states; // of showing, focusable, focused, checkable, checked, pressed
+        bool hasValue = false;
+        double minimum = 0;
+        double value = 0;
+        double maximum = 0;
+        bool showing() const { return states.contains(QLatin1String("showing")); }
+    };
+    // Every object of the seat's applications that a screen reader can walk to now, in the
+    // order it walks them; empty, with `why` said, when the bus does not answer.
+    static QList<Node> tree(const Seat &seat, QString *why);
+
     SeatScreenReader() = default;
     ~SeatScreenReader();
     SeatScreenReader(const SeatScreenReader &) = delete;

@@ -2,6 +2,10 @@
 # Writes down what a screen reader speaks of the notifications an application shows on the
 # accessibility bus: one line for each, its name. "listening" comes first, once the registry
 # knows what we listen to.
+#
+# With "tree", writes down instead what a screen reader can walk to in each application, one
+# line an object: its depth, role, name, states and, for a value, its minimum, current value and
+# maximum, tab-separated; then "end".
 import sys
 
 import pyatspi
@@ -22,6 +26,44 @@ def on_showing(event):
     if name:
         print(name.replace("\n", " "), flush=True)
 
+
+STATES = {
+    pyatspi.STATE_SHOWING: "showing",
+    pyatspi.STATE_FOCUSABLE: "focusable",
+    pyatspi.STATE_FOCUSED: "focused",
+    pyatspi.STATE_CHECKABLE: "checkable",
+    pyatspi.STATE_CHECKED: "checked",
+    pyatspi.STATE_PRESSED: "pressed",
+}
+
+
+def walk(obj, depth):
+    try:
+        role = obj.getRoleName()
+        name = (obj.name or "").replace("\n", " ").replace("\t", " ")
+        state = obj.getState()
+        states = ",".join(word for s, word in STATES.items() if state.contains(s))
+        value = ""
+        try:
+            v = obj.queryValue()
+            value = "%g %g %g" % (v.minimumValue, v.currentValue, v.maximumValue)
+        except NotImplementedError:
+            pass
+        print("%d\t%s\t%s\t%s\t%s" % (depth, role, name, states, value))
+        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:  # gone while we read it
+        return
+    for child in children:
+        if child is not None and depth < 80:
+            walk(child, depth + 1)
+
+
+if sys.argv[1:] == ["tree"]:
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None:
+            walk(app, 0)
+    print("end", flush=True)
+    sys.exit(0)
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 print("listening", flush=True)

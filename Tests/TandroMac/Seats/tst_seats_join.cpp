@@ -2,7 +2,7 @@
 // a class's meeting ID sees the class's name on the pre-join card, the signed-out rail leads to
 // the sign-in page, and a teacher whose class is end-to-end encrypted hears of a guest the
 // service kept out because the guest's app will not encrypt; the teacher turns everyone waiting
-// away at once, and they stay out.
+// away at once, and they stay out; a teacher who types their own class's ID starts it.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -102,6 +102,32 @@ private slots:
     // The teacher clears the waiting room with one click; those turned away read so, and stay
     // out when they join again. A name that carries the host's mark is refused at the join
     // step with the service's reason.
+    // The teacher types their own class's ID in Home's Join window: the class starts with them as
+    // its host, who sees the student who waits; the student leaves, and the teacher no longer
+    // sees them waiting.
+    void theHostJoiningTheirOwnClassByIdStartsIt()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
+        SEAT_DO(teacher, click(QStringLiteral("tileJoin")));
+        SEAT_DO(teacher, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kClassId)));
+        SEAT_DO(teacher, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(SeatClass::enterRoom(teacher), qPrintable(teacher.error()));
+        SEAT_DO(teacher, waitSeesNot(QString::fromLatin1(SeatClass::kWaitForHost)));
+
+        Seat student(QStringLiteral("student"));
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sam Student")), qPrintable(student.error()));
+        SEAT_DO(student, waitShown(QStringLiteral("waitCard"), 30000));
+        SEAT_DO(student, waitSeesNot(QString::fromLatin1(SeatClass::kWaitForHost)));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student"), 30000, QStringLiteral("admitBar")));
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        QVERIFY(TestEnv::waitFor([&] { return !teacher.names(QStringLiteral("waiter:")).isEmpty(); }, 20000));
+        SEAT_DO(student, click(QStringLiteral("leaveButton")));
+        SEAT_DO(student, waitReachable(QStringLiteral("landingJoin"), 30000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Sam Student"), 20000));
+    }
+
     void theHostTurnsAwayEveryoneWaitingAtOnce()
     {
         Seat teacher(QStringLiteral("teacher"));

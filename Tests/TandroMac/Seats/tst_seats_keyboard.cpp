@@ -6,10 +6,10 @@
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatKeys.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
-#include <QJsonArray>
 #include <QTest>
 
 #include <memory>
@@ -18,46 +18,14 @@ class TestSeatsKeyboard : public SeatClassTest
 {
     Q_OBJECT
 
-    // The names of the item that has the keyboard and of the items it lies in, nearest first,
-    // with an id that tells one stop from the next.
-    QStringList focusPath(QString *id = nullptr)
-    {
-        const QJsonObject f = m_teacher->ask({{QStringLiteral("op"), QStringLiteral("focus")}});
-        if (id)
-            *id = f.value(QStringLiteral("id")).toString();
-        QStringList path;
-        for (const QJsonValue &v : f.value(QStringLiteral("path")).toArray())
-            path.append(v.toString());
-        return path;
-    }
-
-    // One Tab: handled once the keyboard has left the stop `id` it was on; `id` and `path` become
-    // the new stop's, whose name joins `walked`.
+    QStringList focusPath(QString *id = nullptr) { return SeatKeys::focusPath(*m_teacher, id); }
     bool tabOnce(QString &id, QStringList &path, QStringList *walked)
     {
-        if (!m_teacher->key(QStringLiteral("Tab")))
-            return false;
-        QString next;
-        if (!TestEnv::waitFor([&] { return path = focusPath(&next), !next.isEmpty() && next != id; }, 5000))
-            return false;
-        id = next;
-        walked->append(path.value(0));
-        return true;
+        return SeatKeys::tabOnce(*m_teacher, id, path, walked);
     }
-
-    // Tab until the keyboard is on an item named `name`; the stops passed on the way are kept.
     bool tabTo(const QString &name, QStringList *walked, int tabs = 80)
     {
-        QString id;
-        focusPath(&id);
-        for (int i = 0; i < tabs; ++i) {
-            QStringList path;
-            if (!tabOnce(id, path, walked))
-                return false;
-            if (path.value(0) == name)
-                return true;
-        }
-        return false;
+        return SeatKeys::tabTo(*m_teacher, name, walked, tabs);
     }
 
     // Tab from the search field until the Join tile has the keyboard; says at which Tab the
@@ -146,6 +114,27 @@ private slots:
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 
+    // Return on the avatar opens the profile menu with the keyboard on one of its rows; Escape
+    // closes it and gives the keyboard back to the avatar.
+    void theProfileMenuTakesTheKeysAndGivesThemBack()
+    {
+        const QString row = QStringLiteral("Switch account");
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("searchField"); }, 10000));
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("avatar"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the avatar: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(row));
+        QString on;
+        QVERIFY2(TestEnv::waitFor([&] { return on = focusPath().value(0), on != QLatin1String("avatar") && m_teacher->shown(on); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(row));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("avatar"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+
     // F10 opens the menu bar's first menu; Escape closes it.
     void f10OpensTheMenus()
     {
@@ -155,6 +144,50 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(item));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, waitSeesNot(item));
+    }
+
+    void theMenusAnswerAltAndTheArrows_data()
+    {
+        // Each key, and an entry of the menu it leaves open ("" for none).
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("open");
+        const QString tandro = QStringLiteral("Quit Tandro");
+        const QString file = QStringLiteral("Return to meeting");
+        const QString view = QStringLiteral("Move to the next tab");
+        const QString help = QStringLiteral("Check for updates");
+        const QString alt = QStringLiteral("alt");
+        const QString f10 = QStringLiteral("F10");
+        const QString left = QStringLiteral("Left");
+        const QString right = QStringLiteral("Right");
+        QTest::newRow("alt alone") << QStringList{alt} << QStringList{tandro};
+        QTest::newRow("alt+f") << QStringList{QStringLiteral("alt+f")} << QStringList{file};
+        QTest::newRow("alt+v") << QStringList{QStringLiteral("alt+v")} << QStringList{view};
+        QTest::newRow("alt+h") << QStringList{QStringLiteral("alt+h")} << QStringList{help};
+        QTest::newRow("f10, right") << QStringList{f10, right} << QStringList{tandro, file};
+        QTest::newRow("f10, left round the end") << QStringList{f10, left} << QStringList{tandro, help};
+        QTest::newRow("alt+v, left, left") << QStringList{QStringLiteral("alt+v"), left, left}
+                                           << QStringList{view, file, tandro};
+    }
+
+    // Alt alone and Alt with a title's first letter open the menus; the arrows go from one menu
+    // to the next; Escape closes what is open.
+    void theMenusAnswerAltAndTheArrows()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, open);
+        QString was;
+        for (int i = 0; i < keys.size(); ++i) {
+            SEAT_DO(*m_teacher, key(keys[i]));
+            if (!open[i].isEmpty())
+                SEAT_DO(*m_teacher, waitSees(open[i]));
+            if (!was.isEmpty() && was != open[i])
+                SEAT_DO(*m_teacher, waitSeesNot(was));
+            was = open[i];
+        }
+        if (!was.isEmpty()) {
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            SEAT_DO(*m_teacher, waitSeesNot(was));
+        }
     }
 
     // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and
@@ -220,10 +253,11 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::newRow("more") << QStringLiteral("tool:more") << QStringLiteral("moreGrid");
         QTest::newRow("end") << QStringLiteral("toolEnd") << QStringLiteral("endPopup");
+        QTest::newRow("encryption") << QStringLiteral("securityButton") << QStringLiteral("securityCard");
     }
 
-    // Return on the bar's More or End opens its card with the keyboard in it; Escape closes the
-    // card and gives the keyboard back to the bar's button.
+    // Return on the bar's More or End, or on the top bar's shield, opens its card with the
+    // keyboard in it; Escape closes the card and gives the keyboard back to the button.
     void theMeetingsCardsTakeTheKeysAndGiveThemBack()
     {
         QFETCH(QString, opener);

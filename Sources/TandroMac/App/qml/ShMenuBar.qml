@@ -26,6 +26,7 @@ MenuBar {
         leftPadding: 12
         rightPadding: 12
         contentItem: IconLabel {
+            id: title
             spacing: entry.spacing
             mirrored: entry.mirrored
             display: entry.display
@@ -35,6 +36,20 @@ MenuBar {
             font: entry.font
             // The properties, not the functions alone, so a live theme switch repaints the bar.
             color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
+
+            // The mnemonic, the title's first letter, underlined while the menus are open.
+            Rectangle {
+                visible: bar.opened && entry.text.length > 0
+                y: (title.height + letter.tightBoundingRect.height) / 2 + 1
+                width: letter.advanceWidth
+                height: 1
+                color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
+                TextMetrics {
+                    id: letter
+                    font: entry.font
+                    text: entry.text.charAt(0)
+                }
+            }
         }
         background: Rectangle {
             implicitWidth: 40
@@ -63,17 +78,60 @@ MenuBar {
                 entry.enabled = was
             }
         }
+        readonly property bool menuShown: entry.menu !== null && entry.menu.visible
+        onMenuShownChanged: bar.opened = bar.anyOpen()
     }
 
-    // F10 opens the first menu with the keyboard in it, as desktop menu bars do; the arrows go
-    // on from there.
+    // True while one of the menus is open; each title says when its menu opens or closes.
+    property bool opened: false
+    function anyOpen() {
+        for (let i = 0; i < count; ++i) {
+            const e = itemAt(i)
+            if (e && e.menu && e.menu.visible)
+                return true
+        }
+        return false
+    }
+
+    function open(entry) {
+        if (entry && !(entry.menu && entry.menu.visible))
+            entry.triggered()
+    }
+
+    // F10, or Alt pressed and let go alone, opens the first menu with the keyboard in it, as
+    // desktop menu bars do; the arrows go on from there.
     Shortcut {
         sequence: "F10"
         enabled: bar.count > 0 && bar.enabled
-        onActivated: {
-            const first = bar.itemAt(0)
-            if (first && !(first.menu && first.menu.visible))
-                first.triggered()
+        onActivated: bar.open(bar.itemAt(0))
+    }
+    // Alt with a title's first letter opens its menu; in a meeting those chords are the meeting's.
+    Binding {
+        target: ShShortcutCommands
+        property: "menuLetters"
+        value: {
+            let letters = ""
+            for (let i = 0; i < bar.count; ++i)
+                letters += bar.itemAt(i) ? bar.itemAt(i).text.charAt(0) : ""
+            return letters
+        }
+    }
+    Connections {
+        target: ShShortcutCommands
+        function onMenuLetter(window, letter) {
+            if (window !== bar.Window.window || !bar.enabled)
+                return
+            for (let i = 0; i < bar.count; ++i) {
+                const e = bar.itemAt(i)
+                if (e && e.enabled && e.text.charAt(0).toUpperCase() === letter) {
+                    bar.open(e)
+                    return
+                }
+            }
+        }
+        function onAltTapped(window) {
+            if (window === bar.Window.window && bar.enabled && bar.count > 0 && !bar.anyOpen())
+                bar.open(bar.itemAt(0))
         }
     }
 

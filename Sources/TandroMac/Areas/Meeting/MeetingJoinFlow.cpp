@@ -64,6 +64,12 @@ QCoro::Task<> MeetingSession::startAsHost()
         setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
+    co_await enterAsHost(grant, join().title);
+}
+
+QCoro::Task<> MeetingSession::enterAsHost(QJsonObject grant, QString title)
+{
+    QPointer<MeetingSession> self(this);
     m_d->set(m_d->isHost, true, &MeetingSession::whoWhereChanged);
     onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
@@ -71,7 +77,7 @@ QCoro::Task<> MeetingSession::startAsHost()
     if (!self || m_d->leaving)
         co_return;
     m_d->prejoin->hostVideoWithoutPreview();
-    co_await enterRoom(grant, join().title);
+    co_await enterRoom(grant, title);
 }
 
 QCoro::Task<> MeetingSession::joinById(QString passcode)
@@ -120,6 +126,12 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     if (r.ok && r.isObject()) {
         const QJsonObject answer = r.object();
         m_d->set(m_d->meetingId, digits, &MeetingSession::whoWhereChanged);
+        // The service starts the host's own meeting for them.
+        if (MtJson::flag(answer, QStringLiteral("asHost")).value_or(false)) {
+            MtRun::step(QStringLiteral("join: the meeting is our own, joining as its host"));
+            co_await enterAsHost(answer, MtJson::str(answer, QStringLiteral("topic")));
+            co_return;
+        }
         m_d->set(m_d->isHost, false, &MeetingSession::whoWhereChanged);
         onGrant(answer, false);
         if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {

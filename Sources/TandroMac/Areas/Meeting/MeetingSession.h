@@ -152,6 +152,9 @@ public:
     // The join.
     void beginJoin() override;
     QCoro::Task<> startAsHost();
+    // Into the room with the host's grant, from the host's start or from a join by ID that the
+    // service answered as the host's own.
+    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
     QCoro::Task<> joinById(QString passcode);
     void onGrant(const QJsonObject &grant, bool host);
     void enterWaitingRoom(const QString &topic);

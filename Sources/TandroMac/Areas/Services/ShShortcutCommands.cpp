@@ -2,7 +2,9 @@
 
 #include "ShMenuLook.h"
 #include "ShShortcutMenu.h"
+#include "StShortcutCenter.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace {
@@ -25,6 +27,13 @@ QVariantList itemsOf(const QList<TdxShortcuts::Id> &ids)
 ShShortcutCommands::ShShortcutCommands(QObject *parent)
     : QObject(parent)
 {
+    connect(&StShortcutCenter::shared(), &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
+    StShortcutCenter::shared().menuLetter = [self = QPointer<ShShortcutCommands>(this)](QChar letter, QWindow *window) {
+        if (!self || !self->m_menuLetters.contains(letter, Qt::CaseInsensitive))
+            return false;
+        emit self->menuLetter(window, QString(letter));
+        return true;
+    };
 }
 
 QList<TdxShortcuts::Id> ShShortcutCommands::meetingIds()

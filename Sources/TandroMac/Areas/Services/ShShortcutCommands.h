@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
+#include <QWindow>
 
 class ShShortcutCommands : public QObject
 {
@@ -16,6 +17,8 @@ class ShShortcutCommands : public QObject
     // [{id: raw id, title, keys: the default chord's text}] in menu order.
     Q_PROPERTY(QVariantList meetingItems READ meetingItems CONSTANT)
     Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)
+    // The menu bar's titles' first letters, which open their menus with Alt outside a meeting.
+    Q_PROPERTY(QString menuLetters MEMBER m_menuLetters NOTIFY menuLettersChanged)
 
 public:
     explicit ShShortcutCommands(QObject *parent = nullptr);
@@ -28,4 +31,14 @@ public:
     static QVariantList meetingItems();
     static QVariantList viewItems();
     Q_INVOKABLE static void run(const QString &rawId);
+
+signals:
+    // Alt pressed and let go alone in that window while no meeting is on.
+    void altTapped(QWindow *window);
+    // Alt with one of menuLetters in that window while no meeting is on.
+    void menuLetter(QWindow *window, const QString &letter);
+    void menuLettersChanged();
+
+private:
+    QString m_menuLetters;
 };

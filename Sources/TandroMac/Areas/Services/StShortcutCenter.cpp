@@ -255,8 +255,12 @@ void StShortcutCenter::keyReleased(const QKeyEvent &event, QWindow *window)
     if (event.key() != Qt::Key_Alt || !m_optionArmed)
         return;
     m_optionArmed = false;
-    if (!meetingOn() || keepsOwnKeys(window))
+    if (keepsOwnKeys(window))
         return;
+    if (!meetingOn()) {
+        emit altTapped(window);
+        return;
+    }
     // A quick second tap does not undo the first.
     const double now = clock ? clock() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     if (now - m_optionFiredAt < 0.5)
@@ -284,6 +288,10 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
         return true;
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     const Qt::Key key = mods & Qt::ShiftModifier ? unshifted(Qt::Key(event.key())) : Qt::Key(event.key());
+    // In a meeting Alt's letters are the meeting's; outside one they open the menus.
+    if (mods == Qt::AltModifier && key >= Qt::Key_A && key <= Qt::Key_Z && menuLetter && !meetingOn() &&
+        mainWindow && window == mainWindow() && menuLetter(QChar(u'A' + (key - Qt::Key_A)), window))
+        return true;
     const QKeyCombination pressed(mods, key);
     const int row = TdxShortcuts::findActive(pressed, meetingOn());
     if (row < 0)

@@ -33,6 +33,8 @@ public:
     std::function<bool()> chatVisible;
     // Sees every key press first; true swallows it.
     std::function<bool(const QKeyEvent &event, QWindow *window)> preKey;
+    // Alt with a letter while no meeting is on: true when a menu of that letter opened.
+    std::function<bool(QChar letter, QWindow *window)> menuLetter;
     std::map<TdxShortcuts::Id, Action> shellActions;
 
     // An area's own action for an entry (the chat page's new chat, …).
@@ -59,7 +61,8 @@ public:
     // One key press reaching a window: true when it was handled and is to be swallowed.
     bool keyPressed(const QKeyEvent &event, QWindow *window);
     // A key let go: ends the gestures of modifiers alone (Alt pressed and released runs
-    // keepControls; Ctrl, Alt and Shift held together and released run focusControls).
+    // keepControls in a meeting and is `altTapped` outside one; Ctrl, Alt and Shift held
+    // together and released run focusControls).
     void keyReleased(const QKeyEvent &event, QWindow *window);
     // Seconds of a steady clock; tests set their own.
     std::function<double()> clock;
@@ -68,6 +71,8 @@ signals:
     // An entry ran: its raw id, the matched key value (0 from a menu) and whether a global hot
     // key ran it.
     void fired(const QString &id, int vk, bool global);
+    // Alt pressed and let go alone while no meeting is on: the menu bar's key.
+    void altTapped(QWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

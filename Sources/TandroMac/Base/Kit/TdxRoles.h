@@ -104,6 +104,8 @@ class TdxRoles : public QObject
     TDX_ROLE(fieldFill, 0xFFFFFF, 0x2C2D30)
     TDX_ROLE(fieldEdge, 0xD0D4DA, 0x4A4B50)
     TDX_ROLE(fieldFocusEdge, 0x4A35FF, 0xC2B8FF)
+    // The keyboard focus ring: 3:1 or more against the pages, bars, menus and fields of its mode.
+    TDX_ROLE(focusRing, 0x4A35FF, 0xC2B8FF)
     TDX_ROLE(fieldHoverFill, 0xF1F2F5, 0x3A3B40)
     TDX_ROLE(menuShadow, 0x26000000, 0x26000000)
     // Dialog scrims and the screenshot frame's edge.

@@ -61,6 +61,8 @@ Item {
                 Text {
                     width: parent.width
                     text: qsTr("Welcome to Tandro")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     wrapMode: Text.Wrap
                     font: TdxTheme.font(root.m.titleSize, Font.Bold)
                     color: ShSignInLook.color(ShSignInLook.WelcomeTitle)
@@ -72,6 +74,8 @@ Item {
                 Text {
                     width: parent.width
                     text: qsTr("Meet, share your screen and draw together.")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     wrapMode: Text.Wrap
                     font: TdxTheme.font(root.m.lineSize)
                     color: ShSignInLook.color(ShSignInLook.WelcomeLine)
@@ -92,6 +96,8 @@ Item {
             hover: root.m.hover
             press: root.m.press
             disabledOpacity: root.m.disabledOpacity
+            // The landing's panel is white in both modes.
+            ring: TdxTheme.brand
             Accessible.role: Accessible.Button
             objectName: "landingSignIn"
             Accessible.name: qsTr("Sign in")
@@ -125,6 +131,8 @@ Item {
             hover: root.m.hover
             press: root.m.press
             disabledOpacity: root.m.disabledOpacity
+            // The landing's panel is white in both modes.
+            ring: TdxTheme.brand
             Accessible.role: Accessible.Button
             objectName: "landingJoin"
             Accessible.name: qsTr("Join a meeting")
@@ -158,6 +166,8 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("New here?")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font: TdxTheme.font(root.m.rowText)
                 color: ShSignInLook.color(ShSignInLook.NewHere)
             }
@@ -168,7 +178,15 @@ Item {
                 implicitHeight: implicitContentHeight
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Create an account")
+                objectName: "createAccount"
                 onClicked: ShAuthLinks.open(ShAuthLinks.signUpUrl)
+
+                ShFocusRing {
+                    anchors.fill: parent
+                    visible: parent.visualFocus
+                    corner: 2
+                    edge: TdxTheme.brand
+                }
 
                 contentItem: Text {
                     text: qsTr("Create an account")
@@ -203,6 +221,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: -root.m.versionTrailing / 2
         text: ShAuthLinks.versionLine
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         font: TdxTheme.font(root.m.versionSize)
         color: ShSignInLook.color(ShSignInLook.VersionInk)
     }

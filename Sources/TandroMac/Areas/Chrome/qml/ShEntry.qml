@@ -21,11 +21,19 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: row.implicitHeight
 
-    // The row the keyboard is on.
+    // The row the keyboard is on: its fill, and a ring inside the row, as the fill alone hardly
+    // stands out from the menu.
     Rectangle {
         anchors.fill: parent
         visible: row.visualFocus
         color: ShChromeLook.selectedRow()
+    }
+    ShFocusRing {
+        anchors.fill: parent
+        z: 1
+        visible: row.visualFocus
+        outset: -2
+        corner: 4
     }
 
     ShMenuRow {

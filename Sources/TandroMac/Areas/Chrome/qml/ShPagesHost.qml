@@ -17,7 +17,8 @@ Item {
             objectName: "page-" + modelData
             anchors.fill: parent
             page: modelData
-            opacity: current ? 1 : 0
+            // Hidden, not only clear: a clear page's controls are still shown to a screen reader.
+            visible: current
             enabled: current
             Accessible.ignored: !current
         }

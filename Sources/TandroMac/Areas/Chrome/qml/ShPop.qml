@@ -5,7 +5,8 @@ import Tandro.Chrome
 
 // A popover of the chrome: a column of rows on the menu fill, below its button or beside its
 // row. Escape and a click outside close it; Up and Down move between its rows, Return and Space
-// run the focused one, and the first row takes the keyboard when it opens.
+// run the focused one, and the first row takes the keyboard when it opens and gives it back
+// to what opened it when it closes.
 T.Popup {
     id: pop
 
@@ -74,6 +75,26 @@ T.Popup {
             leftward = preferLeft || parent.mapToItem(null, parent.width, 0).x + 4 + width + margins > T.Overlay.overlay.width
     }
     onOpened: focusFirst()
+    // The keyboard goes back to the button or row that opened the popover, unless it has
+    // moved on to something else meanwhile.
+    onClosed: Qt.callLater(pop.giveKeysBack)
+
+    function giveKeysBack() {
+        const opener = pop.parent
+        if (pop.visible || !opener || !opener.visible || !opener.activeFocusOnTab)
+            return
+        const now = body.Window.activeFocusItem
+        if (now && now !== body.Window.contentItem && !pop.holds(now))
+            return
+        opener.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    function holds(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === body)
+                return true
+        }
+        return false
+    }
 
     background: ShRoundFill {
         radius: 8
@@ -83,6 +104,7 @@ T.Popup {
     }
 
     contentItem: Item {
+        id: body
         implicitHeight: column.implicitHeight + 2 * pop.padV
         Keys.onUpPressed: pop.step(-1)
         Keys.onDownPressed: pop.step(1)

@@ -42,6 +42,13 @@ Item {
         radius: 15
         color: ShChromeLook.color(pill.hot ? ShChromeLook.PillHot : ShChromeLook.PillIdle)
     }
+    // The fill alone hardly changes with the keyboard on the field.
+    ShFocusRing {
+        anchors.fill: parent
+        z: 2
+        visible: field.activeFocus
+        corner: 15
+    }
 
     T.TextField {
         id: field

@@ -38,13 +38,32 @@ StPage {
     }
     StCard {
         StCardTitle { title: "Font size" }
-        StSlider {
+        Row {
             width: parent.width
-            from: 14
-            to: 32
-            value: page.size
-            label: "Caption font size"
-            onPicked: v => SettingsStore.setValue("accessibility.captionSize", Math.round(v))
+            spacing: 12
+            StText {
+                id: smallEnd
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Small"
+                size: 13
+                color: TdxRoles.pageHintInk
+            }
+            StSlider {
+                objectName: "captionSize"
+                width: parent.width - smallEnd.width - largeEnd.width - 2 * parent.spacing
+                from: 14
+                to: 32
+                value: page.size
+                label: "Caption font size"
+                onPicked: v => SettingsStore.setValue("accessibility.captionSize", Math.round(v))
+            }
+            StText {
+                id: largeEnd
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Large"
+                size: 13
+                color: TdxRoles.pageHintInk
+            }
         }
         StCardTitle { title: "Caption color:" }
         Grid {

@@ -16,6 +16,9 @@ T.Slider {
     stepSize: to - from >= 10 ? 1 : 0
     onMoved: picked(value)
     Accessible.name: label
+    // The accessibility bridge reads a slider's range under these names only.
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     background: Rectangle {
         x: root.leftPadding

@@ -14,6 +14,8 @@ T.AbstractButton {
     required property real hover
     required property real press
     required property real disabledOpacity
+    // The focus ring's colour, for a button on a surface that keeps one look in both modes.
+    property color ring: TdxRoles.focusRing
 
     hoverEnabled: true
     padding: 0
@@ -43,13 +45,11 @@ T.AbstractButton {
         opacity: ShVeil.opacity(root.enabled, root.pressed, root.hovered, root.hover, root.press)
     }
     // The keyboard focus, drawn just outside the button.
-    ShRoundFill {
+    ShFocusRing {
         anchors.fill: parent
-        anchors.margins: -3
         z: 2
         visible: root.visualFocus
-        radius: root.radius + 3
-        edge: TdxTheme.brand
-        edgeWidth: 2
+        corner: root.radius
+        edge: root.ring
     }
 }

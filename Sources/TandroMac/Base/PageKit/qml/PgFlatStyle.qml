@@ -18,6 +18,13 @@ T.AbstractButton {
     opacity: PgLook.flatOpacity(enabled)
     containmentMask: background
 
+    ShFocusRing {
+        anchors.fill: parent
+        z: 2
+        visible: root.visualFocus
+        corner: root.radius
+    }
+
     background: PgFlatFill {
         corner: root.radius
         color: root.fill

@@ -17,11 +17,16 @@ T.AbstractButton {
     property real iconSize: 20
     property real barWidth: 26
     property real barHeight: 2.5
+    // False for a button that acts without switching anything.
+    property bool toggle: true
 
     implicitWidth: diameter
     implicitHeight: diameter
     padding: 0
     hoverEnabled: true
+    // On while not struck through, so a screen reader hears the state as well as the name.
+    Accessible.checkable: toggle
+    Accessible.checked: toggle && !off
     Accessible.name: tip
     ToolTip.text: tip
     ToolTip.visible: hovered && Window.window !== null

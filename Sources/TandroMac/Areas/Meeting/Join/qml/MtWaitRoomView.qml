@@ -179,6 +179,7 @@ Item {
                                     diameter: 30
                                     iconSize: 12
                                     off: false
+                                    toggle: false
                                     tip: ""
                                     ToolTip.visible: false
                                     Accessible.name: "Background & effects"

@@ -313,9 +313,24 @@ Rectangle {
             objectName: "detailsButton"
             width: detailsRow.implicitWidth
             height: 24
+            activeFocusOnTab: true
             onClicked: card.details = !card.details
+            Keys.onSpacePressed: card.details = !card.details
+            Keys.onReturnPressed: card.details = !card.details
+            Keys.onEnterPressed: card.details = !card.details
             Accessible.role: Accessible.Button
             Accessible.name: "Details"
+            Accessible.onPressAction: card.details = !card.details
+            // The keyboard focus, drawn just outside the button.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                visible: parent.activeFocus
+                radius: 4
+                color: "transparent"
+                border.color: TdxRoles.stFocusLilac
+                border.width: 2
+            }
             Row {
                 id: detailsRow
                 anchors.verticalCenter: parent.verticalCenter

@@ -34,13 +34,14 @@ Item {
 
     visible: shown
 
-    // The More grid and the End question take the keyboard when they open, Escape closes them,
-    // and what opened them has the keyboard back after.
+    // The More grid, the End question and the encryption card take the keyboard when they
+    // open, Escape closes them, and what opened them has the keyboard back after.
     property Item opener: null
     Keys.onEscapePressed: menuLayer.session.dialogs.closeMenu()
     onMenuChanged: {
         const m = menuLayer.menu
-        const card = m === "more" ? morePlace : m === "end" || m === "endFromClose" ? endPlace : null
+        const card = m === "more" ? morePlace : m === "end" || m === "endFromClose" ? endPlace
+                   : m === "security" ? securityPlace : null
         if (card) {
             if (!menuLayer.opener)
                 menuLayer.opener = Window.activeFocusItem

@@ -1,0 +1,160 @@
+// The keyboard's place is seen in light and dark: with the keyboard on a control its ring stands
+// out at least 3:1 from what the same place shows without it, read from the display's pixels.
+
+#include "Contrast.h"
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatClassTest.h"
+#include "SeatKeys.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+class TestSeatsFocusRings : public SeatClassTest
+{
+    Q_OBJECT
+
+    bool m_dark = false;
+    bool m_signedIn = false;
+
+    // The seat of that mode, started on the landing the first time it is asked for.
+    bool seatIn(bool dark)
+    {
+        if (m_teacher && m_dark == dark)
+            return m_teacher->running();
+        m_teacher.reset();
+        m_teacher = std::make_unique<Seat>(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        m_dark = dark;
+        m_signedIn = false;
+        return m_teacher->setSetting(QStringLiteral("general.colorMode"), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+               && m_teacher->start(*m_world) && m_teacher->waitReachable(QStringLiteral("landingSignIn"), 30000);
+    }
+
+    bool signedIn()
+    {
+        if (!m_signedIn)
+            m_signedIn = SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                           QString::fromLatin1(SeatClass::kTeacherPassword));
+        return m_signedIn;
+    }
+
+    // The display's picture once two reads in a row agree.
+    bool settled(QImage *picture)
+    {
+        *picture = m_teacher->screen();
+        return TestEnv::waitFor([&] {
+            const QImage again = m_teacher->screen();
+            const bool same = again == *picture;
+            *picture = again;
+            return same;
+        }, 5000);
+    }
+
+    bool focusOn(const QString &name)
+    {
+        return TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == name; }, 5000);
+    }
+
+    // The least, along the middle third of the item's top edge, of the best contrast between the
+    // two pictures in the rows from `from` to `to` of the edge (negative: above it).
+    static double ringContrast(const QImage &on, const QImage &off, const QRect &item, int from, int to)
+    {
+        double least = 1e9;
+        for (int x = item.left() + item.width() / 3; x <= item.right() - item.width() / 3; ++x) {
+            double best = 1;
+            for (int y = item.top() + from; y <= item.top() + to; ++y) {
+                if (on.valid(x, y))
+                    best = std::max(best, Contrast::ratio(on.pixelColor(x, y), off.pixelColor(x, y)));
+            }
+            least = std::min(least, best);
+        }
+        return least;
+    }
+
+private slots:
+    void theRingStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("control");
+        // The rows of one mode follow each other, the signed-out one first.
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            for (const char *c : {"create an account", "title bar button", "search field", "menu row", "assistant chip"})
+                QTest::addRow("%s, %s", c, mode) << dark << QString::fromLatin1(c);
+        }
+    }
+
+    void theRingStandsOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, control);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        QStringList walked;
+        QString name;
+        // Rows above (negative) or below the item's top edge where its ring lies.
+        int from = -4;
+        int to = 0;
+        // The key that takes the keyboard off the control, the picture without the ring.
+        QString away = QStringLiteral("Tab");
+        if (control == QLatin1String("create an account")) {
+            QVERIFY(!m_signedIn);
+            name = QStringLiteral("createAccount");
+            QVERIFY2(SeatKeys::tabTo(seat, name, &walked, 20), qPrintable(walked.join(u',')));
+        } else {
+            QVERIFY2(signedIn(), qPrintable(seat.error()));
+            if (control == QLatin1String("assistant chip")) {
+                SEAT_DO(seat, key(QStringLiteral("alt+h")));
+                SEAT_DO(seat, waitSees(QStringLiteral("Tandro Assistant")));
+                SEAT_DO(seat, key(QStringLiteral("Down")));
+                SEAT_DO(seat, key(QStringLiteral("Return")));
+                SEAT_DO(seat, waitSeesNot(QStringLiteral("Check for updates")));
+                QVERIFY2(SeatKeys::tabUntil(seat, [&](const QStringList &p) {
+                    return name = p.value(0), name.startsWith(QLatin1String("helpChip:"));
+                }, &walked), qPrintable(walked.join(u',')));
+            } else {
+                SEAT_DO(seat, key(QStringLiteral("ctrl+e")));
+                QVERIFY(focusOn(QStringLiteral("searchField")));
+                name = QStringLiteral("searchField");
+                if (control != QLatin1String("search field")) {
+                    name = QStringLiteral("avatar");
+                    QVERIFY2(SeatKeys::tabTo(seat, name, &walked), qPrintable(walked.join(u',')));
+                }
+                if (control == QLatin1String("menu row")) {
+                    SEAT_DO(seat, key(QStringLiteral("Return")));
+                    SEAT_DO(seat, waitSees(QStringLiteral("Switch account")));
+                    name = QStringLiteral("presenceRow");
+                    SEAT_DO(seat, key(QStringLiteral("Down")));
+                    QVERIFY2(focusOn(name), qPrintable(SeatKeys::focusPath(seat).join(u'<')));
+                    away = QStringLiteral("Down");
+                    // The ring lies inside the row.
+                    from = 1;
+                    to = 5;
+                }
+            }
+        }
+        QVERIFY(focusOn(name));
+        const QRect item = seat.screenRect(name);
+        QVERIFY2(!item.isEmpty(), qPrintable(name));
+        QImage on;
+        QVERIFY(settled(&on));
+        SEAT_DO(seat, key(away));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != name; }, 5000));
+        QImage off;
+        QVERIFY(settled(&off));
+        const double ratio = ringContrast(on, off, item, from, to);
+        if (control == QLatin1String("menu row"))
+            SEAT_DO(seat, key(QStringLiteral("Escape")));
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1's ring stands out %2:1 at %3")
+                                              .arg(name)
+                                              .arg(ratio, 0, 'f', 2)
+                                              .arg(seat.grab(QStringLiteral("ring")))));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsFocusRings)
+#include "tst_seats_focus_rings.moc"

@@ -1,0 +1,110 @@
+// What a screen reader can walk to, read over the accessibility bus as one reads it: the
+// landing's texts, only the page that is shown, and the caption size's range. The seat is
+// driven as a person drives it.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatClassTest.h"
+#include "SeatScreenReader.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using Node = SeatScreenReader::Node;
+
+class TestSeatsReaderTree : public SeatClassTest
+{
+    Q_OBJECT
+
+    QList<Node> m_tree;
+    QString m_why;
+
+    // Reads the tree until it holds an object that `ok` takes; the last read stays in m_tree.
+    bool waitTree(Seat &seat, const std::function<bool(const Node &)> &ok, int timeoutMs = 20000)
+    {
+        return TestEnv::waitFor([&] {
+            m_tree = SeatScreenReader::tree(seat, &m_why);
+            return std::any_of(m_tree.cbegin(), m_tree.cend(), ok);
+        }, timeoutMs);
+    }
+
+    // The shown objects of that name.
+    QList<Node> shown(const QString &name) const
+    {
+        QList<Node> out;
+        for (const Node &n : m_tree) {
+            if (n.name == name && n.showing())
+                out.append(n);
+        }
+        return out;
+    }
+
+    static std::function<bool(const Node &)> showingNamed(const QString &name)
+    {
+        return [name](const Node &n) { return n.name == name && n.showing(); };
+    }
+
+    QString said() const
+    {
+        QStringList out;
+        for (const Node &n : m_tree) {
+            if (n.showing() && !n.name.isEmpty())
+                out.append(n.role + QLatin1Char(':') + n.name + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+        }
+        return m_why + out.join(QStringLiteral(" | "));
+    }
+
+private slots:
+    // Signed out, the landing's welcome, its line and "New here?" are read, not only its buttons.
+    void theLandingIsRead()
+    {
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        m_teacher->useAccessibilityBus();
+        QVERIFY2(m_teacher->start(*m_world), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("landingSignIn"), 30000));
+        QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("Sign in"))), qPrintable(said()));
+        for (const char *text : {"Welcome to Tandro", "Meet, share your screen and draw together.", "New here?",
+                                 "Create an account"})
+            QVERIFY2(!shown(QString::fromUtf8(text)).isEmpty(), qPrintable(QString::fromUtf8(text) + QStringLiteral(" is not read: ") + said()));
+    }
+
+    // With Meetings shown, Home's tiles are not shown to a screen reader; back on Home they are.
+    void onlyTheShownPageIsRead()
+    {
+        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
+                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
+                 qPrintable(m_teacher->error()));
+        const QStringList tiles = {QStringLiteral("Join"), QStringLiteral("Schedule"), QStringLiteral("My Notes")};
+        QVERIFY2(waitTree(*m_teacher, showingNamed(tiles.first())), qPrintable(said()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("My Notes")));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) {
+            return std::none_of(tiles.cbegin(), tiles.cend(), [&](const QString &t) { return !shown(t).isEmpty(); });
+        }), qPrintable(QStringLiteral("Home's tiles are still shown: ") + said()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
+        QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("My Notes"))), qPrintable(said()));
+    }
+
+    // Settings ▸ Accessibility: the caption size is a slider from 14 to 32.
+    void theCaptionSizeHasItsRange()
+    {
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+comma")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("nav:Accessibility"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("captionSize"), 20000));
+        QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("Caption font size"))), qPrintable(said()));
+        const QList<Node> slider = shown(QStringLiteral("Caption font size"));
+        QCOMPARE(slider.size(), 1);
+        QVERIFY2(slider[0].hasValue, qPrintable(slider[0].role));
+        QCOMPARE(slider[0].minimum, 14.0);
+        QCOMPARE(slider[0].maximum, 32.0);
+        QVERIFY(slider[0].value >= 14 && slider[0].value <= 32);
+        m_teacher.reset();
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsReaderTree)
+#include "tst_seats_reader_tree.moc"
