@@ -290,6 +290,56 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements == before; }));
     }
 
+    // A share sends the board once: a viewer whose first news is the board itself does not ask for
+    // a second copy that every later edit would wait behind. A seat that first hears anything else
+    // asks, once.
+    void shareSendsTheBoardOnce_data()
+    {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<bool>("linkedAfterShare");
+        QTest::addColumn<int>("asks");
+        QTest::addColumn<int>("boards");
+        QTest::newRow("a small board") << 1 << false << 0 << 1;
+        QTest::newRow("a board in parts") << 5000 << false << 0 << 1;
+        QTest::newRow("a seat that hears a heartbeat first") << 1 << true << 1 << 2;
+    }
+    void shareSendsTheBoardOnce()
+    {
+        QFETCH(int, elements);
+        QFETCH(bool, linkedAfterShare);
+        QFETCH(int, asks);
+        QFETCH(int, boards);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        PgWbDoc doc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3};
+        for (int i = 0; i < elements; ++i)
+            doc.elements.append(stroke(QStringLiteral("s%1").arg(i), i));
+        if (linkedAfterShare)
+            host.live.attach(&host.bridge, QStringLiteral("m1"));
+        else
+            link(host, viewer);
+        host.live.shareBoard(doc, QStringLiteral("owner"));
+        if (linkedAfterShare) {
+            link(host, viewer);
+            for (int i = 0; i < 3; ++i)
+                host.live.onTick();
+        }
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == elements; }));
+        // Every message still on its way is a posted event: all of them are delivered, and what
+        // they answer, before the count.
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::sendPostedEvents();
+        // Whole boards, and long messages by their parts' number.
+        QSet<int> inParts;
+        for (const QByteArray &m : std::as_const(host.bridge.sent)) {
+            const QJsonObject o = QJsonDocument::fromJson(m).object();
+            if (o.value(QStringLiteral("k")).toString() == QStringLiteral("part"))
+                inParts.insert(o.value(QStringLiteral("seq")).toInt());
+        }
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asks);
+        QCOMPARE(kindCount(host.bridge, "open") + int(inParts.size()), boards);
+        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+    }
+
     // A seat that joins late asks once and gets the host's board; both then draw at once and
     // end with the same board.
     void lateJoinerAndTwoSeatsConverge()

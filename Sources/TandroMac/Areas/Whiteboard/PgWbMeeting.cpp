@@ -214,13 +214,21 @@ QString PgWbMeeting::openMessage() const
 bool PgWbMeeting::onData(const QString &sender, const QString &text)
 {
     watchRoom();
+    bool isBoard = false;
+    const auto m = PgWbWire::decode(text, &isBoard);
     if (m_bridge && !askedThisClass) {
         askedThisClass = true;
-        m_lastAsk = nowMs();
-        send(PgWbWire::encode(PgWbWire::Ask{}));
+        // A board on its way needs no asking: a second copy would queue behind it and hold up
+        // every edit after it. Parts of an operation instead ask once read, as any operation on
+        // a board this seat lacks does.
+        const bool boardComing = m && (std::holds_alternative<PgWbWire::Open>(*m) ||
+                                       std::holds_alternative<PgWbWire::Part>(*m));
+        if (!boardComing) {
+            m_lastAsk = nowMs();
+            send(PgWbWire::encode(PgWbWire::Ask{}));
+        }
     }
-    bool isBoard = false;
-    if (const auto m = PgWbWire::decode(text, &isBoard))
+    if (m)
         handle(sender, *m, 0);
     return isBoard;
 }
