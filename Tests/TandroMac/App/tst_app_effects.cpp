@@ -220,7 +220,8 @@ private slots:
         QVERIFY2(std::abs(inside.cb - 128) < 16 && std::abs(inside.cr - 128) < 16,
                  qPrintable(QStringLiteral("Cb %1 Cr %2").arg(inside.cb).arg(inside.cr)));
 
-        // A picture that cannot be used is named in the meeting, and the orange stays.
+        // A picture that cannot be used is named in the meeting, and the background goes off, so
+        // the settings never name a picture the other seat does not see.
         const QString broken = dir.filePath(QStringLiteral("holiday.png"));
         {
             QFile f(broken);
@@ -231,10 +232,14 @@ private slots:
         MtVideoFx::shared().sync(true);
         QVERIFY2(TestEnv::waitFor([&] { return teacher->noticeText().contains(QStringLiteral("holiday.png")); }, 5000),
                  qPrintable(teacher->noticeText()));
-        QVERIFY(TestEnv::waitFor([&] { return probe.frames() > 20; }, 20000));
-        const auto kept = outside();
-        QVERIFY2(std::abs(kept.cb - 54) < 16 && std::abs(kept.cr - 193) < 16,
-                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(kept.cb).arg(kept.cr)));
+        QVERIFY(TestEnv::waitFor([&] { return settings.intValue(QStringLiteral("bgMode"), -1) == 0; }, 5000));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const auto o = outside();
+                         return std::abs(o.cb - 54) >= 16 || std::abs(o.cr - 193) >= 16;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("Cb %1 Cr %2").arg(outside().cb).arg(outside().cr)));
         bea.leave();
     }
 
