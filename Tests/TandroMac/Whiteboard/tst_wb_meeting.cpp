@@ -33,15 +33,18 @@ public:
     bool sealed = false;
     // The room losing what this seat sends, as a closed lagging connection does.
     std::function<bool(const QByteArray &)> lose;
+    // The room refusing what this seat sends, as a full send queue does: the sender is told.
+    std::function<bool(const QByteArray &)> refuse;
 
     tandro::room::RoomClient *room() const override { return nullptr; }
     MeetingJoin join() const override { return {}; }
     bool isE2EE() const override { return sealed; }
     void onData(DataHandler handler) override { handlers.push_back(std::move(handler)); }
+    void onUndelivered(UndeliveredHandler handler) override { undelivered.push_back(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool) override
     {
         sent.append(payload);
-        if (lose && lose(payload))
+        if (refused(topic, payload) || (lose && lose(payload)))
             return;
         for (FakeBridge *peer : std::as_const(peers))
             peer->deliver(topic, payload, identity);
@@ -49,7 +52,7 @@ public:
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool) override
     {
         sent.append(payload);
-        if (lose && lose(payload))
+        if (refused(topic, payload) || (lose && lose(payload)))
             return true;
         for (FakeBridge *peer : std::as_const(peers)) {
             if (to.contains(peer->identity))
@@ -70,7 +73,21 @@ public:
     }
 
 private:
+    bool refused(const QString &topic, const QByteArray &payload)
+    {
+        if (!refuse || !refuse(payload))
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, topic, payload] {
+                for (const UndeliveredHandler &h : std::vector(undelivered))
+                    h(topic, payload);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     std::vector<DataHandler> handlers;
+    std::vector<UndeliveredHandler> undelivered;
 };
 
 struct Seat
@@ -593,6 +610,36 @@ private slots:
         for (const QByteArray &m : std::as_const(host.bridge.sent))
             QVERIFY(m.size() <= PgWbMeeting::kWholeMax);
         QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+    }
+
+    // An edit the room refuses to carry is not lost in silence: the host sends its whole board,
+    // which holds it; a viewer is told, and its board comes back to the host's.
+    void refusedEditIsNotLostInSilence_data()
+    {
+        QTest::addColumn<bool>("fromHost");
+        QTest::newRow("the host's edit") << true;
+        QTest::newRow("a viewer's edit") << false;
+    }
+    void refusedEditIsNotLostInSilence()
+    {
+        QFETCH(bool, fromHost);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        Seat &editor = fromHost ? host : viewer;
+        bool once = true;
+        editor.bridge.refuse = [&](const QByteArray &m) {
+            return m.contains("\"k\":\"op\"") && std::exchange(once, false);
+        };
+        editor.store.localOp(PgWb::opAdd(stroke(QStringLiteral("refused"), 1)));
+        if (fromHost) {
+            QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == QStringList{QStringLiteral("refused")}; }));
+            QCOMPARE(viewer.live.note(), QString());
+        } else {
+            QVERIFY(TestEnv::waitFor([&] { return !viewer.live.note().isEmpty(); }));
+            QCOMPARE(viewer.live.takeNote(), QStringLiteral("Your last change to the whiteboard could not be sent."));
+            QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store).isEmpty(); }));
+            QVERIFY(ids(host.store).isEmpty());
+        }
     }
 
     // A seat whose connection came back asks for the board at once; a host sends it.
