@@ -75,10 +75,14 @@ private slots:
 
     void theTeacherHearsOfAGuestKeptOutForEncryption()
     {
+        // A world of its own: the service keeps the class's encryption mode, which would turn
+        // away the guests of the tests after this one.
+        SeatWorld world;
+        QVERIFY2(world.start(), qPrintable(world.error()));
         Seat teacher(QStringLiteral("teacher"));
         // End-to-end encryption is a setting of the app, off unless the person turns it on.
         SEAT_DO(teacher, setSetting(QStringLiteral("experimental.e2ee"), true));
-        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, world), qPrintable(teacher.error()));
         QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
         SEAT_DO(teacher, click(QStringLiteral("securityButton")));
         SEAT_DO(teacher, click(QStringLiteral("e2eeSwitch"), 20000, QStringLiteral("securityCard")));
@@ -88,7 +92,7 @@ private slots:
                                   30000));
 
         Seat guest(QStringLiteral("guest"));
-        QVERIFY2(SeatClass::joinByLink(guest, *m_world, QStringLiteral("Sam Student")), qPrintable(guest.error()));
+        QVERIFY2(SeatClass::joinByLink(guest, world, QStringLiteral("Sam Student")), qPrintable(guest.error()));
         SEAT_DO(guest, waitSeesPart(QStringLiteral("This meeting is end-to-end encrypted"), 30000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student could not join: this meeting is end-to-end encrypted, and "
                                                  "end-to-end encryption is turned off in their Tandro."),
