@@ -70,6 +70,18 @@ inline std::shared_ptr<tandro::room::RemoteTrackPublication> subscribedTo(Meetin
     return came ? pub : nullptr;
 }
 
+// The host lets students straight in, turning the waiting room off if it is on; then signs out,
+// so that the next seat joins as a guest. False when the service did not take the switch.
+inline bool openTheDoor(MeetingWorld &world, MeetingSession &host)
+{
+    if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
+        host.hostToolsFeature()->toggleWaitingRoom();
+    const bool open = TestEnv::waitFor(
+        [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000);
+    MeetingWorld::signOut();
+    return open;
+}
+
 struct LiveKitRooms : MtRoomFactory
 {
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override

@@ -76,12 +76,8 @@ private slots:
         host->start();
         QVERIFY(TestEnv::waitFor(
             [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
-        // The student comes straight in: the host turns the waiting room off if it is on.
-        if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
-            host->hostToolsFeature()->toggleWaitingRoom();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000));
-        MeetingWorld::signOut();
+        // The student comes straight in.
+        QVERIFY(openTheDoor(world, *host));
         auto student = seat(world, false);
         student->start();
         QVERIFY2(TestEnv::waitFor(

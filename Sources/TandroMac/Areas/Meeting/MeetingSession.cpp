@@ -474,6 +474,11 @@ void MeetingSession::onData(DataHandler handler)
     m_d->dataChannel->onData(std::move(handler));
 }
 
+void MeetingSession::onUndelivered(UndeliveredHandler handler)
+{
+    m_d->dataChannel->onUndelivered(std::move(handler));
+}
+
 const MtPhase &MeetingSession::mtPhase() const
 {
     return m_d->mtPhase;

@@ -212,6 +212,7 @@ public:
     tandro::room::RoomClient *room() const override;
     bool isE2EE() const override;
     void onData(DataHandler handler) override;
+    void onUndelivered(UndeliveredHandler handler) override;
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
     bool sendSealed(const QByteArray &payload) override;
