@@ -165,7 +165,7 @@ void ScShareBar::setControlTabWidth(qreal width)
     if (qFuzzyCompare(width, m_controlTabWidth))
         return;
     m_controlTabWidth = width;
-    emit stateChanged();
+    emit controlTabWidthChanged();
     if (!m_open)
         return;
     // The panel keeps its centre when the tab outgrows the strip.
