@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -121,6 +122,15 @@ QString colourName(QRgb c)
             QFAIL(message);                                                                                            \
     } while (false)
 
+// Gives up the step, saying why, when a seat's wait fails.
+#define SEAT_WAIT_OR(call, why)                                                                                        \
+    do {                                                                                                               \
+        if (!(call)) {                                                                                                 \
+            *(why) = m_teacher->error();                                                                               \
+            return {};                                                                                                 \
+        }                                                                                                              \
+    } while (false)
+
 class TestSeatsAnnotate : public SeatClassTest
 {
     Q_OBJECT
@@ -182,6 +192,64 @@ class TestSeatsAnnotate : public SeatClassTest
     {
         const QRect area = part.isEmpty() ? m_tile : inTile(part);
         return TestEnv::waitFor([&] { return ok(last = look(m_student->screen(), area)); }, timeoutMs);
+    }
+
+    // The pointer rests on the teacher's item until a text is drawn whole that the item's own
+    // texts do not hold (its tip); the tip as drawn, or why none came.
+    std::optional<Seat::Drawn> tipOf(const QString &item, const QString &tip, QString *why)
+    {
+        SEAT_WAIT_OR(m_teacher->waitReachable(item), why);
+        const QRect at = m_teacher->screenRect(item);
+        if (at.isEmpty() || !m_teacher->hover(at.center())) {
+            *why = QStringLiteral("%1 is not on the screen: %2").arg(item, m_teacher->error());
+            return {};
+        }
+        std::optional<Seat::Drawn> found;
+        TestEnv::waitFor(
+            [&] {
+                found.reset();
+                for (const Seat::Drawn &d : m_teacher->drawn())
+                    if (d.text == tip)
+                        found = d;
+                return found && found->whole;
+            },
+            15000);
+        if (!found || !found->whole)
+            *why = QStringLiteral("resting on %1 draws no whole tip \"%2\"; drawn: %3")
+                       .arg(item, tip, m_teacher->drawnTexts().join(QStringLiteral(" | "))) +
+                   saved(*m_teacher, QStringLiteral("tip"));
+        return found && found->whole ? found : std::nullopt;
+    }
+
+    // A tip as a person reads it: on one line, on the screen, and its letters drawn from the
+    // first to the last (a window's outline cutting it leaves what lies behind instead).
+    bool tipReadsWhole(const Seat::Drawn &tip, QString *why)
+    {
+        const QImage screen = m_teacher->screen();
+        const QRect r = tip.rect;
+        auto fail = [&](const QString &what) {
+            *why = QStringLiteral("the tip \"%1\" at %2,%3 %4x%5 %6")
+                       .arg(tip.text)
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(what) +
+                   saved(*m_teacher, QStringLiteral("tip-cut"));
+            return false;
+        };
+        if (!screen.rect().contains(r))
+            return fail(QStringLiteral("runs off the screen"));
+        // One line of the tips' letters is under 24 px tall on the seats' screens.
+        if (r.height() >= 24)
+            return fail(QStringLiteral("is wrapped onto several lines"));
+        const QRgb ground = mostly(screen, r).first;
+        for (const QRect &end : {QRect(r.x(), r.y(), r.width() / 4, r.height()),
+                                 QRect(r.right() - r.width() / 4, r.y(), r.width() / 4, r.height())}) {
+            if (1 - near(screen, end, ground, 60) < 0.04)
+                return fail(QStringLiteral("has no letters at %1..%2").arg(end.left()).arg(end.right()));
+        }
+        return true;
     }
 
     bool teacherSees(const std::function<bool(const Look &)> &ok, Look &last, const QRect &area, int timeoutMs = 20000)
@@ -348,6 +416,31 @@ private slots:
                             saved(*m_teacher, QStringLiteral("panel"))));
     }
 
+    // The pointer rests on a tool of the share bar: its tip is drawn whole on one line, also
+    // where it reaches past the bar's strip and tab.
+    void barToolTipsShowWhole_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("participants") << QStringLiteral("barTool-participants")
+                                      << QStringLiteral("Open the participants list");
+        QTest::newRow("pause") << QStringLiteral("barTool-pause") << QStringLiteral("Pause share");
+        QTest::newRow("audio caret") << QStringLiteral("barCaret-audio") << QStringLiteral("Audio options");
+        QTest::newRow("chat") << QStringLiteral("barTool-chat") << QStringLiteral("Open chat");
+    }
+
+    void barToolTipsShowWhole()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        QString why;
+        const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
+        QVERIFY2(shown, qPrintable(why));
+        QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
+    }
+
     // Annotate, a stroke with the mouse: the ink shows on both screens, the rest of the screen
     // stays as it was, and the toolbars over the layer still take clicks.
     void teacherDrawsAStroke()
@@ -396,6 +489,29 @@ private slots:
         // Both toolbars stay above the layer after the stroke.
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
+    }
+
+    // The pointer rests on a cell of the annotation toolbar: its tip is one line beside the
+    // toolbar, over none of the neighbouring cells' own pixels.
+    void annotationToolTipsAreOneLine_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("format") << QStringLiteral("annCell:format") << QStringLiteral("Format");
+        QTest::newRow("clear") << QStringLiteral("annCell:clear") << QStringLiteral("Clear");
+        QTest::newRow("close") << QStringLiteral("annCell:close") << QStringLiteral("Close annotation");
+    }
+
+    void annotationToolTipsAreOneLine()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        if (!inClass() || !m_teacher->shown(QStringLiteral("annCell:close")))
+            QSKIP("annotation is not open");
+        QString why;
+        const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
+        QVERIFY2(shown, qPrintable(why));
+        QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
     }
 
     // Ctrl+Z takes the stroke off both screens; Escape stops drawing (the Mouse tool lets clicks
