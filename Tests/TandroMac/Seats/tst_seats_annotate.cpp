@@ -331,6 +331,31 @@ private slots:
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screen"), 20000, QStringLiteral("pickerGrid")),
                    qPrintable(QStringLiteral("the picker names the display: ") +
                               m_teacher->drawnTexts(QStringLiteral("pickerGrid")).join(QStringLiteral(" | "))));
+        // The picker stands on the screen, centred on the meeting window it was opened from,
+        // with or without a window manager to place it.
+        QRect picker;
+        QRect meeting;
+        const QRect screen = m_teacher->screen().rect();
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         picker = m_teacher->windowTitled(QStringLiteral("Share screen"));
+                         meeting = m_teacher->windowTitled(QStringLiteral("Tandro Meeting"));
+                         const QPoint off = picker.center() - meeting.center();
+                         return !picker.isEmpty() && !meeting.isEmpty() && screen.contains(picker) &&
+                                std::abs(off.x()) <= 40 && std::abs(off.y()) <= 40;
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("the picker at %1,%2 %3x%4 is not centred on the meeting window at "
+                                           "%5,%6 %7x%8")
+                                .arg(picker.x())
+                                .arg(picker.y())
+                                .arg(picker.width())
+                                .arg(picker.height())
+                                .arg(meeting.x())
+                                .arg(meeting.y())
+                                .arg(meeting.width())
+                                .arg(meeting.height()) +
+                            saved(*m_teacher, QStringLiteral("picker"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate"), 20000));
 
