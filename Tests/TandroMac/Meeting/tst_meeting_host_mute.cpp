@@ -127,9 +127,9 @@ private slots:
         host->hostToolsFeature()->toggleParticipantsPanel();
         QVERIFY(TestEnv::waitFor([&] { return rowOf(*host, id) && !rowOf(*host, id)->micOn; }, 10000));
         // And hears nothing of the student (blocks already on their way may still land).
-        QTest::qWait(500);
+        QVERIFY(TestEnv::waitStill([&] { return qint64(heard.count.load()); }, 300));
         const int held = heard.count;
-        QTest::qWait(1500);
+        QTest::qWait(1500); // and nothing more arrives in a span
         QCOMPARE(heard.count.load(), held);
         // The host itself is not muted by either.
         QVERIFY(host->localMedia()->micOn());

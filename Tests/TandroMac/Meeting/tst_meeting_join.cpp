@@ -266,23 +266,32 @@ private slots:
             QCOMPARE(w->hostCall(base + u'/' + decision), 200);
         }
         if (decision == QLatin1String("admit")) {
-            // Admitted before the host started: the place still waits for the host.
-            for (int i = 0; i < 3; ++i) {
-                w->clock.advance(MeetingSession::kWaitPollMs);
-                QTest::qWait(25);
-            }
+            // Admitted before the host started: three polls later the place still waits for the host.
+            const int before = w->count(QStringLiteral("GET"), pollPath);
+            QVERIFY(TestEnv::waitFor(
+                [&] {
+                    if (w->count(QStringLiteral("GET"), pollPath) >= before + 3)
+                        return true;
+                    w->clock.advance(MeetingSession::kWaitPollMs);
+                    return false;
+                },
+                20000));
             QVERIFY(inPhase(*guest, Kind::Waiting));
             QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host-token")), 200);
         }
-        // The next tick that finds no request in flight brings the answer.
+        // The next tick that finds no request in flight brings the answer; ticks go on until then.
         auto settled = [&] {
-            return connected(*guest) || guest->waitStatusBad();
+            return !inPhase(*guest, Kind::Waiting) || guest->waitStatusBad();
         };
-        for (int i = 0; i < 40 && !settled(); ++i) {
-            w->clock.advance(MeetingSession::kWaitPollMs);
-            QTest::qWait(25);
-        }
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                if (settled())
+                    return true;
+                w->clock.advance(MeetingSession::kWaitPollMs);
+                return false;
+            },
+            20000));
         if (status.isEmpty()) {
             QTRY_VERIFY(connected(*guest));
             QVERIFY(guest->waitId().isEmpty());

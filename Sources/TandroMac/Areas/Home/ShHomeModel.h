@@ -24,6 +24,7 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -108,6 +109,9 @@ class ShHomeModel : public QObject
     Q_PROPERTY(QUrl clockBgSource READ clockBgSource NOTIFY clockBgChanged)
     // The hint, the join dialog and the search.
     Q_PROPERTY(QString hintText READ hintText NOTIFY hintChanged)
+    // Where a notice hangs over the main window (the meeting reminder), in the window's
+    // coordinates; empty for none. Home keeps its controls out from under it.
+    Q_PROPERTY(QRectF noticeRect MEMBER m_noticeRect NOTIFY noticeRectChanged)
     Q_PROPERTY(int hintSeverity READ hintSeverity NOTIFY hintChanged)
     Q_PROPERTY(bool joinOpen READ joinOpen WRITE setJoinOpen NOTIFY joinOpenChanged)
     Q_PROPERTY(bool passOpen READ passOpen NOTIFY passOpenChanged)
@@ -372,6 +376,7 @@ public:
 
 signals:
     void hostChanged();
+    void noticeRectChanged();
     void pageChanged();
     void navChanged();
     void visitsChanged();
@@ -448,6 +453,7 @@ private:
     ShHomeClock *m_clock = nullptr;
 
     QString m_hintText;
+    QRectF m_noticeRect;
     int m_hintSeverity = ShSeverity::Informational;
     // The newest hint's number and the page it was shown on.
     int m_hintGen = 0;
