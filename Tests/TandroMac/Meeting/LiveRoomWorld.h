@@ -82,6 +82,20 @@ inline bool openTheDoor(MeetingWorld &world, MeetingSession &host)
     return open;
 }
 
+// The teacher signs in and starts the host's session of `join`; once `ready` holds for it, the
+// door is opened for the students. Null when a step did not come in time.
+template <class Ready>
+std::unique_ptr<MeetingSession> hostWithOpenDoor(MeetingWorld &world, const MeetingJoin &join, Ready ready)
+{
+    if (world.signInTeacher().isEmpty())
+        return nullptr;
+    auto host = world.ownDevicesSession(join);
+    host->start();
+    if (!TestEnv::waitFor([&] { return ready(*host); }, 20000) || !openTheDoor(world, *host))
+        return nullptr;
+    return host;
+}
+
 struct LiveKitRooms : MtRoomFactory
 {
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override

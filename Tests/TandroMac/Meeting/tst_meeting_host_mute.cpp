@@ -20,11 +20,16 @@ using namespace tandro::room;
 
 namespace {
 
-std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+MeetingJoin joinAs(bool host)
 {
     MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Student"), host);
     join.micOn = true;
-    return world.ownDevicesSession(join);
+    return join;
+}
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+{
+    return world.ownDevicesSession(joinAs(host));
 }
 
 std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)
@@ -71,13 +76,11 @@ private slots:
         QVERIFY(live.start());
         MeetingWorld &world = live.world;
 
-        QVERIFY(!world.signInTeacher().isEmpty());
-        auto host = seat(world, true);
-        host->start();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
         // The student comes straight in.
-        QVERIFY(openTheDoor(world, *host));
+        auto host = hostWithOpenDoor(world, joinAs(true), [](MeetingSession &s) {
+            return connected(s) && s.localMedia()->micOn() && !s.localMedia()->busyAv();
+        });
+        QVERIFY(host);
         auto student = seat(world, false);
         student->start();
         QVERIFY2(TestEnv::waitFor(

@@ -137,6 +137,7 @@ private slots:
         QTest::addColumn<QString>("passcode");
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("open meeting, guest") << kOpenMeeting << QString() << false;
+        // Someone signed in who is not the host (the host's own join starts the meeting).
         QTest::newRow("open meeting, signed in") << QStringLiteral("481 730 2956") << QString() << true;
         QTest::newRow("passcode from the link") << kPassMeeting << kPasscode << false;
     }
@@ -146,7 +147,8 @@ private slots:
         QFETCH(QString, passcode);
         QFETCH(bool, signedIn);
         if (signedIn)
-            QVERIFY(!w->signInTeacher().isEmpty());
+            QVERIFY(!w->shell.signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"))
+                         .isEmpty());
         LogTail log;
         auto guest = w->session(code, false, passcode, QStringLiteral("host-teacher"));
         guest->start();
@@ -440,6 +442,8 @@ private slots:
             s = w->session(kOpenMeeting, false);
             s->start();
         } else {
+            // A guest, not the host: the host's own join would start the meeting.
+            MeetingWorld::signOut();
             s = waitingGuest(kOpenMeeting);
             QVERIFY(s);
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") +

@@ -16,9 +16,14 @@
 
 namespace {
 
+MeetingJoin joinAs(bool host)
+{
+    return openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Student"), host);
+}
+
 std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
 {
-    return world.ownDevicesSession(openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Student"), host));
+    return world.ownDevicesSession(joinAs(host));
 }
 
 } // namespace
@@ -43,11 +48,8 @@ private slots:
         LiveWorld live;
         QVERIFY(live.start());
         MeetingWorld &world = live.world;
-        QVERIFY(!world.signInTeacher().isEmpty());
-        auto host = seat(world, true);
-        host->start();
-        QVERIFY(TestEnv::waitFor([&] { return connected(*host); }, 20000));
-        QVERIFY(openTheDoor(world, *host));
+        auto host = hostWithOpenDoor(world, joinAs(true), [](const MeetingSession &s) { return connected(s); });
+        QVERIFY(host);
         auto student = seat(world, false);
         student->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*student); }, 20000));
