@@ -150,4 +150,12 @@ private:
 };
 
 // Fails the test with the seat's reason.
-#define SEAT_DO(seat, call) QVERIFY2((seat).call, qPrintable(QStringLiteral("%1: %2").arg((seat).name(), (seat).error())))
+// A failed step prints the whole error with its log first: QTest cuts a failure's own message
+// at about a thousand characters.
+#define SEAT_DO(seat, call)                                                                                \
+    do {                                                                                                   \
+        const bool seatStepDone_ = (seat).call;                                                            \
+        if (!seatStepDone_)                                                                                \
+            qInfo().noquote() << (seat).name() + QStringLiteral(": ") + (seat).error();                    \
+        QVERIFY2(seatStepDone_, qPrintable(QStringLiteral("%1: %2").arg((seat).name(), (seat).error())));  \
+    } while (false)
