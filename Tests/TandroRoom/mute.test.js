@@ -7,7 +7,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const lk = require('@livekit/protocol');
 const { RoomServiceClient } = require('livekit-server-sdk');
-const { startRoom, until } = require('./lib/harness');
+const { startRoom, until, untilStill } = require('./lib/harness');
 const { LightParticipant } = require('./lib/light-peer');
 const { RtpHeader, RtpPacket } = require('werift');
 
@@ -82,10 +82,10 @@ for (const c of cases) {
         await toldBob(true, 'the mute at bob');
         updates.length = 0;
         // Packets already on their way when the mute took hold may still land: then nothing more.
-        await sleep(300);
+        await untilStill(() => receivedOf(bob, c.kind).packets, `the muted ${c.kind}'s last packets at bob`, 300);
         const held = receivedOf(bob, c.kind).packets;
         const otherBefore = receivedOf(bob, other).packets;
-        await sleep(1500);
+        await sleep(1500); // a span in which nothing more of it may arrive
         assert.equal(receivedOf(bob, c.kind).packets, held, `the muted ${c.kind} still reached bob`);
         // Only the muted track stops: alice's other one goes on.
         assert.ok(receivedOf(bob, other).packets > otherBefore + 10, `alice's ${other} stopped with the muted ${c.kind}`);
@@ -95,7 +95,7 @@ for (const c of cases) {
             const answer = await api.mutePublishedTrack('lesson', 'alice', sid, false);
             assert.equal(answer.muted, true);
             await until(() => mutes.some((m) => m.sid === sid && !m.muted), 'the unmute request at alice', 5000);
-            await sleep(500);
+            await sleep(500); // a span in which nothing may get through
             assert.equal(receivedOf(bob, c.kind).packets, held, 'an unmute asked by the server API went through');
         }
 

@@ -230,7 +230,9 @@ private slots:
         QTest::newRow("sign-in") << QByteArray("POST") << QByteArray("/v1/auth/login")
                                  << QJsonObject{{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}}
                                  << 200 << QStringLiteral("SELECT COUNT(*) FROM sessions");
-        QTest::newRow("joining") << QByteArray("POST") << meeting + "/join" << QJsonObject{{"name", "Guest"}} << 200
+        // The host's own join from a second device: a seat of its own.
+        QTest::newRow("joining") << QByteArray("POST") << meeting + "/join"
+                                 << QJsonObject{{"name", "Guest"}, {"deviceId", "second-device"}} << 200
                                  << QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats");
         QTest::newRow("chat line") << QByteArray("POST") << meeting + "/chat" << QJsonObject{{"text", "Hello"}} << 200
                                    << QStringLiteral("SELECT COUNT(*) FROM meeting_chat");

@@ -1,7 +1,10 @@
 #include "QmlWarnings.h"
 
+#include "TestEnv.h"
+
 #include <QDir>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace QmlWarnings {
@@ -41,7 +44,27 @@ bool grabIfAsked(QQuickWindow *window, const QString &name)
     if (!QTest::qWaitForWindowExposed(window))
         return false;
     QDir().mkpath(dir);
-    return window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png"));
+    // A menu still opening or a colour still fading would be caught half way: the picture is
+    // taken again until two in a row match (a blinking cursor never holds still; then the last).
+    QImage shot = window->grabWindow();
+    TestEnv::waitFor(
+        [&] {
+            QImage again = window->grabWindow();
+            const bool still = again == shot;
+            shot = std::move(again);
+            return still;
+        },
+        3000);
+    return shot.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+bool waitFrame(QQuickWindow *window, int timeoutMs)
+{
+    if (!QTest::qWaitForWindowExposed(window, timeoutMs))
+        return false;
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return TestEnv::waitFor([&] { return !drawn.isEmpty(); }, timeoutMs);
 }
 
 } // namespace QmlWarnings

@@ -163,4 +163,21 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+bool waitStill(const std::function<qint64()> &value, int stillMs, int timeoutMs)
+{
+    qint64 last = value();
+    QElapsedTimer since;
+    since.start();
+    return waitFor(
+        [&] {
+            const qint64 now = value();
+            if (now != last) {
+                last = now;
+                since.restart();
+            }
+            return since.elapsed() >= stillMs;
+        },
+        timeoutMs);
+}
+
 } // namespace TestEnv

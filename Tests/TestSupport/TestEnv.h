@@ -18,6 +18,9 @@ namespace TestEnv {
 QTemporaryDir &isolateHome();
 // Runs the event loop until the predicate holds or the time runs out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+// Runs the event loop until the value has not changed for `stillMs` (what was on its way has
+// landed), or the time runs out.
+bool waitStill(const std::function<qint64()> &value, int stillMs, int timeoutMs = 10000);
 
 // Makes a `Fake` and installs it as its interface's shared instance (Keychain::install and the
 // like), which owns it from then on; the fake, for the test to steer and read.

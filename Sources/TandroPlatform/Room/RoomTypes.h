@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,9 @@ struct DataPublishOptions
     QStringList destinationIdentities; // empty: everyone
     QString topic;
     bool reliable = false;
+    // A reliable message the client took but never sent (its session ended while it waited):
+    // called once, later, on the client's thread.
+    std::function<void()> undelivered = nullptr;
 };
 
 class KeyProvider;

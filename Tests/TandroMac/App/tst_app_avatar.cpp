@@ -74,7 +74,6 @@ private slots:
             QVERIFY_STEP(seat.followTheme(dark));
             QQuickWindow *window = PrejoinPreview::visibleWindow();
             QVERIFY(window);
-            QTest::qWait(300);
             QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("avatar-meeting-") +
                                                          (dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         }

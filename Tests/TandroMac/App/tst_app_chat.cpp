@@ -367,7 +367,7 @@ private slots:
         // It replaces the channel's earlier notification and shows the newest message.
         QCOMPARE(last.replaces, generalNote);
         QVERIFY2(last.body.startsWith(QStringLiteral("Daniel Okafor: Storm 99")), qPrintable(last.body));
-        QTest::qWait(200);
+        QTest::qWait(200); // a span in which no second notification may come
         QCOMPARE(m_notifications.calls.size(), before + 1);
     }
 

@@ -266,6 +266,7 @@ private slots:
         settings.set(QStringLiteral("video.macEffects"), true);
         MtVideoFx::shared().sync(true);
         if (FxTier::value() == 0) {
+            // This computer runs no effects: a while later still nothing was asked for.
             QTest::qWait(300);
             QCOMPARE(FxOnnx::segState(), int(FxOnnx::NotRequested));
         } else {

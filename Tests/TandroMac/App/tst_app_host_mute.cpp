@@ -82,9 +82,9 @@ private slots:
         QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
         // The host hears nothing more of the student (blocks already on their way may land).
         QVERIFY(TestEnv::waitFor([&] { return pub->isMuted(); }, 10000));
-        QTest::qWait(500);
+        QVERIFY(TestEnv::waitStill([&] { return qint64(heard.count.load()); }, 300));
         const int held = heard.count;
-        QTest::qWait(1500);
+        QTest::qWait(1500); // and nothing more arrives in a span
         QCOMPARE(heard.count.load(), held);
 
         // The student turns the microphone back on with the button.

@@ -287,7 +287,7 @@ private slots:
         RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
-        QTest::qWait(2500); // real media for the file
+        QTest::qWait(2500); // a span of recording: the file's length is what is judged below
         free = 100ll << 20;
         for (int i = 0; i < 5 && rec->isRecording(); ++i)
             rec->watchTick();
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(share.helperWindowIds().size(), 1);
         share.setSharing(true);
         QVERIFY(!pill.shown());
-        QTest::qWait(0);
+        QTest::qWait(0); // the posted work runs, and the pill stays
         QVERIFY(rec->sharePillOpen());
         share.setSharing(false);
         QVERIFY(TestEnv::waitFor([&] { return !rec->sharePillOpen(); }));

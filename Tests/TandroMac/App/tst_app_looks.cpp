@@ -103,7 +103,7 @@ private slots:
         StVideo::chooseBackground(2, QStringLiteral("builtin:2"));
         MtVideoFx::shared().sync(true);
         QVERIFY2(TestEnv::waitFor([&] { return showsPicture(2); }, 20000), qPrintable(shown(outside).name()));
-        QTest::qWait(600);
+        QTest::qWait(600); // a span in which no late frame of the first choice may show
         QVERIFY2(showsPicture(2), qPrintable(shown(outside).name()));
     }
 

@@ -181,7 +181,7 @@ private slots:
         QTRY_COMPARE(textOf(headline), QStringLiteral("Waiting for the host to start this meeting."));
         QCOMPARE(textOf(ui.find(QStringLiteral("waitStatus"))), QStringLiteral("Waiting for the host to start this meeting."));
         QVERIFY(ui.reachable(QStringLiteral("waitSpinRow")));
-        // Several polls later still no room.
+        // Several polls later still no room: a span in which nothing may happen.
         QTest::qWait(2 * MeetingSession::kWaitPollMs);
         QVERIFY(inPhase(*student, MtPhase::Kind::Waiting));
         QVERIFY(!student->room() || !connected(*student));
@@ -193,6 +193,7 @@ private slots:
                                       15000);
             QCOMPARE(textOf(ui.find(QStringLiteral("waitStatus"))),
                      QStringLiteral("Please wait, the meeting host will let you in soon."));
+            // A poll later the student still waits for the host's word.
             QTest::qWait(MeetingSession::kWaitPollMs);
             QVERIFY(inPhase(*student, MtPhase::Kind::Waiting));
             QCOMPARE(m_app->world.hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") +

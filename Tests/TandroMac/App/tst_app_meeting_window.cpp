@@ -636,7 +636,7 @@ private slots:
         // The pointer moves a little on the item, as a hand does, and rests past the tip's delay.
         QTest::mouseMove(window, centre + QPoint(3, 1));
         QTest::mouseMove(window, centre);
-        QTest::qWait(1200);
+        QTest::qWait(1200); // twice the tip's delay, in which no tip may show
         QVERIFY(!tipDrawn(window, tip));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-menu-without-tip")));
         session->dialogs()->closeMenu();

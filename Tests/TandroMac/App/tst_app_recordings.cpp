@@ -36,11 +36,13 @@ namespace {
 void click(QQuickWindow *window, QQuickItem *item)
 {
     QVERIFY(item);
-    QPointF centre;
-    QTRY_VERIFY((centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)),
-                 window->contentItem()->contains(centre)));
-    QTest::qWait(50);
-    centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QPointF centre(-1, -1);
+    QTRY_VERIFY([&] {
+        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const bool still = now == centre && window->contentItem()->contains(now);
+        centre = now;
+        return still;
+    }());
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 

@@ -109,7 +109,7 @@ private slots:
         QVERIFY(ShHomeModel::shared().searchHits().isEmpty());
         QQuickItem *pop = ui.find(QStringLiteral("searchPop"));
         QVERIFY(pop);
-        QTest::qWait(100);
+        QTest::qWait(100); // a span in which the popover must not open
         QVERIFY(!pop->isVisible());
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
     }

@@ -89,7 +89,6 @@ void grab(const QString &name)
     for (const bool dark : {false, true}) {
         SettingsStore::shared().setValue(QStringLiteral("general.colorMode"), dark ? "dark" : "light");
         QTRY_COMPARE(StC::shared().isDark(), dark);
-        QTest::qWait(50);
         QmlWarnings::grabIfAsked(window(), name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
     }
     SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
@@ -424,7 +423,6 @@ private slots:
             QTRY_COMPARE(StC::shared().isDark(), dark);
             QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("videoTabs")), "chosen", Q_ARG(int, 2)));
             QTRY_VERIFY(findItem(item(QStringLiteral("bg:") + clip), QStringLiteral("playBadge"))->isVisible());
-            QTest::qWait(50);
             QmlWarnings::grabIfAsked(window(), dark ? QStringLiteral("app-settings-backgrounds-dark")
                                                     : QStringLiteral("app-settings-backgrounds-light"));
         }

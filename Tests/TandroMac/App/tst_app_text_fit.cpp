@@ -26,6 +26,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -120,6 +122,58 @@ class TestAppTextFit : public QObject
         return showSignedInShell(m_view, {ShPlacement::kDefaultWidth, ShPlacement::kDefaultHeight}, true);
     }
 
+    // Opens each page of the signed-in main window in turn, laid out with the pointer away, and
+    // hands it to `look` with its name.
+    void eachMainPage(const std::function<void(const QString &)> &look)
+    {
+        QVERIFY(showShell());
+        const QList<QPair<int, QString>> pages = {
+            {ShHomeModel::kHome, "home"},           {ShHomeModel::kMeetings, "meetings"},
+            {ShHomeModel::kChat, "chat"},           {ShHomeModel::kRecordings, "recordings"},
+            {ShHomeModel::kScheduler, "scheduler"}, {ShHomeModel::kContacts, "contacts"},
+            {ShHomeModel::kWhiteboards, "whiteboards"}, {ShHomeModel::kTasks, "tasks"}};
+        for (const auto &[page, name] : pages) {
+            const QString rail = QStringLiteral("railItem-%1").arg(page);
+            // A page on the rail is opened from it; the others from the model, as the More menu does.
+            if (m_ui.reachable(rail, 3000))
+                QVERIFY2(m_ui.click(rail), qPrintable(m_ui.error()));
+            else
+                ShHomeModel::shared().navTo(page);
+            QTRY_COMPARE(ShHomeModel::shared().page(), page);
+            pointerAway(m_view.get());
+            QVERIFY(settled(m_view.get()));
+            look(name);
+        }
+    }
+
+    // Opens each page of the settings window in turn, laid out with the pointer away, and hands
+    // it to `look` with its key.
+    void eachSettingsPage(bool dark, const std::function<void(QQuickView *, const QString &)> &look)
+    {
+        QQuickView *window = nullptr;
+        openSettingsIn(dark, window);
+        if (!window)
+            return;
+        QCOMPARE(window->size(), QSize(StC::kWindowWidth, StC::kWindowHeight));
+        for (int i = 0; i < StPages::Count; ++i) {
+            const QString nav = QStringLiteral("nav:") + StNavModel::shared().pageName(i);
+            QVERIFY2(m_ui.click(nav), qPrintable(m_ui.error()));
+            QTRY_COMPARE(StNavModel::shared().page(), i);
+            pointerAway(window);
+            QVERIFY(settled(window));
+            look(window, StPages::keys().at(i));
+        }
+    }
+
+    // The settings window on its first page, in the look asked for; `window` stays null on failure.
+    void openSettingsIn(bool dark, QQuickView *&window)
+    {
+        setDark(dark);
+        QTRY_COMPARE(StC::shared().isDark(), dark);
+        StWindowController::shared().open(StPages::all().constFirst().name);
+        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -180,26 +234,25 @@ private slots:
     {
         QFETCH(bool, dark);
         setDark(dark);
-        QVERIFY(showShell());
-        const QList<QPair<int, QString>> pages = {
-            {ShHomeModel::kHome, "home"},           {ShHomeModel::kMeetings, "meetings"},
-            {ShHomeModel::kChat, "chat"},           {ShHomeModel::kRecordings, "recordings"},
-            {ShHomeModel::kScheduler, "scheduler"}, {ShHomeModel::kContacts, "contacts"},
-            {ShHomeModel::kWhiteboards, "whiteboards"}, {ShHomeModel::kTasks, "tasks"}};
         QStringList faults;
-        for (const auto &[page, name] : pages) {
-            const QString rail = QStringLiteral("railItem-%1").arg(page);
-            // A page on the rail is opened from it; the others from the model, as the More menu does.
-            if (m_ui.reachable(rail, 3000))
-                QVERIFY2(m_ui.click(rail), qPrintable(m_ui.error()));
-            else
-                ShHomeModel::shared().navTo(page);
-            QTRY_COMPARE(ShHomeModel::shared().page(), page);
-            pointerAway(m_view.get());
-            QVERIFY(settled(m_view.get()));
+        eachMainPage([&](const QString &name) {
             faults << scan(m_view.get(), name);
             QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("page-%1-%2").arg(name, dark ? "dark" : "light")));
-        }
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Every text of every page reads on what it is drawn over, in both looks.
+    void mainWindowTextsRead_data() { lightAndDarkRows(); }
+    void mainWindowTextsRead()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        QStringList faults;
+        eachMainPage([&](const QString &name) {
+            for (const QString &f : DrawnContrast::faults(m_view.get()))
+                faults << name + QStringLiteral(": ") + f;
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -260,35 +313,28 @@ private slots:
         ShHomeModel::shared().closeJoin();
     }
 
-    // The settings window on its first page, in the look asked for; `window` stays null on failure.
-    void openSettingsIn(bool dark, QQuickView *&window)
-    {
-        setDark(dark);
-        QTRY_COMPARE(StC::shared().isDark(), dark);
-        StWindowController::shared().open(StPages::all().constFirst().name);
-        QTRY_VERIFY((window = StWindowController::shared().window()) && window->isExposed());
-    }
-
     void settingsPages_data() { mainWindowPages_data(); }
     void settingsPages()
     {
         QFETCH(bool, dark);
-        QQuickView *window = nullptr;
-        openSettingsIn(dark, window);
-        if (!window)
-            return;
-        QCOMPARE(window->size(), QSize(StC::kWindowWidth, StC::kWindowHeight));
         QStringList faults;
-        for (int i = 0; i < StPages::Count; ++i) {
-            const QString nav = QStringLiteral("nav:") + StNavModel::shared().pageName(i);
-            QVERIFY2(m_ui.click(nav), qPrintable(m_ui.error()));
-            QTRY_COMPARE(StNavModel::shared().page(), i);
-            pointerAway(window);
-            QVERIFY(settled(window));
-            faults << scan(window, StPages::keys().at(i));
-            QVERIFY(QmlWarnings::grabIfAsked(
-                window, QStringLiteral("settings-%1-%2").arg(StPages::keys().at(i), dark ? "dark" : "light")));
-        }
+        eachSettingsPage(dark, [&](QQuickView *window, const QString &key) {
+            faults << scan(window, key);
+            QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("settings-%1-%2").arg(key, dark ? "dark" : "light")));
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Every text of every settings page reads on what it is drawn over, in both looks.
+    void settingsWindowTextsRead_data() { lightAndDarkRows(); }
+    void settingsWindowTextsRead()
+    {
+        QFETCH(bool, dark);
+        QStringList faults;
+        eachSettingsPage(dark, [&](QQuickView *window, const QString &key) {
+            for (const QString &f : DrawnContrast::faults(window))
+                faults << key + QStringLiteral(": ") + f;
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

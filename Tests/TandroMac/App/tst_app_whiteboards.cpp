@@ -607,7 +607,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-delete-" + look));
         // The dimmed area takes clicks and keeps the dialog.
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(20, m_view->height() - 20));
-        QTest::qWait(50);
+        QTest::qWait(50); // a span in which the dialog must not close
         QVERIFY(dialog->isVisible());
         QCOMPARE(store.listFilter, 5);
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
@@ -817,7 +817,7 @@ private slots:
         QVERIFY(!findItem(root(), "wbInsert")->isVisible());
         QVERIFY(!findItem(root(), "wbUndo")->isVisible());
         click(waitItem("wbTitle"));
-        QTest::qWait(50);
+        QTest::qWait(50); // a span in which no rename field may open
         QVERIFY(!findItem(root(), "wbRename")->isVisible());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-view-only-" + look));
 

@@ -293,7 +293,6 @@ private slots:
         QVERIFY(view);
         QMetaObject::invokeMethod(view, "open");
         QVERIFY(TestEnv::waitFor([&] { return view->property("opened").toBool(); }));
-        QTest::qWait(50);
         grab(window, QStringLiteral("menu-View-dark"));
         const QImage shot = window->grabWindow();
         QCOMPARE(shot.pixel(shot.width() - 4, 8), ShMenuLook::bar().rgb());

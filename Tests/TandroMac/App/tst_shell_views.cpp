@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
         QVERIFY(view.rootObject());
         view.show();
-        QTest::qWait(50);
+        QVERIFY(QmlWarnings::waitFrame(&view));
         grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
@@ -133,7 +133,7 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
         window->show();
-        QTest::qWait(50);
+        QVERIFY(QmlWarnings::waitFrame(window));
         grab(window, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(!dialog());
         ShHomeModel::shared().openJoin(QStringLiteral("1234567890"), QStringLiteral("Sam"));
         QVERIFY2(TestEnv::waitFor([&] { return dialog() != nullptr; }), qPrintable(g_warnings.join(u'\n')));
-        QTest::qWait(100);
+        QVERIFY(QmlWarnings::waitFrame(window));
         grab(window, QStringLiteral("root-view-join"));
         ShHomeModel::shared().closeJoin();
         QVERIFY(TestEnv::waitFor([&] { return dialog() == nullptr; }));

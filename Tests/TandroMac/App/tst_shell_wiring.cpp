@@ -26,6 +26,13 @@ class TestShellWiring : public QObject
 
     FakeIdleClock *m_clock = nullptr;
 
+    // Runs the main-thread tasks posted so far, and what they post in turn.
+    static void runPosted()
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::sendPostedEvents();
+    }
+
 private slots:
     void initTestCase() { m_clock = IdleSignIn::installClock(); }
 
@@ -75,19 +82,19 @@ private slots:
         // Before the shell starts them the notices change nothing.
         events.meetingsNotice(hint, error);
         events.chatTabAsked();
-        QTest::qWait(20);
+        runPosted();
         QVERIFY(calls.isEmpty());
         events.start();
         events.start(); // answers once
 
         events.meetingsNotice(hint, error);
         QVERIFY(calls.isEmpty()); // the work runs as a main-thread task
-        QTest::qWait(20);
+        runPosted();
         QTEST(calls, "calls");
 
         calls.clear();
         events.chatTabAsked();
-        QTest::qWait(20);
+        runPosted();
         QCOMPARE(calls, QStringList{QStringLiteral("nav:23")});
     }
 

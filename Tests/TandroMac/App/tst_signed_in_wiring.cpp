@@ -166,8 +166,10 @@ private slots:
         emit PgActivityModel::shared().taskOpened(taskId);
         settle();
         QTEST(ShHomeModel::shared().page(), "page");
-        QTest::qWait(400);
-        QTEST(m_later.tasksOpened, "opened");
+        QFETCH(QStringList, opened);
+        if (opened.isEmpty())
+            QTest::qWait(400); // past the 0.2 s delay, in which nothing may open
+        QTRY_COMPARE(m_later.tasksOpened, opened);
     }
 
     void taskNotOpenedAfterLeaving()
@@ -176,7 +178,7 @@ private slots:
         settle();
         QCOMPARE(ShHomeModel::shared().page(), 7);
         ShHomeModel::shared().navTo(1); // the user moves on within the 0.2 s
-        QTest::qWait(400);
+        QTest::qWait(400);              // past it, nothing may open
         QVERIFY(m_later.tasksOpened.isEmpty());
     }
 
@@ -367,14 +369,17 @@ private slots:
         ShShortcutActions::install();
         ShHomeModel::shared().navTo(ShHomeModel::kChat);
         ShQuickCreate::retryChat(0);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // the page's actions come late: the tries meanwhile find none
         if (!stay)
             ShHomeModel::shared().navTo(ShHomeModel::kHome);
         StShortcutCenter::shared().setAction(TdxShortcuts::Id::chatNew, [&](int) {
             ++chats;
             return true;
         });
-        QTest::qWait(800);
+        if (stay)
+            QTRY_COMPARE_WITH_TIMEOUT(chats, 1, 10000);
+        else
+            QTest::qWait(800); // past the next tries, which find the page gone
         StShortcutCenter::shared().removeAction(TdxShortcuts::Id::chatNew);
         QTEST(chats, "chats");
     }

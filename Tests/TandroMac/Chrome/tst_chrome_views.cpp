@@ -989,7 +989,8 @@ private slots:
         QTRY_COMPARE(itemsNamed(root, QStringLiteral("page-4")).size(), 1);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
         QQuickItem *scheduler = itemsNamed(root, QStringLiteral("page-4")).constFirst();
-        QCOMPARE(scheduler->opacity(), 0.0);
+        // Out of sight and out of the accessibility tree, but kept.
+        QVERIFY(!scheduler->isVisible());
         QVERIFY(!scheduler->isEnabled());
         ShHomeModel::shared().navTo(ShHomeModel::kScheduler);
         QCOMPARE(itemsNamed(root, QStringLiteral("page-4")), QList<QQuickItem *>{scheduler});

@@ -70,6 +70,32 @@ inline std::shared_ptr<tandro::room::RemoteTrackPublication> subscribedTo(Meetin
     return came ? pub : nullptr;
 }
 
+// The host lets students straight in, turning the waiting room off if it is on; then signs out,
+// so that the next seat joins as a guest. False when the service did not take the switch.
+inline bool openTheDoor(MeetingWorld &world, MeetingSession &host)
+{
+    if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
+        host.hostToolsFeature()->toggleWaitingRoom();
+    const bool open = TestEnv::waitFor(
+        [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000);
+    MeetingWorld::signOut();
+    return open;
+}
+
+// The teacher signs in and starts the host's session of `join`; once `ready` holds for it, the
+// door is opened for the students. Null when a step did not come in time.
+template <class Ready>
+std::unique_ptr<MeetingSession> hostWithOpenDoor(MeetingWorld &world, const MeetingJoin &join, Ready ready)
+{
+    if (world.signInTeacher().isEmpty())
+        return nullptr;
+    auto host = world.ownDevicesSession(join);
+    host->start();
+    if (!TestEnv::waitFor([&] { return ready(*host); }, 20000) || !openTheDoor(world, *host))
+        return nullptr;
+    return host;
+}
+
 struct LiveKitRooms : MtRoomFactory
 {
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override

@@ -20,11 +20,16 @@ using namespace tandro::room;
 
 namespace {
 
-std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+MeetingJoin joinAs(bool host)
 {
     MeetingJoin join = openMeetingJoin(host ? QStringLiteral("Teacher") : QStringLiteral("Student"), host);
     join.micOn = true;
-    return world.ownDevicesSession(join);
+    return join;
+}
+
+std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
+{
+    return world.ownDevicesSession(joinAs(host));
 }
 
 std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)
@@ -71,17 +76,11 @@ private slots:
         QVERIFY(live.start());
         MeetingWorld &world = live.world;
 
-        QVERIFY(!world.signInTeacher().isEmpty());
-        auto host = seat(world, true);
-        host->start();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
-        // The student comes straight in: the host turns the waiting room off if it is on.
-        if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
-            host->hostToolsFeature()->toggleWaitingRoom();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000));
-        MeetingWorld::signOut();
+        // The student comes straight in.
+        auto host = hostWithOpenDoor(world, joinAs(true), [](MeetingSession &s) {
+            return connected(s) && s.localMedia()->micOn() && !s.localMedia()->busyAv();
+        });
+        QVERIFY(host);
         auto student = seat(world, false);
         student->start();
         QVERIFY2(TestEnv::waitFor(
@@ -127,9 +126,9 @@ private slots:
         host->hostToolsFeature()->toggleParticipantsPanel();
         QVERIFY(TestEnv::waitFor([&] { return rowOf(*host, id) && !rowOf(*host, id)->micOn; }, 10000));
         // And hears nothing of the student (blocks already on their way may still land).
-        QTest::qWait(500);
+        QVERIFY(TestEnv::waitStill([&] { return qint64(heard.count.load()); }, 300));
         const int held = heard.count;
-        QTest::qWait(1500);
+        QTest::qWait(1500); // and nothing more arrives in a span
         QCOMPARE(heard.count.load(), held);
         // The host itself is not muted by either.
         QVERIFY(host->localMedia()->micOn());

@@ -137,6 +137,7 @@ private slots:
         QTest::addColumn<QString>("passcode");
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("open meeting, guest") << kOpenMeeting << QString() << false;
+        // Someone signed in who is not the host (the host's own join starts the meeting).
         QTest::newRow("open meeting, signed in") << QStringLiteral("481 730 2956") << QString() << true;
         QTest::newRow("passcode from the link") << kPassMeeting << kPasscode << false;
     }
@@ -146,7 +147,8 @@ private slots:
         QFETCH(QString, passcode);
         QFETCH(bool, signedIn);
         if (signedIn)
-            QVERIFY(!w->signInTeacher().isEmpty());
+            QVERIFY(!w->shell.signIn(QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026"))
+                         .isEmpty());
         LogTail log;
         auto guest = w->session(code, false, passcode, QStringLiteral("host-teacher"));
         guest->start();
@@ -266,23 +268,32 @@ private slots:
             QCOMPARE(w->hostCall(base + u'/' + decision), 200);
         }
         if (decision == QLatin1String("admit")) {
-            // Admitted before the host started: the place still waits for the host.
-            for (int i = 0; i < 3; ++i) {
-                w->clock.advance(MeetingSession::kWaitPollMs);
-                QTest::qWait(25);
-            }
+            // Admitted before the host started: three polls later the place still waits for the host.
+            const int before = w->count(QStringLiteral("GET"), pollPath);
+            QVERIFY(TestEnv::waitFor(
+                [&] {
+                    if (w->count(QStringLiteral("GET"), pollPath) >= before + 3)
+                        return true;
+                    w->clock.advance(MeetingSession::kWaitPollMs);
+                    return false;
+                },
+                20000));
             QVERIFY(inPhase(*guest, Kind::Waiting));
             QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host-token")), 200);
         }
-        // The next tick that finds no request in flight brings the answer.
+        // The next tick that finds no request in flight brings the answer; ticks go on until then.
         auto settled = [&] {
-            return connected(*guest) || guest->waitStatusBad();
+            return !inPhase(*guest, Kind::Waiting) || guest->waitStatusBad();
         };
-        for (int i = 0; i < 40 && !settled(); ++i) {
-            w->clock.advance(MeetingSession::kWaitPollMs);
-            QTest::qWait(25);
-        }
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                if (settled())
+                    return true;
+                w->clock.advance(MeetingSession::kWaitPollMs);
+                return false;
+            },
+            20000));
         if (status.isEmpty()) {
             QTRY_VERIFY(connected(*guest));
             QVERIFY(guest->waitId().isEmpty());
@@ -431,6 +442,8 @@ private slots:
             s = w->session(kOpenMeeting, false);
             s->start();
         } else {
+            // A guest, not the host: the host's own join would start the meeting.
+            MeetingWorld::signOut();
             s = waitingGuest(kOpenMeeting);
             QVERIFY(s);
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting/") +

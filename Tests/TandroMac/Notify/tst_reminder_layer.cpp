@@ -110,7 +110,8 @@ private slots:
         QQuickItem *page = ui.find(QStringLiteral("pageArea"), root);
         QVERIFY(page);
         const auto pageTop = [&] { return page->mapToScene(QPointF(0, 0)).y(); };
-        QTest::qWait(50);
+        // The page has come to rest where it stays without a card.
+        QVERIFY(TestEnv::waitStill([&] { return qRound64(pageTop() * 100); }, 200));
         const qreal without = pageTop();
 
         useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Year 9 Physics"), 120)});

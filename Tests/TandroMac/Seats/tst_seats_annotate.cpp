@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -121,6 +122,15 @@ QString colourName(QRgb c)
             QFAIL(message);                                                                                            \
     } while (false)
 
+// Gives up the step, saying why, when a seat's wait fails.
+#define SEAT_WAIT_OR(call, why)                                                                                        \
+    do {                                                                                                               \
+        if (!(call)) {                                                                                                 \
+            *(why) = m_teacher->error();                                                                               \
+            return {};                                                                                                 \
+        }                                                                                                              \
+    } while (false)
+
 class TestSeatsAnnotate : public SeatClassTest
 {
     Q_OBJECT
@@ -182,6 +192,64 @@ class TestSeatsAnnotate : public SeatClassTest
     {
         const QRect area = part.isEmpty() ? m_tile : inTile(part);
         return TestEnv::waitFor([&] { return ok(last = look(m_student->screen(), area)); }, timeoutMs);
+    }
+
+    // The pointer rests on the teacher's item until a text is drawn whole that the item's own
+    // texts do not hold (its tip); the tip as drawn, or why none came.
+    std::optional<Seat::Drawn> tipOf(const QString &item, const QString &tip, QString *why)
+    {
+        SEAT_WAIT_OR(m_teacher->waitReachable(item), why);
+        const QRect at = m_teacher->screenRect(item);
+        if (at.isEmpty() || !m_teacher->hover(at.center())) {
+            *why = QStringLiteral("%1 is not on the screen: %2").arg(item, m_teacher->error());
+            return {};
+        }
+        std::optional<Seat::Drawn> found;
+        TestEnv::waitFor(
+            [&] {
+                found.reset();
+                for (const Seat::Drawn &d : m_teacher->drawn())
+                    if (d.text == tip)
+                        found = d;
+                return found && found->whole;
+            },
+            15000);
+        if (!found || !found->whole)
+            *why = QStringLiteral("resting on %1 draws no whole tip \"%2\"; drawn: %3")
+                       .arg(item, tip, m_teacher->drawnTexts().join(QStringLiteral(" | "))) +
+                   saved(*m_teacher, QStringLiteral("tip"));
+        return found && found->whole ? found : std::nullopt;
+    }
+
+    // A tip as a person reads it: on one line, on the screen, and its letters drawn from the
+    // first to the last (a window's outline cutting it leaves what lies behind instead).
+    bool tipReadsWhole(const Seat::Drawn &tip, QString *why)
+    {
+        const QImage screen = m_teacher->screen();
+        const QRect r = tip.rect;
+        auto fail = [&](const QString &what) {
+            *why = QStringLiteral("the tip \"%1\" at %2,%3 %4x%5 %6")
+                       .arg(tip.text)
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(what) +
+                   saved(*m_teacher, QStringLiteral("tip-cut"));
+            return false;
+        };
+        if (!screen.rect().contains(r))
+            return fail(QStringLiteral("runs off the screen"));
+        // One line of the tips' letters is under 24 px tall on the seats' screens.
+        if (r.height() >= 24)
+            return fail(QStringLiteral("is wrapped onto several lines"));
+        const QRgb ground = mostly(screen, r).first;
+        for (const QRect &end : {QRect(r.x(), r.y(), r.width() / 4, r.height()),
+                                 QRect(r.right() - r.width() / 4, r.y(), r.width() / 4, r.height())}) {
+            if (1 - near(screen, end, ground, 60) < 0.04)
+                return fail(QStringLiteral("has no letters at %1..%2").arg(end.left()).arg(end.right()));
+        }
+        return true;
     }
 
     bool teacherSees(const std::function<bool(const Look &)> &ok, Look &last, const QRect &area, int timeoutMs = 20000)
@@ -263,6 +331,31 @@ private slots:
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screen"), 20000, QStringLiteral("pickerGrid")),
                    qPrintable(QStringLiteral("the picker names the display: ") +
                               m_teacher->drawnTexts(QStringLiteral("pickerGrid")).join(QStringLiteral(" | "))));
+        // The picker stands on the screen, centred on the meeting window it was opened from,
+        // with or without a window manager to place it.
+        QRect picker;
+        QRect meeting;
+        const QRect screen = m_teacher->screen().rect();
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         picker = m_teacher->windowTitled(QStringLiteral("Share screen"));
+                         meeting = m_teacher->windowTitled(QStringLiteral("Tandro Meeting"));
+                         const QPoint off = picker.center() - meeting.center();
+                         return !picker.isEmpty() && !meeting.isEmpty() && screen.contains(picker) &&
+                                std::abs(off.x()) <= 40 && std::abs(off.y()) <= 40;
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("the picker at %1,%2 %3x%4 is not centred on the meeting window at "
+                                           "%5,%6 %7x%8")
+                                .arg(picker.x())
+                                .arg(picker.y())
+                                .arg(picker.width())
+                                .arg(picker.height())
+                                .arg(meeting.x())
+                                .arg(meeting.y())
+                                .arg(meeting.width())
+                                .arg(meeting.height()) +
+                            saved(*m_teacher, QStringLiteral("picker"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate"), 20000));
 
@@ -348,6 +441,31 @@ private slots:
                             saved(*m_teacher, QStringLiteral("panel"))));
     }
 
+    // The pointer rests on a tool of the share bar: its tip is drawn whole on one line, also
+    // where it reaches past the bar's strip and tab.
+    void barToolTipsShowWhole_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("participants") << QStringLiteral("barTool-participants")
+                                      << QStringLiteral("Open the participants list");
+        QTest::newRow("pause") << QStringLiteral("barTool-pause") << QStringLiteral("Pause share");
+        QTest::newRow("audio caret") << QStringLiteral("barCaret-audio") << QStringLiteral("Audio options");
+        QTest::newRow("chat") << QStringLiteral("barTool-chat") << QStringLiteral("Open chat");
+    }
+
+    void barToolTipsShowWhole()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        QString why;
+        const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
+        QVERIFY2(shown, qPrintable(why));
+        QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
+    }
+
     // Annotate, a stroke with the mouse: the ink shows on both screens, the rest of the screen
     // stays as it was, and the toolbars over the layer still take clicks.
     void teacherDrawsAStroke()
@@ -396,6 +514,29 @@ private slots:
         // Both toolbars stay above the layer after the stroke.
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
+    }
+
+    // The pointer rests on a cell of the annotation toolbar: its tip is one line beside the
+    // toolbar, over none of the neighbouring cells' own pixels.
+    void annotationToolTipsAreOneLine_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("format") << QStringLiteral("annCell:format") << QStringLiteral("Format");
+        QTest::newRow("clear") << QStringLiteral("annCell:clear") << QStringLiteral("Clear");
+        QTest::newRow("close") << QStringLiteral("annCell:close") << QStringLiteral("Close annotation");
+    }
+
+    void annotationToolTipsAreOneLine()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        if (!inClass() || !m_teacher->shown(QStringLiteral("annCell:close")))
+            QSKIP("annotation is not open");
+        QString why;
+        const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
+        QVERIFY2(shown, qPrintable(why));
+        QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
     }
 
     // Ctrl+Z takes the stroke off both screens; Escape stops drawing (the Mouse tool lets clicks
@@ -480,6 +621,42 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_student, waitSeesNot(QStringLiteral("Screen sharing paused")));
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor (screen)")));
+    }
+
+    // The bar's More menu closes with Escape and opens again, and so after a pause and its
+    // resume; a click on Pause while it is open closes it.
+    void moreMenuOpensAgainAndClosesWithEscape()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QString row = QStringLiteral("Hide floating meeting controls");
+        auto openAndEscape = [&](const char *when) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barTool-more")));
+            QVERIFY2(m_teacher->waitSees(row), qPrintable(QStringLiteral("%1: the More menu did not open").arg(when) +
+                                                          m_teacher->grab(QStringLiteral("more-open"))));
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            QVERIFY2(m_teacher->waitSeesNot(row),
+                     qPrintable(QStringLiteral("%1: Escape left the More menu open").arg(when) +
+                                m_teacher->grab(QStringLiteral("more-escape"))));
+        };
+        openAndEscape("first");
+        if (QTest::currentTestFailed())
+            return;
+        openAndEscape("after Escape");
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-more")));
+        SEAT_DO(*m_teacher, waitSees(row));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
+        QVERIFY2(m_teacher->waitSeesNot(row), qPrintable(QStringLiteral("the click on Pause left the More menu open") +
+                                                         m_teacher->grab(QStringLiteral("more-pause"))));
+        openAndEscape("paused");
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+        openAndEscape("resumed");
     }
 
     // Recording while the screen is shared: the pill at the screen's corner takes its clicks,

@@ -1,7 +1,8 @@
 // The teacher's Home at the window's first size, with a class running on another device: the
 // agenda shows today's class whole, and the Get started card makes room for it until the
-// teacher opens the card. The pages' popovers open wholly inside the window and the screen, at
-// the first size and with the window made as small as it goes.
+// teacher opens the card; a day without meetings says so whole, and so does the hint that no
+// keyring keeps the sign-in. The pages' popovers open wholly inside the window and the screen,
+// at the first size and with the window made as small as it goes.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -74,6 +75,41 @@ private slots:
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Schedule your first class"), 10000));
         SEAT_DO(teacher, click(QStringLiteral("getStartedFold"), 10000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Schedule your first class"), 10000));
+    }
+
+    // Without a keyring the hint under My Notes says so, drawn whole at the first size and
+    // under no card, the Get started card opened, the assistant docked or not.
+    void theKeyringHintIsWhole()
+    {
+        Seat &teacher = *m_teacher;
+        const QString hint =
+            QStringLiteral("Tandro can't reach your system keyring, so you'll need to sign in again after you quit.");
+        QString why;
+        QVERIFY2(TestEnv::waitFor([&] { return drawnWhole(teacher, hint, QStringLiteral("homeHint"), &why); }, 15000),
+                 qPrintable(why + QStringLiteral("; drawn: ") + teacher.drawnTexts().join(u'|') + QStringLiteral("; ") +
+                            teacher.grab(QStringLiteral("keyring-hint"))));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("tileNotes"), 10000));
+        // The assistant docked beside the page narrows it: the card in its corner comes nearer.
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        const bool narrowWhole =
+            TestEnv::waitFor([&] { return drawnWhole(teacher, hint, QStringLiteral("homeHint"), &why); }, 15000);
+        const QString narrow = narrowWhole ? QString() : teacher.grab(QStringLiteral("keyring-hint-narrow"));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        QVERIFY2(narrowWhole, qPrintable(why + QStringLiteral("; ") + narrow));
+    }
+
+    // A day without meetings says so in letters drawn whole.
+    void anEmptyDayIsSaidWhole()
+    {
+        Seat &teacher = *m_teacher;
+        const QString none = QStringLiteral("No meetings scheduled.");
+        QString why;
+        // The teacher's class is today's only meeting.
+        SEAT_DO(teacher, click(QStringLiteral("agendaNextDay"), 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return drawnWhole(teacher, none, QStringLiteral("homeAgenda"), &why); }, 15000),
+                 qPrintable(why + QStringLiteral("; drawn: ") + teacher.drawnTexts(QStringLiteral("homeAgenda")).join(u'|') +
+                            QStringLiteral("; ") + teacher.grab(QStringLiteral("empty-day"))));
+        SEAT_DO(teacher, click(QStringLiteral("agendaToday"), 10000));
     }
 
     void popoversStayInTheWindow_data()

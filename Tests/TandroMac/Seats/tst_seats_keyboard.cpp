@@ -151,14 +151,11 @@ private slots:
         // Each key, and an entry of the menu it leaves open ("" for none).
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("open");
-        const QString tandro = QStringLiteral("Quit Tandro");
-        const QString file = QStringLiteral("Return to meeting");
-        const QString view = QStringLiteral("Move to the next tab");
-        const QString help = QStringLiteral("Check for updates");
-        const QString alt = QStringLiteral("alt");
-        const QString f10 = QStringLiteral("F10");
-        const QString left = QStringLiteral("Left");
-        const QString right = QStringLiteral("Right");
+        // Each menu by an entry it shows; then the keys.
+        const QString tandro = QStringLiteral("Quit Tandro"), file = QStringLiteral("Return to meeting"),
+                      view = QStringLiteral("Move to the next tab"), help = QStringLiteral("Check for updates");
+        const QString alt = QStringLiteral("alt"), f10 = QStringLiteral("F10"), left = QStringLiteral("Left"),
+                      right = QStringLiteral("Right");
         QTest::newRow("alt alone") << QStringList{alt} << QStringList{tandro};
         QTest::newRow("alt+f") << QStringList{QStringLiteral("alt+f")} << QStringList{file};
         QTest::newRow("alt+v") << QStringList{QStringLiteral("alt+v")} << QStringList{view};

@@ -139,6 +139,11 @@ private slots:
         QVERIFY2(!m_teacher->read(QStringLiteral("remoteTabText"), QStringLiteral("truncated")).toBool(),
                  qPrintable(QStringLiteral("the teacher's bar cuts its sentence short") +
                             m_teacher->grab(QStringLiteral("remote-tab"))));
+        // The bar made room for the tab in one pass: no binding of its view went round in a loop.
+        const QStringList loops = m_teacher->logTail(1 << 20)
+                                      .split(QLatin1Char('\n'))
+                                      .filter(QStringLiteral("Binding loop detected"));
+        QVERIFY2(loops.isEmpty(), qPrintable(QStringLiteral("the teacher's log:\n") + loops.join(QLatin1Char('\n'))));
     }
 
     // A click on the shared picture lands on the teacher's screen at the same place of the

@@ -1,4 +1,4 @@
-// A bulk edit on a shared board: the teacher selects all of a board of five thousand marks and
+// A bulk edit on a shared board: the teacher selects all of a board of ten thousand marks and
 // duplicates them with the keyboard. The student's drawn canvas must come to show every copy
 // beside every original, while the teacher's app keeps answering.
 
@@ -20,10 +20,13 @@ constexpr int kCols = 100;
 constexpr int kRows = 50;
 constexpr double kPitch = 48;
 constexpr double kSide = 24;
+// Two marks a cell, one over the other: ten thousand elements in a picture of five thousand,
+// whose squares stay big enough to count on a seat's screen.
+constexpr int kLayers = 2;
 // Where Ctrl+D puts a copy, from its original.
 constexpr double kCopyOffset = 20;
 constexpr QRgb kInk = 0x7A1FA2;
-constexpr auto kBoardTitle = "Five thousand squares";
+constexpr auto kBoardTitle = "Ten thousand squares";
 // The tool strip stands over the canvas's left side.
 constexpr int kToolStrip = 100;
 
@@ -31,7 +34,7 @@ constexpr int kToolStrip = 100;
 // board's origin, are the last to be copied.
 QJsonObject square(int i)
 {
-    const int cell = kCols * kRows - 1 - i;
+    const int cell = kCols * kRows - 1 - i % (kCols * kRows);
     return {{"id", QStringLiteral("q%1").arg(i)},
             {"k", "rect"},
             {"x", (cell % kCols) * kPitch},
@@ -80,7 +83,7 @@ class TestSeatsWhiteboardBulk : public SeatClassTest
 private slots:
     void selectAllAndDuplicateReachesTheStudent()
     {
-        constexpr int kMarks = kCols * kRows;
+        constexpr int kMarks = kLayers * kCols * kRows;
         SeatApi api(m_world->apiBase());
         QVERIFY(api.signInAsTeacher());
         QJsonArray els;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+Q_DECLARE_METATYPE(PgWbElement)
+
 // The board JSON: the writer's exact form, the lenient reader, refusals, ids, orders, templates.
 class TestWbCodec : public QObject
 {
@@ -90,6 +92,52 @@ private slots:
                           "{\"id\":\"e1\",\"k\":\"pen\",\"x\":0,\"y\":0,\"w\":0,\"h\":0,\"pts\":[],\"s\":\"#232333\","
                           "\"f\":\"#000000\",\"hf\":false,\"sw\":2,\"o\":1,\"r\":0,\"t\":\"\",\"fs\":16,"
                           "\"from\":\"\",\"to\":\"\",\"z\":18446744073709551615,\"a\":\"\"}"));
+    }
+
+    // The live wire's short form leaves out what a reader takes by default: both readers, as any
+    // seat already has them, read from it what they read from the full form.
+    void shortFormReadsAsTheFull_data()
+    {
+        QTest::addColumn<PgWbElement>("e");
+        QTest::newRow("fresh") << mk(QStringLiteral("a"));
+        PgWbElement full = mk(QStringLiteral("b"), PgWbKind::connector);
+        full.x = -3.5, full.y = 7, full.w = 0.25, full.h = -1;
+        full.pts = {{1, 2}, {3.0005, -4}};
+        full.stroke = 0x000000, full.fill = 0xFFE680, full.hasFill = true;
+        full.width = 0, full.opacity = 0.5, full.radius = 6;
+        full.text = QStringLiteral("\"quoted\"\n"), full.fontSize = 40;
+        full.fromId = QStringLiteral("x"), full.toId = QStringLiteral("y");
+        full.z = std::numeric_limits<quint64>::max(), full.author = QStringLiteral("u");
+        QTest::newRow("every field set") << full;
+        // Values that the writer's rounding or colour mask turns into a reader's default.
+        PgWbElement near = mk(QStringLiteral("c"), PgWbKind::sticky);
+        near.x = 0.0001, near.width = 2.0002, near.opacity = 0.99999, near.fontSize = 0.5;
+        near.stroke = 0xFF232333, near.fill = 0x01000000;
+        QTest::newRow("near the defaults") << near;
+        PgWbElement odd = mk(QStringLiteral("d"), PgWbKind::text);
+        odd.w = std::numeric_limits<double>::quiet_NaN(), odd.width = std::numeric_limits<double>::infinity();
+        QTest::newRow("not finite") << odd;
+    }
+    void shortFormReadsAsTheFull()
+    {
+        QFETCH(PgWbElement, e);
+        QString fullText, shortText;
+        PgWb::putElement(fullText, e);
+        PgWb::putElementShort(shortText, e);
+        const auto fromFull = PgWb::element(PgWb::parse(fullText));
+        QVERIFY(fromFull);
+        QCOMPARE(PgWb::element(PgWb::parse(shortText)), fromFull);
+        QVERIFY(shortText.size() <= fullText.size());
+
+        PgWbDoc doc;
+        doc.title = QStringLiteral("T");
+        doc.background = 0x123456;
+        doc.elements = {e, mk(QStringLiteral("other"))};
+        PgWbDoc viaFull, viaShort;
+        QVERIFY(PgWb::fromJson(PgWb::toJson(doc), viaFull));
+        QVERIFY(PgWb::fromJson(PgWb::toShortJson(doc), viaShort));
+        QCOMPARE(viaShort, viaFull);
+        QCOMPARE(viaShort.elements.first(), *fromFull);
     }
 
     void roundTrip()

@@ -33,15 +33,18 @@ public:
     bool sealed = false;
     // The room losing what this seat sends, as a closed lagging connection does.
     std::function<bool(const QByteArray &)> lose;
+    // The room refusing what this seat sends, as a full send queue does: the sender is told.
+    std::function<bool(const QByteArray &)> refuse;
 
     tandro::room::RoomClient *room() const override { return nullptr; }
     MeetingJoin join() const override { return {}; }
     bool isE2EE() const override { return sealed; }
     void onData(DataHandler handler) override { handlers.push_back(std::move(handler)); }
+    void onUndelivered(UndeliveredHandler handler) override { undelivered.push_back(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool) override
     {
         sent.append(payload);
-        if (lose && lose(payload))
+        if (refused(topic, payload) || (lose && lose(payload)))
             return;
         for (FakeBridge *peer : std::as_const(peers))
             peer->deliver(topic, payload, identity);
@@ -49,7 +52,7 @@ public:
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool) override
     {
         sent.append(payload);
-        if (lose && lose(payload))
+        if (refused(topic, payload) || (lose && lose(payload)))
             return true;
         for (FakeBridge *peer : std::as_const(peers)) {
             if (to.contains(peer->identity))
@@ -70,7 +73,21 @@ public:
     }
 
 private:
+    bool refused(const QString &topic, const QByteArray &payload)
+    {
+        if (!refuse || !refuse(payload))
+            return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, topic, payload] {
+                for (const UndeliveredHandler &h : std::vector(undelivered))
+                    h(topic, payload);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     std::vector<DataHandler> handlers;
+    std::vector<UndeliveredHandler> undelivered;
 };
 
 struct Seat
@@ -288,6 +305,56 @@ private slots:
         host.store.undo();
         QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == kBulk; }));
         QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements == before; }));
+    }
+
+    // A share sends the board once: a viewer whose first news is the board itself does not ask for
+    // a second copy that every later edit would wait behind. A seat that first hears anything else
+    // asks, once.
+    void shareSendsTheBoardOnce_data()
+    {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<bool>("linkedAfterShare");
+        QTest::addColumn<int>("asks");
+        QTest::addColumn<int>("boards");
+        QTest::newRow("a small board") << 1 << false << 0 << 1;
+        QTest::newRow("a board in parts") << 5000 << false << 0 << 1;
+        QTest::newRow("a seat that hears a heartbeat first") << 1 << true << 1 << 2;
+    }
+    void shareSendsTheBoardOnce()
+    {
+        QFETCH(int, elements);
+        QFETCH(bool, linkedAfterShare);
+        QFETCH(int, asks);
+        QFETCH(int, boards);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        PgWbDoc doc{QStringLiteral("b1"), QStringLiteral("Class"), {}, 0xF2F2F2, 3};
+        for (int i = 0; i < elements; ++i)
+            doc.elements.append(stroke(QStringLiteral("s%1").arg(i), i));
+        if (linkedAfterShare)
+            host.live.attach(&host.bridge, QStringLiteral("m1"));
+        else
+            link(host, viewer);
+        host.live.shareBoard(doc, QStringLiteral("owner"));
+        if (linkedAfterShare) {
+            link(host, viewer);
+            for (int i = 0; i < 3; ++i)
+                host.live.onTick();
+        }
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == elements; }));
+        // Every message still on its way is a posted event: all of them are delivered, and what
+        // they answer, before the count.
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::sendPostedEvents();
+        // Whole boards, and long messages by their parts' number.
+        QSet<int> inParts;
+        for (const QByteArray &m : std::as_const(host.bridge.sent)) {
+            const QJsonObject o = QJsonDocument::fromJson(m).object();
+            if (o.value(QStringLiteral("k")).toString() == QStringLiteral("part"))
+                inParts.insert(o.value(QStringLiteral("seq")).toInt());
+        }
+        QCOMPARE(kindCount(viewer.bridge, "sync?"), asks);
+        QCOMPARE(kindCount(host.bridge, "open") + int(inParts.size()), boards);
+        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
     }
 
     // A seat that joins late asks once and gets the host's board; both then draw at once and
@@ -543,6 +610,36 @@ private slots:
         for (const QByteArray &m : std::as_const(host.bridge.sent))
             QVERIFY(m.size() <= PgWbMeeting::kWholeMax);
         QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+    }
+
+    // An edit the room refuses to carry is not lost in silence: the host sends its whole board,
+    // which holds it; a viewer is told, and its board comes back to the host's.
+    void refusedEditIsNotLostInSilence_data()
+    {
+        QTest::addColumn<bool>("fromHost");
+        QTest::newRow("the host's edit") << true;
+        QTest::newRow("a viewer's edit") << false;
+    }
+    void refusedEditIsNotLostInSilence()
+    {
+        QFETCH(bool, fromHost);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        Seat &editor = fromHost ? host : viewer;
+        bool once = true;
+        editor.bridge.refuse = [&](const QByteArray &m) {
+            return m.contains("\"k\":\"op\"") && std::exchange(once, false);
+        };
+        editor.store.localOp(PgWb::opAdd(stroke(QStringLiteral("refused"), 1)));
+        if (fromHost) {
+            QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == QStringList{QStringLiteral("refused")}; }));
+            QCOMPARE(viewer.live.note(), QString());
+        } else {
+            QVERIFY(TestEnv::waitFor([&] { return !viewer.live.note().isEmpty(); }));
+            QCOMPARE(viewer.live.takeNote(), QStringLiteral("Your last change to the whiteboard could not be sent."));
+            QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store).isEmpty(); }));
+            QVERIFY(ids(host.store).isEmpty());
+        }
     }
 
     // A seat whose connection came back asks for the board at once; a host sends it.

@@ -243,7 +243,6 @@ void TstLiveKitPeer::channelTheFarEndOpensKeepsItsFirstMessages()
         gst_webrtc_data_channel_send_data(reliable, bytes);
         g_bytes_unref(bytes);
     }
-    QThread::msleep(300);
     QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"0", "1", "2", "3", "4"}), 10000);
     g_object_unref(reliable);
     g_object_unref(lossy);

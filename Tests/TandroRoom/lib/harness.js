@@ -129,6 +129,20 @@ async function until(fn, what, timeoutMs = 10000, state = undefined) {
     }
 }
 
+// Polls until `fn`'s value has not changed for `stillMs`: what was on its way has landed.
+async function untilStill(fn, what, stillMs, timeoutMs = 10000) {
+    let last = await fn();
+    let since = Date.now();
+    await until(async () => {
+        const now = await fn();
+        if (now !== last) {
+            last = now;
+            since = Date.now();
+        }
+        return Date.now() - since >= stillMs;
+    }, what, timeoutMs);
+}
+
 // The value at quantile q (0..1) of a list of numbers.
 function quantile(values, q) {
     if (values.length === 0) return NaN;
@@ -220,5 +234,5 @@ async function leaveLkMedia(client) {
     client.proc.kill();
 }
 
-module.exports = { startRoom, RoomProcess, writeKeys, tempDir, until, quantile, disconnectWithin, publishToneAndPicture,
+module.exports = { startRoom, RoomProcess, writeKeys, tempDir, until, untilStill, quantile, disconnectWithin, publishToneAndPicture,
     measureSubscribed, spawnLkMedia, lkMediaPublished, leaveLkMedia };

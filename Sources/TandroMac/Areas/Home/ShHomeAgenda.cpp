@@ -29,9 +29,9 @@ QList<QByteArray> agendaRoles()
 
 } // namespace
 
-ShHomeAgenda::ShHomeAgenda(Hooks hooks, QObject *parent)
+ShHomeAgenda::ShHomeAgenda(Hooks &hooks, QObject *parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_hooks(hooks)
 {
     m_itemsModel = new ShListModel(agendaRoles(), "id", this);
     m_dayModel = new ShListModel(agendaRoles(), "id", this);
@@ -41,7 +41,7 @@ ShHomeAgenda::ShHomeAgenda(Hooks hooks, QObject *parent)
 
 void ShHomeAgenda::refresh(bool force)
 {
-    if (!m_hooks.signedIn())
+    if (!m_hooks.anyoneSignedIn())
         return;
     const QDateTime now = m_hooks.now();
     const QDateTime day = ShDates::dayStart(m_offset, now);
@@ -58,14 +58,14 @@ void ShHomeAgenda::load()
     const QDateTime from = ShDates::dayStart(m_offset - 1, now);
     const QDateTime to = ShDates::dayStart(m_offset + 14, now);
     setState(true, m_error, m_ok);
-    fetch(gen, m_hooks.session(), from, to);
+    fetch(gen, m_hooks.signInGen(), from, to);
 }
 
 QCoro::Task<void> ShHomeAgenda::fetch(int gen, int session, QDateTime from, QDateTime to)
 {
     QPointer<ShHomeAgenda> self(this);
     const std::function<bool()> current = [self, gen, session] {
-        return self && gen == self->m_gen && session == self->m_hooks.session();
+        return self && gen == self->m_gen && session == self->m_hooks.signInGen();
     };
     const ShAgendaAnswer got = co_await ShAgendaSource::fetch(from, to, current);
     if (!current())

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class ShHomeAgenda : public QObject
@@ -22,16 +21,21 @@ class ShHomeAgenda : public QObject
 
 public:
     // What the agenda asks its owner.
-    struct Hooks
+    class Hooks
     {
-        std::function<QDateTime()> now;
+    public:
+        virtual QDateTime now() const = 0;
         // The sign-in generation; a load started under another one is dropped.
-        std::function<int()> session;
+        virtual int signInGen() const = 0;
         // Somebody is signed in (loads go out only then).
-        std::function<bool()> signedIn;
+        virtual bool anyoneSignedIn() const = 0;
+
+    protected:
+        ~Hooks() = default;
     };
 
-    ShHomeAgenda(Hooks hooks, QObject *parent);
+    // `hooks` outlive the agenda.
+    ShHomeAgenda(Hooks &hooks, QObject *parent);
 
     // Loads the window unless it already covers the selected day (force: always).
     void refresh(bool force);
@@ -73,7 +77,7 @@ private:
     void publish();
     QCoro::Task<void> fetch(int gen, int session, QDateTime from, QDateTime to);
 
-    Hooks m_hooks;
+    Hooks &m_hooks;
     ShListModel *m_itemsModel = nullptr;
     ShListModel *m_dayModel = nullptr;
     int m_offset = 0;

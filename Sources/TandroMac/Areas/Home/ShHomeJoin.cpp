@@ -14,9 +14,9 @@ const QString kShowPreview = QStringLiteral("showPreview");
 
 } // namespace
 
-ShHomeJoin::ShHomeJoin(Hooks hooks, QObject *parent)
+ShHomeJoin::ShHomeJoin(Hooks &hooks, QObject *parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_hooks(hooks)
 {
 }
 
@@ -118,10 +118,10 @@ void ShHomeJoin::proceed(const QString &passcode)
     if (m_hooks.frontRunningMeeting())
         return;
     if (!m_pendingJoinId.isValid()) {
-        m_hooks.hint(kBadMeetingId, ShSeverity::Warning);
+        m_hooks.setHintAnnounced(kBadMeetingId, ShSeverity::Warning);
         return;
     }
-    m_hooks.joined(m_pendingJoinId.digits());
+    m_hooks.joinedMeeting(m_pendingJoinId.digits());
 
     const QString formatted = m_pendingJoinId.shown();
     MeetingJoin join;

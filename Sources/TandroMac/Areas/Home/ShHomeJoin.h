@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class ShHomeJoin : public QObject
@@ -22,19 +21,24 @@ public:
     static inline const QString kBadMeetingId = QStringLiteral("A Meeting ID is 10 digits.");
 
     // What the join flow asks its owner.
-    struct Hooks
+    class Hooks
     {
+    public:
         // True when a meeting runs; its window is then brought forward.
-        std::function<bool()> frontRunningMeeting;
-        std::function<QString()> meName;
-        std::function<bool()> startWithVideo;
+        virtual bool frontRunningMeeting() = 0;
+        virtual QString meName() const = 0;
+        virtual bool startWithVideo() const = 0;
         // A hint for the user, spoken too.
-        std::function<void(const QString &text, ShSeverity::Kind severity)> hint;
+        virtual void setHintAnnounced(const QString &text, ShSeverity::Kind severity) = 0;
         // The meeting ID (digits) joined, for the recent IDs.
-        std::function<void(const QString &digits)> joined;
+        virtual void joinedMeeting(const QString &digits) = 0;
+
+    protected:
+        ~Hooks() = default;
     };
 
-    ShHomeJoin(Hooks hooks, QObject *parent);
+    // `hooks` outlive the join.
+    ShHomeJoin(Hooks &hooks, QObject *parent);
 
     bool open() const { return m_open; }
     void setOpen(bool open);
@@ -53,7 +57,7 @@ signals:
 private:
     void proceed(const QString &passcode);
 
-    Hooks m_hooks;
+    Hooks &m_hooks;
     bool m_open = false;
     QString m_prefillId;
     QString m_prefillName;

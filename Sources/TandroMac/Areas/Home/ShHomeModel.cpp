@@ -90,18 +90,7 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
                   ShHomePresence::kDoNotDisturb == kDoNotDisturb);
     m_presence = new ShHomePresence(this);
     connect(m_presence, &ShHomePresence::changed, this, &ShHomeModel::presenceChanged);
-    ShHomeNav::Hooks navHooks;
-    navHooks.allowed = [this](int id) { return pageAllowed(id); };
-    navHooks.visited = [this](int id) {
-        if (m_host)
-            m_host->pageVisited(id);
-    };
-    navHooks.historyCleared = [this] {
-        if (m_host)
-            m_host->clearHistory();
-    };
-    navHooks.homeShown = [this] { refreshAgenda(false); };
-    m_nav = new ShHomeNav(allPages(), std::move(navHooks), this);
+    m_nav = new ShHomeNav(allPages(), *this, this);
     connect(m_nav, &ShHomeNav::pageChanged, this, &ShHomeModel::pageChanged);
     connect(m_nav, &ShHomeNav::pageChanged, this, [this] {
         if (!m_hintText.isEmpty() && page() != m_hintPage)
@@ -115,34 +104,13 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
     connect(m_clock, &ShHomeClock::todayDayChanged, this, &ShHomeModel::todayDayChanged);
     connect(m_clock, &ShHomeClock::second, this, &ShHomeModel::tickClock);
-    ShHomeAgenda::Hooks agendaHooks;
-    agendaHooks.now = m_deps.now;
-    agendaHooks.session = [this] { return m_signInGen; };
-    agendaHooks.signedIn = [] { return bool(AppState::shared().token()); };
-    m_agenda = new ShHomeAgenda(std::move(agendaHooks), this);
+    m_agenda = new ShHomeAgenda(*this, this);
     connect(m_agenda, &ShHomeAgenda::itemsChanged, this, &ShHomeModel::agendaItemsChanged);
     connect(m_agenda, &ShHomeAgenda::changed, this, &ShHomeModel::agendaChanged);
-    ShHomeRooms::Hooks roomHooks;
-    roomHooks.session = [this] { return m_signInGen; };
-    roomHooks.frontRunningMeeting = [this] { return frontRunningMeeting(); };
-    roomHooks.meName = [this] { return m_meName; };
-    roomHooks.startWithVideo = [this] { return m_startWithVideo; };
-    roomHooks.usePmi = [this] { return m_usePmi; };
-    roomHooks.hint = [this](const QString &text, ShSeverity::Kind severity) { setHintAnnounced(text, severity); };
-    roomHooks.clearHint = [this] { setHint(QString(), ShSeverity::Informational); };
-    m_rooms = new ShHomeRooms(std::move(roomHooks), this);
+    m_rooms = new ShHomeRooms(*this, this);
     connect(m_rooms, &ShHomeRooms::pmiChanged, this, &ShHomeModel::pmiChanged);
     connect(m_rooms, &ShHomeRooms::startBusyChanged, this, &ShHomeModel::startBusyChanged);
-    ShHomeJoin::Hooks joinHooks;
-    joinHooks.frontRunningMeeting = [this] { return frontRunningMeeting(); };
-    joinHooks.meName = [this] { return m_meName; };
-    joinHooks.startWithVideo = [this] { return m_startWithVideo; };
-    joinHooks.hint = [this](const QString &text, ShSeverity::Kind severity) { setHintAnnounced(text, severity); };
-    joinHooks.joined = [this](const QString &digits) {
-        setRecentIds(ShMeetingText::pushRecent(m_recentIds, digits));
-        saveDevicePrefs();
-    };
-    m_join = new ShHomeJoin(std::move(joinHooks), this);
+    m_join = new ShHomeJoin(*this, this);
     connect(m_join, &ShHomeJoin::openChanged, this, &ShHomeModel::joinOpenChanged);
     m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
                                      "recId", "wbId", "url"},
@@ -161,6 +129,29 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
 }
 
 ShHomeModel::~ShHomeModel() = default;
+
+void ShHomeModel::pageVisited(int id)
+{
+    if (m_host)
+        m_host->pageVisited(id);
+}
+
+void ShHomeModel::visitsCleared()
+{
+    if (m_host)
+        m_host->clearHistory();
+}
+
+bool ShHomeModel::anyoneSignedIn() const
+{
+    return bool(AppState::shared().token());
+}
+
+void ShHomeModel::joinedMeeting(const QString &digits)
+{
+    setRecentIds(ShMeetingText::pushRecent(m_recentIds, digits));
+    saveDevicePrefs();
+}
 
 void ShHomeModel::setHost(ShHomeHost *host)
 {

@@ -10,6 +10,7 @@
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
 #include "ShMeetingText.h"
+#include "ShHomeAgenda.h"
 #include "ShHomeJoin.h"
 #include "ShHomeNav.h"
 #include "ShHomeRooms.h"
@@ -24,6 +25,7 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -38,12 +40,15 @@
 
 class QTimer;
 
-class ShHomeAgenda;
 class ShHomeClock;
 class ShHomeHost;
 class ShHomePresence;
 
-class ShHomeModel : public QObject
+class ShHomeModel : public QObject,
+                    private ShHomeNav::Hooks,
+                    private ShHomeAgenda::Hooks,
+                    private ShHomeRooms::Hooks,
+                    private ShHomeJoin::Hooks
 {
     Q_OBJECT
     QML_ELEMENT
@@ -108,6 +113,9 @@ class ShHomeModel : public QObject
     Q_PROPERTY(QUrl clockBgSource READ clockBgSource NOTIFY clockBgChanged)
     // The hint, the join dialog and the search.
     Q_PROPERTY(QString hintText READ hintText NOTIFY hintChanged)
+    // Where a notice hangs over the main window (the meeting reminder), in the window's
+    // coordinates; empty for none. Home keeps its controls out from under it.
+    Q_PROPERTY(QRectF noticeRect MEMBER m_noticeRect NOTIFY noticeRectChanged)
     Q_PROPERTY(int hintSeverity READ hintSeverity NOTIFY hintChanged)
     Q_PROPERTY(bool joinOpen READ joinOpen WRITE setJoinOpen NOTIFY joinOpenChanged)
     Q_PROPERTY(bool passOpen READ passOpen NOTIFY passOpenChanged)
@@ -209,7 +217,7 @@ public:
     bool isTeacherPlus() const;
     bool isAdmin() const;
     // Contacts need an academy, Scheduler a teacher, admin or owner.
-    Q_INVOKABLE bool pageAllowed(int id) const;
+    Q_INVOKABLE bool pageAllowed(int id) const override;
 
     // The allowed pages of the rail and of the More menu, in their orders.
     QList<ShRailPage> railPages() const;
@@ -235,7 +243,7 @@ public:
     Q_INVOKABLE void navForward();
     bool canGoForward() const { return m_nav->canGoForward(); }
 
-    QString meName() const { return m_meName; }
+    QString meName() const override { return m_meName; }
     QString meEmail() const { return m_meEmail; }
     QString meAvatarUrl() const { return m_meAvatarUrl; }
     QString meOrgName() const { return m_meOrgName; }
@@ -327,9 +335,9 @@ public:
     // A listed meeting of somebody else, as attendee.
     Q_INVOKABLE void joinMeeting(const QString &id, const QString &passcode);
 
-    bool startWithVideo() const { return m_startWithVideo; }
+    bool startWithVideo() const override { return m_startWithVideo; }
     void setStartWithVideo(bool on);
-    bool usePmi() const { return m_usePmi; }
+    bool usePmi() const override { return m_usePmi; }
     void setUsePmi(bool on);
     const QStringList &recentIds() const { return m_recentIds; }
     void setRecentIds(const QStringList &ids);
@@ -361,7 +369,7 @@ public:
     void setHint(const QString &text, ShSeverity::Kind severity);
     static constexpr int kHintMs = 3500;
     // The hint bar's close button.
-    Q_INVOKABLE void clearHint() { setHint(QString(), ShSeverity::Informational); }
+    Q_INVOKABLE void clearHint() override { setHint(QString(), ShSeverity::Informational); }
 
     bool joinOpen() const;
     void setJoinOpen(bool open);
@@ -372,6 +380,7 @@ public:
 
 signals:
     void hostChanged();
+    void noticeRectChanged();
     void pageChanged();
     void navChanged();
     void visitsChanged();
@@ -407,10 +416,17 @@ private:
     void setAgendaDocked(bool docked);
     void setMe(const QString &name, const QString &email, const QString &avatar, const QString &orgName,
                const QString &orgRole);
-    void setHintAnnounced(const QString &text, ShSeverity::Kind severity);
+    void setHintAnnounced(const QString &text, ShSeverity::Kind severity) override;
 
     // True when a meeting runs; its window is then brought forward.
-    bool frontRunningMeeting();
+    bool frontRunningMeeting() override;
+    void pageVisited(int id) override;
+    void visitsCleared() override;
+    void homeShown() override { refreshAgenda(false); }
+    QDateTime now() const override { return m_deps.now(); }
+    int signInGen() const override { return m_signInGen; }
+    bool anyoneSignedIn() const override;
+    void joinedMeeting(const QString &digits) override;
 
     void startClock();
     void setClockBg(const QImage &image, const QString &path);
@@ -448,6 +464,7 @@ private:
     ShHomeClock *m_clock = nullptr;
 
     QString m_hintText;
+    QRectF m_noticeRect;
     int m_hintSeverity = ShSeverity::Informational;
     // The newest hint's number and the page it was shown on.
     int m_hintGen = 0;

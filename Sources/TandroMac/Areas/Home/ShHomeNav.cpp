@@ -22,10 +22,10 @@ QList<qint64> toIds(const QList<int> &ids)
 
 } // namespace
 
-ShHomeNav::ShHomeNav(const QList<ShRailPage> &pages, Hooks hooks, QObject *parent)
+ShHomeNav::ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, QObject *parent)
     : QObject(parent)
     , m_pages(pages)
-    , m_hooks(std::move(hooks))
+    , m_hooks(hooks)
 {
 }
 
@@ -37,14 +37,14 @@ const ShRailPage *ShHomeNav::row(int id) const
 
 bool ShHomeNav::pageKnown(int id) const
 {
-    return m_hooks.allowed(id) && (m_railFull.contains(id) || m_railMore.contains(id));
+    return m_hooks.pageAllowed(id) && (m_railFull.contains(id) || m_railMore.contains(id));
 }
 
 QList<ShRailPage> ShHomeNav::allowedRows(const QList<int> &ids) const
 {
     QList<ShRailPage> out;
     for (const int id : ids) {
-        if (m_hooks.allowed(id))
+        if (m_hooks.pageAllowed(id))
             out.append(*row(id));
     }
     return out;
@@ -151,8 +151,8 @@ void ShHomeNav::reset()
 
 void ShHomeNav::setVisits(const QList<int> &visits)
 {
-    if (visits.isEmpty() && m_hooks.historyCleared)
-        m_hooks.historyCleared();
+    if (visits.isEmpty())
+        m_hooks.visitsCleared();
     if (m_visits == visits)
         return;
     m_visits = visits;
@@ -198,7 +198,7 @@ void ShHomeNav::showPage(int id)
     m_page = target;
     emit pageChanged();
     noteVisit(target);
-    if (target == kHome && m_hooks.homeShown)
+    if (target == kHome)
         m_hooks.homeShown();
 }
 
@@ -208,8 +208,7 @@ void ShHomeNav::noteVisit(int id)
     visits.removeAll(id);
     visits.prepend(id);
     setVisits(visits);
-    if (m_hooks.visited)
-        m_hooks.visited(id);
+    m_hooks.pageVisited(id);
 }
 
 void ShHomeNav::shotPage(int id)

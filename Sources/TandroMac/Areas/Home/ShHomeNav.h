@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 class ShHomeNav : public QObject
 {
@@ -19,18 +18,22 @@ public:
     static constexpr int kHome = 0;
 
     // What the navigation asks its owner.
-    struct Hooks
+    class Hooks
     {
+    public:
         // The signed-in user may open the page (it is in the table, and their role allows it).
-        std::function<bool(int id)> allowed;
+        virtual bool pageAllowed(int id) const = 0;
         // A page was shown; the visit history was emptied; home was shown.
-        std::function<void(int id)> visited;
-        std::function<void()> historyCleared;
-        std::function<void()> homeShown;
+        virtual void pageVisited(int id) = 0;
+        virtual void visitsCleared() = 0;
+        virtual void homeShown() = 0;
+
+    protected:
+        ~Hooks() = default;
     };
 
-    // pages: every page, in the default rail order; it must outlive the navigation.
-    ShHomeNav(const QList<ShRailPage> &pages, Hooks hooks, QObject *parent);
+    // pages: every page, in the default rail order; it and `hooks` must outlive the navigation.
+    ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, QObject *parent);
 
     // The table's row for the id, none for an id it lacks.
     const ShRailPage *row(int id) const;
@@ -81,7 +84,7 @@ private:
     QList<ShRailPage> allowedRows(const QList<int> &ids) const;
 
     const QList<ShRailPage> &m_pages;
-    Hooks m_hooks;
+    Hooks &m_hooks;
 
     int m_page = kHome;
     QList<int> m_openedPages{kHome};

@@ -30,9 +30,9 @@ std::optional<QJsonObject> filledObject(const QByteArray &body)
 
 } // namespace
 
-ShHomeRooms::ShHomeRooms(Hooks hooks, QObject *parent)
+ShHomeRooms::ShHomeRooms(Hooks &hooks, QObject *parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_hooks(hooks)
 {
 }
 
@@ -55,14 +55,14 @@ QVariantMap ShHomeRooms::pmiMap() const
 
 void ShHomeRooms::loadPersonal()
 {
-    fetchPersonal(m_hooks.session());
+    fetchPersonal(m_hooks.signInGen());
 }
 
 QCoro::Task<void> ShHomeRooms::fetchPersonal(int session)
 {
     QPointer<ShHomeRooms> self(this);
     const ApiReply answer = co_await ShApi::send(kGet, QStringLiteral("/meetings/personal"));
-    if (!self || session != m_hooks.session())
+    if (!self || session != m_hooks.signInGen())
         co_return;
     const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
     if (!o)
@@ -85,7 +85,7 @@ void ShHomeRooms::newMeeting(bool shareAfterConnect)
         return;
     if (m_hooks.usePmi()) {
         if (!m_pmi || m_pmi->meetingId.isEmpty()) {
-            m_hooks.hint(kPmiLoading, ShSeverity::Informational);
+            m_hooks.setHintAnnounced(kPmiLoading, ShSeverity::Informational);
             return;
         }
         const QString topic = m_pmi->topic.isEmpty() ? QStringLiteral("Personal meeting room") : m_pmi->topic;
@@ -93,7 +93,7 @@ void ShHomeRooms::newMeeting(bool shareAfterConnect)
         return;
     }
     setStartBusy(true);
-    createMeeting(m_hooks.session(), shareAfterConnect);
+    createMeeting(m_hooks.signInGen(), shareAfterConnect);
 }
 
 QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
@@ -103,11 +103,11 @@ QCoro::Task<void> ShHomeRooms::createMeeting(int session, bool share)
     if (!self)
         co_return;
     setStartBusy(false);
-    if (session != m_hooks.session())
+    if (session != m_hooks.signInGen())
         co_return; // signed out (or another user signed in) meanwhile: no meeting for them
     const std::optional<QJsonObject> o = answer.ok ? filledObject(answer.body) : std::nullopt;
     if (!o) {
-        m_hooks.hint(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);
+        m_hooks.setHintAnnounced(ShApi::errorMessage(answer, kNewMeetingFailed), ShSeverity::Warning);
         co_return;
     }
     QString topic = TdxJson::str(*o, "topic");

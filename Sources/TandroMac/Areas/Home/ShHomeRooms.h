@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
 
 class ShHomeRooms : public QObject
@@ -24,22 +23,27 @@ public:
         QStringLiteral("A new meeting could not be created — please try again.");
 
     // What the rooms ask their owner.
-    struct Hooks
+    class Hooks
     {
+    public:
         // The sign-in generation; an answer that comes under another one is dropped.
-        std::function<int()> session;
+        virtual int signInGen() const = 0;
         // True when a meeting runs; its window is then brought forward.
-        std::function<bool()> frontRunningMeeting;
+        virtual bool frontRunningMeeting() = 0;
         // The user's display name; whether meetings start with video; new meetings use the room.
-        std::function<QString()> meName;
-        std::function<bool()> startWithVideo;
-        std::function<bool()> usePmi;
+        virtual QString meName() const = 0;
+        virtual bool startWithVideo() const = 0;
+        virtual bool usePmi() const = 0;
         // A hint for the user, spoken too; the hint hidden.
-        std::function<void(const QString &text, ShSeverity::Kind severity)> hint;
-        std::function<void()> clearHint;
+        virtual void setHintAnnounced(const QString &text, ShSeverity::Kind severity) = 0;
+        virtual void clearHint() = 0;
+
+    protected:
+        ~Hooks() = default;
     };
 
-    ShHomeRooms(Hooks hooks, QObject *parent);
+    // `hooks` outlive the rooms.
+    ShHomeRooms(Hooks &hooks, QObject *parent);
 
     const std::optional<ShPmi> &pmi() const { return m_pmi; }
     void setPmi(const std::optional<ShPmi> &pmi);
@@ -58,7 +62,7 @@ private:
     QCoro::Task<void> fetchPersonal(int session);
     QCoro::Task<void> createMeeting(int session, bool share);
 
-    Hooks m_hooks;
+    Hooks &m_hooks;
     std::optional<ShPmi> m_pmi;
     bool m_startBusy = false;
 };

@@ -29,10 +29,10 @@ const QString kCamFailed =
 
 } // namespace
 
-MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host host, bool micOn, bool camOn, QObject *parent)
+MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_micOn(micOn)
     , m_camOn(camOn)
 {
@@ -96,11 +96,11 @@ QCoro::Task<> MeetingLocalMedia::publishInitialAv()
 QCoro::Task<bool> MeetingLocalMedia::runStartMic()
 {
     QPointer<MeetingLocalMedia> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Microphone, m_host.audio().devices());
+    const bool granted = MtRun::access(MtRun::Media::Microphone, m_host.roomAudio().devices());
     if (!staying() || !m_host.room())
         co_return false;
     if (!granted) {
-        m_host.notAllowed(MtRun::Media::Microphone);
+        m_host.notAllowedNotice(MtRun::Media::Microphone);
         co_return false;
     }
     tandro::room::RoomClient *room = m_host.room();
@@ -115,11 +115,11 @@ QCoro::Task<bool> MeetingLocalMedia::runStartMic()
     if (!staying() || m_host.room() != room)
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        m_host.notAllowed(MtRun::Media::Microphone);
+        m_host.notAllowedNotice(MtRun::Media::Microphone);
         co_return false;
     }
     // The chosen microphone may be gone or busy: the system's own gets one more try.
-    tandro::room::AudioDeviceManager &manager = m_host.audio();
+    tandro::room::AudioDeviceManager &manager = m_host.roomAudio();
     manager.setInputDevice(manager.defaultInputDevice());
     auto second = co_await room->localParticipant().setMicrophoneEnabled(true);
     if (!self)
@@ -131,18 +131,18 @@ QCoro::Task<bool> MeetingLocalMedia::runStartMic()
     MtRun::step(QStringLiteral("publish: the microphone could not start on the second try - ") +
                 MtRun::describe(second.error()));
     if (staying())
-        m_host.notice(kMicFailed, 2500);
+        m_host.noticeFor(kMicFailed, 2500);
     co_return false;
 }
 
 QCoro::Task<bool> MeetingLocalMedia::runStartCam()
 {
     QPointer<MeetingLocalMedia> self(this);
-    const bool granted = MtRun::access(MtRun::Media::Camera, m_host.audio().devices());
+    const bool granted = MtRun::access(MtRun::Media::Camera, m_host.roomAudio().devices());
     if (!staying() || !m_host.room())
         co_return false;
     if (!granted) {
-        m_host.notAllowed(MtRun::Media::Camera);
+        m_host.notAllowedNotice(MtRun::Media::Camera);
         co_return false;
     }
     auto first = co_await publishCamera();
@@ -156,7 +156,7 @@ QCoro::Task<bool> MeetingLocalMedia::runStartCam()
     if (!staying())
         co_return false;
     if (first.error().kind == RoomErrorKind::DeviceAccessDenied) {
-        m_host.notAllowed(MtRun::Media::Camera);
+        m_host.notAllowedNotice(MtRun::Media::Camera);
         co_return false;
     }
     if (!m_devices.camId().isEmpty()) {
@@ -175,7 +175,7 @@ QCoro::Task<bool> MeetingLocalMedia::runStartCam()
     }
     if (staying()) {
         const QString text = m_devices.cameras().isEmpty() ? QStringLiteral("No camera found") : kCamFailed;
-        m_host.notice(text, 2500);
+        m_host.noticeFor(text, 2500);
     }
     co_return false;
 }
@@ -212,7 +212,7 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions
     tandro::room::CameraCaptureOptions options;
     const QString wanted = m_devices.camId();
     if (!wanted.isEmpty()) {
-        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(m_host.audio().devices());
+        const auto listed = co_await tandro::room::CameraCapturer::captureDevices(m_host.roomAudio().devices());
         if (!self)
             co_return options;
         if (listed) {
@@ -339,7 +339,7 @@ void MeetingLocalMedia::toggleMic()
     if (!m_micOn && !m_host.isHost() && !m_host.security().allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
-        m_host.notice(text, 2500);
+        m_host.noticeFor(text, 2500);
         return;
     }
     m_unmuteAsked = false;
@@ -378,7 +378,7 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
         if (m_host.room() == room)
             setMicOn(room->localParticipant().isMicrophoneEnabled());
         const QString text = QStringLiteral("The microphone could not be started.");
-        m_host.notice(text, 2500);
+        m_host.noticeFor(text, 2500);
     }
     m_micBusy = false;
     m_host.rebuildTiles();
@@ -389,7 +389,7 @@ void MeetingLocalMedia::toggleCam()
 {
     if (!m_camOn && !m_host.isHost() && !m_host.security().allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
-        m_host.notice(text, 2500);
+        m_host.noticeFor(text, 2500);
         return;
     }
     if (m_busyAv)
@@ -433,7 +433,7 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
             setCamOn(room->localParticipant().isCameraEnabled());
         if (on) {
             const QString text = QStringLiteral("The camera could not be started.");
-            m_host.notice(text, 2500);
+            m_host.noticeFor(text, 2500);
         }
     }
     setBusyAv(false);
@@ -453,11 +453,11 @@ QString MeetingLocalMedia::notAllowedText(MtRun::Media media)
 
 bool MeetingLocalMedia::runAccessForToggle(MtRun::Media media)
 {
-    tandro::room::AudioDeviceManager &audio = m_host.audio();
+    tandro::room::AudioDeviceManager &audio = m_host.roomAudio();
     const QString id = media == MtRun::Media::Microphone ? audio.inputDevice().deviceId : QString();
     const bool granted = MtRun::access(media, audio.devices(), id);
     if (!granted && m_host.inRoom())
-        m_host.notAllowed(media);
+        m_host.notAllowedNotice(media);
     return granted;
 }
 
@@ -519,9 +519,9 @@ void MeetingLocalMedia::syncLocalAv()
         if (live != m_micOn) {
             if (m_micOn && !live && !m_host.isHost() && !m_host.pttActive()) {
                 const QString text = QStringLiteral("The host muted your audio");
-                m_host.announce(QStringLiteral("mutedByHost"), text, false);
+                m_host.a11yAnnounce(QStringLiteral("mutedByHost"), text, false);
                 // Seen as well as heard: the Audio button alone does not say who turned it off.
-                m_host.notice(text, 4000);
+                m_host.noticeFor(text, 4000);
             }
             setMicOn(live);
         }

@@ -44,38 +44,42 @@ class MeetingLocalMedia : public QObject
 
 public:
     // What the local media ask of their meeting besides its devices.
-    struct Host
+    class Host
     {
-        std::function<tandro::room::AudioDeviceManager &()> audio;
-        std::function<tandro::room::RoomClient *()> room;
+    public:
+        virtual tandro::room::AudioDeviceManager &roomAudio() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
         // The meeting's phase is the room; and it is on its way out.
-        std::function<bool()> inRoom;
-        std::function<bool()> leaving;
-        std::function<bool()> isHost;
-        std::function<bool()> isSample;
-        std::function<const std::optional<QJsonObject> &()> grantSettings;
+        virtual bool inRoom() const = 0;
+        virtual bool leaving() const = 0;
+        virtual bool isHost() const = 0;
+        virtual bool isSample() const = 0;
+        virtual const std::optional<QJsonObject> &grantSettings() const = 0;
         // The host's switches, and the participants list that shows the own buttons' state.
-        std::function<MtSecurity()> security;
-        std::function<void()> refreshParticipants;
+        virtual MtSecurity security() const = 0;
+        virtual void refreshParticipants() = 0;
         // The tiles show the own microphone and camera; the send plan is logged at each publish.
-        std::function<void()> rebuildTiles;
-        std::function<void()> logSendPlan;
+        virtual void rebuildTiles() = 0;
+        virtual void logSendPlan() = 0;
         // The tracks are in flux: after connecting, and while the frame encryption switches.
-        std::function<bool()> avSettling;
-        std::function<bool()> encryptionApplying;
+        virtual bool avSettling() const = 0;
+        virtual bool encryptionApplying() const = 0;
         // Space held for push-to-talk.
-        std::function<bool()> pttActive;
-        std::function<MtSounds &()> sounds;
+        virtual bool pttActive() const = 0;
+        virtual MtSounds &sounds() const = 0;
         // A notice of the kind its text says; and the one saying a device may not be used
         // (notAllowedText).
-        std::function<void(const QString &text, int ms)> notice;
-        std::function<void(MtRun::Media)> notAllowed;
+        virtual void noticeFor(const QString &text, int ms) = 0;
+        virtual void notAllowedNotice(MtRun::Media media) = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
-        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    // `micOn` and `camOn` are what the join asked for.
-    MeetingLocalMedia(MeetingDevices &devices, Host host, bool micOn, bool camOn, QObject *parent);
+    // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
+    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent);
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -139,7 +143,7 @@ private:
     bool staying() const { return !m_host.leaving() && m_host.inRoom(); }
 
     MeetingDevices &m_devices;
-    Host m_host;
+    Host &m_host;
     bool m_micOn = false;
     bool m_camOn = false;
     bool m_audioLeft = false;

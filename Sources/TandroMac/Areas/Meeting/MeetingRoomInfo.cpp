@@ -43,13 +43,13 @@ using MtShared::onOff;
 } // namespace
 
 MeetingRoomInfo::MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware,
-                                 MtClock &clock, Host host, QObject *parent)
+                                 MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_dialogs(dialogs)
     , m_hardware(hardware)
     , m_mtClock(clock)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_mirror(SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true))
 {
     // Another speaker may be loud enough: the banner may show again.
@@ -66,7 +66,7 @@ void MeetingRoomInfo::startSecondTimer()
     QPointer<MeetingRoomInfo> self(this);
     m_secondTimer = m_mtClock.schedule(1000, true, [self] {
         if (self)
-            self->m_host.tick();
+            self->m_host.tickRoomTimer();
     });
 }
 
@@ -196,7 +196,7 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
     }
     if (!m_firstInfoSeen) {
         m_firstInfoSeen = true;
-        m_host.firstRoomInfo();
+        m_host.onFirstRoomInfo();
     }
     // An encrypted meeting's recorder hears nothing worth showing.
     if (recording && !m_host.isE2EE()) {
@@ -214,7 +214,7 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
             setRecording(true, m_recPaused);
             emit secondsChanged();
             m_recInfoSeen = true;
-            m_host.recStarted(!seenBefore);
+            m_host.recordingStarted(!seenBefore);
         }
         m_host.refreshParticipants();
         return;
@@ -260,7 +260,7 @@ void MeetingRoomInfo::recStoppedPrompt()
         return;
     if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
         return;
-    m_host.cue(MtSounds::RecordingStopped);
+    m_host.playCue(MtSounds::RecordingStopped);
 }
 
 // ---- The join and leave cues ----
@@ -274,7 +274,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
     if (joined && m_host.isHost() && m_host.takeAdmitted()) {
-        m_host.cue(MtSounds::Admitted);
+        m_host.playCue(MtSounds::Admitted);
         return;
     }
     const bool on =
@@ -285,7 +285,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
     const QDateTime roomStart = m_host.roomStart();
     if (!roomStart.isValid() || roomStart.secsTo(now) < kQuietEntrySeconds)
         return;
-    m_host.cue(joined ? MtSounds::Joined : MtSounds::Left);
+    m_host.playCue(joined ? MtSounds::Joined : MtSounds::Left);
 }
 
 // ---- The health lines after the first publish ----
@@ -313,7 +313,7 @@ void MeetingRoomInfo::runRoomLine(const QString &label)
             }
         }
     }
-    tandro::room::AudioDeviceManager &audio = m_host.audio();
+    tandro::room::AudioDeviceManager &audio = m_host.roomAudio();
     MtRun::step(label + QStringLiteral(": state ") + stateName(room->connectionState()) + QStringLiteral(", mic ") +
                 onOff(me.isMicrophoneEnabled()) + QStringLiteral(", camera ") + onOff(me.isCameraEnabled()) +
                 QStringLiteral(", others ") + QString::number(others) + QStringLiteral(", their voices heard ") +

@@ -12,7 +12,6 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace tandro::room {
@@ -40,37 +39,42 @@ class MeetingRoomInfo : public QObject
 public:
     // What the room's information asks of its meeting besides the devices, the dialogs, the
     // speaker's hardware and the clock.
-    struct Host
+    class Host
     {
+    public:
         // The meeting's one-second tick, which the second timer runs.
-        std::function<void()> tick;
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<bool()> isE2EE;
-        std::function<bool()> leaving;
-        std::function<int()> joinGen;
+        virtual void tickRoomTimer() = 0;
+        virtual bool inRoom() const = 0;
+        virtual bool isHost() const = 0;
+        virtual bool isE2EE() const = 0;
+        virtual bool leaving() const = 0;
+        virtual int joinGen() const = 0;
         // When this room was entered.
-        std::function<QDateTime()> roomStart;
-        std::function<std::optional<QJsonObject>()> grantSettings;
-        std::function<tandro::room::RoomClient *()> room;
-        std::function<tandro::room::AudioDeviceManager &()> audio;
+        virtual const QDateTime &roomStart() const = 0;
+        virtual const std::optional<QJsonObject> &grantSettings() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
+        virtual tandro::room::AudioDeviceManager &roomAudio() const = 0;
         // This seat left the meeting's audio: no cues, no banner.
-        std::function<bool()> audioLeft;
-        std::function<int()> tileCount;
+        virtual bool audioLeft() const = 0;
+        virtual int tileCount() const = 0;
         // The first room information of a grant.
-        std::function<void()> firstRoomInfo;
+        virtual void onFirstRoomInfo() = 0;
         // The room's recording started; `onJoin` when it ran before this seat came.
-        std::function<void(bool onJoin)> recStarted;
-        std::function<bool()> recPromptAllowed;
-        std::function<void()> refreshParticipants;
+        virtual void recordingStarted(bool onJoin) = 0;
+        virtual bool recPromptAllowed() const = 0;
+        virtual void refreshParticipants() = 0;
         // Whether the host just admitted the one who joins, told once.
-        std::function<bool()> takeAdmitted;
+        virtual bool takeAdmitted() = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
-        std::function<void(int cue)> cue;
+        virtual void playCue(int cue) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
+    // `host` outlives the room's information.
     MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware, MtClock &clock,
-                    Host host, QObject *parent);
+                    Host &host, QObject *parent);
 
     // The room clock: seconds in the room, advanced by the second timer, which runs the
     // meeting's one-second tick.
@@ -135,7 +139,7 @@ private:
     MeetingDialogs &m_dialogs;
     MtAudioHardware &m_hardware;
     MtClock &m_mtClock;
-    Host m_host;
+    Host &m_host;
     MtRepeater m_secondTimer;
     int m_clock = 0;
     bool m_volBanner = false;

@@ -7,6 +7,7 @@
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
+#include "MtSendPlan.h"
 #include "MtSounds.h"
 #include "MtViewerInk.h"
 
@@ -69,53 +70,11 @@ MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *pare
     m_d->roomInfo =
         new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                             m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
-                            {.tick = [this] { tickRoomTimer(); },
-                             .inRoom = [this] { return inRoom(); },
-                             .isHost = [this] { return isHost(); },
-                             .isE2EE = [this] { return isE2EE(); },
-                             .leaving = [this] { return m_d->leaving; },
-                             .joinGen = [this] { return m_d->joinGen; },
-                             .roomStart = [this] { return m_d->roomStart; },
-                             .grantSettings = [this] { return m_d->grantSettings; },
-                             .room = [this] { return room(); },
-                             .audio = [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
-                             .audioLeft = [this] { return m_d->localMedia->audioLeft(); },
-                             .tileCount = [this] { return int(m_d->tileFeature->tileList().size()); },
-                             .firstRoomInfo = [this] { onFirstRoomInfo(); },
-                             .recStarted = [this](bool onJoin) { m_d->recorder->recStarted(onJoin); },
-                             .recPromptAllowed = [this] { return m_d->recorder->recPromptAllowed(); },
-                             .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
-                             .takeAdmitted = [this] { return m_d->hostTools->takeAdmitted(); },
-                             .cue =
-                                 [this](int cue) {
-                                     sounds().play(cue, m_d->devices->speakerId());
-                                 }},
-                            this);
+                            *this, this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = MeetingMediaHosts::makeLocalMedia(*this, join.micOn, join.camOn);
-    m_d->encryption = new MeetingEncryption(
-        *m_d->roomInfo, *m_d->dialogs,
-        {.inRoom = [this] { return inRoom(); },
-         .isHost = [this] { return isHost(); },
-         .leaving = [this] { return m_d->leaving; },
-         .meetingId = [this] { return meetingId(); },
-         .grantSettings = [this] { return m_d->grantSettings; },
-         .room = [this] { return room(); },
-         .setRemovedAt = [this](const std::optional<QDateTime> &at) { m_d->e2eeRemovedAt = at; },
-         .publish = [this](const QByteArray &payload, const QString &topic,
-                           const QStringList &to) { m_d->dataChannel->publishRaw(payload, topic, to, true, nullptr); },
-         .tiles = [this] { return m_d->tileFeature->tileList(); },
-         .deliverOpened =
-             [this](const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
-                    bool dispatch) { m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch); },
-         .publishCamera = [this] { return m_d->localMedia->publishCamera(); },
-         .rebuildTiles = [this] { m_d->tileFeature->rebuildTiles(); },
-         .refreshParticipants = [this] { m_d->hostTools->refreshParticipants(); },
-         .share = [this] { return shareController(); },
-         .mediaSeatKept = [this] { return !m_d->connectUrl.isEmpty() && !m_d->connectToken.isEmpty(); },
-         .reconnectMedia = [this](int ignoreDisconnectMs) { reconnectMedia(ignoreDisconnectMs); },
-         .infoNotice = [this](const QString &text, int ms) { showNotice(text, ms, 0); }},
-        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, this);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, this);
+    m_d->encryption = new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
+                                            {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
@@ -515,6 +474,11 @@ void MeetingSession::onData(DataHandler handler)
     m_d->dataChannel->onData(std::move(handler));
 }
 
+void MeetingSession::onUndelivered(UndeliveredHandler handler)
+{
+    m_d->dataChannel->onUndelivered(std::move(handler));
+}
+
 const MtPhase &MeetingSession::mtPhase() const
 {
     return m_d->mtPhase;
@@ -818,4 +782,86 @@ bool MeetingSession::audioLeft() const
 void MeetingSession::playCue(int cue)
 {
     sounds().play(cue, m_d->devices->speakerId());
+}
+
+void MeetingSession::setE2eeRemovedAt(const std::optional<QDateTime> &at)
+{
+    m_d->e2eeRemovedAt = at;
+}
+
+void MeetingSession::publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to)
+{
+    m_d->dataChannel->publishRaw(payload, topic, to, true, nullptr);
+}
+
+void MeetingSession::deliverOpened(const QByteArray &plain, const QString &sender, const QString &name,
+                                   const QJsonObject &packet, bool dispatch)
+{
+    m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
+}
+
+QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
+{
+    return m_d->localMedia->publishCamera();
+}
+
+void MeetingSession::rebuildTiles()
+{
+    m_d->tileFeature->rebuildTiles();
+}
+
+bool MeetingSession::mediaSeatKept() const
+{
+    return !m_d->connectUrl.isEmpty() && !m_d->connectToken.isEmpty();
+}
+
+void MeetingSession::infoNotice(const QString &text, int ms)
+{
+    showNotice(text, ms, 0);
+}
+
+tandro::room::AudioDeviceManager &MeetingSession::roomAudio() const
+{
+    return m_d->audioManager();
+}
+
+int MeetingSession::tileCount() const
+{
+    return int(m_d->tileFeature->tileList().size());
+}
+
+void MeetingSession::recordingStarted(bool onJoin)
+{
+    m_d->recorder->recStarted(onJoin);
+}
+
+bool MeetingSession::recPromptAllowed() const
+{
+    return m_d->recorder->recPromptAllowed();
+}
+
+bool MeetingSession::takeAdmitted()
+{
+    return m_d->hostTools->takeAdmitted();
+}
+
+void MeetingSession::logSendPlan()
+{
+    m_d->tileFeature->sendPlan().logSendPlan();
+}
+
+bool MeetingSession::encryptionApplying() const
+{
+    return m_d->encryption->applying();
+}
+
+bool MeetingSession::pttActive() const
+{
+    return windowPort()->x().pttActive;
+}
+
+void MeetingSession::notAllowedNotice(MtRun::Media media)
+{
+    // A device the app cannot use is a problem to tell, never a confirmation's check mark.
+    showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2);
 }

@@ -18,6 +18,7 @@
 #include "MeetingTiles.h"
 #include "MeetingWindowPort.h"
 #include "MtClock.h"
+#include "MtDualShare.h"
 #include "MtMicLevel.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
@@ -56,7 +57,11 @@ class MeetingSession : public ShLiveMeeting,
                        private MeetingPolicy::Host,
                        private MtPrejoin::Host,
                        private MeetingHostTools::Host,
-                       private MeetingTiles::Host
+                       private MeetingTiles::Host,
+                       private MtDualShare::Host,
+                       private MeetingEncryption::Host,
+                       private MeetingRoomInfo::Host,
+                       private MeetingLocalMedia::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -207,6 +212,7 @@ public:
     tandro::room::RoomClient *room() const override;
     bool isE2EE() const override;
     void onData(DataHandler handler) override;
+    void onUndelivered(UndeliveredHandler handler) override;
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
     bool sendSealed(const QByteArray &payload) override;
@@ -232,8 +238,8 @@ public:
     QString noticeText() const;
     int noticeKindShown() const;
     const std::optional<MtNotice> &notice() const;
-    int joinGen() const;
-    bool leaving() const;
+    int joinGen() const override;
+    bool leaving() const override;
     int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
@@ -270,21 +276,23 @@ public:
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const override;
+    // The host of the shared-content window the meeting's root model makes.
+    MtDualShare::Host &dualShareHost() { return *this; }
     QCoro::Task<> refreshDevices();
     Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
-    void tickRoomTimer();
+    void tickRoomTimer() override;
     void onRoomInfo(bool recording);
-    void onFirstRoomInfo();
+    void onFirstRoomInfo() override;
     // The tracks whose statistics reporting is on.
     const QSet<QString> &statsOn() const;
     // The buttons wait while the room's tracks settle after connecting.
-    bool avSettling() const;
+    bool avSettling() const override;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
-    MtSounds &sounds() const;
+    MtSounds &sounds() const override;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
@@ -366,6 +374,23 @@ private:
     void waitingChime() override;
     void announceWaiters(const QList<QPair<QString, QString>> &before,
                          const QList<QPair<QString, QString>> &after) override;
+    void setE2eeRemovedAt(const std::optional<QDateTime> &at) override;
+    void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) override;
+    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
+                       bool dispatch) override;
+    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override;
+    void rebuildTiles() override;
+    bool mediaSeatKept() const override;
+    void infoNotice(const QString &text, int ms) override;
+    tandro::room::AudioDeviceManager &roomAudio() const override;
+    int tileCount() const override;
+    void recordingStarted(bool onJoin) override;
+    bool recPromptAllowed() const override;
+    bool takeAdmitted() override;
+    void logSendPlan() override;
+    bool encryptionApplying() const override;
+    bool pttActive() const override;
+    void notAllowedNotice(MtRun::Media media) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -373,7 +398,7 @@ private:
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
     // A change of the encryption mode: the media connect again on the kept seat, without loss.
-    void reconnectMedia(int ignoreDisconnectMs);
+    void reconnectMedia(int ignoreDisconnectMs) override;
     QCoro::Task<> runReconnectMedia();
 
 public:

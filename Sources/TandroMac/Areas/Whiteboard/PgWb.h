@@ -18,6 +18,8 @@ inline constexpr qsizetype kMaxTextBytes = 8192000;
 
 // ---- codec
 QString toJson(const PgWbDoc &doc);
+// The same board without the keys a reader takes by default: for the live wire, where size is time.
+QString toShortJson(const PgWbDoc &doc);
 bool fromJson(const QString &text, PgWbDoc &doc);
 bool fromJson(const QByteArray &utf8, PgWbDoc &doc);
 // The same from an already parsed value.
@@ -26,6 +28,8 @@ std::optional<PgWbElement> element(const QJsonValue &v);
 void putStr(QString &out, const QString &s);
 void putNum(QString &out, double x);
 void putElement(QString &out, const PgWbElement &e);
+// Only the keys whose values differ from a reader's defaults; reads back the same element.
+void putElementShort(QString &out, const PgWbElement &e);
 std::optional<quint32> parseColor(const QJsonValue &v);
 QString newId(const QString &user);
 QList<int> zOrder(const PgWbDoc &doc);

@@ -171,57 +171,75 @@ void putNum(QString &out, double x)
     out += QLatin1String(buf + at, 32 - at);
 }
 
-void putElement(QString &out, const PgWbElement &e)
+namespace {
+
+// `all`: every key, defaults included (the stored form); else the keys whose value a reader
+// would not take by default anyway, which reads back the same and is half the size.
+void writeElement(QString &out, const PgWbElement &e, bool all)
 {
+    static const PgWbElement fresh;
     // Each key comes with its punctuation: `,"x":`.
-    const auto num = [&](const auto &key, double x) {
+    const auto num = [&](const auto &key, double x, double def) {
+        if (!all && x == def)
+            return;
         out += QLatin1String(key, sizeof(key) - 1);
         putNum(out, x);
     };
     const auto str = [&](const auto &key, const QString &s) {
+        if (!all && s.isEmpty())
+            return;
         out += QLatin1String(key, sizeof(key) - 1);
         putStr(out, s);
     };
-    const auto color = [&](const auto &key, quint32 c) {
+    const auto color = [&](const auto &key, quint32 c, quint32 def) {
+        if (!all && (c & 0xFFFFFF) == def)
+            return;
         out += QLatin1String(key, sizeof(key) - 1);
         putColor(out, c);
     };
-    str("{\"id\":", e.id);
+    out += QLatin1String("{\"id\":");
+    putStr(out, e.id);
     out += QLatin1String(",\"k\":\"");
     out += QLatin1String(PgWbKinds::names[size_t(e.kind)]);
     out += QLatin1Char('"');
-    num(",\"x\":", e.x);
-    num(",\"y\":", e.y);
-    num(",\"w\":", e.w);
-    num(",\"h\":", e.h);
-    out += QLatin1String(",\"pts\":[");
-    for (qsizetype i = 0; i < e.pts.size(); ++i) {
-        if (i)
+    num(",\"x\":", e.x, fresh.x);
+    num(",\"y\":", e.y, fresh.y);
+    num(",\"w\":", e.w, fresh.w);
+    num(",\"h\":", e.h, fresh.h);
+    if (all || !e.pts.isEmpty()) {
+        out += QLatin1String(",\"pts\":[");
+        for (qsizetype i = 0; i < e.pts.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            putNum(out, e.pts[i].x);
             out += QLatin1Char(',');
-        putNum(out, e.pts[i].x);
-        out += QLatin1Char(',');
-        putNum(out, e.pts[i].y);
+            putNum(out, e.pts[i].y);
+        }
+        out += QLatin1Char(']');
     }
-    color("],\"s\":", e.stroke);
-    color(",\"f\":", e.fill);
-    out += e.hasFill ? QLatin1String(",\"hf\":true") : QLatin1String(",\"hf\":false");
-    num(",\"sw\":", e.width);
-    num(",\"o\":", e.opacity);
-    num(",\"r\":", e.radius);
+    color(",\"s\":", e.stroke, fresh.stroke);
+    color(",\"f\":", e.fill, fresh.fill);
+    if (all || e.hasFill)
+        out += e.hasFill ? QLatin1String(",\"hf\":true") : QLatin1String(",\"hf\":false");
+    num(",\"sw\":", e.width, fresh.width);
+    num(",\"o\":", e.opacity, fresh.opacity);
+    num(",\"r\":", e.radius, fresh.radius);
     str(",\"t\":", e.text);
-    num(",\"fs\":", e.fontSize);
+    num(",\"fs\":", e.fontSize, fresh.fontSize);
     str(",\"from\":", e.fromId);
     str(",\"to\":", e.toId);
-    out += QLatin1String(",\"z\":");
-    out += QString::number(e.z);
+    if (all || e.z != fresh.z) {
+        out += QLatin1String(",\"z\":");
+        out += QString::number(e.z);
+    }
     str(",\"a\":", e.author);
     out += QLatin1Char('}');
 }
 
-QString toJson(const PgWbDoc &doc)
+QString writeBoard(const PgWbDoc &doc, bool all)
 {
     QString out;
-    out.reserve(64 + doc.elements.size() * 220);
+    out.reserve(64 + doc.elements.size() * (all ? 220 : 110));
     out += QLatin1String("{\"v\":1,\"title\":");
     putStr(out, doc.title);
     out += QLatin1String(",\"bg\":");
@@ -230,10 +248,32 @@ QString toJson(const PgWbDoc &doc)
     for (qsizetype i = 0; i < doc.elements.size(); ++i) {
         if (i)
             out += QLatin1Char(',');
-        putElement(out, doc.elements[i]);
+        writeElement(out, doc.elements[i], all);
     }
     out += QLatin1String("]}");
     return out;
+}
+
+} // namespace
+
+void putElement(QString &out, const PgWbElement &e)
+{
+    writeElement(out, e, true);
+}
+
+void putElementShort(QString &out, const PgWbElement &e)
+{
+    writeElement(out, e, false);
+}
+
+QString toJson(const PgWbDoc &doc)
+{
+    return writeBoard(doc, true);
+}
+
+QString toShortJson(const PgWbDoc &doc)
+{
+    return writeBoard(doc, false);
 }
 
 std::optional<quint32> parseColor(const QJsonValue &v)

@@ -133,6 +133,38 @@ void PgWbMeeting::attach(MeetingBridge *bridge, const QString &meetingId)
             return;
         self->onData(sender.value_or(QString()), text);
     });
+    bridge->onUndelivered([self](const QString &, const QByteArray &payload) {
+        if (self)
+            self->onUndelivered(QString::fromUtf8(payload));
+    });
+}
+
+void PgWbMeeting::onUndelivered(const QString &text)
+{
+    const auto m = PgWbWire::decode(text);
+    if (!m || !m_active)
+        return;
+    // What carries the board's content; a lost ask or heartbeat is sent again on the next tick.
+    const QString id = std::visit(
+        [](const auto &x) -> QString {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, PgWbWire::Op> || std::is_same_v<T, PgWbWire::Open> ||
+                          std::is_same_v<T, PgWbWire::Part>)
+                return x.id;
+            return QString();
+        },
+        *m);
+    if (id != m_id)
+        return;
+    // The host's whole board carries what was lost; a viewer's lost edit is said, and its board
+    // comes back in step with the host's.
+    if (!m_iAmHost && !std::holds_alternative<PgWbWire::Open>(*m))
+        setNote(QStringLiteral("Your last change to the whiteboard could not be sent."));
+    // A room that is away refuses everything; its return sends or asks for the board.
+    watchRoom();
+    if (m_room && m_room->connectionState() == tandro::room::ConnectionState::Reconnecting)
+        return;
+    boardMissing();
 }
 
 void PgWbMeeting::watchRoom()
@@ -214,13 +246,21 @@ QString PgWbMeeting::openMessage() const
 bool PgWbMeeting::onData(const QString &sender, const QString &text)
 {
     watchRoom();
+    bool isBoard = false;
+    const auto m = PgWbWire::decode(text, &isBoard);
     if (m_bridge && !askedThisClass) {
         askedThisClass = true;
-        m_lastAsk = nowMs();
-        send(PgWbWire::encode(PgWbWire::Ask{}));
+        // A board on its way needs no asking: a second copy would queue behind it and hold up
+        // every edit after it. Parts of an operation instead ask once read, as any operation on
+        // a board this seat lacks does.
+        const bool boardComing = m && (std::holds_alternative<PgWbWire::Open>(*m) ||
+                                       std::holds_alternative<PgWbWire::Part>(*m));
+        if (!boardComing) {
+            m_lastAsk = nowMs();
+            send(PgWbWire::encode(PgWbWire::Ask{}));
+        }
     }
-    bool isBoard = false;
-    if (const auto m = PgWbWire::decode(text, &isBoard))
+    if (m)
         handle(sender, *m, 0);
     return isBoard;
 }

@@ -94,6 +94,8 @@ public:
     void onTick();
     // This seat's connection to the room came back: what was sent meanwhile may be lost.
     void onResumed();
+    // The room will not deliver this message of this seat's.
+    void onUndelivered(const QString &text);
 
     // Splits a message text into the texts that go out (itself when small enough).
     QStringList packets(const QString &text, const QString &id, qsizetype wholeMax = kWholeMax);

@@ -269,7 +269,7 @@ QString opEls(const QString &op, const QList<PgWbElement> &els)
     QString out = QStringLiteral("{\"op\":\"") + op;
     if (els.size() == 1) {
         out += QLatin1String("\",\"el\":");
-        putElement(out, els.first());
+        putElementShort(out, els.first());
         out += QLatin1Char('}');
         return out;
     }
@@ -277,7 +277,7 @@ QString opEls(const QString &op, const QList<PgWbElement> &els)
     for (qsizetype i = 0; i < els.size(); ++i) {
         if (i)
             out += QLatin1Char(',');
-        putElement(out, els[i]);
+        putElementShort(out, els[i]);
     }
     out += QLatin1String("]}");
     return out;

@@ -76,7 +76,7 @@ QString encode(const Message &m)
                               out += QStringLiteral(",\"name\":");
                               PgWb::putStr(out, o.name);
                               putEdit(out, o.edit);
-                              out += QStringLiteral(",\"doc\":") + PgWb::toJson(o.doc);
+                              out += QStringLiteral(",\"doc\":") + PgWb::toShortJson(o.doc);
                               putNumbered(out, o.sent);
                               return out + QLatin1Char('}');
                           },

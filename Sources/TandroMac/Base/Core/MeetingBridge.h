@@ -23,6 +23,7 @@ class MeetingBridge
 public:
     using DataHandler = std::function<void(const QString &topic, const QByteArray &payload,
                                            const std::optional<QString> &sender)>;
+    using UndeliveredHandler = std::function<void(const QString &topic, const QByteArray &payload)>;
 
     virtual ~MeetingBridge() = default;
 
@@ -42,6 +43,9 @@ public:
         static_cast<void>(reliable);
         return false;
     }
+    // Told of each reliable message sent through this bridge that the room will not deliver:
+    // refused at the send, or still waiting when the session ended. Handlers accumulate.
+    virtual void onUndelivered(UndeliveredHandler handler) { static_cast<void>(handler); }
     // Sends only sealed by the meeting's end-to-end encryption; false when it cannot seal.
     virtual bool sendSealed(const QByteArray &payload)
     {

@@ -401,7 +401,8 @@ void LkLocalParticipant::applySubscribedQualities(const ::livekit::SubscribedQua
 
 RoomResult<void> LkLocalParticipant::sendData(const QByteArray &payload, const DataPublishOptions &options)
 {
-    if (!m_room.session().publishData(payload, options.topic, options.destinationIdentities, options.reliable))
+    if (!m_room.session().publishData(payload, options.topic, options.destinationIdentities, options.reliable,
+                                      options.undelivered))
         return roomError(RoomErrorKind::WebRtc, QStringLiteral("The data channel could not take the message."));
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "LkSignalClient.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -91,6 +92,7 @@ LkRoom::LkRoom(QObject *parent)
 LkRoom::~LkRoom()
 {
     teardown();
+    dropReliable();
 }
 
 void LkRoom::connectTo(const QUrl &url, const QString &token)
@@ -449,7 +451,7 @@ void LkRoom::onData(LkPeer::Channel channel, const QByteArray &bytes)
 }
 
 bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations,
-                         bool reliable)
+                         bool reliable, std::function<void()> undelivered)
 {
     if (m_state != State::Joined || !m_publisher)
         return false;
@@ -473,7 +475,7 @@ bool LkRoom::publishData(const QByteArray &payload, const QString &topic, const 
         return m_publisher->send(LkPeer::Channel::Lossy, bytes);
     }
     m_reliableOutBytes += bytes.size();
-    m_reliableOut.push_back({std::move(bytes), audience});
+    m_reliableOut.push_back({std::move(bytes), audience, std::move(undelivered)});
     pumpReliable();
     return true;
 }
@@ -521,11 +523,16 @@ void LkRoom::pumpReliable()
 void LkRoom::dropReliable()
 {
     m_pace.stop();
-    const int count = int(m_reliableOut.size());
-    m_reliableOut.clear();
+    const std::deque<Outgoing> dropped = std::exchange(m_reliableOut, {});
     m_reliableOutBytes = 0;
-    if (count > 0)
-        Q_EMIT reliableDropped(count);
+    if (dropped.empty())
+        return;
+    Q_EMIT reliableDropped(int(dropped.size()));
+    // Their senders hear of it on a later turn, which runs outside this teardown even when the
+    // room object is gone by then.
+    for (const Outgoing &o : dropped)
+        if (o.undelivered)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), o.undelivered, Qt::QueuedConnection);
 }
 
 void LkRoom::setIncoming(LkPeer::Incoming incoming)

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 #include "LkPeer.h"
 #include "livekit_wire.pb.h"
@@ -44,9 +45,10 @@ public:
     void disconnectFrom();
     // Reliable data leaves no faster than the room takes it from one sender; the rest waits here,
     // in order, across a rejoin. False when it is not joined, or when that wait is full: the
-    // message is not sent.
+    // message is not sent. A reliable message taken and still waiting when the session ends
+    // calls its `undelivered`.
     bool publishData(const QByteArray &payload, const QString &topic, const QStringList &destinations = {},
-                     bool reliable = true);
+                     bool reliable = true, std::function<void()> undelivered = {});
     // Reliable messages taken and not sent yet.
     int reliableWaiting() const { return int(m_reliableOut.size()); }
     // LiveKit's own fault injection, honoured only by servers that allow it.
@@ -175,6 +177,7 @@ private:
     {
         QByteArray packet;
         int audience = 1;
+        std::function<void()> undelivered;
     };
     std::deque<Outgoing> m_reliableOut;
     qsizetype m_reliableOutBytes = 0;

@@ -219,9 +219,8 @@ private slots:
         QTRY_VERIFY(video->attached());
         cam.push();
         QTRY_VERIFY(video->framesDrawn() >= 1);
-        QTest::qWait(50);
-        const QImage shot = m_view->grabWindow();
-        QCOMPARE(shot.pixelColor(160, 90), QColor(Qt::white));
+        QImage shot;
+        QTRY_COMPARE((shot = m_view->grabWindow()).pixelColor(160, 90), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(10, 90), QColor(Qt::black)); // picture is 240 wide, from x 40
     }
 
@@ -493,8 +492,7 @@ private slots:
         ShThemeState::set(dark, 0);
         QQuickItem *root = show(file, properties);
         QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTest::qWait(80);
+        QVERIFY(QmlWarnings::waitFrame(m_view.get()));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
@@ -603,7 +601,7 @@ private slots:
         QCOMPARE(findItem(root, "waiterCaption")->property("text").toString(), QStringLiteral("and 1 more are waiting"));
         QSignalSpy admit(root, SIGNAL(admit(QString)));
         QSignalSpy closed(root, SIGNAL(volumeClosed()));
-        QTest::qWait(30);
+        QVERIFY(QmlWarnings::waitFrame(m_view.get())); // the bar laid out where it is clicked
         QQuickItem *button = findItem(root, "admitButton");
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(10, 10)).toPoint());
         QCOMPARE(admit.count(), 1);

@@ -1098,7 +1098,6 @@ Item {
             MtRootModel *root = &model;
             QVERIFY(root->session());
             QTRY_VERIFY(connected(*root->session()));
-            QTest::qWait(100);
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
             // The toolbar's microphone and camera items act; the people count follows the tiles.
             MeetingSession *session = root->session();
@@ -1265,12 +1264,10 @@ Item {
             clickOn(findDeep(chat, QStringLiteral("chatClose")));
             QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
-            QTest::qWait(400);
-            QVERIFY(root->session()->windowPort()->x().barsHidden);
+            QTRY_VERIFY(root->session()->windowPort()->x().barsHidden);
             root->session()->endFromClose();
-            QTest::qWait(50);
+            QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endCard")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
-            QVERIFY(findDeep(view.rootObject(), QStringLiteral("endCard")));
             root->session()->dialogs()->endClicked();
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endPopup")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-endpopup-") + (dark ? "dark" : "light")));

@@ -28,6 +28,12 @@ Item {
         radius: root.radius
         gradient: TdxTheme.AvatarGrad
     }
+    // The white initial reads on the gradient's lighter middle only with a little shade under it.
+    ShRoundFill {
+        anchors.fill: parent
+        radius: root.radius
+        color: TdxTheme.shade(0.12)
+    }
     Text {
         anchors.centerIn: parent
         text: root.initial

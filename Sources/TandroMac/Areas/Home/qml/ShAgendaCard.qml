@@ -264,6 +264,7 @@ Item {
                     onClicked: root.moveDay(root.home.agendaOffset - 1)
                 }
                 ShHeaderIconButton {
+                    objectName: "agendaNextDay"
                     width: 28; height: 28; radius: 6; glyph: 0xE76C; glyphSize: 11; color: root.muted; chrome: false
                     tip: "Next day"
                     onClicked: root.moveDay(root.home.agendaOffset + 1)
@@ -324,16 +325,22 @@ Item {
                     }
                 }
                 Column {
+                    id: emptyDay
                     visible: dayCards.count === 0
                     width: parent.width
-                    Item { width: 1; height: root.home.agendaEmptyIsNote ? 0 : 30 }
+                    // A short card keeps the words whole: the gap above and then the drawing give way.
+                    readonly property real room: scroll.height - 12.5 - emptyText.height
+                    readonly property real gap: Math.max(0, Math.min(30, room - 88))
+                    readonly property real mark: Math.min(88, room - gap)
+                    Item { width: 1; height: root.home.agendaEmptyIsNote ? 0 : emptyDay.gap }
                     ShEmptyDayMark {
-                        visible: !root.home.agendaEmptyIsNote
+                        visible: !root.home.agendaEmptyIsNote && emptyDay.mark >= 32
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: 88
-                        height: 88
+                        width: emptyDay.mark
+                        height: emptyDay.mark
                     }
                     Text {
+                        id: emptyText
                         objectName: "agendaEmpty"
                         x: 15
                         width: parent.width - 30

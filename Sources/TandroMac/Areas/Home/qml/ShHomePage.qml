@@ -24,6 +24,13 @@ Item {
     property bool showNewOptions: false
     readonly property bool dark: ShThemeState.dark
     readonly property bool live: ShLive.live
+    // The notice hanging over the window (the meeting reminder), in this page's coordinates.
+    readonly property rect notice: {
+        void width
+        void height
+        const n = root.home.noticeRect
+        return n && n.width > 0 ? mapFromItem(null, n.x, n.y, n.width, n.height) : Qt.rect(0, 0, 0, 0)
+    }
     readonly property bool agendaBeside: (!home.agendaDocked || home.actOpen) && width >= 700
 
     ShRoundFill { anchors.fill: parent; radius: 10; gradient: TdxTheme.HomeMesh }
@@ -117,16 +124,23 @@ Item {
         spacing: 0
 
         Item {
+            id: stripRow
             visible: root.seat !== null && root.seat.visible
             width: parent.width
             height: visible ? strip.height + 32 : 0
+            // A notice hanging over the strip's right end (the meeting reminder) would hide its
+            // Switch: the strip moves left of it, and narrows when it must.
+            readonly property rect notice: root.notice
+            readonly property bool crossed: notice.width > 0 && notice.y < height && notice.y + notice.height > 0
+                                            && notice.x < width - 20
+            readonly property real clearRight: crossed ? notice.x - 12 : width - 20
             ShSwitchStrip {
                 id: strip
                 objectName: "switchStrip"
                 seat: root.seat
                 y: 14
-                width: Math.min(760, parent.width - 40)
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(0, Math.min(760, stripRow.clearRight - 20))
+                x: Math.max(20, Math.min((parent.width - width) / 2, stripRow.clearRight - width))
             }
         }
 
@@ -143,13 +157,17 @@ Item {
                 clip: true
 
                 Item {
+                    // The insets above and below (32 and 70) give way before the tiles scroll, so a
+                    // short page still shows them and the hint bar under them whole.
+                    readonly property real spare: tilesColumn.availableHeight - tiles.height
                     width: tilesColumn.availableWidth
-                    height: Math.max(tilesColumn.availableHeight, tiles.implicitHeight + 102)
+                    height: Math.max(tilesColumn.availableHeight, tiles.height + 16)
                     Column {
                         id: tiles
                         width: 332
-                        anchors.centerIn: parent
-                        anchors.verticalCenterOffset: (32 - 70) / 2
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: parent.spare >= 102 ? (parent.height - height) / 2 + (32 - 70) / 2
+                                               : Math.max(8, parent.spare * 32 / 102)
                         spacing: 16
 
                         Row {

@@ -70,6 +70,7 @@ Item {
         }
         ShVeilButtonStyle {
             id: switchButton
+            objectName: "switchHere"
             anchors.verticalCenter: parent.verticalCenter
             radius: 20
             veil: "black"

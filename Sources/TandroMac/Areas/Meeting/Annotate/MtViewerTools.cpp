@@ -27,9 +27,9 @@ using MtShared::kSt;
 
 } // namespace
 
-MtViewerTools::MtViewerTools(Host host, QObject *parent)
+MtViewerTools::MtViewerTools(Host &host, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_host(host)
 {
     m_propertySignals.follow(this);
     // The echo: own marks fade out of the canvas once the video shows them.
@@ -43,7 +43,7 @@ MtViewerTools::MtViewerTools(Host host, QObject *parent)
 
 MtViewerInk &MtViewerTools::ink() const
 {
-    return m_host.ink();
+    return m_host.viewerInk();
 }
 
 bool MtViewerTools::annotating() const
@@ -92,7 +92,7 @@ void MtViewerTools::closeBar(const QString &note)
     y.annotating = false;
     m_host.setY(y);
     if (!note.isEmpty())
-        m_host.notice(note);
+        m_host.toolsNotice(note);
     emit changed();
     redraw();
 }

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 class MtViewerInk;
@@ -55,18 +54,24 @@ class MtViewerTools : public QObject
 public:
     static inline const QString kWithdrawn = QStringLiteral("The host has turned off annotation for participants.");
 
-    // What the tools ask of their meeting: the tiles' badge state and the viewer's ink, the
-    // host role, and a notice for the user.
-    struct Host
+    // What the tools ask of their meeting.
+    class Host
     {
-        std::function<const MtB4 &()> y;
-        std::function<void(const MtB4 &)> setY;
-        std::function<MtViewerInk &()> ink;
-        std::function<bool()> isHost;
-        std::function<void(const QString &)> notice;
+    public:
+        // The tiles' badge state, which holds annotate mode, the permission, zoom and pan.
+        virtual const MtB4 &y() const = 0;
+        virtual void setY(const MtB4 &y) = 0;
+        virtual MtViewerInk &viewerInk() = 0;
+        virtual bool isHost() const = 0;
+        // A notice for the user.
+        virtual void toolsNotice(const QString &text) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    explicit MtViewerTools(Host host, QObject *parent = nullptr);
+    // `host` outlives the tools.
+    explicit MtViewerTools(Host &host, QObject *parent = nullptr);
 
     bool annotating() const;
     bool allowed() const;
@@ -172,7 +177,7 @@ private:
     MtViewerInk &ink() const;
     void redraw();
 
-    Host m_host;
+    Host &m_host;
     QTimer m_echo;
     int m_turn = 0;
     int m_flyout = 0;

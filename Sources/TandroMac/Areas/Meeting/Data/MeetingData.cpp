@@ -116,7 +116,7 @@ bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, con
 {
     if (!inRoom() || !room() || to.isEmpty())
         return false;
-    m_d->dataChannel->publishRaw(payload, topic, to, reliable, nullptr);
+    m_d->dataChannel->sendTo(topic, payload, to, reliable);
     return true;
 }
 

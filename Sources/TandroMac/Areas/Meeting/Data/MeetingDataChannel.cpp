@@ -72,6 +72,11 @@ QCoro::Task<> MeetingDataChannel::pumpSends()
             options.destinationIdentities = next.to;
             options.topic = next.topic;
             options.reliable = next.reliable;
+            if (next.onFail)
+                options.undelivered = [self, onFail = next.onFail] {
+                    if (self)
+                        onFail();
+                };
             const auto result = co_await room->localParticipant().publishData(next.data, options);
             failed = !result.has_value();
         }
@@ -90,7 +95,26 @@ void MeetingDataChannel::send(const QString &topic, const QByteArray &payload, b
         return;
     if (MtE2eeLink *link = m_host.e2eeLink(); link && link->sendSealed(payload))
         return;
-    publishRaw(payload, topic, {}, reliable, nullptr);
+    publishRaw(payload, topic, {}, reliable, tellUndelivered(topic, payload, reliable));
+}
+
+void MeetingDataChannel::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
+{
+    publishRaw(payload, topic, to, reliable, tellUndelivered(topic, payload, reliable));
+}
+
+std::function<void()> MeetingDataChannel::tellUndelivered(const QString &topic, const QByteArray &payload, bool reliable)
+{
+    // Lossy data is allowed to be lost.
+    if (!reliable)
+        return nullptr;
+    QPointer<MeetingDataChannel> self(this);
+    return [self, topic, payload] {
+        if (!self)
+            return;
+        for (const MeetingBridge::UndeliveredHandler &h : std::vector(self->m_undelivered))
+            h(topic, payload);
+    };
 }
 
 void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &topic,

@@ -78,12 +78,16 @@ public:
 
     // The bridge's side: handlers for every packet that passed the checks, and a raw send.
     void onData(MeetingBridge::DataHandler handler) { m_handlers.push_back(std::move(handler)); }
+    void onUndelivered(MeetingBridge::UndeliveredHandler handler) { m_undelivered.push_back(std::move(handler)); }
     void send(const QString &topic, const QByteArray &payload, bool reliable);
+    // The bridge's send to a few, telling the undelivered handlers as `send` does.
+    void sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable);
     // The handler of one kind of packet. One from a sender `from` does not allow is dropped,
     // writing `refusedLine` when set.
     void route(const QString &type, From from, Handler handler, const QString &refusedLine = {});
 
     void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
+    // `onFail` runs when the room refuses the message, or took it and never sent it.
     void publishRaw(const QByteArray &data, const QString &topic, const QStringList &to, bool reliable,
                     std::function<void()> onFail);
     void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
@@ -120,6 +124,7 @@ private:
         QString refusedLine;
     };
     QCoro::Task<> pumpSends();
+    std::function<void()> tellUndelivered(const QString &topic, const QByteArray &payload, bool reliable);
     bool peerPresent(const QString &identity) const;
     QString resolvedName(const QString &fromId, const QString &fromName) const;
     void onLayout(const Packet &packet);
@@ -128,6 +133,7 @@ private:
     Host &m_host;
     QHash<QString, Route> m_routes;
     std::vector<MeetingBridge::DataHandler> m_handlers;
+    std::vector<MeetingBridge::UndeliveredHandler> m_undelivered;
     MtDataDrops m_drops;
     std::deque<PendingSend> m_sendQueue;
     bool m_sending = false;

@@ -58,12 +58,12 @@ QCoro::Task<> sleepOn(MtClock &clock, int ms)
 
 } // namespace
 
-MeetingEncryption::MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host host, Deps deps,
+MeetingEncryption::MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps,
                                      QObject *parent)
     : QObject(parent)
     , m_roomInfo(roomInfo)
     , m_dialogs(dialogs)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_deps(std::move(deps))
     , m_switch(std::make_unique<MtSessionE2ee>(*this, this))
 {
@@ -124,7 +124,7 @@ void MeetingEncryption::onGrant()
     if (!line.isEmpty())
         TdxLog::line(line);
     setMode(next);
-    m_host.setRemovedAt(std::nullopt);
+    m_host.setE2eeRemovedAt(std::nullopt);
 }
 
 std::optional<tandro::room::E2eeOptions> MeetingEncryption::roomOptions(tandro::room::RoomClient &room)
@@ -254,12 +254,12 @@ MtE2eeRoomState MeetingEncryption::e2eeRoomState()
 
 void MeetingEncryption::e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to)
 {
-    m_host.publish(payload, topic, to);
+    m_host.publishRaw(payload, topic, to);
 }
 
 void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
 {
-    const QList<MtTileModel> tiles = m_host.tiles();
+    const QList<MtTileModel> tiles = m_host.tileModels();
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
     const QString name = tile != tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
@@ -393,7 +393,7 @@ void MeetingEncryption::modeOnPacket(const QJsonObject &packet)
         return;
     const MtE2eeModePacket p = mtE2eeReadModePacket(packet, m_mode);
     if (p.removesSeat) {
-        m_host.setRemovedAt(m_deps.clock->now());
+        m_host.setE2eeRemovedAt(m_deps.clock->now());
         TdxLog::line(QStringLiteral("e2ee mode: the server removes this seat - the meeting is end-to-end encrypted "
                                     "and this app cannot encrypt"));
     }
@@ -446,7 +446,7 @@ void MeetingEncryption::modeRejoin()
     }
     if (m_host.leaving())
         return;
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host.shareController();
     if (share && share->isSharing()) {
         TdxLog::line(QStringLiteral("e2ee mode: stopping the screen share before the media connects again"));
         share->stop();

@@ -62,34 +62,39 @@ public:
     };
 
     // What the encryption asks of its meeting besides the room's information and the dialogs.
-    struct Host
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isHost;
-        std::function<bool()> leaving;
-        std::function<QString()> meetingId;
-        std::function<std::optional<QJsonObject>()> grantSettings;
-        std::function<tandro::room::RoomClient *()> room;
+    public:
+        virtual bool inRoom() const = 0;
+        virtual bool isHost() const = 0;
+        virtual bool leaving() const = 0;
+        virtual QString meetingId() const = 0;
+        virtual const std::optional<QJsonObject> &grantSettings() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
         // When the service removed this seat for the mode; none after a new grant.
-        std::function<void(const std::optional<QDateTime> &at)> setRemovedAt;
-        std::function<void(const QByteArray &payload, const QString &topic, const QStringList &to)> publish;
-        std::function<QList<MtTileModel>()> tiles;
+        virtual void setE2eeRemovedAt(const std::optional<QDateTime> &at) = 0;
+        // A sealed packet as it is, reliably.
+        virtual void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) = 0;
+        virtual QList<MtTileModel> tileModels() const = 0;
         // An opened sealed packet goes to the data side as if it came in plain.
-        std::function<void(const QByteArray &plain, const QString &sender, const QString &name,
-                           const QJsonObject &packet, bool dispatch)>
-            deliverOpened;
-        std::function<QCoro::Task<tandro::room::RoomResult<void>>()> publishCamera;
-        std::function<void()> rebuildTiles;
-        std::function<void()> refreshParticipants;
-        std::function<MtShareControl *()> share;
+        virtual void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name,
+                                   const QJsonObject &packet, bool dispatch) = 0;
+        virtual QCoro::Task<tandro::room::RoomResult<void>> publishCamera() = 0;
+        virtual void rebuildTiles() = 0;
+        virtual void refreshParticipants() = 0;
+        virtual MtShareControl *shareController() const = 0;
         // The media connect again on the kept seat, the drop that causes no loss.
-        std::function<bool()> mediaSeatKept;
-        std::function<void(int ignoreDisconnectMs)> reconnectMedia;
+        virtual bool mediaSeatKept() const = 0;
+        virtual void reconnectMedia(int ignoreDisconnectMs) = 0;
         // A notice as information, whatever its words.
-        std::function<void(const QString &text, int ms)> infoNotice;
+        virtual void infoNotice(const QString &text, int ms) = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host host, Deps deps, QObject *parent);
+    // `host` outlives the encryption.
+    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps, QObject *parent);
     ~MeetingEncryption() override;
 
     // The meeting goes: the link calls back into it, so the link and the switch go first.
@@ -166,7 +171,7 @@ private:
 
     MeetingRoomInfo &m_roomInfo;
     MeetingDialogs &m_dialogs;
-    Host m_host;
+    Host &m_host;
     Deps m_deps;
     MtE2eeMode m_mode;
     MtE2eeStatus m_status;

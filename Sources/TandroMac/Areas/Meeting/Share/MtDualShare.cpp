@@ -6,10 +6,10 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-MtDualShare::MtDualShare(MeetingTiles &tiles, Host host, QObject *parent)
+MtDualShare::MtDualShare(MeetingTiles &tiles, Host &host, QObject *parent)
     : QObject(parent)
     , m_tiles(&tiles)
-    , m_host(std::move(host))
+    , m_host(host)
     , m_source(new MtVideoSource(this))
 {
     connect(&tiles, &MeetingTiles::tilesChanged, this, &MtDualShare::sync);

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-#include <functional>
-
 class MeetingTiles;
 class MtVideoSource;
 struct MtTileModel;
@@ -24,15 +22,20 @@ class MtDualShare : public QObject
     Q_PROPERTY(MtVideoSource *source READ source CONSTANT)
 
 public:
-    // What the window asks of its meeting besides the tiles: whether it is in the room, and
-    // whether it is the sample meeting of previews, which opens no window.
-    struct Host
+    // What the window asks of its meeting besides the tiles.
+    class Host
     {
-        std::function<bool()> inRoom;
-        std::function<bool()> isSample;
+    public:
+        virtual bool inRoom() const = 0;
+        // The sample meeting of previews opens no window.
+        virtual bool isSample() const = 0;
+
+    protected:
+        ~Host() = default;
     };
 
-    MtDualShare(MeetingTiles &tiles, Host host, QObject *parent = nullptr);
+    // `host` outlives the window's state.
+    MtDualShare(MeetingTiles &tiles, Host &host, QObject *parent = nullptr);
 
     bool isOpen() const { return m_open; }
     QString title() const { return m_title; }
@@ -60,7 +63,7 @@ private:
     void setKey(const QString &key);
 
     QPointer<MeetingTiles> m_tiles;
-    Host m_host;
+    Host &m_host;
     MtVideoSource *m_source;
     QString m_key;
     QString m_title;

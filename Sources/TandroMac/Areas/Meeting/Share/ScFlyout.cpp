@@ -2,6 +2,10 @@
 
 #include "ScBarEnv.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 #include <algorithm>
 
 ScFlyout &ScFlyout::shared()
@@ -14,6 +18,44 @@ ScFlyout::ScFlyout(ScBarEnv &env, QObject *parent)
     : QObject(parent)
     , m_env(env)
 {
+    m_grabRetry.setInterval(50);
+    connect(&m_grabRetry, &QTimer::timeout, this, [this] {
+        if (!m_keysWindow || !m_menu || m_keysWindow->setKeyboardGrabEnabled(true) || ++m_grabTries > 40)
+            m_grabRetry.stop();
+    });
+}
+
+void ScFlyout::holdKeys(QWindow *window)
+{
+    if (!window || !m_menu)
+        return;
+    releaseKeys();
+    m_keysWindow = window;
+    m_grabTries = 0;
+    if (!window->setKeyboardGrabEnabled(true))
+        m_grabRetry.start();
+    // The keys may reach any of the app's windows that has the focus: Escape closes the menu there.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void ScFlyout::releaseKeys()
+{
+    m_grabRetry.stop();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    if (m_keysWindow)
+        m_keysWindow->setKeyboardGrabEnabled(false);
+    m_keysWindow = nullptr;
+}
+
+bool ScFlyout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_menu && qobject_cast<QWindow *>(watched) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ScFlyout::show(const QString &owner, QPoint anchor, bool alignRight, ScBarMenu *menu)
@@ -49,6 +91,7 @@ void ScFlyout::close()
 {
     if (!m_menu)
         return;
+    releaseKeys();
     ScBarMenu *menu = m_menu;
     m_menu = nullptr;
     m_closedOwner = m_owner;
@@ -58,6 +101,12 @@ void ScFlyout::close()
     // A row's action may still be running on the model.
     menu->deleteLater();
     emit changed();
+}
+
+void ScFlyout::dismiss()
+{
+    close();
+    m_everClosed = false;
 }
 
 QRect ScFlyout::place(QSize size) const

@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRect>
+#include <QTimer>
 
 class ScBarEnv;
+class QWindow;
 
 class ScFlyout : public QObject
 {
@@ -40,6 +42,13 @@ public:
     // not shown is deleted.
     void toggle(const QString &owner, QPoint anchor, bool alignRight, ScBarMenu *menu);
     Q_INVOKABLE void close();
+    // Closes the open flyout, if any, by a key or another tool: only a click on its own button
+    // keeps it from opening again at once.
+    void dismiss();
+    // The open flyout's window takes the keyboard: its window is never the focus a window
+    // manager gives (none gives it without one, and the bar takes no focus), so Escape would
+    // go elsewhere.
+    Q_INVOKABLE void holdKeys(QWindow *window);
 
     // Where a panel of this size goes: below the anchor, its left (or right) edge at the anchor,
     // kept 4 points inside the visible part of the anchor's screen (else the first screen).
@@ -50,7 +59,12 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void releaseKeys();
+
     ScBarEnv &m_env;
     QPointer<ScBarMenu> m_menu;
     QString m_owner;
@@ -60,4 +74,8 @@ private:
     QPoint m_anchor;
     bool m_alignRight = false;
     mutable QRect m_rect;
+    QPointer<QWindow> m_keysWindow;
+    // The grab waits for the window to be on the screen.
+    QTimer m_grabRetry;
+    int m_grabTries = 0;
 };

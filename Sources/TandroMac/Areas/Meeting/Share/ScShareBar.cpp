@@ -165,7 +165,7 @@ void ScShareBar::setControlTabWidth(qreal width)
     if (qFuzzyCompare(width, m_controlTabWidth))
         return;
     m_controlTabWidth = width;
-    emit stateChanged();
+    emit controlTabWidthChanged();
     if (!m_open)
         return;
     // The panel keeps its centre when the tab outgrows the strip.
@@ -586,6 +586,10 @@ void ScShareBar::act(const QString &key)
     const ScBarTool *t = m_tools->tool(key);
     if (!t || !t->shown || !t->enabled)
         return;
+    // A click on another tool ends the open menu (the tick may miss a quick click's press), and
+    // the menu's button opens it again at once.
+    if (key != QLatin1String("more") && key != QLatin1String("remote"))
+        m_flyout.dismiss();
     MeetingSession *s = session();
     if (key == QLatin1String("audio")) {
         if (s)

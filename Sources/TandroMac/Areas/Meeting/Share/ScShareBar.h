@@ -43,7 +43,8 @@ class ScShareBar : public QObject
     Q_PROPERTY(bool controlled READ controlled NOTIFY stateChanged)
     Q_PROPERTY(RmHost *remote READ remote CONSTANT)
     // The remote-control tab's width as drawn: its name cell follows the sentence's width.
-    Q_PROPERTY(qreal controlTabWidth READ controlTabWidth WRITE setControlTabWidth NOTIFY stateChanged)
+    // Its own signal: the view writes it while it reads `controlled`, which stateChanged tells.
+    Q_PROPERTY(qreal controlTabWidth READ controlTabWidth WRITE setControlTabWidth NOTIFY controlTabWidthChanged)
     Q_PROPERTY(QString tabText READ tabText NOTIFY stateChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY stateChanged)
     Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
@@ -127,6 +128,7 @@ signals:
     void frameChanged();
     void openChanged();
     void stateChanged();
+    void controlTabWidthChanged();
     void focusRequested();
     void keyWantedChanged();
 

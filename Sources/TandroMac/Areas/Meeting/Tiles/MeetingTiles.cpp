@@ -177,12 +177,7 @@ MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host,
     , m_clock(clock)
     , m_host(host)
     , m_model(new MtTileList(this))
-    , m_viewerTools(new MtViewerTools({.y = [this]() -> const MtB4 & { return m_y; },
-                                       .setY = [this](const MtB4 &y) { setY(y); },
-                                       .ink = [this]() -> MtViewerInk & { return m_ye.viewer; },
-                                       .isHost = [this] { return m_host.isHost(); },
-                                       .notice = [this](const QString &text) { m_host.noticeFor(text, 2500); }},
-                                      this))
+    , m_viewerTools(new MtViewerTools(*this, this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
     m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
@@ -197,6 +192,11 @@ MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host,
 }
 
 MeetingTiles::~MeetingTiles() = default;
+
+MtViewerInk &MeetingTiles::viewerInk()
+{
+    return m_ye.viewer;
+}
 
 QAbstractListModel *MeetingTiles::model() const
 {

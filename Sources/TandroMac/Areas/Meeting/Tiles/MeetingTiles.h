@@ -40,7 +40,7 @@ class MtTileLayersHost;
 class MtTileList;
 class QAbstractListModel;
 
-class MeetingTiles : public QObject
+class MeetingTiles : public QObject, private MtViewerTools::Host
 {
     Q_OBJECT
     QML_ELEMENT
@@ -138,10 +138,10 @@ public:
     MtSendPlan &sendPlan() const { return *m_sendPlan; }
 
     // Tile badges, the shared-content window and announcements.
-    const MtB4 &y() const { return m_y; }
+    const MtB4 &y() const override { return m_y; }
     QString dualKey() const { return m_y.dualKey; }
     QVariantMap badgeMap() const;
-    void setY(const MtB4 &y);
+    void setY(const MtB4 &y) override;
     MtB4Engine &ye() { return m_ye; }
     MtViewerTools *viewerTools() const { return m_viewerTools; }
     void b4EnterRoom();
@@ -164,6 +164,9 @@ signals:
     void viewChanged();
 
 private:
+    MtViewerInk &viewerInk() override;
+    bool isHost() const override { return m_host.isHost(); }
+    void toolsNotice(const QString &text) override { m_host.noticeFor(text, 2500); }
     class LayerHost;
     class SendHost;
     MtTileModel selfTile() const;

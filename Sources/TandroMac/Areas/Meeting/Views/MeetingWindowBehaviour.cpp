@@ -87,7 +87,7 @@ private:
     MtDimWatcher m_watcher;
 };
 
-MeetingWindowBehaviour::MeetingWindowBehaviour(Host host)
+MeetingWindowBehaviour::MeetingWindowBehaviour(std::unique_ptr<Host> host)
     : m_host(std::move(host))
 {
 }
@@ -111,42 +111,62 @@ MeetingWindowBehaviour::~MeetingWindowBehaviour()
     stopShortcuts();
 }
 
+namespace {
+
+// The window's host over its session, which keeps the behaviour and drops it first when it goes.
+class SessionWindow final : public MeetingWindowBehaviour::Host
+{
+public:
+    explicit SessionWindow(MeetingSession &session)
+        : m_s(session)
+    {
+    }
+
+    MeetingTiles &tiles() const override { return *m_s.tilesFeature(); }
+    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
+    MeetingDevices &devices() const override { return *m_s.devices(); }
+    MeetingDialogs &dialogs() const override { return *m_s.dialogs(); }
+    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
+    MeetingRoomInfo &roomInfo() const override { return *m_s.roomInfoFeature(); }
+    MeetingRecording &recorder() const override { return *m_s.recorder(); }
+    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
+    MeetingChat &chat() const override { return *m_s.chatFeature(); }
+    MtClock &clock() const override { return m_s.mtClock(); }
+    MtAppLink &appLink() const override { return m_s.appLink(); }
+    QObject &view() const override { return m_s; }
+    bool inRoom() const override { return m_s.inRoom(); }
+    bool leaving() const override { return m_s.leaving(); }
+    bool isHost() const override { return m_s.isHost(); }
+    QString meetingId() const override { return m_s.meetingId(); }
+    tandro::room::RoomClient *room() const override { return m_s.room(); }
+    MtShareControl *share() const override { return m_s.shareController(); }
+    bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
+    CaptionsController *captions() const override { return m_s.captionsController(); }
+    MtSounds &sounds() const override { return m_s.sounds(); }
+    void copyInvite() override { m_s.copyInvite(); }
+    bool endMenuOpen() const override { return m_s.endMenuOpen(); }
+    QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
+    void deviceFollowTick(QString &lastSignature) override { m_s.deviceFollowTick(lastSignature); }
+    void voiceModeTick(bool pttActive) override { m_s.voiceModeTick(pttActive); }
+    void send(const QString &topic, const QByteArray &payload, bool reliable) override
+    {
+        m_s.send(topic, payload, reliable);
+    }
+    void announce(const QString &kind, const QString &text, bool hostOnly) override
+    {
+        m_s.a11yAnnounce(kind, text, hostOnly);
+    }
+
+private:
+    MeetingSession &m_s;
+};
+
+} // namespace
+
 MeetingWindowBehaviour *MeetingWindowBehaviour::install(MeetingSession &session)
 {
-    // The session keeps the behaviour and drops it first when it goes: these calls find it there.
     MeetingSession *s = &session;
-    auto behaviour = std::make_unique<MeetingWindowBehaviour>(Host{
-        .tiles = *s->tilesFeature(),
-        .localMedia = *s->localMedia(),
-        .devices = *s->devices(),
-        .dialogs = *s->dialogs(),
-        .hostTools = *s->hostToolsFeature(),
-        .roomInfo = *s->roomInfoFeature(),
-        .recorder = *s->recorder(),
-        .reactions = *s->reactionsFeature(),
-        .chat = *s->chatFeature(),
-        .clock = s->mtClock(),
-        .appLink = s->appLink(),
-        .view = *s,
-        .inRoom = [s] { return s->inRoom(); },
-        .leaving = [s] { return s->leaving(); },
-        .isHost = [s] { return s->isHost(); },
-        .meetingId = [s] { return s->meetingId(); },
-        .room = [s] { return s->room(); },
-        .share = [s] { return s->shareController(); },
-        .shareStartAllowed = [s] { return s->shareStartAllowed(); },
-        .captions = [s] { return s->captionsController(); },
-        .sounds = [s]() -> MtSounds & { return s->sounds(); },
-        .copyInvite = [s] { s->copyInvite(); },
-        .endMenuOpen = [s] { return s->endMenuOpen(); },
-        .refreshDevices = [s] { return s->refreshDevices(); },
-        .deviceFollowTick = [s](QString &lastSignature) { s->deviceFollowTick(lastSignature); },
-        .voiceModeTick = [s](bool pttActive) { s->voiceModeTick(pttActive); },
-        .send = [s](const QString &topic, const QByteArray &payload,
-                    bool reliable) { s->send(topic, payload, reliable); },
-        .announce = [s](const QString &kind, const QString &text,
-                        bool hostOnly) { s->a11yAnnounce(kind, text, hostOnly); },
-    });
+    auto behaviour = std::make_unique<MeetingWindowBehaviour>(std::make_unique<SessionWindow>(session));
     MeetingWindowBehaviour *made = behaviour.get();
     // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
     QObject::connect(s, &MeetingSession::audioPrefsChanged, made, [s, made] { made->showVoiceMode(s->voiceMode()); });
@@ -165,7 +185,7 @@ void MeetingWindowBehaviour::setX(const MtB3 &x)
 void MeetingWindowBehaviour::after(int ms, std::function<void()> work)
 {
     // The timer lives as long as the behaviour; work checks what it needs when it fires.
-    m_pending.push_back(m_host.clock.schedule(ms, false, std::move(work)));
+    m_pending.push_back(m_host->clock().schedule(ms, false, std::move(work)));
 }
 
 void MeetingWindowBehaviour::enterRoom()
@@ -186,16 +206,16 @@ void MeetingWindowBehaviour::enterRoom()
     m_xe.sendPlanLogged = false;
     m_xe.afterConnectDone = false;
     m_xe.deviceSig.clear();
-    m_host.tiles.layers().reset();
-    m_host.tiles.sendPlan().roomEntered();
-    m_host.tiles.sendPlan().resetWatch();
+    m_host->tiles().layers().reset();
+    m_host->tiles().sendPlan().roomEntered();
+    m_host->tiles().sendPlan().resetWatch();
     const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
                                            setting("meet.alwaysShowControls", false));
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
                                 "shows them; keep visible ") +
                  (keep ? QStringLiteral("ON") : QStringLiteral("OFF")));
     if (setting("meetings.hideSelf", false))
-        m_host.tiles.setHideSelf(true);
+        m_host->tiles().setHideSelf(true);
     if (setting("meetings.autoFullScreen", false) && m_xe.window && !ws.fullScreen(m_xe.window))
         toggleFullScreen();
     startMonitors();
@@ -204,17 +224,17 @@ void MeetingWindowBehaviour::enterRoom()
 void MeetingWindowBehaviour::afterConnect()
 {
     // Device following compares against the devices as they were when the room connected.
-    m_xe.deviceSig = m_host.devices.signature();
-    if (m_xe.afterConnectDone || !m_host.inRoom())
+    m_xe.deviceSig = m_host->devices().signature();
+    if (m_xe.afterConnectDone || !m_host->inRoom())
         return;
     m_xe.afterConnectDone = true;
-    if (setting("meetings.autoCopyInvite", false) && !m_host.meetingId().isEmpty()) {
-        m_host.copyInvite();
+    if (setting("meetings.autoCopyInvite", false) && !m_host->meetingId().isEmpty()) {
+        m_host->copyInvite();
         TdxLog::line(QStringLiteral("meetings: invite link copied to the clipboard (Automatically copy invite link)"));
     }
     if (!setting("meetings.autoAudio", true)) {
         // Before the first publish, so the others never hear a microphone this user did not join.
-        m_host.localMedia.leaveComputerAudio();
+        m_host->localMedia().leaveComputerAudio();
         ++m_xe.holdNoteGen;
         MtB3 x = m_x;
         x.holdNote = kNoAudioNote;
@@ -233,14 +253,14 @@ void MeetingWindowBehaviour::afterConnect()
 
 void MeetingWindowBehaviour::tick()
 {
-    m_host.tiles.sendPlan().sendStatsTick();
-    m_host.deviceFollowTick(m_xe.deviceSig);
-    m_host.voiceModeTick(m_x.pttActive);
+    m_host->tiles().sendPlan().sendStatsTick();
+    m_host->deviceFollowTick(m_xe.deviceSig);
+    m_host->voiceModeTick(m_x.pttActive);
     // Every other second a layer pass asks again what the room client refused.
-    if (m_host.roomInfo.clock() % 2 == 0)
-        m_host.tiles.layers().reportTiles();
+    if (m_host->roomInfo().clock() % 2 == 0)
+        m_host->tiles().layers().reportTiles();
     // Audio joined some other way than the prompt (the toolbar, a shortcut).
-    if (m_x.joinAudioPrompt && !m_host.localMedia.audioLeft()) {
+    if (m_x.joinAudioPrompt && !m_host->localMedia().audioLeft()) {
         closeJoinAudioPrompt();
         if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
             clearHoldNote();
@@ -259,10 +279,10 @@ void MeetingWindowBehaviour::tick()
 void MeetingWindowBehaviour::secondTick()
 {
     shareFollow();
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host->share();
     if (share && !share->isSharing())
         m_ze.shareBarHidden = false;
-    if (m_host.roomInfo.clock() % 5 == 0)
+    if (m_host->roomInfo().clock() % 5 == 0)
         logSendStats();
 }
 
@@ -281,10 +301,10 @@ void MeetingWindowBehaviour::tearDown()
     if (m_partWindow) {
         m_partWindow->close();
         m_partWindow.reset();
-        m_host.hostTools.setPartWindowOpen(false);
+        m_host->hostTools().setPartWindowOpen(false);
     }
-    m_host.tiles.layers().reset();
-    m_host.tiles.sendPlan().resetWatch();
+    m_host->tiles().layers().reset();
+    m_host->tiles().sendPlan().resetWatch();
     m_xe.deviceSig.clear();
     ++m_xe.holdNoteGen;
     if (m_x.pttActive || !m_x.holdNote.isEmpty() || m_x.barsHidden || m_x.joinAudioPrompt || m_x.advancedShare ||
@@ -306,13 +326,13 @@ void MeetingWindowBehaviour::tearDown()
 void MeetingWindowBehaviour::setAudioTest(bool on)
 {
     MtB3 x = m_x;
-    x.audioTest = on && m_host.inRoom();
+    x.audioTest = on && m_host->inRoom();
     setX(x);
 }
 
 void MeetingWindowBehaviour::tbShow(bool show)
 {
-    if (!show && !m_host.inRoom()) {
+    if (!show && !m_host->inRoom()) {
         TdxLog::line(QStringLiteral("toolbar: hide refused: not in a meeting"));
         show = true;
     }
@@ -330,14 +350,14 @@ void MeetingWindowBehaviour::tbShow(bool show)
                                   : QStringLiteral("toolbar: hidden: toolbar slid out"));
     x.barsHidden = true;
     setX(x);
-    m_host.dialogs.closeEndMenu();
+    m_host->dialogs().closeEndMenu();
 }
 
 void MeetingWindowBehaviour::tbToggleAlways()
 {
-    if (!m_host.inRoom())
+    if (!m_host->inRoom())
         return;
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host->share();
     if (share && share->isSharing())
         return;
     if (!m_x.barsHidden && (setting("meet.alwaysShowControls", false) || setting("meetings.controlsVisible", false))) {
@@ -362,19 +382,19 @@ void MeetingWindowBehaviour::toggleFullScreen()
 
 void MeetingWindowBehaviour::partWindowOpen()
 {
-    m_host.chat.setPanel(MtPanel::None);
+    m_host->chat().setPanel(MtPanel::None);
     if (!m_partWindow)
         m_partWindow = std::make_unique<MtPeopleWindow>();
     QPointer<MeetingWindowBehaviour> self(this);
-    const bool made = m_partWindow->open(m_host.view, m_xe.window, [self](bool shown) {
+    const bool made = m_partWindow->open(m_host->view(), m_xe.window, [self](bool shown) {
         if (self)
-            self->m_host.hostTools.setPartWindowOpen(shown);
+            self->m_host->hostTools().setPartWindowOpen(shown);
     });
     if (!made)
         return;
-    m_host.hostTools.setPartWindowOpen(true);
-    if (m_host.inRoom())
-        m_host.hostTools.refreshParticipants();
+    m_host->hostTools().setPartWindowOpen(true);
+    if (m_host->inRoom())
+        m_host->hostTools().refreshParticipants();
 }
 
 void MeetingWindowBehaviour::setTasksPrefill(const QString &userId)
@@ -400,9 +420,9 @@ void MeetingWindowBehaviour::setAdvancedShare(bool on)
 
 void MeetingWindowBehaviour::openAdvancedShare()
 {
-    if (!m_host.isHost() || !m_host.inRoom() || m_host.dialogs.dialog())
+    if (!m_host->isHost() || !m_host->inRoom() || m_host->dialogs().dialog())
         return;
-    m_host.dialogs.closeMenu();
+    m_host->dialogs().closeMenu();
     setAdvancedShare(true);
 }
 
@@ -497,8 +517,8 @@ void MeetingWindowBehaviour::windowChanged()
     x.windowAway = away;
     x.fullScreen = full;
     setX(x);
-    if (awayChanged && m_host.inRoom()) {
-        m_host.tiles.layers().queueReport();
+    if (awayChanged && m_host->inRoom()) {
+        m_host->tiles().layers().queueReport();
         if (away)
             miniShow();
         else
@@ -540,7 +560,7 @@ void MeetingWindowBehaviour::stopMonitors()
 
 bool MeetingWindowBehaviour::key(const InputEvent &e)
 {
-    if (!m_host.inRoom() || m_host.leaving() || !m_xe.window || e.window != m_xe.window.data())
+    if (!m_host->inRoom() || m_host->leaving() || !m_xe.window || e.window != m_xe.window.data())
         return false;
     const quint64 now = m_xe.clock();
     const bool othersHeld = (e.modifiers & kOthers) != 0 || e.mouseHeld;
@@ -566,14 +586,14 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
         m_xe.altAlone.spoil();
         if (e.key == Qt::Key_F1 && (e.modifiers & ~Qt::KeypadModifier) == 0) {
             // The assistant lives above the meeting: the shell opens it.
-            emit m_host.appLink.helpKeyPressed();
+            emit m_host->appLink().helpKeyPressed();
             return true;
         }
         if (e.key != Qt::Key_Space || (e.modifiers & ~Qt::KeypadModifier) != 0)
             return false;
         if (m_x.pttActive)
             return true; // repeats while talking
-        if (e.autoRepeat || e.typing || m_host.dialogs.dialog())
+        if (e.autoRepeat || e.typing || m_host->dialogs().dialog())
             return false;
         if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
             return false;
@@ -595,28 +615,28 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
 bool MeetingWindowBehaviour::pttDown()
 {
     // The same rules as the Audio button: no way around the host's mute rule or a left audio.
-    if (m_x.pttActive || !m_host.inRoom() || m_host.localMedia.micOn() || m_host.localMedia.audioLeft() ||
-        m_host.localMedia.micBusy())
+    if (m_x.pttActive || !m_host->inRoom() || m_host->localMedia().micOn() || m_host->localMedia().audioLeft() ||
+        m_host->localMedia().micBusy())
         return false;
-    if (!m_host.isHost() && !m_host.hostTools.security().allowUnmute)
+    if (!m_host->isHost() && !m_host->hostTools().security().allowUnmute)
         return false;
     ++m_xe.holdNoteGen;
     MtB3 x = m_x;
     x.pttActive = true;
     x.holdNote = kPttNote;
     setX(x);
-    m_host.localMedia.setMicOn(true);
+    m_host->localMedia().setMicOn(true);
     if (setting("meetings.muteChime", false))
-        m_host.sounds().play(MtSounds::Joined, m_host.devices.speakerId());
-    if (!m_host.room())
+        m_host->sounds().play(MtSounds::Joined, m_host->devices().speakerId());
+    if (!m_host->room())
         return true;
     [](QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
-        co_await self->m_host.room()->localParticipant().setMicrophoneEnabled(true);
-        if (!self || self->m_x.pttActive || !self->m_host.room())
+        co_await self->m_host->room()->localParticipant().setMicrophoneEnabled(true);
+        if (!self || self->m_x.pttActive || !self->m_host->room())
             co_return;
         // Space went up while the microphone was still opening.
-        if (!self->m_host.localMedia.micOn())
-            co_await self->m_host.room()->localParticipant().setMicrophoneEnabled(false);
+        if (!self->m_host->localMedia().micOn())
+            co_await self->m_host->room()->localParticipant().setMicrophoneEnabled(false);
     }(QPointer<MeetingWindowBehaviour>(this));
     return true;
 }
@@ -632,19 +652,19 @@ void MeetingWindowBehaviour::pttUp()
         x.holdNote.clear();
     }
     setX(x);
-    if (!m_host.inRoom() || !m_host.localMedia.micOn() || m_host.localMedia.audioLeft())
+    if (!m_host->inRoom() || !m_host->localMedia().micOn() || m_host->localMedia().audioLeft())
         return;
     setLocalMic(false);
     if (setting("meetings.muteChime", false))
-        m_host.sounds().play(MtSounds::Left, m_host.devices.speakerId());
+        m_host->sounds().play(MtSounds::Left, m_host->devices().speakerId());
 }
 
 void MeetingWindowBehaviour::setLocalMic(bool on)
 {
-    if (m_host.localMedia.micOn() == on)
+    if (m_host->localMedia().micOn() == on)
         return;
-    m_host.localMedia.setMicOn(on);
-    if (tandro::room::RoomClient *room = m_host.room()) {
+    m_host->localMedia().setMicOn(on);
+    if (tandro::room::RoomClient *room = m_host->room()) {
         [](tandro::room::RoomClient *room, bool on) -> QCoro::Task<> {
             co_await room->localParticipant().setMicrophoneEnabled(on);
         }(room, on);
@@ -653,10 +673,10 @@ void MeetingWindowBehaviour::setLocalMic(bool on)
 
 void MeetingWindowBehaviour::setLocalCam(bool on)
 {
-    if (m_host.localMedia.camOn() == on)
+    if (m_host->localMedia().camOn() == on)
         return;
-    m_host.localMedia.setCamOn(on);
-    if (tandro::room::RoomClient *room = m_host.room()) {
+    m_host->localMedia().setCamOn(on);
+    if (tandro::room::RoomClient *room = m_host->room()) {
         [](tandro::room::RoomClient *room, bool on) -> QCoro::Task<> {
             co_await room->localParticipant().setCameraEnabled(on);
         }(room, on);
@@ -665,7 +685,7 @@ void MeetingWindowBehaviour::setLocalCam(bool on)
 
 void MeetingWindowBehaviour::onSessionLock()
 {
-    if (!m_host.inRoom() || !setting("meetings.stopOnLock", false))
+    if (!m_host->inRoom() || !setting("meetings.stopOnLock", false))
         return;
     if (m_x.pttActive) {
         MtB3 x = m_x;
@@ -691,7 +711,7 @@ void MeetingWindowBehaviour::galNote(int pages, int page)
 
 bool MeetingWindowBehaviour::galStep(int delta)
 {
-    if (!m_host.inRoom() || m_x.galPages <= 1)
+    if (!m_host->inRoom() || m_x.galPages <= 1)
         return false;
     const int page = std::clamp(m_x.galPage + delta, 0, m_x.galPages - 1);
     if (page != m_x.galPage) {
@@ -705,8 +725,8 @@ bool MeetingWindowBehaviour::galStep(int delta)
 void MeetingWindowBehaviour::joinAudioFromPrompt()
 {
     closeJoinAudioPrompt();
-    if (m_host.localMedia.audioLeft())
-        m_host.localMedia.rejoinComputerAudio();
+    if (m_host->localMedia().audioLeft())
+        m_host->localMedia().rejoinComputerAudio();
     if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
         clearHoldNote();
 }
@@ -728,7 +748,7 @@ void MeetingWindowBehaviour::bringForward()
 
 void MeetingWindowBehaviour::focusControls()
 {
-    if (!m_host.inRoom())
+    if (!m_host->inRoom())
         return;
     bringForward();
     tbShow(true);
@@ -738,21 +758,21 @@ void MeetingWindowBehaviour::focusControls()
 
 QList<MtMiniTile> MeetingWindowBehaviour::miniTiles() const
 {
-    const auto *list = qobject_cast<const MtTileList *>(m_host.tiles.model());
+    const auto *list = qobject_cast<const MtTileList *>(m_host->tiles().model());
     return list ? MtMiniModel::tilesOf(*list) : QList<MtMiniTile>{};
 }
 
 void MeetingWindowBehaviour::miniSync()
 {
     if (m_xe.mini)
-        m_xe.mini->sync(miniTiles(), m_host.localMedia.camOn(), m_host.tiles.hideSelf(), m_host.tiles.activeSpeaker());
+        m_xe.mini->sync(miniTiles(), m_host->localMedia().camOn(), m_host->tiles().hideSelf(), m_host->tiles().activeSpeaker());
 }
 
 void MeetingWindowBehaviour::miniShow()
 {
-    if (!m_host.inRoom())
+    if (!m_host->inRoom())
         return;
-    MtShareControl *control = m_host.share();
+    MtShareControl *control = m_host->share();
     const bool share = control && control->isSharing();
     if (m_xe.mini) {
         if (m_xe.mini->share() == share)
@@ -787,7 +807,7 @@ void MeetingWindowBehaviour::startShortcuts()
 {
     stopShortcuts();
     // After the key's own handling has finished.
-    m_shortcuts = connect(&m_host.appLink, &MtAppLink::shortcutFired, this, &MeetingWindowBehaviour::runShortcut,
+    m_shortcuts = connect(&m_host->appLink(), &MtAppLink::shortcutFired, this, &MeetingWindowBehaviour::runShortcut,
                           Qt::QueuedConnection);
 }
 
@@ -799,7 +819,7 @@ void MeetingWindowBehaviour::stopShortcuts()
 
 void MeetingWindowBehaviour::runShortcut(const QString &id)
 {
-    if (!m_host.inRoom() || m_host.leaving())
+    if (!m_host->inRoom() || m_host->leaving())
         return;
     if (id == QLatin1String("rcRevoke")) {
         RmViewer::revokeShortcut();
@@ -808,50 +828,50 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     // The shared screen under remote control has the keyboard.
     if (RmViewer::keysCaptured())
         return;
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host->share();
     const bool sharing = share && share->isSharing();
     if (id == QLatin1String("viewSpeaker")) {
-        m_host.tiles.setViewSpeaker(true);
+        m_host->tiles().setViewSpeaker(true);
     } else if (id == QLatin1String("viewGallery")) {
-        m_host.tiles.setViewSpeaker(false);
+        m_host->tiles().setViewSpeaker(false);
     } else if (id == QLatin1String("video")) {
-        m_host.localMedia.toggleCam();
+        m_host->localMedia().toggleCam();
     } else if (id == QLatin1String("mic")) {
-        m_host.localMedia.toggleMic();
+        m_host->localMedia().toggleMic();
     } else if (id == QLatin1String("muteAll")) {
-        if (m_host.isHost())
-            m_host.hostTools.askMuteAll();
+        if (m_host->isHost())
+            m_host->hostTools().askMuteAll();
     } else if (id == QLatin1String("share")) {
         if (!share)
             return;
         if (sharing)
             share->stop();
-        else if (m_host.shareStartAllowed())
+        else if (m_host->shareStartAllowed())
             share->pickAndStart();
     } else if (id == QLatin1String("sharePicker")) {
         if (!share)
             return;
         if (!sharing) {
-            if (m_host.shareStartAllowed())
+            if (m_host->shareStartAllowed())
                 share->pickAndStart();
             return;
         }
         share->stop();
         QPointer<MeetingWindowBehaviour> self(this);
         after(400, [self] {
-            if (!self || !self->m_host.inRoom())
+            if (!self || !self->m_host->inRoom())
                 return;
-            MtShareControl *share = self->m_host.share();
-            if (share && !share->isSharing() && self->m_host.shareStartAllowed())
+            MtShareControl *share = self->m_host->share();
+            if (share && !share->isSharing() && self->m_host->shareStartAllowed())
                 share->pickAndStart();
         });
     } else if (id == QLatin1String("sharePause")) {
         if (sharing)
             share->togglePause();
     } else if (id == QLatin1String("recordLocal")) {
-        m_host.recorder.recToggleLocal();
+        m_host->recorder().recToggleLocal();
     } else if (id == QLatin1String("recordPause")) {
-        m_host.recorder.recTogglePauseLocal();
+        m_host->recorder().recTogglePauseLocal();
     } else if (id == QLatin1String("nextCamera")) {
         nextCamera();
     } else if (id == QLatin1String("fullScreen")) {
@@ -870,28 +890,28 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
     } else if (id == QLatin1String("readSpeaker")) {
         readSpeaker();
     } else if (id == QLatin1String("chatPanel")) {
-        m_host.chat.toggleChatPanel();
+        m_host->chat().toggleChatPanel();
     } else if (id == QLatin1String("participants")) {
-        m_host.hostTools.toggleParticipantsPanel();
+        m_host->hostTools().toggleParticipantsPanel();
     } else if (id == QLatin1String("invite")) {
-        m_host.dialogs.setMenu(MtMenu::Info);
+        m_host->dialogs().setMenu(MtMenu::Info);
     } else if (id == QLatin1String("copyInvite")) {
-        m_host.copyInvite();
+        m_host->copyInvite();
     } else if (id == QLatin1String("hand")) {
-        m_host.reactions.toggleHand();
+        m_host->reactions().toggleHand();
     } else if (id == QLatin1String("end")) {
-        if (m_host.endMenuOpen())
-            m_host.dialogs.closeEndMenu();
+        if (m_host->endMenuOpen())
+            m_host->dialogs().closeEndMenu();
         else
-            m_host.dialogs.endFromClose();
+            m_host->dialogs().endFromClose();
     } else if (id == QLatin1String("reactPanel")) {
-        if (m_host.hostTools.security().allowReactions || m_host.isHost())
-            m_host.dialogs.setMenu(MtMenu::React);
+        if (m_host->hostTools().security().allowReactions || m_host->isHost())
+            m_host->dialogs().setMenu(MtMenu::React);
     } else if (id.size() == 6 && id.startsWith(QLatin1String("react")) && id.at(5) >= QLatin1Char('1') &&
                id.at(5) <= QLatin1Char('6')) {
         keyReaction(id.at(5).unicode() - '1');
     } else if (id == QLatin1String("captions")) {
-        if (CaptionsController *captions = m_host.captions())
+        if (CaptionsController *captions = m_host->captions())
             captions->toggle();
     }
 }
@@ -900,7 +920,7 @@ void MeetingWindowBehaviour::runShortcut(const QString &id)
 // key does nothing.
 void MeetingWindowBehaviour::floatingBarToggle()
 {
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host->share();
     if (!share || !share->isSharing())
         return;
     share->commandBar(MtShareControl::BarCommand::Toggle);
@@ -913,12 +933,12 @@ void MeetingWindowBehaviour::keyReaction(int index)
     static const QStringList reactions{QString::fromUcs4(U"\U0001F44F"),   QString::fromUcs4(U"\U0001F44D"),
                                        QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
                                        QString::fromUcs4(U"\U0001F62E"),   QString::fromUcs4(U"\U0001F389")};
-    if (index < 0 || index >= reactions.size() || !m_host.hostTools.security().allowReactions)
+    if (index < 0 || index >= reactions.size() || !m_host->hostTools().security().allowReactions)
         return;
     const QString &reaction = reactions.at(index);
-    if (!m_host.reactions.allowed().isEmpty() && !m_host.reactions.allowed().contains(reaction))
+    if (!m_host->reactions().allowed().isEmpty() && !m_host->reactions().allowed().contains(reaction))
         return;
-    m_host.reactions.sendReaction(reaction);
+    m_host->reactions().sendReaction(reaction);
 }
 
 void MeetingWindowBehaviour::nextCamera()
@@ -926,10 +946,10 @@ void MeetingWindowBehaviour::nextCamera()
     // The device lists are read afresh first; the meeting may be gone by then, and its window
     // behaviour with it.
     [](QPointer<MeetingWindowBehaviour> self) -> QCoro::Task<> {
-        co_await self->m_host.refreshDevices();
-        if (!self || !self->m_host.inRoom())
+        co_await self->m_host->refreshDevices();
+        if (!self || !self->m_host->inRoom())
             co_return;
-        MeetingDevices &devices = self->m_host.devices;
+        MeetingDevices &devices = self->m_host->devices();
         const QList<MtDevice> &cameras = devices.cameras();
         if (cameras.size() < 2)
             co_return;
@@ -946,10 +966,10 @@ void MeetingWindowBehaviour::nextCamera()
 
 void MeetingWindowBehaviour::readSpeaker()
 {
-    const QString speaker = m_host.tiles.activeSpeaker();
+    const QString speaker = m_host->tiles().activeSpeaker();
     QString name;
     if (!speaker.isEmpty()) {
-        for (const MtTileModel &tile : m_host.tiles.tileList()) {
+        for (const MtTileModel &tile : m_host->tiles().tileList()) {
             if (tile.id == speaker) {
                 name = tile.name;
                 break;
@@ -961,18 +981,18 @@ void MeetingWindowBehaviour::readSpeaker()
 
 void MeetingWindowBehaviour::sendLayout()
 {
-    MtShareControl *share = m_host.share();
-    if (!m_host.inRoom() || !share || !share->isSharing())
+    MtShareControl *share = m_host->share();
+    if (!m_host->inRoom() || !share || !share->isSharing())
         return;
-    m_host.send(QString(), ScLayoutNames::packet(share->layout()), true);
-    m_layoutSentAt = m_host.roomInfo.clock();
+    m_host->send(QString(), ScLayoutNames::packet(share->layout()), true);
+    m_layoutSentAt = m_host->roomInfo().clock();
 }
 
 void MeetingWindowBehaviour::layoutBeaconTick()
 {
-    MtShareControl *share = m_host.share();
+    MtShareControl *share = m_host->share();
     if (share && share->isSharing()) {
-        if (m_host.roomInfo.clock() - m_layoutSentAt >= 10)
+        if (m_host->roomInfo().clock() - m_layoutSentAt >= 10)
             sendLayout();
     } else {
         m_layoutSentAt = -100;
@@ -1008,7 +1028,7 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
             return;
         const QString who = names.size() == 1 ? names.first() + QStringLiteral(" has ")
                                               : QString::number(names.size()) + QStringLiteral(" people have ");
-        m_host.announce(QStringLiteral("waitingRoom"), who + what, true);
+        m_host->announce(QStringLiteral("waitingRoom"), who + what, true);
     };
     say(joined, QStringLiteral("joined the waiting room"));
     say(left, QStringLiteral("left the waiting room"));
@@ -1017,11 +1037,11 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
 void MeetingWindowBehaviour::a11yDimSync()
 {
     const bool on = setting("accessibility.autoDim", false);
-    if (on == m_host.tiles.ye().dimOn)
+    if (on == m_host->tiles().ye().dimOn)
         return;
-    m_host.tiles.ye().dimOn = on;
+    m_host->tiles().ye().dimOn = on;
     if (on)
-        a11yDimAttach(m_host.tiles.tileList());
+        a11yDimAttach(m_host->tiles().tileList());
     else
         a11yDimStop();
 }
@@ -1074,32 +1094,32 @@ void MeetingWindowBehaviour::a11yDimStop()
         watch.track->removeRenderer(watch.renderer.get());
     }
     m_dimWatch.clear();
-    if (!m_host.tiles.y().dimmed.isEmpty()) {
-        MtB4 y = m_host.tiles.y();
+    if (!m_host->tiles().y().dimmed.isEmpty()) {
+        MtB4 y = m_host->tiles().y();
         y.dimmed.clear();
-        m_host.tiles.setY(y);
+        m_host->tiles().setY(y);
         emit dimmedChanged();
     }
 }
 
 void MeetingWindowBehaviour::dimSet(const QString &tileId, bool on)
 {
-    if (m_host.tiles.y().dimmed.contains(tileId) == on)
+    if (m_host->tiles().y().dimmed.contains(tileId) == on)
         return;
-    MtB4 y = m_host.tiles.y();
+    MtB4 y = m_host->tiles().y();
     if (on) {
         TdxLog::line(QStringLiteral("accessibility: video dimmed (flashing or stripes detected)"));
         y.dimmed.insert(tileId);
     } else {
         y.dimmed.remove(tileId);
     }
-    m_host.tiles.setY(y);
+    m_host->tiles().setY(y);
     emit dimmedChanged();
 }
 
 QStringList MeetingWindowBehaviour::dimmed() const
 {
-    QStringList ids(m_host.tiles.y().dimmed.begin(), m_host.tiles.y().dimmed.end());
+    QStringList ids(m_host->tiles().y().dimmed.begin(), m_host->tiles().y().dimmed.end());
     ids.sort();
     return ids;
 }
@@ -1115,13 +1135,13 @@ QStringList MeetingWindowBehaviour::dimWatched() const
 void MeetingWindowBehaviour::shareFollow()
 {
     bool ended = false;
-    if (!m_host.inRoom()) {
+    if (!m_host->inRoom()) {
         if (!m_ze.pssHadShare)
             return;
         m_ze.pssHadShare = false;
         ended = true;
     } else {
-        const bool has = !m_host.tiles.currentShareKey().isEmpty();
+        const bool has = !m_host->tiles().currentShareKey().isEmpty();
         if (has == m_ze.pssHadShare)
             return;
         m_ze.pssHadShare = has;
@@ -1130,7 +1150,7 @@ void MeetingWindowBehaviour::shareFollow()
     if (!ended) {
         if (!setting("share.viewFullScreen", false))
             return;
-        MtShareControl *share = m_host.share();
+        MtShareControl *share = m_host->share();
         if ((share && share->isSharing()) || !windowShown() || windowMinimised() || windowFullScreen())
             return;
         toggleFullScreen();
@@ -1147,10 +1167,10 @@ void MeetingWindowBehaviour::shareFollow()
 
 void MeetingWindowBehaviour::logSendStats()
 {
-    tandro::room::RoomClient *room = m_host.room();
-    if (!m_host.inRoom() || !room || room->connectionState() != tandro::room::ConnectionState::Connected)
+    tandro::room::RoomClient *room = m_host->room();
+    if (!m_host->inRoom() || !room || room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    const qint64 nowMs = m_host.clock.now().toMSecsSinceEpoch();
+    const qint64 nowMs = m_host->clock().now().toMSecsSinceEpoch();
     for (const auto &pub : room->localParticipant().trackPublications()) {
         QString kind;
         if (pub->source() == tandro::room::TrackSource::Camera)

@@ -51,44 +51,46 @@ class MeetingWindowBehaviour : public MeetingWindowPort
 
 public:
     // The meeting's features the window works with, and what else it reads and calls.
-    struct Host
+    class Host
     {
-        MeetingTiles &tiles;
-        MeetingLocalMedia &localMedia;
-        MeetingDevices &devices;
-        MeetingDialogs &dialogs;
-        MeetingHostTools &hostTools;
-        MeetingRoomInfo &roomInfo;
-        MeetingRecording &recorder;
-        MeetingReactions &reactions;
-        MeetingChat &chat;
-        MtClock &clock;
+    public:
+        virtual ~Host() = default;
+        virtual MeetingTiles &tiles() const = 0;
+        virtual MeetingLocalMedia &localMedia() const = 0;
+        virtual MeetingDevices &devices() const = 0;
+        virtual MeetingDialogs &dialogs() const = 0;
+        virtual MeetingHostTools &hostTools() const = 0;
+        virtual MeetingRoomInfo &roomInfo() const = 0;
+        virtual MeetingRecording &recorder() const = 0;
+        virtual MeetingReactions &reactions() const = 0;
+        virtual MeetingChat &chat() const = 0;
+        virtual MtClock &clock() const = 0;
         // The shortcuts and the help key go through the app's link to its meetings.
-        MtAppLink &appLink;
+        virtual MtAppLink &appLink() const = 0;
         // What the participants window's view binds to as `session`.
-        QObject &view;
-        std::function<bool()> inRoom;
-        std::function<bool()> leaving;
-        std::function<bool()> isHost;
-        std::function<QString()> meetingId;
-        std::function<tandro::room::RoomClient *()> room;
-        std::function<MtShareControl *()> share;
+        virtual QObject &view() const = 0;
+        virtual bool inRoom() const = 0;
+        virtual bool leaving() const = 0;
+        virtual bool isHost() const = 0;
+        virtual QString meetingId() const = 0;
+        virtual tandro::room::RoomClient *room() const = 0;
+        virtual MtShareControl *share() const = 0;
         // The host's rules for a share; a refusal is told by the meeting.
-        std::function<bool()> shareStartAllowed;
-        std::function<CaptionsController *()> captions;
-        std::function<MtSounds &()> sounds;
-        std::function<void()> copyInvite;
-        std::function<bool()> endMenuOpen;
-        std::function<QCoro::Task<>()> refreshDevices;
+        virtual bool shareStartAllowed() = 0;
+        virtual CaptionsController *captions() const = 0;
+        virtual MtSounds &sounds() const = 0;
+        virtual void copyInvite() = 0;
+        virtual bool endMenuOpen() const = 0;
+        virtual QCoro::Task<> refreshDevices() = 0;
         // The meeting's device following and microphone mode, on the window's tick.
-        std::function<void(QString &lastSignature)> deviceFollowTick;
-        std::function<void(bool pttActive)> voiceModeTick;
-        std::function<void(const QString &topic, const QByteArray &payload, bool reliable)> send;
+        virtual void deviceFollowTick(QString &lastSignature) = 0;
+        virtual void voiceModeTick(bool pttActive) = 0;
+        virtual void send(const QString &topic, const QByteArray &payload, bool reliable) = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
-        std::function<void(const QString &kind, const QString &text, bool hostOnly)> announce;
+        virtual void announce(const QString &kind, const QString &text, bool hostOnly) = 0;
     };
 
-    explicit MeetingWindowBehaviour(Host host);
+    explicit MeetingWindowBehaviour(std::unique_ptr<Host> host);
     ~MeetingWindowBehaviour() override;
 
     // Makes the behaviour of `session` and hands it to the session, which keeps it.
@@ -188,7 +190,7 @@ private:
     void keyReaction(int index);
     void nextCamera();
 
-    Host m_host;
+    std::unique_ptr<Host> m_host;
     MtB3 m_x;
     MtB3Engine m_xe;
     MtB5Engine m_ze;

@@ -20,11 +20,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
-    QPointer<MeetingSession> live(m_session);
-    m_dual = new MtDualShare(*m_session->tilesFeature(),
-                             {.inRoom = [live] { return live && live->inRoom(); },
-                              .isSample = [live] { return !live || live->isSample(); }},
-                             this);
+    m_dual = new MtDualShare(*m_session->tilesFeature(), m_session->dualShareHost(), this);
     connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
@@ -43,6 +39,12 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
         if (session->prejoin())
             session->prejoin()->openSettings(QStringLiteral("Accessibility"));
     };
+}
+
+MtRootModel::~MtRootModel()
+{
+    // The shared-content window asks the session, an earlier child that would go first.
+    delete m_dual;
 }
 
 void MtRootModel::start()

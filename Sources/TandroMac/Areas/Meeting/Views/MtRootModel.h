@@ -27,6 +27,7 @@ class MtRootModel : public QObject
 
 public:
     MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObject *parent = nullptr);
+    ~MtRootModel() override;
 
     MeetingJoin join() const { return m_join; }
     MeetingSession *session() const { return m_session; }

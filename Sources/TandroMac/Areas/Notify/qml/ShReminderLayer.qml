@@ -26,4 +26,11 @@ Item {
             onCloseRequested: overlay.model.dismiss()
         }
     }
+    // Home keeps its controls out from under the card.
+    Binding {
+        target: ShHomeModel
+        property: "noticeRect"
+        value: card.item ? overlay.mapToItem(null, card.x, card.y, card.item.width, card.item.height)
+                         : Qt.rect(0, 0, 0, 0)
+    }
 }

@@ -130,7 +130,7 @@ Column {
                     Rectangle {
                         width: 20; height: 20; radius: 5
                         color: TdxRoles.badgeAmber
-                        Text { anchors.centerIn: parent; text: asset.badge; font: PgLook.font(9, 700); color: TdxRoles.videoInk }
+                        Text { anchors.centerIn: parent; text: asset.badge; font: PgLook.font(9, 700); color: TdxRoles.videoBack }
                     }
                 }
                 Rectangle {

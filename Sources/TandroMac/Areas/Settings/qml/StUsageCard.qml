@@ -40,6 +40,6 @@ Rectangle {
                 StMeterBlock { name: "Overall"; value: root.allValue; fraction: root.allFrac; high: root.allHigh }
             }
         }
-        StText { width: parent.width; text: root.footer.length > 0 ? root.footer : " "; size: 12; color: TdxRoles.pageHintInk }
+        StText { width: parent.width; text: root.footer.length > 0 ? root.footer : " "; size: 12; color: TdxRoles.pageSecondInk }
     }
 }

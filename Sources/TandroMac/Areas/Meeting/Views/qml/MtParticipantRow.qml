@@ -19,7 +19,7 @@ Item {
     required property bool isHost
     required property bool isMe
     required property bool sharing
-    readonly property bool hover: hoverArea.containsMouse
+    readonly property bool hover: hoverArea.hovered
     property bool menu: false
     property var menuItems: []
 
@@ -36,12 +36,8 @@ Item {
         anchors.fill: parent
         color: row.hover ? MtMenuLook.pill : "transparent"
     }
-    MouseArea {
-        id: hoverArea
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
-    }
+    // A handler, not a MouseArea: the row stays lit while the pointer is on its More button.
+    HoverHandler { id: hoverArea }
 
     MtSmallAvatar {
         id: avatar

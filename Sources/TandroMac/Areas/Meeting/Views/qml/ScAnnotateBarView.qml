@@ -98,9 +98,12 @@ Rectangle {
                     }
                     Accessible.role: Accessible.Button
                     Accessible.name: cell.modelData.name
-                    ToolTip.text: cell.modelData.name
-                    ToolTip.visible: hover.hovered && Window.window !== null
-                    ToolTip.delay: 600
+                    ScTipWindow {
+                        text: cell.modelData.name
+                        shown: hover.hovered
+                        delay: 600
+                        beside: view.vertical
+                    }
                 }
             }
         }

@@ -108,11 +108,12 @@ Item {
         width: 95.33
         height: 23
         Accessible.name: "Stop share"
-        ToolTip.text: "Stop share"
-        ToolTip.visible: stop.hovered && Window.window !== null
-        ToolTip.delay: 500
         hoverEnabled: true
         onClicked: tab.bar.stopShare()
+        ScTipWindow {
+            text: "Stop share"
+            shown: stop.hovered
+        }
         background: Item {
             Rectangle { anchors.fill: parent; radius: 4; color: ScBarLook.stop }
             Rectangle { width: parent.width - 4; height: 23; color: ScBarLook.stop }

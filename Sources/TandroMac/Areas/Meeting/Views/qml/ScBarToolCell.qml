@@ -26,10 +26,12 @@ AbstractButton {
     hoverEnabled: true
     opacity: cell.able ? 1 : 0.5
     Accessible.name: cell.tip
-    ToolTip.text: cell.tip
-    ToolTip.visible: cell.hovered && Window.window !== null
-    ToolTip.delay: 500
     onClicked: cell.bar.act(cell.key)
+
+    ScTipWindow {
+        text: cell.tip
+        shown: cell.hovered && !caretButton.hovered
+    }
 
     background: Rectangle {
         x: 2
@@ -93,10 +95,11 @@ AbstractButton {
         height: 18
         hoverEnabled: true
         Accessible.name: cell.label + " options"
-        ToolTip.text: cell.label + " options"
-        ToolTip.visible: caretButton.hovered && Window.window !== null
-        ToolTip.delay: 500
         onClicked: cell.bar.openCaret(cell.key)
+        ScTipWindow {
+            text: cell.label + " options"
+            shown: caretButton.hovered
+        }
         background: Rectangle {
             radius: 3
             color: caretButton.hovered || caretButton.visualFocus ? ScBarLook.caretHover : ScBarLook.clear

@@ -27,9 +27,10 @@ Window {
         else if (win.wasActive)
             win.flyout.close()
     }
-    Component.onCompleted: win.requestActivate()
-
-    Shortcut { sequence: "Escape"; onActivated: win.flyout.close() }
+    Component.onCompleted: {
+        win.requestActivate()
+        win.flyout.holdKeys(win)
+    }
 
     Rectangle {
         id: card

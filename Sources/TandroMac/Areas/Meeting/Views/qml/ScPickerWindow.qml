@@ -16,6 +16,20 @@ Window {
     height: 520
     minimumWidth: 820
     minimumHeight: 520
+    // Centred on the meeting window while it shows, else on the screen, and kept on the screen:
+    // without a window manager nobody else places it.
+    readonly property Window owner: win.transientParent
+    readonly property bool ownerShown: win.owner !== null && win.owner.visible
+                                       && win.owner.visibility !== Window.Minimized
+    x: {
+        const c = win.ownerShown ? win.owner.x + win.owner.width / 2 : Screen.virtualX + Screen.width / 2
+        return Math.max(Screen.virtualX, Math.min(Math.round(c - win.width / 2), Screen.virtualX + Screen.width - win.width))
+    }
+    y: {
+        const c = win.ownerShown ? win.owner.y + win.owner.height / 2 : Screen.virtualY + Screen.height / 2
+        return Math.max(Screen.virtualY, Math.min(Math.round(c - win.height / 2),
+                                                  Screen.virtualY + Screen.height - win.height))
+    }
     visible: true
     flags: Qt.Dialog
     onClosing: win.picker.cancel()

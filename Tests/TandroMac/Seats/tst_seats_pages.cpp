@@ -1,0 +1,112 @@
+// The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
+// Home's controls uncovered, the Meetings page's delete question answers Escape, and a task
+// ticked off in the list says what the next click does.
+
+#include "Seat.h"
+#include "SeatApi.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+class TestSeatsPages : public QObject
+{
+    Q_OBJECT
+
+    SeatWorld m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_world.start(), qPrintable(m_world.error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
+    }
+
+    // The reminder card hangs over the window's top right; Home's strip of the class on another
+    // device keeps its Switch button uncovered.
+    void theReminderLeavesTheSwitchUncovered()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 60000));
+        // The demo's class starts a few minutes after the service.
+        SEAT_DO(teacher, waitSees(QStringLiteral("Year 9 Physics: Lab safety"), 10000, QStringLiteral("reminderCard")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Move this meeting to this computer."), 20000));
+        QVERIFY2(teacher.waitSees(QStringLiteral("Switch"), 10000, QStringLiteral("switchStrip")),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("reminder"))));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("switchHere"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("reminderDismiss"), 10000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Upcoming meeting"), 10000));
+    }
+
+    // Escape on the question answers Cancel: it closes and the meeting stays.
+    void theDeleteQuestionClosesOnEscape()
+    {
+        Seat &teacher = *m_teacher;
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        const QString question = QStringLiteral("Delete meeting");
+        SEAT_DO(teacher, click(QStringLiteral("railItem-1"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("mtgMore:") + id, 20000));
+        SEAT_DO(teacher, click(QStringLiteral("mtgMenuDelete:") + id, 10000));
+        SEAT_DO(teacher, waitSees(question, 10000));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        const bool closed = teacher.waitSeesNot(question, 5000);
+        if (!closed) // leave the page usable for the next test
+            teacher.click(QStringLiteral("alertButton-1"), 5000);
+        QVERIFY2(closed, qPrintable(teacher.drawnTexts().join(u'|')));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("mtgMore:") + id, 10000));
+    }
+
+    // Once ticked off, the tick under the pointer offers to undo it.
+    void aTickedTaskSaysItCanBeUndone()
+    {
+        Seat &teacher = *m_teacher;
+        SeatApi api(m_world.apiBase());
+        QVERIFY(api.signInAsTeacher());
+        const QString title = QStringLiteral("Mark the lab reports");
+        const auto [status, task] = api.call("POST", QStringLiteral("/tasks"), {{"title", title}});
+        QCOMPARE(status, 201);
+        // Starred, it stays in the Starred list once done.
+        const QString id = task.value(QStringLiteral("id")).toString();
+        QCOMPARE(api.call("POST", QStringLiteral("/tasks/%1/star").arg(id)).first / 100, 2);
+        SEAT_DO(teacher, click(QStringLiteral("railItem-7"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("taskView3"), 20000));
+        const QString tick = QStringLiteral("taskTick:") + title;
+        SEAT_DO(teacher, waitReachable(tick, 20000));
+        SEAT_DO(teacher, hover(teacher.screenRect(tick).center()));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Mark as done"), 10000));
+        SEAT_DO(teacher, click(tick, 10000));
+        QVERIFY2(teacher.waitSees(QStringLiteral("Mark as not done"), 10000),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("tick"))));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Mark as done"), 10000));
+        // The task's own pane: its button says the same after a click.
+        SEAT_DO(teacher, click(QStringLiteral("taskRow:") + title, 10000));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("taskDone"), 10000));
+        SEAT_DO(teacher, hover(teacher.screenRect(QStringLiteral("taskDone")).center()));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Mark as not done"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("taskDone"), 10000));
+        QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
+                     teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
+    }
+
+    // After an instant meeting ends, Home's Join opens the Join window.
+    void homeJoinAnswersAfterAMeeting()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("newMeeting"), 20000));
+        QVERIFY2(SeatClass::enterRoom(teacher), qPrintable(teacher.error()));
+        SEAT_DO(teacher, click(QStringLiteral("toolEnd")));
+        SEAT_DO(teacher, click(QStringLiteral("endButton:End meeting for all"), 15000));
+        SEAT_DO(teacher, waitHidden(QStringLiteral("tool:audio"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("tileJoin"), 30000));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(teacher, click(QStringLiteral("cancelButton"), 15000, QStringLiteral("joinDialog")));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsPages)
+#include "tst_seats_pages.moc"
