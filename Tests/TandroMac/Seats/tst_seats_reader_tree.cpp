@@ -1,6 +1,6 @@
 // What a screen reader can walk to, read over the accessibility bus as one reads it: the
-// landing's texts, only the page that is shown, and the caption size's range. The seat is
-// driven as a person drives it.
+// landing's texts, only the page that is shown, the caption size's range, and the meeting's
+// window. The seats are driven as people drive them.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -46,6 +46,16 @@ class TestSeatsReaderTree : public SeatClassTest
     static std::function<bool(const Node &)> showingNamed(const QString &name)
     {
         return [name](const Node &n) { return n.name == name && n.showing(); };
+    }
+
+    // Until each of `names` is read as shown in the seat's tree; else what is missing and what is read.
+    QString unread(Seat &seat, const QStringList &names)
+    {
+        for (const QString &name : names) {
+            if (!waitTree(seat, showingNamed(name)))
+                return name + QStringLiteral(" is not read: ") + said();
+        }
+        return {};
     }
 
     QString said() const
@@ -103,6 +113,33 @@ private slots:
         QCOMPARE(slider[0].maximum, 32.0);
         QVERIFY(slider[0].value >= 14 && slider[0].value <= 32);
         m_teacher.reset();
+    }
+
+    // The meeting's own window is read too: the preview before joining, the room's bar, and the
+    // waiting room a student is held in.
+    void theMeetingWindowIsRead()
+    {
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        m_teacher->useAccessibilityBus();
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        QString missing;
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
+        SEAT_DO(*m_teacher, waitShown(QStringLiteral("prejoinCard"), 30000));
+        QVERIFY2((missing = unread(*m_teacher, {QStringLiteral("Mute my audio"), QStringLiteral("Show this preview when joining")})).isEmpty(), qPrintable(missing));
+
+        QVERIFY2(SeatClass::enterRoom(*m_teacher), qPrintable(m_teacher->error()));
+        QVERIFY2((missing = unread(*m_teacher, {QStringLiteral("Mute my audio"), QStringLiteral("End")})).isEmpty(), qPrintable(missing));
+
+        m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        m_student->useAccessibilityBus();
+        QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")),
+                 qPrintable(m_student->error()));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Please wait, the meeting host will let you in soon."), 30000));
+        QVERIFY2((missing = unread(*m_student, {QStringLiteral("Please wait, the meeting host will let you in soon."),
+                                QStringLiteral("Leave")})).isEmpty(), qPrintable(missing));
     }
 };
 

@@ -197,6 +197,8 @@ Item {
 
                         Text {
                             objectName: "waitTopic"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: view.session.waitTopic
                             wrapMode: Text.Wrap
@@ -217,6 +219,8 @@ Item {
                             }
                             Text {
                                 objectName: "waitHeadline"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width - 16
                                 text: view.session.waitHeadline
                                 wrapMode: Text.Wrap
@@ -226,6 +230,8 @@ Item {
                         }
                         Text {
                             objectName: "waitId"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: view.prejoin.waitIdText
                             font: TdxTheme.font(12)
                             color: MtJoinLook.waitInk
@@ -248,6 +254,8 @@ Item {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: qsTr("Waiting for the host…")
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     font: TdxTheme.font(12)
                                     color: MtJoinLook.waitInk
                                 }
@@ -260,6 +268,8 @@ Item {
                             Text {
                                 id: statusText
                                 objectName: "waitStatus"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 y: 4
                                 width: parent.width
                                 text: view.session.waitStatus
