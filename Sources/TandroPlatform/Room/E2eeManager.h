@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 namespace tandro::room {
 
@@ -23,6 +24,15 @@ public:
     }
 
     KeyProvider *keyProvider() const { return m_options.keyProvider; }
+    // Media threads hold this while a frame is sealed or opened with the key provider.
+    std::shared_lock<std::shared_mutex> holdKeys() const { return std::shared_lock(m_use); }
+    // The room is going: frames still passing through stopping pipelines find no keys from now on,
+    // as the provider is its owner's and may go with the room. Waits for a frame under way.
+    void retire()
+    {
+        std::unique_lock hold(m_use);
+        m_options.keyProvider = nullptr;
+    }
     EncryptionType requestedType() const { return m_options.encryptionType; }
     void setCryptor(std::shared_ptr<FrameCryptor> cryptor);
     std::shared_ptr<FrameCryptor> cryptor() const;
@@ -36,6 +46,7 @@ public:
 
 private:
     E2eeOptions m_options;
+    mutable std::shared_mutex m_use;
     mutable std::mutex m_lock;
     std::shared_ptr<FrameCryptor> m_cryptor;
     QHash<QString, CryptorState> m_states;

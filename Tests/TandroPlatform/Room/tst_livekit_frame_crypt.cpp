@@ -11,6 +11,7 @@
 #include "SharedKeyFrameCryptor.h"
 #include "TestEnv.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gst/app/gstappsink.h>
@@ -20,7 +21,9 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace tandro::room;
 
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void sealedMediaOpens_data();
     void sealedMediaOpens();
     void keyFrameRequestReachesTheEncoder();
+    void aGoneRoomsFramesLeaveItsKeysAlone();
 };
 
 void TstLiveKitFrameCrypt::packetizes_data()
@@ -397,6 +401,51 @@ void TstLiveKitFrameCrypt::keyFrameRequestReachesTheEncoder()
     QVERIFY(TestEnv::waitFor([&] { return keyFrames(asked) > 0; }, 3000));
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
+}
+
+// Once the room has gone its pipelines may still pass frames while they stop, and the key
+// provider may already be gone with its owner: those frames find no keys.
+void TstLiveKitFrameCrypt::aGoneRoomsFramesLeaveItsKeysAlone()
+{
+    auto keys = std::make_unique<KeyProvider>();
+    keys->setSharedKey("lesson-media-key");
+    E2eeManager manager(E2eeOptions{keys.get(), EncryptionType::Gcm});
+    manager.setCryptor(std::make_shared<SharedKeyFrameCryptor>());
+    const std::vector<uint8_t> frame(120, 0x5a);
+    std::vector<uint8_t> sealed;
+    QCOMPARE(lkSealFrame(manager, EncodedFrameKind::Opus, 1234, 960, frame.data(), frame.size(), sealed),
+             CryptorState::Ok);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> opened{0};
+    std::atomic<int> keyless{0};
+    std::thread media([&] {
+        std::vector<uint8_t> out;
+        while (!stop.load()) {
+            const CryptorState s = lkOpenFrame(manager, EncodedFrameKind::Opus, sealed.data(), sealed.size(), out);
+            if (s == CryptorState::Ok)
+                ++opened;
+            else if (s == CryptorState::MissingKey)
+                ++keyless;
+        }
+    });
+    const auto finish = [&] {
+        stop = true;
+        if (media.joinable())
+            media.join();
+    };
+    const auto joined = qScopeGuard(finish);
+    QVERIFY(TestEnv::waitFor([&] { return opened.load() > 0; }, 5000));
+    manager.retire();
+    keys.reset();
+    const int before = keyless.load();
+    QVERIFY(TestEnv::waitFor([&] { return keyless.load() > before; }, 5000));
+    finish();
+    std::vector<uint8_t> out;
+    QCOMPARE(lkOpenFrame(manager, EncodedFrameKind::Opus, sealed.data(), sealed.size(), out),
+             CryptorState::MissingKey);
+    QCOMPARE(lkSealFrame(manager, EncodedFrameKind::Opus, 1234, 1920, frame.data(), frame.size(), sealed),
+             CryptorState::MissingKey);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitFrameCrypt)

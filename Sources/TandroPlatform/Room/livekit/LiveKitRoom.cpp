@@ -120,6 +120,9 @@ LiveKitRoom::~LiveKitRoom()
 {
     finishConnect(roomError(RoomErrorKind::Cancelled, QStringLiteral("The room was closed while connecting.")));
     m_crypt->close();
+    // The pipelines stop on a thread of their own after this; the key provider may not outlive us.
+    if (m_e2ee)
+        m_e2ee->retire();
     m_session->setIncoming({});
     m_session->disconnect(this);
     m_session->disconnectFrom();

@@ -38,6 +38,7 @@ void LkCryptContext::report(const QString &trackSid, CryptorState state) const
 CryptorState lkSealFrame(const E2eeManager &manager, EncodedFrameKind kind, uint32_t ssrc, uint32_t rtpTimestamp,
                          const uint8_t *data, size_t size, std::vector<uint8_t> &out)
 {
+    const auto held = manager.holdKeys();
     const auto cryptor = manager.cryptor();
     const KeyProvider *keys = manager.keyProvider();
     if (!cryptor || !keys || !keys->hasKey())
@@ -50,6 +51,7 @@ CryptorState lkSealFrame(const E2eeManager &manager, EncodedFrameKind kind, uint
 CryptorState lkOpenFrame(const E2eeManager &manager, EncodedFrameKind kind, const uint8_t *data, size_t size,
                          std::vector<uint8_t> &out)
 {
+    const auto held = manager.holdKeys();
     const auto cryptor = manager.cryptor();
     const KeyProvider *keys = manager.keyProvider();
     if (!cryptor || !keys || !keys->hasKey())
