@@ -52,7 +52,7 @@ bool ScFlyout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_menu && qobject_cast<QWindow *>(watched) &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        dismiss();
+        close();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -101,12 +101,6 @@ void ScFlyout::close()
     // A row's action may still be running on the model.
     menu->deleteLater();
     emit changed();
-}
-
-void ScFlyout::dismiss()
-{
-    close();
-    m_everClosed = false;
 }
 
 QRect ScFlyout::place(QSize size) const

@@ -42,9 +42,6 @@ public:
     // not shown is deleted.
     void toggle(const QString &owner, QPoint anchor, bool alignRight, ScBarMenu *menu);
     Q_INVOKABLE void close();
-    // Closes the open flyout, if any, by a key or another tool: only a click on its own button
-    // keeps it from opening again at once.
-    void dismiss();
     // The open flyout's window takes the keyboard: its window is never the focus a window
     // manager gives (none gives it without one, and the bar takes no focus), so Escape would
     // go elsewhere.
