@@ -2,10 +2,6 @@
 
 #include "ScBarEnv.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWindow>
-
 #include <algorithm>
 
 ScFlyout &ScFlyout::shared()
@@ -18,44 +14,6 @@ ScFlyout::ScFlyout(ScBarEnv &env, QObject *parent)
     : QObject(parent)
     , m_env(env)
 {
-    m_grabRetry.setInterval(50);
-    connect(&m_grabRetry, &QTimer::timeout, this, [this] {
-        if (!m_keysWindow || !m_menu || m_keysWindow->setKeyboardGrabEnabled(true) || ++m_grabTries > 40)
-            m_grabRetry.stop();
-    });
-}
-
-void ScFlyout::holdKeys(QWindow *window)
-{
-    if (!window || !m_menu)
-        return;
-    releaseKeys();
-    m_keysWindow = window;
-    m_grabTries = 0;
-    if (!window->setKeyboardGrabEnabled(true))
-        m_grabRetry.start();
-    // The keys may reach any of the app's windows that has the focus: Escape closes the menu there.
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-void ScFlyout::releaseKeys()
-{
-    m_grabRetry.stop();
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
-    if (m_keysWindow)
-        m_keysWindow->setKeyboardGrabEnabled(false);
-    m_keysWindow = nullptr;
-}
-
-bool ScFlyout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && m_menu && qobject_cast<QWindow *>(watched) &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void ScFlyout::show(const QString &owner, QPoint anchor, bool alignRight, ScBarMenu *menu)
@@ -91,7 +49,6 @@ void ScFlyout::close()
 {
     if (!m_menu)
         return;
-    releaseKeys();
     ScBarMenu *menu = m_menu;
     m_menu = nullptr;
     m_closedOwner = m_owner;

@@ -10,10 +10,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRect>
-#include <QTimer>
 
 class ScBarEnv;
-class QWindow;
 
 class ScFlyout : public QObject
 {
@@ -42,10 +40,6 @@ public:
     // not shown is deleted.
     void toggle(const QString &owner, QPoint anchor, bool alignRight, ScBarMenu *menu);
     Q_INVOKABLE void close();
-    // The open flyout's window takes the keyboard: its window is never the focus a window
-    // manager gives (none gives it without one, and the bar takes no focus), so Escape would
-    // go elsewhere.
-    Q_INVOKABLE void holdKeys(QWindow *window);
 
     // Where a panel of this size goes: below the anchor, its left (or right) edge at the anchor,
     // kept 4 points inside the visible part of the anchor's screen (else the first screen).
@@ -56,12 +50,7 @@ public:
 signals:
     void changed();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void releaseKeys();
-
     ScBarEnv &m_env;
     QPointer<ScBarMenu> m_menu;
     QString m_owner;
@@ -71,8 +60,4 @@ private:
     QPoint m_anchor;
     bool m_alignRight = false;
     mutable QRect m_rect;
-    QPointer<QWindow> m_keysWindow;
-    // The grab waits for the window to be on the screen.
-    QTimer m_grabRetry;
-    int m_grabTries = 0;
 };

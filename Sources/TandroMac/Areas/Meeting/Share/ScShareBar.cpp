@@ -586,9 +586,6 @@ void ScShareBar::act(const QString &key)
     const ScBarTool *t = m_tools->tool(key);
     if (!t || !t->shown || !t->enabled)
         return;
-    // A click on another tool ends the open menu: the tick may miss a quick click's press.
-    if (m_flyout.isOpen() && key != QLatin1String("more") && key != QLatin1String("remote"))
-        m_flyout.close();
     MeetingSession *s = session();
     if (key == QLatin1String("audio")) {
         if (s)

@@ -27,10 +27,9 @@ Window {
         else if (win.wasActive)
             win.flyout.close()
     }
-    Component.onCompleted: {
-        win.requestActivate()
-        win.flyout.holdKeys(win)
-    }
+    Component.onCompleted: win.requestActivate()
+
+    Shortcut { sequence: "Escape"; onActivated: win.flyout.close() }
 
     Rectangle {
         id: card
