@@ -260,6 +260,42 @@ private slots:
         SEAT_DO(seat, waitSees(QStringLiteral("Share button behavior in meetings")));
     }
 
+    // Where no window manager frames Settings, the window draws its title and a close button
+    // that closes it; where one does, the frame's own are the only ones.
+    void settingsClosesOnEveryDesktop_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        for (const char *kind : {"openbox", "openbox+xcompmgr", "none"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void settingsClosesOnEveryDesktop()
+    {
+        QFETCH(QString, desktop);
+        Seat seat(QStringLiteral("teacher"));
+        seat.setDesktop(desktop);
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Share screen"), 20000));
+        const QString page = QStringLiteral("Share button behavior in meetings");
+        SEAT_DO(seat, waitSees(page));
+        const QRect window = seat.windowTitled(QStringLiteral("Settings"));
+        if (desktop != QStringLiteral("none")) {
+            QVERIFY2(!seat.shown(QStringLiteral("settingsClose")), "a framed Settings window drew a close button of its own");
+            return;
+        }
+        SEAT_DO(seat, waitReachable(QStringLiteral("settingsClose")));
+        const QRect close = seat.screenRect(QStringLiteral("settingsClose"));
+        QVERIFY2(window.contains(close) && close.top() - window.top() < 40,
+                 qPrintable(QStringLiteral("close button at %1,%2 in Settings at %3,%4 %5x%6")
+                                .arg(close.x()).arg(close.y()).arg(window.x()).arg(window.y())
+                                .arg(window.width()).arg(window.height())));
+        SEAT_DO(seat, waitSees(QStringLiteral("Settings"), 15000, QStringLiteral("settingsTitleStrip")));
+        SEAT_DO(seat, click(QStringLiteral("settingsClose")));
+        SEAT_DO(seat, waitSeesNot(page));
+        QVERIFY2(seat.windowTitled(QStringLiteral("Settings")).isEmpty(), "the Settings window stayed on the screen");
+    }
+
     // "Meeting scheduled." goes when another page is shown and does not come back; shown again,
     // it goes by itself after a while.
     void aStatusLineGoes()
