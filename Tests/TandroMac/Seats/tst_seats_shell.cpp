@@ -339,7 +339,15 @@ private slots:
         seat.useKeyring();
         QVERIFY2(signedIn(seat), qPrintable(seat.error()));
         SEAT_DO(seat, waitHidden(QStringLiteral("homeHint"), 20000));
-        const QRect plain = seat.screenRect(QStringLiteral("tileJoin"));
+        // Where Home's first tile draws its label.
+        const auto firstTile = [&seat] {
+            for (const Seat::Drawn &d : seat.drawn())
+                if (d.text == QLatin1String("New meeting"))
+                    return d.rect;
+            return QRect();
+        };
+        const QRect plain = firstTile();
+        QVERIFY(plain.isValid());
         QVERIFY2(SeatClass::addAccount(seat, QString::fromLatin1(SeatClass::kOwnerEmail),
                                        QString::fromLatin1(SeatClass::kOwnerPassword)),
                  qPrintable(seat.error()));
@@ -356,7 +364,7 @@ private slots:
         } else {
             SEAT_DO(seat, waitSeesNot(said, 20000));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(seat.screenRect(QStringLiteral("tileJoin")), plain, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstTile(), plain, 5000);
     }
 
     // Two accounts saved: Sign out names the one that takes over, and confirming it signs only
