@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -104,9 +105,15 @@ public:
             lastRect = rect;
             return still >= 2;
         };
-        const bool ok = TestEnv::waitFor(rest, timeoutMs) && drawnAgain(guard->window()) && guard &&
-                        ShItemReach::of(guard).reachable() &&
-                        guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height())) == lastRect;
+        QElapsedTimer spent;
+        spent.start();
+        bool ok = false;
+        while (!ok && spent.elapsed() < timeoutMs && TestEnv::waitFor(rest, int(timeoutMs - spent.elapsed()))) {
+            const QRectF at = lastRect;
+            ok = drawnAgain(guard->window()) && guard && ShItemReach::of(guard).reachable() &&
+                 guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height())) == at;
+            still = 0; // moved or not drawn: at rest again first
+        }
         if (!ok) {
             m_error = guard ? ShItemReach::of(guard).describe(name) : QStringLiteral("%1 went away").arg(name);
             return false;
