@@ -1,5 +1,6 @@
 #include "Seat.h"
 
+#include "SeatWindow.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 #include "XvfbDisplay.h"
@@ -104,7 +105,7 @@ public:
             error = QStringLiteral("Xvfb did not start");
             return false;
         }
-        m_x = XOpenDisplay(m_xvfb.display().toLatin1().constData());
+        m_x = openSeatDisplay(m_xvfb.display());
         if (!m_x) {
             error = QStringLiteral("cannot open display %1").arg(m_xvfb.display());
             return false;

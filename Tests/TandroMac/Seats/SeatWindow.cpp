@@ -6,6 +6,24 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace {
+
+int tolerateGoneWindows(Display *, XErrorEvent *e)
+{
+    if (e->error_code != BadWindow && e->error_code != BadDrawable)
+        qWarning("X error %d on request %d", int(e->error_code), int(e->request_code));
+    return 0;
+}
+
+} // namespace
+
+_XDisplay *openSeatDisplay(const QString &display)
+{
+    static const auto once = XSetErrorHandler(tolerateGoneWindows);
+    Q_UNUSED(once);
+    return XOpenDisplay(display.toLatin1().constData());
+}
+
 SeatWindow::~SeatWindow()
 {
     if (m_x) {
@@ -17,7 +35,7 @@ SeatWindow::~SeatWindow()
 
 bool SeatWindow::open(const QString &display, const QRect &want, QString *why, bool below)
 {
-    m_x = XOpenDisplay(display.toLatin1().constData());
+    m_x = openSeatDisplay(display);
     if (!m_x) {
         *why = QStringLiteral("cannot open %1").arg(display);
         return false;

@@ -12,6 +12,11 @@
 
 struct _XDisplay;
 
+// Opens an X display for the test's own reads with an error handler that survives a window that
+// goes between listing a tree and asking about it (Xlib's own handler ends the process); other
+// errors are reported. Null when the display cannot be opened.
+_XDisplay *openSeatDisplay(const QString &display);
+
 class SeatWindow
 {
 public:
