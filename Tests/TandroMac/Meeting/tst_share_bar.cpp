@@ -19,7 +19,9 @@
 
 #include "fake/FakeScreenCapture.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -562,6 +564,38 @@ private slots:
         share->setOptimizeLive(before);
     }
 
+    // Escape in any of the app's windows, or a click on Pause, closes the open More menu, and
+    // its button opens it again at once.
+    void moreMenuClosesOnEscapeAndOnAnotherTool()
+    {
+        startShare(false);
+        ScFlyout flyout(env);
+        ScShareBar bar(share.get(), &env, &flyout);
+        bar.open();
+        QWindow other;
+        auto escape = [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&other, &press);
+            return press.isAccepted();
+        };
+        // Nothing open: the key is the window's.
+        QVERIFY(!escape());
+        bar.act(QStringLiteral("more"));
+        QVERIFY(flyout.isOpen());
+        QVERIFY(escape());
+        QVERIFY(!flyout.isOpen());
+        bar.act(QStringLiteral("more"));
+        QVERIFY(flyout.isOpen());
+        bar.act(QStringLiteral("pause"));
+        QVERIFY(!flyout.isOpen());
+        QVERIFY(share->isPaused());
+        bar.act(QStringLiteral("more"));
+        QVERIFY(flyout.isOpen());
+        flyout.close();
+        // Closed, the menu leaves the keys alone.
+        QVERIFY(!escape());
+    }
+
     // The annotation rows act on the share's annotator and close the menu; the next opening
     // reads the other way.
     void moreMenuAnnotationRows()
@@ -730,27 +764,43 @@ private slots:
         QCOMPARE(ScBarMenus::shortName(name), shown);
     }
 
-    // One flyout at a time; the click that closed one does not reopen it within 350 ms.
+    // One flyout at a time; the click that closed one, where it closed it, does not reopen it
+    // within 350 ms. Escape or another tool closing it leaves its button free.
     void flyoutToggle_data()
     {
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("afterMs");
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<bool>("dismissed");
         QTest::addColumn<bool>("open");
-        QTest::newRow("same button at once") << "bar.more" << 100 << false;
-        QTest::newRow("same button held long") << "bar.more" << 350 << true;
-        QTest::newRow("another button") << "bar.chat" << 100 << true;
+        QTest::newRow("same button at once") << "bar.more" << 100 << QPoint() << false << false;
+        QTest::newRow("same button, the click slid a little") << "bar.more" << 100 << QPoint(3, 2) << false << false;
+        QTest::newRow("same button held long") << "bar.more" << 350 << QPoint() << false << true;
+        QTest::newRow("another button") << "bar.chat" << 100 << QPoint() << false << true;
+        QTest::newRow("closed by a press elsewhere") << "bar.more" << 100 << QPoint(-160, 0) << false << true;
+        QTest::newRow("closed by Escape") << "bar.more" << 100 << QPoint() << true << true;
     }
     void flyoutToggle()
     {
         QFETCH(QString, second);
         QFETCH(int, afterMs);
+        QFETCH(QPoint, moved);
+        QFETCH(bool, dismissed);
         QFETCH(bool, open);
         ScFlyout flyout(env);
+        const QPoint button(900, 1040);
+        env.at = button;
         flyout.toggle(QStringLiteral("bar.more"), {}, false, new ScBarMenu(QStringLiteral("bar.more"), 368));
         QVERIFY(flyout.isOpen());
-        // The press outside closes it, the release toggles.
-        flyout.close();
+        // The press closes it where the pointer is, the release on the button toggles.
+        env.at = button + moved;
+        if (dismissed)
+            flyout.dismiss();
+        else
+            flyout.close();
+        QVERIFY(!flyout.isOpen());
         env.now += quint64(afterMs);
+        env.at = button;
         flyout.toggle(second, {}, false, new ScBarMenu(second, 300));
         QCOMPARE(flyout.isOpen(), open);
         // A toggle of the open one closes it.

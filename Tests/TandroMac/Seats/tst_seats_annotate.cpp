@@ -623,6 +623,42 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor (screen)")));
     }
 
+    // The bar's More menu closes with Escape and opens again, and so after a pause and its
+    // resume; a click on Pause while it is open closes it.
+    void moreMenuOpensAgainAndClosesWithEscape()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QString row = QStringLiteral("Hide floating meeting controls");
+        auto openAndEscape = [&](const char *when) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barTool-more")));
+            QVERIFY2(m_teacher->waitSees(row), qPrintable(QStringLiteral("%1: the More menu did not open").arg(when) +
+                                                          m_teacher->grab(QStringLiteral("more-open"))));
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            QVERIFY2(m_teacher->waitSeesNot(row),
+                     qPrintable(QStringLiteral("%1: Escape left the More menu open").arg(when) +
+                                m_teacher->grab(QStringLiteral("more-escape"))));
+        };
+        openAndEscape("first");
+        if (QTest::currentTestFailed())
+            return;
+        openAndEscape("after Escape");
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-more")));
+        SEAT_DO(*m_teacher, waitSees(row));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
+        QVERIFY2(m_teacher->waitSeesNot(row), qPrintable(QStringLiteral("the click on Pause left the More menu open") +
+                                                         m_teacher->grab(QStringLiteral("more-pause"))));
+        openAndEscape("paused");
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+        openAndEscape("resumed");
+    }
+
     // Recording while the screen is shared: the pill at the screen's corner takes its clicks,
     // though the share bar reaches that corner on this screen. Pause shows on the pill; Stop
     // ends the recording, and the student is told.

@@ -157,6 +157,7 @@ private slots:
         const QString alt = QStringLiteral("alt"), f10 = QStringLiteral("F10"), left = QStringLiteral("Left"),
                       right = QStringLiteral("Right");
         QTest::newRow("alt alone") << QStringList{alt} << QStringList{tandro};
+        QTest::newRow("alt, alt again") << QStringList{alt, alt} << QStringList{tandro, QString()};
         QTest::newRow("alt+f") << QStringList{QStringLiteral("alt+f")} << QStringList{file};
         QTest::newRow("alt+v") << QStringList{QStringLiteral("alt+v")} << QStringList{view};
         QTest::newRow("alt+h") << QStringList{QStringLiteral("alt+h")} << QStringList{help};
@@ -167,11 +168,19 @@ private slots:
     }
 
     // Alt alone and Alt with a title's first letter open the menus; the arrows go from one menu
-    // to the next; Escape closes what is open.
+    // to the next; Escape or a second Alt closes what is open, and the keyboard goes back to
+    // where it was.
     void theMenusAnswerAltAndTheArrows()
     {
         QFETCH(QStringList, keys);
         QFETCH(QStringList, open);
+        // The keyboard rests on the stop after the search field first.
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QString id;
+        QVERIFY(TestEnv::waitFor([&] { return focusPath(&id).value(0) == QLatin1String("searchField"); }, 10000));
+        QStringList focused;
+        QStringList walked;
+        QVERIFY2(tabOnce(id, focused, &walked), qPrintable(QStringLiteral("Tab left the search field for nothing")));
         QString was;
         for (int i = 0; i < keys.size(); ++i) {
             SEAT_DO(*m_teacher, key(keys[i]));
@@ -185,6 +194,9 @@ private slots:
             SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
             SEAT_DO(*m_teacher, waitSeesNot(was));
         }
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath() == focused; }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<') +
+                            QStringLiteral(", was on ") + focused.join(u'<')));
     }
 
     // In a class, the participants list's Admit all, Remove all and Admit are Tab stops, and

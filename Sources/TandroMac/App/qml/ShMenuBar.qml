@@ -70,13 +70,14 @@ MenuBar {
         }
         Shortcut {
             sequence: "Escape"
-            enabled: entry.menu !== null && entry.menu.visible
-            onActivated: {
-                const was = entry.enabled
-                entry.enabled = false
-                entry.menu.close()
-                entry.enabled = was
-            }
+            enabled: entry.menuShown
+            onActivated: entry.closeMenu()
+        }
+        function closeMenu() {
+            const was = entry.enabled
+            entry.enabled = false
+            entry.menu.close()
+            entry.enabled = was
         }
         readonly property bool menuShown: entry.menu !== null && entry.menu.visible
         onMenuShownChanged: bar.opened = bar.anyOpen()
@@ -94,8 +95,27 @@ MenuBar {
     }
 
     function open(entry) {
-        if (entry && !(entry.menu && entry.menu.visible))
-            entry.triggered()
+        if (!entry || (entry.menu && entry.menu.visible))
+            return
+        if (!bar.anyOpen())
+            bar.focusWas = bar.Window.activeFocusItem
+        entry.triggered()
+    }
+
+    // What had the keyboard before the keys opened the menus; it has it again once they close.
+    // A closing menu hands the keyboard to the window's content, where the header's stops are not.
+    property Item focusWas: null
+    onOpenedChanged: {
+        if (bar.opened || !bar.focusWas)
+            return
+        const was = bar.focusWas
+        Qt.callLater(() => {
+            if (bar.opened || bar.focusWas !== was)
+                return
+            bar.focusWas = null
+            if (was.visible && was.enabled)
+                was.forceActiveFocus(Qt.PopupFocusReason)
+        })
     }
 
     // F10, or Alt pressed and let go alone, opens the first menu with the keyboard in it, as
@@ -116,6 +136,12 @@ MenuBar {
             return letters
         }
     }
+    // An open menu keeps Alt's press from closing it: the tap closes it on release.
+    Binding {
+        target: ShShortcutCommands
+        property: "menuOpenIn"
+        value: bar.opened ? bar.Window.window : null
+    }
     Connections {
         target: ShShortcutCommands
         function onMenuLetter(window, letter) {
@@ -129,9 +155,18 @@ MenuBar {
                 }
             }
         }
+        // A second tap closes the open menu, and the keyboard goes back to where it was.
         function onAltTapped(window) {
-            if (window === bar.Window.window && bar.enabled && bar.count > 0 && !bar.anyOpen())
-                bar.open(bar.itemAt(0))
+            if (window !== bar.Window.window || !bar.enabled || bar.count === 0)
+                return
+            for (let i = 0; i < bar.count; ++i) {
+                const e = bar.itemAt(i)
+                if (e && e.menuShown) {
+                    e.closeMenu()
+                    return
+                }
+            }
+            bar.open(bar.itemAt(0))
         }
     }
 

@@ -34,6 +34,17 @@ ShShortcutCommands::ShShortcutCommands(QObject *parent)
         emit self->menuLetter(window, QString(letter));
         return true;
     };
+    StShortcutCenter::shared().menuOpen = [self = QPointer<ShShortcutCommands>(this)](QWindow *window) {
+        return self && window && self->m_menuOpenIn == window;
+    };
+}
+
+void ShShortcutCommands::setMenuOpenIn(QWindow *window)
+{
+    if (m_menuOpenIn == window)
+        return;
+    m_menuOpenIn = window;
+    emit menuOpenInChanged();
 }
 
 QList<TdxShortcuts::Id> ShShortcutCommands::meetingIds()

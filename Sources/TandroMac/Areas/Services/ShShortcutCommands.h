@@ -5,6 +5,7 @@
 #include "TdxShortcuts.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 #include <QWindow>
@@ -19,6 +20,8 @@ class ShShortcutCommands : public QObject
     Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)
     // The menu bar's titles' first letters, which open their menus with Alt outside a meeting.
     Q_PROPERTY(QString menuLetters MEMBER m_menuLetters NOTIFY menuLettersChanged)
+    // The window whose menu bar has a menu open, or null.
+    Q_PROPERTY(QWindow *menuOpenIn READ menuOpenIn WRITE setMenuOpenIn NOTIFY menuOpenInChanged)
 
 public:
     explicit ShShortcutCommands(QObject *parent = nullptr);
@@ -32,13 +35,18 @@ public:
     static QVariantList viewItems();
     Q_INVOKABLE static void run(const QString &rawId);
 
+    QWindow *menuOpenIn() const { return m_menuOpenIn; }
+    void setMenuOpenIn(QWindow *window);
+
 signals:
     // Alt pressed and let go alone in that window while no meeting is on.
     void altTapped(QWindow *window);
     // Alt with one of menuLetters in that window while no meeting is on.
     void menuLetter(QWindow *window, const QString &letter);
     void menuLettersChanged();
+    void menuOpenInChanged();
 
 private:
     QString m_menuLetters;
+    QPointer<QWindow> m_menuOpenIn;
 };

@@ -279,7 +279,7 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
     case Qt::Key_Shift:
         if (!event.isAutoRepeat())
             modifierPressed(event);
-        return false;
+        return event.key() == Qt::Key_Alt && menuOpen && !meetingOn() && menuOpen(window);
     default:
         // Any other key, Meta among them, ends both gestures.
         m_optionArmed = m_tripleArmed = false;

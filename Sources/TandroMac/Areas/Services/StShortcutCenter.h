@@ -35,6 +35,9 @@ public:
     std::function<bool(const QKeyEvent &event, QWindow *window)> preKey;
     // Alt with a letter while no meeting is on: true when a menu of that letter opened.
     std::function<bool(QChar letter, QWindow *window)> menuLetter;
+    // True while a menu of that window's menu bar is open: Alt's press goes no further there,
+    // as the menu would close on it and the tap's release open the bar's first menu again.
+    std::function<bool(QWindow *window)> menuOpen;
     std::map<TdxShortcuts::Id, Action> shellActions;
 
     // An area's own action for an entry (the chat page's new chat, …).

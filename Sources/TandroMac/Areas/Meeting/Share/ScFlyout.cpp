@@ -2,6 +2,10 @@
 
 #include "ScBarEnv.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 #include <algorithm>
 
 ScFlyout &ScFlyout::shared()
@@ -27,6 +31,10 @@ void ScFlyout::show(const QString &owner, QPoint anchor, bool alignRight, ScBarM
     m_anchor = anchor;
     m_alignRight = alignRight;
     connect(menu, &ScBarMenu::closeRequested, this, &ScFlyout::close);
+    // The flyout's window has the keyboard only where the desktop gives it: Escape closes the
+    // menu in whichever of the app's windows has it, for as long as the menu is open.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     emit changed();
 }
 
@@ -38,7 +46,11 @@ void ScFlyout::toggle(const QString &owner, QPoint anchor, bool alignRight, ScBa
         return;
     }
     const quint64 now = m_env.nowMs();
-    if (m_everClosed && owner == m_closedOwner && now >= m_closedAt && now - m_closedAt < kReopenGuardMs) {
+    const std::optional<QPoint> at = m_env.pointer();
+    const bool sameClick =
+        !at || !m_closedAtPoint || (*at - *m_closedAtPoint).manhattanLength() <= kSameClickPx;
+    if (m_everClosed && owner == m_closedOwner && now >= m_closedAt && now - m_closedAt < kReopenGuardMs &&
+        sameClick) {
         delete menu;
         return;
     }
@@ -49,15 +61,43 @@ void ScFlyout::close()
 {
     if (!m_menu)
         return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     ScBarMenu *menu = m_menu;
     m_menu = nullptr;
     m_closedOwner = m_owner;
     m_closedAt = m_env.nowMs();
+    m_closedAtPoint = m_env.pointer();
     m_everClosed = true;
     m_owner.clear();
     // A row's action may still be running on the model.
     menu->deleteLater();
     emit changed();
+}
+
+void ScFlyout::dismiss()
+{
+    close();
+    m_everClosed = false;
+}
+
+bool ScFlyout::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_menu &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        // The override keeps a window's own Escape shortcut from taking the key first.
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (qobject_cast<QWindow *>(watched)) {
+            dismiss();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QRect ScFlyout::place(QSize size) const

@@ -586,6 +586,9 @@ void ScShareBar::act(const QString &key)
     const ScBarTool *t = m_tools->tool(key);
     if (!t || !t->shown || !t->enabled)
         return;
+    // Another tool ends the open menu: the tick may miss a quick click's press.
+    if (key != QLatin1String("more") && key != QLatin1String("remote"))
+        m_flyout.dismiss();
     MeetingSession *s = session();
     if (key == QLatin1String("audio")) {
         if (s)

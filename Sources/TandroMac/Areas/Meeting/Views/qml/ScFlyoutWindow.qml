@@ -4,8 +4,8 @@ import Tandro.Meeting
 import Tandro.Meeting.Views
 
 // The open flyout menu of the share bar: a dark card of rows hanging from its anchor. It takes
-// the keyboard while open, as a menu does; Escape, a click elsewhere or another window taking
-// the keyboard closes it.
+// the keyboard while open, as a menu does; Escape (in any of the app's windows), a click
+// elsewhere or another window taking the keyboard closes it.
 Window {
     id: win
     required property ScFlyout flyout
@@ -13,7 +13,9 @@ Window {
     readonly property rect place: win.flyout.place(Qt.size(card.implicitWidth, card.implicitHeight))
 
     title: "Tandro menu"
-    flags: Qt.Popup | Qt.FramelessWindowHint
+    // Past the window manager: one that is asked to activate a window it does not manage does
+    // nothing, so the menu sets the keyboard's focus itself.
+    flags: Qt.Popup | Qt.FramelessWindowHint | Qt.BypassWindowManagerHint
     color: ScBarLook.clear
     x: win.place.x
     y: win.place.y
@@ -28,8 +30,6 @@ Window {
             win.flyout.close()
     }
     Component.onCompleted: win.requestActivate()
-
-    Shortcut { sequence: "Escape"; onActivated: win.flyout.close() }
 
     Rectangle {
         id: card
