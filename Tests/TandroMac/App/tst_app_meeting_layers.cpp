@@ -61,6 +61,19 @@ int receivedWidth(MeetingSession &s, const QString &identity)
     return 0;
 }
 
+// Waits for the end of `s`'s join: true once it is in its room and connected, false once it
+// failed or ended. Each step of a join ends on its own deadline (a service call's, the room
+// client's first join: the user's 14 s, or TANDRO_FIRST_JOIN_MS on a loaded test run), so the
+// test takes that verdict rather than a shorter deadline of its own; `hangMs` only guards
+// against a join that never ends.
+bool joinEnds(const MeetingSession &s, int hangMs = 120000)
+{
+    const auto over = [&] {
+        return (s.inRoom() && connected(s)) || inPhase(s, MtPhase::Kind::Failed) || inPhase(s, MtPhase::Kind::Ended);
+    };
+    return TestEnv::waitFor(over, hangMs) && s.inRoom() && connected(s);
+}
+
 } // namespace
 
 class TestAppMeetingLayers : public QObject
@@ -100,14 +113,14 @@ private slots:
         QVERIFY(!world.signInTeacher().isEmpty());
         auto teacher = seat(world, true, QStringLiteral("Teacher"), true);
         teacher->start();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return connected(*teacher) && teacher->localMedia()->camOn() && !teacher->localMedia()->busyAv(); },
-            20000));
+        QVERIFY2(joinEnds(*teacher), qPrintable(teacher->mtPhase().failText));
+        QVERIFY(TestEnv::waitFor([&] { return teacher->localMedia()->camOn() && !teacher->localMedia()->busyAv(); },
+                                 20000));
         MeetingWorld::signOut();
         auto bea = seat(world, false, QStringLiteral("Bea"), true);
         bea->start();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return connected(*bea) && bea->localMedia()->camOn() && !bea->localMedia()->busyAv(); }, 20000));
+        QVERIFY2(joinEnds(*bea), qPrintable(bea->mtPhase().failText));
+        QVERIFY(TestEnv::waitFor([&] { return bea->localMedia()->camOn() && !bea->localMedia()->busyAv(); }, 20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
         const QString beaId = bea->room()->localParticipant().identity();
 
@@ -127,7 +140,8 @@ private slots:
             AppState::shared().setRoute(AppRoute::home());
             ShLive::shared().setWindows(nullptr);
         });
-        QVERIFY(TestEnv::waitFor([&] { return ada->inRoom() && connected(*ada); }, 20000));
+        // The room client's own first-join deadline decides, however long a loaded machine makes it.
+        QVERIFY2(joinEnds(*ada), qPrintable(ada->mtPhase().failText));
         // The app asks for two peer connections, and gets them where one is offered too.
         auto *client = dynamic_cast<LiveKitRoom *>(ada->room());
         QVERIFY(client);
