@@ -41,6 +41,9 @@ public:
     virtual QRect availableArea(QWindow *window) const = 0;
     // Whether the point lies on any attached screen's usable area.
     virtual bool onAnyScreen(const QPoint &point) const = 0;
+    // Whether something frames the app's windows with a title and a close button (a window
+    // manager); without it a window that relies on the frame draws its own.
+    virtual bool framesWindows() const { return true; }
 
     static WindowStates &shared();
     static void install(std::unique_ptr<WindowStates> backend);

@@ -91,7 +91,23 @@ public:
         }
         const QString name = ShItemReach::label(item);
         const QPointer<QQuickItem> guard(item);
-        if (!TestEnv::waitFor([&] { return guard && ShItemReach::of(guard).reachable(); }, timeoutMs)) {
+        // A list still laying out moves its rows: two polls at rest and a frame drawn, as above.
+        QRectF lastRect;
+        int still = 0;
+        const auto rest = [&] {
+            if (!guard || !ShItemReach::of(guard).reachable()) {
+                still = 0;
+                return false;
+            }
+            const QRectF rect = guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height()));
+            still = rect == lastRect ? still + 1 : 0;
+            lastRect = rect;
+            return still >= 2;
+        };
+        const bool ok = TestEnv::waitFor(rest, timeoutMs) && drawnAgain(guard->window()) && guard &&
+                        ShItemReach::of(guard).reachable() &&
+                        guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height())) == lastRect;
+        if (!ok) {
             m_error = guard ? ShItemReach::of(guard).describe(name) : QStringLiteral("%1 went away").arg(name);
             return false;
         }

@@ -72,6 +72,10 @@ void ShWindowGuard::attachNow(QWindow *window)
             m_host->placeForShot(window);
     } else {
         ShPlacement::shared().attach(window);
+        // A window manager gives a new window the keyboard; without one nobody does, and the
+        // landing would take no key until clicked.
+        if (!WindowStates::shared().framesWindows())
+            window->requestActivate();
     }
     window->installEventFilter(this);
 }

@@ -15,6 +15,7 @@ public:
     void makeFloatingPanel(QWindow *window) override;
     QRect availableArea(QWindow *window) const override;
     bool onAnyScreen(const QPoint &point) const override;
+    bool framesWindows() const override { return windowManaged(); }
 
     // Whether a window manager runs on the app's X display (none in a kiosk or a bare session).
     static bool windowManaged();

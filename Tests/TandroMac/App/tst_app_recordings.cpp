@@ -29,25 +29,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-
-namespace {
-
-// Clicks the item's centre once it has settled on the window (lists lay out after a change).
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    QVERIFY(item);
-    QPointF centre(-1, -1);
-    QTRY_VERIFY([&] {
-        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const bool still = now == centre && window->contentItem()->contains(now);
-        centre = now;
-        return still;
-    }());
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
-
-} // namespace
-
 // The Recordings page as the app wires it, on its own display and sound server: the owner's
 // page lists the stand-in's recordings, one opens in its player window and plays with
 // pictures and sound, it is shared with a teacher by name, and the teacher then finds it on
@@ -57,6 +38,7 @@ class TestAppRecordings : public QObject
     Q_OBJECT
 
     RecWorld m_world;
+    UiDriver m_ui;
     PrivatePulse m_pulse;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_main = nullptr;
@@ -112,12 +94,12 @@ private slots:
         // The page opens on the meeting assets, a card per recording.
         QVERIFY(waitItem(m_main, QStringLiteral("recAsset_rec-physics-0412")));
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-assets")));
-        click(m_main, waitItem(m_main, QStringLiteral("recNav1")));
+        UI_CLICK(m_ui, QStringLiteral("recNav1"));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-physics-0412")));
         QQuickItem *play = waitItem(m_main, QStringLiteral("recRow_rec-staff-0412"));
         QVERIFY(play);
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-page")));
-        click(m_main, play);
+        UI_CLICK(m_ui, play);
 
         QQuickWindow *player = nullptr;
         QVERIFY(TestEnv::waitFor(
@@ -181,7 +163,7 @@ private slots:
         QTRY_VERIFY(player->visibility() != QWindow::FullScreen);
 
         // Downloaded into the Downloads folder, which is then shown.
-        click(player, waitItem(player, QStringLiteral("recFileDownload")));
+        UI_CLICK(m_ui, QStringLiteral("recFileDownload"));
         QVERIFY(TestEnv::waitFor([&] { return !m_workspace->opened.isEmpty(); }));
         QCOMPARE(m_workspace->opened.first(), QUrl::fromLocalFile(PgRecDownload::downloadsFolder()));
         QCOMPARE(QDir(PgRecDownload::downloadsFolder())
@@ -191,7 +173,7 @@ private slots:
 
         // The share dialog: its head, the owner, the access button; the option list with what
         // each option means; the people field only while the link is for named people.
-        click(player, waitItem(player, QStringLiteral("recShare")));
+        UI_CLICK(m_ui, QStringLiteral("recShare"));
         QVERIFY(TestEnv::waitFor([&] { return st->share()->loaded(); }));
         UiDriver ui;
         // What the dialog itself draws, not the player behind it.
@@ -240,18 +222,18 @@ private slots:
         QVERIFY2(ui.waitSees(addEmails, 10000, dialog), qPrintable(ui.error()));
         QQuickItem *people = waitItem(player, QStringLiteral("recSharePeople"));
         QVERIFY(people);
-        click(player, people);
+        UI_CLICK(m_ui, people);
         for (const char c : QByteArray("teacher@northfield.test"))
             QTest::keyClick(player, c);
         QTRY_COMPARE(st->share()->people(), QStringLiteral("teacher@northfield.test"));
-        click(player, waitItem(player, QStringLiteral("recSharePeopleSave")));
+        UI_CLICK(m_ui, QStringLiteral("recSharePeopleSave"));
         QVERIFY(TestEnv::waitFor([&] { return st->share()->on() && st->share()->mode() == 1; }));
         QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-share")));
         st->share()->setShown(false);
         // The files tab: the file, and its share link copied.
         QVERIFY(waitItem(player, QStringLiteral("recFiles")));
         Pasteboard::shared().setText(QString());
-        click(player, waitItem(player, QStringLiteral("recFileLink")));
+        UI_CLICK(m_ui, QStringLiteral("recFileLink"));
         QVERIFY(!st->share()->link().isEmpty());
         QTRY_COMPARE(Pasteboard::shared().text(), st->share()->link());
         QVERIFY(QmlWarnings::grabIfAsked(player, QStringLiteral("app-recordings-files")));
@@ -263,20 +245,20 @@ private slots:
     // The owner moves a recording to the Trash and brings it back from there.
     void ownerTrashesAndRecovers()
     {
-        click(m_main, waitItem(m_main, QStringLiteral("recNav0")));
+        UI_CLICK(m_ui, QStringLiteral("recNav0"));
         // The search narrows the cards to the one (the page scrolls for the others).
         PgRecHub::shared().setQuery(QStringLiteral("open day"));
-        click(m_main, waitItem(m_main, QStringLiteral("recDelete_rec-openday-0409")));
+        UI_CLICK(m_ui, QStringLiteral("recDelete_rec-openday-0409"));
         QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recAsset_rec-openday-0409")));
         PgRecHub::shared().setQuery(QString());
-        click(m_main, waitItem(m_main, QStringLiteral("recTrashNav")));
+        UI_CLICK(m_ui, QStringLiteral("recTrashNav"));
         QQuickItem *recover = waitItem(m_main, QStringLiteral("recRecover_rec-openday-0409"));
         QVERIFY(recover);
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-trash")));
-        click(m_main, recover);
+        UI_CLICK(m_ui, recover);
         QTRY_VERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrashRow_rec-openday-0409")));
-        click(m_main, waitItem(m_main, QStringLiteral("recNav1")));
-        click(m_main, waitItem(m_main, QStringLiteral("recChip0")));
+        UI_CLICK(m_ui, QStringLiteral("recNav1"));
+        UI_CLICK(m_ui, QStringLiteral("recChip0"));
         QVERIFY(waitItem(m_main, QStringLiteral("recRow_rec-openday-0409")));
     }
 
@@ -284,35 +266,35 @@ private slots:
     void ownerReadsTranscripts()
     {
         QVERIFY(TestEnv::waitFor([] { return PgRecHub::shared().hasTranscripts() && !PgRecHub::shared().probing(); }));
-        click(m_main, waitItem(m_main, QStringLiteral("recTab1")));
+        UI_CLICK(m_ui, QStringLiteral("recTab1"));
         QCOMPARE(PgRecHub::shared().tab(), 1);
-        click(m_main, waitItem(m_main, QStringLiteral("recTrRow_rec-physics-0412")));
+        UI_CLICK(m_ui, QStringLiteral("recTrRow_rec-physics-0412"));
         QQuickItem *text = waitItem(m_main, QStringLiteral("recTranscriptText"));
         QVERIFY(text);
         QTRY_VERIFY(text->property("rtl").toBool());
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-transcript")));
-        click(m_main, waitItem(m_main, QStringLiteral("recTrBack")));
-        click(m_main, waitItem(m_main, QStringLiteral("recTrRow_rec-allstaff-0413")));
+        UI_CLICK(m_ui, QStringLiteral("recTrBack"));
+        UI_CLICK(m_ui, QStringLiteral("recTrRow_rec-allstaff-0413"));
         QTRY_VERIFY((text = waitItem(m_main, QStringLiteral("recTranscriptText"))) && !text->property("rtl").toBool());
-        click(m_main, waitItem(m_main, QStringLiteral("recTrBack")));
-        click(m_main, waitItem(m_main, QStringLiteral("recTab0")));
+        UI_CLICK(m_ui, QStringLiteral("recTrBack"));
+        UI_CLICK(m_ui, QStringLiteral("recTab0"));
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
     }
 
     // The creator menu narrows the table; resting on a title shows its card.
     void ownerFiltersByCreator()
     {
-        click(m_main, waitItem(m_main, QStringLiteral("recCreatorButton")));
+        UI_CLICK(m_ui, QStringLiteral("recCreatorButton"));
         QQuickItem *teacher = nullptr;
         QTRY_VERIFY((teacher = waitItem(m_main, QStringLiteral("recCreator2"))));
         const QString label = teacher->property("text").toString();
-        click(m_main, teacher);
+        UI_CLICK(m_ui, teacher);
         QVERIFY(!PgRecHub::shared().creator().isEmpty());
         QTRY_VERIFY(PgRecHub::shared().shownModel()->count() < 5);
         for (const PgRecRow &r : PgRecHub::shared().visibleRows())
             QCOMPARE(PgRecHub::creatorLabel(r), label);
-        click(m_main, waitItem(m_main, QStringLiteral("recCreatorButton")));
-        click(m_main, waitItem(m_main, QStringLiteral("recCreator0")));
+        UI_CLICK(m_ui, QStringLiteral("recCreatorButton"));
+        UI_CLICK(m_ui, QStringLiteral("recCreator0"));
         QTRY_COMPARE(PgRecHub::shared().shownModel()->count(), 5);
 
         QQuickItem *row = waitItem(m_main, QStringLiteral("recRow_rec-physics-0412"));
@@ -330,18 +312,18 @@ private slots:
     void openMethodInThePage()
     {
         auto choose = [&](int method) {
-            click(m_main, waitItem(m_main, QStringLiteral("recGear")));
-            click(m_main, waitItem(m_main, QStringLiteral("recMethod%1").arg(method)));
-            click(m_main, waitItem(m_main, QStringLiteral("recMethodConfirmOk")));
+            UI_CLICK(m_ui, QStringLiteral("recGear"));
+            UI_CLICK(m_ui, waitItem(m_main, QStringLiteral("recMethod%1").arg(method)));
+            UI_CLICK(m_ui, QStringLiteral("recMethodConfirmOk"));
             QTRY_COMPARE(PgRecHub::shared().openMethod(), method);
         };
         // Its own window open first: the page says so rather than playing it twice.
-        click(m_main, waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        UI_CLICK(m_ui, QStringLiteral("recRow_rec-staff-0412"));
         QQuickWindow *own = nullptr;
         QVERIFY(
             TestEnv::waitFor([&] { return (own = PgRecPlayer::shared().window(QStringLiteral("rec-staff-0412"))); }));
         choose(2);
-        click(m_main, waitItem(m_main, QStringLiteral("recRow_rec-staff-0412")));
+        UI_CLICK(m_ui, QStringLiteral("recRow_rec-staff-0412"));
         QVERIFY(waitItem(m_main, QStringLiteral("recBack")));
         QVERIFY(waitItem(m_main, QStringLiteral("recInWindow")));
         QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recVideo")));
@@ -350,7 +332,7 @@ private slots:
         QVERIFY(waitItem(m_main, QStringLiteral("recVideo")));
         QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recInWindow"))->isVisible());
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-embedded")));
-        click(m_main, waitItem(m_main, QStringLiteral("recBack")));
+        UI_CLICK(m_ui, QStringLiteral("recBack"));
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
         choose(0);
     }
@@ -405,8 +387,8 @@ private slots:
         };
         put(QStringLiteral("2024-03-05 09.07.02 Math 101/video1.mp4"));
 
-        click(m_main, waitItem(m_main, QStringLiteral("recChip1")));
-        click(m_main, waitItem(m_main, QStringLiteral("recTab2")));
+        UI_CLICK(m_ui, QStringLiteral("recChip1"));
+        UI_CLICK(m_ui, QStringLiteral("recTab2"));
         QCOMPARE(PgRecHub::shared().tab(), 2);
         QQuickItem *local = waitItem(m_main, QStringLiteral("recLocal"));
         QVERIFY(local);
@@ -421,7 +403,7 @@ private slots:
         put(QStringLiteral("2024-04-01 10.00.00 Physics/video1.mp4"));
         QCOMPARE(rows->rowCount(), 1);
         const int loads = PgRecHub::shared().rev();
-        click(m_main, waitItem(m_main, QStringLiteral("recRefresh")));
+        UI_CLICK(m_ui, QStringLiteral("recRefresh"));
         QTRY_COMPARE(rows->rowCount(), 2);
         QCOMPARE(PgRecHub::shared().rev(), loads + 1);
 
@@ -430,13 +412,13 @@ private slots:
         PgRecHub::shared().setQuery(QString());
         QTRY_COMPARE(rows->rowCount(), 2);
 
-        click(m_main, waitItem(m_main, QStringLiteral("recTab1")));
+        UI_CLICK(m_ui, QStringLiteral("recTab1"));
         QCOMPARE(PgRecHub::shared().tab(), 1);
         // The chip applies there too: only the owner's own transcript.
         QVERIFY(waitItem(m_main, QStringLiteral("recTrRow_rec-allstaff-0413")));
         QVERIFY(!findItem(m_main->contentItem(), QStringLiteral("recTrRow_rec-physics-0412")));
         QTRY_VERIFY(!local->property("item").value<QObject *>());
-        click(m_main, waitItem(m_main, QStringLiteral("recTab0")));
+        UI_CLICK(m_ui, QStringLiteral("recTab0"));
         QVERIFY(waitItem(m_main, QStringLiteral("recTable")));
         QCOMPARE(PgRecHub::shared().chip(), 1);
         QTRY_VERIFY(!local->property("item").value<QObject *>());
@@ -465,7 +447,7 @@ private slots:
         ShHomeModel::shared().navTo(ShHomeModel::kRecordings);
         QQuickItem *refresh = waitItem(m_main, QStringLiteral("recRefresh"));
         QVERIFY(refresh);
-        click(m_main, refresh);
+        UI_CLICK(m_ui, refresh);
         QVERIFY(TestEnv::waitFor([] {
             const QList<PgRecRow> rows = PgRecHub::shared().visibleRows();
             return rows.size() == 2 && !PgRecHub::shared().admin();

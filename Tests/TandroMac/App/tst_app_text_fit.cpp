@@ -154,7 +154,9 @@ class TestAppTextFit : public QObject
         openSettingsIn(dark, window);
         if (!window)
             return;
-        QCOMPARE(window->size(), QSize(StC::kWindowWidth, StC::kWindowHeight));
+        // Without a window manager the window adds the title strip it draws itself.
+        const int strip = StWindowController::shared().framed() ? 0 : StWindowController::kStripHeight;
+        QCOMPARE(window->size(), QSize(StC::kWindowWidth, StC::kWindowHeight + strip));
         for (int i = 0; i < StPages::Count; ++i) {
             const QString nav = QStringLiteral("nav:") + StNavModel::shared().pageName(i);
             QVERIFY2(m_ui.click(nav), qPrintable(m_ui.error()));

@@ -8,12 +8,34 @@
 
 namespace SeatClass {
 
+namespace {
+
+// From the sign-in page's e-mail field to Home.
+bool signInOnPage(Seat &seat, const QString &email, const QString &password)
+{
+    return seat.click(QStringLiteral("signInEmail"), 30000) && seat.typeText(email) &&
+           seat.click(QStringLiteral("signInNext")) && seat.click(QStringLiteral("signInPassword")) &&
+           seat.typeText(password) && seat.click(QStringLiteral("signInGo")) &&
+           seat.waitReachable(QStringLiteral("tileJoin"), 20000);
+}
+
+} // namespace
+
 bool signIn(Seat &seat, const QString &email, const QString &password)
 {
-    return seat.click(QStringLiteral("landingSignIn"), 30000) && seat.click(QStringLiteral("signInEmail")) &&
-           seat.typeText(email) && seat.click(QStringLiteral("signInNext")) &&
-           seat.click(QStringLiteral("signInPassword")) && seat.typeText(password) &&
-           seat.click(QStringLiteral("signInGo")) && seat.waitReachable(QStringLiteral("tileJoin"), 20000);
+    return seat.click(QStringLiteral("landingSignIn"), 30000) && signInOnPage(seat, email, password);
+}
+
+bool addAccount(Seat &seat, const QString &email, const QString &password)
+{
+    return seat.click(QStringLiteral("avatar")) && seat.click(QStringLiteral("switchRow")) &&
+           seat.click(QStringLiteral("addAccount")) && signInOnPage(seat, email, password);
+}
+
+bool switchAccount(Seat &seat, const QString &email)
+{
+    return seat.click(QStringLiteral("avatar")) && seat.click(QStringLiteral("switchRow")) &&
+           seat.click(QStringLiteral("accountPick:") + email);
 }
 
 bool startAsTeacher(Seat &seat, const SeatWorld &world)

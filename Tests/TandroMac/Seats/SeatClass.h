@@ -16,9 +16,18 @@ inline constexpr auto kClassId = "2650813947"; // "Year 9 Physics: Lab safety", 
 inline constexpr auto kWaitForHost = "Waiting for the host to start this meeting.";
 inline constexpr auto kTeacherEmail = "teacher@northfield.test";
 inline constexpr auto kTeacherPassword = "teacher-demo-2026";
+inline constexpr auto kTeacherName = "Daniel Okafor";
+inline constexpr auto kOwnerEmail = "owner@northfield.test";
+inline constexpr auto kOwnerPassword = "owner-demo-2026";
+inline constexpr auto kOwnerName = "Alex Morgan";
 
 // Signs in from the landing page as a person does.
 bool signIn(Seat &seat, const QString &email, const QString &password);
+// Avatar ▸ Switch account ▸ Add account, and the account signed in on the sign-in page that
+// opens: the seat keeps the account it had as well, and ends signed in to the new one.
+bool addAccount(Seat &seat, const QString &email, const QString &password);
+// Avatar ▸ Switch account ▸ the saved account of that address.
+bool switchAccount(Seat &seat, const QString &email);
 // Starts the seat's app and signs the demo class's teacher in.
 bool startAsTeacher(Seat &seat, const SeatWorld &world);
 // Past the pre-join card, when one is shown.

@@ -260,6 +260,42 @@ private slots:
         SEAT_DO(seat, waitSees(QStringLiteral("Share button behavior in meetings")));
     }
 
+    // Where no window manager frames Settings, the window draws its title and a close button
+    // that closes it; where one does, the frame's own are the only ones.
+    void settingsClosesOnEveryDesktop_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        for (const char *kind : {"openbox", "openbox+xcompmgr", "none"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void settingsClosesOnEveryDesktop()
+    {
+        QFETCH(QString, desktop);
+        Seat seat(QStringLiteral("teacher"));
+        seat.setDesktop(desktop);
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Share screen"), 20000));
+        const QString page = QStringLiteral("Share button behavior in meetings");
+        SEAT_DO(seat, waitSees(page));
+        const QRect window = seat.windowTitled(QStringLiteral("Settings"));
+        if (desktop != QStringLiteral("none")) {
+            QVERIFY2(!seat.shown(QStringLiteral("settingsClose")), "a framed Settings window drew a close button of its own");
+            return;
+        }
+        SEAT_DO(seat, waitReachable(QStringLiteral("settingsClose")));
+        const QRect close = seat.screenRect(QStringLiteral("settingsClose"));
+        QVERIFY2(window.contains(close) && close.top() - window.top() < 40,
+                 qPrintable(QStringLiteral("close button at %1,%2 in Settings at %3,%4 %5x%6")
+                                .arg(close.x()).arg(close.y()).arg(window.x()).arg(window.y())
+                                .arg(window.width()).arg(window.height())));
+        SEAT_DO(seat, waitSees(QStringLiteral("Settings"), 15000, QStringLiteral("settingsTitleStrip")));
+        SEAT_DO(seat, click(QStringLiteral("settingsClose")));
+        SEAT_DO(seat, waitSeesNot(page));
+        QVERIFY2(seat.windowTitled(QStringLiteral("Settings")).isEmpty(), "the Settings window stayed on the screen");
+    }
+
     // "Meeting scheduled." goes when another page is shown and does not come back; shown again,
     // it goes by itself after a while.
     void aStatusLineGoes()
@@ -284,6 +320,82 @@ private slots:
                 SEAT_DO(seat, waitSeesNot(done, 20000));
             }
         }
+    }
+
+    // Two accounts on one computer: Switch account ▸ the other one says so under Home's tiles;
+    // the line goes when another page is shown and stays gone back on Home, or goes by itself,
+    // and the tiles are back where they stood without it.
+    void switchingAccountsSaysSoAWhile_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("another page") << true;
+        QTest::newRow("staying on Home") << false;
+    }
+    void switchingAccountsSaysSoAWhile()
+    {
+        QFETCH(bool, leave);
+        Seat seat(QStringLiteral("teacher"));
+        // Saved accounts live in the keyring, as on a desktop.
+        seat.useKeyring();
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, waitHidden(QStringLiteral("homeHint"), 20000));
+        // Where Home's first tile draws its label.
+        const auto firstTile = [&seat] {
+            for (const Seat::Drawn &d : seat.drawn())
+                if (d.text == QLatin1String("New meeting"))
+                    return d.rect;
+            return QRect();
+        };
+        const QRect plain = firstTile();
+        QVERIFY(plain.isValid());
+        QVERIFY2(SeatClass::addAccount(seat, QString::fromLatin1(SeatClass::kOwnerEmail),
+                                       QString::fromLatin1(SeatClass::kOwnerPassword)),
+                 qPrintable(seat.error()));
+        QVERIFY2(SeatClass::switchAccount(seat, QString::fromLatin1(SeatClass::kTeacherEmail)),
+                 qPrintable(seat.error()));
+        const QString said = QStringLiteral("Switched to ") + QString::fromLatin1(SeatClass::kTeacherName);
+        SEAT_DO(seat, waitSees(said, 20000));
+        if (leave) {
+            SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+            SEAT_DO(seat, waitSeesNot(said));
+            SEAT_DO(seat, click(QStringLiteral("railItem-0")));
+            SEAT_DO(seat, waitReachable(QStringLiteral("tileJoin")));
+            QVERIFY2(!seat.drawnTexts().contains(said), "the status line came back with the Home page");
+        } else {
+            SEAT_DO(seat, waitSeesNot(said, 20000));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(firstTile(), plain, 5000);
+    }
+
+    // Two accounts saved: Sign out names the one that takes over, and confirming it signs only
+    // the current one out; the other is signed in and shown, and the one signed out is no longer
+    // in the list.
+    void signingOutOfOneOfTwoAccounts()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        seat.useKeyring();
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QString teacher = QString::fromLatin1(SeatClass::kTeacherEmail);
+        const QString owner = QString::fromLatin1(SeatClass::kOwnerEmail);
+        QVERIFY2(SeatClass::addAccount(seat, owner, QString::fromLatin1(SeatClass::kOwnerPassword)),
+                 qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, waitSees(QString::fromLatin1(SeatClass::kOwnerName)));
+        SEAT_DO(seat, click(QStringLiteral("signOutRow")));
+        SEAT_DO(seat, click(QStringLiteral("signOutOne")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Sign out of Tandro?")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Only %1 is signed out. Tandro switches to %2.").arg(owner, teacher)));
+        SEAT_DO(seat, click(QStringLiteral("confirmOk")));
+        const QString name = QString::fromLatin1(SeatClass::kTeacherName);
+        SEAT_DO(seat, waitSees(QStringLiteral("Switched to ") + name, 20000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("tileJoin")));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, waitSees(name));
+        SEAT_DO(seat, click(QStringLiteral("switchRow")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("accountPick:") + teacher));
+        QVERIFY2(!seat.shown(QStringLiteral("accountPick:") + owner), "the account signed out is still saved");
+        QVERIFY2(!seat.drawnTexts().contains(QString::fromLatin1(SeatClass::kOwnerName)),
+                 "the account signed out is still shown");
     }
 
     // The greeting after an install, as each kind of desktop shows it: its Done button lies

@@ -9,6 +9,7 @@
 #include "StPages.h"
 #include "TdxLog.h"
 #include "TdxViewEngine.h"
+#include "WindowStates.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -90,7 +91,12 @@ void StWindowController::open(const QString &page, const QString &anchor)
     // A share that shows the app's windows still leaves this one out.
     view->setProperty("tandroPrivate", true);
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    const QSize size(StC::kWindowWidth, StC::kWindowHeight);
+    // Asked at each opening: a window manager may have started or ended since.
+    if (const bool framed = WindowStates::shared().framesWindows(); framed != m_framed) {
+        m_framed = framed;
+        emit framedChanged();
+    }
+    const QSize size(StC::kWindowWidth, StC::kWindowHeight + (m_framed ? 0 : kStripHeight));
     view->setMinimumSize(size);
     view->setMaximumSize(size);
     view->resize(size);

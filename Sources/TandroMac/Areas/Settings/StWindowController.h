@@ -15,6 +15,9 @@ class StWindowController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // False where no window manager frames the window: the window then draws its title and close.
+    Q_PROPERTY(bool framed READ framed NOTIFY framedChanged)
+    Q_PROPERTY(int stripHeight READ stripHeight CONSTANT)
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
@@ -34,12 +37,21 @@ public:
     Q_INVOKABLE void escape();
 
     QQuickView *window() const { return m_window; }
+    bool framed() const { return m_framed; }
+    // The height of the title strip the window draws itself where nothing frames it.
+    static constexpr int kStripHeight = 40;
+    int stripHeight() const { return kStripHeight; }
 
     // Centred over the main window and kept inside the screen's free area.
     static QRect placement(const QSize &size, const QRect &main, const QRect &visible);
 
+signals:
+    void framedChanged();
+
 private:
     void closed();
+
+    bool m_framed = true;
 
     QPointer<QQuickView> m_window;
 };

@@ -33,6 +33,7 @@ Item {
 
     T.AbstractButton {
         id: button
+        objectName: "accountPick:" + root.account.email
         anchors.fill: parent
         padding: 0
         leftPadding: root.m.padLeading
