@@ -5,11 +5,11 @@
 // is given a peer's time more before it fails with its own reason.
 // Runs in a network namespace of its own (netns-run.sh), where it may block UDP on loopback.
 
+#include "OwnNetwork.h"
 #include "RoomHarness.h"
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <vector>
 
 using namespace tandro::room;
 
@@ -83,46 +82,14 @@ public:
     int accepted = 0;
 };
 
-// Drops UDP packets in this namespace while it lives: signalling (TCP) passes, media cannot. Or,
-// `dataOnly`, only DTLS application data (records of content type 23): ICE, the DTLS handshake
-// and SRTP pass, so media comes up, while the SCTP of the data channels never gets through.
-class UdpBlocked
-{
-public:
-    bool start(bool dataOnly = false)
-    {
-        m_on = nft(QByteArray("add table ip tdx_no_media\n"
-                              "add chain ip tdx_no_media out { type filter hook output priority 0; }\n"
-                              "add rule ip tdx_no_media out meta l4proto udp ") +
-                   (dataOnly ? "@th,64,8 0x17 drop\n" : "drop\n"));
-        return m_on;
-    }
-    ~UdpBlocked()
-    {
-        if (m_on)
-            nft("delete table ip tdx_no_media\n");
-    }
-
-private:
-    static bool nft(const QByteArray &script)
-    {
-        QProcess p;
-        p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
-        if (!p.waitForStarted(3000))
-            return false;
-        p.write(script);
-        p.closeWriteChannel();
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    bool m_on = false;
-};
-
 } // namespace
 
 class TstLiveKitFirstJoin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The user's own deadline is what is measured here, never a loaded test run's longer one.
+    void initTestCase() { qunsetenv("TANDRO_FIRST_JOIN_MS"); }
     void failsWithItsReason_data();
     void failsWithItsReason();
 };
@@ -162,7 +129,7 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     RoomHarness h;
     std::unique_ptr<BlackHole> hole;
     std::unique_ptr<SilentServer> silent;
-    UdpBlocked blocked;
+    OwnNetwork::UdpBlocked blocked;
     // Someone already in the room sees each seat the failing client takes.
     RoomMember host;
     QString url;
@@ -222,22 +189,5 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    // The user's own deadline is what is measured here, never a loaded test run's longer one.
-    qunsetenv("TANDRO_FIRST_JOIN_MS");
-    // Into a namespace of its own first (the script comes back here with TANDRO_IN_NETNS=1).
-    if (qgetenv("TANDRO_IN_NETNS") != "1") {
-        std::vector<char *> args{const_cast<char *>(TANDRO_NETNS_RUN), argv[0]};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        ::execv(TANDRO_NETNS_RUN, args.data());
-        qFatal("could not run %s", TANDRO_NETNS_RUN);
-    }
-    TestEnv::isolateHome();
-    QCoreApplication app(argc, argv);
-    TstLiveKitFirstJoin tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+TANDRO_TEST_MAIN_OWN_NETWORK(TstLiveKitFirstJoin, TANDRO_NETNS_RUN)
 #include "tst_livekit_first_join.moc"
