@@ -81,7 +81,7 @@ LkRoom::LkRoom(QObject *parent)
             scheduleRejoin();
             return;
         }
-        // Without a join answer the server (or the way to it) is silent; with one, media found no way.
+        // Without a join answer the server (or the way to it) is silent.
         if (!m_signalJoined) {
             failFirstJoin(ErrorCode::Timeout, noAnswerText());
             return;
@@ -98,6 +98,7 @@ LkRoom::LkRoom(QObject *parent)
             m_joinDeadline.start(kPeerTimeoutMs);
             return;
         }
+        // A join answer and no media: it found no way.
         failFirstJoin(ErrorCode::Network, noPathText());
     });
 }
