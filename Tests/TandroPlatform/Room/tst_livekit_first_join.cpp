@@ -1,13 +1,15 @@
 // A first join that cannot come up ends within 15 s with a reason the user can act on, and
 // never tries again: a room address whose TCP connect nobody answers, a server that takes the
 // connection and never answers the WebSocket upgrade, and a room whose media (UDP) cannot pass.
+// A join whose media came up but whose data channels never open is not one without a path: it
+// is given a peer's time more before it fails with its own reason.
 // Runs in a network namespace of its own (netns-run.sh), where it may block UDP on loopback.
 
+#include "OwnNetwork.h"
 #include "RoomHarness.h"
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -18,15 +20,16 @@
 #include <unistd.h>
 
 #include <memory>
-#include <vector>
 
 using namespace tandro::room;
 
 namespace {
 
 constexpr qint64 kFailWithinMs = 15000;
+// The user's deadline of 14 s, then a peer's 15 s for data channels on media that is up.
+constexpr qint64 kChannelsFailWithinMs = 30000;
 
-enum class Fault { BlackHole, SilentServer, NoMediaPath };
+enum class Fault { BlackHole, SilentServer, NoMediaPath, NoDataChannel };
 
 // A loopback port whose accept queue is full and never read: the kernel drops every further SYN,
 // so a connect to it hangs as one to a black-holed address does.
@@ -79,43 +82,14 @@ public:
     int accepted = 0;
 };
 
-// Drops every UDP packet in this namespace while it lives: signalling (TCP) passes, media cannot.
-class UdpBlocked
-{
-public:
-    bool start()
-    {
-        m_on = nft("add table ip tdx_no_media\n"
-                   "add chain ip tdx_no_media out { type filter hook output priority 0; }\n"
-                   "add rule ip tdx_no_media out meta l4proto udp drop\n");
-        return m_on;
-    }
-    ~UdpBlocked()
-    {
-        if (m_on)
-            nft("delete table ip tdx_no_media\n");
-    }
-
-private:
-    static bool nft(const QByteArray &script)
-    {
-        QProcess p;
-        p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
-        if (!p.waitForStarted(3000))
-            return false;
-        p.write(script);
-        p.closeWriteChannel();
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    bool m_on = false;
-};
-
 } // namespace
 
 class TstLiveKitFirstJoin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The user's own deadline is what is measured here, never a loaded test run's longer one.
+    void initTestCase() { qunsetenv("TANDRO_FIRST_JOIN_MS"); }
     void failsWithItsReason_data();
     void failsWithItsReason();
 };
@@ -126,13 +100,22 @@ void TstLiveKitFirstJoin::failsWithItsReason_data()
     QTest::addColumn<bool>("single");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<qint64>("withinMs");
     const QString noAnswer = QStringLiteral("The meeting server did not answer.");
     const QString noPath = QStringLiteral("No network path to the meeting.");
-    QTest::newRow("black hole") << Fault::BlackHole << true << int(RoomErrorKind::TimedOut) << noAnswer;
+    const QString noChannels = QStringLiteral("The meeting's data connection did not open.");
+    QTest::newRow("black hole") << Fault::BlackHole << true << int(RoomErrorKind::TimedOut) << noAnswer
+                                << kFailWithinMs;
     QTest::newRow("silent WebSocket server") << Fault::SilentServer << true << int(RoomErrorKind::TimedOut)
-                                             << noAnswer;
-    QTest::newRow("no media path, /rtc/v1") << Fault::NoMediaPath << true << int(RoomErrorKind::Network) << noPath;
-    QTest::newRow("no media path, /rtc") << Fault::NoMediaPath << false << int(RoomErrorKind::Network) << noPath;
+                                             << noAnswer << kFailWithinMs;
+    QTest::newRow("no media path, /rtc/v1") << Fault::NoMediaPath << true << int(RoomErrorKind::Network) << noPath
+                                            << kFailWithinMs;
+    QTest::newRow("no media path, /rtc") << Fault::NoMediaPath << false << int(RoomErrorKind::Network) << noPath
+                                         << kFailWithinMs;
+    QTest::newRow("media up, no data channel, /rtc/v1")
+        << Fault::NoDataChannel << true << int(RoomErrorKind::TimedOut) << noChannels << kChannelsFailWithinMs;
+    QTest::newRow("media up, no data channel, /rtc")
+        << Fault::NoDataChannel << false << int(RoomErrorKind::TimedOut) << noChannels << kChannelsFailWithinMs;
 }
 
 void TstLiveKitFirstJoin::failsWithItsReason()
@@ -141,11 +124,12 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     QFETCH(bool, single);
     QFETCH(int, kind);
     QFETCH(QString, reason);
+    QFETCH(qint64, withinMs);
 
     RoomHarness h;
     std::unique_ptr<BlackHole> hole;
     std::unique_ptr<SilentServer> silent;
-    UdpBlocked blocked;
+    OwnNetwork::UdpBlocked blocked;
     // Someone already in the room sees each seat the failing client takes.
     RoomMember host;
     QString url;
@@ -161,8 +145,9 @@ void TstLiveKitFirstJoin::failsWithItsReason()
         url = QStringLiteral("ws://127.0.0.1:%1").arg(silent->serverPort());
         break;
     case Fault::NoMediaPath:
+    case Fault::NoDataChannel:
         QVERIFY(host.join(h, QStringLiteral("host"), single));
-        QVERIFY2(blocked.start(), "nft could not block UDP");
+        QVERIFY2(blocked.start(fault == Fault::NoDataChannel), "nft could not block UDP");
         url = h.server().url().toString();
         break;
     }
@@ -178,8 +163,14 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     qInfo("failed after %lld ms: %s", static_cast<long long>(took), qUtf8Printable(result.error().message));
     QCOMPARE(int(result.error().kind), kind);
     QCOMPARE(result.error().message, reason);
-    QVERIFY2(took <= kFailWithinMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    QVERIFY2(took <= withinMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
     QCOMPARE(alice.room->connectionState(), ConnectionState::Disconnected);
+    // The one in the room sees the seat go at once, not at the server's departure timeout.
+    if (fault == Fault::NoMediaPath || fault == Fault::NoDataChannel) {
+        QVERIFY2(!host.log.only(QStringLiteral("joined:alice")).isEmpty(), qPrintable(host.log.lines.join(u' ')));
+        QVERIFY2(TestEnv::waitFor([&] { return !host.log.only(QStringLiteral("left:alice")).isEmpty(); }, 3000),
+                 qPrintable(host.log.lines.join(u' ')));
+    }
 
     // It gave up for good: no reconnecting, no second seat, no further connection.
     const int acceptedThen = silent ? silent->accepted : 0;
@@ -190,7 +181,7 @@ void TstLiveKitFirstJoin::failsWithItsReason()
         // The upgrade, and at most the validate request after it.
         QVERIFY2(acceptedThen >= 1 && acceptedThen <= 2, qPrintable(QString::number(acceptedThen)));
     }
-    if (fault == Fault::NoMediaPath) {
+    if (fault == Fault::NoMediaPath || fault == Fault::NoDataChannel) {
         QVERIFY2(host.log.only(QStringLiteral("joined:alice")).size() <= 1, qPrintable(host.log.lines.join(u' ')));
         // It gave its seat back itself, rather than leaving the server to find it gone.
         QVERIFY2(h.server().log().contains(QStringLiteral("alice left (CLIENT_INITIATED)")),
@@ -198,22 +189,5 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    // The user's own deadline is what is measured here, never a loaded test run's longer one.
-    qunsetenv("TANDRO_FIRST_JOIN_MS");
-    // Into a namespace of its own first (the script comes back here with TANDRO_IN_NETNS=1).
-    if (qgetenv("TANDRO_IN_NETNS") != "1") {
-        std::vector<char *> args{const_cast<char *>(TANDRO_NETNS_RUN), argv[0]};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        ::execv(TANDRO_NETNS_RUN, args.data());
-        qFatal("could not run %s", TANDRO_NETNS_RUN);
-    }
-    TestEnv::isolateHome();
-    QCoreApplication app(argc, argv);
-    TstLiveKitFirstJoin tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+TANDRO_TEST_MAIN_OWN_NETWORK(TstLiveKitFirstJoin, TANDRO_NETNS_RUN)
 #include "tst_livekit_first_join.moc"

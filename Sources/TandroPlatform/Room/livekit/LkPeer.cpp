@@ -1038,6 +1038,15 @@ bool LkPeer::channelsOpen() const
     return open(m_reliable) && open(m_lossy);
 }
 
+bool LkPeer::transportConnected() const
+{
+    if (!m_webrtc)
+        return false;
+    GstWebRTCPeerConnectionState state;
+    g_object_get(m_webrtc, "connection-state", &state, nullptr);
+    return state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
+}
+
 bool LkPeer::send(Channel channel, const QByteArray &bytes)
 {
     GstWebRTCDataChannel *c = channel == Channel::Lossy ? m_lossy : m_reliable;

@@ -72,6 +72,8 @@ public:
     void addRemoteCandidate(int mlineIndex, const QString &candidate);
     bool send(Channel channel, const QByteArray &bytes);
     bool channelsOpen() const;
+    // ICE and DTLS are up: media can flow on this connection, whatever its data channels do.
+    bool transportConnected() const;
     // The far side's current session description; empty before one was applied.
     QString remoteDescription() const;
 

@@ -81,11 +81,25 @@ LkRoom::LkRoom(QObject *parent)
             scheduleRejoin();
             return;
         }
-        // Without a join answer the server (or the way to it) is silent; with one, media found no way.
-        if (m_signalJoined)
-            failFirstJoin(ErrorCode::Network, noPathText());
-        else
+        // Without a join answer the server (or the way to it) is silent.
+        if (!m_signalJoined) {
             failFirstJoin(ErrorCode::Timeout, noAnswerText());
+            return;
+        }
+        if (m_joinWaitsForChannels) {
+            failFirstJoin(ErrorCode::Timeout, noChannelsText());
+            return;
+        }
+        // Media that is up found its path (the user may hear the others already): a loaded machine
+        // is slow to open the data channels, which get a peer's own time on top.
+        if (mediaConnected()) {
+            qInfo("livekit: media is up but the data channels are not open yet: waiting %d ms more", kPeerTimeoutMs);
+            m_joinWaitsForChannels = true;
+            m_joinDeadline.start(kPeerTimeoutMs);
+            return;
+        }
+        // A join answer and no media: it found no way.
+        failFirstJoin(ErrorCode::Network, noPathText());
     });
 }
 
@@ -107,6 +121,7 @@ void LkRoom::connectTo(const QUrl &url, const QString &token)
     m_remotes.clear();
     m_localSid.clear();
     m_clock.start();
+    m_joinWaitsForChannels = false;
     // One deadline for the whole first join, whatever its attempts do meanwhile.
     m_joinDeadline.start(firstJoinTimeoutMs());
     startAttempt(false);
@@ -145,6 +160,16 @@ QString LkRoom::noAnswerText()
 QString LkRoom::noPathText()
 {
     return tr("No network path to the meeting.");
+}
+
+QString LkRoom::noChannelsText()
+{
+    return tr("The meeting's data connection did not open.");
+}
+
+bool LkRoom::mediaConnected() const
+{
+    return (m_publisher && m_publisher->transportConnected()) || (m_subscriber && m_subscriber->transportConnected());
 }
 
 void LkRoom::failFirstJoin(ErrorCode code, const QString &text)

@@ -118,6 +118,9 @@ private:
     void failFirstJoin(ErrorCode code, const QString &text);
     static QString noAnswerText();
     static QString noPathText();
+    static QString noChannelsText();
+    // A peer of this join whose ICE and DTLS are up.
+    bool mediaConnected() const;
     void makePublisher();
     void openSignal(const QString &offerSdp, bool resume);
     void onJoined(const ::livekit::JoinResponse &join);
@@ -166,6 +169,8 @@ private:
     int m_attempt = 0;
     QTimer m_retry;
     QTimer m_joinDeadline;
+    // The first join's deadline came with media up and now waits for the data channels.
+    bool m_joinWaitsForChannels = false;
     // The local addresses when the session came up: one going away (the network changed) takes
     // the session to new peer connections, gathered afresh.
     QTimer m_addressWatch;
