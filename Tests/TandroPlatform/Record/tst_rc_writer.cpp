@@ -61,6 +61,15 @@ QString tableFaults(const RcFileTables &tables, double seconds, bool cut = false
     return {};
 }
 
+// Frames small enough that the encoder never holds a test up.
+RcWriter::Settings smallFrames()
+{
+    RcWriter::Settings s;
+    s.width = 320;
+    s.height = 180;
+    return s;
+}
+
 // Runs the child writer until it has written at least `seconds` (then kills it) or ends.
 struct Child
 {
@@ -105,9 +114,7 @@ private slots:
     {
         const QString path = QDir::homePath() + "/stop.mp4";
         QString error;
-        RcWriter::Settings s;
-        s.width = 320;
-        s.height = 180;
+        const RcWriter::Settings s = smallFrames();
         auto w = RcWriter::start(path, s, &error);
         QVERIFY2(w, qPrintable(error));
         std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 90);
@@ -140,9 +147,7 @@ private slots:
     void realTimeStreamsKeepTheirTimes()
     {
         const QString path = QDir::homePath() + "/live.mp4";
-        RcWriter::Settings s;
-        s.width = 320;
-        s.height = 180;
+        const RcWriter::Settings s = smallFrames();
         QString error;
         auto w = RcWriter::start(path, s, &error);
         QVERIFY2(w, qPrintable(error));
@@ -206,9 +211,7 @@ private slots:
         QFETCH(int, composingMs);
         const QString path = QDir::homePath() + "/taken.mp4";
         QFile::remove(path);
-        RcWriter::Settings s;
-        s.width = 320;
-        s.height = 180;
+        const RcWriter::Settings s = smallFrames();
         QString error;
         auto w = RcWriter::start(path, s, &error);
         QVERIFY2(w, qPrintable(error));
