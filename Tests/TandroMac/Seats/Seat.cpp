@@ -711,6 +711,24 @@ bool Seat::drag(const QList<QPoint> &path)
     return true;
 }
 
+bool Seat::doubleClickAt(QPoint global)
+{
+    if (!m_display) {
+        m_error = QStringLiteral("no display");
+        return false;
+    }
+    m_display->move(global.x(), global.y());
+    TestEnv::waitFor([] { return false; }, 30);
+    // Well inside any double-click time.
+    for (int i = 0; i < 2; ++i) {
+        m_display->button(true);
+        TestEnv::waitFor([] { return false; }, 20);
+        m_display->button(false);
+        TestEnv::waitFor([] { return false; }, 40);
+    }
+    return true;
+}
+
 QImage Seat::screen()
 {
     return m_display ? m_display->screen() : QImage();

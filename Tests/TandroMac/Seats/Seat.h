@@ -70,6 +70,9 @@ public:
     bool hover(QPoint global);
     // A real left-button drag through the points, in screen coordinates.
     bool drag(const QList<QPoint> &path);
+    // A real double click at a point of the screen, whatever lies there (a window manager's
+    // title bar, for one).
+    bool doubleClickAt(QPoint global);
     // What the display shows now, as its X server holds it.
     QImage screen();
     // Where the shown item of that name lies on the screen; empty when there is none.

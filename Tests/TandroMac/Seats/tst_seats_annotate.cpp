@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -716,6 +717,71 @@ private slots:
                                       [](const QJsonValue &v) { return v.toBool(); }));
         SEAT_DO(*m_teacher, click(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+    }
+
+    // A meeting window maximised from its title bar comes back maximised when the share ends:
+    // hiding it for the share must not forget how it stood.
+    void aMaximisedMeetingComesBackMaximised()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->desktop() == QLatin1String("none"))
+            QSKIP("without a window manager no title bar maximises the window");
+        const QString kTitle = QStringLiteral("Tandro Meeting");
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        // Openbox slides a window that comes back from its icon: wait until it stands still.
+        const QRect screen = m_teacher->screen().rect();
+        QRect before;
+        QElapsedTimer still;
+        still.start();
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                const QRect now = m_teacher->windowTitled(kTitle);
+                if (now != before) {
+                    before = now;
+                    still.restart();
+                }
+                return !before.isEmpty() && screen.contains(before) && still.elapsed() >= 300;
+            },
+            15000));
+        QVERIFY2(before.width() < screen.width() - 40, "the meeting window already fills the screen's width");
+        // The window manager's title bar stands just above the window's content.
+        SEAT_DO(*m_teacher, doubleClickAt(QPoint(before.center().x(), before.top() - 8)));
+        QRect maximised;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         maximised = m_teacher->windowTitled(kTitle);
+                         return maximised.width() >= screen.width() - 4 && maximised.height() > before.height();
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("a double click on the title bar left the window at %1x%2")
+                                .arg(maximised.width())
+                                .arg(maximised.height()) +
+                            saved(*m_teacher, QStringLiteral("not-maximised"))));
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        SEAT_CHECK(TestEnv::waitFor([&] { return m_teacher->windowTitled(kTitle).isEmpty(); }, 15000),
+                   "the meeting window stays on the screen during the share");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        QRect after;
+        QVERIFY2(TestEnv::waitFor([&] { return (after = m_teacher->windowTitled(kTitle)) == maximised; }, 15000),
+                 qPrintable(QStringLiteral("after the share the meeting window is %1,%2 %3x%4, not maximised at "
+                                           "%5,%6 %7x%8")
+                                .arg(after.x())
+                                .arg(after.y())
+                                .arg(after.width())
+                                .arg(after.height())
+                                .arg(maximised.x())
+                                .arg(maximised.y())
+                                .arg(maximised.width())
+                                .arg(maximised.height()) +
+                            saved(*m_teacher, QStringLiteral("not-maximised-after"))));
     }
 };
 
