@@ -33,13 +33,18 @@ Column {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             onClicked: pane.picker.expanded = !pane.picker.expanded
-            contentItem: MtLineIcon {
-                box: 12
-                lineWidth: 1.3
-                // Two arrows apart to the corners, or together to the middle.
-                data: pane.picker.expanded
-                      ? "M7,5 L11,1 M7,5 L7,2 M7,5 L10,5 M5,7 L1,11 M5,7 L5,10 M5,7 L2,7"
-                      : "M1,11 L5,7 M1,11 L1,8 M1,11 L4,11 M11,1 L7,5 M11,1 L11,4 M11,1 L8,1"
+            contentItem: Item {
+                MtLineIcon {
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 12
+                    box: 12
+                    lineWidth: 1.3
+                    // Two arrows apart to the corners, or together to the middle.
+                    data: pane.picker.expanded
+                          ? "M7,5 L11,1 M7,5 L7,2 M7,5 L10,5 M5,7 L1,11 M5,7 L5,10 M5,7 L2,7"
+                          : "M1,11 L5,7 M1,11 L1,8 M1,11 L4,11 M11,1 L7,5 M11,1 L11,4 M11,1 L8,1"
+                }
             }
         }
     }
