@@ -166,6 +166,18 @@ class TestSeatsAnnotate : public SeatClassTest
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screens"), 15000, QStringLiteral("pickerGrid")), "no Screens heading");
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Windows"), 15000, QStringLiteral("pickerGrid")), "no Windows heading");
 
+        // The list is short enough to show whole: Windows taps to nothing to scroll, and the lit
+        // tab stays on the section in sight, Screens.
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1")));
+        const auto pill = [&](const QString &tab) {
+            const QRect r = m_teacher->screenRect(tab);
+            return near(m_teacher->screen(), QRect(r.left() + 3, r.center().y() - 2, 4, 4), qRgb(0x2D, 0x2D, 0x2D), 3);
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return pill(QStringLiteral("pickerTab0")) > 0.9; }, 5000) &&
+                     pill(QStringLiteral("pickerTab1")) < 0.1,
+                 qPrintable(QStringLiteral("Windows is lit over a list that shows Screens") +
+                            saved(*m_teacher, QStringLiteral("picker-tabs"))));
+
         // The white worksheet under the app's windows fills the screen's card: neither the
         // picker nor the meeting window is in it.
         QStringList thumbs;
