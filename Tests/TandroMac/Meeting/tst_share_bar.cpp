@@ -142,16 +142,22 @@ private slots:
         QTest::addColumn<QByteArrayList>("quiet");
         QTest::newRow("picked") << "picked" << QByteArrayList{"picked"}
                                 << QByteArrayList{"tab", "sound", "optimize", "portion", "layout", "hasWindows"};
-        QTest::newRow("tab") << "tab" << QByteArrayList{"tab", "chosenId", "canShare"}
-                             << QByteArrayList{"sound", "optimize", "portion", "layout", "hasWindows"};
+        // The list shows every source: the tab only scrolls it.
+        QTest::newRow("tab") << "tab" << QByteArrayList{"tab", "tabTap", "litTab"}
+                             << QByteArrayList{"chosenId", "canShare", "sound", "optimize", "portion", "layout",
+                                               "hasWindows"};
+        QTest::newRow("section in sight") << "spyTab" << QByteArrayList{"spyTab", "litTab"}
+                                          << QByteArrayList{"tab", "chosenId", "portion", "expanded"};
+        QTest::newRow("expanded") << "expanded" << QByteArrayList{"expanded", "litTab"}
+                                  << QByteArrayList{"tab", "chosenId", "portion", "showOwn"};
         QTest::newRow("sound available") << "soundAvailable" << QByteArrayList{"soundAvailable", "soundTip"}
                                          << QByteArrayList{"picked", "tab", "optimize", "portion", "layout"};
         QTest::newRow("sound") << "sound" << QByteArrayList{"sound"}
                                << QByteArrayList{"picked", "tab", "optimize", "portion", "layout"};
         QTest::newRow("optimize") << "optimize" << QByteArrayList{"optimize"}
                                   << QByteArrayList{"picked", "tab", "sound", "portion", "layout"};
-        QTest::newRow("portion") << "portion" << QByteArrayList{"portion"}
-                                 << QByteArrayList{"picked", "tab", "sound", "optimize", "layout"};
+        QTest::newRow("portion") << "portion" << QByteArrayList{"portion", "chosenId"}
+                                 << QByteArrayList{"tab", "sound", "optimize", "layout"};
         QTest::newRow("layout") << "layout" << QByteArrayList{"layout"}
                                 << QByteArrayList{"picked", "tab", "sound", "optimize", "portion"};
         QTest::newRow("reload") << "reload" << QByteArrayList{"hasWindows", "picked"}
@@ -177,6 +183,10 @@ private slots:
             picker.setPicked(win.id);
         } else if (op == "tab") {
             picker.setTab(1);
+        } else if (op == "spyTab") {
+            picker.setSpyTab(1);
+        } else if (op == "expanded") {
+            picker.setExpanded(true);
         } else if (op == "soundAvailable") {
             picker.setSoundAvailable(true);
         } else if (op == "sound") {

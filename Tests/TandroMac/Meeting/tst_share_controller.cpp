@@ -15,6 +15,7 @@
 #include "LocalTrackPublication.h"
 #include "fake/FakeScreenCapture.h"
 
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -528,8 +529,8 @@ private slots:
         QCOMPARE(ScreenCapture::sentSize(source), sent);
     }
 
-    // The picker: Share with nothing picked takes the main screen on the screens tab and
-    // nothing on the windows tab; a portion is of a screen only; it answers once.
+    // The picker: one list of screens then windows, the first source picked once listed; a
+    // portion is of a screen only; it answers once.
     void picker()
     {
         capture.screens.append({QStringLiteral("screen:fake-1"), QStringLiteral("fake-1"), false,
@@ -539,16 +540,15 @@ private slots:
         ScPicker *p = share->picker();
         QVERIFY(p);
         QVERIFY(ScShareState::shared().pickerOpen());
-        // The cards are the open tab's: the windows tab starts with its first window.
-        QCOMPARE(p->rowCount(), 2);
-        QCOMPARE(p->chosenId(), QStringLiteral("screen:fake-0"));
-        p->setTab(1);
-        QCOMPARE(p->rowCount(), 1);
-        QCOMPARE(p->data(p->index(0), ScPicker::SourceIdRole).toString(), QStringLiteral("window:77"));
-        QVERIFY(!p->canShare());
-        p->setPicked(QStringLiteral("window:77"));
-        QVERIFY(p->canShare());
+        QCOMPARE(p->rowCount(), 3);
+        QCOMPARE(p->data(p->index(2), ScPicker::SourceIdRole).toString(), QStringLiteral("window:77"));
+        QCOMPARE(p->chosenId(), QStringLiteral("screen:fake-1"));
         p->setPortion(true);
+        QCOMPARE(p->chosenId(), QStringLiteral("screen:fake-1"));
+        // Picking a card ends the portion.
+        p->setPicked(QStringLiteral("window:77"));
+        QVERIFY(!p->portion());
+        QVERIFY(p->canShare());
         p->setLayout(2);
         QVERIFY(!p->thumb(QStringLiteral("window:77"), QSize(400, 400)).isNull());
         // A second press brings the open picker forward instead of opening another.
@@ -566,6 +566,159 @@ private slots:
         QVERIFY(!share->sharePortion());
         QCOMPARE(share->layout(), 2);
         share->stop();
+    }
+
+    // What Share would use: the picked source, or for a portion the screen picked last, else
+    // the first screen; nothing when that is not listed.
+    void pickerChosen_data()
+    {
+        QTest::addColumn<bool>("screensListed");
+        QTest::addColumn<QStringList>("picks");
+        QTest::addColumn<bool>("portion");
+        QTest::addColumn<QString>("chosen");
+        const QString first = QStringLiteral("screen:fake-0");
+        const QString second = QStringLiteral("screen:fake-1");
+        const QString window = QStringLiteral("window:77");
+        QTest::newRow("the first listed, once loaded") << true << QStringList{} << false << first;
+        QTest::newRow("a window") << true << QStringList{window} << false << window;
+        QTest::newRow("a source no longer listed") << true << QStringList{QStringLiteral("window:5")} << false
+                                                   << QString();
+        QTest::newRow("portion after a window: the first screen")
+            << true << QStringList{window} << true << first;
+        QTest::newRow("portion after a screen: that screen") << true << QStringList{second} << true << second;
+        QTest::newRow("portion after a screen then a window")
+            << true << QStringList{second, window} << true << second;
+        QTest::newRow("portion without any screen") << false << QStringList{window} << true << QString();
+        QTest::newRow("a window without any screen") << false << QStringList{} << false << window;
+    }
+    void pickerChosen()
+    {
+        QFETCH(bool, screensListed);
+        QFETCH(QStringList, picks);
+        QFETCH(bool, portion);
+        QFETCH(QString, chosen);
+        capture.screens.append({QStringLiteral("screen:fake-1"), QStringLiteral("fake-1"), false,
+                                QStringLiteral("fake-1"), 0, 0, QRect(1280, 0, 800, 600)});
+        if (!screensListed)
+            capture.screens.clear();
+        ScPicker p(capture, 1, true);
+        for (const QString &id : picks)
+            p.setPicked(id);
+        p.setPortion(portion);
+        QCOMPARE(p.chosenId(), chosen);
+        QCOMPARE(p.canShare(), !chosen.isEmpty());
+        QList<ScPickerChoice> chose;
+        connect(&p, &ScPicker::shareChosen, this, [&](const ScPickerChoice &c) { chose.append(c); });
+        p.share();
+        p.share();
+        QCOMPARE(chose.size(), chosen.isEmpty() ? 0 : 1);
+        if (!chosen.isEmpty()) {
+            QCOMPARE(chose.first().source.id, chosen);
+            QCOMPARE(chose.first().portion, portion);
+        }
+    }
+
+    // A reload keeps a picked source that is still listed, else picks the first; the screen a
+    // portion frames stays what it was.
+    void pickerReload_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<bool>("pickedGoes");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("lastScreen");
+        QTest::newRow("still listed") << "window:77" << false << "window:77" << "screen:fake-0";
+        QTest::newRow("window gone") << "window:77" << true << "screen:fake-0" << "screen:fake-0";
+        QTest::newRow("screen gone") << "screen:fake-1" << true << "screen:fake-0" << "screen:fake-1";
+    }
+    void pickerReload()
+    {
+        QFETCH(QString, pick);
+        QFETCH(bool, pickedGoes);
+        QFETCH(QString, picked);
+        QFETCH(QString, lastScreen);
+        capture.screens.append({QStringLiteral("screen:fake-1"), QStringLiteral("fake-1"), false,
+                                QStringLiteral("fake-1"), 0, 0, QRect(1280, 0, 800, 600)});
+        ScPicker p(capture, 0, false);
+        QVERIFY(p.loaded());
+        p.setPicked(pick);
+        if (pickedGoes) {
+            capture.windows.remove(77);
+            capture.screens.removeIf([&](const ShareSource &s) { return s.id == pick; });
+        }
+        p.reload();
+        QCOMPARE(p.picked(), picked);
+        QCOMPARE(p.lastScreen(), lastScreen);
+    }
+
+    // The "Share Tandro windows" switch is stored and lists the sources again with or without
+    // the app's windows; the picker opens with the stored choice.
+    void pickerShowOwn()
+    {
+        SettingsStore::shared().set(QStringLiteral("share.showOwnWindows"), QJsonValue(true));
+        capture.listings.clear();
+        {
+            ScPicker p(capture, 0, true);
+            QVERIFY(p.showOwn());
+            QCOMPARE(capture.listings, QList<bool>{true});
+            p.setShowOwn(false);
+            QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("share.showOwnWindows"), true), false);
+            QCOMPARE(capture.listings, (QList<bool>{true, false}));
+        }
+        ScPicker again(capture, 2, false);
+        QVERIFY(!again.showOwn());
+        // Without the presenter layouts on offer the layout is the content alone.
+        QCOMPARE(again.layout(), 0);
+    }
+
+    // Tabs: every tap counts, so the list scrolls to a tab tapped again; the lit tab is the
+    // section in sight on the list, the tab itself on Other or over the big preview.
+    void pickerTabs()
+    {
+        ScPicker p(capture, 0, false);
+        p.setTab(1);
+        p.setTab(1);
+        QCOMPARE(p.tabTap(), 2);
+        QCOMPARE(p.litTab(), 0);
+        p.setSpyTab(1);
+        QCOMPARE(p.litTab(), 1);
+        p.setTab(0);
+        QCOMPARE(p.litTab(), 1);
+        p.setTab(2);
+        QCOMPARE(p.litTab(), 2);
+        p.setTab(0);
+        p.setExpanded(true);
+        QCOMPARE(p.litTab(), 0);
+        p.setSpyTab(0);
+        p.setTab(1);
+        QCOMPARE(p.litTab(), 1);
+    }
+
+    // Which section the list shows: Windows once its heading is 10 points from the top or
+    // above, or once a scrolled list shows its end.
+    void pickerSectionInSight_data()
+    {
+        QTest::addColumn<qreal>("top");
+        QTest::addColumn<qreal>("windowsHead");
+        QTest::addColumn<qreal>("end");
+        QTest::addColumn<qreal>("visible");
+        QTest::addColumn<int>("section");
+        QTest::newRow("short list, not scrolled") << -0.001 << 200.0 << 400.0 << 500.0 << 0;
+        QTest::newRow("heading at the top") << -300.0 << 0.0 << 900.0 << 500.0 << 1;
+        QTest::newRow("heading 10 below the top") << -290.0 << 10.0 << 900.0 << 500.0 << 1;
+        QTest::newRow("heading 11 below the top") << -289.0 << 11.0 << 900.0 << 500.0 << 0;
+        QTest::newRow("heading scrolled past") << -600.0 << -300.0 << 300.0 << 500.0 << 1;
+        QTest::newRow("scrolled to the end") << -100.0 << 100.0 << 500.0 << 500.0 << 1;
+        QTest::newRow("scrolled a little, end unseen") << -0.6 << 300.0 << 700.0 << 500.0 << 0;
+        QTest::newRow("end in sight, hardly scrolled") << -0.4 << 300.0 << 450.0 << 500.0 << 0;
+    }
+    void pickerSectionInSight()
+    {
+        QFETCH(qreal, top);
+        QFETCH(qreal, windowsHead);
+        QFETCH(qreal, end);
+        QFETCH(qreal, visible);
+        QFETCH(int, section);
+        QCOMPARE(ScPicker::sectionInSight(top, windowsHead, end, visible), section);
     }
 
     void dualTitle_data()

@@ -653,6 +653,16 @@ bool Seat::click(const QString &name, int timeoutMs, const QString &under)
     return true;
 }
 
+bool Seat::doubleClick(const QString &name, int timeoutMs, const QString &under)
+{
+    if (!click(name, timeoutMs, under))
+        return false;
+    m_display->button(true);
+    m_display->button(false);
+    TestEnv::waitFor([] { return false; }, 50);
+    return true;
+}
+
 bool Seat::clickPoint(const QString &name, QPointF global, int timeoutMs, const QString &under)
 {
     if (!waitReachable(name, timeoutMs, under))

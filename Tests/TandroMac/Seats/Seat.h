@@ -60,6 +60,8 @@ public:
     bool waitReachable(const QString &name, int timeoutMs = 15000, const QString &under = {});
     // A real click at the item's centre once it is reachable.
     bool click(const QString &name, int timeoutMs = 15000, const QString &under = {});
+    // Two presses in quick succession where click() presses.
+    bool doubleClick(const QString &name, int timeoutMs = 15000, const QString &under = {});
     // A real click at a point of the screen inside the item, once the item is reachable and no
     // other window lies over that point.
     bool clickPoint(const QString &name, QPointF global, int timeoutMs = 15000, const QString &under = {});

@@ -151,6 +151,100 @@ class TestSeatsAnnotate : public SeatClassTest
     }();
     const QRect m_strokeBox = QRect(400, 340, 480, 100);
 
+    // The picker as a person goes through it: it lies over the meeting window, leaves itself and
+    // the app out of the screen's picture, lists screens and windows under their headings, keeps
+    // the portion under Other, shows the app's windows on request and the preview big; Escape
+    // closes it, and the share button opens it again.
+    void choosesInThePicker(QRect picker, QRect meeting)
+    {
+        if (meeting.width() >= 700 && meeting.height() >= 480)
+            QVERIFY2(std::abs(picker.left() - meeting.left()) <= 2 && std::abs(picker.top() - meeting.top()) <= 2 &&
+                         std::abs(picker.width() - meeting.width()) <= 2 &&
+                         std::abs(picker.height() - meeting.height()) <= 2,
+                     "the picker does not lie over the meeting window");
+        else
+            QCOMPARE(picker.size(), QSize(1000, 685));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screens"), 15000, QStringLiteral("pickerGrid")), "no Screens heading");
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Windows"), 15000, QStringLiteral("pickerGrid")), "no Windows heading");
+
+        // The list is short enough to show whole: Windows taps to nothing to scroll, and the lit
+        // tab stays on the section in sight, Screens.
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1")));
+        const auto pill = [&](const QString &tab) {
+            const QRect r = m_teacher->screenRect(tab);
+            return near(m_teacher->screen(), QRect(r.left() + 3, r.center().y() - 2, 4, 4), qRgb(0x2D, 0x2D, 0x2D), 3);
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return pill(QStringLiteral("pickerTab0")) > 0.9; }, 5000) &&
+                     pill(QStringLiteral("pickerTab1")) < 0.1,
+                 qPrintable(QStringLiteral("Windows is lit over a list that shows Screens") +
+                            saved(*m_teacher, QStringLiteral("picker-tabs"))));
+
+        // The white worksheet under the app's windows fills the screen's card: neither the
+        // picker nor the meeting window is in it.
+        QStringList thumbs;
+        QVERIFY(TestEnv::waitFor(
+            [&] { return !(thumbs = m_teacher->names(QStringLiteral("pickerThumb:screen:"))).isEmpty(); }, 15000));
+        double white = 0;
+        const bool clean = TestEnv::waitFor(
+            [&] {
+                const QRect card = m_teacher->screenRect(thumbs.first());
+                const QRect middle = card.adjusted(card.width() / 4, card.height() / 4, -card.width() / 4,
+                                                   -card.height() / 4);
+                white = near(m_teacher->screen(), middle, qRgb(255, 255, 255), 24);
+                return !card.isEmpty() && white > 0.95;
+            },
+            15000);
+        QVERIFY2(clean, qPrintable(QStringLiteral("the screen's card shows the app's windows: %1 white").arg(white) +
+                                   saved(*m_teacher, QStringLiteral("picker-thumb"))));
+
+        // Other holds the portion; choosing a screen card again ends it.
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab2")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Portion of screen"), 15000, QStringLiteral("pickerOther")),
+                   "Other shows no portion card");
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("Screens"), 15000, QStringLiteral("pickerGrid")),
+                   "the list stays over Other");
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab0")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screens"), 15000, QStringLiteral("pickerGrid")),
+                   "Screens does not bring the list back");
+        const QString screenCard = QString(thumbs.first()).replace(QStringLiteral("pickerThumb:"),
+                                                                   QStringLiteral("pickerSource:"));
+        SEAT_DO(*m_teacher, click(screenCard));
+
+        // The app's own windows are offered only while asked for.
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("Tandro Meeting"), 15000, QStringLiteral("pickerGrid")),
+                   "the meeting window is offered");
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShowOwn")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Tandro Meeting"), 15000, QStringLiteral("pickerGrid")),
+                   qPrintable(QStringLiteral("Share Tandro windows does not offer the meeting window: ") +
+                              m_teacher->drawnTexts(QStringLiteral("pickerGrid")).join(QStringLiteral(" | "))));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("Share screen"), 15000, QStringLiteral("pickerGrid")),
+                   "the picker offers itself");
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShowOwn")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("Tandro Meeting"), 15000, QStringLiteral("pickerGrid")),
+                   "the meeting window stays offered");
+
+        // Expand shows what participants see big in place of the list, Collapse brings it back.
+        const int small = m_teacher->screenRect(QStringLiteral("pickerPreview")).width();
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerExpand")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("Windows"), 15000, QStringLiteral("pickerGrid")),
+                   "the list stays beside the big preview");
+        QVERIFY(TestEnv::waitFor(
+            [&] { return m_teacher->screenRect(QStringLiteral("pickerBigPreview")).width() > 2 * small; }, 15000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerExpand")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Windows"), 15000, QStringLiteral("pickerGrid")),
+                   "Collapse does not bring the list back");
+
+        // Escape closes it; the share button opens it again.
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->windowTitled(QStringLiteral("Share screen")).isEmpty(); },
+                                  15000),
+                 "Escape leaves the picker open");
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screen"), 20000, QStringLiteral("pickerGrid")),
+                   "the picker does not open again");
+    }
+
     QString saved(Seat &seat, const QString &what)
     {
         const QString file = QStringLiteral("%1/seat-%2-screen-%3.png").arg(QDir::tempPath(), seat.name(), what);
@@ -357,6 +451,9 @@ private slots:
                                 .arg(meeting.width())
                                 .arg(meeting.height()) +
                             saved(*m_teacher, QStringLiteral("picker"))));
+        choosesInThePicker(picker, meeting);
+        if (QTest::currentTestFailed())
+            return;
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate"), 20000));
 
@@ -693,6 +790,8 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        // The portion lies under Other.
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab2"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));

@@ -103,8 +103,8 @@ private slots:
             TestEnv::waitFor(
                 [&] { return !(screens = m_teacher->names(QStringLiteral("pickerSource:screen:"))).isEmpty(); }, 20000),
             qPrintable(QStringLiteral("the picker shows no screen") + m_teacher->grab(QStringLiteral("picker"))));
-        SEAT_DO(*m_teacher, click(screens.first()));
-        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        // A double click on the card shares it at once.
+        SEAT_DO(*m_teacher, doubleClick(screens.first()));
 
         QVERIFY2(TestEnv::waitFor(
                      [&] {

@@ -41,7 +41,13 @@ public:
     bool firstPicture = true;
 
     QString backendName() const override { return QStringLiteral("fake"); }
-    QList<ShareSource> sources(bool) override { return screens + windows.values(); }
+    // Each listing, whether it asked for the app's own windows.
+    QList<bool> listings;
+    QList<ShareSource> sources(bool includeOwn) override
+    {
+        listings.append(includeOwn);
+        return screens + windows.values();
+    }
     std::optional<QRect> screenBounds(const QString &screen) const override
     {
         for (const ShareSource &s : screens)

@@ -249,6 +249,39 @@ void drawCursor(xcb_connection_t *c, QImage &frame, const QRect &area)
     free(got);
 }
 
+// Paints the places of the left-out windows in `frame` (the root's `area`) again from the
+// windows below them, bottom up; what no pixmap shows stays black.
+void paintOverOwn(xcb_connection_t *c, xcb_window_t root, QImage &frame, const QRect &area, xcb_atom_t pidAtom,
+                  bool shapes, const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
+{
+    const QList<TopWindow> tops = topWindows(c, root, pidAtom, shapes, excluded, kept, showOwn);
+    QRegion hidden;
+    for (const TopWindow &t : tops)
+        if (t.leftOut)
+            hidden += t.seen & area;
+    if (hidden.isEmpty())
+        return;
+    QPainter p(&frame);
+    p.translate(-area.topLeft());
+    p.setClipRegion(hidden);
+    p.fillRect(hidden.boundingRect(), Qt::black);
+    for (const TopWindow &t : tops) {
+        const QRegion part = hidden & t.seen;
+        if (t.leftOut || part.isEmpty())
+            continue;
+        const xcb_pixmap_t pixmap = namePixmap(c, t.id);
+        if (pixmap == XCB_PIXMAP_NONE)
+            continue;
+        const QRect from = part.boundingRect();
+        const QImage shown = readImage(c, pixmap, from.translated(-t.frame.topLeft()), t.alpha);
+        xcb_free_pixmap(c, pixmap);
+        if (shown.isNull())
+            continue;
+        p.setClipRegion(part);
+        p.drawImage(from.topLeft(), shown);
+    }
+}
+
 } // namespace
 
 std::expected<std::unique_ptr<X11ComposedStream>, QString>
@@ -285,6 +318,22 @@ X11ComposedStream::start(const CapturePlan &plan, QRect area, QSize sent,
     }
     self->m_pipe = std::move(*pipe);
     return self;
+}
+
+bool X11ComposedStream::keepPixmaps(xcb_connection_t *c)
+{
+    return redirect(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+}
+
+QImage X11ComposedStream::still(xcb_connection_t *c, QRect area)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QImage frame = readImage(c, root, area, false);
+    if (frame.isNull())
+        return frame;
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &shapeExtension);
+    paintOverOwn(c, root, frame, area, internAtom(c, "_NET_WM_PID"), shape && shape->present, {}, {}, false);
+    return frame;
 }
 
 X11ComposedStream::~X11ComposedStream()
@@ -363,33 +412,7 @@ void X11ComposedStream::run()
         QImage frame = readImage(c, root, m_area, false);
         if (frame.isNull())
             continue;
-        const QList<TopWindow> tops = topWindows(c, root, pidAtom, shapes, excluded, kept, showOwn);
-        QRegion hidden;
-        for (const TopWindow &t : tops)
-            if (t.leftOut)
-                hidden += t.seen & m_area;
-        if (!hidden.isEmpty()) {
-            // What lies under the app's windows, painted again from the bottom up.
-            QPainter p(&frame);
-            p.translate(-m_area.topLeft());
-            p.setClipRegion(hidden);
-            p.fillRect(hidden.boundingRect(), Qt::black);
-            for (const TopWindow &t : tops) {
-                const QRegion part = hidden & t.seen;
-                if (t.leftOut || part.isEmpty())
-                    continue;
-                const xcb_pixmap_t pixmap = namePixmap(c, t.id);
-                if (pixmap == XCB_PIXMAP_NONE)
-                    continue;
-                const QRect from = part.boundingRect();
-                const QImage shown = readImage(c, pixmap, from.translated(-t.frame.topLeft()), t.alpha);
-                xcb_free_pixmap(c, pixmap);
-                if (shown.isNull())
-                    continue;
-                p.setClipRegion(part);
-                p.drawImage(from.topLeft(), shown);
-            }
-        }
+        paintOverOwn(c, root, frame, m_area, pidAtom, shapes, excluded, kept, showOwn);
         if (cursor)
             drawCursor(c, frame, m_area);
         const qsizetype bytes = frame.sizeInBytes();

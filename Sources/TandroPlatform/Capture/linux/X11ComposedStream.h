@@ -7,6 +7,7 @@
 
 #include "../ScreenCapture.h"
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 
@@ -17,6 +18,7 @@
 #include <thread>
 
 class GstScreenStream;
+typedef struct xcb_connection_t xcb_connection_t;
 typedef struct _GstElement GstElement;
 
 class X11ComposedStream final : public ScreenCaptureStream
@@ -27,6 +29,11 @@ public:
     start(const CapturePlan &plan, QRect area, QSize sent, std::shared_ptr<tandro::room::LocalVideoTrack> track,
           std::function<void(const QString &why)> ended);
     ~X11ComposedStream() override;
+    // Asks the server to keep every top-level window's pixmap while `c` lives.
+    static bool keepPixmaps(xcb_connection_t *c);
+    // One picture of the root's `area` without the app's windows, read on a connection that
+    // keeps the pixmaps.
+    static QImage still(xcb_connection_t *c, QRect area);
 
     bool hasFrame() const override;
     void stop() override;

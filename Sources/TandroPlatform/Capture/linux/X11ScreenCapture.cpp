@@ -112,6 +112,8 @@ X11ScreenCapture::~X11ScreenCapture()
 {
     if (m_xcb)
         xcb_disconnect(m_xcb);
+    if (m_stills)
+        xcb_disconnect(m_stills);
 }
 
 xcb_connection_t *X11ScreenCapture::connection() const
@@ -284,6 +286,29 @@ QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
     if (source.isWindow && !compositing() && coveredOnScreen(source.windowId))
         return {};
     const QRect f = source.frame;
+    if (!source.isWindow && leavesOutOwnWindows()) {
+        if (!m_stills) {
+            m_stills = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(m_stills) || !X11ComposedStream::keepPixmaps(m_stills)) {
+                xcb_disconnect(m_stills);
+                m_stills = nullptr;
+            }
+            m_stillsIdle = std::make_unique<QTimer>();
+            m_stillsIdle->setSingleShot(true);
+            m_stillsIdle->setInterval(5000);
+            QObject::connect(m_stillsIdle.get(), &QTimer::timeout, [this] {
+                if (m_stills)
+                    xcb_disconnect(m_stills);
+                m_stills = nullptr;
+            });
+        }
+        m_stillsIdle->start();
+        if (m_stills) {
+            const QImage still = X11ComposedStream::still(m_stills, f);
+            if (!still.isNull())
+                return still.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     const QPixmap shot = source.isWindow
                              ? (windowFrame(source.windowId) ? screen->grabWindow(source.windowId) : QPixmap())
                              : screen->grabWindow(0, f.x(), f.y(), f.width(), f.height());

@@ -8,6 +8,9 @@
 #include "../ScreenCapture.h"
 
 #include <QHash>
+#include <QTimer>
+
+#include <memory>
 
 typedef struct xcb_connection_t xcb_connection_t;
 
@@ -36,5 +39,9 @@ private:
     bool coveredOnScreen(quint32 window) const;
 
     mutable xcb_connection_t *m_xcb = nullptr;
+    // Keeps the windows' pixmaps while screens' thumbnails are asked for, so that they can
+    // leave out the app's windows (the picker over the screen among them).
+    xcb_connection_t *m_stills = nullptr;
+    std::unique_ptr<QTimer> m_stillsIdle;
     mutable QHash<quint32, QString> m_atomNames;
 };

@@ -1,14 +1,18 @@
 #include "ScPicker.h"
 
 #include "ScLayoutNames.h"
+#include "ScShareState.h"
 
 #include "SettingsStore.h"
+
+#include <QJsonValue>
 
 ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent)
     : QAbstractListModel(parent)
     , m_capture(capture)
-    , m_layout(std::clamp(layout, 0, 2))
+    , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
+    , m_showOwn(SettingsStore::shared().boolValue(QStringLiteral("share.showOwnWindows"), false))
     , m_optimize(SettingsStore::shared().boolValue(QStringLiteral("share.optimizeVideo"), false))
 {
     reload();
@@ -16,14 +20,14 @@ ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *
 
 int ScPicker::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_sources.size());
 }
 
 QVariant ScPicker::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_sources.size())
         return {};
-    const ShareSource &s = m_sources.at(m_rows.at(index.row()));
+    const ShareSource &s = m_sources.at(index.row());
     switch (role) {
     case SourceIdRole:
         return s.id;
@@ -44,6 +48,15 @@ QHash<int, QByteArray> ScPicker::roleNames() const
     return {{SourceIdRole, "sourceId"}, {TitleRole, "title"}, {IsWindowRole, "isWindow"}, {FrameRole, "frame"}};
 }
 
+QVariantList ScPicker::itemsOf(bool windows) const
+{
+    QVariantList out;
+    for (const ShareSource &s : m_sources)
+        if (s.isWindow == windows)
+            out.append(QVariantMap{{QStringLiteral("sourceId"), s.id}, {QStringLiteral("title"), s.title}});
+    return out;
+}
+
 QString ScPicker::layoutName(int layout)
 {
     return ScLayoutNames::name(layout);
@@ -52,13 +65,24 @@ QString ScPicker::layoutName(int layout)
 void ScPicker::reload()
 {
     beginResetModel();
-    m_sources = m_capture.sources(false);
-    fillRows();
+    m_sources = m_capture.sources(m_showOwn);
+    // The picker itself, the settings and the notices are never offered.
+    if (m_showOwn) {
+        const QList<quint32> hidden = ScShareState::shared().privateWindowIds();
+        m_sources.removeIf([&](const ShareSource &s) { return s.isWindow && hidden.contains(s.windowId); });
+    }
+    m_loaded = true;
     endResetModel();
-    // A picked source that went away is forgotten.
-    if (!m_picked.isEmpty() &&
-        std::none_of(m_sources.begin(), m_sources.end(), [&](const ShareSource &s) { return s.id == m_picked; }))
-        m_picked.clear();
+    // A picked source that is still listed stays; else the first one is picked.
+    if (std::none_of(m_sources.begin(), m_sources.end(), [&](const ShareSource &s) { return s.id == m_picked; }))
+        m_picked = m_sources.isEmpty() ? QString() : m_sources.first().id;
+    // A screen that went away stays the portion's: the first screen stands in for it.
+    if (m_lastScreen.isEmpty())
+        for (const ShareSource &s : m_sources)
+            if (!s.isWindow) {
+                m_lastScreen = s.id;
+                break;
+            }
     emit sourcesChanged();
     emit selectionChanged();
     refreshPreviews();
@@ -66,7 +90,14 @@ void ScPicker::reload()
 
 void ScPicker::setPicked(const QString &id)
 {
-    if (m_picked == id)
+    const bool portionEnds = m_portion;
+    m_portion = false;
+    for (const ShareSource &s : m_sources)
+        if (s.id == id && !s.isWindow)
+            m_lastScreen = id;
+    if (portionEnds)
+        emit portionChanged();
+    if (m_picked == id && !portionEnds)
         return;
     m_picked = id;
     emit selectionChanged();
@@ -74,23 +105,47 @@ void ScPicker::setPicked(const QString &id)
 
 void ScPicker::setTab(int tab)
 {
-    tab = std::clamp(tab, 0, 1);
-    if (m_tab == tab)
-        return;
-    beginResetModel();
-    m_tab = tab;
-    fillRows();
-    endResetModel();
+    m_tab = std::clamp(tab, 0, 2);
+    ++m_tabTap;
     emit tabChanged();
-    emit selectionChanged(); // the choices point to the tab's own source
+    emit litTabChanged();
 }
 
-void ScPicker::fillRows()
+void ScPicker::setSpyTab(int tab)
 {
-    m_rows.clear();
-    for (qsizetype i = 0; i < m_sources.size(); ++i)
-        if (m_sources[i].isWindow == (m_tab == 1))
-            m_rows.append(i);
+    tab = std::clamp(tab, 0, 1);
+    if (m_spyTab == tab)
+        return;
+    m_spyTab = tab;
+    emit spyTabChanged();
+    emit litTabChanged();
+}
+
+int ScPicker::sectionInSight(qreal top, qreal windowsHead, qreal end, qreal visibleHeight)
+{
+    const bool headAtTop = windowsHead - 9 <= 1;
+    const bool scrolledToEnd = top < -0.5 && end <= visibleHeight + 1;
+    return (headAtTop || scrolledToEnd) ? 1 : 0;
+}
+
+void ScPicker::setExpanded(bool on)
+{
+    if (m_expanded == on)
+        return;
+    m_expanded = on;
+    emit expandedChanged();
+    emit litTabChanged();
+    refreshPreviews();
+}
+
+void ScPicker::setShowOwn(bool on)
+{
+    if (m_showOwn == on)
+        return;
+    m_showOwn = on;
+    SettingsStore::shared().set(QStringLiteral("share.showOwnWindows"), QJsonValue(on));
+    emit showOwnChanged();
+    reload();
 }
 
 void ScPicker::setSoundAvailable(bool on)
@@ -134,6 +189,7 @@ void ScPicker::setPortion(bool on)
         return;
     m_portion = on;
     emit portionChanged();
+    emit selectionChanged();
 }
 
 void ScPicker::setLayout(int layout)
@@ -152,22 +208,22 @@ QString ScPicker::backend() const
 
 std::optional<ShareSource> ScPicker::chosen() const
 {
-    const bool windows = m_tab == 1;
-    const ShareSource *first = nullptr;
-    for (const ShareSource &s : m_sources) {
-        if (s.isWindow != windows)
-            continue;
+    if (m_portion) {
+        const ShareSource *first = nullptr;
+        for (const ShareSource &s : m_sources) {
+            if (s.isWindow)
+                continue;
+            if (s.id == m_lastScreen)
+                return s;
+            if (!first)
+                first = &s;
+        }
+        return first ? std::optional<ShareSource>(*first) : std::nullopt;
+    }
+    for (const ShareSource &s : m_sources)
         if (s.id == m_picked)
             return s;
-        if (!windows && !first && s.frame.topLeft() == QPoint(0, 0))
-            first = &s;
-    }
-    if (!windows && !first) {
-        for (const ShareSource &s : m_sources)
-            if (!s.isWindow)
-                return s;
-    }
-    return first ? std::optional<ShareSource>(*first) : std::nullopt;
+    return std::nullopt;
 }
 
 void ScPicker::share()

@@ -1,12 +1,14 @@
 #pragma once
 // The share picker's state: the shareable screens and windows, the one picked, and the
-// options; it answers once, with a choice or a cancel. Its rows are the open tab's sources.
+// options; it answers once, with a choice or a cancel. Its rows are every listed source,
+// screens first; the views show them as one list with a section for each kind.
 
 #include "ScPickerChoice.h"
 
 #include <QAbstractListModel>
 #include <QImage>
 #include <QQmlEngine>
+#include <QVariantList>
 
 class ScPicker : public QAbstractListModel
 {
@@ -16,6 +18,14 @@ class ScPicker : public QAbstractListModel
     Q_PROPERTY(QString chosenId READ chosenId NOTIFY selectionChanged)
     Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY selectionChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(int tabTap READ tabTap NOTIFY tabChanged)
+    Q_PROPERTY(int spyTab READ spyTab WRITE setSpyTab NOTIFY spyTabChanged)
+    Q_PROPERTY(int litTab READ litTab NOTIFY litTabChanged)
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(bool showOwn READ showOwn WRITE setShowOwn NOTIFY showOwnChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY sourcesChanged)
+    Q_PROPERTY(QVariantList screens READ screens NOTIFY sourcesChanged)
+    Q_PROPERTY(QVariantList windows READ windows NOTIFY sourcesChanged)
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY soundChanged)
     Q_PROPERTY(QString soundTip READ soundTip NOTIFY soundChanged)
@@ -31,7 +41,7 @@ class ScPicker : public QAbstractListModel
 
 public:
     enum Role { SourceIdRole = Qt::UserRole + 1, TitleRole, IsWindowRole, FrameRole };
-    // Tabs: 0 screens, 1 windows.
+    // Tabs: 0 screens, 1 windows, 2 other (the portion of a screen).
     ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -39,9 +49,26 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QString picked() const { return m_picked; }
+    // Picking a card ends a portion choice; a screen becomes the one a portion frames.
     void setPicked(const QString &id);
     int tab() const { return m_tab; }
+    // A tap on a tab, counted even when it is the open one: the list scrolls to it again.
     void setTab(int tab);
+    int tabTap() const { return m_tabTap; }
+    int spyTab() const { return m_spyTab; }
+    void setSpyTab(int tab);
+    // The tab shown lit: on the list, the section in sight; else the tab itself.
+    int litTab() const { return (m_tab == 2 || m_expanded) ? m_tab : m_spyTab; }
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool on);
+    // Whether the app's own windows are offered (and kept in a shared screen): stored, and the
+    // list read again with or without them.
+    bool showOwn() const { return m_showOwn; }
+    void setShowOwn(bool on);
+    bool loaded() const { return m_loaded; }
+    QVariantList screens() const { return itemsOf(false); }
+    QVariantList windows() const { return itemsOf(true); }
+    QString lastScreen() const { return m_lastScreen; }
     bool sound() const { return m_sound; }
     void setSound(bool on);
     // Without a sound server the switch cannot act: it stays off and says why.
@@ -66,10 +93,16 @@ public:
     QString backend() const;
     // The desktop portal's dialog picks a whole screen or window only.
     bool canPortion() const { return m_capture.sharesPortions(); }
-    // The source the choices point to: the picked one of the tab, else the main screen on the
-    // screens tab; none on the windows tab until one is picked.
+    // The source the choices point to: for a portion the screen picked last (else the first
+    // screen), otherwise the picked source; none when it is not listed.
     std::optional<ShareSource> chosen() const;
     const QList<ShareSource> &sources() const { return m_sources; }
+
+    // Which section of the list is in sight, from where the list's parts stand in its visible
+    // area (y down, 0 its top): the top of the content, the top of the Windows heading and
+    // the end of the content. The Windows section is when its heading is at most 10 points
+    // below the top, or when the list was scrolled to its end.
+    Q_INVOKABLE static int sectionInSight(qreal top, qreal windowsHead, qreal end, qreal visibleHeight);
 
     // The presenter layouts' names: 0 "Content only", 1 "Over the shoulder", 2 "Side by side".
     Q_INVOKABLE static QString layoutName(int layout);
@@ -85,6 +118,10 @@ signals:
     // The picked source or the one the choices point to.
     void selectionChanged();
     void tabChanged();
+    void spyTabChanged();
+    void litTabChanged();
+    void expandedChanged();
+    void showOwnChanged();
     // The switch, whether it can act, and its tip.
     void soundChanged();
     void optimizeChanged();
@@ -99,17 +136,21 @@ signals:
     void raiseRequested();
 
 private:
-    void fillRows();
+    QVariantList itemsOf(bool windows) const;
 
     ScreenCapture &m_capture;
     QList<ShareSource> m_sources;
-    // Indices into m_sources of the open tab's sources, in their order.
-    QList<qsizetype> m_rows;
     QString m_picked;
+    QString m_lastScreen;
     int m_tab = 0;
+    int m_tabTap = 0;
+    int m_spyTab = 0;
     int m_layout = 0;
     int m_previewSeq = 0;
     bool m_canLayout = false;
+    bool m_loaded = false;
+    bool m_expanded = false;
+    bool m_showOwn = false;
     bool m_sound = false;
     bool m_soundAvailable = false;
     bool m_optimize = false;

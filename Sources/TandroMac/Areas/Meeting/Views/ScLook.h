@@ -30,6 +30,8 @@ class ScLook : public QObject
     Q_PROPERTY(QColor monogramInk MEMBER m_monogramInk CONSTANT)
     Q_PROPERTY(QColor closeHover MEMBER m_closeHover CONSTANT)
     Q_PROPERTY(QColor previewWait MEMBER m_previewWait CONSTANT)
+    Q_PROPERTY(QColor cardEdge MEMBER m_cardEdge CONSTANT)
+    Q_PROPERTY(QColor backdrop MEMBER m_backdrop CONSTANT)
 
 public:
     using QObject::QObject;
@@ -54,4 +56,7 @@ private:
     QColor m_monogramInk{0x0C, 0x3B, 0x35};
     QColor m_closeHover{0xC2, 0x28, 0x26};
     QColor m_previewWait{0x9A, 0xA0, 0xA6};
+    QColor m_cardEdge{58, 58, 58};
+    // The meeting window under the picker, dimmed.
+    QColor m_backdrop{0, 0, 0, 51};
 };

@@ -9,13 +9,44 @@ Column {
     id: pane
     required property ScPicker picker
 
-    Text {
-        x: 8
-        topPadding: 10
-        text: "Presenter layout"
-        color: "white"
-        font.pixelSize: 15
-        font.bold: true
+    Item {
+        width: pane.width
+        height: 10 + 26
+        Text {
+            x: 8
+            anchors.verticalCenter: expand.verticalCenter
+            text: "Presenter layout"
+            color: "white"
+            font.pixelSize: 15
+            font.bold: true
+        }
+        // Shows what participants see big in the left column, and back.
+        AbstractButton {
+            id: expand
+            objectName: "pickerExpand"
+            x: pane.width - 17 - width
+            y: 10
+            width: 26
+            height: 26
+            Accessible.name: pane.picker.expanded ? "Collapse" : "Expand"
+            ToolTip.text: pane.picker.expanded ? "Collapse" : "Expand"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            onClicked: pane.picker.expanded = !pane.picker.expanded
+            contentItem: Item {
+                MtLineIcon {
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 12
+                    box: 12
+                    lineWidth: 1.3
+                    // Two arrows apart to the corners, or together to the middle.
+                    data: pane.picker.expanded
+                          ? "M7,5 L11,1 M7,5 L7,2 M7,5 L10,5 M5,7 L1,11 M5,7 L5,10 M5,7 L2,7"
+                          : "M1,11 L5,7 M1,11 L1,8 M1,11 L4,11 M11,1 L7,5 M11,1 L11,4 M11,1 L8,1"
+                }
+            }
+        }
     }
 
     Item {
@@ -31,17 +62,7 @@ Column {
             sourceId: pane.picker.chosenId
             seq: pane.picker.previewSeq
             Accessible.name: "What participants see"
-            // The portion marker: the middle of the picture, as the frame will start.
-            Rectangle {
-                visible: pane.picker.portion
-                x: parent.width / 5
-                y: parent.height / 5
-                width: parent.width * 0.6
-                height: parent.height * 0.6
-                color: "transparent"
-                border.width: 2
-                border.color: ScLook.portionFrame
-            }
+            ScPortionMark { visible: pane.picker.portion }
         }
     }
 
@@ -169,14 +190,11 @@ Column {
             tip: "Smoother motion for videos (30 frames a second instead of 15). Uses more internet."
         }
         ScCheck {
-            objectName: "pickerPortion"
-            text: "Portion of screen"
-            enabled: pane.picker.tab === 0 && pane.picker.canPortion
-            checked: pane.picker.portion
-            onToggled: pane.picker.portion = checked
-            tip: pane.picker.canPortion
-                 ? "Share only part of the screen: a green frame you can move and resize while you share"
-                 : "The system dialog shares a whole screen or window, not a part of one"
+            objectName: "pickerShowOwn"
+            text: "Share Tandro windows"
+            checked: pane.picker.showOwn
+            onToggled: pane.picker.showOwn = checked
+            tip: "When you share your entire desktop, others will see your Tandro app and meeting windows if they are open."
         }
     }
 }

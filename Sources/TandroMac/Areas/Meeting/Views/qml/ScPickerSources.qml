@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// The picker's left column: the Screens and Windows tabs and their cards, three to a row.
+// The picker's left column: the Screens, Windows and Other tabs over one list of screens and
+// windows with a heading for each; the lit tab follows the section in sight. Other holds the
+// portion of a screen; an expanded preview takes the whole column.
 Item {
     id: col
     required property ScPicker picker
@@ -14,21 +16,24 @@ Item {
         y: 8
         spacing: 4
         Repeater {
-            model: ["Screens", "Windows"]
+            model: ["Screens", "Windows", "Other"]
             AbstractButton {
+                id: tabButton
                 required property string modelData
                 required property int index
+                readonly property bool lit: col.picker.litTab === tabButton.index
                 objectName: "pickerTab" + index
-                width: label.implicitWidth + 24
-                height: 26
-                Accessible.name: modelData
-                onClicked: col.picker.tab = index
-                background: Rectangle { radius: 6; color: col.picker.tab === index ? ScLook.strip : "transparent" }
+                width: label.implicitWidth + 20
+                height: 28
+                Accessible.name: tabButton.modelData
+                onClicked: col.picker.tab = tabButton.index
+                background: Rectangle { radius: 14; color: tabButton.lit ? ScLook.strip : "transparent" }
                 contentItem: Text {
                     id: label
-                    text: modelData
-                    font.pixelSize: 13
-                    color: col.picker.tab === index ? ScLook.selectedText : ScLook.tabText
+                    text: tabButton.modelData
+                    font.pixelSize: 14
+                    bottomPadding: 1
+                    color: tabButton.lit ? ScLook.selectedText : ScLook.tabText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -36,70 +41,163 @@ Item {
         }
     }
 
-    GridView {
-        id: grid
-        objectName: "pickerGrid"
+    // What participants see, big, while the preview is expanded.
+    ScSourceThumb {
+        objectName: "pickerBigPreview"
+        visible: col.picker.expanded
         anchors.top: tabs.bottom
-        anchors.topMargin: 10
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 12
-        clip: true
-        cellWidth: Math.floor(width / 3)
-        cellHeight: cellWidth * 0.62 + 28
-        model: col.picker
-        delegate: Item {
-            id: cell
-            required property string sourceId
-            required property string title
-            readonly property bool selected: col.picker !== null && col.picker.chosenId === sourceId
-            objectName: "pickerCard:" + sourceId
-            width: grid.cellWidth
-            height: grid.cellHeight
+        anchors.margins: 23
+        picker: col.picker
+        sourceId: col.picker.chosenId
+        seq: col.picker.previewSeq
+        Accessible.name: "What participants see"
+        ScPortionMark { visible: col.picker.portion }
+    }
 
-            AbstractButton {
-                objectName: "pickerSource:" + cell.sourceId
-                anchors.fill: parent
-                anchors.margins: 6
-                Accessible.name: cell.title
-                onClicked: col.picker.picked = cell.sourceId
-                background: Rectangle {
-                    radius: 6
-                    color: ScLook.window
-                    border.width: 2
-                    border.color: cell.selected ? ScLook.accent : ScLook.strip
-                }
-                contentItem: Column {
-                    spacing: 4
-                    ScSourceThumb {
-                        width: parent.width
-                        height: parent.height - 22
-                        picker: col.picker
-                        sourceId: cell.sourceId
-                        seq: col.picker ? col.picker.previewSeq : 0
-                    }
-                    Text {
-                        width: parent.width
-                        text: cell.title
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 12
-                        color: cell.selected ? ScLook.selectedText : ScLook.cardTitle
-                    }
-                }
+    Flickable {
+        id: list
+        objectName: "pickerGrid"
+        visible: !col.picker.expanded && col.picker.tab !== 2
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: content.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        // The section in sight lights its tab.
+        function spy() {
+            const top = -list.contentY - 0.001
+            const head = windowsHead.y - list.contentY
+            const end = content.height - list.contentY
+            col.picker.spyTab = col.picker.sectionInSight(top, head, end, list.height)
+        }
+        function scrollTo(tab) {
+            const y = tab === 1 ? windowsHead.y : 0
+            list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height))
+        }
+        onContentYChanged: spy()
+        onHeightChanged: spy()
+        onVisibleChanged: if (visible && col.picker.tab === 1) scrollTo(1)
+        Connections {
+            target: col.picker
+            function onTabChanged() { if (col.picker.tab !== 2) list.scrollTo(col.picker.tab) }
+        }
+
+        Column {
+            id: content
+            x: 23
+            width: list.width - 23
+            bottomPadding: 13
+            onHeightChanged: list.spy()
+
+            ScPickerHeading { text: "Screens"; topPadding: 22 }
+            ScPickerGrid {
+                width: parent.width
+                picker: col.picker
+                sources: col.picker.screens
+            }
+            Item {
+                id: windowsHead
+                width: parent.width
+                height: windowsTitle.height
+                ScPickerHeading { id: windowsTitle; text: "Windows"; topPadding: 9 }
+            }
+            ScPickerGrid {
+                visible: !col.picker.loaded || col.picker.hasWindows
+                width: parent.width
+                picker: col.picker
+                sources: col.picker.windows
+            }
+            Text {
+                visible: col.picker.loaded && !col.picker.hasWindows
+                leftPadding: 6
+                // The desktop portal's dialog lists the windows itself.
+                text: col.picker.backend === "portal"
+                      ? "The system dialog offers windows too: choose it under Screens."
+                      : "No other windows are open to share."
+                color: ScLook.dimText
+                font.pixelSize: 12
             }
         }
     }
 
-    Text {
-        visible: col.picker.tab === 1 && !col.picker.hasWindows
-        anchors.centerIn: grid
-        // The desktop portal's dialog lists the windows itself.
-        text: col.picker.backend === "portal"
-              ? "The system dialog offers windows too: choose it on the Screens tab."
-              : "No other windows are open to share."
-        color: ScLook.dimText
-        font.pixelSize: 13
+    Flickable {
+        objectName: "pickerOther"
+        visible: !col.picker.expanded && col.picker.tab === 2
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentHeight: other.height
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: other
+            x: 23
+            bottomPadding: 13
+            ScPickerHeading { text: "Other" }
+            AbstractButton {
+                id: portionCard
+                objectName: "pickerPortion"
+                x: 6
+                width: 223
+                height: 147
+                enabled: col.picker.canPortion
+                opacity: enabled ? 1 : 0.5
+                Accessible.name: "Portion of screen"
+                ToolTip.text: col.picker.canPortion
+                              ? "Share only part of the screen: a green frame you can move and resize while you share"
+                              : "The system dialog shares a whole screen or window, not a part of one"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                onClicked: col.picker.portion = true
+                onDoubleClicked: { col.picker.portion = true; col.picker.share() }
+                background: Rectangle {
+                    radius: 6
+                    color: ScLook.window
+                    border.width: col.picker.portion ? 2 : 1
+                    border.color: col.picker.portion ? ScLook.accent : ScLook.strip
+                }
+                contentItem: Item {
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 4 + (parent.height - 4 - 7 - 99 - 6 - portionTitle.height) / 2
+                        width: 176
+                        height: 99
+                        radius: 3
+                        color: ScLook.portionScreen
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.topMargin: 20
+                            anchors.bottomMargin: 20
+                            anchors.leftMargin: 35
+                            anchors.rightMargin: 35
+                            radius: 1
+                            color: "transparent"
+                            border.width: 2
+                            border.color: ScLook.portionFrame
+                        }
+                    }
+                    Text {
+                        id: portionTitle
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 7
+                        text: "Portion of screen"
+                        font.pixelSize: 13
+                        font.weight: col.picker.portion ? Font.DemiBold : Font.Normal
+                        color: col.picker.portion ? ScLook.selectedText : ScLook.cardTitle
+                    }
+                }
+            }
+        }
     }
 }
