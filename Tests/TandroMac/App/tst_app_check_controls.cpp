@@ -3,6 +3,8 @@
 // state, which the control then says; with a screen reader that runs before the control is made
 // and with one that starts after.
 
+#include "SettingsStore.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -10,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +33,9 @@ private slots:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+
+    // The join-audio prompt's box keeps its value in the settings, off at the start of each case.
+    void init() { SettingsStore::shared().set(QStringLiteral("meetings.autoAudio"), QJsonValue(false)); }
 
     void saysItIsACheckBoxAndFlipsOnSpace_data()
     {
@@ -80,6 +86,19 @@ private slots:
                             "  property bool shown: false; isOn: shown; onFlip: shown = !shown\n"
                             "  contentItem: Text { text: 'Show private messages' } }"),
              QStringLiteral("Show private messages"), QStringLiteral("shown")},
+            {"join audio prompt",
+             QStringLiteral("import Tandro.Core\nimport Tandro.Meeting.Views\n"
+                            "MtB3Overlays { width: 480; height: 200\n"
+                            "  property bool value: SettingsStore.boolValue('meetings.autoAudio', true)\n"
+                            "  Connections { target: SettingsStore\n"
+                            "    function onChanged() { value = SettingsStore.boolValue('meetings.autoAudio', true) } }\n"
+                            "  session: QtObject {\n"
+                            "    property QtObject tiles: QtObject { property bool viewSpeaker: false; property string currentShareKey: '' }\n"
+                            "    property QtObject window: QtObject {\n"
+                            "      property QtObject x: QtObject { property string holdNote: ''; property int galPages: 1\n"
+                            "        property int galPage: 0; property bool joinAudioPrompt: true }\n"
+                            "      function joinAudioFromPrompt() {} function closeJoinAudioPrompt() {} function galStep(d) {} } } }"),
+             QStringLiteral("Automatically join audio by computer when joining a meeting"), QStringLiteral("value")},
         };
         for (const Control &c : controls) {
             for (const bool first : {true, false})
@@ -174,6 +193,12 @@ private slots:
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of its own: a box that keeps its value there never touches the user's file.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *dir : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(dir, home.path().toUtf8());
     QGuiApplication app(argc, argv);
     tst_app_check_controls test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,6 @@
 // What a screen reader can walk to, read over the accessibility bus as one reads it: the
-// landing's texts, only the page that is shown, the caption size's range, and the meeting's
-// window. The seats are driven as people drive them.
+// landing's texts, only the page that is shown, the caption size's range, the meeting's
+// window and the share bar's menu. The seats are driven as people drive them.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -39,6 +39,22 @@ class TestSeatsReaderTree : public SeatClassTest
         for (const Node &n : m_tree) {
             if (n.name == name && n.showing())
                 out.append(n);
+        }
+        return out;
+    }
+
+    // The objects under the first shown one of that name.
+    QList<Node> within(const QString &name) const
+    {
+        QList<Node> out;
+        int depth = -1;
+        for (const Node &n : m_tree) {
+            if (depth >= 0 && n.depth <= depth)
+                break;
+            if (depth >= 0)
+                out.append(n);
+            else if (n.name == name && n.showing())
+                depth = n.depth;
         }
         return out;
     }
@@ -140,6 +156,35 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Please wait, the meeting host will let you in soon."), 30000));
         QVERIFY2((missing = unread(*m_student, {QStringLiteral("Please wait, the meeting host will let you in soon."),
                                 QStringLiteral("Leave")})).isEmpty(), qPrintable(missing));
+    }
+
+    // Sharing, the share bar's More menu is its own window: opened, its rows are read as a
+    // menu's items; closed with Escape, they are gone.
+    void theShareBarsMenuIsRead()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-more")));
+        const QString hide = QStringLiteral("Hide floating meeting controls");
+        SEAT_DO(*m_teacher, waitSees(hide));
+        QList<Node> menu;
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) {
+            menu = within(QStringLiteral("Tandro menu"));
+            return std::any_of(menu.cbegin(), menu.cend(), showingNamed(hide));
+        }), qPrintable(QStringLiteral("the menu's rows are not read: ") + said()));
+        QStringList rows;
+        for (const Node &n : menu) {
+            if (n.showing() && !n.name.isEmpty() && n.role != QLatin1String("label"))
+                rows.append(n.role + QLatin1Char(':') + n.name);
+        }
+        for (const QString &row : {QStringLiteral("menu item:") + hide, QStringLiteral("menu item:Share computer sound"),
+                                   QStringLiteral("menu item:Optimize for video sharing")})
+            QVERIFY2(rows.contains(row), qPrintable(row + QStringLiteral(" is not read; the menu reads ") + rows.join(QStringLiteral(" | "))));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(hide));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return shown(hide).isEmpty(); }),
+                 qPrintable(QStringLiteral("the closed menu's rows are still read: ") + said()));
     }
 };
 

@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
 // One line of a flyout menu: a row with its check column and trailing text, a separator, a
-// header or a note. A disabled row shows at half strength and says why in its tip.
-AbstractButton {
+// header or a note. A disabled row shows at half strength and says why in its tip. A menu item,
+// so a screen reader hears one: the role set on a plain button gives way to the button's own.
+T.MenuItem {
     id: row
-    required property ScBarMenu menu
+    required property ScBarMenu barMenu
     required property real rowWidth
     required property int index
     required property int kind
@@ -30,7 +32,7 @@ AbstractButton {
     ToolTip.text: row.reason
     ToolTip.visible: row.reason !== "" && hovered && Window.window !== null
     ToolTip.delay: 500
-    onClicked: row.menu.activate(row.index)
+    onClicked: row.barMenu.activate(row.index)
 
     background: Rectangle {
         color: row.kind === 0 && row.able && (row.hovered || row.visualFocus) ? ScBarLook.cellHover : ScBarLook.clear

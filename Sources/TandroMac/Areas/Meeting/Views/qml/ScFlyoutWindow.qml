@@ -14,8 +14,10 @@ Window {
 
     title: "Tandro menu"
     // Past the window manager: one that is asked to activate a window it does not manage does
-    // nothing, so the menu sets the keyboard's focus itself.
-    flags: Qt.Popup | Qt.FramelessWindowHint | Qt.BypassWindowManagerHint
+    // nothing, so the menu sets the keyboard's focus itself. A tool window, not a popup: the
+    // accessibility bridge leaves popups out of the application, so a screen reader would never
+    // reach the rows.
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.BypassWindowManagerHint
     color: ScBarLook.clear
     x: win.place.x
     y: win.place.y
@@ -47,7 +49,7 @@ Window {
             Repeater {
                 model: win.menu
                 delegate: ScFlyoutRow {
-                    menu: win.menu
+                    barMenu: win.menu
                     rowWidth: card.implicitWidth
                 }
             }
