@@ -46,6 +46,17 @@ QImage onWhite(QSize size, const std::function<void(QPainter &, std::vector<InkP
     return image;
 }
 
+// A black mark of that kind and width through the points.
+InkObject blackMark(int tool, double width, std::vector<InkPoint> pts)
+{
+    InkObject o;
+    o.type = InkTool(tool);
+    o.style.stroke = o.style.fill = 0x000000;
+    o.style.width = width;
+    o.pts = std::move(pts);
+    return o;
+}
+
 bool greyIs(const QImage &image, QPoint probe, int grey)
 {
     const QColor got = image.pixelColor(probe);
@@ -557,13 +568,9 @@ private slots:
         const QImage image = onWhite(
             {400, 200},
             [&](QPainter &p, std::vector<InkPoint> pts) {
-                InkObject o;
-                o.type = InkTool(tool);
-                o.style.stroke = o.style.fill = 0x000000;
-                o.style.width = width;
+                InkObject o = blackMark(tool, width, std::move(pts));
                 o.style.opacity = opacity;
                 o.expireMs = before > 0 ? now + before : 0;
-                o.pts = std::move(pts);
                 ScInkPainter::paintObject(p, o, QSizeF(400, 200), now);
             },
             points);
@@ -613,14 +620,10 @@ private slots:
         const QImage image = onWhite(
             {400, 200},
             [&](QPainter &p, std::vector<InkPoint> pts) {
-                InkObject o;
-                o.type = InkTool(tool);
-                o.style.stroke = o.style.fill = 0x000000;
-                o.style.width = 2;
+                InkObject o = blackMark(tool, 2, std::move(pts));
                 o.expireMs = vanishing ? now + 2000 : 0;
                 o.creatorId = mine ? layer.myId : "bea";
                 o.creatorName = "Bea";
-                o.pts = std::move(pts);
                 layer.bounds(o);
                 ScInkPainter::paintOne(p, layer, o, names, now);
             },
