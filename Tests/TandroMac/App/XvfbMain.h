@@ -15,7 +15,8 @@ struct NoTarget
 };
 
 template <typename Test, typename Target = NoTarget>
-int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {})
+int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {},
+              const QString &screen = QStringLiteral("1280x720x24"))
 {
     if (!targetFlag.isEmpty() && argc > 1 && QByteArray(argv[1]) == targetFlag) {
         QGuiApplication app(argc, argv);
@@ -23,7 +24,7 @@ int runOnXvfb(int argc, char *argv[], const QByteArray &targetFlag = {})
         target.show();
         return app.exec();
     }
-    XvfbDisplay xvfb;
+    XvfbDisplay xvfb(screen);
     if (xvfb.display().isEmpty()) {
         qWarning("Xvfb did not start");
         return 1;

@@ -2,10 +2,12 @@
 // stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
 // own hours, makes a booking page, and a guest's booking on that page's link shows up among the
 // scheduled events. One day's hours are copied to other days from its popover; only a schedule
-// that is not the default can be deleted. Every tab and the booking page dialog load without a
+// that is not the default can be deleted; the schedule box's menu switches schedules; a
+// schedule is renamed and duplicated; schedules that could not be fetched are said to be. Every tab and the booking page dialog load without a
 // QML warning in both looks. A signed-out model keeps nothing of the owner's.
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShDrawnText.h"
 #include "ShellPage.h"
 #include "UiDriver.h"
 #include "XvfbMain.h"
@@ -20,6 +22,7 @@
 #include "fake/FakePasteboard.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -29,6 +32,7 @@
 namespace {
 
 const QTimeZone kBerlin("Europe/Berlin");
+const QString kLoadFailed = QStringLiteral("Your availability could not be loaded. Open the page again to retry.");
 
 // The first Saturday at least a week away: a date the weekly hours leave empty.
 QDate nextSaturday()
@@ -102,9 +106,54 @@ class TestAppScheduler : public QObject
         return find(month);
     }
 
+    // Through "Create Availability" and its dialog, as a person names a new schedule.
+    bool createSchedule(UiDriver &ui, const QString &name)
+    {
+        if (!ui.click(QStringLiteral("schedNewSchedule")) ||
+            !ui.waitSees(QStringLiteral("Create Availability")) || !ui.waitSees(QStringLiteral("Name")) ||
+            !ui.waitSees(QStringLiteral("Next")))
+            return false;
+        QQuickItem *field = waitItem("schedAskField");
+        if (!field || !typeInto(m_view.get(), field, name) || !ui.click(QStringLiteral("schedAskYes")))
+            return false;
+        return ui.waitSees(name, 10000, ui.find(QStringLiteral("schedPick")));
+    }
+
+    // The schedule box reads the name, and "(Default)" after it for the default.
+    bool boxShows(UiDriver &ui, const QString &name, bool isDefault)
+    {
+        const QStringList want = isDefault ? QStringList{name, QStringLiteral("(Default)")} : QStringList{name};
+        QStringList last;
+        if (TestEnv::waitFor([&] {
+                QQuickItem *box = ui.find(QStringLiteral("schedPick"));
+                return box && (last = UiDriver::drawnTexts(box)) == want;
+            }))
+            return true;
+        qWarning("the schedule box reads \"%s\"", qPrintable(last.join(QStringLiteral("\", \""))));
+        return false;
+    }
+
+    // Opens the schedule box's menu and clicks the line that reads `title`.
+    bool pickFromMenu(UiDriver &ui, const QString &title)
+    {
+        if (!ui.click(QStringLiteral("schedPick")))
+            return false;
+        QQuickItem *list = waitItem("schedPickList");
+        if (!list || !ui.waitSees(title, 10000, list))
+            return false;
+        for (const ShDrawnText &t : ShDrawnText::read(m_view.get(), list)) {
+            if (t.text == title) {
+                const QPointer<QQuickItem> shown(list);
+                QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, t.letters.center().toPoint());
+                return TestEnv::waitFor([&] { return !shown || !shown->isVisible(); });
+            }
+        }
+        return false;
+    }
+
     bool showPage()
     {
-        return showShellPage(m_view, 4, {1280, 860}, [] { return PgSchedModel::shared().loaded(); });
+        return showShellPage(m_view, 4, {1280, 1060}, [] { return PgSchedModel::shared().loaded(); });
     }
 
     QJsonObject api(const QString &method, const QString &path, const std::optional<QJsonObject> &body, const QString &token)
@@ -136,11 +185,17 @@ private slots:
         PgSchedModel &model = PgSchedModel::shared();
         QVERIFY(waitItem("schedCreate")); // an owner may make pages
 
-        // A schedule, named on the Availability tab.
+        // A schedule, named on the Availability tab: no schedule yet is not a failed load.
         click(waitItem("schedNav2"));
-        type(waitItem("schedNewName"), "Working hours");
-        click(waitItem("schedNewSchedule"));
+        UiDriver ui;
+        for (const QString &line : {QStringLiteral("Set your available hours"),
+                                    QStringLiteral("Select, edit or create a new schedule that you can apply to any "
+                                                   "booking pages")})
+            QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        QVERIFY(!UiDriver::drawnTexts().contains(kLoadFailed));
+        QVERIFY(createSchedule(ui, "Working hours"));
         QVERIFY(TestEnv::waitFor([&] { return model.schedules().size() == 1; }));
+        QVERIFY(boxShows(ui, QStringLiteral("Working hours"), true));
 
         // Berlin time; Monday ends at noon; one Saturday gets hours of its own.
         QQuickItem *zone = waitItem("schedZone");
@@ -259,7 +314,6 @@ private slots:
         QVERIFY(AppState::shared().route().join.asHost);
         AppState::shared().setRoute(AppRoute::home());
 
-        UiDriver ui;
         // Cancelling asks first, saying what becomes of the time; the class then shows only
         // among canceled events.
         click(waitItem("schedCancelEvent"));
@@ -307,8 +361,8 @@ private slots:
         };
         const QStringList monday{QStringLiteral("9:00 AM"), QStringLiteral("12:00 PM")};
         const QStringList usual{QStringLiteral("9:00 AM"), QStringLiteral("5:00 PM")};
-        for (const QString &line : {QStringLiteral("Available Hours"), QStringLiteral("Working hours (Default)")})
-            QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Available Hours")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, QStringLiteral("Working hours"), true));
         QVERIFY(shows(0, monday));
         QVERIFY(shows(1, usual));
         QVERIFY(shows(5, {}));
@@ -349,23 +403,127 @@ private slots:
         PgSchedModel::shared().showTab(2);
         QVERIFY(showPage());
         UiDriver ui;
-        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, QStringLiteral("Working hours"), true));
         QVERIFY2(ui.waitSees(QStringLiteral("Duplicate")), qPrintable(ui.error()));
         for (const QString &absent : {QStringLiteral("Set as default"), QStringLiteral("Delete")})
             QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
 
-        type(waitItem("schedNewName"), "Evenings");
-        QVERIFY2(ui.click(QStringLiteral("schedNewSchedule")), qPrintable(ui.error()));
+        QVERIFY(createSchedule(ui, "Evenings"));
         QVERIFY2(ui.waitSees(QStringLiteral("Set as default")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, QStringLiteral("Evenings"), false));
         QVERIFY2(ui.click(QStringLiteral("schedDelete")), qPrintable(ui.error()));
         QVERIFY2(ui.waitSees(QStringLiteral("\u201CEvenings\u201D will be deleted. Booking pages that use it switch to "
                                             "your default schedule.")),
                  qPrintable(ui.error()));
         QVERIFY2(ui.click(QStringLiteral("schedConfirmYes")), qPrintable(ui.error()));
-        QVERIFY2(ui.waitSees(QStringLiteral("Working hours (Default)")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, QStringLiteral("Working hours"), true));
         QVERIFY(TestEnv::waitFor([&] {
             return api("GET", "/scheduler/availability", std::nullopt, m_owner).value("items").toArray().size() == 1;
         }));
+    }
+
+    // The schedule box's menu lists every schedule, the default marked, and shows the one chosen.
+    void menuChoosesTheSchedule()
+    {
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(QStringLiteral("Working hours"), 10000, ui.find("schedPick")), qPrintable(ui.error()));
+        QVERIFY(createSchedule(ui, "Weekends"));
+        QVERIFY(ui.click(QStringLiteral("schedPick")));
+        QQuickItem *list = waitItem("schedPickList");
+        QVERIFY(list);
+        for (const QString &line : {QStringLiteral("Working hours (Default)"), QStringLiteral("Weekends")})
+            QVERIFY2(ui.waitSees(line, 10000, list), qPrintable(ui.error()));
+        // The box opens and closes its menu.
+        QVERIFY2(ui.click(QStringLiteral("schedPick")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return UiDriver::drawnTexts(list).isEmpty(); }));
+
+        QVERIFY(pickFromMenu(ui, QStringLiteral("Working hours (Default)")));
+        QVERIFY(boxShows(ui, PgSchedModel::shared().schedules().value(0).name, true));
+        QVERIFY(TestEnv::waitFor([&] { return !UiDriver::drawnTexts().contains(QStringLiteral("Set as default")); }));
+        QVERIFY(pickFromMenu(ui, QStringLiteral("Weekends")));
+        QVERIFY2(ui.waitSees(QStringLiteral("Set as default")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, QStringLiteral("Weekends"), false));
+
+        QVERIFY2(ui.click(QStringLiteral("schedDelete")), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedConfirmYes")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, PgSchedModel::shared().schedules().value(0).name, true));
+    }
+
+    // "Duplicate" makes a copy on the service and shows it; it can go again.
+    void duplicateShowsTheCopy()
+    {
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        const QString name = PgSchedModel::shared().current()->name;
+        QVERIFY2(ui.click(QStringLiteral("schedDuplicate")), qPrintable(ui.error()));
+        const QString copy = name + QStringLiteral(" (copy)");
+        QVERIFY2(ui.waitSees(copy, 10000, ui.find("schedPick")), qPrintable(ui.error()));
+        QVERIFY2(ui.waitSees(QStringLiteral("Set as default")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] {
+            return api("GET", "/scheduler/availability", std::nullopt, m_owner).value("items").toArray().size() == 2;
+        }));
+        QVERIFY2(ui.click(QStringLiteral("schedDelete")), qPrintable(ui.error()));
+        QVERIFY2(ui.click(QStringLiteral("schedConfirmYes")), qPrintable(ui.error()));
+        QVERIFY(boxShows(ui, PgSchedModel::shared().schedules().value(0).name, true));
+    }
+
+    // "Edit name" asks with the name filled in; spaces around the answer go, a blank one is not
+    // taken, and the name holds at most 60 letters.
+    void editName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("spaces around it go") << QStringLiteral("  Mornings  ") << false << QStringLiteral("Mornings");
+        QTest::newRow("Return saves") << QStringLiteral("Term time") << true << QStringLiteral("Term time");
+        QTest::newRow("only spaces: the dialog stays") << QStringLiteral("   ") << false << QString();
+        QTest::newRow("seventy letters keep sixty") << QString(70, u'x') << false << QString(60, u'x');
+    }
+    void editName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byReturn);
+        QFETCH(QString, stored);
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        const auto storedName = [&] {
+            return api("GET", "/scheduler/availability", std::nullopt, m_owner)
+                .value("items").toArray().at(0).toObject().value("name").toString();
+        };
+        const QString before = storedName();
+        QVERIFY2(ui.click(QStringLiteral("schedRename")), qPrintable(ui.error()));
+        for (const QString &line : {QStringLiteral("Edit name"), QStringLiteral("Name"), QStringLiteral("Save")})
+            QVERIFY2(ui.waitSees(line), qPrintable(ui.error()));
+        QQuickItem *field = waitItem("schedAskField");
+        QVERIFY(field);
+        QVERIFY2(ui.waitSees(before, 10000, field), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return field->hasActiveFocus(); }));
+        QVERIFY(ui.key(Qt::Key_A, Qt::ControlModifier));
+        QVERIFY(ui.typeText(typed));
+        if (byReturn)
+            QVERIFY(ui.key(Qt::Key_Return));
+        else
+            QVERIFY2(ui.click(QStringLiteral("schedAskYes")), qPrintable(ui.error()));
+        // The dialog's own words tell whether it is still open.
+        const auto dialogOpen = [] {
+            const QStringList drawn = UiDriver::drawnTexts();
+            return drawn.contains(QStringLiteral("Name")) && drawn.contains(QStringLiteral("Save"));
+        };
+        if (stored.isEmpty()) {
+            QVERIFY(dialogOpen());
+            QVERIFY2(ui.click(QStringLiteral("schedAskYesCancel")), qPrintable(ui.error()));
+            QVERIFY(TestEnv::waitFor([&] { return !dialogOpen(); }));
+            QCOMPARE(storedName(), before);
+            return;
+        }
+        QVERIFY(TestEnv::waitFor([&] { return !dialogOpen(); }));
+        QVERIFY(TestEnv::waitFor([&] { return storedName() == stored; }));
+        if (stored.size() < 20)
+            QVERIFY2(ui.waitSees(stored, 10000, ui.find("schedPick")), qPrintable(ui.error()));
     }
 
     void looksLoadWithoutWarnings_data()
@@ -391,7 +549,7 @@ private slots:
         if (tab == 2) {
             // Fields, buttons and the chosen tab follow the look, not the toolkit's light boxes.
             const QImage shot = m_view->grabWindow();
-            for (const char *name : {"schedNewName", "schedDuplicate", "schedNav2"}) {
+            for (const char *name : {"schedPick", "schedActiveOn", "schedNav2"}) {
                 QQuickItem *item = waitItem(name);
                 QVERIFY(item);
                 const QPoint at = item->mapToScene(QPointF(4, item->height() / 2)).toPoint() * shot.devicePixelRatio();
@@ -407,6 +565,29 @@ private slots:
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 
+    // Schedules that could not be fetched are said to be missing, with nothing to act on; the
+    // next opening of the page fetches them again.
+    void failedLoadSaysSo()
+    {
+        m_view.reset();
+        PgSchedModel::shared().reset();
+        m_service.service().injectFault("GET", "/v1/scheduler/availability", ServiceFault{500, QByteArray(), 0});
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        QVERIFY2(ui.waitSees(kLoadFailed), qPrintable(ui.error()));
+        for (const QString &absent : {QStringLiteral("Set your available hours"), QStringLiteral("Create Availability"),
+                                      QStringLiteral("Available Hours"), QStringLiteral("Edit name")})
+            QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
+
+        m_service.service().clearFaults();
+        m_view.reset();
+        PgSchedModel::shared().reset();
+        QVERIFY(showPage());
+        QVERIFY2(ui.waitSees(QStringLiteral("Available Hours")), qPrintable(ui.error()));
+        QVERIFY(!UiDriver::drawnTexts().contains(kLoadFailed));
+    }
+
     void signOutForgetsTheOwner()
     {
         QVERIFY(!PgSchedModel::shared().pages().isEmpty());
@@ -419,6 +600,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    return runOnXvfb<TestAppScheduler>(argc, argv);
+    // The whole Availability tab, down to its schedule links, fits on the screen.
+    return runOnXvfb<TestAppScheduler>(argc, argv, {}, QStringLiteral("1280x1080x24"));
 }
 #include "tst_app_scheduler.moc"

@@ -46,6 +46,17 @@ QImage onWhite(QSize size, const std::function<void(QPainter &, std::vector<InkP
     return image;
 }
 
+// A black mark of that kind and width through the points.
+InkObject blackMark(int tool, double width, std::vector<InkPoint> pts)
+{
+    InkObject o;
+    o.type = InkTool(tool);
+    o.style.stroke = o.style.fill = 0x000000;
+    o.style.width = width;
+    o.pts = std::move(pts);
+    return o;
+}
+
 bool greyIs(const QImage &image, QPoint probe, int grey)
 {
     const QColor got = image.pixelColor(probe);
@@ -557,19 +568,74 @@ private slots:
         const QImage image = onWhite(
             {400, 200},
             [&](QPainter &p, std::vector<InkPoint> pts) {
-                InkObject o;
-                o.type = InkTool(tool);
-                o.style.stroke = o.style.fill = 0x000000;
-                o.style.width = width;
+                InkObject o = blackMark(tool, width, std::move(pts));
                 o.style.opacity = opacity;
                 o.expireMs = before > 0 ? now + before : 0;
-                o.pts = std::move(pts);
                 ScInkPainter::paintObject(p, o, QSizeF(400, 200), now);
             },
             points);
         QFETCH(QPoint, probe);
         QFETCH(int, grey);
         QVERIFY(greyIs(image, probe, grey));
+    }
+
+    // Who drew a mark: a small dark label just above its box, on the sharer's marks as on a
+    // viewer's; a pointer carries its name even with names hidden, vanishing ink never does.
+    void nameLabels_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QPolygonF>("points");
+        QTest::addColumn<bool>("names");
+        QTest::addColumn<bool>("vanishing");
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<QRect>("where");
+        QTest::addColumn<bool>("dark");
+        const QPolygonF box{{100, 80}, {300, 150}};
+        const int rect = int(InkTool::Rect), pointer = int(InkTool::Pointer);
+        // The label's left padding, between 3 and 13 points above the box's top edge.
+        const QRect above(100, 68, 3, 8), beside(304, 70, 80, 40);
+        QTest::newRow("a viewer's rectangle: named above it") << rect << box << true << false << false << above << true;
+        QTest::newRow("a viewer's rectangle: nothing beside it")
+            << rect << box << true << false << false << beside << false;
+        QTest::newRow("the sharer's own mark is named too") << rect << box << true << false << true << above << true;
+        QTest::newRow("names hidden: no label") << rect << box << false << false << false << above << false;
+        QTest::newRow("a pen stroke: named above its box")
+            << int(InkTool::Draw) << QPolygonF{{100, 80}, {200, 150}, {300, 120}} << true << false << false << above
+            << true;
+        QTest::newRow("vanishing ink: never named")
+            << int(InkTool::Vanish) << box << true << true << false << above << false;
+        QTest::newRow("a pointer: named below its tip, names hidden or not")
+            << pointer << QPolygonF{{100, 50}} << false << false << false << QRect(118, 70, 3, 8) << true;
+    }
+    void nameLabels()
+    {
+        QFETCH(int, tool);
+        QFETCH(QPolygonF, points);
+        QFETCH(bool, names);
+        QFETCH(bool, vanishing);
+        QFETCH(bool, mine);
+        const qint64 now = 10000;
+        InkLayer layer([] { return int64_t(10000); }, ScInkPainter::measure);
+        layer.setViewSize(400, 200);
+        const QImage image = onWhite(
+            {400, 200},
+            [&](QPainter &p, std::vector<InkPoint> pts) {
+                InkObject o = blackMark(tool, 2, std::move(pts));
+                o.expireMs = vanishing ? now + 2000 : 0;
+                o.creatorId = mine ? layer.myId : "bea";
+                o.creatorName = "Bea";
+                layer.bounds(o);
+                ScInkPainter::paintOne(p, layer, o, names, now);
+            },
+            points);
+        QFETCH(QRect, where);
+        QFETCH(bool, dark);
+        bool found = false;
+        for (int y = where.top(); y <= where.bottom() && !found; ++y) {
+            for (int x = where.left(); x <= where.right() && !found; ++x)
+                found = image.pixelColor(x, y).lightnessF() < 0.5;
+        }
+        QCOMPARE(found, dark);
     }
 
     // The viewer's own marks on the stage, in black on a canvas 1536 points wide (line scale 1):

@@ -175,6 +175,31 @@ private slots:
         shell.reset();
     }
 
+    // Only a refused schedules request counts as a failed load, and the next good one clears it.
+    void loadFailed_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no schedules yet") << QList<int>{200} << false;
+        QTest::newRow("refused") << QList<int>{500} << true;
+        QTest::newRow("refused, then answered") << QList<int>{500, 200} << false;
+        QTest::newRow("answered, then refused") << QList<int>{200, 503} << true;
+    }
+    void loadFailed()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, failed);
+        for (const int status : answers) {
+            shell->service().clearFaults();
+            if (status != 200)
+                shell->service().injectFault("GET", "/v1/scheduler/availability", ServiceFault{status, QByteArray(), 0});
+            QCoro::waitFor(model->load());
+        }
+        QVERIFY(model->loaded());
+        QCOMPARE(model->loadFailed(), failed);
+        QVERIFY(model->schedules().isEmpty());
+    }
+
     void burstOfEditsSavesOnce()
     {
         loaded();

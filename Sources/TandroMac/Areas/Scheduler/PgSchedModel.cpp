@@ -266,6 +266,8 @@ QCoro::Task<void> PgSchedModel::load()
     if (m_gen != g)
         co_return;
     QString error;
+    const bool failedBefore = m_loadFailed;
+    m_loadFailed = !av.ok;
     if (av.ok) {
         if (!m_saveDirty && !m_saving) {
             const QString keep = m_sel >= 0 && m_sel < m_schedules.size() ? m_schedules.at(m_sel).id : QString();
@@ -293,7 +295,7 @@ QCoro::Task<void> PgSchedModel::load()
     } else if (error.isEmpty()) {
         error = PgApi::errorMessage(pg.text(), QStringLiteral("Your booking pages could not be loaded."));
     }
-    if (!m_loaded) {
+    if (!m_loaded || failedBefore != m_loadFailed) {
         m_loaded = true;
         emit loadedChanged();
     }
@@ -438,7 +440,7 @@ void PgSchedModel::reset()
     m_pages.clear();
     m_bookings.clear();
     m_sel = 0;
-    m_loaded = m_loading = m_evLoaded = false;
+    m_loaded = m_loading = m_evLoaded = m_loadFailed = false;
     m_saveDirty = m_saving = false;
     m_flagHours = m_flagCopied = m_flagPreview = false;
     m_infoOpen = false;

@@ -29,6 +29,8 @@ class PgSchedModel : public QObject
     Q_PROPERTY(QString meName READ meName NOTIFY identityChanged)
     Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // The last load's schedules request failed: no schedules then is not "none yet".
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadedChanged)
     Q_PROPERTY(QVariantList schedules READ schedulesList NOTIFY schedulesChanged)
     Q_PROPERTY(int sel READ sel NOTIFY schedulesChanged)
     Q_PROPERTY(QVariantMap current READ currentMap NOTIFY schedulesChanged)
@@ -62,6 +64,7 @@ public:
     QString meName() const;
     int tab() const { return m_tab; }
     bool loaded() const { return m_loaded; }
+    bool loadFailed() const { return m_loadFailed; }
     bool evLoaded() const { return m_evLoaded; }
     const QList<PgSchedSchedule> &schedules() const { return m_schedules; }
     int sel() const { return m_sel; }
@@ -223,6 +226,7 @@ private:
     QList<PgSchedPage> m_pages;
     QList<PgSchedBooking> m_bookings;
     bool m_loaded = false;
+    bool m_loadFailed = false;
     bool m_loading = false;
     bool m_evLoaded = false;
     int m_evWhen = 0;

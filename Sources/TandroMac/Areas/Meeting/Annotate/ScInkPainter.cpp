@@ -192,18 +192,46 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
     }
 }
 
+namespace {
+
+QFont labelFont()
+{
+    QFont f;
+    f.setPixelSize(11);
+    return f;
+}
+
+// A creator's name in white on its own background, its top-left corner at `at`.
+void drawName(QPainter &p, const QString &name, QPointF at, const QColor &background, double padX, double extraH)
+{
+    const QFont f = labelFont();
+    const QFontMetricsF metrics(f);
+    p.fillRect(QRectF(at, QSizeF(metrics.horizontalAdvance(name) + 2 * padX, metrics.height() + extraH)), background);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(at + QPointF(padX, metrics.ascent()), name);
+}
+
+} // namespace
+
 void paintOne(QPainter &p, const InkLayer &layer, const InkObject &o, bool showNames, qint64 nowMs)
 {
     const QSizeF size(layer.viewWidth(), layer.viewHeight());
     paintObject(p, o, size, nowMs);
-    if (!showNames || o.creatorName.empty() || o.creatorId == layer.myId)
+    if (o.pts.empty() || o.creatorName.empty())
         return;
-    QFont f;
-    f.setPointSizeF(10);
-    p.setFont(f);
-    p.setPen(colour(o.style.stroke, 1));
-    p.drawText(QPointF((o.x + o.w) * size.width() + 4, o.y * size.height() + 12),
-               QString::fromStdString(o.creatorName));
+    const QString name = QString::fromStdString(o.creatorName);
+    // A pointer says whose it is even with names hidden: that is what it is for.
+    if (o.type == InkTool::Pointer) {
+        const QPointF tip(o.pts[0].x * size.width(), o.pts[0].y * size.height());
+        drawName(p, name, tip + QPointF(18, 18), colour(o.style.stroke, 0.92), 3, 2);
+        return;
+    }
+    // Vanishing ink is gone too soon to be worth a name.
+    if (!showNames || o.expireMs != 0)
+        return;
+    const double h = QFontMetricsF(labelFont()).height();
+    drawName(p, name, QPointF(o.x * size.width(), o.y * size.height() - h - 3), QColor(20, 20, 24, 170), 3, 1);
 }
 
 void paint(QPainter &p, const InkLayer &layer, bool showNames, qint64 nowMs)

@@ -9,6 +9,8 @@ Column {
     id: root
     required property var model
     signal confirm(string kind, string id, string title, string text, string primary)
+    // One line of text asked for; `kind` ("create", "rename") says what the answer is for.
+    signal askText(string kind, string title, string label, string initial, string primary)
     readonly property var cur: model.current
     readonly property bool have: cur.id !== undefined
     // The weekday whose copy popover is open (-1: none) and the days ticked in it.
@@ -16,65 +18,108 @@ Column {
     property var copyChecks: [false, false, false, false, false, false, false]
 
     spacing: 12
-    topPadding: 24
-    Row {
-        spacing: 12
-        PgText { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
-        PgCombo {
-            objectName: "schedPick"
-            visible: root.have
-            width: 220
-            model: root.model.schedules.map(s => s.name + (s.isDefault ? qsTr(" (Default)") : ""))
-            currentIndex: root.model.sel
-            onActivated: i => root.model.selectSchedule(i)
+    // Header, the load's failure, and the choice of schedule with its hint.
+    Column {
+        spacing: 0
+        Item {
+            width: 592
+            height: heading.height
+            PgText { id: heading; topPadding: 18; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
+            PgText {
+                objectName: "schedSaveNote"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: Math.min(implicitWidth, 240)
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                text: root.model.saveNote; size: 12; weight: 400
+                color: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? TdxRoles.pageAlert : TdxRoles.pageHintInk
+            }
         }
-        PgSchedField { id: newName; objectName: "schedNewName"; width: 180; placeholderText: qsTr("New schedule name") }
-        PgSchedPrimary {
-            objectName: "schedNewSchedule"
-            plus: true
-            text: qsTr("New schedule")
-            enabled: newName.text.trim().length > 0
-            onClicked: { root.model.createScheduleNamed(newName.text.trim()); newName.text = "" }
+        // Only a failed load leaves nothing to show; a member with no schedule yet may make one.
+        PgText {
+            visible: !root.have && root.model.loadFailed
+            topPadding: 16
+            text: qsTr("Your availability could not be loaded. Open the page again to retry.")
+            size: 14; weight: 400; color: TdxRoles.pageHintInk
         }
-    }
-    Row {
-        visible: root.have
-        spacing: 8
-        PgSchedButton {
-            objectName: "schedRename"
-            text: qsTr("Rename")
-            enabled: newName.text.trim().length > 0
-            ToolTip.visible: hovered && !enabled
-            ToolTip.text: qsTr("Type the new name in the name field first.")
-            onClicked: { root.model.renameCurrent(newName.text.trim()); newName.text = "" }
+        Column {
+            visible: root.have || !root.model.loadFailed
+            PgText { topPadding: 22; text: qsTr("Set your available hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
+            PgText {
+                topPadding: 4
+                text: qsTr("Select, edit or create a new schedule that you can apply to any booking pages")
+                size: 14; weight: 400; color: TdxRoles.pageHintInk
+            }
+            PgText { topPadding: 20; bottomPadding: 6; text: qsTr("Availability"); size: 14; weight: 600; color: TdxRoles.pageInk }
+            Row {
+                spacing: 40
+                PgFlatStyle {
+                    id: pickBox
+                    objectName: "schedPick"
+                    visible: root.have
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 340; height: 32; radius: 8
+                    fill: TdxRoles.panelFill
+                    leftPadding: 11; rightPadding: 11
+                    Accessible.name: root.have ? root.cur.name : ""
+                    onClicked: pickMenu.opened ? pickMenu.close() : pickMenu.open()
+                    contentItem: Item {
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            ShSymbol {
+                                visible: root.have && root.cur.isDefault
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "star.fill"; size: 14; color: TdxRoles.schedDefaultStar
+                            }
+                            Item { visible: root.have && root.cur.isDefault; width: 6; height: 1 }
+                            PgText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, 220)
+                                elide: Text.ElideRight
+                                text: root.have ? root.cur.name : ""; size: 14; weight: 400; color: TdxRoles.pageInk
+                            }
+                            PgText {
+                                visible: root.have && root.cur.isDefault
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr(" (Default)"); size: 14; weight: 400; color: TdxRoles.pageHintInk
+                            }
+                        }
+                        ShSymbol { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: TdxRoles.pageInk }
+                    }
+                    ShRoundFill { anchors.fill: parent; radius: 8; color: "transparent"; edge: TdxRoles.pickedEdge; edgeWidth: 1 }
+                    Popup {
+                        id: pickMenu
+                        objectName: "schedPickMenu"
+                        // A press on the box itself is its toggle, not a press outside.
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        y: parent.height + 4
+                        padding: 0
+                        background: null
+                        PgMenuList {
+                            objectName: "schedPickList"
+                            implicitWidth: 320
+                            icons: false
+                            // Choosing one saves what is still pending on the shown schedule first.
+                            entries: root.model.schedules.map((s, i) => ({
+                                id: i,
+                                title: s.name + (s.isDefault ? qsTr(" (Default)") : ""),
+                                action: () => root.model.selectSchedule(i)
+                            }))
+                            onDismiss: pickMenu.close()
+                        }
+                    }
+                }
+                PgSchedPrimary {
+                    objectName: "schedNewSchedule"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 168
+                    plus: true
+                    text: qsTr("Create Availability")
+                    onClicked: root.askText("create", qsTr("Create Availability"), qsTr("Name"), "", qsTr("Next"))
+                }
+            }
         }
-        PgSchedButton { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
-        // The default can neither be made default again nor deleted: both are offered on others.
-        PgSchedButton {
-            objectName: "schedMakeDefault"
-            visible: root.have && !root.cur.isDefault
-            text: qsTr("Set as default")
-            onClicked: root.model.makeCurrentDefault()
-        }
-        PgSchedButton {
-            objectName: "schedDelete"
-            visible: root.have && !root.cur.isDefault
-            symbol: "trash"
-            text: qsTr("Delete")
-            onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"),
-                                    qsTr("\u201C%1\u201D will be deleted. Booking pages that use it switch to your default schedule.").arg(root.cur.name),
-                                    qsTr("Delete"))
-        }
-    }
-    PgText {
-        objectName: "schedSaveNote"
-        text: root.model.saveNote; size: 13; weight: 400
-        color: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? TdxRoles.pageAlert : TdxRoles.pageHintInk
-    }
-    PgText {
-        visible: !root.have
-        text: qsTr("You have no availability schedule yet. Name one above to set your weekly hours.")
-        size: 14; weight: 400; color: TdxRoles.pageHintInk
     }
     PgText { visible: root.have; topPadding: 6; text: qsTr("Active on"); size: 14; weight: 600; color: TdxRoles.pageInk }
     PgSchedButton {
@@ -344,6 +389,33 @@ Column {
                 minDate: datePop.today
                 onPick: (y, m, d) => { datePop.close(); root.model.addOverrideDay(y, m, d) }
             }
+        }
+    }
+    Row {
+        visible: root.have
+        topPadding: 32
+        spacing: 20
+        PgSchedLink {
+            objectName: "schedRename"
+            text: qsTr("Edit name")
+            onClicked: root.askText("rename", qsTr("Edit name"), qsTr("Name"), root.cur.name, qsTr("Save"))
+        }
+        PgSchedLink { objectName: "schedDuplicate"; text: qsTr("Duplicate"); onClicked: root.model.duplicateCurrent() }
+        // The default can neither be made default again nor deleted: both are offered on others.
+        PgSchedLink {
+            objectName: "schedMakeDefault"
+            visible: root.have && !root.cur.isDefault
+            text: qsTr("Set as default")
+            onClicked: root.model.makeCurrentDefault()
+        }
+        PgSchedLink {
+            objectName: "schedDelete"
+            visible: root.have && !root.cur.isDefault
+            danger: true
+            text: qsTr("Delete")
+            onClicked: root.confirm("schedule", "", qsTr("Delete schedule?"),
+                                    qsTr("\u201C%1\u201D will be deleted. Booking pages that use it switch to your default schedule.").arg(root.cur.name),
+                                    qsTr("Delete"))
         }
     }
 }

@@ -17,6 +17,14 @@ Rectangle {
     property string confirmTitle: ""
     property string confirmText: ""
     property string confirmPrimary: ""
+    // The one text question shown: what the answer is for ("create", "rename"), and its words.
+    property string askKind: ""
+    property string askTitle: ""
+    property string askLabel: ""
+    property string askPrimary: ""
+    function askText(kind, title, label, initial, primary) {
+        askTitle = title; askLabel = label; askPrimary = primary; askField.text = initial; askKind = kind
+    }
     function ask(kind, id, title, text, primary) {
         confirmId = id; confirmTitle = title; confirmText = text; confirmPrimary = primary; confirmKind = kind
     }
@@ -247,6 +255,7 @@ Rectangle {
         PgSchedAvailabilityTab {
             model: root.model
             onConfirm: (kind, id, title, text, primary) => root.ask(kind, id, title, text, primary)
+            onAskText: (kind, title, label, initial, primary) => root.askText(kind, title, label, initial, primary)
         }
     }
 
@@ -282,34 +291,69 @@ Rectangle {
             spacing: 14
             PgText { text: root.confirmTitle; size: 20; weight: 600; color: TdxRoles.pageInk }
             PgText { width: 420; wrapMode: Text.Wrap; text: root.confirmText; size: 14; weight: 400; color: TdxRoles.pageInk }
-            Row {
-                anchors.right: parent.right
-                spacing: 8
-                PgSchedPrimary {
-                    objectName: "schedConfirmYes"
-                    radius: 4
-                    fill: TdxTheme.brand
-                    width: Math.max(96, implicitWidth)
-                    text: root.confirmPrimary
-                    onClicked: {
-                        // The dialog closes before its action runs.
-                        const kind = root.confirmKind
-                        root.confirmKind = ""
-                        if (kind === "cancel")
-                            root.model.cancelBookingId(root.confirmId)
-                        else if (kind === "delete")
-                            root.model.removePage(root.confirmId)
-                        else if (kind === "schedule")
-                            root.model.deleteCurrent()
-                    }
+            PgSchedDialogButtons {
+                yesName: "schedConfirmYes"
+                primary: root.confirmPrimary
+                onYes: {
+                    // The dialog closes before its action runs.
+                    const kind = root.confirmKind
+                    root.confirmKind = ""
+                    if (kind === "cancel")
+                        root.model.cancelBookingId(root.confirmId)
+                    else if (kind === "delete")
+                        root.model.removePage(root.confirmId)
+                    else if (kind === "schedule")
+                        root.model.deleteCurrent()
                 }
-                PgSchedButton {
-                    radius: 4
-                    width: Math.max(96, implicitWidth)
-                    height: 32
-                    text: qsTr("Cancel")
-                    onClicked: root.confirmKind = ""
+                onNo: root.confirmKind = ""
+            }
+        }
+    }
+
+    // The one-line question: a new schedule's name or the shown one's new name.
+    Popup {
+        id: askPop
+        objectName: "schedAsk"
+        visible: root.askKind.length > 0
+        modal: true
+        anchors.centerIn: parent
+        padding: 24
+        closePolicy: Popup.CloseOnEscape
+        onOpened: askField.forceActiveFocus()
+        onClosed: root.askKind = ""
+        background: Rectangle { color: TdxRoles.panelFill; radius: 8 }
+        // Only spaces are trimmed; a blank answer keeps the dialog open.
+        function submit() {
+            const text = askField.text.replace(/^ +| +$/g, "")
+            if (text.length === 0)
+                return
+            const kind = root.askKind
+            root.askKind = ""
+            if (kind === "create")
+                root.model.createScheduleNamed(text)
+            else if (kind === "rename")
+                root.model.renameCurrent(text)
+        }
+        contentItem: Column {
+            spacing: 14
+            PgText { text: root.askTitle; size: 20; weight: 600; color: TdxRoles.pageInk }
+            Column {
+                width: 360
+                spacing: 6
+                PgText { text: root.askLabel; size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+                PgSchedField {
+                    id: askField
+                    objectName: "schedAskField"
+                    width: parent.width
+                    maximumLength: 60
+                    onAccepted: askPop.submit()
                 }
+            }
+            PgSchedDialogButtons {
+                yesName: "schedAskYes"
+                primary: root.askPrimary
+                onYes: askPop.submit()
+                onNo: root.askKind = ""
             }
         }
     }
