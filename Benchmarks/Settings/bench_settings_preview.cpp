@@ -4,11 +4,15 @@
 // cores. For each choice the page makes (none to blur, blur to none, a background picture, back
 // to none) it writes the settings as the page's tiles do and times the first frame drawn in the
 // window whose pixels show the choice. Prints the load and those times.
-// With --same-cores stress-ng shares the app's cores as well.
+// Then the same again in a meeting on tandro-room with the stand-in service, the camera on and
+// sent through the meeting's own frame processor while the page is open.
+// With --same-cores stress-ng shares the app's cores as well; --meeting runs the meeting alone.
 // Target: each within 300 ms and one frame (333 ms at 30 fps).
 
+#include "AppMeeting.h"
 #include "BenchBusy.h"
 #include "BenchLoad.h"
+#include "CameraSeat.h"
 
 #include "MtVideoView.h"
 #include "QuickFind.h"
@@ -95,7 +99,8 @@ class Watcher
 public:
     Watcher()
     {
-        QObject::connect(window(), &QQuickWindow::frameSwapped, window(), [this] { swapped(); }, Qt::QueuedConnection);
+        QObject::connect(window(), &QQuickWindow::frameSwapped, &m_context, [this] { swapped(); },
+                         Qt::QueuedConnection);
     }
     // Waits until `runs` drawn frames in a row satisfy `wanted`; the first one's time since
     // `since`, or -1 after `ms`.
@@ -140,6 +145,7 @@ private:
             m_hit = m_first;
     }
 
+    QObject m_context;
     quint64 m_seen = 0;
     Look m_last;
     std::function<bool(const Look &)> m_wanted;
@@ -173,43 +179,14 @@ void printFigures(const Change &c)
                     kTargetMs);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Opens Settings ▸ Video & effects and times each change `kRounds` times; false when the
+// preview never drew a picture.
+bool measurePage(const QString &orange, std::vector<Change> &changes, double &grabMs)
 {
-    XvfbDisplay xvfb;
-    if (xvfb.display().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", xvfb.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_SESSION_TYPE", "x11");
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("QT_QUICK_BACKEND", "software");
-    // The generated camera, showing a photograph of a person for the person mask to find.
-    qputenv("TANDRO_FAKE_MEDIA", "1");
-    qputenv("TANDRO_FAKE_CAMERA", "picture:" TANDRO_PHOTO);
-    if (qEnvironmentVariableIsEmpty("TANDRO_MODELS_DIR"))
-        qputenv("TANDRO_MODELS_DIR", TANDRO_APP_MODELS);
-    TestEnv::isolateHome();
-    QGuiApplication app(argc, argv);
-    tandro::bench::printLoad("before the runs");
-
-    tandro::bench::Cores cores = tandro::bench::splitCores();
-    // --same-cores: stress-ng on the app's own cores too, as on a machine whose every core is taken.
-    if (app.arguments().contains(QStringLiteral("--same-cores")))
-        cores.busy.insert(cores.busy.end(), cores.mine.begin(), cores.mine.end());
-    tandro::bench::BusyMachine busy(cores, 300);
-
-    QTemporaryDir dir;
-    const QString orange = SolidPicture::write(dir.filePath(QStringLiteral("orange.png")), QSize(160, 90), kPicture);
-    SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
-    ShAppWiring::install();
     StWindowController::shared().open(QStringLiteral("Video & effects"));
     if (!TestEnv::waitFor([] { return preview() && preview()->framesDrawn() > 3; }, 30000)) {
         std::fprintf(stderr, "the preview drew no frames\n");
-        return 1;
+        return false;
     }
     Watcher watch;
     QElapsedTimer settle;
@@ -219,11 +196,11 @@ int main(int argc, char *argv[])
     const double sharp = watch.last().edges;
     if (sharp <= 1.0) {
         std::fprintf(stderr, "the preview shows no picture (edges %.2f)\n", sharp);
-        return 1;
+        return false;
     }
     auto isSharp = [sharp](const Look &l) { return l.edges > 0.6 * sharp && !l.near(kPicture); };
     auto isBlurred = [sharp](const Look &l) { return l.edges < 0.3 * sharp && !l.near(kPicture); };
-    std::vector<Change> changes = {
+    changes = {
         {"none -> blur", [] { StVideo::chooseBackground(1, {}); }, isBlurred, {}},
         {"blur -> none", [] { StVideo::chooseBackground(0, {}); }, isSharp, {}},
         {"none -> picture", [&] { StVideo::chooseBackground(2, orange); }, [](const Look &l) { return l.near(kPicture); },
@@ -239,19 +216,95 @@ int main(int argc, char *argv[])
             // The next change starts from a picture at rest.
             watch.waitFor(c.shows, since, 10000, 8);
         }
-    tandro::bench::printLoad("while the preview ran");
-    busy.stop();
+    grabMs = watch.grabMs();
     StWindowController::shared().close();
+    return true;
+}
 
-    std::printf("Settings preview: from the page's settings write to the first drawn frame that shows it, %d rounds "
-                "beside stress-ng (%d workers on %zu cores; the app on %zu)\n",
-                kRounds, busy.workers(), cores.busy.size(), cores.mine.size());
+void printRun(const char *where, const std::vector<Change> &changes, double grabMs, const tandro::bench::Cores &cores,
+              int workers)
+{
+    std::printf("Settings preview %s: from the page's settings write to the first drawn frame that shows it, %d "
+                "rounds beside stress-ng (%d workers on %zu cores; the app on %zu)\n",
+                where, kRounds, workers, cores.busy.size(), cores.mine.size());
     for (const Change &c : changes)
         printFigures(c);
-    std::printf("  grabbing a drawn frame to read it took %.1f ms on average\n", watch.grabMs());
-    tandro::bench::printLoad("after the runs");
-    bool shown = true;
+    std::printf("  grabbing a drawn frame to read it took %.1f ms on average\n", grabMs);
+}
+
+bool allShown(const std::vector<Change> &changes)
+{
+    bool shown = !changes.empty();
     for (const Change &c : changes)
         shown = shown && std::none_of(c.ms.begin(), c.ms.end(), [](double v) { return v < 0; });
-    return shown ? 0 : 1;
+    return shown;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay xvfb;
+    if (xvfb.display().isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.display().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("XDG_SESSION_TYPE", "x11");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("QT_QUICK_BACKEND", "software");
+    // The benchmark's room server is on this machine: ICE stays on loopback.
+    qputenv("TANDRO_ICE_LOOPBACK", "1");
+    qputenv("no_proxy", "*");
+    // The generated camera, showing a photograph of a person for the person mask to find.
+    qputenv("TANDRO_FAKE_MEDIA", "1");
+    qputenv("TANDRO_FAKE_CAMERA", "picture:" TANDRO_PHOTO);
+    if (qEnvironmentVariableIsEmpty("TANDRO_MODELS_DIR"))
+        qputenv("TANDRO_MODELS_DIR", TANDRO_APP_MODELS);
+    TestEnv::isolateHome();
+    QGuiApplication app(argc, argv);
+    tandro::bench::printLoad("before the runs");
+
+    tandro::bench::Cores cores = tandro::bench::splitCores();
+    // --same-cores: stress-ng on the app's own cores too, as on a machine whose every core is taken.
+    if (app.arguments().contains(QStringLiteral("--same-cores")))
+        cores.busy.insert(cores.busy.end(), cores.mine.begin(), cores.mine.end());
+    const bool meetingOnly = app.arguments().contains(QStringLiteral("--meeting"));
+    tandro::bench::BusyMachine busy(cores, 600);
+
+    QTemporaryDir dir;
+    const QString orange = SolidPicture::write(dir.filePath(QStringLiteral("orange.png")), QSize(160, 90), kPicture);
+    SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
+    std::vector<Change> alone, meeting;
+    double aloneGrab = 0, meetingGrab = 0;
+    if (!meetingOnly) {
+        ShAppWiring::install();
+        if (!measurePage(orange, alone, aloneGrab))
+            return 1;
+        tandro::bench::printLoad("while the preview ran");
+    }
+    {
+        // The app in a meeting of its own, sending its camera through the meeting's processor.
+        AppMeeting room;
+        if (!room.start()) {
+            std::fprintf(stderr, "the stand-in service or tandro-room did not start\n");
+            return 1;
+        }
+        room.openWindows();
+        if (!teacherSendsCamera(room)) {
+            std::fprintf(stderr, "the meeting sent no camera\n");
+            return 1;
+        }
+        if (!measurePage(orange, meeting, meetingGrab))
+            return 1;
+        tandro::bench::printLoad("while the preview ran in the meeting");
+    }
+    busy.stop();
+
+    if (!meetingOnly)
+        printRun("outside a meeting", alone, aloneGrab, cores, busy.workers());
+    printRun("in a meeting with the camera on", meeting, meetingGrab, cores, busy.workers());
+    tandro::bench::printLoad("after the runs");
+    return (meetingOnly || allShown(alone)) && allShown(meeting) ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 // The camera frame processor on frames of its own making: what passes untouched, turning,
 // the budget, the colour filter, blur behind a test person mask, the mask request cadence and
@@ -246,6 +247,59 @@ private slots:
         QCOMPARE(out->timestampNs, int64_t(42));
         QCOMPARE(out->buffer->format(), PixelFormat::Bgra);
         QCOMPARE(fx.turnedNow(), 90);
+    }
+
+    void previewFrameWhileAMeetingFrameIsOut_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("NV12 camera") << int(PixelFormat::Nv12);
+        QTest::newRow("BGRA camera") << int(PixelFormat::Bgra);
+    }
+
+    // The meeting's processor is inside a frame, its person mask still being made, when the page
+    // turns the picture: the preview's own next frame shows the turn without waiting for the
+    // meeting's frame, and the meeting's next frame shows it too.
+    void previewFrameWhileAMeetingFrameIsOut()
+    {
+        QFETCH(int, format);
+        settings({{"bgMode", 1}});
+        TestMasks meetingMasks, previewMasks;
+        meetingMasks.setOpen(false);
+        MtVideoFx meeting, preview;
+        meeting.setMaskSource(&meetingMasks);
+        preview.setMaskSource(&previewMasks);
+        meeting.sync(true);
+        preview.sync(true);
+        const VideoFrame in = frameOf(skinPicture(64, 36, 1.0f), 64, 36, PixelFormat(format));
+        std::optional<VideoFrame> meetingOut, previewOut;
+        std::thread meetingFrame([&] { meetingOut = meeting.process(in); });
+        const bool meetingInside = meetingMasks.waitRuns(1);
+        // The page's change, synced into both processors as the page does.
+        settings({{"bgMode", 1}, {"video.rotation", 90}});
+        preview.sync(true);
+        meeting.sync(true);
+        std::atomic<bool> previewDone{false};
+        std::thread previewFrame([&] {
+            previewOut = preview.process(in);
+            previewDone = true;
+        });
+        const bool shownFirst = TestEnv::waitFor([&] { return previewDone.load(); }, 10000);
+        meetingMasks.setOpen(true);
+        previewFrame.join();
+        meetingFrame.join();
+        QVERIFY(meetingInside);
+        QVERIFY2(shownFirst, "the preview's frame waited for the meeting's");
+        QVERIFY(previewOut && meetingOut);
+        QCOMPARE(previewOut->width(), 36);
+        QCOMPARE(preview.turnedNow(), 90);
+        // The meeting's frame was begun before the change; its next one carries it.
+        QCOMPARE(meetingOut->width(), 64);
+        const auto next = meeting.process(in);
+        QVERIFY(next);
+        QCOMPARE(next->width(), 36);
+        QCOMPARE(meeting.turnedNow(), 90);
+        meeting.setMaskSource(nullptr);
+        preview.setMaskSource(nullptr);
     }
 
     void smallFramesPassUnchanged_data()

@@ -38,10 +38,19 @@ VideoFrame withRotation(const VideoFrame &frame, VideoRotation r)
 
 using MtShared::steadyMs;
 
+// The effects engine's camera-side state and the cores behind it are one per process: each
+// processor holds this only around its calls into the engine, so the settings preview never
+// waits for a whole meeting frame (its mask, blur and touch-up) nor the meeting for the preview's.
 std::mutex &engineLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+std::shared_ptr<const tandro::room::VideoBuffer> preppedCamera(const tandro::room::VideoBuffer &buffer, bool alone)
+{
+    std::lock_guard engine(engineLock());
+    return FxEngine::shared().cameraPrep(buffer, alone);
 }
 
 video::Bgra packed(std::vector<uint8_t> &pic, int w, int h)
@@ -235,8 +244,6 @@ MtVideoFx::Window MtVideoFx::framingApplied() const
 
 std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
 {
-    // The effects engine and the segmentation cores behind every processor are one per process.
-    std::lock_guard engine(engineLock());
     std::lock_guard proc(m_procLock);
     MtFxPrefs p;
     double t0 = 0;
@@ -250,7 +257,7 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     const VideoRotation outRotation = rotated(frame.rotation, user);
     if (p.idle() && !FxEngine::shared().choice().drawsSomething()) {
         if (p.enabled && !frame.isNull())
-            if (auto prepped = FxEngine::shared().cameraPrep(*frame.buffer, true)) {
+            if (auto prepped = preppedCamera(*frame.buffer, true)) {
                 VideoFrame out = withRotation(frame, outRotation);
                 out.buffer = std::move(prepped);
                 return out;
@@ -283,7 +290,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     // The camera denoise comes first; an avatar hides the camera picture anyway.
     std::shared_ptr<const tandro::room::VideoBuffer> prepped;
     if (p.enabled && choice.avatar < 0)
-        prepped = FxEngine::shared().cameraPrep(*frame.buffer, false);
+        prepped = preppedCamera(*frame.buffer, false);
     if (!toBgra(prepped ? *prepped : *frame.buffer, m_pic))
         return std::nullopt;
     VideoRotation rotation = outRotation;
@@ -319,7 +326,11 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         p.bgMode = 0;
     // Auto-framing and the face effects both follow the tracker's face.
     if ((p.autoFrame || (p.enabled && choice.usesFace())) && faces) {
-        const auto face = faces->face(m_pic.data(), w, h, w * 4);
+        std::optional<MtFaceBox> face;
+        {
+            std::lock_guard engine(engineLock());
+            face = faces->face(m_pic.data(), w, h, w * 4);
+        }
         if (p.autoFrame) {
             if (face)
                 measureFace(*face, w, h);
@@ -380,6 +391,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     const video::Bgra outPic{out->mutablePlane(0), w, h, out->stride(0)};
     const bool blendOut = !p.autoFrame && outPic.valid();
     bool matteUsed = false, clipUsed = false;
+    // The engine's background picture is read in place, so it is held until the blend is done.
+    std::unique_lock scene(engineLock(), std::defer_lock);
     if (p.backgroundWanted() || p.portrait) {
         bool matte = false;
         if (mask && mask->width > 0 && mask->height > 0) {
@@ -391,8 +404,9 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
             // The chosen picture is read where it is kept, not copied for each frame.
-            const uint8_t *picture =
-                p.bgMode == 2 && matte ? FxEngine::shared().backgroundView(w, h, &clipUsed) : nullptr;
+            if (p.bgMode == 2 && matte)
+                scene.lock();
+            const uint8_t *picture = scene.owns_lock() ? FxEngine::shared().backgroundView(w, h, &clipUsed) : nullptr;
             clipUsed = clipUsed && picture;
             const double sigma = h * 36.0 / 720.0;
             if (!picture && matte && !p.portrait) {
@@ -430,6 +444,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             video::blendMatte(lit, dim, m_matte.data(), w, pic);
         }
     }
+    if (scene.owns_lock())
+        scene.unlock();
     if (p.touchUp > 0)
         touchUp(p.touchUp, pic.data, w, h, pic.stride);
     if (p.filter > 0)
@@ -437,9 +453,12 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             cube->apply(pic.data, pic.stride, w, h);
     // The engine's last conversion writes the outgoing buffer itself when nothing comes after it.
     bool written = pic.data == outPic.data;
-    if (p.enabled && FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
-                                               p.autoFrame ? nullptr : out->mutablePlane(0)))
-        written = true;
+    if (p.enabled) {
+        std::lock_guard engine(engineLock());
+        written = FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
+                                            p.autoFrame ? nullptr : out->mutablePlane(0)) ||
+                  written;
+    }
     if (p.autoFrame) {
         frameStep(goal, w, h, m_pic, m_back);
         pic.data = m_pic.data();
@@ -531,7 +550,7 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
     if (frame.buffer->format() != PixelFormat::Nv12 || w < 64 || h < 64 || w % 2 || h % 2)
         return std::nullopt;
     const FxChoice choice = FxEngine::shared().choice();
-    const auto prepped = FxEngine::shared().cameraPrep(*frame.buffer, false);
+    const auto prepped = preppedCamera(*frame.buffer, false);
     const tandro::room::VideoBuffer &in = prepped ? *prepped : *frame.buffer;
     const uint8_t *inY = in.plane(0), *inUv = in.plane(1);
     const int inYs = in.stride(0), inUvs = in.stride(1);
@@ -622,8 +641,10 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         }
     }
     m_afWasOn = false;
-    if (ys == w && uvs == w && outUv == outY + size_t(w) * size_t(h))
+    if (ys == w && uvs == w && outUv == outY + size_t(w) * size_t(h)) {
+        std::lock_guard engine(engineLock());
         FxEngine::shared().finishNv12(outY, w, h, choice);
+    }
     noteCost(t0);
     VideoFrame result;
     result.buffer = std::move(out);
@@ -641,6 +662,7 @@ void MtVideoFx::noteCost(double t0)
         if (now - t0 > m_budgetMs)
             ++m_late;
     }
+    std::lock_guard engine(engineLock());
     FxEngine::shared().noteFrameCost(now - t0);
 }
 

@@ -2,8 +2,10 @@
 // The camera frame processor that every local camera track runs its frames through, on the
 // capture thread: user rotation, low light, background blur behind the person mask, portrait
 // lighting, touch-up, colour filter and auto-framing, composed on the CPU into BGRA frames.
-// process() may be called from any thread; calls are serialised, across all processors too. A
-// frame over the budget is counted late but still finished: none leaves without its effects.
+// process() may be called from any thread; one processor's calls are serialised, and processors
+// take turns only for their calls into the shared effects engine, so one never waits for another's
+// whole frame. A frame over the budget is counted late but still finished: none leaves without
+// its effects.
 
 #include "MediaHooks.h"
 #include "MtFaceSource.h"
