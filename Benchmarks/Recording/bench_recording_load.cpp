@@ -5,6 +5,7 @@
 // how much later than it was drawn the ink shows in the file.
 // Targets: the recorder's 15 frames a second, and the ink within 0.5 s.
 
+#include "BenchBusy.h"
 #include "BenchLoad.h"
 #include "LocalParticipant.h"
 #include "MeetingBridge.h"
@@ -21,13 +22,10 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
-
-#include <sched.h>
 
 #include <cstdio>
 #include <vector>
@@ -76,38 +74,6 @@ bool connectAs(LoopbackRoom &room, const QString &who)
     grants.room = QStringLiteral("bench");
     const QString token = RoomToken::mint(QStringLiteral("APIbench"), "bench-secret", who, who, grants, {}, 3600);
     return QCoro::waitFor(room.connect(QStringLiteral("wss://bench.test"), token)).has_value();
-}
-
-// The cores this program may use, split: the first half records, stress-ng gets the rest.
-struct Cores
-{
-    std::vector<int> mine, busy;
-};
-
-Cores splitCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    Cores out;
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return out;
-    std::vector<int> all;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &set))
-            all.push_back(c);
-    const size_t keep = std::max<size_t>(1, (all.size() + 1) / 2);
-    out.mine.assign(all.begin(), all.begin() + long(std::min(keep, all.size())));
-    out.busy.assign(all.begin() + long(out.mine.size()), all.end());
-    return out;
-}
-
-void pinTo(const std::vector<int> &cores)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c : cores)
-        CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
 }
 
 struct FileFigures
@@ -208,21 +174,8 @@ int main(int argc, char *argv[])
     gst_init(&argc, &argv);
     tandro::bench::printLoad("before the runs");
 
-    const Cores cores = splitCores();
-    QProcess stress;
-    if (!cores.busy.empty()) {
-        QStringList list;
-        for (int c : cores.busy)
-            list << QString::number(c);
-        // Three busy workers a core: a machine far past its cores, as a loaded class computer is.
-        stress.start(QStringLiteral("stress-ng"), {QStringLiteral("--cpu"), QString::number(3 * cores.busy.size()),
-                                                   QStringLiteral("--taskset"), list.join(QLatin1Char(',')),
-                                                   QStringLiteral("--timeout"), QStringLiteral("120s"),
-                                                   QStringLiteral("--quiet")});
-        if (!stress.waitForStarted(5000))
-            std::printf("  stress-ng did not start: the figures are of an idle machine\n");
-        pinTo(cores.mine);
-    }
+    const tandro::bench::Cores cores = tandro::bench::splitCores();
+    tandro::bench::BusyMachine busy(cores, 120);
 
     LoopbackHub hub;
     hub.addKey(QStringLiteral("APIbench"), "bench-secret");
@@ -260,10 +213,7 @@ int main(int argc, char *argv[])
     tap.stop();
     const bool finished = writer->stop();
     tandro::bench::printLoad("while recording");
-    if (stress.state() != QProcess::NotRunning) {
-        stress.terminate();
-        stress.waitForFinished(5000);
-    }
+    busy.stop();
     live.stop();
     QCoro::waitFor(recorder.disconnect());
     QCoro::waitFor(teacher.disconnect());
@@ -273,7 +223,7 @@ int main(int argc, char *argv[])
     const FileFigures file = readBack(path);
     std::printf("Recording a shared whiteboard and a 30 fps camera for %d s beside stress-ng (%zu workers on %zu "
                 "cores; the recorder on %zu)\n",
-                kRecordMs / 1000, 3 * cores.busy.size(), cores.busy.size(), cores.mine.size());
+                kRecordMs / 1000, size_t(busy.workers()), cores.busy.size(), cores.mine.size());
     std::printf("  frames in the file: %d over %.2f s, %.1f a second   (target 15)\n", file.frames, file.seconds,
                 file.seconds > 0 ? file.frames / file.seconds : 0.0);
     std::printf("  ink drawn at %.2f s shows in the file at %.2f s: %.2f s late   (target <= 0.5 s; -1: never)\n",

@@ -96,6 +96,16 @@ void place(Frame &f, const tdx_rc_image &im, tdx_rc_rect r, bool cover)
     const int32_t y0 = std::max({r.y, int32_t(std::floor(oy)), 0});
     const int32_t x1 = std::min({r.x + r.w, int32_t(std::ceil(ox + im.width * s)), f.w});
     const int32_t y1 = std::min({r.y + r.h, int32_t(std::ceil(oy + im.height * s)), f.h});
+    // Unscaled on whole pixels (a frame-sized board, a camera converted to its box): a copy.
+    if (std::abs(s - 1.0) < 1e-9 && ox == std::floor(ox) && oy == std::floor(oy)) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const auto *src = im.rgba + size_t(y - int32_t(oy)) * size_t(im.stride) + size_t(x0 - int32_t(ox)) * 4;
+            auto *d = reinterpret_cast<uint32_t *>(f.px + size_t(y) * size_t(f.stride)) + x0;
+            for (int32_t x = 0; x < x1 - x0; ++x)
+                d[x] = load(src + size_t(x) * 4) | kOpaque;
+        }
+        return;
+    }
     // Source columns and weights once per call; the rows then blend in integers.
     std::vector<int32_t> cu0(size_t(std::max(x1 - x0, 0))), cu1(cu0.size());
     std::vector<uint32_t> cfu(cu0.size());
@@ -267,15 +277,26 @@ int tdx_rc_compose(const tdx_rc_scene *scene, uint8_t *frame, int32_t w, int32_t
         fill(f, rect(0, b.y, b.x, b.h), 0x000000, 255);
         fill(f, rect(b.x + b.w, b.y, w - b.x - b.w, b.h), 0x000000, 255);
         place(f, scene->share, l.share, false);
-        if (scene->speakerPresent) {
-            fill(f, l.border, 0x3A3A3A, 255);
-            person(f, *scene, l);
-        }
+        if (scene->speakerPresent)
+            tdx_rc_compose_speaker(scene, frame, w, h, stride);
     } else {
         fill(f, rect(0, 0, w, h), 0x1A1A1A, 255);
         if (scene->speakerPresent)
             person(f, *scene, l);
     }
+    return 0;
+}
+
+int tdx_rc_compose_speaker(const tdx_rc_scene *scene, uint8_t *frame, int32_t w, int32_t h, int32_t stride)
+{
+    if (!scene || !frame || w <= 0 || h <= 0 || stride < w * 4 || !has(scene->share) || !scene->speakerPresent)
+        return -1;
+    Frame f{frame, w, h, stride};
+    tdx_rc_layout l;
+    tdx_rc_layout_of(w, h, scene, &l);
+    // The border is opaque and everything of the speaker lies inside it.
+    fill(f, l.border, 0x3A3A3A, 255);
+    person(f, *scene, l);
     return 0;
 }
 

@@ -57,6 +57,10 @@ void tdx_rc_layout_of(int32_t w, int32_t h, const tdx_rc_scene *scene, tdx_rc_la
 int32_t tdx_rc_label_max_width(int32_t areaW, int32_t px);
 // Draws the scene into a w x h RGBA frame. 0 on success, -1 for a bad frame.
 int tdx_rc_compose(const tdx_rc_scene *scene, uint8_t *frame, int32_t w, int32_t h, int32_t stride);
+// Draws only the speaker's picture-in-picture of a scene with a share, over a frame that already
+// holds the same share: the picture tdx_rc_compose would give. -1 when the scene has no
+// picture-in-picture or for a bad frame.
+int tdx_rc_compose_speaker(const tdx_rc_scene *scene, uint8_t *frame, int32_t w, int32_t h, int32_t stride);
 
 #ifdef __cplusplus
 }

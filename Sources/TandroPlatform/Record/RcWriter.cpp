@@ -101,7 +101,30 @@ bool RcWriter::checkBus()
     return m_error.isEmpty();
 }
 
+// The frames the encoder may have waiting: enough to ride out a hiccup, few enough that a
+// starved encoder drops frames instead of holding seconds of them.
+constexpr int kVideoBacklog = 4;
+
+uint64_t RcWriter::dueSlot() const
+{
+    // Frames take the sound's clock, so skipped frames leave no drift between the two.
+    const uint64_t fps = uint64_t(m_settings.fps);
+    return m_samples ? (m_samples * fps + uint64_t(m_settings.sampleRate) / 2) / uint64_t(m_settings.sampleRate)
+                     : m_frames;
+}
+
+uint64_t RcWriter::frameSlot() const
+{
+    std::lock_guard lock(m_lock);
+    return dueSlot();
+}
+
 bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
+{
+    return appendVideo(rgba, bytes, frameSlot());
+}
+
+bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes, uint64_t taken)
 {
     std::lock_guard lock(m_lock);
     if (m_stopped || !checkBus())
@@ -109,17 +132,18 @@ bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
     const size_t need = size_t(m_settings.width) * size_t(m_settings.height) * 4;
     if (m_paused || !rgba || bytes < need)
         return m_paused;
-    // Frames take the sound's clock, so skipped frames leave no drift between the two, on the
-    // frame grid: each frame its own slot after the one before. Frames that come in a burst
-    // (the sound held up) run at most two slots ahead of the sound; later ones are dropped.
+    // On the frame grid: each frame its own slot after the one before. Frames that come in a
+    // burst (the sound held up) run at most two slots ahead of the sound; later ones are dropped.
     const uint64_t fps = uint64_t(m_settings.fps);
-    const uint64_t due = m_samples ? (m_samples * fps + uint64_t(m_settings.sampleRate) / 2) /
-                                         uint64_t(m_settings.sampleRate)
-                                   : m_frames;
-    uint64_t slot = due;
+    const uint64_t due = dueSlot();
+    uint64_t slot = std::min(taken, due);
     if (m_frames && slot <= m_lastSlot)
         slot = m_lastSlot + 1;
     if (m_frames && slot > due + 2)
+        return true;
+    // An encoder that has fallen behind gets no more to hold: the frame is dropped, and the file
+    // stays in step with the sound.
+    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(m_video)) + need > need * kVideoBacklog)
         return true;
     m_lastSlot = slot;
     GstBuffer *buf = gst_buffer_new_memdup(rgba, need);
@@ -127,6 +151,13 @@ bool RcWriter::appendVideo(const uint8_t *rgba, size_t bytes)
     GST_BUFFER_DURATION(buf) = gst_util_uint64_scale(slot + 1, GST_SECOND, fps) - GST_BUFFER_PTS(buf);
     ++m_frames;
     return gst_app_src_push_buffer(GST_APP_SRC(m_video), buf) == GST_FLOW_OK;
+}
+
+int RcWriter::videoBacklog() const
+{
+    std::lock_guard lock(m_lock);
+    const size_t frame = size_t(m_settings.width) * size_t(m_settings.height) * 4;
+    return int(gst_app_src_get_current_level_bytes(GST_APP_SRC(m_video)) / frame);
 }
 
 bool RcWriter::appendAudio(const float *samples, int count)

@@ -32,6 +32,14 @@ public:
 
     // One frame of width x height RGBA, stride width * 4. False once the writer has failed.
     bool appendVideo(const uint8_t *rgba, size_t bytes);
+    // The same for a frame whose pictures were taken at `slot` (from frameSlot() then): it keeps
+    // that time however long composing it took.
+    bool appendVideo(const uint8_t *rgba, size_t bytes, uint64_t slot);
+    // The frame-grid slot (1/fps s on the sound's clock) of a frame taken now.
+    uint64_t frameSlot() const;
+    // Frames appended and not yet taken by the encoder. Never more than a few: when the encoder
+    // falls behind, new frames are dropped rather than held.
+    int videoBacklog() const;
     // Mono samples at the sample rate, full scale 1.0.
     bool appendAudio(const float *samples, int count);
     void pause();
@@ -50,6 +58,7 @@ public:
 private:
     RcWriter(const QString &path, const Settings &settings);
     bool checkBus();
+    uint64_t dueSlot() const;
 
     mutable std::mutex m_lock;
     QString m_path;

@@ -214,12 +214,53 @@ private slots:
         QCOMPARE(frame.at(16 + 11 + 40 + 11 + 2, 700), 0x00FF00u);
     }
 
+    // Over a frame that already holds the share, drawing only the speaker gives the frame a
+    // whole compose gives, whatever the speaker showed before.
+    void composeSpeakerOverKeptShare_data()
+    {
+        QTest::addColumn<bool>("cameraBefore");
+        QTest::addColumn<bool>("cameraNow");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("camera to camera") << true << true << true;
+        QTest::newRow("camera to card") << true << false << true;
+        QTest::newRow("card to camera") << false << true << false;
+    }
+    void composeSpeakerOverKeptShare()
+    {
+        QFETCH(bool, cameraBefore);
+        QFETCH(bool, cameraNow);
+        QFETCH(bool, named);
+        Picture share(1280, 720, 0x2050A0);
+        for (size_t i = 0; i < share.px.size(); i += 4)
+            share.px[i] = uint8_t(i * 7 / 4096);
+        const Picture before(320, 180, 0x00FF00), now(160, 90, 0xFF00FF), name(40, 12, 0xFFFFFF), initials(30, 30, 0xFFFFFF);
+        tdx_rc_scene s{};
+        s.share = share.image();
+        s.speakerPresent = 1;
+        s.avatarColor = 0x4A35FF;
+        s.name = named ? name.image() : tdx_rc_image{};
+        s.initials = initials.image();
+        Picture kept(1280, 720, 0x123456), whole(1280, 720, 0x654321);
+        s.camera = cameraBefore ? before.image() : tdx_rc_image{};
+        QCOMPARE(tdx_rc_compose(&s, kept.px.data(), 1280, 720, 1280 * 4), 0);
+        s.camera = cameraNow ? now.image() : tdx_rc_image{};
+        QCOMPARE(tdx_rc_compose_speaker(&s, kept.px.data(), 1280, 720, 1280 * 4), 0);
+        QCOMPARE(tdx_rc_compose(&s, whole.px.data(), 1280, 720, 1280 * 4), 0);
+        QVERIFY(kept.px == whole.px);
+        // A frame-sized share goes in as it is.
+        QCOMPARE(whole.at(300, 400), share.at(300, 400));
+        QCOMPARE(whole.at(1279, 719), share.at(1279, 719));
+    }
+
     void composeBadFrame()
     {
         tdx_rc_scene s{};
         uint8_t px[16];
         QCOMPARE(tdx_rc_compose(&s, px, 2, 2, 4), -1);
         QCOMPARE(tdx_rc_compose(nullptr, px, 1, 1, 4), -1);
+        // No share, so no picture-in-picture to draw alone.
+        s.speakerPresent = 1;
+        QCOMPARE(tdx_rc_compose_speaker(&s, px, 2, 2, 8), -1);
     }
 };
 

@@ -61,6 +61,15 @@ QString tableFaults(const RcFileTables &tables, double seconds, bool cut = false
     return {};
 }
 
+// Frames small enough that the encoder never holds a test up.
+RcWriter::Settings smallFrames()
+{
+    RcWriter::Settings s;
+    s.width = 320;
+    s.height = 180;
+    return s;
+}
+
 // Runs the child writer until it has written at least `seconds` (then kills it) or ends.
 struct Child
 {
@@ -105,9 +114,7 @@ private slots:
     {
         const QString path = QDir::homePath() + "/stop.mp4";
         QString error;
-        RcWriter::Settings s;
-        s.width = 320;
-        s.height = 180;
+        const RcWriter::Settings s = smallFrames();
         auto w = RcWriter::start(path, s, &error);
         QVERIFY2(w, qPrintable(error));
         std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 90);
@@ -140,9 +147,7 @@ private slots:
     void realTimeStreamsKeepTheirTimes()
     {
         const QString path = QDir::homePath() + "/live.mp4";
-        RcWriter::Settings s;
-        s.width = 320;
-        s.height = 180;
+        const RcWriter::Settings s = smallFrames();
         QString error;
         auto w = RcWriter::start(path, s, &error);
         QVERIFY2(w, qPrintable(error));
@@ -188,6 +193,72 @@ private slots:
         const RcFileTables copy = rcSampleTables(converted);
         QVERIFY2(tableFaults(copy, 6).isEmpty(), qPrintable(tableFaults(copy, 6)));
         QCOMPARE(copy.track("vide")->dts.size(), raw.track("vide")->dts.size());
+    }
+
+    // A frame keeps the time its pictures were taken however long composing it took, so what
+    // was drawn shows in the file when it was drawn.
+    void framesKeepTheTimeTheyWereTaken_data()
+    {
+        QTest::addColumn<int>("takenMs");
+        QTest::addColumn<int>("composingMs");
+        QTest::newRow("appended at once") << 1000 << 0;
+        QTest::newRow("composed for half a second") << 600 << 500;
+        QTest::newRow("composed for two seconds") << 1000 << 2000;
+    }
+    void framesKeepTheTimeTheyWereTaken()
+    {
+        QFETCH(int, takenMs);
+        QFETCH(int, composingMs);
+        const QString path = QDir::homePath() + "/taken.mp4";
+        QFile::remove(path);
+        const RcWriter::Settings s = smallFrames();
+        QString error;
+        auto w = RcWriter::start(path, s, &error);
+        QVERIFY2(w, qPrintable(error));
+        const std::vector<uint8_t> frame(size_t(s.width * s.height * 4), 120);
+        const std::vector<float> block(480, 0.0f);
+        QVERIFY(w->appendVideo(frame.data(), frame.size()));
+        for (int ms = 0; ms < takenMs; ms += 10)
+            QVERIFY(w->appendAudio(block.data(), int(block.size())));
+        const uint64_t taken = w->frameSlot();
+        for (int ms = 0; ms < composingMs; ms += 10)
+            QVERIFY(w->appendAudio(block.data(), int(block.size())));
+        QVERIFY(w->appendVideo(frame.data(), frame.size(), taken));
+        for (int ms = 0; ms < 500; ms += 10)
+            QVERIFY(w->appendAudio(block.data(), int(block.size())));
+        QVERIFY(w->stop());
+        const RcFileTables tables = rcSampleTables(path);
+        const RcTrackTable *video = tables.track("vide");
+        QVERIFY(video);
+        QCOMPARE(video->pts.size(), size_t(2));
+        const double gap = double(video->pts[1] - video->pts[0]) / video->timescale;
+        QVERIFY2(std::abs(gap - takenMs / 1000.0) < 0.5 / s.fps, qPrintable(QString::number(gap)));
+    }
+
+    // An encoder that cannot keep up is not handed a growing pile of frames: the writer drops
+    // what it cannot take, and the file stays in step with the sound.
+    void starvedEncoderHoldsFewFrames()
+    {
+        const QString path = QDir::homePath() + "/starved.mp4";
+        RcWriter::Settings s;
+        QString error;
+        auto w = RcWriter::start(path, s, &error);
+        QVERIFY2(w, qPrintable(error));
+        // Noise: the encoder's slowest picture.
+        std::mt19937 random(3);
+        std::vector<std::vector<uint8_t>> frames(4, std::vector<uint8_t>(size_t(s.width * s.height * 4)));
+        for (auto &f : frames)
+            for (uint8_t &b : f)
+                b = uint8_t(random());
+        const std::vector<float> block(size_t(s.sampleRate / s.fps), 0.0f);
+        int most = 0;
+        for (int n = 0; n < 90; ++n) {
+            QVERIFY(w->appendAudio(block.data(), int(block.size())));
+            QVERIFY(w->appendVideo(frames[size_t(n) % frames.size()].data(), frames[0].size()));
+            most = std::max(most, w->videoBacklog());
+        }
+        QVERIFY2(most <= 4, qPrintable(QStringLiteral("%1 frames held").arg(most)));
+        QVERIFY(w->stop());
     }
 
     void killedKeepsFragments()

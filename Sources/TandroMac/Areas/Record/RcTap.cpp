@@ -24,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace tandro::room;
@@ -129,8 +130,10 @@ public:
     bool adaptiveStreamEnabled() const override { return true; }
     VideoDimensions wantedSize() const override { return {kW, kH}; }
 
-    // The frame as RGBA, or empty when there is none or it is 3 s old (a stalled track).
-    QImage image() const
+    // The frame upright as RGBA, or empty when there is none or it is 3 s old (a stalled track).
+    // A frame far bigger than the box it goes into is converted at a whole fraction of its size
+    // that still covers the box; a frame already converted is not converted again.
+    QImage image(int boxW, int boxH)
     {
         std::shared_ptr<const VideoBuffer> buf;
         int turn = 0;
@@ -141,32 +144,50 @@ public:
             buf = m_frame;
             turn = m_turn;
         }
-        return RcTap::upright(pixels(*buf), turn);
+        if (turn == 90 || turn == 270)
+            std::swap(boxW, boxH);
+        const int step = std::max(1, std::min(buf->width() / std::max(boxW, 1), buf->height() / std::max(boxH, 1)));
+        if (buf != m_converted || turn != m_convertedTurn || step != m_convertedStep) {
+            m_image = RcTap::upright(pixels(*buf, step), turn);
+            m_converted = buf;
+            m_convertedTurn = turn;
+            m_convertedStep = step;
+        }
+        return m_image;
     }
 
 private:
-    static QImage pixels(const VideoBuffer &b)
+    // The picture at 1/step of its size, each pixel the average of its step x step block.
+    static QImage pixels(const VideoBuffer &buf, int step)
     {
-        const VideoBuffer *buf = &b;
-        const int w = buf->width(), h = buf->height();
+        const int w = buf.width() / step, h = buf.height() / step;
         if (w <= 0 || h <= 0)
             return {};
-        if (buf->format() == PixelFormat::Bgra) {
-            QImage img(buf->plane(0), w, h, buf->stride(0), QImage::Format_ARGB32);
-            return img.convertToFormat(QImage::Format_RGBA8888);
+        if (buf.format() == PixelFormat::Bgra) {
+            const QImage img(buf.plane(0), buf.width(), buf.height(), buf.stride(0), QImage::Format_ARGB32);
+            const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+            return step == 1 ? rgba : rgba.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         QImage out(w, h, QImage::Format_RGBA8888);
-        const uint8_t *Y = buf->plane(0), *UV = buf->plane(1);
+        const uint8_t *Y = buf.plane(0), *UV = buf.plane(1);
+        const size_t ys = size_t(buf.stride(0)), uvs = size_t(buf.stride(1));
+        const int area = step * step;
         for (int y = 0; y < h; ++y) {
-            uint8_t *d = out.scanLine(y);
-            const uint8_t *yr = Y + size_t(y) * size_t(buf->stride(0));
-            const uint8_t *uvr = UV + size_t(y / 2) * size_t(buf->stride(1));
+            auto *d = reinterpret_cast<uint32_t *>(out.scanLine(y));
+            const uint8_t *yr = Y + size_t(y * step) * ys;
+            // The chroma of the block's centre.
+            const uint8_t *uvr = UV + size_t((y * step + step / 2) / 2) * uvs;
             for (int x = 0; x < w; ++x) {
-                const int c = yr[x] - 16, u = uvr[(x & ~1)] - 128, v = uvr[(x & ~1) + 1] - 128;
-                d[x * 4] = uint8_t(std::clamp((298 * c + 409 * v + 128) >> 8, 0, 255));
-                d[x * 4 + 1] = uint8_t(std::clamp((298 * c - 100 * u - 208 * v + 128) >> 8, 0, 255));
-                d[x * 4 + 2] = uint8_t(std::clamp((298 * c + 516 * u + 128) >> 8, 0, 255));
-                d[x * 4 + 3] = 255;
+                int sum = 0;
+                for (int j = 0; j < step; ++j)
+                    for (int i = 0; i < step; ++i)
+                        sum += yr[size_t(j) * ys + size_t(x * step + i)];
+                const int cx = (x * step + step / 2) & ~1;
+                const int c = 298 * ((sum + area / 2) / area - 16) + 128, u = uvr[cx] - 128, v = uvr[cx + 1] - 128;
+                const uint32_t r = uint32_t(std::clamp((c + 409 * v) >> 8, 0, 255));
+                const uint32_t g = uint32_t(std::clamp((c - 100 * u - 208 * v) >> 8, 0, 255));
+                const uint32_t b = uint32_t(std::clamp((c + 516 * u) >> 8, 0, 255));
+                d[x] = r | g << 8 | b << 16 | 0xFF000000u;
             }
         }
         return out;
@@ -176,23 +197,31 @@ private:
     std::shared_ptr<const VideoBuffer> m_frame;
     int m_turn = 0;
     int64_t m_at = 0;
+    // Touched by the compose thread only.
+    std::shared_ptr<const VideoBuffer> m_converted;
+    int m_convertedTurn = 0;
+    int m_convertedStep = 0;
+    QImage m_image;
 };
 
-// The compose thread: one frame at a time; a tick that finds it busy is skipped.
+// The compose thread: on its own clock, at the recording's frame rate, it composes the latest
+// scene the main thread chose. A busy main thread changes who is shown later, but holds up
+// neither the frames nor their times; a frame that overran skips the ticks it missed.
 class RcComposeWorker
 {
 public:
-    struct Job
+    struct Scene
     {
-        RcFrameTap *share = nullptr;
-        // The shared whiteboard when no screen is shared.
-        QImage board;
-        RcFrameTap *camera = nullptr;
+        std::shared_ptr<RcFrameTap> share;
+        // The shared whiteboard when no screen is shared; drawn here, off the main thread.
+        std::optional<PgWbDoc> board;
+        std::shared_ptr<RcFrameTap> camera;
         QString name;
     };
 
-    explicit RcComposeWorker(RcWriter &writer)
+    RcComposeWorker(RcWriter &writer, int fps)
         : m_writer(writer)
+        , m_period(std::chrono::nanoseconds(1000000000 / std::max(fps, 1)))
         , m_frame(size_t(kW * kH * 4))
         , m_thread([this] { run(); })
     {
@@ -206,42 +235,30 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
-    bool offer(const Job &job)
+    void setScene(Scene scene)
     {
         std::lock_guard lock(m_lock);
-        if (m_job || m_busy)
-            return false;
-        m_job = job;
-        m_wake.notify_all();
-        return true;
-    }
-    // Waits until nothing is being composed; the frame taps can then go.
-    void drain()
-    {
-        std::unique_lock lock(m_lock);
-        m_idle.wait(lock, [&] { return !m_job && !m_busy; });
+        m_scene = std::move(scene);
     }
 
 private:
     void run()
     {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(m_lock);
-                m_wake.wait(lock, [&] { return m_quit || m_job; });
-                if (m_quit)
-                    return;
-                job = *m_job;
-                m_job.reset();
-                m_busy = true;
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock lock(m_lock);
+        while (!m_wake.wait_until(lock, next, [&] { return m_quit; })) {
+            std::optional<Scene> scene = m_scene;
+            lock.unlock();
+            if (scene && !m_writer.isPaused()) {
+                // The frame's time is when its pictures are taken, not when it is done.
+                const uint64_t slot = m_writer.frameSlot();
+                if (compose(*scene))
+                    m_writer.appendVideo(m_frame.data(), m_frame.size(), slot);
             }
-            compose(job);
-            {
-                std::lock_guard lock(m_lock);
-                m_busy = false;
-            }
-            m_idle.notify_all();
+            next += m_period;
+            if (const auto now = std::chrono::steady_clock::now(); next < now)
+                next = now + m_period - (now - next) % m_period;
+            lock.lock();
         }
     }
 
@@ -279,16 +296,36 @@ private:
         return tdx_rc_image{img.constBits(), img.width(), img.height(), int32_t(img.bytesPerLine())};
     }
 
-    void compose(const Job &job)
+    // The shared whiteboard as a frame-sized picture, drawn again when it changed, twice a
+    // second at most: the board changes at the pace of a hand.
+    QImage boardPicture(const PgWbDoc &doc)
     {
-        const QImage share = job.share ? job.share->image() : job.board;
-        const QImage camera = job.camera ? job.camera->image() : QImage();
+        const int64_t now = uptimeMs();
+        if (!m_board.isNull() && (doc == m_boardDoc || now - m_boardAt < 500))
+            return m_board;
+        QImage picture(kW, kH, QImage::Format_RGBA8888);
+        picture.fill(Qt::black);
+        QPainter p(&picture);
+        p.drawImage(0, 0, PgWbRender::preview(doc, QSize(kW, kH)));
+        p.end();
+        m_board = picture;
+        m_boardDoc = doc;
+        m_boardAt = now;
+        return m_board;
+    }
+
+    bool compose(const Scene &job)
+    {
+        const QImage share = job.share ? job.share->image(kW, kH) : job.board ? boardPicture(*job.board) : QImage();
         tdx_rc_scene scene{};
         scene.share = view(share);
         scene.speakerPresent = 1;
-        scene.camera = view(camera);
         scene.avatarColor = 0x4A35FF;
         tdx_rc_layout layout;
+        // The speaker's box does not depend on the camera: the camera is converted for it.
+        tdx_rc_layout_of(kW, kH, &scene, &layout);
+        const QImage camera = job.camera ? job.camera->image(layout.speaker.w, layout.speaker.h) : QImage();
+        scene.camera = view(camera);
         tdx_rc_layout_of(kW, kH, &scene, &layout);
         const QImage initials =
             layout.card.w > 0 ? text(RcFolders::initials(job.name), layout.initialsPx, true, layout.card.w) : QImage();
@@ -297,17 +334,26 @@ private:
                                                       tdx_rc_label_max_width(layout.speaker.w, layout.labelPx));
         scene.initials = view(initials);
         scene.name = view(name);
-        if (tdx_rc_compose(&scene, m_frame.data(), kW, kH, kW * 4) == 0)
-            m_writer.appendVideo(m_frame.data(), m_frame.size());
+        // A share that has not changed since the last frame is still in it: only the speaker's
+        // picture-in-picture is drawn again.
+        const bool sameShare = !share.isNull() && share.cacheKey() == m_shareKey;
+        m_shareKey = share.isNull() ? 0 : share.cacheKey();
+        if (sameShare && tdx_rc_compose_speaker(&scene, m_frame.data(), kW, kH, kW * 4) == 0)
+            return true;
+        return tdx_rc_compose(&scene, m_frame.data(), kW, kH, kW * 4) == 0;
     }
 
     RcWriter &m_writer;
+    const std::chrono::nanoseconds m_period;
     std::vector<uint8_t> m_frame;
     std::map<QString, QImage> m_texts;
+    QImage m_board;
+    PgWbDoc m_boardDoc;
+    int64_t m_boardAt = 0;
+    qint64 m_shareKey = 0;
     std::mutex m_lock;
-    std::condition_variable m_wake, m_idle;
-    std::optional<Job> m_job;
-    bool m_busy = false;
+    std::condition_variable m_wake;
+    std::optional<Scene> m_scene;
     bool m_quit = false;
     std::thread m_thread;
 };
@@ -343,11 +389,12 @@ void RcTap::start()
     m_gate = tdx_rc_gate_new();
     m_mic->reset();
     m_far->reset();
-    m_compose = std::make_unique<RcComposeWorker>(m_writer);
+    m_compose = std::make_unique<RcComposeWorker>(m_writer, m_writer.settings().fps);
     AudioDeviceManager::shared().addLocalAudioRenderer(m_mic.get());
     AudioDeviceManager::shared().addRemoteAudioRenderer(m_far.get());
     m_soundRun = true;
     m_sound = std::thread([this] { soundLoop(); });
+    videoTick();
     m_videoTimer.start();
 }
 
@@ -362,12 +409,10 @@ void RcTap::stop()
         m_sound.join();
     AudioDeviceManager::shared().removeLocalAudioRenderer(m_mic.get());
     AudioDeviceManager::shared().removeRemoteAudioRenderer(m_far.get());
-    // No frame is being read from a tap once the worker has drained.
-    m_compose->drain();
+    m_compose.reset();
     for (auto &[key, tap] : m_taps)
         if (auto track = m_tapTracks[key].lock())
             track->removeRenderer(tap.get());
-    m_compose.reset();
     m_taps.clear();
     m_tapTracks.clear();
     tdx_rc_gate_free(m_gate);
@@ -404,7 +449,7 @@ void RcTap::soundLoop()
     }
 }
 
-RcFrameTap *RcTap::tapFor(const std::shared_ptr<TrackPublication> &pub)
+std::shared_ptr<RcFrameTap> RcTap::tapFor(const std::shared_ptr<TrackPublication> &pub)
 {
     if (!pub)
         return nullptr;
@@ -413,14 +458,14 @@ RcFrameTap *RcTap::tapFor(const std::shared_ptr<TrackPublication> &pub)
         return nullptr;
     const QString key = pub->sid();
     if (auto it = m_taps.find(key); it != m_taps.end())
-        return it->second.get();
-    auto tap = std::make_unique<RcFrameTap>();
+        return it->second;
+    auto tap = std::make_shared<RcFrameTap>();
     track->addRenderer(tap.get());
     m_tapTracks[key] = track;
-    return (m_taps[key] = std::move(tap)).get();
+    return m_taps[key] = tap;
 }
 
-RcFrameTap *RcTap::videoOf(Participant &p, TrackSource source)
+std::shared_ptr<RcFrameTap> RcTap::videoOf(Participant &p, TrackSource source)
 {
     for (const auto &pub : p.trackPublications())
         if (pub->source() == source && !pub->isMuted())
@@ -431,20 +476,23 @@ RcFrameTap *RcTap::videoOf(Participant &p, TrackSource source)
 void RcTap::videoTick()
 {
     MeetingBridge *bridge = m_bridge.get();
-    if (!bridge || !bridge->room() || !m_compose || m_writer.isPaused())
+    if (!bridge || !bridge->room() || !m_compose)
         return;
     RoomClient &room = *bridge->room();
     LocalParticipant &local = room.localParticipant();
     const auto remotes = room.remoteParticipants();
 
-    RcFrameTap *share = nullptr;
+    std::shared_ptr<RcFrameTap> share;
     for (const auto &r : remotes)
         if ((share = videoOf(*r, TrackSource::ScreenShareVideo)))
             break;
     if (!share)
         share = videoOf(local, TrackSource::ScreenShareVideo);
-    // Without a screen share, the meeting's shared whiteboard takes the share's place.
-    const QImage board = share ? QImage() : boardPicture();
+    // Without a screen share, the meeting's shared whiteboard takes the share's place. The
+    // board as it is now (a cheap shared copy) goes to the compose thread, which draws it.
+    std::optional<PgWbDoc> board;
+    if (PgWbMeeting &live = PgWbMeeting::shared(); !share && live.active() && live.store().wb.id == live.boardId())
+        board = live.store().wb;
 
     Participant *speaker = nullptr;
     if (m_gate && tdx_rc_gate_update(m_gate, uptimeMs(), m_mic->lastVoiceMs(), m_far->lastVoiceMs()))
@@ -469,45 +517,24 @@ void RcTap::videoTick()
     QString name = speaker->name();
     if (name.isEmpty() && speaker == &local)
         name = bridge->join().displayName;
-    RcFrameTap *camera = videoOf(*speaker, TrackSource::Camera);
+    std::shared_ptr<RcFrameTap> camera = videoOf(*speaker, TrackSource::Camera);
 
-    // Only the share and the camera stay attached.
+    // Only the share and the camera stay attached; the compose thread may still hold a detached
+    // tap until it takes this scene.
     for (auto it = m_taps.begin(); it != m_taps.end();) {
-        if (it->second.get() == share || it->second.get() == camera) {
+        if (it->second == share || it->second == camera) {
             ++it;
             continue;
         }
-        m_compose->drain();
         if (auto track = m_tapTracks[it->first].lock())
             track->removeRenderer(it->second.get());
         m_tapTracks.erase(it->first);
         it = m_taps.erase(it);
     }
-    if (m_compose->offer({share, board, camera, name}))
-        m_lastScene = (share            ? QStringLiteral("share ")
-                       : !board.isNull() ? QStringLiteral("board ")
-                       : camera          ? QStringLiteral("camera ")
-                                         : QStringLiteral("card ")) +
-                      name;
-}
-
-QImage RcTap::boardPicture()
-{
-    PgWbMeeting &live = PgWbMeeting::shared();
-    if (!live.active() || live.store().wb.id != live.boardId()) {
-        m_board = {};
-        return {};
-    }
-    // Drawn again twice a second at most: the board changes at the pace of a hand.
-    const int64_t now = uptimeMs();
-    if (!m_board.isNull() && now - m_boardAt < 500)
-        return m_board;
-    QImage picture(kW, kH, QImage::Format_RGBA8888);
-    picture.fill(Qt::black);
-    QPainter p(&picture);
-    p.drawImage(0, 0, PgWbRender::preview(live.store().wb, QSize(kW, kH)));
-    p.end();
-    m_board = picture;
-    m_boardAt = now;
-    return m_board;
+    m_lastScene = (share            ? QStringLiteral("share ")
+                   : board          ? QStringLiteral("board ")
+                   : camera         ? QStringLiteral("camera ")
+                                    : QStringLiteral("card ")) +
+                  name;
+    m_compose->setScene({std::move(share), std::move(board), std::move(camera), name});
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Feeds one running recording from the meeting: the microphone and the far end mixed every
-// 10 ms on a sound thread, and 15 times a second a frame of the share, the speaker's camera
-// or their avatar card, composed on a compose thread. Created, started and stopped on the
-// main thread; the room client's media threads deliver into it under per-renderer locks.
+// 10 ms on a sound thread, and at the recording's frame rate a frame of the share, the
+// speaker's camera or their avatar card, composed on a compose thread on its own clock. The
+// main thread only chooses what is shown. Created, started and stopped on the main thread; the
+// room client's media threads deliver into it under per-renderer locks.
 
 #include <QImage>
 #include <QObject>
@@ -50,23 +51,19 @@ public:
 private:
     void videoTick();
     void soundLoop();
-    RcFrameTap *tapFor(const std::shared_ptr<tandro::room::TrackPublication> &pub);
-    RcFrameTap *videoOf(tandro::room::Participant &p, tandro::room::TrackSource source);
-    // The meeting's shared whiteboard as a frame-sized picture; null when none is shared.
-    QImage boardPicture();
+    std::shared_ptr<RcFrameTap> tapFor(const std::shared_ptr<tandro::room::TrackPublication> &pub);
+    std::shared_ptr<RcFrameTap> videoOf(tandro::room::Participant &p, tandro::room::TrackSource source);
 
     MeetingBridgeRef m_bridge;
     RcWriter &m_writer;
     std::unique_ptr<RcSoundQueue> m_mic;
     std::unique_ptr<RcSoundQueue> m_far;
     std::unique_ptr<RcComposeWorker> m_compose;
-    std::map<QString, std::unique_ptr<RcFrameTap>> m_taps;
+    std::map<QString, std::shared_ptr<RcFrameTap>> m_taps;
     std::map<QString, std::weak_ptr<tandro::room::VideoTrack>> m_tapTracks;
     tdx_rc_gate *m_gate = nullptr;
     QString m_lastSpeaker;
     QString m_lastScene;
-    QImage m_board;
-    int64_t m_boardAt = 0;
     QTimer m_videoTimer;
     std::thread m_sound;
     std::atomic<bool> m_soundRun{false};
