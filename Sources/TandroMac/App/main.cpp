@@ -21,7 +21,6 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -36,8 +35,6 @@
 
 #include <memory>
 #include <thread>
-
-#include <dlfcn.h>
 
 // The per-module resource trees, whose files the program's one tree holds again, unregistered.
 void tandroUseOneResourceTree();
@@ -86,32 +83,6 @@ private:
     std::thread m_reader;
 };
 
-// Maps the controls' plugins and their libraries on a thread of its own while the sign-in window
-// loads: the menu bar and the assistant's panel, built once its first frame is up, import them,
-// and mapping them there held the complete window back by several milliseconds. The engine still
-// sets the plugins up on its own thread; its load of each file finds it mapped.
-class ControlsAhead
-{
-public:
-    ControlsAhead()
-        : m_loader([dir = QFile::encodeName(QLibraryInfo::path(QLibraryInfo::QmlImportsPath))] {
-            for (const char *plugin : {"/QtQuick/Templates/libqtquicktemplates2plugin.so",
-                                       "/QtQuick/Controls/libqtquickcontrols2plugin.so",
-                                       "/QtQuick/Controls/impl/libqtquickcontrols2implplugin.so",
-                                       "/QtQuick/Controls/Basic/libqtquickcontrols2basicstyleplugin.so"})
-                // Kept open: the engine's own load of the same file takes this mapping.
-                dlopen((dir + plugin).constData(), RTLD_LAZY);
-        })
-    {
-    }
-    ~ControlsAhead() { m_loader.join(); }
-    ControlsAhead(const ControlsAhead &) = delete;
-    ControlsAhead &operator=(const ControlsAhead &) = delete;
-
-private:
-    std::thread m_loader;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -153,7 +124,6 @@ int main(int argc, char *argv[])
     if (ShSingleInstance::handOffIfSecond(args))
         return 0;
     const FontsAhead fontsAhead;
-    const ControlsAhead controlsAhead;
 
     // The engine comes first, so that the loader thread starts on the views while this thread
     // wires the app. A plain engine: the application engine's file selector looked for
