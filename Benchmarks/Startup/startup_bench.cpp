@@ -1,5 +1,5 @@
 // Start-up of the app in smoke mode against a bare Qt Quick window of the same size, both
-// started offscreen the same way: time from process start to the first usable frame, and
+// started the same way on the same screen: time from process start to the first usable frame, and
 // resident memory at that moment; then the same for the app's frame after it, the complete
 // sign-in window with what waited for the first frame (the rail, the menu bar, the assistant's
 // panel), against the same bare window. The child has an empty home and no keychain item, so the
@@ -7,8 +7,11 @@
 // the complete frame. Prints min / median / max of the figures and of their ratios next to the
 // targets: the first frame within 1.3 times the bare window, the complete one within 1.5.
 // TANDRO_STARTUP_APP=<program> measures another build of the app (a before-and-after in one run).
+// TANDRO_STARTUP_X=1 starts both on a private X server instead, as windows a person sees, drawn
+// by Qt Quick's software renderer as the app draws on a computer without a graphics device.
 
 #include "BenchLoad.h"
+#include "XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,6 +55,8 @@ Samples g_app;
 Samples g_appComplete;
 Samples g_bare;
 std::string g_home;
+// The X display both programs open, or empty: no windowing system.
+std::string g_display;
 
 std::vector<std::string> childEnvironment()
 {
@@ -64,9 +70,14 @@ std::vector<std::string> childEnvironment()
         if (std::none_of(std::begin(dropped), std::end(dropped), [&](const char *p) { return entry.rfind(p, 0) == 0; }))
             env.push_back(entry);
     }
-    for (const char *add : {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software", "TDX_SMOKE=exit",
-                            "TANDRO_API_BASE=http://127.0.0.1:9/v1"})
+    for (const char *add : {"QT_QUICK_BACKEND=software", "TDX_SMOKE=exit", "TANDRO_API_BASE=http://127.0.0.1:9/v1"})
         env.emplace_back(add);
+    if (g_display.empty()) {
+        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        env.emplace_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("DISPLAY=" + g_display);
+    }
     env.push_back("HOME=" + g_home);
     env.push_back("XDG_DATA_HOME=" + g_home + "/data");
     env.push_back("XDG_STATE_HOME=" + g_home + "/state");
@@ -215,6 +226,16 @@ int main(int argc, char **argv)
     g_home = dir;
     if (const char *app = std::getenv("TANDRO_STARTUP_APP"); app && *app)
         g_appPath = app;
+    // A screen larger than the window, so that neither is clipped.
+    std::unique_ptr<XvfbDisplay> xvfb;
+    if (const char *x = std::getenv("TANDRO_STARTUP_X"); x && std::strcmp(x, "1") == 0) {
+        xvfb = std::make_unique<XvfbDisplay>(QStringLiteral("1920x1080x24"));
+        if (xvfb->display().isEmpty()) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            return 1;
+        }
+        g_display = xvfb->display().toStdString();
+    }
 
     // One untimed start of each first, so neither pays for a cold disk cache alone.
     startOnce(g_appPath, true);
@@ -236,6 +257,8 @@ int main(int argc, char **argv)
         std::printf("\nfirst usable frame (the sign-in window), %zu pairs, min / median / max:\n", timeRatios.size());
         if (g_appPath != TANDRO_APP_PATH)
             std::printf("  (the app measured: %s)\n", g_appPath.c_str());
+        std::printf("  (%s, Qt Quick's software renderer)\n",
+                    g_display.empty() ? "offscreen" : ("on the X display " + g_display).c_str());
         printSpread("tandro", g_app.ms, 1, "ms");
         printSpread("bare window", g_bare.ms, 1, "ms");
         printSpread("ratio", timeRatios, 1, "(target 1.30)");
