@@ -109,6 +109,8 @@ for a in $archives; do
     [ "$a" -nt "$binary" ] && relink=1
 done
 if [ "$relink" -eq 1 ]; then
+    # A link that fails must not leave the last binary to be run next time as if it were new.
+    rm -f "$binary"
     # shellcheck disable=SC2086
     "$cxx" -fsanitize=fuzzer,address,undefined $objects $archives $(pkg-config --libs $qt) $libs -o "$binary.new"
     mv "$binary.new" "$binary"

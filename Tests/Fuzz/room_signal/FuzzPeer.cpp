@@ -117,6 +117,12 @@ bool LkPeer::channelsOpen() const
     return m_reliable != nullptr;
 }
 
+// No media ever flows here.
+bool LkPeer::transportConnected() const
+{
+    return false;
+}
+
 void LkPeer::setIncoming(Incoming incoming)
 {
     m_incoming = std::move(incoming);
