@@ -39,6 +39,11 @@ bool hasScreenTile(const MeetingSession &s)
 
 // The share controller in a meeting of two on the loopback room, with scripted screens and
 // windows: start and stop as the viewer sees them, refusals, self-ends, pause and the picker.
+// The fake capture's sources, as the picker lists them.
+static const QString kFirstScreen = QStringLiteral("screen:fake-0");
+static const QString kSecondScreen = QStringLiteral("screen:fake-1");
+static const QString kWindow = QStringLiteral("window:77");
+
 class TstShareController : public QObject
 {
     Q_OBJECT
@@ -576,9 +581,7 @@ private slots:
         QTest::addColumn<QStringList>("picks");
         QTest::addColumn<bool>("portion");
         QTest::addColumn<QString>("chosen");
-        const QString first = QStringLiteral("screen:fake-0");
-        const QString second = QStringLiteral("screen:fake-1");
-        const QString window = QStringLiteral("window:77");
+        const QString first = kFirstScreen, second = kSecondScreen, window = kWindow;
         QTest::newRow("the first listed, once loaded") << true << QStringList{} << false << first;
         QTest::newRow("a window") << true << QStringList{window} << false << window;
         QTest::newRow("a source no longer listed") << true << QStringList{QStringLiteral("window:5")} << false

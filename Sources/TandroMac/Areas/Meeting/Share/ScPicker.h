@@ -15,29 +15,6 @@ class ScPicker : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the share controller")
-    Q_PROPERTY(QString chosenId READ chosenId NOTIFY selectionChanged)
-    Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY selectionChanged)
-    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
-    Q_PROPERTY(int tabTap READ tabTap NOTIFY tabChanged)
-    Q_PROPERTY(int spyTab READ spyTab WRITE setSpyTab NOTIFY spyTabChanged)
-    Q_PROPERTY(int litTab READ litTab NOTIFY litTabChanged)
-    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
-    Q_PROPERTY(bool showOwn READ showOwn WRITE setShowOwn NOTIFY showOwnChanged)
-    Q_PROPERTY(bool loaded READ loaded NOTIFY sourcesChanged)
-    Q_PROPERTY(QVariantList screens READ screens NOTIFY sourcesChanged)
-    Q_PROPERTY(QVariantList windows READ windows NOTIFY sourcesChanged)
-    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
-    Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY soundChanged)
-    Q_PROPERTY(QString soundTip READ soundTip NOTIFY soundChanged)
-    Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY optimizeChanged)
-    Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY portionChanged)
-    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY presenterLayoutChanged)
-    Q_PROPERTY(bool canLayout READ canLayout CONSTANT)
-    Q_PROPERTY(bool canShare READ canShare NOTIFY selectionChanged)
-    Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY sourcesChanged)
-    Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
-    Q_PROPERTY(QString backend READ backend CONSTANT)
-    Q_PROPERTY(bool canPortion READ canPortion CONSTANT)
 
 public:
     enum Role { SourceIdRole = Qt::UserRole + 1, TitleRole, IsWindowRole, FrameRole };
@@ -48,9 +25,16 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    Q_PROPERTY(QString chosenId READ chosenId NOTIFY selectionChanged)
+    Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY selectionChanged)
+    Q_PROPERTY(bool canShare READ canShare NOTIFY selectionChanged)
     QString picked() const { return m_picked; }
     // Picking a card ends a portion choice; a screen becomes the one a portion frames.
     void setPicked(const QString &id);
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(int tabTap READ tabTap NOTIFY tabChanged)
+    Q_PROPERTY(int spyTab READ spyTab WRITE setSpyTab NOTIFY spyTabChanged)
+    Q_PROPERTY(int litTab READ litTab NOTIFY litTabChanged)
     int tab() const { return m_tab; }
     // A tap on a tab, counted even when it is the open one: the list scrolls to it again.
     void setTab(int tab);
@@ -59,27 +43,43 @@ public:
     void setSpyTab(int tab);
     // The tab shown lit: on the list, the section in sight; else the tab itself.
     int litTab() const { return (m_tab == 2 || m_expanded) ? m_tab : m_spyTab; }
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(bool showOwn READ showOwn WRITE setShowOwn NOTIFY showOwnChanged)
     bool expanded() const { return m_expanded; }
     void setExpanded(bool on);
     // Whether the app's own windows are offered (and kept in a shared screen): stored, and the
     // list read again with or without them.
     bool showOwn() const { return m_showOwn; }
     void setShowOwn(bool on);
+    Q_PROPERTY(bool loaded READ loaded NOTIFY sourcesChanged)
+    Q_PROPERTY(QVariantList screens READ screens NOTIFY sourcesChanged)
+    Q_PROPERTY(QVariantList windows READ windows NOTIFY sourcesChanged)
+    Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY sourcesChanged)
     bool loaded() const { return m_loaded; }
     QVariantList screens() const { return itemsOf(false); }
     QVariantList windows() const { return itemsOf(true); }
     QString lastScreen() const { return m_lastScreen; }
+    Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
+    Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY soundChanged)
+    Q_PROPERTY(QString soundTip READ soundTip NOTIFY soundChanged)
     bool sound() const { return m_sound; }
     void setSound(bool on);
     // Without a sound server the switch cannot act: it stays off and says why.
     bool soundAvailable() const { return m_soundAvailable; }
     void setSoundAvailable(bool on);
     QString soundTip() const;
+    Q_PROPERTY(bool optimize READ optimize WRITE setOptimize NOTIFY optimizeChanged)
     bool optimize() const { return m_optimize; }
     void setOptimize(bool on);
+    Q_PROPERTY(bool portion READ portion WRITE setPortion NOTIFY portionChanged)
     // A portion is of a screen only.
     bool portion() const { return m_portion; }
     void setPortion(bool on);
+    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY presenterLayoutChanged)
+    Q_PROPERTY(bool canLayout READ canLayout CONSTANT)
+    Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
+    Q_PROPERTY(QString backend READ backend CONSTANT)
+    Q_PROPERTY(bool canPortion READ canPortion CONSTANT)
     int layout() const { return m_layout; }
     void setLayout(int layout);
     bool canLayout() const { return m_canLayout; }
