@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -153,6 +155,17 @@ public:
             }
         }
         return found;
+    }
+
+    // Where the X server has the window's top-left corner now; null when it has no such window.
+    std::optional<QPoint> originOf(unsigned long window)
+    {
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (!window || !XTranslateCoordinates(m_x, Window(window), DefaultRootWindow(m_x), 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return QPoint(x, y);
     }
 
     // Where the shown top-level window of that title is on the screen, as the X server has it.
@@ -610,6 +623,22 @@ bool Seat::waitReachable(const QString &name, int timeoutMs, const QString &unde
                                 .arg(last.value(QStringLiteral("x")).toInt())
                                 .arg(last.value(QStringLiteral("y")).toInt())
                                 .arg(last.value(QStringLiteral("title")).toString()));
+                return false;
+            }
+            // The window stands where the app has it: a window manager sliding it back from its
+            // icon moves it under the app's feet, and a press then lands elsewhere in it.
+            const QJsonArray window = last.value(QStringLiteral("window")).toArray();
+            const auto origin = m_display->originOf(at);
+            if (window.size() == 4 && origin &&
+                (std::abs(origin->x() - window[0].toInt()) > 1 || std::abs(origin->y() - window[1].toInt()) > 1)) {
+                last.insert(QStringLiteral("describe"),
+                            QStringLiteral("the window \"%1\" of item \"%2\" is at %3,%4 on the screen, not at %5,%6 "
+                                           "where the app has it")
+                                .arg(last.value(QStringLiteral("title")).toString(), name)
+                                .arg(origin->x())
+                                .arg(origin->y())
+                                .arg(window[0].toInt())
+                                .arg(window[1].toInt()));
                 return false;
             }
             return true;
