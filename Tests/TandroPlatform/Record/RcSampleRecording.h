@@ -5,6 +5,7 @@
 // writer could not make it.
 
 #include "RcWriter.h"
+#include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,9 +35,14 @@ inline QString rcSampleRecording(const QString &dir, int seconds = 2, int soundA
             block[i] = 0.2f * float(std::sin(double(tick * 480 + int(i)) * 0.06));
         w->appendAudio(block.data(), int(block.size()));
         const bool pictureStopped = tick >= 100 && tick < 100 + soundAloneMs / 10;
-        for (; frames < (tick + 1) * s.fps / 100; ++frames)
-            if (!pictureStopped)
-                w->appendVideo(frame.data(), frame.size());
+        for (; frames < (tick + 1) * s.fps / 100; ++frames) {
+            if (pictureStopped)
+                continue;
+            // Made faster than it plays: each frame waits for the encoder to take the last ones,
+            // which the writer would otherwise drop as a live recorder's backlog.
+            TestEnv::waitFor([&] { return w->videoBacklog() < 3; }, 10000);
+            w->appendVideo(frame.data(), frame.size());
+        }
     }
     if (!w->stop())
         return {};
