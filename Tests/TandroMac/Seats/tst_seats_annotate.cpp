@@ -109,6 +109,25 @@ double near(const QImage &image, const QRect &area, QRgb colour, int tolerance)
     return double(n) / (double(r.width()) * r.height());
 }
 
+// How far apart two pictures look, seen small: the mean difference of their channels (0 to 255).
+double apart(const QImage &a, const QImage &b)
+{
+    const QSize small(48, 30);
+    const QImage x = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || b.isNull())
+        return 255;
+    double sum = 0;
+    for (int row = 0; row < small.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < small.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return sum / (3.0 * small.width() * small.height());
+}
+
 QString colourName(QRgb c)
 {
     return QColor(c).name();
@@ -777,6 +796,116 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+    }
+
+    // The teacher lets the app's own windows into the share from Share settings; the Settings
+    // window opened again after that is one no share shows: from the first moment it is open,
+    // the student's picture shows at its place what lies under it on the teacher's screen.
+    void settingsOpenedDuringTheShareStayOutOfIt()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QString kSettings = QStringLiteral("Settings");
+        const QString kOwn = QStringLiteral("switch:share.showOwnWindows");
+        const QString kChrome = QStringLiteral("Include sharing toolbar, annotation toolbar, and meeting notifications");
+        auto openSettings = [&] {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barCaret-share")));
+            SEAT_DO(*m_teacher, click(QStringLiteral("menuRow-settings")));
+        };
+        auto closeSettings = [&] {
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            QVERIFY2(TestEnv::waitFor([&] { return m_teacher->windowTitled(kSettings).isEmpty(); }, 15000),
+                     "Escape leaves the Settings window open");
+        };
+        openSettings();
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(kOwn, 20000));
+        SEAT_DO(*m_teacher, waitSees(kChrome));
+        closeSettings();
+        if (QTest::currentTestFailed())
+            return;
+        // The student's picture has caught up with the middle of the teacher's screen, where the
+        // app's main window now shows in it.
+        const QRect middle(m_teacherSize.width() / 4, m_teacherSize.height() / 4, m_teacherSize.width() / 2,
+                           m_teacherSize.height() / 2);
+        QImage under;
+        double behind = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         under = m_teacher->screen();
+                         behind = apart(m_student->screen().copy(inTile(middle)), under.copy(middle));
+                         return behind < 10;
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the student's picture stays %1 apart from the teacher's screen").arg(behind) +
+                            saved(*m_student, QStringLiteral("own-shown"))));
+
+        // Every picture of the student's tile from just before the window opens until it has
+        // stood for longer than the share's one-second watch, kept at a quarter of its size.
+        QList<QImage> seen;
+        const auto sample = [&] {
+            const QImage tile = m_student->screen().copy(m_tile);
+            seen.append(tile.scaled(tile.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        };
+        QRect settings;
+        QElapsedTimer open;
+        sample();
+        openSettings();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         sample();
+                         if (settings.isEmpty() && !(settings = m_teacher->windowTitled(kSettings)).isEmpty())
+                             open.start();
+                         return open.isValid() && open.elapsed() > 3000;
+                     },
+                     20000),
+                 "no Settings window opens from the share bar");
+        settings = m_teacher->windowTitled(kSettings) & QRect(QPoint(0, 0), m_teacherSize);
+        // The page's lit row in the window's list, a colour nothing under the window has there.
+        QRect lit;
+        for (const Seat::Drawn &d : m_teacher->drawn())
+            if (d.text == QLatin1String("Share screen") && settings.contains(d.rect))
+                lit = d.rect.adjusted(-30, -8, 80, 8);
+        const QImage with = m_teacher->screen();
+        const QRgb violet = mostly(with, lit).first;
+        const double litThere = near(with, lit, violet, 24);
+        const double litBefore = near(under, lit, violet, 48);
+        const QRect full = inTile(lit).translated(-m_tile.topLeft());
+        const QRect there(full.topLeft() / 4, full.size() / 4);
+        QString leak;
+        for (qsizetype i = 0; i < seen.size() && leak.isEmpty(); ++i) {
+            const double shown = near(seen[i], there, violet, 48);
+            if (shown < 0.3)
+                continue;
+            const QString file = QStringLiteral("%1/seat-student-settings-%2.png").arg(QDir::tempPath()).arg(i);
+            seen[i].save(file);
+            leak = QStringLiteral("picture %1 of %2 shows the teacher's Settings window: %3 % of its lit row's "
+                                  "place is its colour %4; saved to %5")
+                       .arg(i)
+                       .arg(seen.size())
+                       .arg(shown * 100, 0, 'f', 1)
+                       .arg(colourName(violet), file);
+        }
+        const QString plain = saved(*m_teacher, QStringLiteral("settings-open"));
+        // The next shares leave the app's windows out again.
+        SEAT_DO(*m_teacher, click(kOwn, 20000));
+        SEAT_DO(*m_teacher, waitSeesNot(kChrome));
+        closeSettings();
+        QVERIFY2(!lit.isEmpty() && litThere > 0.4 && litBefore < 0.1,
+                 qPrintable(QStringLiteral("the Settings window's lit row at %1,%2 %3x%4 is %5 % %6, %7 % before it "
+                                           "opened")
+                                .arg(lit.x())
+                                .arg(lit.y())
+                                .arg(lit.width())
+                                .arg(lit.height())
+                                .arg(litThere * 100, 0, 'f', 1)
+                                .arg(colourName(violet))
+                                .arg(litBefore * 100, 0, 'f', 1) +
+                            plain));
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     // A portion of the screen is shared anew; while the teacher annotates it, its frame says it
