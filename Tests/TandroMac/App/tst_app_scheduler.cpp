@@ -1,7 +1,8 @@
 // The Scheduler page as the rail's page host shows it, on its own X display, against the
 // stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
 // own hours, makes a booking page, and a guest's booking on that page's link shows up among the
-// scheduled events. A day off keeps a greyed row to switch it on. One day's hours are copied to other days from its popover; only a schedule
+// scheduled events. A day off keeps a greyed row to switch it on; a spinner stands in while the
+// schedules load. One day's hours are copied to other days from its popover; only a schedule
 // that is not the default can be deleted; the schedule box's menu switches schedules; a
 // schedule is renamed and duplicated; schedules that could not be fetched are said to be. Every tab and the booking page dialog load without a
 // QML warning in both looks. A signed-out model keeps nothing of the owner's.
@@ -671,6 +672,31 @@ private slots:
             click(waitItem("schedPageCancel"));
         }
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
+    }
+
+    // While the schedules load, the tab shows its heading and a spinner, not the load error.
+    void loadingShowsTheSpinner()
+    {
+        m_view.reset();
+        PgSchedModel::shared().reset();
+        m_service.service().injectFault("GET", "/v1/scheduler/availability", ServiceFault{0, QByteArray(), 1500, 1});
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showShellPage(m_view, 4, {1280, 1060}, [] { return true; }));
+        UiDriver ui;
+        QQuickItem *tab = waitItem("schedTab");
+        QVERIFY2(ui.waitSees(QStringLiteral("Availability"), 10000, tab), qPrintable(ui.error()));
+        QQuickItem *spinner = waitItem("schedLoading");
+        QVERIFY(spinner && !PgSchedModel::shared().loaded());
+        // The ring's dots stand out of the page behind it.
+        const QImage shot = m_view->grabWindow();
+        const QRect ring = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).toAlignedRect();
+        QVERIFY2(inkContrast(shot, ring) > 1.5, "no spinner drawn");
+        for (const QString &absent : {kLoadFailed, QStringLiteral("Set your available hours")})
+            QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
+        QVERIFY2(ui.waitSees(QStringLiteral("Available Hours")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return !spinner->isVisible(); }));
+        QVERIFY(!UiDriver::drawnTexts().contains(kLoadFailed));
+        m_service.service().clearFaults();
     }
 
     // Schedules that could not be fetched are said to be missing, with nothing to act on; the

@@ -12,7 +12,7 @@ Column {
     // One line of text asked for; `kind` ("create", "rename") says what the answer is for.
     signal askText(string kind, string title, string label, string initial, string primary)
     readonly property var cur: model.current
-    readonly property bool have: cur.id !== undefined
+    readonly property bool have: model.loaded && cur.id !== undefined
     // The weekday whose copy popover is open (-1: none) and the days ticked in it.
     property int copyDay: -1
     property var copyChecks: [false, false, false, false, false, false, false]
@@ -36,15 +36,23 @@ Column {
                 color: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? TdxRoles.pageAlert : TdxRoles.pageHintInk
             }
         }
+        ShSpinner {
+            objectName: "schedLoading"
+            visible: !root.model.loaded
+            y: 24
+            width: 16
+            height: 16
+            ink: TdxRoles.pageHintInk
+        }
         // Only a failed load leaves nothing to show; a member with no schedule yet may make one.
         PgText {
-            visible: !root.have && root.model.loadFailed
+            visible: root.model.loaded && !root.have && root.model.loadFailed
             topPadding: 16
             text: qsTr("Your availability could not be loaded. Open the page again to retry.")
             size: 14; weight: 400; color: TdxRoles.pageHintInk
         }
         Column {
-            visible: root.have || !root.model.loadFailed
+            visible: root.have || root.model.loaded && !root.model.loadFailed
             PgText { topPadding: 22; text: qsTr("Set your available hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
             PgText {
                 topPadding: 4

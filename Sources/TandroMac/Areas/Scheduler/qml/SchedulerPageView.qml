@@ -165,7 +165,8 @@ Rectangle {
                         objectName: "schedTab"
                         x: 24
                         width: parent.width - 48
-                        sourceComponent: !root.model.loaded ? loading
+                        // The availability tab shows its own spinner and load error.
+                        sourceComponent: !root.model.loaded && root.model.tab !== 2 ? loading
                                          : root.model.tab === 0 ? pagesTab : root.model.tab === 1 ? eventsTab : availTab
                     }
                 }
