@@ -24,7 +24,7 @@ Column {
         Item {
             width: 592
             height: heading.height
-            PgText { id: heading; topPadding: 18; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
+            PgText { id: heading; objectName: "schedAvailTitle"; topPadding: 18; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
             PgText {
                 objectName: "schedSaveNote"
                 anchors.right: parent.right
@@ -74,6 +74,7 @@ Column {
                     onClicked: pickMenu.opened ? pickMenu.close() : pickMenu.open()
                     contentItem: Item {
                         Row {
+                            id: face
                             anchors.verticalCenter: parent.verticalCenter
                             ShSymbol {
                                 visible: root.have && root.cur.isDefault
@@ -81,19 +82,21 @@ Column {
                                 name: "star.fill"; size: 14; color: TdxRoles.schedDefaultStar
                             }
                             Item { visible: root.have && root.cur.isDefault; width: 6; height: 1 }
+                            // The name gives way, so " (Default)" ends before the chevron.
                             PgText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 220)
+                                width: Math.min(implicitWidth, 220, face.parent.width - chevron.width - 8 - (root.have && root.cur.isDefault ? 20 + defaultMark.implicitWidth : 0))
                                 elide: Text.ElideRight
                                 text: root.have ? root.cur.name : ""; size: 14; weight: 400; color: TdxRoles.pageInk
                             }
                             PgText {
+                                id: defaultMark
                                 visible: root.have && root.cur.isDefault
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTr(" (Default)"); size: 14; weight: 400; color: TdxRoles.pageHintInk
                             }
                         }
-                        ShSymbol { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: TdxRoles.pageInk }
+                        ShSymbol { id: chevron; objectName: "schedPickChevron"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: TdxRoles.pageInk }
                     }
                     ShRoundFill { anchors.fill: parent; radius: 8; color: "transparent"; edge: TdxRoles.pickedEdge; edgeWidth: 1 }
                     Popup {
@@ -101,6 +104,8 @@ Column {
                         objectName: "schedPickMenu"
                         // A press on the box itself is its toggle, not a press outside.
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        // It takes the keyboard while open, so Escape reaches it.
+                        focus: true
                         y: parent.height + 4
                         padding: 0
                         background: null
