@@ -1,5 +1,5 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
-// Home's controls uncovered, the Meetings page's delete question answers Escape, a task
+// Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
 // ticked off in the list says what the next click does, and the assistant answers a question
 // about the teacher's own day from the academy's data.
 
@@ -24,6 +24,19 @@ private slots:
         QVERIFY2(m_world.start(), qPrintable(m_world.error()));
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
+    }
+
+    // While the reminder card shows, the Meetings page's view switch beside it stays in reach.
+    void theReminderLeavesTheMeetingsViewUncovered()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 60000));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-1"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 10000));
+        const bool reached = teacher.waitReachable(QStringLiteral("meetingsView"), 10000);
+        const QString why = reached ? QString() : teacher.error() + QStringLiteral("; ") + teacher.grab(QStringLiteral("view-switch"));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        QVERIFY2(reached, qPrintable(why));
     }
 
     // The reminder card hangs over the window's top right; Home's strip of the class on another
