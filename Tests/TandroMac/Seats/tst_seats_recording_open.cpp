@@ -4,6 +4,7 @@
 
 #include "Seat.h"
 #include "SeatClass.h"
+#include "SeatClassTest.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -13,12 +14,9 @@
 
 #include <memory>
 
-class TestSeatsRecordingOpen : public QObject
+class TestSeatsRecordingOpen : public SeatClassTest
 {
     Q_OBJECT
-
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
 
     // The file a recorder writes, somewhere in the seat's home; empty when there is none.
     QString writingFile() const
@@ -29,18 +27,6 @@ class TestSeatsRecordingOpen : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_world = std::make_unique<SeatWorld>();
-        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
-    }
-
-    void cleanupTestCase()
-    {
-        m_teacher.reset();
-        m_world.reset();
-    }
-
     void aRunningRecordingIsNotConverted()
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
