@@ -798,9 +798,10 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
     }
 
-    // The teacher lets the app's own windows into the share from Share settings; the Settings
-    // window opened again after that is one no share shows: from the first moment it is open,
-    // the student's picture shows at its place what lies under it on the teacher's screen.
+    // The teacher lets the app's own windows into the share from Share settings; the share bar's
+    // menu and the Settings window opened again after that are ones no share shows: from the
+    // first moment they are open, the student's picture shows at their place what lies under
+    // them on the teacher's screen.
     void settingsOpenedDuringTheShareStayOutOfIt()
     {
         if (!inClass() || m_tile.isEmpty())
@@ -851,9 +852,22 @@ private slots:
         QRect settings;
         QElapsedTimer open;
         sample();
-        openSettings();
-        if (QTest::currentTestFailed())
-            return;
+        // The bar's menu on the way is one of the share's own controls: it stays out too.
+        SEAT_DO(*m_teacher, click(QStringLiteral("barCaret-share")));
+        QRect menu;
+        QElapsedTimer menuOpen;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         sample();
+                         if (menu.isEmpty() && !(menu = m_teacher->windowTitled(QStringLiteral("Tandro menu"))).isEmpty())
+                             menuOpen.start();
+                         return menuOpen.isValid() && menuOpen.elapsed() > 1500;
+                     },
+                     15000),
+                 "the share menu does not open");
+        menu = m_teacher->windowTitled(QStringLiteral("Tandro menu")).adjusted(6, 6, -6, -6);
+        const QImage withMenu = m_teacher->screen();
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow-settings")));
         QVERIFY2(TestEnv::waitFor(
                      [&] {
                          sample();
@@ -875,8 +889,25 @@ private slots:
         const double litBefore = near(under, lit, violet, 48);
         const QRect full = inTile(lit).translated(-m_tile.topLeft());
         const QRect there(full.topLeft() / 4, full.size() / 4);
+        const QRgb card = mostly(withMenu, menu).first;
+        const double cardThere = near(withMenu, menu, card, 24);
+        const double cardBefore = near(under, menu, card, 48);
+        const QRect menuFull = inTile(menu).translated(-m_tile.topLeft());
+        const QRect menuThere(menuFull.topLeft() / 4, menuFull.size() / 4);
         QString leak;
         for (qsizetype i = 0; i < seen.size() && leak.isEmpty(); ++i) {
+            const double menuShown = near(seen[i], menuThere, card, 48);
+            if (menuShown >= 0.5) {
+                const QString file = QStringLiteral("%1/seat-student-menu-%2.png").arg(QDir::tempPath()).arg(i);
+                seen[i].save(file);
+                leak = QStringLiteral("picture %1 of %2 shows the share bar's menu: %3 % of its place is its colour "
+                                      "%4; saved to %5")
+                           .arg(i)
+                           .arg(seen.size())
+                           .arg(menuShown * 100, 0, 'f', 1)
+                           .arg(colourName(card), file);
+                break;
+            }
             const double shown = near(seen[i], there, violet, 48);
             if (shown < 0.3)
                 continue;
@@ -904,6 +935,12 @@ private slots:
                                 .arg(litThere * 100, 0, 'f', 1)
                                 .arg(colourName(violet))
                                 .arg(litBefore * 100, 0, 'f', 1) +
+                            plain));
+        QVERIFY2(cardThere > 0.5 && cardBefore < 0.2,
+                 qPrintable(QStringLiteral("the share menu is %1 % %2, %3 % before it opened")
+                                .arg(cardThere * 100, 0, 'f', 1)
+                                .arg(colourName(card))
+                                .arg(cardBefore * 100, 0, 'f', 1) +
                             plain));
         QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }

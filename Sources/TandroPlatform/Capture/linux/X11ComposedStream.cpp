@@ -274,13 +274,17 @@ void drawCursor(xcb_connection_t *c, QImage &frame, const QRect &area)
 // Paints the places of the left-out windows in `frame` (the root's `area`) again from the
 // windows below them, bottom up; what no pixmap shows stays black.
 void paintOverOwn(xcb_connection_t *c, xcb_window_t root, QImage &frame, const QRect &area, const Atoms &atoms,
-                  bool shapes, const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
+                  bool shapes, const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn,
+                  const QList<TopWindow> &earlier = {})
 {
     const QList<TopWindow> tops = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
     QRegion hidden;
-    for (const TopWindow &t : tops)
-        if (t.leftOut)
-            hidden += t.seen & area;
+    // A left-out window listed before the picture was read and gone since still has its
+    // letters in it: its place is painted over too.
+    for (const QList<TopWindow> *list : {&earlier, &tops})
+        for (const TopWindow &t : *list)
+            if (t.leftOut)
+                hidden += t.seen & area;
     if (hidden.isEmpty())
         return;
     QPainter p(&frame);
@@ -455,10 +459,11 @@ void X11ComposedStream::run()
             gst_app_src_end_of_stream(GST_APP_SRC(m_source));
             break;
         }
+        const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
         QImage frame = readImage(c, root, m_area, false);
         if (frame.isNull())
             continue;
-        paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn);
+        paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
         if (cursor)
             drawCursor(c, frame, m_area);
         const qsizetype bytes = frame.sizeInBytes();
