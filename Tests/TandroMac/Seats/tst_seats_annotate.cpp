@@ -894,31 +894,33 @@ private slots:
         const double cardBefore = near(under, menu, card, 48);
         const QRect menuFull = inTile(menu).translated(-m_tile.topLeft());
         const QRect menuThere(menuFull.topLeft() / 4, menuFull.size() / 4);
+        // What must never show, where it would in the student's quarter-size pictures, and the
+        // colour that would give it away.
+        struct Kept
+        {
+            QString what;
+            QRect place;
+            QRgb colour;
+            double most;
+        };
+        const QList<Kept> kept{{QStringLiteral("the share bar's menu"), menuThere, card, 0.5},
+                               {QStringLiteral("the Settings window's lit row"), there, violet, 0.3}};
         QString leak;
         for (qsizetype i = 0; i < seen.size() && leak.isEmpty(); ++i) {
-            const double menuShown = near(seen[i], menuThere, card, 48);
-            if (menuShown >= 0.5) {
-                const QString file = QStringLiteral("%1/seat-student-menu-%2.png").arg(QDir::tempPath()).arg(i);
+            for (const Kept &k : kept) {
+                const double shown = near(seen[i], k.place, k.colour, 48);
+                if (shown < k.most)
+                    continue;
+                const QString file = QStringLiteral("%1/seat-student-own-window-%2.png").arg(QDir::tempPath()).arg(i);
                 seen[i].save(file);
-                leak = QStringLiteral("picture %1 of %2 shows the share bar's menu: %3 % of its place is its colour "
-                                      "%4; saved to %5")
+                leak = QStringLiteral("picture %1 of %2 shows %3: %4 % of its place is its colour %5; saved to %6")
                            .arg(i)
                            .arg(seen.size())
-                           .arg(menuShown * 100, 0, 'f', 1)
-                           .arg(colourName(card), file);
+                           .arg(k.what)
+                           .arg(shown * 100, 0, 'f', 1)
+                           .arg(colourName(k.colour), file);
                 break;
             }
-            const double shown = near(seen[i], there, violet, 48);
-            if (shown < 0.3)
-                continue;
-            const QString file = QStringLiteral("%1/seat-student-settings-%2.png").arg(QDir::tempPath()).arg(i);
-            seen[i].save(file);
-            leak = QStringLiteral("picture %1 of %2 shows the teacher's Settings window: %3 % of its lit row's "
-                                  "place is its colour %4; saved to %5")
-                       .arg(i)
-                       .arg(seen.size())
-                       .arg(shown * 100, 0, 'f', 1)
-                       .arg(colourName(violet), file);
         }
         const QString plain = saved(*m_teacher, QStringLiteral("settings-open"));
         // The next shares leave the app's windows out again.
