@@ -38,10 +38,10 @@ void ScSourceThumb::setSeq(int seq)
 
 void ScSourceThumb::reload()
 {
-    const bool had = !m_image.isNull();
+    const QSize had = m_image.size();
     // Thumbnails are asked for at most 400 wide.
     m_image = m_picker && !m_id.isEmpty() ? m_picker->thumb(m_id, QSize(400, 400)) : QImage();
-    if (had != !m_image.isNull())
+    if (had != m_image.size())
         emit pictureChanged();
     update();
 }

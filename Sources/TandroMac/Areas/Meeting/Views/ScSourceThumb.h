@@ -16,6 +16,8 @@ class ScSourceThumb : public QQuickPaintedItem
     Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY changed)
     Q_PROPERTY(int seq READ seq WRITE setSeq NOTIFY changed)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    // The picture's size, from which marks over it are fitted as the picture is.
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureChanged)
 
 public:
     explicit ScSourceThumb(QQuickItem *parent = nullptr);
@@ -26,6 +28,7 @@ public:
     int seq() const { return m_seq; }
     void setSeq(int seq);
     bool hasPicture() const { return !m_image.isNull(); }
+    QSize pictureSize() const { return m_image.size(); }
     void paint(QPainter *painter) override;
     // What stands in for a picture that cannot be read.
     static QString placeholder(const QString &id);

@@ -52,17 +52,12 @@ Column {
     Item {
         width: pane.width
         height: 139 + 12
-        ScSourceThumb {
-            objectName: "pickerPreview"
+        ScPickerPreview {
             x: 7
             y: 12
             width: 248
             height: 139
             picker: pane.picker
-            sourceId: pane.picker.chosenId
-            seq: pane.picker.previewSeq
-            Accessible.name: "What participants see"
-            ScPortionMark { visible: pane.picker.portion }
         }
     }
 

@@ -1,0 +1,183 @@
+// The share picker's "What participants see" as a teacher meets it in a class, on each kind of
+// desktop: the teacher's own camera stands where the chosen presenter layout puts it, and a
+// grey tile stands there while the camera is off.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatPixels.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The test camera's picture: one colour no other part of the picker has.
+constexpr QRgb kCamera = 0xFF20E050;
+// The camera tile's own fill, without a picture.
+constexpr QRgb kTile = 0xFF2D2D2D;
+
+} // namespace
+
+class TestSeatsSharePicker : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+    bool cameraOn()
+    {
+        return m_teacher->read(QStringLiteral("tool:video"), QStringLiteral("tip")).toString() ==
+               QLatin1String("Stop my video");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QImage camera(1280, 720, QImage::Format_RGB32);
+        camera.fill(kCamera);
+        const QString file = m_dir.filePath(QStringLiteral("camera.png"));
+        QVERIFY(camera.save(file));
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        m_teacher->setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("picture:") + file);
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        // The class is live once the picker offers the presenter layouts, which it does only
+        // in a connected room; the camera cannot be switched on before.
+        const bool live = TestEnv::waitFor(
+            [&] {
+                if (!m_teacher->click(QStringLiteral("tool:share"), 20000) ||
+                    !m_teacher->waitShown(QStringLiteral("pickerShare"), 15000))
+                    return false;
+                const bool offered = m_teacher->shown(QStringLiteral("pickerLayout1"));
+                return m_teacher->click(QStringLiteral("pickerClose")) &&
+                       m_teacher->waitHidden(QStringLiteral("pickerShare"), 15000) && offered;
+            },
+            60000);
+        QVERIFY2(live,
+                 qPrintable(QStringLiteral("the picker never offers the presenter layouts: ") + m_teacher->error()));
+    }
+
+    // A row that failed with the picker open leaves the meeting window usable for the next.
+    void cleanup()
+    {
+        if (m_teacher && m_teacher->shown(QStringLiteral("pickerShare")) &&
+            m_teacher->click(QStringLiteral("pickerClose")))
+            m_teacher->waitHidden(QStringLiteral("pickerShare"), 15000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_teacher.reset();
+        m_world.reset();
+    }
+
+    // Where the camera tile stands in the preview (small 248 x 139, or 2.2 times its sizes
+    // when enlarged), for each layout, with the camera on and off.
+    void ownCameraInThePreview_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("big");
+        QTest::newRow("over the shoulder, camera on") << 1 << true << false;
+        QTest::newRow("side by side, camera on") << 2 << true << false;
+        QTest::newRow("over the shoulder, enlarged") << 1 << true << true;
+        QTest::newRow("side by side, enlarged") << 2 << true << true;
+        QTest::newRow("content only, camera on") << 0 << true << false;
+        QTest::newRow("over the shoulder, camera off") << 1 << false << false;
+        QTest::newRow("side by side, camera off") << 2 << false << false;
+    }
+
+    void ownCameraInThePreview()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, camera);
+        QFETCH(bool, big);
+        QVERIFY(m_teacher && m_teacher->running());
+        if (cameraOn() != camera) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("tool:video")));
+            QVERIFY2(m_teacher->waitValue(
+                         QStringLiteral("tool:video"), QStringLiteral("tip"),
+                         [&](const QJsonValue &v) {
+                             return v.toString() ==
+                                    (camera ? QLatin1String("Stop my video") : QLatin1String("Start my video"));
+                         },
+                         20000),
+                     qPrintable(m_teacher->error()));
+        }
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerLayout%1").arg(layout), 20000));
+        if (big)
+            SEAT_DO(*m_teacher, click(QStringLiteral("pickerExpand")));
+        const QString name = big ? QStringLiteral("pickerBigSeen") : QStringLiteral("pickerSeen");
+        SEAT_DO(*m_teacher, waitShown(name, 15000));
+
+        // The corner tile 64 x 36, 5 in from the bottom and right; the side column 72 wide
+        // with its 66 x 37 tile centred beside a margin of 4 on its right.
+        const qreal s = big ? 2.2 : 1;
+        const auto tileIn = [&](const QRect &preview) {
+            QRectF tile;
+            if (layout == 2) {
+                tile = QRectF(0, 0, 66 * s, 37 * s);
+                tile.moveTo(preview.right() + 1 - 72 * s + s, preview.center().y() - tile.height() / 2);
+            } else {
+                tile = QRectF(0, 0, 64 * s, 36 * s);
+                tile.moveBottomRight(QPointF(preview.right() + 1 - 5 * s, preview.bottom() + 1 - 5 * s));
+            }
+            return tile.toRect().adjusted(4, 4, -4, -4);
+        };
+        QRect preview;
+        QRect tile;
+        double green = 0;
+        double grey = 0;
+        const bool drawn = TestEnv::waitFor(
+            [&] {
+                preview = m_teacher->screenRect(name);
+                if (preview.isEmpty())
+                    return false;
+                tile = tileIn(preview);
+                const QImage screen = m_teacher->screen();
+                green = nearColour(screen, tile, kCamera, 40);
+                grey = nearColour(screen, tile, kTile, 6);
+                if (layout == 0)
+                    return green < 0.01 && grey < 0.5;
+                return camera ? green > 0.7 : grey > 0.7 && green < 0.01;
+            },
+            20000);
+        QVERIFY2(drawn, qPrintable(QStringLiteral("the preview at %1,%2 %3x%4 shows at the tile's place %5,%6 %7x%8 "
+                                                  "%9 % camera colour and %10 % tile grey")
+                                       .arg(preview.x())
+                                       .arg(preview.y())
+                                       .arg(preview.width())
+                                       .arg(preview.height())
+                                       .arg(tile.x())
+                                       .arg(tile.y())
+                                       .arg(tile.width())
+                                       .arg(tile.height())
+                                       .arg(green * 100, 0, 'f', 1)
+                                       .arg(grey * 100, 0, 'f', 1) +
+                                   m_teacher->grab(QStringLiteral("preview"))));
+        // The camera stands nowhere else in it: the picture keeps the rest.
+        if (camera && layout != 0) {
+            const QRect left = QRect(preview.topLeft(), QSize(preview.width() / 2, preview.height()));
+            QVERIFY2(nearColour(m_teacher->screen(), left, kCamera, 40) < 0.01,
+                     qPrintable(QStringLiteral("the camera's picture covers the shared picture") +
+                                m_teacher->grab(QStringLiteral("preview-left"))));
+        }
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerClose")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("pickerShare"), 15000));
+    }
+};
+
+TANDRO_TEST_MAIN(TestSeatsSharePicker)
+#include "tst_seats_share_picker.moc"
