@@ -1,6 +1,7 @@
 // The share picker's "What participants see" as a teacher meets it in a class, on each kind of
 // desktop: the teacher's own camera stands where the chosen presenter layout puts it, and a
-// grey tile stands there while the camera is off.
+// grey tile stands there while the camera is off. And the picker's sample as screenshot mode
+// shows it.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -36,6 +38,20 @@ class TestSeatsSharePicker : public QObject
     {
         return m_teacher->read(QStringLiteral("tool:video"), QStringLiteral("tip")).toString() ==
                QLatin1String("Stop my video");
+    }
+
+    // A card's title as a person reads it: whole, or cut short at its end.
+    static bool seesTitle(Seat &seat, const QString &title)
+    {
+        return TestEnv::waitFor(
+            [&] {
+                for (const Seat::Drawn &d : seat.drawn(QStringLiteral("shotPicker")))
+                    if (d.text == title || (d.elided && d.text.size() > 8 && d.text.endsWith(u'\u2026') &&
+                                            title.startsWith(d.text.chopped(1))))
+                        return true;
+                return false;
+            },
+            20000);
     }
 
 private slots:
@@ -176,6 +192,29 @@ private slots:
         }
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerClose")));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("pickerShare"), 15000));
+    }
+
+    // Screenshot mode, as it is started for the picker's picture, lists the sample's two
+    // screens and five windows by their titles.
+    void screenshotModeShowsTheSamplePicker()
+    {
+        Seat shot(QStringLiteral("shot"));
+        shot.setEnv(QStringLiteral("TDX_SHOT"), QStringLiteral("picker"));
+        SEAT_DO(shot, start(*m_world));
+        for (const QString &title : {QStringLiteral("Screen 1"), QStringLiteral("Screen 2")})
+            QVERIFY2(seesTitle(shot, title),
+                     qPrintable(title + QStringLiteral(" is not drawn: ") +
+                                shot.drawnTexts(QStringLiteral("shotPicker")).join(QStringLiteral(" | ")) +
+                                shot.grab(QStringLiteral("sample"))));
+        // The Windows tab brings the windows' section into sight.
+        SEAT_DO(shot, click(QStringLiteral("pickerTab1"), 15000, QStringLiteral("shotPicker")));
+        const QString browser = QStringLiteral("Safari - ") + QUrl(m_world->webBase()).host();
+        for (const QString &title : {QStringLiteral("Lesson 4 - Fractions.pptx"), browser, QStringLiteral("Notes"),
+                                     QStringLiteral("Finder"), QStringLiteral("Preview - worksheet.pdf")})
+            QVERIFY2(seesTitle(shot, title),
+                     qPrintable(title + QStringLiteral(" is not drawn: ") +
+                                shot.drawnTexts(QStringLiteral("shotPicker")).join(QStringLiteral(" | ")) +
+                                shot.grab(QStringLiteral("sample-windows"))));
     }
 };
 
