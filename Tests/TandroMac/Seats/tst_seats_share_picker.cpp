@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -19,8 +20,10 @@
 
 namespace {
 
-// The test camera's picture: one colour no other part of the picker has.
-constexpr QRgb kCamera = 0xFF20E050;
+// The test camera's picture: its left half in one colour and its right half in another, which
+// no other part of the picker has.
+constexpr QRgb kCameraLeft = 0xFF20E050;
+constexpr QRgb kCameraRight = 0xFFE08020;
 // The camera tile's own fill, without a picture.
 constexpr QRgb kTile = 0xFF2D2D2D;
 
@@ -30,15 +33,16 @@ class TestSeatsSharePicker : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<SeatWorld> m_world;
-    std::unique_ptr<Seat> m_teacher;
-
+    // The toolbar's camera button offers to stop the video while it runs.
     bool cameraOn()
     {
         return m_teacher->read(QStringLiteral("tool:video"), QStringLiteral("tip")).toString() ==
                QLatin1String("Stop my video");
     }
+
+    QTemporaryDir m_dir; // the test camera's picture
+    std::unique_ptr<SeatWorld> m_world;
+    std::unique_ptr<Seat> m_teacher;
 
     // A card's title as a person reads it: whole, or cut short at its end.
     static bool seesTitle(Seat &seat, const QString &title)
@@ -54,12 +58,22 @@ class TestSeatsSharePicker : public QObject
             20000);
     }
 
+    // The pointer leaves the Expand button first, as a person's does on the way: its tip
+    // stands over the Close button.
+    bool closePicker()
+    {
+        return m_teacher->hover(m_teacher->screenRect(QStringLiteral("pickerShare")).center()) &&
+               m_teacher->click(QStringLiteral("pickerClose")) &&
+               m_teacher->waitHidden(QStringLiteral("pickerShare"), 15000);
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         QImage camera(1280, 720, QImage::Format_RGB32);
-        camera.fill(kCamera);
+        camera.fill(kCameraLeft);
+        QPainter(&camera).fillRect(QRect(640, 0, 640, 720), QColor(kCameraRight));
         const QString file = m_dir.filePath(QStringLiteral("camera.png"));
         QVERIFY(camera.save(file));
         m_world = std::make_unique<SeatWorld>();
@@ -76,8 +90,7 @@ private slots:
                     !m_teacher->waitShown(QStringLiteral("pickerShare"), 15000))
                     return false;
                 const bool offered = m_teacher->shown(QStringLiteral("pickerLayout1"));
-                return m_teacher->click(QStringLiteral("pickerClose")) &&
-                       m_teacher->waitHidden(QStringLiteral("pickerShare"), 15000) && offered;
+                return closePicker() && offered;
             },
             60000);
         QVERIFY2(live,
@@ -87,9 +100,8 @@ private slots:
     // A row that failed with the picker open leaves the meeting window usable for the next.
     void cleanup()
     {
-        if (m_teacher && m_teacher->shown(QStringLiteral("pickerShare")) &&
-            m_teacher->click(QStringLiteral("pickerClose")))
-            m_teacher->waitHidden(QStringLiteral("pickerShare"), 15000);
+        if (m_teacher && m_teacher->shown(QStringLiteral("pickerShare")))
+            closePicker();
     }
 
     void cleanupTestCase()
@@ -154,7 +166,9 @@ private slots:
         };
         QRect preview;
         QRect tile;
-        double green = 0;
+        // Mirrored as a person sees themselves by default: the camera's right half on the left.
+        double left = 0;
+        double right = 0;
         double grey = 0;
         const bool drawn = TestEnv::waitFor(
             [&] {
@@ -163,15 +177,21 @@ private slots:
                     return false;
                 tile = tileIn(preview);
                 const QImage screen = m_teacher->screen();
-                green = nearColour(screen, tile, kCamera, 40);
+                const QRect tileLeft(tile.topLeft(), QSize(tile.width() / 2, tile.height()));
+                const QRect tileRight = tile.adjusted(tile.width() / 2, 0, 0, 0);
+                left = nearColour(screen, tileLeft, kCameraRight, 40);
+                right = nearColour(screen, tileRight, kCameraLeft, 40);
                 grey = nearColour(screen, tile, kTile, 6);
+                const double anyCamera =
+                    nearColour(screen, tile, kCameraLeft, 40) + nearColour(screen, tile, kCameraRight, 40);
                 if (layout == 0)
-                    return green < 0.01 && grey < 0.5;
-                return camera ? green > 0.7 : grey > 0.7 && green < 0.01;
+                    return anyCamera < 0.01 && grey < 0.5;
+                return camera ? left > 0.7 && right > 0.7 : grey > 0.7 && anyCamera < 0.01;
             },
             20000);
         QVERIFY2(drawn, qPrintable(QStringLiteral("the preview at %1,%2 %3x%4 shows at the tile's place %5,%6 %7x%8 "
-                                                  "%9 % camera colour and %10 % tile grey")
+                                                  "%9 % of the camera's mirrored left, %10 % of its mirrored right "
+                                                  "and %11 % tile grey")
                                        .arg(preview.x())
                                        .arg(preview.y())
                                        .arg(preview.width())
@@ -180,18 +200,19 @@ private slots:
                                        .arg(tile.y())
                                        .arg(tile.width())
                                        .arg(tile.height())
-                                       .arg(green * 100, 0, 'f', 1)
+                                       .arg(left * 100, 0, 'f', 1)
+                                       .arg(right * 100, 0, 'f', 1)
                                        .arg(grey * 100, 0, 'f', 1) +
                                    m_teacher->grab(QStringLiteral("preview"))));
         // The camera stands nowhere else in it: the picture keeps the rest.
         if (camera && layout != 0) {
-            const QRect left = QRect(preview.topLeft(), QSize(preview.width() / 2, preview.height()));
-            QVERIFY2(nearColour(m_teacher->screen(), left, kCamera, 40) < 0.01,
+            const QRect half = QRect(preview.topLeft(), QSize(preview.width() / 2, preview.height()));
+            const QImage screen = m_teacher->screen();
+            QVERIFY2(nearColour(screen, half, kCameraLeft, 40) + nearColour(screen, half, kCameraRight, 40) < 0.01,
                      qPrintable(QStringLiteral("the camera's picture covers the shared picture") +
                                 m_teacher->grab(QStringLiteral("preview-left"))));
         }
-        SEAT_DO(*m_teacher, click(QStringLiteral("pickerClose")));
-        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("pickerShare"), 15000));
+        QVERIFY2(closePicker(), qPrintable(m_teacher->error()));
     }
 
     // Screenshot mode, as it is started for the picker's picture, lists the sample's two
