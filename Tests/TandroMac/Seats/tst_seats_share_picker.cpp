@@ -145,8 +145,12 @@ private slots:
         }
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerLayout%1").arg(layout), 20000));
-        if (big)
+        if (big) {
             SEAT_DO(*m_teacher, click(QStringLiteral("pickerExpand")));
+            // The pointer rests on the button, whose tip now offers the way back.
+            QVERIFY2(m_teacher->waitSees(QStringLiteral("Collapse"), 15000),
+                     qPrintable(m_teacher->drawnTexts().join(QStringLiteral(" | "))));
+        }
         const QString name = big ? QStringLiteral("pickerBigSeen") : QStringLiteral("pickerSeen");
         SEAT_DO(*m_teacher, waitShown(name, 15000));
 
