@@ -365,6 +365,15 @@ private slots:
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, waitSeesNot(hide));
     }
+
+    // The student watching the share reads the tick of its View Options' zoom.
+    void theViewersOptionsReadTheirTick()
+    {
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_student, QStringLiteral("viewOptionsPill"),
+                                      QStringLiteral("viewOption:100% (Original size)"),
+                                      QStringLiteral("100% (Original size)"), false)).isEmpty(), qPrintable(unread));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsReaderTree)
