@@ -165,13 +165,28 @@ private slots:
         QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("My Notes"))), qPrintable(said()));
     }
 
-    // The Meetings page's view drop-down reads its tick.
-    void thePagesDropDownReadsItsTick()
+    // The pages' drop-downs read their ticks: the Meetings page's view, the Whiteboards page's sort.
+    void thePagesDropDownsReadTheirTicks_data()
     {
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("meetingsView")
+                                  << QStringLiteral("meetingsViewDay") << QStringLiteral("Day");
+        QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("wbSort")
+                                     << QStringLiteral("wbSortMenu:Name (A-Z)") << QStringLiteral("Name (A-Z)");
+    }
+
+    void thePagesDropDownsReadTheirTicks()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, item);
+        QFETCH(QString, row);
+        SEAT_DO(*m_teacher, click(page));
         QString unread;
-        QVERIFY2((unread = tickUnread(*m_teacher, QStringLiteral("meetingsView"), QStringLiteral("meetingsViewDay"),
-                                      QStringLiteral("Day"), false)).isEmpty(), qPrintable(unread));
+        QVERIFY2((unread = tickUnread(*m_teacher, opener, item, row, false)).isEmpty(), qPrintable(unread));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
     }
