@@ -389,6 +389,16 @@ private slots:
                                       QStringLiteral("viewOption:100% (Original size)"),
                                       QStringLiteral("100% (Original size)"), false)).isEmpty(), qPrintable(unread));
     }
+
+    // Annotating the share, the teacher's toolbar's More card reads its tick.
+    void theAnnotationCardReadsItsTick()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate"), 20000));
+        const QString row = QStringLiteral("Hide floating annotation button");
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_teacher, QStringLiteral("annCell:more"), QStringLiteral("annRow:") + row, row,
+                                      false)).isEmpty(), qPrintable(unread));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsReaderTree)
