@@ -1,7 +1,8 @@
 // The Scheduler page as the rail's page host shows it, on its own X display, against the
 // stand-in service: the owner names a schedule, sets weekly hours, a time zone and a Saturday's
 // own hours, makes a booking page, and a guest's booking on that page's link shows up among the
-// scheduled events. One day's hours are copied to other days from its popover; only a schedule
+// scheduled events. A day off keeps a greyed row to switch it on; a spinner stands in while the
+// schedules load. One day's hours are copied to other days from its popover; only a schedule
 // that is not the default can be deleted; the schedule box's menu switches schedules; a
 // schedule is renamed and duplicated; schedules that could not be fetched are said to be. Every tab and the booking page dialog load without a
 // QML warning in both looks. A signed-out model keeps nothing of the owner's.
@@ -21,12 +22,15 @@
 #include "ShellService.h"
 #include "fake/FakePasteboard.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimeZone>
+
+#include <cmath>
 
 
 namespace {
@@ -41,6 +45,39 @@ QDate nextSaturday()
     while (d.dayOfWeek() != 6)
         d = d.addDays(1);
     return d;
+}
+
+// WCAG's relative luminance of a colour.
+double luminance(const QColor &c)
+{
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+// How well the letters in the rectangle stand out: the contrast ratio between the commonest
+// pixel there (the box behind them) and the one farthest from it (the letters' ink).
+double inkContrast(const QImage &shot, const QRect &letters)
+{
+    QHash<QRgb, int> seen;
+    const QRect r = letters.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++seen[shot.pixel(x, y)];
+    }
+    if (seen.isEmpty())
+        return 0;
+    QRgb back = seen.constBegin().key();
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+        if (it.value() > seen.value(back))
+            back = it.key();
+    }
+    const double lb = luminance(QColor(back));
+    double best = 1;
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+        const double li = luminance(QColor(it.key()));
+        best = std::max(best, (std::max(li, lb) + 0.05) / (std::min(li, lb) + 0.05));
+    }
+    return best;
 }
 
 } // namespace
@@ -153,7 +190,7 @@ class TestAppScheduler : public QObject
 
     bool showPage()
     {
-        return showShellPage(m_view, 4, {1280, 1060}, [] { return PgSchedModel::shared().loaded(); });
+        return showShellPage(m_view, 4, {1280, 1380}, [] { return PgSchedModel::shared().loaded(); });
     }
 
     QJsonObject api(const QString &method, const QString &path, const std::optional<QJsonObject> &body, const QString &token)
@@ -365,7 +402,8 @@ private slots:
         QVERIFY(boxShows(ui, QStringLiteral("Working hours"), true));
         QVERIFY(shows(0, monday));
         QVERIFY(shows(1, usual));
-        QVERIFY(shows(5, {}));
+        // A day off shows the usual day, greyed, as ticking it would bring.
+        QVERIFY(shows(5, usual));
 
         QVERIFY2(ui.click(QStringLiteral("schedCopyHours"), 10000, row(0)), qPrintable(ui.error()));
         QVERIFY2(ui.waitSees(QStringLiteral("Apply hours to")), qPrintable(ui.error()));
@@ -378,7 +416,7 @@ private slots:
         QVERIFY(shows(2, monday));
         QVERIFY(shows(3, usual));
         QVERIFY(shows(5, monday));
-        QVERIFY(shows(6, {}));
+        QVERIFY(shows(6, usual));
         QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
                                  10000));
         const QJsonObject windows = api("GET", "/scheduler/availability", std::nullopt, m_owner)
@@ -386,6 +424,7 @@ private slots:
         for (const char *day : {"1", "3", "6"})
             QCOMPARE(windows.value(day).toArray(), (QJsonArray{QJsonArray{"09:00", "12:00"}}));
         QCOMPARE(windows.value("2").toArray(), (QJsonArray{QJsonArray{"09:00", "17:00"}}));
+        QCOMPARE(windows.value("0").toArray(), QJsonArray());
 
         // Tuesday's hours everywhere, whatever is ticked.
         QVERIFY2(ui.click(QStringLiteral("schedCopyHours"), 10000, row(1)), qPrintable(ui.error()));
@@ -394,6 +433,76 @@ private slots:
             QVERIFY2(shows(d, usual), qPrintable(QStringLiteral("day %1").arg(d)));
         QVERIFY(TestEnv::waitFor([&] { return model.saveNote() == QLatin1String("All changes saved") && !model.saveDirty(); },
                                  10000));
+    }
+
+    // A day switched off keeps its row: the usual hours greyed yet readable in either look, and
+    // no buttons. Its checkbox switches it on with exactly those hours and off with none.
+    void aDayOffIsGreyed_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aDayOffIsGreyed()
+    {
+        QFETCH(bool, dark);
+        ShThemeState::set(dark, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
+        PgSchedModel &model = PgSchedModel::shared();
+        model.showTab(2);
+        QVERIFY(showPage());
+        UiDriver ui;
+        const auto row = [&](int d) { return ui.find(QStringLiteral("schedDay%1").arg(d)); };
+        const auto storedSunday = [&] {
+            return api("GET", "/scheduler/availability", std::nullopt, m_owner)
+                .value("items").toArray().at(0).toObject().value("windows").toObject().value("0").toArray();
+        };
+        // The contrast of the day's first start time, once it is drawn.
+        const auto startInk = [&](int d) {
+            double found = 0;
+            TestEnv::waitFor([&] {
+                QQuickItem *day = row(d);
+                if (!day)
+                    return false;
+                const QImage shot = m_view->grabWindow();
+                for (const ShDrawnText &t : ShDrawnText::read(m_view.get(), day)) {
+                    if (t.text == QLatin1String("9:00 AM")) {
+                        found = inkContrast(shot, t.letters.toAlignedRect());
+                        return true;
+                    }
+                }
+                return false;
+            });
+            return found;
+        };
+        QVERIFY2(ui.waitSees(QStringLiteral("Sun"), 10000, row(6)), qPrintable(ui.error()));
+        if (!storedSunday().isEmpty()) {
+            QVERIFY2(ui.click(QStringLiteral("schedDayOn"), 10000, row(6)), qPrintable(ui.error()));
+            QVERIFY(TestEnv::waitFor([&] { return storedSunday().isEmpty(); }, 10000));
+        }
+        QVERIFY2(ui.waitSees(QStringLiteral("5:00 PM"), 10000, row(6)), qPrintable(ui.error()));
+        // Its buttons are gone, Monday's are there.
+        const auto offersAdd = [&](int d) {
+            QQuickItem *add = ui.find(QStringLiteral("schedAddRange"), row(d));
+            return add && ShItemReach::of(add).shown;
+        };
+        QVERIFY(TestEnv::waitFor([&] { return !offersAdd(6) && offersAdd(0); }));
+        const double on = startInk(0);
+        const double off = startInk(6);
+        QVERIFY2(off < on * 0.75, qPrintable(QStringLiteral("on %1, off %2").arg(on).arg(off)));
+        QVERIFY2(off >= 3.0, qPrintable(QStringLiteral("off %1").arg(off)));
+
+        QVERIFY2(ui.click(QStringLiteral("schedDayOn"), 10000, row(6)), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return storedSunday() == QJsonArray{QJsonArray{"09:00", "17:00"}}; }, 10000));
+        QVERIFY2(ui.click(QStringLiteral("schedAddRange"), 10000, row(6)), qPrintable(ui.error()));
+        const double back = startInk(6);
+        QVERIFY2(back > on * 0.9, qPrintable(QStringLiteral("on %1, switched on again %2").arg(on).arg(back)));
+        QVERIFY(TestEnv::waitFor([&] { return storedSunday().size() == 2; }, 10000));
+        // Several ranges all go when the day is switched off.
+        QVERIFY2(ui.click(QStringLiteral("schedDayOn"), 10000, row(6)), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return storedSunday().isEmpty(); }, 10000));
+        ShThemeState::set(false, 0);
+        SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue("light"));
     }
 
     // The default schedule offers neither "Set as default" nor "Delete"; another one does, and
@@ -565,6 +674,31 @@ private slots:
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
     }
 
+    // While the schedules load, the tab shows its heading and a spinner, not the load error.
+    void loadingShowsTheSpinner()
+    {
+        m_view.reset();
+        PgSchedModel::shared().reset();
+        m_service.service().injectFault("GET", "/v1/scheduler/availability", ServiceFault{0, QByteArray(), 1500, 1});
+        PgSchedModel::shared().showTab(2);
+        QVERIFY(showShellPage(m_view, 4, {1280, 1060}, [] { return true; }));
+        UiDriver ui;
+        QQuickItem *tab = waitItem("schedTab");
+        QVERIFY2(ui.waitSees(QStringLiteral("Availability"), 10000, tab), qPrintable(ui.error()));
+        QQuickItem *spinner = waitItem("schedLoading");
+        QVERIFY(spinner && !PgSchedModel::shared().loaded());
+        // The ring's dots stand out of the page behind it.
+        const QImage shot = m_view->grabWindow();
+        const QRect ring = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).toAlignedRect();
+        QVERIFY2(inkContrast(shot, ring) > 1.5, "no spinner drawn");
+        for (const QString &absent : {kLoadFailed, QStringLiteral("Set your available hours")})
+            QVERIFY2(!UiDriver::drawnTexts().contains(absent), qPrintable(absent));
+        QVERIFY2(ui.waitSees(QStringLiteral("Available Hours")), qPrintable(ui.error()));
+        QVERIFY(TestEnv::waitFor([&] { return !spinner->isVisible(); }));
+        QVERIFY(!UiDriver::drawnTexts().contains(kLoadFailed));
+        m_service.service().clearFaults();
+    }
+
     // Schedules that could not be fetched are said to be missing, with nothing to act on; the
     // next opening of the page fetches them again.
     void failedLoadSaysSo()
@@ -601,6 +735,6 @@ private slots:
 int main(int argc, char *argv[])
 {
     // The whole Availability tab, down to its schedule links, fits on the screen.
-    return runOnXvfb<TestAppScheduler>(argc, argv, {}, QStringLiteral("1280x1080x24"));
+    return runOnXvfb<TestAppScheduler>(argc, argv, {}, QStringLiteral("1280x1400x24"));
 }
 #include "tst_app_scheduler.moc"

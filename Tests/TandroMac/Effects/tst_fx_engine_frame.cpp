@@ -14,8 +14,10 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 
 using tandro::room::MemoryVideoBuffer;
 using tandro::room::PixelFormat;
@@ -222,6 +224,37 @@ private slots:
         QCOMPARE(engine.matteSeq(), seq + 1);
         engine.clearMatte();
         QCOMPARE(engine.matteSeq(), seq + 2);
+    }
+
+    // The meeting's and the Settings preview's processors refine their masks on threads of
+    // their own through the one engine: each matte comes from its own mask, edge and frame.
+    void refineMaskFromTwoThreads()
+    {
+        tdx_fx_seg_reset();
+        FxEngine engine;
+        std::atomic<int> wrong{0}, refused{0};
+        auto run = [&](int frameW, uint8_t edgeByte) {
+            const std::vector<uint8_t> mask(32 * 18, 255);
+            const std::vector<uint8_t> edgeBytes(64 * 36, edgeByte);
+            const FxEngine::Plane edge{edgeBytes.data(), 64, 36, 64};
+            const std::vector<uint8_t> bgra(size_t(frameW) * kH * 4, 128);
+            std::vector<uint8_t> matte;
+            for (int i = 0; i < 150; ++i) {
+                if (!engine.refineMask({mask.data(), 32, 18, 32}, bgra.data(), frameW, kH, frameW * 4, &edge, matte)) {
+                    ++refused;
+                    continue;
+                }
+                if (matte.size() != size_t(frameW) * kH ||
+                    matte[size_t(kH / 2) * size_t(frameW) + size_t(frameW / 2)] != edgeByte)
+                    ++wrong;
+            }
+        };
+        std::thread meeting(run, kW, uint8_t(255));
+        std::thread preview(run, 256, uint8_t(0));
+        meeting.join();
+        preview.join();
+        QCOMPARE(refused.load(), 0);
+        QCOMPARE(wrong.load(), 0);
     }
 
     // Frames that stay slow switch the edge model off first (when it runs), then the background

@@ -89,8 +89,8 @@ void stopGroup(QProcess &proc, int graceMs)
 class SeatDisplay
 {
 public:
-    SeatDisplay()
-        : m_xvfb(QStringLiteral("1280x800x24"))
+    explicit SeatDisplay(QSize screen)
+        : m_xvfb(QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()))
     {
     }
     ~SeatDisplay()
@@ -198,6 +198,15 @@ public:
     void button(bool down)
     {
         XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
+        XSync(m_x, False);
+    }
+
+    // One notch of the wheel: X sends it as a press and release of button 4 (up) or 5 (down).
+    void wheelNotch(bool down)
+    {
+        const unsigned b = down ? 5 : 4;
+        XTestFakeButtonEvent(m_x, b, True, CurrentTime);
+        XTestFakeButtonEvent(m_x, b, False, CurrentTime);
         XSync(m_x, False);
     }
 
@@ -397,7 +406,7 @@ QString Seat::display() const
 
 bool Seat::start(const SeatWorld &world, const QStringList &args)
 {
-    m_display = std::make_unique<SeatDisplay>();
+    m_display = std::make_unique<SeatDisplay>(m_screen);
     if (!m_display->start(m_desktop, m_error))
         return false;
     const QString home = m_home.path();
@@ -727,6 +736,18 @@ bool Seat::hover(QPoint global)
         return false;
     }
     m_display->move(global.x(), global.y());
+    return true;
+}
+
+bool Seat::wheel(QPoint global, int notches)
+{
+    if (!m_display) {
+        m_error = QStringLiteral("no display");
+        return false;
+    }
+    m_display->move(global.x(), global.y());
+    for (int i = 0; i < std::abs(notches); ++i)
+        m_display->wheelNotch(notches > 0);
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
     // manager too) or "none" (no window manager). The default is $TANDRO_SEAT_DESKTOP, else openbox.
     void setDesktop(const QString &kind) { m_desktop = kind; }
     QString desktop() const { return m_desktop; }
+    // The display's screen size, for start(); 1280×800 unless set.
+    void setScreenSize(QSize size) { m_screen = size; }
     // A setting in the seat's settings file, as a person edits it before starting the app.
     bool setSetting(const QString &key, const QJsonValue &value);
 
@@ -70,6 +72,8 @@ public:
     bool typeText(const QString &text);
     // The pointer moved to a point of the screen, no button held.
     bool hover(QPoint global);
+    // The wheel turned there by that many notches: positive down the page, negative up.
+    bool wheel(QPoint global, int notches);
     // A real left-button drag through the points, in screen coordinates.
     bool drag(const QList<QPoint> &path);
     // A real double click at a point of the screen, whatever lies there (a window manager's
@@ -147,6 +151,7 @@ private:
     QHash<QString, QString> m_env;
     QString m_desktop = qEnvironmentVariableIsEmpty("TANDRO_SEAT_DESKTOP") ? QStringLiteral("openbox")
                                                                           : qEnvironmentVariable("TANDRO_SEAT_DESKTOP");
+    QSize m_screen{1280, 800};
     bool m_keyring = false;
     bool m_a11yBus = false;
     std::unique_ptr<class QLocalSocket> m_probe;

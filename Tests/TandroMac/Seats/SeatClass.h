@@ -20,6 +20,9 @@ inline constexpr auto kTeacherName = "Daniel Okafor";
 inline constexpr auto kOwnerEmail = "owner@northfield.test";
 inline constexpr auto kOwnerPassword = "owner-demo-2026";
 inline constexpr auto kOwnerName = "Alex Morgan";
+inline constexpr auto kStudentEmail = "student@northfield.test";
+inline constexpr auto kStudentPassword = "student-demo-2026";
+inline constexpr auto kStudentName = "Sam Rivera";
 
 // Signs in from the landing page as a person does.
 bool signIn(Seat &seat, const QString &email, const QString &password);

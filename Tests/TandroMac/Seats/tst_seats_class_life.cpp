@@ -1,6 +1,7 @@
 // A class from the teacher's start to the next day's start, on two seats: a guest who gives up
-// waiting, a student renamed by the teacher, chat lines sent back to back, and Home after the class.
-// What each seat shows is read from the text its windows draw.
+// waiting, a student let in while the teacher talks, a student renamed by the teacher, chat lines
+// sent back to back, and Home after the class. What each seat shows is read from the text and
+// the pixels its windows draw.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -8,6 +9,7 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +26,39 @@ class TestSeatsClassLife : public SeatClassTest
             if (d.text == text)
                 return d.rect.top();
         return -1;
+    }
+
+    // Pixels of the speaking ring's teal on and around the seat's stage tile whose name starts
+    // with `who`, leaving out the other tiles floating over it (the seat's own view, ringed
+    // while its own tone plays); -1 when no such tile is drawn.
+    static int ringOn(Seat &seat, const QString &who)
+    {
+        QRect at;
+        QList<QRect> others;
+        for (const QString &tile : seat.names(QStringLiteral("tile:"))) {
+            const QStringList names = seat.drawnTexts(tile);
+            const QRect r = seat.screenRect(tile);
+            if (std::any_of(names.begin(), names.end(), [&](const QString &t) { return t.startsWith(who); }))
+                at = r.adjusted(-3, -3, 3, 3);
+            else
+                others << r.adjusted(-3, -3, 3, 3);
+        }
+        const QImage shot = seat.screen().convertToFormat(QImage::Format_RGB32);
+        if (at.isEmpty() || shot.isNull())
+            return -1;
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 40; };
+        int n = 0;
+        at &= shot.rect();
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const QRgb c = line[x];
+                if (near(qRed(c), 0x2B) && near(qGreen(c), 0xE8) && near(qBlue(c), 0xC8) &&
+                    std::none_of(others.begin(), others.end(), [&](const QRect &o) { return o.contains(x, y); }))
+                    ++n;
+            }
+        }
+        return n;
     }
 
 private slots:
@@ -60,6 +95,22 @@ private slots:
         QCOMPARE(waiting.size(), 1);
         SEAT_DO(*m_teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
         SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+    }
+
+    // The teacher's microphone plays its tone from the start of the class: the student let in
+    // later sees the teacher's tile ringed as speaking, as the teacher's own stage shows it.
+    void aNewcomerSeesWhoIsTalking()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString teacher = QString::fromLatin1(SeatClass::kTeacherName);
+        int ring = -1;
+        QVERIFY2(TestEnv::waitFor([&] { return (ring = ringOn(*m_teacher, teacher)) > 40; }, 20000),
+                 qPrintable(QStringLiteral("the teacher's own tile shows %1 ring pixels").arg(ring) +
+                            m_teacher->grab(QStringLiteral("teacher-speaking"))));
+        QVERIFY2(TestEnv::waitFor([&] { return (ring = ringOn(*m_student, teacher)) > 40; }, 15000),
+                 qPrintable(QStringLiteral("the student's tile of the teacher shows %1 ring pixels; drawn: ").arg(ring) +
+                            m_student->drawnTexts().join(u'|') + m_student->grab(QStringLiteral("student-speaking"))));
     }
 
     // The teacher renames the student: the student's own list and tile show the new name, as

@@ -1,6 +1,7 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
-// Home's controls uncovered, the Meetings page's delete question answers Escape, and a task
-// ticked off in the list says what the next click does.
+// Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
+// ticked off in the list says what the next click does, and the assistant answers a question
+// about the teacher's own day from the academy's data.
 
 #include "Seat.h"
 #include "SeatApi.h"
@@ -23,6 +24,19 @@ private slots:
         QVERIFY2(m_world.start(), qPrintable(m_world.error()));
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
+    }
+
+    // While the reminder card shows, the Meetings page's view switch beside it stays in reach.
+    void theReminderLeavesTheMeetingsViewUncovered()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 60000));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-1"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 10000));
+        const bool reached = teacher.waitReachable(QStringLiteral("meetingsView"), 10000);
+        const QString why = reached ? QString() : teacher.error() + QStringLiteral("; ") + teacher.grab(QStringLiteral("view-switch"));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        QVERIFY2(reached, qPrintable(why));
     }
 
     // The reminder card hangs over the window's top right; Home's strip of the class on another
@@ -90,6 +104,25 @@ private slots:
         QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
                      teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
                  qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
+    }
+
+    // "When is my next class" comes near the how-to on classes, but only the service knows the
+    // teacher's day: the answer drawn in the panel names today's class.
+    void theAssistantNamesTheNextClass()
+    {
+        Seat &teacher = *m_teacher;
+        const QString panel = QStringLiteral("helpPanel");
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("helpInput"), 10000, panel));
+        SEAT_DO(teacher, typeText(QStringLiteral("when is my next class")));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        const bool named = teacher.waitSeesPart(QStringLiteral("Year 9 Physics: Lab safety"), 20000, panel);
+        const QString seen = named ? QString()
+                                   : teacher.drawnTexts(panel).join(u'|') + QStringLiteral("; ") +
+                                         teacher.grab(QStringLiteral("assistant"));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        QVERIFY2(named, qPrintable(seen));
     }
 
     // After an instant meeting ends, Home's Join opens the Join window.

@@ -1,7 +1,7 @@
 // The main window, its cards and the Settings window as one person uses them, on a display of
 // their own: signing out from the profile menu, Escape on a question and on a sheet, the status
-// lines after a change, the greeting after an install, what the app says about itself on Linux,
-// and how it draws where OpenGL is a software rasterizer.
+// lines after a change, the greeting after an install, what the app and its update check say
+// about themselves on Linux, and how it draws where OpenGL is a software rasterizer.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -499,6 +499,23 @@ private slots:
                                        QStringLiteral("Dock"), QStringLiteral("menu bar"), QStringLiteral("Mac")};
         const QString wrong = holding(seat.drawnTexts(QStringLiteral("checklistView")), otherDesktop);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the checklist says: ") + wrong));
+    }
+
+    // Avatar ▸ Check for updates compares with the Linux release the website lists, and the
+    // card speaks of no other desktop.
+    void theUpdateCheckReadsTheLinuxRelease()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("updatesRow")));
+        const QString card = QStringLiteral("updateCard");
+        SEAT_DO(seat, waitSees(QStringLiteral("You're up to date"), 20000, card));
+        SEAT_DO(seat, waitSeesPart(QStringLiteral(" is the latest version."), 5000, card));
+        const QString wrong = holding(seat.drawnTexts(card), {QStringLiteral("Mac"), QStringLiteral("Applications")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the update card says: ") + wrong));
+        SEAT_DO(seat, click(QStringLiteral("updateClose"), 10000, card));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("You're up to date"), 10000));
     }
 };
 

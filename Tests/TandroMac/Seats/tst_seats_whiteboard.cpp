@@ -1,6 +1,9 @@
 // A large live whiteboard in a class: the teacher shares a board of ten thousand elements, someone
 // else saves the board meanwhile, and the teacher's next stroke meets that conflict, which sends
 // the teacher's board again. The student's canvas must end with the very board the teacher's shows.
+// On the Whiteboards page: a card's More menu at the window's bottom edge keeps its entries in
+// reach, and a board the teacher shares from its share panel lists each person once for the
+// editor invited.
 
 #include "Seat.h"
 #include "SeatApi.h"
@@ -12,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -46,9 +50,17 @@ QJsonObject mark(const QString &id, int i)
             {"a", "someone"}};
 }
 
-QJsonObject board(const QJsonArray &els)
+QJsonObject board(const QJsonArray &els, const QString &title = QString::fromLatin1(kBoardTitle))
 {
-    return {{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", els}};
+    return {{"v", 1}, {"title", title}, {"bg", "#F2F2F2"}, {"els", els}};
+}
+
+// A board of the signed-in account's own, empty; its id, or empty.
+QString makeBoard(SeatApi &api, const QString &title)
+{
+    const auto [made, created] =
+        api.call("POST", QStringLiteral("/whiteboards"), {{"title", title}, {"data", board({}, title)}});
+    return made / 100 == 2 ? created.value(QStringLiteral("id")).toString() : QString();
 }
 
 } // namespace
@@ -93,6 +105,20 @@ class TestSeatsWhiteboard : public SeatClassTest
                     .arg(count(*m_student))
                     .arg(digest(*m_student));
         return ok;
+    }
+
+    // The Whiteboards page with the boards the search finds among all of the service's.
+    static bool searchBoards(Seat &seat, const QString &query)
+    {
+        return seat.click(QStringLiteral("railItem-6"), 20000) && seat.click(QStringLiteral("wbSearch"), 20000) &&
+               seat.key(QStringLiteral("ctrl+a")) && seat.typeText(query) && seat.key(QStringLiteral("Return"));
+    }
+
+    // The board's editor opened from its card, then its share panel.
+    static bool openSharePanel(Seat &seat, const QString &title)
+    {
+        return searchBoards(seat, title) && seat.click(QStringLiteral("wbThumb:") + title, 20000) &&
+               seat.click(QStringLiteral("wbShare"), 30000) && seat.waitReachable(QStringLiteral("wbSharePanel"), 10000);
     }
 
 private slots:
@@ -141,6 +167,112 @@ private slots:
         if (!sameBoard(kElements + 2, 120000, &seen))
             QFAIL(qPrintable(QStringLiteral("after the conflict: ") + seen + m_student->grab(QStringLiteral("resent")) +
                              QStringLiteral("\n") + m_teacher->logTail(20)));
+    }
+
+    // The lowest card whose More button the window shows: its menu would run off the bottom if
+    // it hung below the button. The entries stay drawn whole inside the window, uncovered, and
+    // Move to trash takes the board off the list.
+    void aCardsMenuAtTheBottomEdgeStaysInTheWindow()
+    {
+        m_student.reset();
+        m_teacher.reset();
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
+        const QString prefix = QStringLiteral("Edge plan ");
+        QStringList titles;
+        for (int i = 1; i <= 6; ++i) {
+            titles << prefix + QString::number(i);
+            QVERIFY(!makeBoard(api, titles.last()).isEmpty());
+        }
+        QVERIFY2(teacherSignedIn(), qPrintable(m_teacher->error()));
+        Seat &teacher = *m_teacher;
+        QVERIFY2(searchBoards(teacher, prefix), qPrintable(teacher.error()));
+        const QRect window = teacher.windowTitled(QStringLiteral("Tandro"));
+        QVERIFY(!window.isEmpty());
+        // The cards in reach; the lowest More button is nearest the window's bottom edge.
+        QStringList reachable;
+        QString lowest;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                reachable.clear();
+                int bottom = -1;
+                for (const QString &title : titles) {
+                    const QJsonObject at = teacher.ask({{"op", "reach"}, {"name", QStringLiteral("wbMore:") + title}});
+                    if (!at.value(QStringLiteral("reachable")).toBool())
+                        continue;
+                    reachable << title;
+                    if (const int y = at.value(QStringLiteral("y")).toInt(); y > bottom) {
+                        bottom = y;
+                        lowest = title;
+                    }
+                }
+                return reachable.size() > 1;
+            },
+            30000));
+        SEAT_DO(teacher, click(QStringLiteral("wbMore:") + lowest, 10000));
+        QString why;
+        for (const QString &entry : {QStringLiteral("Star"), QStringLiteral("Copy link"), QStringLiteral("Move to trash")}) {
+            const bool inside = TestEnv::waitFor(
+                [&] {
+                    for (const Seat::Drawn &d : teacher.drawn(QStringLiteral("wbCardMenu:") + entry)) {
+                        if (d.text == entry && d.whole && window.contains(d.rect))
+                            return true;
+                    }
+                    why = entry + QStringLiteral(" is not drawn whole inside the window %1,%2 %3x%4; drawn: ")
+                                      .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()) +
+                          teacher.drawnTexts().join(u'|');
+                    return false;
+                },
+                10000);
+            QVERIFY2(inside, qPrintable(why + QStringLiteral("; ") + teacher.grab(QStringLiteral("card-menu"))));
+        }
+        SEAT_DO(teacher, click(QStringLiteral("wbCardMenu:Move to trash"), 10000));
+        SEAT_DO(teacher, waitSeesNot(lowest, 20000));
+        // The other boards stay.
+        reachable.removeOne(lowest);
+        SEAT_DO(teacher, waitSees(reachable.first(), 10000));
+    }
+
+    // The teacher invites Sam as an editor from the board's share panel; Sam's panel lists the
+    // owner once, Sam once as you, and nobody twice.
+    void theSharePanelListsEachPersonOnce()
+    {
+        const QString title = QStringLiteral("Lab plan for two");
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
+        QVERIFY(!makeBoard(api, title).isEmpty());
+        QVERIFY2(teacherSignedIn(), qPrintable(m_teacher->error()));
+        Seat &teacher = *m_teacher;
+        QVERIFY2(openSharePanel(teacher, title), qPrintable(teacher.error()));
+        SEAT_DO(teacher, click(QStringLiteral("wbShareEmail"), 10000, QStringLiteral("wbSharePanel")));
+        SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kStudentEmail)));
+        SEAT_DO(teacher, click(QStringLiteral("wbShareInvite"), 10000, QStringLiteral("wbSharePanel")));
+        const QString student = QString::fromLatin1(SeatClass::kStudentName);
+        SEAT_DO(teacher, waitSees(student, 20000, QStringLiteral("wbSharePeople")));
+
+        m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        Seat &sam = *m_student;
+        SEAT_DO(sam, start(*m_world));
+        QVERIFY2(SeatClass::signIn(sam, QString::fromLatin1(SeatClass::kStudentEmail),
+                                   QString::fromLatin1(SeatClass::kStudentPassword)),
+                 qPrintable(sam.error()));
+        QVERIFY2(openSharePanel(sam, title), qPrintable(sam.error()));
+        const QString owner = QString::fromLatin1(SeatClass::kTeacherName);
+        const QString me = student + QStringLiteral(" (you)");
+        QStringList people;
+        const bool listed = TestEnv::waitFor(
+            [&] {
+                people = sam.drawnTexts(QStringLiteral("wbSharePeople"));
+                return people.contains(owner) && people.contains(me);
+            },
+            20000);
+        const QString shown = people.join(QStringLiteral(" | "));
+        QVERIFY2(listed, qPrintable(shown + QStringLiteral("; ") + sam.grab(QStringLiteral("share-panel"))));
+        QVERIFY2(people.count(owner) == 1 && people.count(me) == 1 && !people.contains(student), qPrintable(shown));
+        QVERIFY2(people.count(QStringLiteral("Owner")) == 1 && people.count(QStringLiteral("Editor")) == 1,
+                 qPrintable(shown));
+        // Nobody twice: no line of the list, the avatars' initials included, comes again.
+        QVERIFY2(QSet<QString>(people.begin(), people.end()).size() == people.size(), qPrintable(shown));
     }
 };
 

@@ -160,7 +160,8 @@ private:
     std::vector<std::shared_ptr<tandro::room::MemoryVideoBuffer>> m_prepPool;
     double m_costAvg = -1;
     int m_slowRun = 0;
-    // Segmentation side only.
+    // refineMask's scratch planes: each processor's segmentation thread reaches them.
+    std::mutex m_segLock;
     std::vector<uint8_t> m_segNv12, m_segMask;
 
     // Camera-thread only: the background scaled to the frame.

@@ -101,6 +101,9 @@ bool FxEngine::refineMask(const Plane &mask, const uint8_t *bgra, int w, int h, 
     if (!mask.data || !bgra || !frameSize(w, h) || frameStride < 4 * w || mask.width < 8 || mask.height < 8 ||
         mask.stride < mask.width)
         return false;
+    // The meeting's and the preview's processors refine on threads of their own; the scratch
+    // planes are the engine's.
+    std::lock_guard guard(m_segLock);
     m_segNv12.resize(size_t(tandro::video::nv12Size(w, h)));
     tdx_fx_bgra_to_nv12(bgra, frameStride, w, h, m_segNv12.data());
     const uint8_t *use = mask.data;

@@ -109,6 +109,8 @@ public:
     // Editing the selected schedule; each edit arms the delayed save.
     void edit(const std::function<void(PgSchedSchedule &)> &mutation);
     Q_INVOKABLE void addRange(int day);
+    // A day switched on gets the usual working day alone; switched off, it keeps no ranges.
+    Q_INVOKABLE void setDayOn(int day, bool on);
     Q_INVOKABLE void setRange(int day, int index, int from, int to);
     Q_INVOKABLE void removeRange(int day, int index);
     // Day `day`'s ranges replace those of every other day ticked in `to` (by weekday, Monday

@@ -155,6 +155,17 @@ void PgSchedModel::addRange(int day)
     });
 }
 
+void PgSchedModel::setDayOn(int day, bool on)
+{
+    edit([=](PgSchedSchedule &s) {
+        if (day < 0 || day >= 7)
+            return;
+        s.days[day].clear();
+        if (on)
+            appendRange(s.days[day]);
+    });
+}
+
 void PgSchedModel::setRange(int day, int index, int from, int to)
 {
     edit([=](PgSchedSchedule &s) {

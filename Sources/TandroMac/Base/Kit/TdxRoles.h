@@ -273,6 +273,9 @@ class TdxRoles : public QObject
     TDX_ROLE(schedOnFill, 0xE4F1EB, 0x241E66)
     TDX_ROLE(schedVioletFixed, 0x5B21B6, 0x5B21B6)
     TDX_ROLE(schedDefaultStar, 0x2BE8C8, 0x2BE8C8)
+    // The weekly hours' card outline, and the arrow between a day-off's times.
+    TDX_ROLE(schedCardEdge, 0xE0E0E0, 0x3A3A3A)
+    TDX_ROLE(schedOffMark, 0xC4C8CD, 0x5C5F66)
     // Scheduling a meeting: the date and time pills and the controls of the form.
     TDX_ROLE(sdControlFill, 0xFFFFFF, 0x2D2D2D)
     TDX_ROLE(sdControlLight, 0xF0F0F4, 0x3A3A3A)

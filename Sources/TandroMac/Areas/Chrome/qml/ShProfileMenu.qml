@@ -221,6 +221,7 @@ ShPop {
 
     // Updates group
     ShEntry {
+        objectName: "updatesRow"
         text: qsTr("Check for updates")
         why: ShChrome.whyNot(ShChrome.UpdatesCard)
         onActivated: pop.card(ShCardState.Updates)

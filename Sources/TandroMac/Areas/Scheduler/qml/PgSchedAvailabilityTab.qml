@@ -12,7 +12,7 @@ Column {
     // One line of text asked for; `kind` ("create", "rename") says what the answer is for.
     signal askText(string kind, string title, string label, string initial, string primary)
     readonly property var cur: model.current
-    readonly property bool have: cur.id !== undefined
+    readonly property bool have: model.loaded && cur.id !== undefined
     // The weekday whose copy popover is open (-1: none) and the days ticked in it.
     property int copyDay: -1
     property var copyChecks: [false, false, false, false, false, false, false]
@@ -24,7 +24,7 @@ Column {
         Item {
             width: 592
             height: heading.height
-            PgText { id: heading; topPadding: 18; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
+            PgText { id: heading; objectName: "schedAvailTitle"; topPadding: 18; text: qsTr("Availability"); size: 20; weight: 600; color: TdxRoles.pageInk }
             PgText {
                 objectName: "schedSaveNote"
                 anchors.right: parent.right
@@ -36,15 +36,23 @@ Column {
                 color: root.model.saveNote === qsTr("Fix the times in red to save.") || root.model.saveNote === qsTr("Not saved") ? TdxRoles.pageAlert : TdxRoles.pageHintInk
             }
         }
+        ShSpinner {
+            objectName: "schedLoading"
+            visible: !root.model.loaded
+            y: 24
+            width: 16
+            height: 16
+            ink: TdxRoles.pageHintInk
+        }
         // Only a failed load leaves nothing to show; a member with no schedule yet may make one.
         PgText {
-            visible: !root.have && root.model.loadFailed
+            visible: root.model.loaded && !root.have && root.model.loadFailed
             topPadding: 16
             text: qsTr("Your availability could not be loaded. Open the page again to retry.")
             size: 14; weight: 400; color: TdxRoles.pageHintInk
         }
         Column {
-            visible: root.have || !root.model.loadFailed
+            visible: root.have || root.model.loaded && !root.model.loadFailed
             PgText { topPadding: 22; text: qsTr("Set your available hours"); size: 16; weight: 600; color: TdxRoles.pageInk }
             PgText {
                 topPadding: 4
@@ -66,6 +74,7 @@ Column {
                     onClicked: pickMenu.opened ? pickMenu.close() : pickMenu.open()
                     contentItem: Item {
                         Row {
+                            id: face
                             anchors.verticalCenter: parent.verticalCenter
                             ShSymbol {
                                 visible: root.have && root.cur.isDefault
@@ -73,19 +82,21 @@ Column {
                                 name: "star.fill"; size: 14; color: TdxRoles.schedDefaultStar
                             }
                             Item { visible: root.have && root.cur.isDefault; width: 6; height: 1 }
+                            // The name gives way, so " (Default)" ends before the chevron.
                             PgText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 220)
+                                width: Math.min(implicitWidth, 220, face.parent.width - chevron.width - 8 - (root.have && root.cur.isDefault ? 20 + defaultMark.implicitWidth : 0))
                                 elide: Text.ElideRight
                                 text: root.have ? root.cur.name : ""; size: 14; weight: 400; color: TdxRoles.pageInk
                             }
                             PgText {
+                                id: defaultMark
                                 visible: root.have && root.cur.isDefault
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTr(" (Default)"); size: 14; weight: 400; color: TdxRoles.pageHintInk
                             }
                         }
-                        ShSymbol { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: TdxRoles.pageInk }
+                        ShSymbol { id: chevron; objectName: "schedPickChevron"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.down"; size: 10; color: TdxRoles.pageInk }
                     }
                     ShRoundFill { anchors.fill: parent; radius: 8; color: "transparent"; edge: TdxRoles.pickedEdge; edgeWidth: 1 }
                     Popup {
@@ -93,6 +104,8 @@ Column {
                         objectName: "schedPickMenu"
                         // A press on the box itself is its toggle, not a press outside.
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        // It takes the keyboard while open, so Escape reaches it.
+                        focus: true
                         y: parent.height + 4
                         padding: 0
                         background: null
@@ -192,107 +205,180 @@ Column {
             }
         }
     }
-    PgText { visible: root.have; text: qsTr("Available Hours"); size: 15; weight: 600; color: TdxRoles.pageInk }
-    Repeater {
-        model: root.have ? root.cur.days : []
-        delegate: Row {
-            id: day
-            required property var modelData
-            required property int index
-            objectName: "schedDay" + index
-            spacing: 12
-            PgText { width: 48; topPadding: 8; text: day.modelData.name; size: 14; weight: 600; color: TdxRoles.pageInk }
-            Column {
-                spacing: 4
-                PgText {
-                    visible: day.modelData.ranges.length === 0
-                    topPadding: 8
-                    text: qsTr("Unavailable"); size: 14; weight: 400; color: TdxRoles.pageHintInk
-                }
-                Repeater {
-                    model: day.modelData.ranges
-                    delegate: PgSchedRangeRow {
-                        required property var modelData
-                        required property int index
-                        model: root.model
-                        from: modelData.from
-                        to: modelData.to
-                        bad: day.modelData.error.length > 0
-                        onPicked: (f, t) => root.model.setRange(day.index, index, f, t)
-                        onRemoved: root.model.removeRange(day.index, index)
-                    }
-                }
-                PgText {
-                    visible: day.modelData.error.length > 0
-                    text: day.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
-                }
+    // Each weekday's rows under a column header, in an outlined card.
+    Item {
+        objectName: "schedHoursCard"
+        visible: root.have
+        width: 568
+        height: card.height
+        ShRoundFill { anchors.fill: parent; radius: 8; color: "transparent"; edge: TdxRoles.schedCardEdge; edgeWidth: 1 }
+        Column {
+            id: card
+            width: parent.width
+            topPadding: 26
+            leftPadding: 40
+            bottomPadding: 26
+            rightPadding: 24
+            PgText { text: qsTr("Available Hours"); size: 15; weight: 600; color: TdxRoles.pageInk }
+            Row {
+                objectName: "schedHoursHeader"
+                topPadding: 16
+                bottomPadding: 4
+                PgText { width: 135; text: qsTr("Day"); size: 14; weight: 600; color: TdxRoles.pageHintInk }
+                PgText { width: 134; text: qsTr("Start time"); size: 14; weight: 600; color: TdxRoles.pageHintInk }
+                PgText { width: 108; text: qsTr("End time"); size: 14; weight: 600; color: TdxRoles.pageHintInk }
             }
-            PgSchedIconButton { objectName: "schedAddRange"; symbol: "plus"; tip: qsTr("Add another time range"); onClicked: root.model.addRange(day.index) }
-            PgSchedIconButton {
-                objectName: "schedCopyHours"
-                visible: day.modelData.ranges.length > 0
-                symbol: "doc.on.doc"
-                tip: qsTr("Apply hours to other days")
-                onClicked: {
-                    const ticks = [false, false, false, false, false, false, false]
-                    ticks[day.index] = true
-                    root.copyChecks = ticks
-                    root.copyDay = day.index
-                    copyPop.open()
-                }
-                Popup {
-                    id: copyPop
-                    objectName: "schedCopyPopover"
-                    onClosed: if (root.copyDay === day.index) root.copyDay = -1
-                    y: parent.height + 6
-                    margins: 8
-                    topPadding: 8
-                    leftPadding: 14
-                    rightPadding: 14
-                    bottomPadding: 10
-                    background: ShRoundFill { radius: 8; color: TdxRoles.panelFill; edge: TdxRoles.pageLine; edgeWidth: 1 }
-                    contentItem: Column {
-                        width: Math.max(200, implicitWidth)
-                        spacing: 2
-                        PgText { text: qsTr("Apply hours to"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
-                        Repeater {
-                            model: root.have ? root.cur.days : []
-                            delegate: PgSchedCheck {
-                                required property var modelData
-                                required property int index
-                                objectName: "schedCopyTick" + index
-                                text: modelData.name
-                                enabled: index !== day.index
-                                on: root.copyChecks[index] === true
-                                onFlipped: on => {
-                                    const next = root.copyChecks.slice()
-                                    next[index] = on
-                                    root.copyChecks = next
+            Repeater {
+                model: root.have ? root.cur.days : []
+                delegate: Column {
+                    id: day
+                    required property var modelData
+                    required property int index
+                    readonly property bool on: modelData.ranges.length > 0
+                    objectName: "schedDay" + index
+                    Repeater {
+                        // A day off shows the usual hours greyed: what ticking it brings.
+                        model: day.on ? day.modelData.ranges : [{ from: 540, to: 1020 }]
+                        delegate: Row {
+                            id: span
+                            required property var modelData
+                            required property int index
+                            height: 48
+                            Item {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 135
+                                height: 32
+                                PgSchedCheck {
+                                    objectName: "schedDayOn"
+                                    visible: span.index === 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: day.modelData.name
+                                    textSize: 14
+                                    on: day.on
+                                    onFlipped: on => root.model.setDayOn(day.index, on)
+                                }
+                            }
+                            PgSchedTimeBox {
+                                objectName: "schedFrom"
+                                anchors.verticalCenter: parent.verticalCenter
+                                sched: root.model
+                                end: false
+                                minutes: span.modelData.from
+                                enabled: day.on
+                                onPick: t => root.model.setRange(day.index, span.index, t, span.modelData.to)
+                            }
+                            PgText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 26
+                                horizontalAlignment: Text.AlignHCenter
+                                text: "\u2192"; size: 14; weight: 400
+                                color: day.on ? TdxRoles.pageHintInk : TdxRoles.schedOffMark
+                            }
+                            PgSchedTimeBox {
+                                objectName: "schedTo"
+                                anchors.verticalCenter: parent.verticalCenter
+                                sched: root.model
+                                end: true
+                                minutes: span.modelData.to
+                                enabled: day.on
+                                onPick: t => root.model.setRange(day.index, span.index, span.modelData.from, t)
+                            }
+                            Item { width: 41; height: 1 }
+                            PgSchedIconButton {
+                                visible: day.on && span.index > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 34
+                                symbol: "trash"
+                                tip: qsTr("Remove this time range")
+                                onClicked: root.model.removeRange(day.index, span.index)
+                            }
+                            PgSchedIconButton {
+                                objectName: "schedAddRange"
+                                visible: day.on && span.index === 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 34
+                                symbol: "plus"
+                                tip: qsTr("Add another time range")
+                                onClicked: root.model.addRange(day.index)
+                            }
+                            PgSchedIconButton {
+                                objectName: "schedCopyHours"
+                                visible: day.on && span.index === 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 34
+                                symbol: "doc.on.doc"
+                                tip: qsTr("Apply hours to other days")
+                                onClicked: {
+                                    const ticks = [false, false, false, false, false, false, false]
+                                    ticks[day.index] = true
+                                    root.copyChecks = ticks
+                                    root.copyDay = day.index
+                                    copyPop.open()
+                                }
+                                Popup {
+                                    id: copyPop
+                                    objectName: "schedCopyPopover"
+                                    onClosed: if (root.copyDay === day.index) root.copyDay = -1
+                                    y: parent.height + 6
+                                    margins: 8
+                                    topPadding: 8
+                                    leftPadding: 14
+                                    rightPadding: 14
+                                    bottomPadding: 10
+                                    background: ShRoundFill { radius: 8; color: TdxRoles.panelFill; edge: TdxRoles.pageLine; edgeWidth: 1 }
+                                    contentItem: Column {
+                                        width: Math.max(200, implicitWidth)
+                                        spacing: 2
+                                        PgText { text: qsTr("Apply hours to"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+                                        Repeater {
+                                            model: root.have ? root.cur.days : []
+                                            delegate: PgSchedCheck {
+                                                required property var modelData
+                                                required property int index
+                                                objectName: "schedCopyTick" + index
+                                                text: modelData.name
+                                                enabled: index !== day.index
+                                                on: root.copyChecks[index] === true
+                                                onFlipped: on => {
+                                                    const next = root.copyChecks.slice()
+                                                    next[index] = on
+                                                    root.copyChecks = next
+                                                }
+                                            }
+                                        }
+                                        Row {
+                                            topPadding: 8
+                                            spacing: 8
+                                            anchors.right: parent.right
+                                            PgSchedButton {
+                                                objectName: "schedCopyAll"
+                                                text: qsTr("Apply to all")
+                                                onClicked: {
+                                                    copyPop.close()
+                                                    root.model.copyHours(day.index, [true, true, true, true, true, true, true])
+                                                }
+                                            }
+                                            PgSchedPrimary {
+                                                objectName: "schedCopyApply"
+                                                text: qsTr("Apply")
+                                                onClicked: {
+                                                    const ticks = root.copyChecks
+                                                    copyPop.close()
+                                                    root.model.copyHours(day.index, ticks)
+                                                }
+                                            }
+                                        }
+                                    }
                                 }
                             }
                         }
-                        Row {
-                            topPadding: 8
-                            spacing: 8
-                            anchors.right: parent.right
-                            PgSchedButton {
-                                objectName: "schedCopyAll"
-                                text: qsTr("Apply to all")
-                                onClicked: {
-                                    copyPop.close()
-                                    root.model.copyHours(day.index, [true, true, true, true, true, true, true])
-                                }
-                            }
-                            PgSchedPrimary {
-                                objectName: "schedCopyApply"
-                                text: qsTr("Apply")
-                                onClicked: {
-                                    const ticks = root.copyChecks
-                                    copyPop.close()
-                                    root.model.copyHours(day.index, ticks)
-                                }
-                            }
-                        }
+                    }
+                    // Under the time boxes.
+                    PgText {
+                        visible: day.modelData.error.length > 0
+                        leftPadding: 135
+                        bottomPadding: 4
+                        text: day.modelData.error; size: 12; weight: 400; color: TdxRoles.pageAlert
                     }
                 }
             }

@@ -6,6 +6,7 @@ import Tandro.Pages
 PgFlatCheck {
     id: root
     property bool on: false
+    property int textSize: 13
     signal flipped(bool on)
     isOn: on
 
@@ -32,7 +33,7 @@ PgFlatCheck {
                 edgeWidth: 1
                 ShSymbol { visible: root.on; anchors.centerIn: parent; name: "checkmark"; size: 10; color: "white" }
             }
-            PgText { anchors.verticalCenter: parent.verticalCenter; visible: root.text.length > 0; text: root.text; size: 13; weight: 400; color: TdxRoles.pageInk }
+            PgText { anchors.verticalCenter: parent.verticalCenter; visible: root.text.length > 0; text: root.text; size: root.textSize; weight: 400; color: TdxRoles.pageInk }
         }
     }
 }

@@ -158,14 +158,39 @@ Rectangle {
                     }
                 }
                 ScrollView {
+                    id: scroller
+                    objectName: "schedScroll"
                     width: parent.width
                     height: parent.height - y
                     contentWidth: availableWidth
+                    // The tabs only grow down: a sideways bar would lie over the last line, and
+                    // take its clicks even while faded out.
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                    contentHeight: tabLoader.implicitHeight + 24
+                    // The wheel stops at the ends: a page bouncing back there would take the next
+                    // click to stop it.
+                    Binding { target: scroller.contentItem; property: "boundsBehavior"; value: Flickable.StopAtBounds }
+                    // A click on the tab's empty space gives it the keyboard, which then scrolls it.
+                    TapHandler { onTapped: scroller.forceActiveFocus() }
+                    Keys.onPressed: event => {
+                        const f = scroller.contentItem
+                        const last = Math.max(0, f.contentHeight - f.height)
+                        const y = f.contentY
+                        const to = event.key === Qt.Key_Down ? y + 40 : event.key === Qt.Key_Up ? y - 40
+                                 : event.key === Qt.Key_PageDown ? y + f.height - 40 : event.key === Qt.Key_PageUp ? y - f.height + 40
+                                 : event.key === Qt.Key_End ? last : event.key === Qt.Key_Home ? 0 : NaN
+                        if (isNaN(to))
+                            return
+                        f.contentY = Math.min(last, Math.max(0, to))
+                        event.accepted = true
+                    }
                     Loader {
+                        id: tabLoader
                         objectName: "schedTab"
                         x: 24
                         width: parent.width - 48
-                        sourceComponent: !root.model.loaded ? loading
+                        // The availability tab shows its own spinner and load error.
+                        sourceComponent: !root.model.loaded && root.model.tab !== 2 ? loading
                                          : root.model.tab === 0 ? pagesTab : root.model.tab === 1 ? eventsTab : availTab
                     }
                 }

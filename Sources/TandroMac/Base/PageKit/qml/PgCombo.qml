@@ -14,6 +14,8 @@ ComboBox {
     readonly property color edge: TdxRoles.fieldEdge
     readonly property color focusEdge: TdxRoles.fieldFocusEdge
     readonly property color hoverFill: TdxRoles.fieldHoverFill
+    // The shown choice's ink; a box may grey it rather than fade the whole box.
+    property color textInk: ink
 
     implicitHeight: 30
     opacity: enabled ? 1 : 0.5
@@ -32,7 +34,7 @@ ComboBox {
         rightPadding: root.indicator.width + 6
         text: root.displayText
         font: root.font
-        color: root.ink
+        color: root.textInk
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -42,7 +44,7 @@ ComboBox {
         anchors.verticalCenter: parent.verticalCenter
         text: "\u25BE"
         font: PgLook.font(12, 400)
-        color: root.ink
+        color: root.textInk
     }
 
     delegate: ItemDelegate {

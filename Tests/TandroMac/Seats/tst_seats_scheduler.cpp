@@ -1,0 +1,189 @@
+// The Scheduler's Availability tab as a teacher uses it on a 1280×720 screen: the weekly card
+// names its columns above the days, the schedule box's menu closes on Escape, a long default
+// name gives way before the box's chevron, and the links at the tab's foot scroll into reach by
+// wheel and by keys.
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kTab = QStringLiteral("schedTab");
+
+} // namespace
+
+class TestSeatsScheduler : public QObject
+{
+    Q_OBJECT
+
+    SeatWorld m_world;
+    std::unique_ptr<Seat> m_teacher;
+
+    // The drawn text that reads `text` under `under`, when there is one.
+    static std::optional<Seat::Drawn> drawnText(Seat &seat, const QString &text, const QString &under = {})
+    {
+        for (const Seat::Drawn &d : seat.drawn(under)) {
+            if (d.text == text)
+                return d;
+        }
+        return std::nullopt;
+    }
+
+    // Turns the wheel over the tab until the item can be clicked; false when it never comes.
+    static bool wheelTo(Seat &seat, const QString &name, int notches)
+    {
+        for (int turn = 0; turn < 40; ++turn) {
+            if (seat.waitReachable(name, 300))
+                return true;
+            const QRect tab = seat.screenRect(QStringLiteral("schedHoursCard"));
+            const QRect at = tab.isEmpty() ? seat.screenRect(kTab) : tab;
+            if (at.isEmpty() || !seat.wheel(at.center(), notches))
+                return false;
+        }
+        return seat.waitReachable(name, 2000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_world.start(), qPrintable(m_world.error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        m_teacher->setScreenSize({1280, 720});
+        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("railItem-4"), 30000));
+        SEAT_DO(teacher, click(QStringLiteral("schedNav2"), 20000));
+        // A first schedule, named through "Create Availability".
+        SEAT_DO(teacher, waitSees(QStringLiteral("Set your available hours"), 20000));
+        if (!teacher.shown(QStringLiteral("schedHoursCard"))) {
+            SEAT_DO(teacher, click(QStringLiteral("schedNewSchedule"), 10000));
+            SEAT_DO(teacher, click(QStringLiteral("schedAskField"), 10000));
+            SEAT_DO(teacher, typeText(QStringLiteral("Term time")));
+            SEAT_DO(teacher, click(QStringLiteral("schedAskYes"), 10000));
+        }
+        SEAT_DO(teacher, waitSees(QStringLiteral("Available Hours"), 20000));
+    }
+
+    // "Day", "Start time" and "End time" stand on one line above Monday, over their columns.
+    void theWeekNamesItsColumns()
+    {
+        Seat &teacher = *m_teacher;
+        const QString card = QStringLiteral("schedHoursCard");
+        for (const QString &head : {QStringLiteral("Day"), QStringLiteral("Start time"), QStringLiteral("End time")})
+            SEAT_DO(teacher, waitSees(head, 10000, card));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Mon"), 10000, QStringLiteral("schedDay0")));
+        const auto day = drawnText(teacher, QStringLiteral("Day"), card);
+        const auto start = drawnText(teacher, QStringLiteral("Start time"), card);
+        const auto end = drawnText(teacher, QStringLiteral("End time"), card);
+        const auto monday = drawnText(teacher, QStringLiteral("Mon"), QStringLiteral("schedDay0"));
+        QVERIFY(day && start && end && monday);
+        QCOMPARE(start->rect.center().y(), day->rect.center().y());
+        QCOMPARE(end->rect.center().y(), day->rect.center().y());
+        QVERIFY2(day->rect.bottom() < monday->rect.top(), "the header stands above the days");
+        // Each heading starts over its own column: the day's name, its start box, its end box.
+        const QList<Seat::Drawn> row = teacher.drawn(QStringLiteral("schedDay0"));
+        QStringList times;
+        QList<QRect> at;
+        for (const Seat::Drawn &d : row) {
+            if (d.text.endsWith(QLatin1String(" AM")) || d.text.endsWith(QLatin1String(" PM"))) {
+                times << d.text;
+                at << d.rect;
+            }
+        }
+        QCOMPARE(times.size(), 2);
+        QVERIFY2(std::abs(day->rect.left() - monday->rect.left()) < 40, "Day over the day names");
+        QVERIFY2(std::abs(start->rect.left() - at[0].left()) < 16, "Start time over the start box");
+        QVERIFY2(std::abs(end->rect.left() - at[1].left()) < 16, "End time over the end box");
+    }
+
+    // Escape, sent to the window that has the keyboard, closes the open schedule menu.
+    void escapeClosesTheScheduleMenu()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("schedPick"), 10000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Term time (Default)"), 10000, QStringLiteral("schedPickList")));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        const bool closed = teacher.waitSeesNot(QStringLiteral("Term time (Default)"), 5000);
+        if (!closed) // leave the tab usable for the next test
+            teacher.click(QStringLiteral("schedPick"), 5000);
+        QVERIFY2(closed, qPrintable(teacher.drawnTexts().join(u'|')));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedNewSchedule"), 10000));
+    }
+
+    // A long name of the default schedule is cut short so " (Default)" ends before the chevron.
+    void aLongDefaultNameEndsBeforeTheChevron()
+    {
+        Seat &teacher = *m_teacher;
+        const QString longName = QStringLiteral("Mornings and afternoons of the summer term at Northfield");
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedPick"), 10000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("(Default)"), 10000, QStringLiteral("schedPick")));
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedRename"), 3));
+        SEAT_DO(teacher, click(QStringLiteral("schedRename"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("schedAskField"), 10000));
+        SEAT_DO(teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(teacher, typeText(longName));
+        SEAT_DO(teacher, click(QStringLiteral("schedAskYes"), 10000));
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedPick"), -3));
+        const QString box = QStringLiteral("schedPick");
+        // Drawn shortened: its start, then the ellipsis.
+        const auto shortened = [&] {
+            for (const Seat::Drawn &d : teacher.drawn(box)) {
+                if (d.elided && d.text.endsWith(QChar(0x2026)) && longName.startsWith(d.text.chopped(1).trimmed()))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(TestEnv::waitFor(shortened, 10000),
+                 qPrintable(teacher.drawnTexts(box).join(u'|')));
+        const QRect chevron = teacher.screenRect(QStringLiteral("schedPickChevron"));
+        QVERIFY(!chevron.isEmpty());
+        const QList<Seat::Drawn> texts = teacher.drawn(box);
+        QVERIFY(drawnText(teacher, QStringLiteral("(Default)"), box).has_value());
+        for (const Seat::Drawn &d : texts)
+            QVERIFY2(d.rect.right() < chevron.left(), qPrintable(QStringLiteral("%1 ends at %2, the chevron starts at %3")
+                                                                  .arg(d.text).arg(d.rect.right()).arg(chevron.left())));
+        // Back to a short name for the tests after.
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedRename"), 3));
+        SEAT_DO(teacher, click(QStringLiteral("schedRename"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("schedAskField"), 10000));
+        SEAT_DO(teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(teacher, typeText(QStringLiteral("Term time")));
+        SEAT_DO(teacher, click(QStringLiteral("schedAskYes"), 10000));
+        QVERIFY(wheelTo(teacher, box, -3));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Term time"), 10000, box));
+    }
+
+    // On a 720-pixel screen the tab's foot lies below the window: the wheel brings "Edit name"
+    // into reach and a click opens it; the keys take the tab to its end and back to its top.
+    void theTabsFootScrollsIntoReach()
+    {
+        Seat &teacher = *m_teacher;
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedPick"), -3));
+        QVERIFY2(!teacher.waitReachable(QStringLiteral("schedRename"), 500), "the foot is already on the screen");
+        QVERIFY2(wheelTo(teacher, QStringLiteral("schedRename"), 3), qPrintable(teacher.grab(QStringLiteral("wheel"))));
+        SEAT_DO(teacher, click(QStringLiteral("schedRename"), 10000));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedAskField"), 10000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Save"), 10000));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Save"), 10000));
+
+        // By keys: a click on the tab's heading gives it the keyboard.
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedAvailTitle"), -3));
+        SEAT_DO(teacher, click(QStringLiteral("schedAvailTitle"), 10000));
+        QVERIFY2(!teacher.waitReachable(QStringLiteral("schedRename"), 500), "the foot is already on the screen");
+        SEAT_DO(teacher, key(QStringLiteral("End")));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedRename"), 10000));
+        SEAT_DO(teacher, key(QStringLiteral("Home")));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedAvailTitle"), 10000));
+        for (int i = 0; i < 12 && !teacher.waitReachable(QStringLiteral("schedRename"), 300); ++i)
+            SEAT_DO(teacher, key(QStringLiteral("Next")));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("schedRename"), 5000));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsScheduler)
+#include "tst_seats_scheduler.moc"
