@@ -51,6 +51,7 @@ Item {
             picker: preview.picker
             sourceId: preview.picker.chosenId
             seq: preview.picker.previewSeq
+            maxWidth: preview.big ? 1280 : 496
             Accessible.name: "What participants see"
             // Over the picture as it is fitted, not over its black bars.
             Item {
