@@ -7,6 +7,7 @@
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatPixels.h"
 #include "SeatWindow.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -88,25 +89,6 @@ std::pair<QRgb, double> mostly(const QImage &image, const QRect &area)
         }
     }
     return {best, r.isEmpty() ? 0.0 : double(most) / (double(r.width()) * r.height())};
-}
-
-// How much of a part of a picture lies within `tolerance` of the colour in every channel.
-double near(const QImage &image, const QRect &area, QRgb colour, int tolerance)
-{
-    const QRect r = area & image.rect();
-    if (r.isEmpty())
-        return 0;
-    qint64 n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = line[x];
-            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
-                ++n;
-        }
-    }
-    return double(n) / (double(r.width()) * r.height());
 }
 
 // How far apart two pictures look, seen small: the mean difference of their channels (0 to 255).
@@ -191,7 +173,7 @@ class TestSeatsAnnotate : public SeatClassTest
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1")));
         const auto pill = [&](const QString &tab) {
             const QRect r = m_teacher->screenRect(tab);
-            return near(m_teacher->screen(), QRect(r.left() + 3, r.center().y() - 2, 4, 4), qRgb(0x2D, 0x2D, 0x2D), 3);
+            return nearColour(m_teacher->screen(), QRect(r.left() + 3, r.center().y() - 2, 4, 4), qRgb(0x2D, 0x2D, 0x2D), 3);
         };
         QVERIFY2(TestEnv::waitFor([&] { return pill(QStringLiteral("pickerTab0")) > 0.9; }, 5000) &&
                      pill(QStringLiteral("pickerTab1")) < 0.1,
@@ -209,7 +191,7 @@ class TestSeatsAnnotate : public SeatClassTest
                 const QRect card = m_teacher->screenRect(thumbs.first());
                 const QRect middle = card.adjusted(card.width() / 4, card.height() / 4, -card.width() / 4,
                                                    -card.height() / 4);
-                white = near(m_teacher->screen(), middle, qRgb(255, 255, 255), 24);
+                white = nearColour(m_teacher->screen(), middle, qRgb(255, 255, 255), 24);
                 return !card.isEmpty() && white > 0.95;
             },
             15000);
@@ -360,7 +342,7 @@ class TestSeatsAnnotate : public SeatClassTest
         const QRgb ground = mostly(screen, r).first;
         for (const QRect &end : {QRect(r.x(), r.y(), r.width() / 4, r.height()),
                                  QRect(r.right() - r.width() / 4, r.y(), r.width() / 4, r.height())}) {
-            if (1 - near(screen, end, ground, 60) < 0.04)
+            if (1 - nearColour(screen, end, ground, 60) < 0.04)
                 return fail(QStringLiteral("has no letters at %1..%2").arg(end.left()).arg(end.right()));
         }
         return true;
@@ -409,7 +391,7 @@ class TestSeatsAnnotate : public SeatClassTest
         }
         const QRect there = inTile(window.adjusted(4, 4, -4, -4));
         double shown = 1;
-        if (TestEnv::waitFor([&] { return (shown = near(m_student->screen(), there, face.first, 24)) < 0.05; }, 30000))
+        if (TestEnv::waitFor([&] { return (shown = nearColour(m_student->screen(), there, face.first, 24)) < 0.05; }, 30000))
             return true;
         *why = QStringLiteral("the student's picture shows the teacher's \"%1\" window at %2,%3 %4x%5: %6 % of its "
                               "place is its colour %7 (%8 % of the window)")
@@ -525,7 +507,7 @@ private slots:
         // The strip's outer column.
         const QRect left(0, m_teacherSize.height() / 3, 1, m_teacherSize.height() / 3);
         double shown = 0;
-        QVERIFY2(TestEnv::waitFor([&] { return (shown = near(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
+        QVERIFY2(TestEnv::waitFor([&] { return (shown = nearColour(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
                  qPrintable(QStringLiteral("the screen's left edge is %1 % the share's colour").arg(shown * 100) +
                             saved(*m_teacher, QStringLiteral("no-border"))));
     }
@@ -885,13 +867,13 @@ private slots:
                 lit = d.rect.adjusted(-30, -8, 80, 8);
         const QImage with = m_teacher->screen();
         const QRgb violet = mostly(with, lit).first;
-        const double litThere = near(with, lit, violet, 24);
-        const double litBefore = near(under, lit, violet, 48);
+        const double litThere = nearColour(with, lit, violet, 24);
+        const double litBefore = nearColour(under, lit, violet, 48);
         const QRect full = inTile(lit).translated(-m_tile.topLeft());
         const QRect there(full.topLeft() / 4, full.size() / 4);
         const QRgb card = mostly(withMenu, menu).first;
-        const double cardThere = near(withMenu, menu, card, 24);
-        const double cardBefore = near(under, menu, card, 48);
+        const double cardThere = nearColour(withMenu, menu, card, 24);
+        const double cardBefore = nearColour(under, menu, card, 48);
         const QRect menuFull = inTile(menu).translated(-m_tile.topLeft());
         const QRect menuThere(menuFull.topLeft() / 4, menuFull.size() / 4);
         // What must never show, where it would in the student's quarter-size pictures, and the
@@ -908,7 +890,7 @@ private slots:
         QString leak;
         for (qsizetype i = 0; i < seen.size() && leak.isEmpty(); ++i) {
             for (const Kept &k : kept) {
-                const double shown = near(seen[i], k.place, k.colour, 48);
+                const double shown = nearColour(seen[i], k.place, k.colour, 48);
                 if (shown < k.most)
                     continue;
                 const QString file = QStringLiteral("%1/seat-student-own-window-%2.png").arg(QDir::tempPath()).arg(i);
@@ -970,13 +952,13 @@ private slots:
         QVERIFY(!tab.isEmpty());
         double shown = 0;
         QVERIFY2(TestEnv::waitFor(
-                     [&] { return (shown = near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12)) > 0.4; },
+                     [&] { return (shown = nearColour(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12)) > 0.4; },
                      15000),
                  qPrintable(QStringLiteral("the portion's tab is %1 % the locked colour").arg(shown * 100) +
                             saved(*m_teacher, QStringLiteral("not-locked"))));
         const QPoint from = tab.center();
         SEAT_DO(*m_teacher, drag({from, from + QPoint(30, 20), from + QPoint(60, 40)}));
-        QVERIFY(near(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12) > 0.4);
+        QVERIFY(nearColour(m_teacher->screen(), tab.adjusted(2, 2, -2, -2), kLocked, 12) > 0.4);
         QCOMPARE(m_teacher->screenRect(QStringLiteral("portionTab")), tab);
         // What the drag drew on the layer goes first: marks left keep the portion locked.
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));

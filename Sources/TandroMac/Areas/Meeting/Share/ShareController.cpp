@@ -210,6 +210,12 @@ void ShareController::openPicker()
     m_picker = new ScPicker(m_capture, m_layout, roomConnected(), this);
     m_picker->setSoundAvailable(m_audio->available());
     m_picker->setSound(setting("share.sound", false));
+    // The presenter's own camera, where the layout will place it.
+    if (roomConnected()) {
+        tandro::room::LocalParticipant &me = m_bridge.get()->room()->localParticipant();
+        if (me.isCameraEnabled())
+            m_picker->setSelfTrack(me.firstCameraVideoTrack());
+    }
     connect(m_picker, &ScPicker::shareChosen, this, [this](const ScPickerChoice &choice) {
         closePicker();
         start(choice);
