@@ -148,6 +148,8 @@ private slots:
         QVERIFY(st->mini());
         QVERIFY(player->flags() & Qt::WindowStaysOnTopHint);
         QTRY_COMPARE(player->geometry(), QRect(normal.right() + 1 - 400, normal.top(), 400, 253));
+        // The small window keeps the keyboard it had.
+        QVERIFY(QTest::qWaitForWindowActive(player));
         QTest::keyClick(player, Qt::Key_Escape);
         QVERIFY(!st->mini());
         QVERIFY(!(player->flags() & Qt::WindowStaysOnTopHint));

@@ -68,6 +68,19 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Open in browser"), 10000));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Open in browser"), 10000));
+
+        // The small floating window, and Escape back to the normal one: the window is made anew
+        // for the on-top hint and must keep the keyboard.
+        const QString title = QStringLiteral("Year 9 Physics: Forces and Motion");
+        const QRect normal = m_teacher->windowTitled(title);
+        QVERIFY2(normal.width() > 500, qPrintable(QStringLiteral("the player stands at %1 px wide").arg(normal.width())));
+        SEAT_DO(*m_teacher, click(QStringLiteral("recMini"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_teacher->windowTitled(title).width() <= 400, 10000);
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QTRY_VERIFY2_WITH_TIMEOUT(m_teacher->windowTitled(title).width() == normal.width(),
+                                  qPrintable(QStringLiteral("Escape left the small window at %1 px")
+                                                 .arg(m_teacher->windowTitled(title).width())),
+                                  10000);
     }
 };
 

@@ -454,6 +454,9 @@ void PgRecPlayerState::setView(int mode)
     if (m_closed || !m_window)
         return;
     const bool inFull = m_window->visibility() == QWindow::FullScreen;
+    // A change of the on-top flag makes the window anew on X11, and nothing gives it the
+    // keyboard back where no window manager does: Escape would reach nobody.
+    const bool hadKeys = m_window->isActive();
     if (mode == 1) {
         if (m_mini)
             leaveMini();
@@ -487,6 +490,8 @@ void PgRecPlayerState::setView(int mode)
             leaveMini();
     }
     m_full = mode == 1;
+    if (hadKeys && !m_window->isActive())
+        m_window->requestActivate();
     emit changed();
 }
 
