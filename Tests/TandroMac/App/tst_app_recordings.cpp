@@ -300,11 +300,16 @@ private slots:
         QTRY_COMPARE(PgRecHub::shared().shownModel()->count(), 5);
 
         QQuickItem *row = waitItem(m_main, QStringLiteral("recRow_rec-physics-0412"));
-        QTest::mouseMove(m_main, row->mapToScene(QPointF(90, 30)).toPoint());
-        QTest::mouseMove(m_main, row->mapToScene(QPointF(94, 30)).toPoint());
         QObject *card = row->findChild<QObject *>(QStringLiteral("recHoverCard_rec-physics-0412"));
         QVERIFY(card);
-        QTRY_VERIFY(card->property("opened").toBool());
+        // The pointer rests on the title. The display's own pointer may still send the window an
+        // enter or leave of its own from the closed player's place, so the rest is held until the
+        // card opens.
+        QTest::mouseMove(m_main, row->mapToScene(QPointF(90, 30)).toPoint());
+        QVERIFY(TestEnv::waitFor([&] {
+            QTest::mouseMove(m_main, row->mapToScene(QPointF(94, 30)).toPoint());
+            return card->property("opened").toBool();
+        }, 10000));
         QVERIFY(QmlWarnings::grabIfAsked(m_main, QStringLiteral("app-recordings-hover")));
         QTest::mouseMove(m_main, QPoint(5, 5));
         QTRY_VERIFY(!card->property("opened").toBool());
