@@ -1,10 +1,13 @@
 // What a screen reader can walk to, read over the accessibility bus as one reads it: the
 // landing's texts, only the page that is shown, the caption size's range, the meeting's
-// window and the share bar's menu. The seats are driven as people drive them.
+// window, the menus' ticks, the participants window walked from the keyboard and the share
+// bar's menu. The seats are driven as people drive them; the menus and the participants are
+// windows of their own, so the test runs on each desktop.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatKeys.h"
 #include "SeatScreenReader.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -74,6 +77,53 @@ class TestSeatsReaderTree : public SeatClassTest
         return {};
     }
 
+    // The shown menu row of that name, or null.
+    const Node *menuRow(const QString &name) const
+    {
+        for (const Node &n : m_tree) {
+            if (n.name == name && n.showing() && n.role.endsWith(QLatin1String("menu item")))
+                return &n;
+        }
+        return nullptr;
+    }
+
+    // A row that shows a tick is read as checked while its tick shows, and not otherwise: read
+    // once the menu is open, then once a click on the row has turned it over (the menu opened
+    // again when the click closed it). Empty when so, else what was read.
+    QString tickUnread(Seat &seat, const QString &opener, const QString &item, const QString &row, bool ticked,
+                       const QString &under = {})
+    {
+        auto reads = [&](bool on) {
+            return [&, on](const Node &) {
+                const Node *n = menuRow(row);
+                return n && n->states.contains(QLatin1String("checked")) == on;
+            };
+        };
+        auto readAs = [&](bool on) {
+            QStringList read;
+            for (const Node &n : m_tree) {
+                if (n.name == row)
+                    read.append(n.role + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+            }
+            return row + (on ? QStringLiteral(" is not read as a checked item; it is read as ")
+                             : QStringLiteral(" is not read as an unchecked item; it is read as "))
+                + (read.isEmpty() ? QStringLiteral("nothing") : read.join(QStringLiteral(", "))) + m_why;
+        };
+        if (!seat.click(opener))
+            return seat.error();
+        if (!waitTree(seat, reads(ticked)))
+            return readAs(ticked);
+        if (!seat.click(item, 15000, under))
+            return seat.error();
+        if (!waitTree(seat, [&](const Node &n) { return !menuRow(row) || reads(!ticked)(n); }))
+            return readAs(!ticked);
+        if (!menuRow(row) && !seat.click(opener))
+            return seat.error();
+        if (!waitTree(seat, reads(!ticked)))
+            return readAs(!ticked);
+        return {};
+    }
+
     QString said() const
     {
         QStringList out;
@@ -113,6 +163,32 @@ private slots:
         }), qPrintable(QStringLiteral("Home's tiles are still shown: ") + said()));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
         QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("My Notes"))), qPrintable(said()));
+    }
+
+    // The pages' drop-downs read their ticks: the Meetings page's view, the Whiteboards page's sort.
+    void thePagesDropDownsReadTheirTicks_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("meetingsView")
+                                  << QStringLiteral("meetingsViewDay") << QStringLiteral("Day");
+        QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("wbSort")
+                                     << QStringLiteral("wbSortMenu:Name (A-Z)") << QStringLiteral("Name (A-Z)");
+    }
+
+    void thePagesDropDownsReadTheirTicks()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, item);
+        QFETCH(QString, row);
+        SEAT_DO(*m_teacher, click(page));
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_teacher, opener, item, row, false)).isEmpty(), qPrintable(unread));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
     }
 
     // Settings ▸ Accessibility: the caption size is a slider from 14 to 32.
@@ -158,6 +234,119 @@ private slots:
                                 QStringLiteral("Leave")})).isEmpty(), qPrintable(missing));
     }
 
+    // The meeting's own menus read their ticks.
+    void theMeetingsMenusReadTheirTicks_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("audio") << QStringLiteral("caret:audio") << QStringLiteral("Original sound for musicians") << false;
+        QTest::newRow("video") << QStringLiteral("caret:video") << QStringLiteral("Show self view") << true;
+        QTest::newRow("view") << QStringLiteral("viewButton") << QStringLiteral("Hide non-video participants") << false;
+    }
+
+    void theMeetingsMenusReadTheirTicks()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, row);
+        QFETCH(bool, ticked);
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_teacher, opener, QStringLiteral("menuRow:") + row, row, ticked,
+                                      QStringLiteral("rowMenu"))).isEmpty(), qPrintable(unread));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(row));
+    }
+
+    // The participants window as a blind teacher walks it, from the keyboard alone: Return on the
+    // bar's participants button opens the panel and on its pop-out the window, which the reader
+    // names; Tab reaches the waiting student's Admit. Once in, the student's row is read with
+    // their name and whether they are muted, and follows them; Down goes from row to row. Return
+    // on the row's More opens its menu with the keyboard in it, Down walks the menu, and Escape
+    // closes it and gives the keyboard back to More.
+    void theParticipantsWindowIsWalkedFromTheKeyboard()
+    {
+        QStringList walked;
+        auto walk = [&] { return walked.join(u','); };
+        QVERIFY2(SeatKeys::tabTo(*m_teacher, QStringLiteral("tool:participants"), &walked), qPrintable(walk()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("popOut")));
+        walked.clear();
+        QVERIFY2(SeatKeys::tabTo(*m_teacher, QStringLiteral("popOut"), &walked), qPrintable(walk()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QVERIFY2(waitTree(*m_teacher, [](const Node &n) {
+            return n.role == QLatin1String("frame") && n.name == QLatin1String("Participants") && n.showing();
+        }), qPrintable(QStringLiteral("the window has no name: ") + said()));
+
+        walked.clear();
+        QVERIFY2(SeatKeys::tabTo(*m_teacher, QStringLiteral("admit"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached Admit in the window: ") + walk()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
+
+        const QString sam = QStringLiteral("Sam Student");
+        const QString daniel = QString::fromLatin1(SeatClass::kTeacherName);
+        auto personRow = [&](const QString &who) -> const Node * {
+            for (const Node &n : m_tree) {
+                if (n.showing() && n.role == QLatin1String("list item") && n.name.startsWith(who))
+                    return &n;
+            }
+            return nullptr;
+        };
+        auto samRow = [&] { return personRow(sam + QLatin1String(", ")); };
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return samRow() != nullptr; }),
+                 qPrintable(QStringLiteral("the student's row is not read: ") + said()));
+        const bool muted = samRow()->name.contains(QLatin1String(", muted"));
+        SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) {
+            const Node *n = samRow();
+            return n && n->name.contains(muted ? QLatin1String(", unmuted") : QLatin1String(", muted"));
+        }), qPrintable(QStringLiteral("the student's row does not follow their microphone: ") + said()));
+
+        // The teacher's own row stands first; Down goes on to the student's, Up comes back.
+        auto samFocused = [&](bool on) {
+            return waitTree(*m_teacher, [&, on](const Node &) {
+                const Node *focused = personRow(on ? sam : daniel);
+                const Node *other = personRow(on ? daniel : sam);
+                return focused && other && focused->states.contains(QLatin1String("focused"))
+                    && !other->states.contains(QLatin1String("focused"));
+            });
+        };
+        walked.clear();
+        QVERIFY2(SeatKeys::tabUntil(*m_teacher, [](const QStringList &p) { return p.value(0).startsWith(QLatin1String("part:")); },
+                                    &walked), qPrintable(QStringLiteral("Tab never reached a row: ") + walk()));
+        QVERIFY2(samFocused(false), qPrintable(QStringLiteral("the teacher's row is not read as focused: ") + said()));
+        for (const char *step : {"Down", "Up", "Down"}) {
+            SEAT_DO(*m_teacher, key(QString::fromLatin1(step)));
+            QVERIFY2(samFocused(qstrcmp(step, "Down") == 0),
+                     qPrintable(QString::fromLatin1(step) + QStringLiteral(" did not move the keyboard: ") + said()));
+        }
+
+        QString id;
+        QStringList path;
+        SeatKeys::focusPath(*m_teacher, &id);
+        QVERIFY2(SeatKeys::tabOnce(*m_teacher, id, path, &walked) && path.value(0) == QLatin1String("partMore"),
+                 qPrintable(QStringLiteral("Tab from the row went to ") + path.join(u'<')));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &n) {
+            return n.showing() && n.states.contains(QLatin1String("focused")) && n.name.contains(sam);
+        }), qPrintable(QStringLiteral("the row's More does not say whose: ") + said()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return menuRow(QStringLiteral("Chat")) != nullptr; }),
+                 qPrintable(QStringLiteral("the row's menu is not read: ") + said()));
+        QVERIFY2(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0).startsWith(QLatin1String("menuRow:")); }, 5000),
+                 qPrintable(QStringLiteral("the menu has not the keyboard: ") + SeatKeys::focusPath(*m_teacher).join(u'<')));
+        const QString onRow = SeatKeys::focusPath(*m_teacher).value(0);
+        SEAT_DO(*m_teacher, key(QStringLiteral("Down")));
+        QVERIFY2(TestEnv::waitFor([&] {
+            const QString at = SeatKeys::focusPath(*m_teacher).value(0);
+            return at.startsWith(QLatin1String("menuRow:")) && at != onRow;
+        }, 5000), qPrintable(QStringLiteral("Down left the keyboard on ") + SeatKeys::focusPath(*m_teacher).join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return menuRow(QStringLiteral("Chat")) == nullptr; }),
+                 qPrintable(QStringLiteral("the closed menu is still read: ") + said()));
+        QVERIFY2(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("partMore"); }, 5000),
+                 qPrintable(QStringLiteral("after Escape the keyboard is on ") + SeatKeys::focusPath(*m_teacher).join(u'<')));
+    }
+
     // Sharing, the share bar's More menu is its own window: opened, its rows are read as a
     // menu's items; closed with Escape, they are gone.
     void theShareBarsMenuIsRead()
@@ -185,6 +374,30 @@ private slots:
         SEAT_DO(*m_teacher, waitSeesNot(hide));
         QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return shown(hide).isEmpty(); }),
                  qPrintable(QStringLiteral("the closed menu's rows are still read: ") + said()));
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_teacher, QStringLiteral("barTool-more"), QStringLiteral("menuRow-optimize"),
+                                      QStringLiteral("Optimize for video sharing"), false)).isEmpty(), qPrintable(unread));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(hide));
+    }
+
+    // The student watching the share reads the tick of its View Options' zoom.
+    void theViewersOptionsReadTheirTick()
+    {
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_student, QStringLiteral("viewOptionsPill"),
+                                      QStringLiteral("viewOption:100% (Original size)"),
+                                      QStringLiteral("100% (Original size)"), false)).isEmpty(), qPrintable(unread));
+    }
+
+    // Annotating the share, the teacher's toolbar's More card reads its tick.
+    void theAnnotationCardReadsItsTick()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate"), 20000));
+        const QString row = QStringLiteral("Hide floating annotation button");
+        QString unread;
+        QVERIFY2((unread = tickUnread(*m_teacher, QStringLiteral("annCell:more"), QStringLiteral("annRow:") + row, row,
+                                      false)).isEmpty(), qPrintable(unread));
     }
 };
 

@@ -50,7 +50,7 @@ public:
     static const QStringList &fonts();
     static const QList<CcColorPair> &colors();
 
-    static int speakIdx();
+    Q_INVOKABLE static int speakIdx();
     static int fontIdx();
     static CcColorPair colorPair();
     // Clamped caption size from the settings, 14..32.

@@ -136,6 +136,7 @@ const QHash<QString, Drawing> &drawings()
          {F(QStringLiteral("M8 5.2v13.6L18.8 12z")), S(QStringLiteral("M8 5.2v13.6L18.8 12z"))}},
         {QStringLiteral("pause.fill"), {F(rounded(6.5, 5, 10.3, 19, 1) + rounded(13.7, 5, 17.5, 19, 1))}},
         {QStringLiteral("person"), {S(circle(12, 8, 3.8)), S(QStringLiteral("M4.8 20.5a7.2 7.2 0 0 1 14.4 0"))}},
+        {QStringLiteral("person.fill"), {F(circle(12, 8, 4.2)), F(QStringLiteral("M4.4 20.5a7.6 7.6 0 0 1 15.2 0z"))}},
         {QStringLiteral("person.2"),
          {S(circle(9, 8.5, 3.2)), S(QStringLiteral("M2.8 19.5a6.2 6.2 0 0 1 12.4 0")),
           S(QStringLiteral("M15.2 5.6a3 3 0 1 1 0 5.8M17.2 13.6a5.5 5.5 0 0 1 4 5.9"))}},

@@ -263,6 +263,76 @@ private slots:
         QCOMPARE(QmlWarnings::collected(), QStringList());
     }
 
+    // The read and spoken language menus tick the language chosen and only it: a click on the
+    // ticked language keeps the tick, a click on another moves it.
+    void aLanguageMenuTicksTheChoice_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("spoken") << QStringLiteral("ccSpeak") << QStringLiteral("ccSpeakMenu");
+        QTest::newRow("read") << QStringLiteral("ccRead") << QStringLiteral("ccReadMenu");
+    }
+    void aLanguageMenuTicksTheChoice()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, menu);
+        SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), std::nullopt);
+        SealedBridge bridge;
+        CaptionsController captions(&bridge);
+        captions.setInRoom(true);
+        captions.setOn(true);
+        QQuickView view;
+        loadLayer(view, captions);
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QmlWarnings::collected().join(u'\n')));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *button = findItem(view.rootObject(), opener);
+        QObject *list = view.rootObject()->findChild<QObject *>(menu);
+        QVERIFY(button && list);
+        auto open = [&] {
+            QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene({13, 13}).toPoint());
+            return QTest::qWaitFor([&] { return list->property("opened").toBool(); });
+        };
+        auto item = [&](int i) {
+            QQuickItem *out = nullptr;
+            QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, out), Q_ARG(int, i));
+            return out;
+        };
+        // The entries that show a tick, as a screen reader reads them checked.
+        auto ticked = [&] {
+            QStringList out;
+            for (int i = 0; QQuickItem *entry = item(i); ++i) {
+                if (entry->property("checked").toBool())
+                    out << entry->property("text").toString();
+            }
+            return out;
+        };
+        auto choose = [&](int i) {
+            QQuickItem *entry = item(i);
+            QTest::mouseClick(&view, Qt::LeftButton, {}, entry->mapToScene({entry->width() / 2, entry->height() / 2}).toPoint());
+            return QTest::qWaitFor([&] { return !list->property("visible").toBool(); });
+        };
+        // The first entry is the menu's note; the languages follow it.
+        QVERIFY(open());
+        const QString first = item(1)->property("text").toString();
+        QCOMPARE(ticked(), QStringList{first});
+        QVERIFY(choose(1));
+        QVERIFY(open());
+        QCOMPARE(ticked(), QStringList{first});
+        if (menu == QLatin1String("ccReadMenu"))
+            return; // reading in another language needs the host's translation
+        const QString second = item(2)->property("text").toString();
+        QVERIFY(choose(2));
+        QVERIFY(open());
+        QCOMPARE(ticked(), QStringList{second});
+        QVERIFY(choose(1));
+        QVERIFY(open());
+        QCOMPARE(ticked(), QStringList{first});
+        QMetaObject::invokeMethod(list, "close");
+        SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), std::nullopt);
+        QCOMPARE(QmlWarnings::collected(), QStringList());
+    }
+
     // The look's rules the views lean on.
     void scripts_data()
     {

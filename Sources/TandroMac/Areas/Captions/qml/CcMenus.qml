@@ -36,7 +36,10 @@ Item {
                 text: modelData
                 checkable: true
                 readonly property bool allowed: menus.ctl && menus.ctl.translationAllowed()
-                checked: index === (allowed ? menus.ctl.readLanguage : 0)
+                readonly property bool chosen: index === (allowed ? menus.ctl.readLanguage : 0)
+                checked: chosen
+                // The tick follows the language read, not the click that asks for it.
+                onToggled: checked = Qt.binding(() => chosen)
                 enabled: index === 0 || allowed
                 onTriggered: menus.ctl.setReadLanguage(index)
             }
@@ -56,7 +59,9 @@ Item {
                 required property string modelData
                 text: modelData
                 checkable: true
-                checked: speakMenu.visible && index === CcStyle.speakIdx()
+                readonly property bool chosen: speakMenu.visible && index === CcStyle.speakIdx()
+                checked: chosen
+                onToggled: checked = Qt.binding(() => chosen)
                 onTriggered: CcStyle.setSpeak(index)
             }
             onObjectAdded: (i, item) => speakMenu.insertItem(i + 1, item)

@@ -108,6 +108,8 @@ QVariant ScBarMenu::data(const QModelIndex &index, int role) const
         return int(r.kind);
     case TitleRole:
         return r.title;
+    case CheckableRole:
+        return r.checkable;
     case CheckedRole:
         return r.checked;
     case EnabledRole:
@@ -124,6 +126,6 @@ QVariant ScBarMenu::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ScBarMenu::roleNames() const
 {
-    return {{KindRole, "kind"},     {TitleRole, "title"},       {CheckedRole, "ticked"}, {EnabledRole, "able"},
+    return {{KindRole, "kind"},     {TitleRole, "title"},       {CheckableRole, "tickable"}, {CheckedRole, "ticked"}, {EnabledRole, "able"},
             {ReasonRole, "reason"}, {TrailingRole, "trailing"}, {IdRole, "rowId"}};
 }

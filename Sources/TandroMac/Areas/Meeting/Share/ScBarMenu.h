@@ -14,6 +14,8 @@ struct ScMenuRowData
     Kind kind = Row;
     QString id;
     QString title;
+    // A row that takes a tick: a screen reader reads it as checked or not.
+    bool checkable = false;
     bool checked = false;
     bool enabled = true;
     QString reason; // why a disabled row cannot act
@@ -32,7 +34,16 @@ class ScBarMenu : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Roles { KindRole = Qt::UserRole + 1, TitleRole, CheckedRole, EnabledRole, ReasonRole, TrailingRole, IdRole };
+    enum Roles {
+        KindRole = Qt::UserRole + 1,
+        TitleRole,
+        CheckableRole,
+        CheckedRole,
+        EnabledRole,
+        ReasonRole,
+        TrailingRole,
+        IdRole
+    };
 
     ScBarMenu(const QString &owner, qreal width, QObject *parent = nullptr);
 

@@ -15,13 +15,21 @@ namespace {
 const QString kSoundReason = QStringLiteral("No sound server is running, so the computer's sound cannot be shared");
 const QString kAnnotateReason = QStringLiteral("Screen annotation is not available in this version");
 
-ScMenuRowData row(const QString &id, const QString &title, std::function<void()> action, bool checked = false)
+ScMenuRowData row(const QString &id, const QString &title, std::function<void()> action)
 {
     ScMenuRowData r;
     r.id = id;
     r.title = title;
-    r.checked = checked;
     r.action = std::move(action);
+    return r;
+}
+
+// A row whose tick shows whether it is on.
+ScMenuRowData ticked(const QString &id, const QString &title, std::function<void()> action, bool checked)
+{
+    ScMenuRowData r = row(id, title, std::move(action));
+    r.checkable = true;
+    r.checked = checked;
     return r;
 }
 
@@ -82,12 +90,12 @@ QList<ScMenuRowData> ScBarMenus::devices(const QList<MtDevice> &list, const QStr
                      sameAsSystem ? QStringLiteral("No devices found") : QStringLiteral("No camera found"))};
     QList<ScMenuRowData> out;
     if (sameAsSystem)
-        out.append(row(
+        out.append(ticked(
             QStringLiteral("device:"),
             QStringLiteral("Same as system (") + shortName(list.first().name) + QLatin1Char(')'),
             [pick] { pick(QString()); }, picked.isEmpty()));
     for (const MtDevice &d : list) {
-        ScMenuRowData r = row(
+        ScMenuRowData r = ticked(
             QStringLiteral("device:") + d.id, shortName(d.name), [pick, id = d.id] { pick(id); },
             !picked.isEmpty() && picked == d.id);
         r.tip = d.name;
@@ -142,7 +150,7 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
         rows.append(kind(ScMenuRowData::Separator));
         if (c->isSharing() && c->soundAvailable()) {
             // The parent only opens and closes its sub-row; its tick says whether sound is shared.
-            ScMenuRowData sound = row(
+            ScMenuRowData sound = ticked(
                 QStringLiteral("sound"), QStringLiteral("Share computer sound"),
                 [soundOpen, weak] {
                     *soundOpen = !*soundOpen;
@@ -155,7 +163,7 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
             rows.append(sound);
             // The sound is always stereo: this row switches the sharing of sound itself.
             if (*soundOpen)
-                rows.append(row(
+                rows.append(ticked(
                     QStringLiteral("sound.stereo"), QStringLiteral("    Stereo (high-fidelity)"),
                     [c] {
                         if (c)
@@ -166,7 +174,7 @@ ScBarMenu *ScBarMenus::more(ScShareBar &bar, ShareController &ctl)
             rows.append(disabled(QStringLiteral("sound"), QStringLiteral("Share computer sound"), kSoundReason));
         }
         if (c->isSharing()) {
-            ScMenuRowData opt = row(
+            ScMenuRowData opt = ticked(
                 QStringLiteral("optimize"), QStringLiteral("Optimize for video sharing"),
                 [c] {
                     if (c)
@@ -220,13 +228,15 @@ ScBarMenu *ScBarMenus::remote(ShareController &ctl)
             } else if (r.kind == 6) {
                 rows.append(kind(ScMenuRowData::Note, r.text));
             } else {
-                ScMenuRowData d = row(
+                ScMenuRowData d = ticked(
                     id, r.text,
                     [host, r] {
                         if (host)
                             host->menuAction(r.kind, r.checked, r.peerId, r.text);
                     },
                     r.checked);
+                // Stop acts; the other rows switch, or say who has the control.
+                d.checkable = r.kind != 0;
                 if (r.kind == 5)
                     d.tip =
                         r.checked
@@ -279,7 +289,7 @@ ScBarMenu *ScBarMenus::caret(const QString &key, const CaretHost &host, ShareCon
         if (host.isHost) {
             menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), host.muteAll));
             menu->appendSeparator();
-            menu->append(row(QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
+            menu->append(ticked(QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
                              host.toggleAllowUnmute, host.allowUnmute));
         }
     } else if (key == QLatin1String("share")) {
@@ -291,10 +301,10 @@ ScBarMenu *ScBarMenus::caret(const QString &key, const CaretHost &host, ShareCon
             menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
             const bool multi = host.multiShare;
             auto setMulti = host.setMultiShare;
-            menu->append(row(
+            menu->append(ticked(
                 QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
                 [setMulti] { setMulti(false); }, !multi));
-            menu->append(row(
+            menu->append(ticked(
                 QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
                 [setMulti] { setMulti(true); }, multi));
         }

@@ -3,6 +3,8 @@
 #include "ScLayoutNames.h"
 #include "ScShareState.h"
 
+#include "MtVideoSource.h"
+
 #include "SettingsStore.h"
 
 #include <QJsonValue>
@@ -10,10 +12,12 @@
 ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent)
     : QAbstractListModel(parent)
     , m_capture(capture)
+    , m_self(new MtVideoSource(this))
     , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
     , m_showOwn(SettingsStore::shared().boolValue(QStringLiteral("share.showOwnWindows"), false))
     , m_optimize(SettingsStore::shared().boolValue(QStringLiteral("share.optimizeVideo"), false))
+    , m_mirrorSelf(SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true))
 {
     reload();
 }
@@ -55,6 +59,19 @@ QVariantList ScPicker::itemsOf(bool windows) const
         if (s.isWindow == windows)
             out.append(QVariantMap{{QStringLiteral("sourceId"), s.id}, {QStringLiteral("title"), s.title}});
     return out;
+}
+
+MtVideoSource *ScPicker::selfVideo() const
+{
+    return m_self->live() ? m_self : nullptr;
+}
+
+void ScPicker::setSelfTrack(std::shared_ptr<tandro::room::VideoTrack> track)
+{
+    if (track == m_self->track())
+        return;
+    m_self->setTrack(std::move(track));
+    emit selfVideoChanged();
 }
 
 QString ScPicker::layoutName(int layout)

@@ -10,6 +10,14 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <memory>
+
+class MtVideoSource;
+namespace tandro::room {
+class VideoTrack;
+}
+Q_MOC_INCLUDE("MtVideoSource.h")
+
 class ScPicker : public QAbstractListModel
 {
     Q_OBJECT
@@ -77,12 +85,18 @@ public:
     void setPortion(bool on);
     Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY presenterLayoutChanged)
     Q_PROPERTY(bool canLayout READ canLayout CONSTANT)
+    // The presenter's own camera, for the layout preview; null while it is off.
+    Q_PROPERTY(MtVideoSource *selfVideo READ selfVideo NOTIFY selfVideoChanged)
+    Q_PROPERTY(bool mirrorSelf READ mirrorSelf CONSTANT)
     Q_PROPERTY(int previewSeq READ previewSeq NOTIFY previewSeqChanged)
     Q_PROPERTY(QString backend READ backend CONSTANT)
     Q_PROPERTY(bool canPortion READ canPortion CONSTANT)
     int layout() const { return m_layout; }
     void setLayout(int layout);
     bool canLayout() const { return m_canLayout; }
+    MtVideoSource *selfVideo() const;
+    void setSelfTrack(std::shared_ptr<tandro::room::VideoTrack> track);
+    bool mirrorSelf() const { return m_mirrorSelf; }
     bool canShare() const { return chosen().has_value(); }
     QString chosenId() const { return chosen() ? chosen()->id : QString(); }
     int previewSeq() const { return m_previewSeq; }
@@ -130,6 +144,7 @@ signals:
     void presenterLayoutChanged();
     void sourcesChanged();
     void previewSeqChanged();
+    void selfVideoChanged();
     void shareChosen(const ScPickerChoice &choice);
     void cancelled();
     // The share button was pressed while the picker is open: bring it to the front.
@@ -139,6 +154,7 @@ private:
     QVariantList itemsOf(bool windows) const;
 
     ScreenCapture &m_capture;
+    MtVideoSource *m_self;
     QList<ShareSource> m_sources;
     QString m_picked;
     QString m_lastScreen;
@@ -156,4 +172,5 @@ private:
     bool m_optimize = false;
     bool m_portion = false;
     bool m_answered = false;
+    bool m_mirrorSelf = true;
 };

@@ -1,31 +1,40 @@
 #include "ScShotShare.h"
 
-#include "ScBarLook.h"
 #include "ScShareBar.h"
 #include "ShareController.h"
 #include "TdxShotBridge.h"
 
+#include "PgWeb.h"
 #include "ScreenCapture.h"
 
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 
-// The picker's sample screen and windows: pictures of the mock desktop, nothing captured.
+// The picker's sample screens and windows: drawn cards, nothing captured.
 class ShotSources final : public ScreenCapture
 {
 public:
     QString backendName() const override { return QStringLiteral("sample"); }
     QList<ShareSource> sources(bool) override
     {
-        return {{QStringLiteral("screen:sample"), QStringLiteral("Built-in Display"), false, QStringLiteral("sample"),
-                 0, 0, QRect(0, 0, 1280, 800)},
-                {QStringLiteral("window:1"), QStringLiteral("Lesson 4 - Fractions"), true, QString(), 1, 0,
-                 QRect(128, 128, 717, 496)},
-                {QStringLiteral("window:2"), QStringLiteral("Notes"), true, QString(), 2, 0,
-                 QRect(794, 320, 384, 320)}};
+        const QStringList titles{QStringLiteral("Screen 1"),
+                                 QStringLiteral("Screen 2"),
+                                 QStringLiteral("Lesson 4 - Fractions.pptx"),
+                                 QStringLiteral("Safari - ") + QUrl(PgWeb::base()).host(),
+                                 QStringLiteral("Notes"),
+                                 QStringLiteral("Finder"),
+                                 QStringLiteral("Preview - worksheet.pdf")};
+        QList<ShareSource> out;
+        for (int i = 0; i < titles.size(); ++i) {
+            const bool window = i >= 2;
+            out.append({(window ? QStringLiteral("w") : QStringLiteral("d")) + QString::number(i + 1), titles.at(i),
+                        window, QString(), 0, 0, QRect(0, 0, 1920, 1080)});
+        }
+        return out;
     }
-    std::optional<QRect> screenBounds(const QString &) const override { return QRect(0, 0, 1280, 800); }
+    std::optional<QRect> screenBounds(const QString &) const override { return QRect(0, 0, 1920, 1080); }
     std::optional<QRect> windowFrame(quint32) const override { return std::nullopt; }
     std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     start(const CapturePlan &, std::shared_ptr<tandro::room::LocalVideoTrack>, std::function<void(Ended)>) override
@@ -34,43 +43,38 @@ public:
     }
     QImage snapshot(const ShareSource &source, QSize maxSize) override
     {
-        const QSize size = source.frame.size().scaled(maxSize.boundedTo(source.frame.size()), Qt::KeepAspectRatio);
-        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(qreal(image.width()) / source.frame.width(), qreal(image.height()) / source.frame.height());
-        const ScBarLook look;
-        if (!source.isWindow) {
-            p.fillRect(source.frame, look.property("desk").value<QColor>());
-            document(p, look, QRectF(128, 128, 716.8, 496), 5);
-            document(p, look, QRectF(793.6, 320, 384, 320), 3);
-        } else {
-            document(p, look, QRectF(QPointF(), source.frame.size()), source.windowId == 1 ? 5 : 3);
-        }
-        return image;
-    }
-
-private:
-    static void document(QPainter &p, const ScBarLook &look, const QRectF &r, int lines)
-    {
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(look.property("docBody").value<QColor>());
-        p.drawRect(r);
-        p.fillRect(QRectF(r.topLeft(), QSizeF(r.width(), 28)), look.property("docTitleBar").value<QColor>());
-        p.setBrush(look.property("docLine").value<QColor>());
-        qreal y = r.top() + 28 + 18;
-        for (int i = 0; i < lines; ++i) {
-            const qreal h = i == 0 ? 16 : 9;
-            const qreal w = std::min(r.width() - 36, qreal(i == 0 ? 260 : i % 2 ? 420 : 340));
-            p.drawRoundedRect(QRectF(r.left() + 18, y, w, h), 3, 3);
-            y += h + 12;
-        }
-        p.restore();
+        const QImage card = ScShotShare::sampleCard(source.isWindow, source.id.mid(1).toInt() - 1);
+        return card.size().boundedTo(maxSize) == card.size()
+                   ? card
+                   : card.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 };
 
 } // namespace
+
+QImage ScShotShare::sampleCard(bool window, int shade)
+{
+    QImage image(400, 225, QImage::Format_RGB32);
+    const qreal g = 0.30 + 0.05 * (shade % 4);
+    const auto grey = [](qreal level) { return QColor::fromRgbF(float(level), float(level), float(level)); };
+    image.fill(grey(g));
+    QPainter p(&image);
+    const qreal w = image.width();
+    if (window) {
+        p.fillRect(QRectF(0, 0, w, 22), grey(g + 0.14));
+        const QColor ink = grey(g + 0.22);
+        p.fillRect(QRectF(24, 48, 0.62 * w, 12), ink);
+        p.fillRect(QRectF(24, 76, 0.78 * w, 8), ink);
+        p.fillRect(QRectF(24, 96, 0.70 * w, 8), ink);
+        p.fillRect(QRectF(24, 116, 0.46 * w, 8), ink);
+    } else {
+        p.fillRect(QRectF(0, image.height() - 26, w, 26), grey(g + 0.10));
+        const QColor ink = grey(g + 0.18);
+        p.fillRect(QRectF(60, 40, 170, 110), ink);
+        p.fillRect(QRectF(210, 70, 150, 100), ink);
+    }
+    return image;
+}
 
 ScShotShare::ScShotShare(QObject *parent)
     : QObject(parent)

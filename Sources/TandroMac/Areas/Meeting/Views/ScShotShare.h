@@ -8,6 +8,7 @@
 #include "ScPicker.h"
 #include "ScShareBar.h"
 
+#include <QImage>
 #include <QObject>
 #include <QQmlEngine>
 
@@ -40,6 +41,9 @@ public:
     RmHost *remote() const { return m_remote; }
     QString presenterName() const;
     QString viewerName() const { return QStringLiteral("Sam Rivera"); }
+    // A sample source's card, 400 x 225: a window's title bar and text lines, or a screen's
+    // task bar and two windows, in one of four greys.
+    static QImage sampleCard(bool window, int shade);
 
 private:
     TdxShotBridge *m_bridge;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 ScSourceThumb::ScSourceThumb(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -36,12 +38,21 @@ void ScSourceThumb::setSeq(int seq)
     reload();
 }
 
+void ScSourceThumb::setMaxWidth(int width)
+{
+    width = std::max(width, 16);
+    if (m_maxWidth == width)
+        return;
+    m_maxWidth = width;
+    emit changed();
+    reload();
+}
+
 void ScSourceThumb::reload()
 {
-    const bool had = !m_image.isNull();
-    // Thumbnails are asked for at most 400 wide.
-    m_image = m_picker && !m_id.isEmpty() ? m_picker->thumb(m_id, QSize(400, 400)) : QImage();
-    if (had != !m_image.isNull())
+    const QSize had = m_image.size();
+    m_image = m_picker && !m_id.isEmpty() ? m_picker->thumb(m_id, QSize(m_maxWidth, m_maxWidth)) : QImage();
+    if (had != m_image.size())
         emit pictureChanged();
     update();
 }

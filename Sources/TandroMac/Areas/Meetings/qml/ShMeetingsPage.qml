@@ -329,10 +329,17 @@ Item {
                     ShMenu {
                         id: viewMenu
                         y: viewButton.height
-                        ShMenuItem { label: (root.model.view !== 1 ? "\u2713 " : "") + "Agenda"; onTriggered: root.model.chooseView(0) }
+                        ShMenuItem {
+                            label: "Agenda"
+                            ticks: true
+                            ticked: root.model.view !== 1
+                            onTriggered: root.model.chooseView(0)
+                        }
                         ShMenuItem {
                             objectName: "meetingsViewDay"
-                            label: (root.model.view === 1 ? "\u2713 " : "") + "Day"
+                            label: "Day"
+                            ticks: true
+                            ticked: root.model.view === 1
                             onTriggered: root.model.chooseView(1)
                         }
                     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Pages
 
@@ -29,18 +30,36 @@ Column {
                 height: 1
                 color: TdxRoles.pageLine
             }
-            PgFlatStyle {
+            // A menu item, so that a screen reader hears one and whether it is checked; drawn as
+            // the pages' flat buttons are.
+            T.MenuItem {
                 id: button
                 objectName: root.prefix + ":" + entry.modelData.title.trim()
                 visible: !entry.modelData.separator
                 anchors.fill: parent
-                radius: 4
-                fill: "transparent"
                 enabled: !entry.modelData.disabled
-                Accessible.role: Accessible.MenuItem
+                hoverEnabled: true
+                padding: 0
+                opacity: PgLook.flatOpacity(enabled)
                 Accessible.name: entry.modelData.title
                 // A checkable entry keeps its mark's place whether or not it is checked.
                 readonly property bool marked: entry.modelData.checkable === true
+                checkable: marked
+                checked: entry.modelData.checked === true
+                // The entry's owner says which is checked; the click only asks.
+                onToggled: checked = Qt.binding(() => entry.modelData.checked === true)
+                background: PgFlatFill {
+                    corner: 4
+                    color: "transparent"
+                    pressed: button.pressed
+                    hovered: button.hovered
+                }
+                ShFocusRing {
+                    anchors.fill: parent
+                    z: 2
+                    visible: button.visualFocus
+                    corner: 4
+                }
                 contentItem: Row {
                     leftPadding: 10
                     spacing: 10

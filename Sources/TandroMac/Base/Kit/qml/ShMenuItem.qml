@@ -13,8 +13,15 @@ T.MenuItem {
     // The shortcut to show; the action's shortcut when it has an action.
     property string keys: action ? ShMenuLook.keys(action.shortcut) : ""
     property string tip: ""
+    // An entry that takes a tick: drawn before its words and read as checked while `ticked`.
+    property bool ticks: false
+    property bool ticked: false
 
     text: ShMenuLook.label(label)
+    checkable: ticks
+    checked: ticked
+    // The owner says whether the entry is on; a click only asks it to turn over.
+    onToggled: checked = Qt.binding(() => control.ticked)
     leftPadding: ShMenuLook.padH
     rightPadding: ShMenuLook.padH
     implicitWidth: leftPadding + rightPadding + name.implicitWidth
@@ -29,7 +36,7 @@ T.MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             display: T.AbstractButton.TextOnly
             alignment: Qt.AlignLeft
-            text: control.text
+            text: (control.ticks && control.ticked ? "\u2713 " : "") + control.text
             font: control.font
             color: control.enabled ? ShMenuLook.ink : ShMenuLook.mutedInk
         }

@@ -133,6 +133,7 @@ Item {
                         }
                         Accessible.role: Accessible.MenuItem
                         Accessible.name: row.modelData.title || ""
+                        Accessible.checked: row.modelData.checked === true
                     }
                 }
             }

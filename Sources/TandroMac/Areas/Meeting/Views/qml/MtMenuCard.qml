@@ -25,6 +25,18 @@ Rectangle {
     border.color: MtMenuLook.menuEdge
     border.width: 1
 
+    // The keyboard to the first row that takes it, as a menu opened from the keyboard does.
+    function focusFirst() {
+        for (let i = 0; i < column.children.length; ++i) {
+            const c = column.children[i];
+            const item = c instanceof Loader ? c.item : c;
+            if (item && item.visible && item.activeFocusOnTab) {
+                item.forceActiveFocus(Qt.TabFocusReason);
+                return;
+            }
+        }
+    }
+
     Column {
         id: column
         y: 6

@@ -6,7 +6,8 @@ import Tandro.Meeting.Views
 import Tandro.MeetingStage
 
 // One person in the participants panel: avatar, label, the recording, sharing, microphone and
-// camera marks, and the "More" button whose popover holds the row's menu.
+// camera marks, and the "More" button whose popover holds the row's menu. From the keyboard the
+// row is a stop read as the person and their state; Up and Down go from person to person.
 Item {
     id: row
     required property var session
@@ -26,15 +27,48 @@ Item {
     objectName: "part:" + identity
     width: parent ? parent.width : 382
     height: 41
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: label + (micOn ? ", unmuted" : ", muted") + (camOn ? ", video on" : ", video off")
+                     + (sharing ? ", sharing the screen" : "")
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Keys.onDownPressed: row.stepTo(1)
+    Keys.onUpPressed: row.stepTo(-1)
+
+    // The neighbouring person's row in the list.
+    function stepTo(by) {
+        const rows = [];
+        const siblings = row.parent ? row.parent.children : [];
+        for (let i = 0; i < siblings.length; ++i) {
+            if (siblings[i].visible && siblings[i].objectName.startsWith("part:"))
+                rows.push(siblings[i]);
+        }
+        const next = rows[rows.indexOf(row) + by];
+        if (next)
+            next.forceActiveFocus(by > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+
+    // Opened from the keyboard, the menu takes it and gives it back to More when it closes.
+    property bool menuByKeys: false
 
     function openMenu() {
         menuItems = actions.rowMenu(identity);
+        menuByKeys = more.visualFocus;
         menu = true;
     }
 
     Rectangle {
         anchors.fill: parent
-        color: row.hover ? MtMenuLook.pill : "transparent"
+        color: row.hover || row.activeFocus ? MtMenuLook.pill : "transparent"
+    }
+    ShRoundFill {
+        anchors.fill: parent
+        anchors.margins: 2
+        visible: row.activeFocus
+        radius: 4
+        edge: TdxRoles.stFocusLilac
+        edgeWidth: 2
     }
     // A handler, not a MouseArea: the row stays lit while the pointer is on its More button.
     HoverHandler { id: hoverArea }
@@ -146,6 +180,7 @@ Item {
             height: 28
             corner: 6
             tip: "More"
+            Accessible.name: "More for " + row.name
             onActivated: row.menu ? (row.menu = false) : row.openMenu()
             contentItem: Row {
                 spacing: 2.5
@@ -165,8 +200,14 @@ Item {
                 padding: 0
                 background: null
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                onClosed: row.menu = false
+                onClosed: {
+                    row.menu = false
+                    if (row.menuByKeys)
+                        more.forceActiveFocus(Qt.TabFocusReason)
+                }
+                onOpened: if (row.menuByKeys) rowMenuCard.focusFirst()
                 contentItem: MtMenuCard {
+                    id: rowMenuCard
                     minWidth: 208
                     Repeater {
                         model: row.menuItems

@@ -38,4 +38,5 @@ Rectangle {
     }
     Accessible.role: Accessible.MenuItem
     Accessible.name: label
+    Accessible.checked: checked
 }

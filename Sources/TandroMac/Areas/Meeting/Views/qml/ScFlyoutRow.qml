@@ -14,6 +14,7 @@ T.MenuItem {
     required property int index
     required property int kind
     required property string title
+    required property bool tickable
     required property bool ticked
     required property bool able
     required property string reason
@@ -32,7 +33,14 @@ T.MenuItem {
     ToolTip.text: row.reason
     ToolTip.visible: row.reason !== "" && hovered && Window.window !== null
     ToolTip.delay: 500
-    onClicked: row.barMenu.activate(row.index)
+    // A row that takes a tick is read as checked while the tick shows.
+    checkable: row.kind === 0 && row.tickable
+    checked: row.ticked
+    onClicked: {
+        // The model says whether the row is on; the click only asks it to turn over.
+        row.checked = Qt.binding(() => row.ticked)
+        row.barMenu.activate(row.index)
+    }
 
     background: Rectangle {
         color: row.kind === 0 && row.able && (row.hovered || row.visualFocus) ? ScBarLook.cellHover : ScBarLook.clear

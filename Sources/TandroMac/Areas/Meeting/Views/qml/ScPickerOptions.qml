@@ -29,10 +29,14 @@ Column {
             width: 26
             height: 26
             Accessible.name: pane.picker.expanded ? "Collapse" : "Expand"
-            ToolTip.text: pane.picker.expanded ? "Collapse" : "Expand"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
             onClicked: pane.picker.expanded = !pane.picker.expanded
+            // A tip of its own: the shared one keeps the text it had when the pointer came, and
+            // a click within its delay left it saying "Expand" over the expanded preview.
+            ToolTip {
+                text: pane.picker.expanded ? "Collapse" : "Expand"
+                visible: expand.hovered
+                delay: 600
+            }
             contentItem: Item {
                 MtLineIcon {
                     anchors.centerIn: parent
@@ -52,17 +56,12 @@ Column {
     Item {
         width: pane.width
         height: 139 + 12
-        ScSourceThumb {
-            objectName: "pickerPreview"
+        ScPickerPreview {
             x: 7
             y: 12
             width: 248
             height: 139
             picker: pane.picker
-            sourceId: pane.picker.chosenId
-            seq: pane.picker.previewSeq
-            Accessible.name: "What participants see"
-            ScPortionMark { visible: pane.picker.portion }
         }
     }
 

@@ -42,8 +42,7 @@ Item {
     }
 
     // What participants see, big, while the preview is expanded.
-    ScSourceThumb {
-        objectName: "pickerBigPreview"
+    ScPickerPreview {
         visible: col.picker.expanded
         anchors.top: tabs.bottom
         anchors.left: parent.left
@@ -51,10 +50,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 23
         picker: col.picker
-        sourceId: col.picker.chosenId
-        seq: col.picker.previewSeq
-        Accessible.name: "What participants see"
-        ScPortionMark { visible: col.picker.portion }
+        big: true
     }
 
     Flickable {

@@ -165,7 +165,7 @@ Rectangle {
         objectName: "shotShareUnknown"
         visible: preview.kinds.indexOf(preview.kind) < 0
         anchors.centerIn: parent
-        text: "Not in this version"
+        text: "Not on Linux yet"
         color: ScBarLook.dimText
         font.pixelSize: 14
     }
