@@ -1041,6 +1041,79 @@ bool Seat::waitSeesNot(const QString &text, int timeoutMs, const QString &under)
     return false;
 }
 
+bool Seat::waitSeesWhole(const QString &text, int timeoutMs, const QString &under)
+{
+    QList<Drawn> last;
+    const bool seen = TestEnv::waitFor(
+        [&] {
+            last = drawn(under);
+            return std::any_of(last.cbegin(), last.cend(),
+                               [&](const Drawn &d) { return d.text == text && d.whole && !d.elided; });
+        },
+        timeoutMs);
+    if (seen)
+        return true;
+    QStringList texts;
+    for (const Drawn &d : last) {
+        texts << d.text + (d.elided ? QStringLiteral(" (shortened)") : QString()) +
+                     (d.whole ? QString() : QStringLiteral(" (cut)"));
+    }
+    m_error = QStringLiteral("\"%1\" is not drawn in full; the texts drawn: %2").arg(text, drawnList(texts)) +
+              underWindows() + grab(QStringLiteral("whole"));
+    return false;
+}
+
+bool Seat::waitTip(const QString &name, const QString &tip, int timeoutMs, const QString &under)
+{
+    QStringList last;
+    const auto shows = [&] {
+        last = drawnTexts();
+        return std::any_of(last.cbegin(), last.cend(), [&](const QString &t) { return t.startsWith(tip); });
+    };
+    const bool seen = TestEnv::waitFor(
+        [&] {
+            const QRect r = screenRect(name, under);
+            if (r.isEmpty())
+                return false;
+            // Off the item by its left edge, then onto its middle.
+            hover(QPoint(r.left() - 4, r.center().y()));
+            TestEnv::waitFor([&] { return !shows(); }, 1500);
+            hover(r.center());
+            return TestEnv::waitFor(shows, 3000);
+        },
+        timeoutMs);
+    if (seen)
+        return true;
+    m_error = QStringLiteral("resting on \"%1\" brings no tip \"%2\"; the texts drawn: %3")
+                  .arg(name, tip, drawnList(last)) +
+              underWindows() + grab(QStringLiteral("tip"));
+    return false;
+}
+
+QImage Seat::picture(const QString &name, const QString &under, int margin)
+{
+    const QRect r = screenRect(name, under);
+    if (r.isEmpty())
+        return {};
+    return screen().copy(r.adjusted(-margin, -margin, margin, margin));
+}
+
+int Seat::pixelsApart(const QImage &a, const QImage &b, int tolerance)
+{
+    if (a.isNull() || a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
 QString Seat::underWindows() const
 {
     if (m_underWindows.isEmpty())

@@ -111,6 +111,15 @@ public:
     bool waitSees(const QString &text, int timeoutMs = 15000, const QString &under = {});
     bool waitSeesPart(const QString &part, int timeoutMs = 15000, const QString &under = {});
     bool waitSeesNot(const QString &text, int timeoutMs = 15000, const QString &under = {});
+    // Until `text` is drawn in full: neither shortened by its item nor cut by a window's edge.
+    bool waitSeesWhole(const QString &text, int timeoutMs = 15000, const QString &under = {});
+    // Until the pointer resting on the item brings a tip that starts with `tip`. The pointer
+    // comes to the item afresh each try: a tip shows once a visit, and not after a click.
+    bool waitTip(const QString &name, const QString &tip, int timeoutMs = 15000, const QString &under = {});
+    // The screen's pixels where the item lies, `margin` wider each side; null when none is shown.
+    QImage picture(const QString &name, const QString &under = {}, int margin = 0);
+    // How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+    static int pixelsApart(const QImage &a, const QImage &b, int tolerance = 48);
 
     // A property of the shown item of that name (Null when there is none).
     QJsonValue read(const QString &name, const QString &prop, const QString &under = {});

@@ -151,6 +151,39 @@ class TestSeatsAnnotate : public SeatClassTest
         return path;
     }();
     const QRect m_strokeBox = QRect(400, 340, 480, 100);
+    // The annotation toolbar's cells as drawn just after it opened: Draw lit, Mouse not, Undo dim.
+    QImage m_drawOpened;
+    QImage m_mouseOpened;
+    QImage m_undoDim;
+
+    // The cell as drawn once two looks in a row agree; null when it is not shown.
+    QImage cellAtRest(const QString &cell)
+    {
+        QImage now;
+        TestEnv::waitFor(
+            [&] {
+                const QImage was = m_teacher->picture(cell);
+                now = m_teacher->picture(cell);
+                return !now.isNull() && Seat::pixelsApart(was, now) == 0;
+            },
+            5000);
+        return now;
+    }
+
+    // Until the cell is drawn other than `was` (lit or dimmed anew); then it is kept in `now`.
+    bool cellTurns(const QString &cell, const QImage &was, QImage *now = nullptr)
+    {
+        QImage seen;
+        const bool turned = TestEnv::waitFor(
+            [&] {
+                seen = m_teacher->picture(cell);
+                return !seen.isNull() && Seat::pixelsApart(seen, was) > 8;
+            },
+            15000);
+        if (now)
+            *now = seen;
+        return turned;
+    }
 
     // The picker as a person goes through it: it lies over the meeting window, leaves itself and
     // the app out of the screen's picture, lists screens and windows under their headings, keeps
@@ -573,12 +606,15 @@ private slots:
             QSKIP("the share did not start");
         // As a person does: the pointer on the bar, and the click once the bar has slid fully out.
         SEAT_DO(*m_teacher, hover(m_teacher->screenRect(QStringLiteral("barTool-annotate")).center()));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("shareBarView"), QStringLiteral("stripShown"),
-                                      [](const QJsonValue &v) { return v.toDouble() >= 63.9; }));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:draw"), QStringLiteral("on"),
-                                      [](const QJsonValue &v) { return v.toBool(); }));
+        // The pointer off the cells, where the stroke begins, so that none is drawn hovered.
+        SEAT_DO(*m_teacher, hover(m_stroke.first()));
+        m_drawOpened = cellAtRest(QStringLiteral("annCell:draw"));
+        m_mouseOpened = cellAtRest(QStringLiteral("annCell:mouse"));
+        m_undoDim = cellAtRest(QStringLiteral("annCell:undo"));
+        QVERIFY(!m_drawOpened.isNull() && !m_mouseOpened.isNull() && !m_undoDim.isNull());
         Look teacher;
         SEAT_CHECK(teacherSees([&](const Look &l) { return l.black < m_teacherBefore.black + 0.05; }, teacher,
                                teacherScreen()),
@@ -587,9 +623,8 @@ private slots:
                               saved(*m_teacher, QStringLiteral("layer-open"))));
 
         SEAT_DO(*m_teacher, drag(m_stroke));
-        SEAT_CHECK(m_teacher->waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
-                                        [](const QJsonValue &v) { return v == QJsonValue(false); }),
-                   qPrintable(QStringLiteral("the drag drew nothing: ") + m_teacher->error() +
+        SEAT_CHECK(cellTurns(QStringLiteral("annCell:undo"), m_undoDim),
+                   qPrintable(QStringLiteral("the drag drew nothing: Undo stays dim") +
                               saved(*m_teacher, QStringLiteral("dragged"))));
         SEAT_CHECK(teacherSees([](const Look &l) { return l.red > 0.01; }, teacher, m_strokeBox),
                    qPrintable(QStringLiteral("the teacher's stroke does not show where it was drawn: ") +
@@ -644,9 +679,13 @@ private slots:
     {
         if (!inClass() || m_tile.isEmpty())
             QSKIP("the share did not start");
+        const QImage undoLit = cellAtRest(QStringLiteral("annCell:undo"));
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
-                                      [](const QJsonValue &v) { return v.toBool(); }));
+        QImage undoAfter;
+        SEAT_CHECK(cellTurns(QStringLiteral("annCell:undo"), undoLit, &undoAfter) &&
+                       Seat::pixelsApart(undoAfter, m_undoDim) <= 8,
+                   qPrintable(QStringLiteral("Undo is not dimmed again after Ctrl+Z") +
+                              saved(*m_teacher, QStringLiteral("undo-lit"))));
         Look teacher;
         SEAT_CHECK(teacherSees([](const Look &l) { return l.red < 0.001; }, teacher, m_strokeBox),
                    qPrintable(QStringLiteral("the undone stroke still shows: ") + describe(teacher) +
@@ -656,9 +695,12 @@ private slots:
                    qPrintable(QStringLiteral("the student still sees the undone stroke: ") + describe(student) +
                               saved(*m_student, QStringLiteral("undone"))));
 
+        // Escape hands the light from Draw to Mouse.
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:mouse"), QStringLiteral("on"),
-                                      [](const QJsonValue &v) { return v.toBool(); }));
+        SEAT_CHECK(cellTurns(QStringLiteral("annCell:mouse"), m_mouseOpened) &&
+                       cellTurns(QStringLiteral("annCell:draw"), m_drawOpened),
+                   qPrintable(QStringLiteral("Escape does not light Mouse in Draw's place") +
+                              saved(*m_teacher, QStringLiteral("escape-tools"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitHidden(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate")));
@@ -947,6 +989,8 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
+        const QImage undoDim = cellAtRest(QStringLiteral("annCell:undo"));
+        QVERIFY(!undoDim.isNull());
         // The layer lies over the frame's label; the frame's colour says it is locked.
         QRect tab = m_teacher->screenRect(QStringLiteral("portionTab"));
         QVERIFY(!tab.isEmpty());
@@ -962,8 +1006,13 @@ private slots:
         QCOMPARE(m_teacher->screenRect(QStringLiteral("portionTab")), tab);
         // What the drag drew on the layer goes first: marks left keep the portion locked.
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+z")));
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("annCell:undo"), QStringLiteral("dim"),
-                                      [](const QJsonValue &v) { return v.toBool(); }));
+        SEAT_CHECK(TestEnv::waitFor(
+                       [&] {
+                           return Seat::pixelsApart(m_teacher->picture(QStringLiteral("annCell:undo")), undoDim) <= 8;
+                       },
+                       15000),
+                   qPrintable(QStringLiteral("Undo is not dimmed again after Ctrl+Z") +
+                              saved(*m_teacher, QStringLiteral("portion-undo"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("annCell:close")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
     }

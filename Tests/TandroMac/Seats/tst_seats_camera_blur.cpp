@@ -167,7 +167,7 @@ private slots:
     void studentSeesTheTeacherBlurred()
     {
         // The teacher's camera, if the class did not start with it on.
-        if (m_teacher->read(QStringLiteral("tool:video"), QStringLiteral("tip")).toString() == QLatin1String("Start my video"))
+        if (m_teacher->waitTip(QStringLiteral("tool:video"), QStringLiteral("Start my video"), 5000))
             SEAT_DO(*m_teacher, click(QStringLiteral("tool:video")));
         QString why;
         Detail sharp;
@@ -179,10 +179,25 @@ private slots:
                                 .arg(why, sharp.text(), m_student->grab(QStringLiteral("before")))));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:video")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Blur my background"), 15000, QStringLiteral("rowMenu")));
+        const QString blurRow = QStringLiteral("menuRow:Blur my background");
+        SEAT_DO(*m_teacher, waitReachable(blurRow, 15000, QStringLiteral("rowMenu")));
+        const QRect row = m_teacher->screenRect(blurRow, QStringLiteral("rowMenu"));
+        QVERIFY(!row.isEmpty());
+        // The row's check column, drawn hovered before the click as after it.
+        const auto tickColumn = [&] { return m_teacher->screen().copy(QRect(row.left(), row.top(), 38, row.height())); };
+        SEAT_DO(*m_teacher, hover(row.center()));
+        QImage unticked;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QImage was = tickColumn();
+                         unticked = tickColumn();
+                         return Seat::pixelsApart(was, unticked) == 0;
+                     },
+                     5000),
+                 "the hovered row does not come to rest");
+        SEAT_DO(*m_teacher, click(blurRow, 15000, QStringLiteral("rowMenu")));
         // Ticked once a mask can be made; the row's tip says why not.
-        const bool ticked = m_teacher->waitValue(QStringLiteral("menuRow:Blur my background"), QStringLiteral("checked"),
-                                                 [](const QJsonValue &v) { return v.toBool(); }, 45000, QStringLiteral("rowMenu"));
+        const bool ticked = TestEnv::waitFor([&] { return Seat::pixelsApart(tickColumn(), unticked) > 8; }, 45000);
         if (!ticked)
             for (const QString &line : m_teacher->logTail(40).split(u'\n')) // a failure's message is cut short
                 qInfo("teacher: %s", qPrintable(line));

@@ -50,24 +50,51 @@ class TestSeatsClassroom : public SeatClassTest
         return packets() - before;
     }
 
-    // The student's own Audio button, the notice and the teacher's list say the student is
-    // muted, and the teacher receives no audio of theirs; the student's own click brings it back.
-    void checkStudentMuted()
+    // The student's mark in the teacher's list as drawn, with the pointer off the list's rows so
+    // that no row is drawn hovered.
+    QImage studentMicMark(const QString &row)
     {
-        SEAT_DO(*m_student, waitValue(QStringLiteral("tool:audio"), QStringLiteral("tip"),
-                                      [](const QJsonValue &v) { return v.toString() == QLatin1String("Unmute my audio"); }));
-        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("The host muted your audio")));
-        const QString row = studentRow();
-        QVERIFY(!row.isEmpty());
-        SEAT_DO(*m_teacher, waitValue(row, QStringLiteral("micOn"), [](const QJsonValue &v) { return v == QJsonValue(false); }));
+        const QRect title = m_teacher->screenRect(QStringLiteral("partTitle"));
+        if (!title.isEmpty())
+            m_teacher->hover(title.center());
+        return m_teacher->picture(QStringLiteral("micMark"), row);
+    }
+
+    // Until the student's mark is drawn other than `was`; then it is kept in `now`.
+    bool micMarkChanges(const QString &row, const QImage &was, QImage *now)
+    {
+        return TestEnv::waitFor(
+            [&] {
+                *now = studentMicMark(row);
+                return !now->isNull() && Seat::pixelsApart(*now, was) > 12;
+            },
+            15000);
+    }
+
+    // The student's own Audio button offers to unmute, the notice says the host muted them, the
+    // student's mark in the teacher's list turns from how it was drawn in `unmuted`, and the
+    // teacher receives no audio of theirs; the student's own click brings it back.
+    void checkStudentMuted(const QString &row, const QImage &unmuted)
+    {
+        SEAT_DO(*m_student, waitSees(QStringLiteral("The host muted your audio")));
+        SEAT_DO(*m_student, waitTip(QStringLiteral("tool:audio"), QStringLiteral("Unmute my audio")));
+        QImage muted;
+        QVERIFY2(micMarkChanges(row, unmuted, &muted),
+                 qPrintable(QStringLiteral("the student's mark in the teacher's list looks as before the mute") +
+                            m_teacher->grab(QStringLiteral("mic-mark-muted"))));
         // The statistics are sampled once a second: wait for a window that has seen none.
         QVERIFY2(TestEnv::waitFor([&] { return teacherHears() <= 2; }, 12000),
                  qPrintable(QStringLiteral("the teacher still receives %1 packets in 2 s of the student's audio").arg(teacherHears())));
 
         SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
-        SEAT_DO(*m_student, waitValue(QStringLiteral("tool:audio"), QStringLiteral("tip"),
-                                      [](const QJsonValue &v) { return v.toString() == QLatin1String("Mute my audio"); }));
-        SEAT_DO(*m_teacher, waitValue(row, QStringLiteral("micOn"), [](const QJsonValue &v) { return v == QJsonValue(true); }));
+        SEAT_DO(*m_student, waitTip(QStringLiteral("tool:audio"), QStringLiteral("Mute my audio")));
+        QImage back;
+        QVERIFY2(micMarkChanges(row, muted, &back),
+                 qPrintable(QStringLiteral("the student's mark in the teacher's list stays muted after the unmute") +
+                            m_teacher->grab(QStringLiteral("mic-mark-unmuted"))));
+        QVERIFY2(Seat::pixelsApart(back, unmuted) <= 12,
+                 qPrintable(QStringLiteral("the student's mark after the unmute is not drawn as before the mute") +
+                            m_teacher->grab(QStringLiteral("mic-mark-back"))));
         QVERIFY2(TestEnv::waitFor([&] { return teacherHears() > 40; }, 12000),
                  qPrintable(QStringLiteral("the teacher receives %1 packets in 2 s after the unmute (the student sent %2)")
                                 .arg(teacherHears())
@@ -182,7 +209,7 @@ private slots:
     {
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")), qPrintable(m_student->error()));
-        SEAT_DO(*m_student, waitText(QStringLiteral("waitHeadline"), QString::fromLatin1(kWaitForHost)));
+        SEAT_DO(*m_student, waitSees(QString::fromLatin1(kWaitForHost)));
         QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
@@ -190,15 +217,25 @@ private slots:
         QVERIFY2(teacherStartsClass(), qPrintable(m_teacher->error()));
 
         // Now the class's waiting room holds the student until the teacher lets them in.
-        SEAT_DO(*m_student, waitValue(QStringLiteral("waitHeadline"), QStringLiteral("text"),
-                                      [](const QJsonValue &v) { return v.toString() != QLatin1String(kWaitForHost); }));
+        const QStringList held{QStringLiteral("Host has joined. We’ve let them know you’re here."),
+                               QStringLiteral("Please wait, the meeting host will let you in soon.")};
+        QStringList drawn;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         drawn = m_student->drawnTexts();
+                         return !drawn.contains(QString::fromLatin1(kWaitForHost)) &&
+                                std::any_of(held.begin(), held.end(), [&](const QString &h) { return drawn.contains(h); });
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("the student's waiting room does not say the host is there: ") +
+                            drawn.join(QStringLiteral(" | "))));
         QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
         QString why;
         QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));
 
-        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Participants (2)")));
         SEAT_DO(*m_student, click(QStringLiteral("tool:participants")));
-        SEAT_DO(*m_student, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Participants (2)")));
     }
 
     // The teacher mutes the student from the student's row in the participants list.
@@ -211,9 +248,11 @@ private slots:
                  qPrintable(QStringLiteral("the teacher receives %1 packets in 2 s from the student").arg(teacherHears())));
         const QString row = studentRow();
         QVERIFY(!row.isEmpty());
+        const QImage unmuted = studentMicMark(row);
+        QVERIFY(!unmuted.isNull());
         SEAT_DO(*m_teacher, click(QStringLiteral("partMore"), 15000, row));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Mute")));
-        checkStudentMuted();
+        checkStudentMuted(row, unmuted);
     }
 
     // Mute all, confirmed in its dialog, mutes the student too.
@@ -221,9 +260,13 @@ private slots:
     {
         if (!inClass())
             QSKIP("the class did not start");
+        const QString row = studentRow();
+        QVERIFY(!row.isEmpty());
+        const QImage unmuted = studentMicMark(row);
+        QVERIFY(!unmuted.isNull());
         SEAT_DO(*m_teacher, click(QStringLiteral("muteAll")));
         SEAT_DO(*m_teacher, click(QStringLiteral("dialogPrimary")));
-        checkStudentMuted();
+        checkStudentMuted(row, unmuted);
     }
 
     // A reaction chosen from the React menu, and a raised hand, float on the sender's stage and
@@ -360,20 +403,19 @@ private slots:
     {
         if (!inClass())
             QSKIP("the class did not start");
-        QVERIFY(!m_student->shown(QStringLiteral("recordingMark")));
+        QVERIFY2(m_student->waitSeesNot(QStringLiteral("REC"), 5000), qPrintable(m_student->error()));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
         SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
-        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("Daniel Okafor is recording this meeting.")));
-        SEAT_DO(*m_student, waitShown(QStringLiteral("recordingMark")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         QString why;
         QVERIFY2(recordMarkShows(*m_student, &why), qPrintable(why));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
         SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Recording")));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Stop recording")));
-        SEAT_DO(*m_student, waitText(QStringLiteral("noticeText"), QStringLiteral("Daniel Okafor stopped recording.")));
-        SEAT_DO(*m_student, waitHidden(QStringLiteral("recordingMark")));
+        SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
+        SEAT_DO(*m_student, waitSeesNot(QStringLiteral("REC")));
     }
 
     // The teacher leaves without ending: the class waits for the host again, and goes on once the
@@ -384,7 +426,7 @@ private slots:
             QSKIP("the class did not start");
         SEAT_DO(*m_teacher, click(QStringLiteral("toolEnd")));
         SEAT_DO(*m_teacher, click(QStringLiteral("endButton:Leave meeting")));
-        SEAT_DO(*m_student, waitText(QStringLiteral("waitHeadline"), QString::fromLatin1(kWaitForHost)));
+        SEAT_DO(*m_student, waitSees(QString::fromLatin1(kWaitForHost)));
         // The left meeting's window is gone from the teacher's app, not only hidden: a hidden one
         // keeps its scene, its video and its render context.
         QJsonArray windows;
@@ -411,12 +453,12 @@ private slots:
         if (!inClass())
             QSKIP("the class did not start");
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:participants")));
-        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (2)")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Participants (2)")));
         SEAT_DO(*m_student, click(QStringLiteral("tool:participants")));
         SEAT_DO(*m_student, key(QStringLiteral("ctrl+q")));
         SEAT_DO(*m_student, click(QStringLiteral("endButton:Leave meeting"), 15000, QStringLiteral("endCard")));
         SEAT_DO(*m_student, waitExit(15000));
-        SEAT_DO(*m_teacher, waitText(QStringLiteral("partTitle"), QStringLiteral("Participants (1)")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Participants (1)")));
     }
 };
 

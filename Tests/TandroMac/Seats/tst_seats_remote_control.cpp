@@ -129,16 +129,10 @@ private slots:
         SEAT_DO(*m_student, click(QStringLiteral("confirmSend"), 15000, m_shareTile));
         SEAT_DO(*m_teacher, click(QStringLiteral("approve"), 30000));
         SEAT_DO(*m_student, waitReachable(QStringLiteral("remoteSurface"), 30000, m_shareTile));
-        SEAT_DO(*m_student, waitValue(
-                                QStringLiteral("bannerButton"), QStringLiteral("visible"),
-                                [](const QJsonValue &v) { return v.toBool(); }, 15000, m_shareTile));
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("bannerButton"), 15000, m_shareTile));
         SEAT_DO(*m_teacher, waitShown(QStringLiteral("stopRemote"), 15000));
         // The teacher's bar says who, in full.
-        SEAT_DO(*m_teacher,
-                waitText(QStringLiteral("remoteTabText"), QStringLiteral("Sam Student is controlling your screen")));
-        QVERIFY2(!m_teacher->read(QStringLiteral("remoteTabText"), QStringLiteral("truncated")).toBool(),
-                 qPrintable(QStringLiteral("the teacher's bar cuts its sentence short") +
-                            m_teacher->grab(QStringLiteral("remote-tab"))));
+        SEAT_DO(*m_teacher, waitSeesWhole(QStringLiteral("Sam Student is controlling your screen")));
         // The bar made room for the tab in one pass: no binding of its view went round in a loop.
         const QStringList loops = m_teacher->logTail(1 << 20)
                                       .split(QLatin1Char('\n'))

@@ -75,12 +75,22 @@ private slots:
         QVERIFY2(card.isValid() && ok.isValid() && card.bottom() - ok.bottom() <= 2,
                  qPrintable(QStringLiteral("card ends %1 px under its buttons").arg(card.bottom() - ok.bottom())));
         if (byKey) {
-            // The card opens with Cancel focused; Tab goes on to Sign out.
-            SEAT_DO(seat, waitValue(QStringLiteral("confirmCancel"), QStringLiteral("activeFocus"),
-                                    [](const QJsonValue &v) { return v.toBool(); }));
+            // The card opens with the keyboard on Cancel, unringed after a click: one Tab rings
+            // Sign out, and Return signs out.
+            SEAT_DO(seat, waitReachable(QStringLiteral("confirmOk")));
+            const auto signOut = [&seat] { return seat.picture(QStringLiteral("confirmOk"), {}, 4); };
+            QImage opened;
+            QVERIFY2(TestEnv::waitFor(
+                         [&] {
+                             const QImage was = signOut();
+                             opened = signOut();
+                             return !opened.isNull() && Seat::pixelsApart(was, opened) == 0;
+                         },
+                         5000),
+                     "the card's Sign out does not come to rest");
             SEAT_DO(seat, key(QStringLiteral("Tab")));
-            SEAT_DO(seat, waitValue(QStringLiteral("confirmOk"), QStringLiteral("activeFocus"),
-                                    [](const QJsonValue &v) { return v.toBool(); }));
+            QVERIFY2(TestEnv::waitFor([&] { return Seat::pixelsApart(signOut(), opened) > 8; }, 5000),
+                     qPrintable(QStringLiteral("Tab does not ring Sign out") + seat.grab(QStringLiteral("confirm-tab"))));
             SEAT_DO(seat, key(QStringLiteral("Return")));
         } else {
             SEAT_DO(seat, click(QStringLiteral("confirmOk")));

@@ -68,8 +68,7 @@ private slots:
         const QString why = QStringLiteral(
             "No speech model is installed for captions on this device. Choose one in Settings > Accessibility > "
             "On-device captions: Fast (57 MB), More accurate (181 MB) or Most accurate, for a fast PC (547 MB).");
-        SEAT_DO(*m_teacher, waitValue(QStringLiteral("ccNote"), QStringLiteral("text"),
-                                      [&why](const QJsonValue &v) { return v.toString().startsWith(why); }, 60000));
+        SEAT_DO(*m_teacher, waitSeesPart(why, 60000));
     }
 
     // That note is drawn inside the popped-out box, as it opens and once its grip has made it as
@@ -133,16 +132,14 @@ private slots:
     {
         if (!m_teacher || !m_teacher->running() || !m_teacher->shown(QStringLiteral("tool:audio")))
             QSKIP("the class did not start");
-        if (m_teacher->read(QStringLiteral("tool:audio"), QStringLiteral("tip")).toString() == u"Unmute my audio")
+        // The button's tip says whether the microphone is off.
+        if (m_teacher->waitTip(QStringLiteral("tool:audio"), QStringLiteral("Unmute my audio"), 5000))
             SEAT_DO(*m_teacher, click(QStringLiteral("tool:audio")));
         SEAT_DO(*m_teacher, click(QStringLiteral("caret:audio")));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Audio settings")));
         SEAT_DO(*m_teacher, click(QStringLiteral("advanced"), 20000));
         auto active = [this](const QString &engine) {
-            return m_teacher->waitValue(
-                QStringLiteral("noiseStatus"), QStringLiteral("text"),
-                [&engine](const QJsonValue &v) { return v.toString().startsWith(QStringLiteral("Active: ") + engine); },
-                30000);
+            return m_teacher->waitSeesPart(QStringLiteral("Active: ") + engine, 30000);
         };
         SEAT_DO(*m_teacher, click(QStringLiteral("noiseEngine")));
         SEAT_DO(*m_teacher, click(QStringLiteral("noiseEngine:RNNoise (light AI)")));
