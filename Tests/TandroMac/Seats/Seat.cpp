@@ -191,12 +191,14 @@ public:
 
     void move(int x, int y)
     {
+        ++pointerInputs;
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
         XSync(m_x, False);
     }
 
     void button(bool down)
     {
+        ++pointerInputs;
         XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
         XSync(m_x, False);
     }
@@ -205,10 +207,28 @@ public:
     void wheelNotch(bool down)
     {
         const unsigned b = down ? 5 : 4;
+        ++pointerInputs;
         XTestFakeButtonEvent(m_x, b, True, CurrentTime);
         XTestFakeButtonEvent(m_x, b, False, CurrentTime);
         XSync(m_x, False);
     }
+
+    // Where the X server has the pointer now, whoever moved it.
+    QPoint pointer()
+    {
+        Window root = 0;
+        Window child = 0;
+        int rx = 0;
+        int ry = 0;
+        int wx = 0;
+        int wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        return {rx, ry};
+    }
+
+    // Moves, presses and wheel notches this driver sent.
+    int pointerInputs = 0;
 
     QImage screen()
     {
@@ -787,6 +807,16 @@ bool Seat::doubleClickAt(QPoint global)
         TestEnv::waitFor([] { return false; }, 40);
     }
     return true;
+}
+
+QPoint Seat::pointer()
+{
+    return m_display ? m_display->pointer() : QPoint(-1, -1);
+}
+
+int Seat::pointerInputs() const
+{
+    return m_display ? m_display->pointerInputs : 0;
 }
 
 QImage Seat::screen()
