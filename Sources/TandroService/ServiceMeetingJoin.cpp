@@ -108,6 +108,7 @@ Settings settingsOf(TandroService &s, const QString &meetingId)
         out.joinBeforeHost = stored("meeting.joinBeforeHost", out.joinBeforeHost);
         out.muteOnEntry = stored("meeting.muteOnEntry", out.muteOnEntry);
         out.participantVideoOn = stored("meeting.participantVideo", out.participantVideoOn);
+        out.virtualBackground = stored("meeting.virtualBackground", out.virtualBackground);
     }
     QSqlQuery q = s.db().query(QStringLiteral("SELECT waitingRoom, muteOnEntry, participantVideoOn FROM "
                                               "meeting_settings WHERE meetingId = ?"),
@@ -121,6 +122,15 @@ Settings settingsOf(TandroService &s, const QString &meetingId)
     if (out.waitingRoom)
         out.joinBeforeHost = false;
     return out;
+}
+
+// What the app reads of the meeting for itself: the encryption's state, and whether a participant
+// may show a virtual background (the host always may).
+QJsonObject clientSettings(TandroService &s, const QString &meetingId, bool host, const Settings &settings)
+{
+    QJsonObject client = ServiceMeetingE2ee::clientSettings(s, meetingId, host);
+    client.insert(QStringLiteral("virtualBackground"), host || settings.virtualBackground);
+    return client;
 }
 
 bool hostStarted(TandroService &s, const QString &meetingId)
@@ -209,7 +219,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
                      {QStringLiteral("passcodeRequired"), !m.passcode.isEmpty()},
                      {QStringLiteral("muteOnEntry"), settings.muteOnEntry},
                      {QStringLiteral("participantVideoOn"), settings.participantVideoOn},
-                     {QStringLiteral("client"), ServiceMeetingE2ee::clientSettings(s, m.id, host)}}},
+                     {QStringLiteral("client"), clientSettings(s, m.id, host, settings)}}},
     };
 }
 

@@ -80,6 +80,8 @@ struct Settings
     bool joinBeforeHost = true;
     bool muteOnEntry = false;
     bool participantVideoOn = true;
+    // Whether participants may show a virtual background (the host's web settings).
+    bool virtualBackground = true;
 };
 bool setSettings(TandroService &service, const QString &meetingId, const Settings &settings);
 Settings settingsFor(TandroService &service, const QString &meetingId);

@@ -1,5 +1,7 @@
 #include "ServiceWebSettings.h"
 
+#include "ServiceSeed.h"
+
 #include "TandroService.h"
 
 #include <QJsonDocument>
@@ -46,6 +48,24 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return mine(*s, r); });
     service.route(QStringLiteral("GET"), QStringLiteral("/v1/orgs/:orgId/web-settings"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return org(*s, r); });
+    // Seed sections are process-wide; every service instance shares this one.
+    static const bool seeded = [] {
+        ServiceSeed::addSection(&ServiceWebSettings::seed);
+        return true;
+    }();
+    Q_UNUSED(seeded);
+}
+
+bool seed(TandroService &service, const QJsonObject &seed, QString *error)
+{
+    const QJsonObject users = seed.value(QStringLiteral("webSettings")).toObject();
+    for (auto it = users.begin(); it != users.end(); ++it)
+        if (!it.value().isObject() || !setUserSettings(service, it.key(), it.value().toObject())) {
+            if (error)
+                *error = QStringLiteral("bad web settings in the seed");
+            return false;
+        }
+    return true;
 }
 
 bool ensureSchema(TandroService &service)

@@ -16,6 +16,8 @@ namespace ServiceWebSettings {
 
 void install(TandroService &service);
 bool ensureSchema(TandroService &service);
+// The seed's "webSettings": user id to that user's own settings.
+bool seed(TandroService &service, const QJsonObject &seed, QString *error);
 
 // A boolean setting as a user of an organisation has it: the organisation's locked value, else
 // the user's own, else the organisation's; nothing when none of them holds a boolean.

@@ -41,7 +41,7 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
             return;
         }
         ShLaunch::run();
-        ShSingleInstance::listen();
+        ShSingleInstance::listen(ShAppWiring::areas().services);
         ShAuthModel::shared().restoreSession();
         if (!link.isEmpty())
             ShDeepLinkCenter::shared().handle(link);

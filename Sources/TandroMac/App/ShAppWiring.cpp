@@ -77,6 +77,7 @@
 #include "PgTasks.h"
 #include "PgWbStore.h"
 #include "RcConvertWindow.h"
+#include "RcLibrary.h"
 #include "ShServicesHost.h"
 #include "MtSounds.h"
 #include "PgRecHub.h"
@@ -337,7 +338,13 @@ class ServicesHost final : public ShServicesHost
 public:
     void openTask(const QString &taskId) override { PgTasks::shared().open(taskId); }
     void openBoard(const QString &id, const QString &templ) override { PgWbStore::shared().openEditor(id, templ); }
-    void convertRecording(const QString &path) override { RcConvertWindow::show({path}, false); }
+    // The library refuses a file a recorder still writes, and says so; what it does not take
+    // (no file there) the window reports.
+    void convertRecording(const QString &path) override
+    {
+        if (!RcLibrary::open(path))
+            RcConvertWindow::show({path}, false);
+    }
 };
 
 // The Statistics page's "Report problem" opens the menu's problem-report form.

@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include "linux/PortalScreenCapture.h"
+#include "linux/X11ComposedStream.h"
 #include "linux/X11ScreenCapture.h"
 
 #include <QDBusConnection>
@@ -47,6 +48,11 @@ QSize ScreenCapture::sentSize(QSize source)
         return std::max(2, int(std::floor(v / 2)) * 2);
     };
     return {even(source.width() * scale), even(source.height() * scale)};
+}
+
+void ScreenCapture::setShareable(QWindow *window, bool shareable)
+{
+    X11ComposedStream::markShareable(window, shareable);
 }
 
 ScreenCapture &ScreenCapture::shared()

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QWindow;
+
 namespace tandro::room {
 class LocalVideoTrack;
 }
@@ -59,6 +61,8 @@ public:
     // The plan's windows to leave out or keep (and whether the app's others show) changed;
     // where the stream cannot follow, it keeps what it started with.
     virtual void leaveOut(const CapturePlan &plan) { Q_UNUSED(plan); }
+    // Whether the pictures now made follow the last leaveOut() (any thread).
+    virtual bool planTaken() const { return true; }
 };
 
 class ScreenCapture
@@ -102,4 +106,8 @@ public:
     static void install(std::unique_ptr<ScreenCapture> backend);
     // A Wayland desktop session, where only the desktop portal may capture or inject.
     static bool waylandSession();
+    // Whether this app's screen captures may show one of its windows. A window that may not
+    // stays out of every picture from the moment it maps, before any plan names it; set it
+    // before the window shows.
+    static void setShareable(QWindow *window, bool shareable);
 };

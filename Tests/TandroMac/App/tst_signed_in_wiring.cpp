@@ -392,6 +392,9 @@ private slots:
             << QStringList{"tandro", "--convert", "/r/Talk.TDXREC"} << QStringList{"/r/Talk.TDXREC"};
         QTest::newRow("two pairs") << QStringList{"tandro", "--convert", "/r/a.tdxrec", "--convert", "/r/b.tdxrec"}
                                    << QStringList{"/r/a.tdxrec", "/r/b.tdxrec"};
+        QTest::newRow("the file a recorder writes")
+            << QStringList{"tandro", "--convert", "/r/TANDRO_0.MP4"} << QStringList{"/r/TANDRO_0.MP4"};
+        QTest::newRow("another video") << QStringList{"tandro", "--convert", "/r/talk.mp4"} << QStringList{};
         QTest::newRow("--convert last") << QStringList{"tandro", "/r/a.tdxrec", "--convert"} << QStringList{};
         QTest::newRow("a text file") << QStringList{"tandro", "--convert", "/r/notes.txt"} << QStringList{};
         QTest::newRow("other case of the flag") << QStringList{"tandro", "--Convert", "/r/a.tdxrec"} << QStringList{};

@@ -18,6 +18,7 @@
 #include <QJsonValue>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -138,27 +139,28 @@ private slots:
     }
 
     // A Share screen setting changed during a share reaches the running share at the next watch
-    // tick: a new capture plan, and the border follows its switch. Settings the page does not
-    // apply live leave the share alone.
+    // tick: the capture follows the new plan (started again only for a new frame rate), and the
+    // border follows its switch. Settings the page does not apply live leave the share alone.
     void settingsChangedDuringAShare_data()
     {
         QTest::addColumn<bool>("window");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("restarted");
         QTest::addColumn<bool>("border");
         QTest::addColumn<bool>("showOwn");
         QTest::addColumn<int>("fps");
-        QTest::newRow("border off") << true << "share.greenBorder" << QVariant(false) << true << false << false << 15;
+        QTest::newRow("border off") << true << "share.greenBorder" << QVariant(false) << false << false << false << 15;
         QTest::newRow("border set to what it was")
             << true << "share.greenBorder" << QVariant(true) << false << true << false << 15;
-        QTest::newRow("own windows shown") << false << "share.showOwnWindows" << QVariant(true) << true << false
+        QTest::newRow("own windows shown") << false << "share.showOwnWindows" << QVariant(true) << false << false
                                            << true << 15;
-        QTest::newRow("own chrome") << false << "share.showOwnChrome" << QVariant(true) << true << false << false << 15;
+        QTest::newRow("own chrome") << false << "share.showOwnChrome" << QVariant(true) << false << false << false
+                                    << 15;
         QTest::newRow("frame-rate limit on") << true << "share.limitFps" << QVariant(true) << true << true << false
                                              << 10;
         QTest::newRow("limit value with the limit off")
-            << true << "share.limitFpsValue" << QVariant(4) << true << true << false << 15;
+            << true << "share.limitFpsValue" << QVariant(4) << false << true << false << 15;
         QTest::newRow("sound waits for the next share")
             << true << "share.sound" << QVariant(true) << false << true << false << 15;
     }
@@ -167,7 +169,7 @@ private slots:
         QFETCH(bool, window);
         QFETCH(QString, key);
         QFETCH(QVariant, value);
-        QFETCH(bool, applied);
+        QFETCH(bool, restarted);
         QFETCH(bool, border);
         QFETCH(bool, showOwn);
         QFETCH(int, fps);
@@ -179,14 +181,101 @@ private slots:
         SettingsStore::shared().setValue(key, value);
         share->watchTick();
         QVERIFY(share->isSharing());
-        QCOMPARE(capture.plans.size(), applied ? 2 : 1);
-        QCOMPARE(capture.running(), 1);
         QCOMPARE(share->border()->shown(), border);
-        QCOMPARE(capture.plans.last().showOwnWindows, showOwn);
-        QCOMPARE(capture.plans.last().fps, fps);
+        QTRY_COMPARE(capture.latest().showOwnWindows, showOwn);
+        QTRY_COMPARE(capture.latest().fps, fps);
+        QTRY_COMPARE(capture.plans.size(), restarted ? 2 : 1);
+        QCOMPARE(capture.running(), 1);
         // Applied once: the next tick sees nothing new.
         share->watchTick();
-        QCOMPARE(capture.plans.size(), applied ? 2 : 1);
+        QCOMPARE(capture.plans.size(), restarted ? 2 : 1);
+        share->stop();
+    }
+
+    // Changes that come close together make one new plan: a drag's moves, several helper windows
+    // opening at once. Only a new area or frame rate starts the capture again.
+    void changesCloseTogetherMakeOnePlan_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("helpers");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("updates");
+        QTest::newRow("three moves of the portion") << 3 << 0 << 2 << 0;
+        QTest::newRow("three helper windows") << 0 << 3 << 1 << 1;
+        QTest::newRow("moves and helpers") << 2 << 2 << 2 << 0;
+    }
+    void changesCloseTogetherMakeOnePlan()
+    {
+        QFETCH(int, moves);
+        QFETCH(int, helpers);
+        QFETCH(int, starts);
+        QFETCH(int, updates);
+        share->start(choiceOf(capture.screens.first(), moves > 0));
+        QTRY_VERIFY(share->isSharing());
+        QCOMPARE(capture.plans.size(), 1);
+        const QList<CapturePlan> before = capture.updates;
+        ScRegionFrame *frame = share->region();
+        QRect portion = share->regionRect();
+        if (moves > 0) {
+            const QPoint global = frame->panelRect().topLeft() + QPoint(20, 20);
+            frame->press(QPoint(20, 20), global);
+            for (int i = 1; i <= moves; ++i)
+                frame->moveTo(global + QPoint(10 * i, 0));
+            frame->release();
+            portion.translate(10 * moves, 0);
+        }
+        QList<quint32> ids;
+        for (int i = 0; i < helpers; ++i) {
+            ids.append(quint32(0x7000 + i));
+            ScShareState::shared().addHelper(ids.last());
+        }
+        QTRY_VERIFY(capture.latest().region == (moves > 0 ? portion : QRect()) &&
+                    std::all_of(ids.begin(), ids.end(),
+                                [this](quint32 id) { return capture.latest().excludedWindowIds.contains(id); }));
+        QCOMPARE(capture.plans.size(), starts);
+        QCOMPARE(capture.updates.size() - before.size(), updates);
+        QCOMPARE(capture.running(), 1);
+        share->stop();
+        for (const quint32 id : std::as_const(ids))
+            ScShareState::shared().removeHelper(id);
+    }
+
+    // While a screen share shows the app's own windows, a helper window opened during it stays
+    // invisible until the capture leaves it out; otherwise nothing holds it.
+    void newHelperHeldUntilLeftOut_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("showOwn");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("screen with the app's windows") << false << true << true;
+        QTest::newRow("screen without them") << false << false << false;
+        QTest::newRow("window share") << true << true << false;
+    }
+    void newHelperHeldUntilLeftOut()
+    {
+        QFETCH(bool, window);
+        QFETCH(bool, showOwn);
+        QFETCH(bool, held);
+        SettingsStore::shared().setValue(QStringLiteral("share.showOwnWindows"), showOwn);
+        share->start(choiceOf(window ? capture.windows.value(77) : capture.screens.first()));
+        QTRY_VERIFY(share->isSharing());
+        QWindow helper;
+        helper.setGeometry(40, 40, 120, 80);
+        const quint32 id = quint32(helper.winId());
+        bool leftOutWhenShown = true;
+        connect(&helper, &QWindow::opacityChanged, this, [&](qreal o) {
+            if (o > 0)
+                leftOutWhenShown = capture.latest().excludedWindowIds.contains(id);
+        });
+        ScShareState::shared().addHelper(id);
+        helper.show();
+        QCOMPARE(helper.opacity() == 0, held);
+        QCOMPARE(ScShareState::shared().heldWindows().contains(&helper), held);
+        QTRY_VERIFY(capture.latest().excludedWindowIds.contains(id));
+        QTRY_COMPARE(helper.opacity(), 1.0);
+        QVERIFY(leftOutWhenShown);
+        QVERIFY(ScShareState::shared().heldWindows().isEmpty());
+        ScShareState::shared().removeHelper(id);
         share->stop();
     }
 
@@ -242,7 +331,7 @@ private slots:
         frame->release();
         QCOMPARE(frame->inner(), portion);
         QCOMPARE(share->regionRect(), portion);
-        QCOMPARE(capture.plans.last().region, portion);
+        QTRY_COMPARE(capture.latest().region, portion);
         QCOMPARE(capture.running(), 1);
         share->stop();
     }
@@ -288,7 +377,7 @@ private slots:
         share->watchTick();
         QVERIFY(share->isSharing());
         QCOMPARE(share->displayFrame(), newFrame);
-        QCOMPARE(capture.plans.size(), 2);
+        QTRY_COMPARE(capture.plans.size(), 2);
         QCOMPARE(capture.plans.last().region, region);
         QCOMPARE(share->regionRect(), region);
         // The old capture stopped: one runs, into the same track.

@@ -537,6 +537,35 @@ bool Seat::running() const
     return m_app.state() != QProcess::NotRunning;
 }
 
+bool Seat::startAgain(const QStringList &args, int timeoutMs)
+{
+    if (!running()) {
+        m_error = QStringLiteral("the app does not run");
+        return false;
+    }
+    QProcessEnvironment env = m_app.processEnvironment();
+    env.remove(QStringLiteral("TANDRO_PROBE"));
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QStringLiteral(TANDRO_BIN_DIR "/tandro"), args);
+    if (!again.waitForFinished(timeoutMs)) {
+        again.kill();
+        again.waitForFinished(5000);
+        m_error = QStringLiteral("the second copy still runs after %1 ms: %2")
+                      .arg(timeoutMs)
+                      .arg(QString::fromUtf8(again.readAll()));
+        return false;
+    }
+    if (again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0) {
+        m_error = QStringLiteral("the second copy ended with %1: %2")
+                      .arg(again.exitCode())
+                      .arg(QString::fromUtf8(again.readAll()));
+        return false;
+    }
+    return true;
+}
+
 bool Seat::waitExit(int timeoutMs)
 {
     if (TestEnv::waitFor([this] { return m_app.state() == QProcess::NotRunning; }, timeoutMs))

@@ -52,6 +52,11 @@ public:
     // probe answers.
     bool start(const SeatWorld &world, const QStringList &args = {});
     bool running() const;
+    // Starts the app once more on this seat, as its user would from a terminal while it runs,
+    // with these arguments; true once that copy has ended with status 0.
+    bool startAgain(const QStringList &args, int timeoutMs = 20000);
+    // The seat's home folder (the app's documents, settings and state live under it).
+    QString home() const { return m_home.path(); }
     // True once the app has ended by itself within the time.
     bool waitExit(int timeoutMs = 15000);
     // Ends the app at once, as a power cut would: it says goodbye to nobody.

@@ -55,17 +55,16 @@ bool enterRoom(Seat &seat)
     return passPrejoin(seat) && seat.waitReachable(QStringLiteral("tool:audio"), 30000);
 }
 
-bool startClass(Seat &teacher)
+bool startClass(Seat &teacher, const QString &id)
 {
-    const QString id = QString::fromLatin1(kClassId);
     return teacher.click(QStringLiteral("railItem-1")) && teacher.click(QStringLiteral("mtgOpen:") + id) &&
            teacher.click(QStringLiteral("mtgStart:") + id) && enterRoom(teacher);
 }
 
-bool joinByLink(Seat &student, const SeatWorld &world, const QString &name)
+bool joinByLink(Seat &student, const SeatWorld &world, const QString &name, const QString &id)
 {
     const QString link = QStringLiteral("tandro://join?id=%1&name=%2")
-                             .arg(QLatin1String(kClassId), QString::fromLatin1(QUrl::toPercentEncoding(name)));
+                             .arg(id, QString::fromLatin1(QUrl::toPercentEncoding(name)));
     // Signed out, the link fills in the Join window; the student joins from there.
     return student.start(world, {link}) &&
            student.click(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")) && passPrejoin(student);

@@ -23,6 +23,10 @@ inline constexpr auto kOwnerName = "Alex Morgan";
 inline constexpr auto kStudentEmail = "student@northfield.test";
 inline constexpr auto kStudentPassword = "student-demo-2026";
 inline constexpr auto kStudentName = "Sam Rivera";
+// A teacher whose web settings keep virtual backgrounds out of her meetings, and her class.
+inline constexpr auto kMathsEmail = "mei.lin@northfield.test";
+inline constexpr auto kMathsPassword = "teacher-demo-2026";
+inline constexpr auto kMathsClassId = "9164027385"; // "Year 11 Mathematics: Vectors"
 
 // Signs in from the landing page as a person does.
 bool signIn(Seat &seat, const QString &email, const QString &password);
@@ -37,11 +41,12 @@ bool startAsTeacher(Seat &seat, const SeatWorld &world);
 bool passPrejoin(Seat &seat);
 // Past the pre-join card into the meeting window.
 bool enterRoom(Seat &seat);
-// Starts the class from the signed-in teacher's Meetings page.
-bool startClass(Seat &teacher);
+// Starts the class (or another of the signed-in host's meetings) from the Meetings page.
+bool startClass(Seat &teacher, const QString &id = QString::fromLatin1(kClassId));
 // Starts the app with the class's link and joins as `name`, signed out, up to the waiting room
 // or the meeting.
-bool joinByLink(Seat &student, const SeatWorld &world, const QString &name);
+bool joinByLink(Seat &student, const SeatWorld &world, const QString &name,
+                const QString &id = QString::fromLatin1(kClassId));
 // Lets the one waiting participant in from the teacher's participants list; once they are in,
 // the list stays open. On failure `why` says what went wrong.
 bool admitTheWaiting(Seat &teacher, Seat &student, QString *why);

@@ -91,6 +91,25 @@ std::pair<QRgb, double> mostly(const QImage &image, const QRect &area)
     return {best, r.isEmpty() ? 0.0 : double(most) / (double(r.width()) * r.height())};
 }
 
+// How far apart two pictures look, seen small: the mean difference of their channels (0 to 255).
+double apart(const QImage &a, const QImage &b)
+{
+    const QSize small(48, 30);
+    const QImage x = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || b.isNull())
+        return 255;
+    double sum = 0;
+    for (int row = 0; row < small.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < small.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return sum / (3.0 * small.width() * small.height());
+}
+
 QString colourName(QRgb c)
 {
     return QColor(c).name();
@@ -759,6 +778,155 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-meeting")));
+    }
+
+    // The teacher lets the app's own windows into the share from Share settings; the share bar's
+    // menu and the Settings window opened again after that are ones no share shows: from the
+    // first moment they are open, the student's picture shows at their place what lies under
+    // them on the teacher's screen.
+    void settingsOpenedDuringTheShareStayOutOfIt()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QString kSettings = QStringLiteral("Settings");
+        const QString kOwn = QStringLiteral("switch:share.showOwnWindows");
+        const QString kChrome = QStringLiteral("Include sharing toolbar, annotation toolbar, and meeting notifications");
+        auto openSettings = [&] {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barCaret-share")));
+            SEAT_DO(*m_teacher, click(QStringLiteral("menuRow-settings")));
+        };
+        auto closeSettings = [&] {
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            QVERIFY2(TestEnv::waitFor([&] { return m_teacher->windowTitled(kSettings).isEmpty(); }, 15000),
+                     "Escape leaves the Settings window open");
+        };
+        openSettings();
+        if (QTest::currentTestFailed())
+            return;
+        SEAT_DO(*m_teacher, click(kOwn, 20000));
+        SEAT_DO(*m_teacher, waitSees(kChrome));
+        closeSettings();
+        if (QTest::currentTestFailed())
+            return;
+        // The student's picture has caught up with the middle of the teacher's screen, where the
+        // app's main window now shows in it.
+        const QRect middle(m_teacherSize.width() / 4, m_teacherSize.height() / 4, m_teacherSize.width() / 2,
+                           m_teacherSize.height() / 2);
+        QImage under;
+        double behind = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         under = m_teacher->screen();
+                         behind = apart(m_student->screen().copy(inTile(middle)), under.copy(middle));
+                         return behind < 10;
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the student's picture stays %1 apart from the teacher's screen").arg(behind) +
+                            saved(*m_student, QStringLiteral("own-shown"))));
+
+        // Every picture of the student's tile from just before the window opens until it has
+        // stood for longer than the share's one-second watch, kept at a quarter of its size.
+        QList<QImage> seen;
+        const auto sample = [&] {
+            const QImage tile = m_student->screen().copy(m_tile);
+            seen.append(tile.scaled(tile.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        };
+        QRect settings;
+        QElapsedTimer open;
+        sample();
+        // The bar's menu on the way is one of the share's own controls: it stays out too.
+        SEAT_DO(*m_teacher, click(QStringLiteral("barCaret-share")));
+        QRect menu;
+        QElapsedTimer menuOpen;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         sample();
+                         if (menu.isEmpty() && !(menu = m_teacher->windowTitled(QStringLiteral("Tandro menu"))).isEmpty())
+                             menuOpen.start();
+                         return menuOpen.isValid() && menuOpen.elapsed() > 1500;
+                     },
+                     15000),
+                 "the share menu does not open");
+        menu = m_teacher->windowTitled(QStringLiteral("Tandro menu")).adjusted(6, 6, -6, -6);
+        const QImage withMenu = m_teacher->screen();
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow-settings")));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         sample();
+                         if (settings.isEmpty() && !(settings = m_teacher->windowTitled(kSettings)).isEmpty())
+                             open.start();
+                         return open.isValid() && open.elapsed() > 3000;
+                     },
+                     20000),
+                 "no Settings window opens from the share bar");
+        settings = m_teacher->windowTitled(kSettings) & QRect(QPoint(0, 0), m_teacherSize);
+        // The page's lit row in the window's list, a colour nothing under the window has there.
+        QRect lit;
+        for (const Seat::Drawn &d : m_teacher->drawn())
+            if (d.text == QLatin1String("Share screen") && settings.contains(d.rect))
+                lit = d.rect.adjusted(-30, -8, 80, 8);
+        const QImage with = m_teacher->screen();
+        const QRgb violet = mostly(with, lit).first;
+        const double litThere = nearColour(with, lit, violet, 24);
+        const double litBefore = nearColour(under, lit, violet, 48);
+        const QRect full = inTile(lit).translated(-m_tile.topLeft());
+        const QRect there(full.topLeft() / 4, full.size() / 4);
+        const QRgb card = mostly(withMenu, menu).first;
+        const double cardThere = nearColour(withMenu, menu, card, 24);
+        const double cardBefore = nearColour(under, menu, card, 48);
+        const QRect menuFull = inTile(menu).translated(-m_tile.topLeft());
+        const QRect menuThere(menuFull.topLeft() / 4, menuFull.size() / 4);
+        // What must never show, where it would in the student's quarter-size pictures, and the
+        // colour that would give it away.
+        struct Kept
+        {
+            QString what;
+            QRect place;
+            QRgb colour;
+            double most;
+        };
+        const QList<Kept> kept{{QStringLiteral("the share bar's menu"), menuThere, card, 0.5},
+                               {QStringLiteral("the Settings window's lit row"), there, violet, 0.3}};
+        QString leak;
+        for (qsizetype i = 0; i < seen.size() && leak.isEmpty(); ++i) {
+            for (const Kept &k : kept) {
+                const double shown = nearColour(seen[i], k.place, k.colour, 48);
+                if (shown < k.most)
+                    continue;
+                const QString file = QStringLiteral("%1/seat-student-own-window-%2.png").arg(QDir::tempPath()).arg(i);
+                seen[i].save(file);
+                leak = QStringLiteral("picture %1 of %2 shows %3: %4 % of its place is its colour %5; saved to %6")
+                           .arg(i)
+                           .arg(seen.size())
+                           .arg(k.what)
+                           .arg(shown * 100, 0, 'f', 1)
+                           .arg(colourName(k.colour), file);
+                break;
+            }
+        }
+        const QString plain = saved(*m_teacher, QStringLiteral("settings-open"));
+        // The next shares leave the app's windows out again.
+        SEAT_DO(*m_teacher, click(kOwn, 20000));
+        SEAT_DO(*m_teacher, waitSeesNot(kChrome));
+        closeSettings();
+        QVERIFY2(!lit.isEmpty() && litThere > 0.4 && litBefore < 0.1,
+                 qPrintable(QStringLiteral("the Settings window's lit row at %1,%2 %3x%4 is %5 % %6, %7 % before it "
+                                           "opened")
+                                .arg(lit.x())
+                                .arg(lit.y())
+                                .arg(lit.width())
+                                .arg(lit.height())
+                                .arg(litThere * 100, 0, 'f', 1)
+                                .arg(colourName(violet))
+                                .arg(litBefore * 100, 0, 'f', 1) +
+                            plain));
+        QVERIFY2(cardThere > 0.5 && cardBefore < 0.2,
+                 qPrintable(QStringLiteral("the share menu is %1 % %2, %3 % before it opened")
+                                .arg(cardThere * 100, 0, 'f', 1)
+                                .arg(colourName(card))
+                                .arg(cardBefore * 100, 0, 'f', 1) +
+                            plain));
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     // A portion of the screen is shared anew; while the teacher annotates it, its frame says it

@@ -212,6 +212,26 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("tileJoin"), 30000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
     }
+
+    // A host whose settings turn virtual backgrounds off: a participant who switches the blur
+    // on is told why it does not show.
+    void aHostWithoutBackgroundsSaysSo()
+    {
+        Seat maths(QStringLiteral("maths"));
+        QVERIFY2(maths.start(*m_world), qPrintable(maths.error()));
+        QVERIFY2(SeatClass::signIn(maths, QString::fromLatin1(SeatClass::kMathsEmail),
+                                   QString::fromLatin1(SeatClass::kMathsPassword)),
+                 qPrintable(maths.error()));
+        const QString id = QString::fromLatin1(SeatClass::kMathsClassId);
+        QVERIFY2(SeatClass::startClass(maths, id), qPrintable(maths.error()));
+        Seat pupil(QStringLiteral("pupil"));
+        QVERIFY2(SeatClass::joinByLink(pupil, *m_world, QStringLiteral("Pat Pupil"), id), qPrintable(pupil.error()));
+        QString why;
+        QVERIFY2(SeatClass::admitTheWaiting(maths, pupil, &why), qPrintable(why));
+        SEAT_DO(pupil, click(QStringLiteral("caret:video")));
+        SEAT_DO(pupil, click(QStringLiteral("menuRow:Blur my background"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(pupil, waitSees(QStringLiteral("The host turned off virtual backgrounds for this meeting.")));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsClassLife)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +70,48 @@ private slots:
             "On-device captions: Fast (57 MB), More accurate (181 MB) or Most accurate, for a fast PC (547 MB).");
         SEAT_DO(*m_teacher, waitValue(QStringLiteral("ccNote"), QStringLiteral("text"),
                                       [&why](const QJsonValue &v) { return v.toString().startsWith(why); }, 60000));
+    }
+
+    // That note is drawn inside the popped-out box, as it opens and once its grip has made it as
+    // low as it goes: the lines that do not fit end in an ellipsis instead of running out below.
+    void captionNoteStaysInItsBox_data()
+    {
+        QTest::addColumn<int>("shrinkBy");
+        QTest::newRow("as it opens") << 0;
+        QTest::newRow("made low by its grip") << 300;
+    }
+    void captionNoteStaysInItsBox()
+    {
+        QFETCH(int, shrinkBy);
+        if (!m_teacher || !m_teacher->running() || !m_teacher->shown(QStringLiteral("ccNote")))
+            QSKIP("the caption note is not shown");
+        QRect box = m_teacher->screenRect(QStringLiteral("captionBox"));
+        QVERIFY(!box.isEmpty());
+        if (shrinkBy > 0) {
+            SEAT_DO(*m_teacher, waitReachable(QStringLiteral("ccGrip")));
+            const QPoint grip = m_teacher->screenRect(QStringLiteral("ccGrip")).center();
+            SEAT_DO(*m_teacher, drag({grip, grip - QPoint(0, shrinkBy / 2), grip - QPoint(0, shrinkBy)}));
+            const int high = box.height();
+            QVERIFY2(TestEnv::waitFor(
+                         [&] { return (box = m_teacher->screenRect(QStringLiteral("captionBox"))).height() < high; },
+                         10000),
+                     "the grip does not make the box lower");
+        }
+        std::optional<Seat::Drawn> note;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                note.reset();
+                for (const Seat::Drawn &d : m_teacher->drawn())
+                    if (d.text.startsWith(u"No speech model is installed"))
+                        note = d;
+                return note.has_value();
+            },
+            10000));
+        const QString where = QStringLiteral("box %1,%2 %3x%4, note %5,%6 %7x%8 ")
+                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                  .arg(note->rect.x()).arg(note->rect.y()).arg(note->rect.width())
+                                  .arg(note->rect.height());
+        QVERIFY2(note->whole && box.contains(note->rect), qPrintable(where + m_teacher->grab(QStringLiteral("ccnote"))));
     }
 
     // The popped-out box's corner grip says what it does when the pointer rests on it.

@@ -94,6 +94,10 @@ private slots:
             << QStringList{"tandro", "--verbose", " \"TANDRO:join?id=1234567890&pwd=x"} << QVariant(17) << unset
             << unset << true << QStringList{" \"TANDRO:join?id=1234567890&pwd=x"}
             << "start: Tandro is already running (pid 17) - the link was handed to it; this copy ends";
+        QTest::newRow("running copy, a recording to convert: handed as its file")
+            << QStringList{"tandro", "--convert", "/r/Physics/tandro_0.mp4"} << QVariant(17) << unset << unset << true
+            << QStringList{"file:///r/Physics/tandro_0.mp4"}
+            << "start: Tandro is already running (pid 17) - the link was handed to it; this copy ends";
         QTest::newRow("no running copy: this one runs") << QStringList{"tandro", "tandro:j/1234567890"} << QVariant()
                                                         << unset << unset << false << QStringList{} << QString();
         QTest::newRow("TDX_MULTI present, even empty: runs beside it")

@@ -319,6 +319,9 @@ void MeetingLocalMedia::toggleVideoFx(const QString &which)
         settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
         if (!on && !m_noMask.isEmpty())
             MtVideoFx::shared().askMaskAgain();
+        // The choice is kept for later meetings; this one's host does not allow it.
+        if (!on && !backgroundAllowed())
+            m_host.noticeFor(QStringLiteral("The host turned off virtual backgrounds for this meeting."), 2500);
     } else if (which == QLatin1String("autoFrame"))
         settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
     syncVideoFx();

@@ -59,6 +59,8 @@ public:
     Q_INVOKABLE void openFolder();
     // The window closes (the user, or the model through onClose); the last call.
     void didClose();
+    // The message the window ends with, OK under it; Open folder too when a folder is given.
+    void showMessage(const QString &head, const QString &message, const QString &folder);
 
     // Asks the window to close.
     std::function<void()> onClose;
@@ -79,7 +81,6 @@ signals:
 
 private:
     void finished(const struct RcConvertResult &result);
-    void showMessage(const QString &head, const QString &message, const QString &folder);
     void tick();
     void release(int from);
     void close();

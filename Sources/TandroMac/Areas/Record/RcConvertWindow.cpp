@@ -95,19 +95,11 @@ QList<RcConvertModel *> RcConvertWindow::openModels()
     return out;
 }
 
-void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::function<void()> onDone)
+namespace {
+
+ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality)
 {
-    QStringList kept;
-    for (const QString &p : paths) {
-        if (p.isEmpty() || converting().contains(p.toLower()))
-            continue;
-        converting().insert(p.toLower());
-        kept.append(p);
-    }
-    if (kept.isEmpty())
-        return;
     watchQuit();
-    auto *model = new RcConvertModel(kept, std::move(onDone));
     auto *view = new ConvertView(TdxViewEngine::engine());
     view->model = model;
     model->onClose = [v = QPointer<QQuickView>(view)] {
@@ -117,6 +109,7 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     g_open.append({view, model});
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     view->setTitle(QStringLiteral("Convert Meeting Recording"));
+    view->setModality(modality);
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     const QSize size(460, 200);
     view->setMinimumSize(size);
@@ -129,8 +122,33 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     view->show();
     view->raise();
     view->requestActivate();
+    return view;
+}
+
+} // namespace
+
+void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::function<void()> onDone)
+{
+    QStringList kept;
+    for (const QString &p : paths) {
+        if (p.isEmpty() || converting().contains(p.toLower()))
+            continue;
+        converting().insert(p.toLower());
+        kept.append(p);
+    }
+    if (kept.isEmpty())
+        return;
+    auto *model = new RcConvertModel(kept, std::move(onDone));
+    openView(model, Qt::NonModal);
     if (askLocation)
         model->ask();
     else
         model->startNext();
+}
+
+void RcConvertWindow::tell(const QString &head, const QString &message)
+{
+    auto *model = new RcConvertModel({}, {});
+    model->showMessage(head, message, {});
+    openView(model, Qt::ApplicationModal);
 }

@@ -172,6 +172,9 @@ bool RcLibrary::open(const QString &path)
     for (RcLocalRecorder *r : RcRegistry::shared().recorders())
         if (r->hasWriter() && key(r->dir()) == k) {
             TdxLog::line(QStringLiteral("lrec: not converted, still recording - ") + path);
+            RcConvertWindow::tell(QStringLiteral("Convert Meeting Recording"),
+                                  QStringLiteral("This recording is still running. It is converted when the meeting "
+                                                 "ends."));
             return true;
         }
     TdxLog::line(QStringLiteral("lrec: convert window for ") + path);

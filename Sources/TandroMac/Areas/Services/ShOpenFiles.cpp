@@ -7,19 +7,45 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void ShOpenFiles::fromArguments(const QStringList &arguments, ShServicesHost *host)
+namespace {
+
+QStringList recordingsIn(const QStringList &arguments)
 {
-    if (arguments.size() < 3)
-        return;
+    QStringList out;
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] != QLatin1String("--convert"))
             continue;
-        const QString path = QUrl::fromLocalFile(arguments[i + 1]).toLocalFile();
-        if (QFileInfo(path).suffix().toLower() != QLatin1String("tdxrec"))
-            continue;
-        TdxLog::line(QStringLiteral("open: a local recording to convert"));
-        ShWindowGuard::front(ShWindowGuard::shared().window());
-        if (host)
-            host->convertRecording(path);
+        const QString path = QFileInfo(QUrl::fromLocalFile(arguments[i + 1]).toLocalFile()).absoluteFilePath();
+        if (ShOpenFiles::isRecording(path))
+            out.append(path);
     }
+    return out;
+}
+
+} // namespace
+
+bool ShOpenFiles::isRecording(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    return name.endsWith(QLatin1String(".tdxrec")) || name == QLatin1String("tandro_0.mp4") ||
+           name == QLatin1String("tandro_0.mov");
+}
+
+QString ShOpenFiles::recordingIn(const QStringList &arguments)
+{
+    return recordingsIn(arguments).value(0);
+}
+
+void ShOpenFiles::open(const QString &path, ShServicesHost *host)
+{
+    TdxLog::line(QStringLiteral("open: a local recording to convert"));
+    ShWindowGuard::front(ShWindowGuard::shared().window());
+    if (host)
+        host->convertRecording(path);
+}
+
+void ShOpenFiles::fromArguments(const QStringList &arguments, ShServicesHost *host)
+{
+    for (const QString &path : recordingsIn(arguments))
+        open(path, host);
 }

@@ -4,11 +4,13 @@
 #include "ShDeepLink.h"
 #include "ShDeepLinkCenter.h"
 #include "ShMain.h"
+#include "ShOpenFiles.h"
 #include "ShSmoke.h"
 #include "TdxLog.h"
 #include "TdxShot.h"
 
 #include <QGuiApplication>
+#include <QUrl>
 #include <QThread>
 #include <QWindow>
 
@@ -37,7 +39,10 @@ bool ShSingleInstance::handOffIfSecond(const QStringList &arguments)
     if (switchedOff())
         return false;
     InstanceHandOff &channel = InstanceHandOff::shared();
-    const QString link = ShDeepLink::findInArgs(arguments).value_or(QString());
+    QString link = ShDeepLink::findInArgs(arguments).value_or(QString());
+    if (link.isEmpty())
+        if (const QString recording = ShOpenFiles::recordingIn(arguments); !recording.isEmpty())
+            link = QUrl::fromLocalFile(recording).toString();
     // A copy that starts at the same moment may take the channel between the two steps.
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (const std::optional<qint64> pid = channel.handTo(link)) {
@@ -60,7 +65,7 @@ bool ShSingleInstance::listening()
     return g_listening;
 }
 
-void ShSingleInstance::listen()
+void ShSingleInstance::listen(ShServicesHost *host)
 {
     if (g_listening)
         return;
@@ -70,9 +75,14 @@ void ShSingleInstance::listen()
     InstanceHandOff &channel = InstanceHandOff::shared();
     if (!channel.claimed() && !channel.claim())
         return;
-    channel.setReceiver([](const QString &link) {
-        ShMain::run([link] {
+    channel.setReceiver([host](const QString &link) {
+        ShMain::run([host, link] {
             raiseShownWindows();
+            if (const QUrl url(link); url.isLocalFile()) {
+                if (ShOpenFiles::isRecording(url.toLocalFile()))
+                    ShOpenFiles::open(url.toLocalFile(), host);
+                return;
+            }
             ShDeepLinkCenter::shared().handle(link);
         });
     });

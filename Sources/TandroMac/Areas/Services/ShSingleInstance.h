@@ -1,11 +1,13 @@
 #pragma once
-// One copy of the app per user login: a later start hands the link of its command line (or an
-// empty one) to the copy that runs, and ends before it opens any window; the running copy
-// takes each hand-off like a link it was opened with. Screenshot mode, TDX_SMOKE and
+// One copy of the app per user login: a later start hands the link of its command line (or its
+// recording to convert, as a file URL, or an empty link) to the copy that runs, and ends before
+// it opens any window; the running copy takes each hand-off like a link or file it was opened with. Screenshot mode, TDX_SMOKE and
 // TDX_MULTI switch both halves off. Main thread only.
 
 #include <QString>
 #include <QStringList>
+
+class ShServicesHost;
 
 class ShSingleInstance
 {
@@ -17,8 +19,8 @@ public:
     // True when a running copy took this start; the caller then exits with status 0.
     // Otherwise this process takes the channel and runs.
     static bool handOffIfSecond(const QStringList &arguments);
-    // Receives hand-offs from now on; later calls do nothing.
-    static void listen();
+    // Receives hand-offs from now on; later calls do nothing. Recordings go to the host's converter.
+    static void listen(ShServicesHost *host = nullptr);
     static bool listening();
 
     // Neither half runs: screenshot mode, or TDX_SMOKE or TDX_MULTI present (any value).

@@ -26,6 +26,13 @@ public:
             stopped = true;
         }
         ~Stream() override { stop(); }
+        void leaveOut(const CapturePlan &plan) override
+        {
+            if (!owner)
+                return;
+            owner->updates.append(plan);
+            owner->m_latestIsUpdate = true;
+        }
         std::shared_ptr<tandro::room::LocalVideoTrack> track;
         std::function<void(Ended)> ended;
         int frames = 0;
@@ -35,7 +42,11 @@ public:
     QList<ShareSource> screens{{QStringLiteral("screen:fake-0"), QStringLiteral("fake-0"), false,
                                 QStringLiteral("fake-0"), 0, 0, QRect(0, 0, 1280, 720)}};
     QMap<quint32, ShareSource> windows;
+    // The plans each start was given, and the plans handed to running streams after.
     QList<CapturePlan> plans;
+    QList<CapturePlan> updates;
+    // The plan the capture follows now: the newest of either.
+    CapturePlan latest() const { return m_latestIsUpdate && !updates.isEmpty() ? updates.last() : plans.value(plans.size() - 1); }
     QString failWith;
     // Whether start sends its first picture.
     bool firstPicture = true;
@@ -72,6 +83,7 @@ public:
           std::function<void(Ended)> ended) override
     {
         plans.append(plan);
+        m_latestIsUpdate = false;
         if (!failWith.isEmpty())
             return std::unexpected(failWith);
         auto s = std::make_unique<Stream>();
@@ -113,4 +125,5 @@ private:
         ++s.frames;
     }
     QList<Stream *> m_live;
+    bool m_latestIsUpdate = false;
 };

@@ -3,8 +3,10 @@
 #include "GstScreenStream.h"
 #include "media/GstSupport.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 #include <QRegion>
 
 #include <xcb/xcb.h>
@@ -26,6 +28,9 @@ namespace {
 xcb_extension_t compositeExtension = {"Composite", 0};
 xcb_extension_t fixesExtension = {"XFIXES", 0};
 xcb_extension_t shapeExtension = {"SHAPE", 0};
+
+// CARDINAL 0 on a window of the app that no share shows.
+constexpr const char *kShareable = "_TANDRO_SHAREABLE";
 
 constexpr uint8_t kCompositeQueryVersion = 0;
 constexpr uint8_t kCompositeRedirectSubwindows = 2;
@@ -165,21 +170,31 @@ QList<xcb_window_t> children(xcb_connection_t *c, xcb_window_t w)
     return out;
 }
 
-uint32_t pidOf(xcb_connection_t *c, xcb_window_t w, xcb_atom_t pidAtom)
+// A window's CARDINAL property; `fallback` when it has none.
+uint32_t cardinalOf(xcb_connection_t *c, xcb_window_t w, xcb_atom_t atom, uint32_t fallback)
 {
+    if (atom == XCB_ATOM_NONE)
+        return fallback;
     xcb_get_property_reply_t *p =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    uint32_t pid = 0;
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    uint32_t value = fallback;
     if (p && p->format == 32 && xcb_get_property_value_length(p) >= 4)
-        pid = *static_cast<const uint32_t *>(xcb_get_property_value(p));
+        value = *static_cast<const uint32_t *>(xcb_get_property_value(p));
     free(p);
-    return pid;
+    return value;
 }
+
+// The atoms the composing reads of each window.
+struct Atoms
+{
+    xcb_atom_t pid = XCB_ATOM_NONE;
+    xcb_atom_t shareable = XCB_ATOM_NONE;
+};
 
 // The shown top-level windows, bottom to top. A window manager's frame stands for its client:
 // the client's number and process decide whether it is the app's (its process only while the
 // app's windows are not shown).
-QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, xcb_atom_t pidAtom, bool shapes,
+QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, const Atoms &atoms, bool shapes,
                             const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
 {
     const uint32_t self = uint32_t(getpid());
@@ -207,7 +222,9 @@ QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, xcb_atom_t p
         bool keep = false;
         for (const xcb_window_t w : inside) {
             keep = keep || kept.contains(w);
-            own = own || excluded.contains(w) || (!showOwn && pidOf(c, w, pidAtom) == self);
+            // A window the app marked as never shared is out even before the plan names it.
+            own = own || excluded.contains(w) || (!showOwn && cardinalOf(c, w, atoms.pid, 0) == self) ||
+                  cardinalOf(c, w, atoms.shareable, 1) == 0;
         }
         top.leftOut = own && !keep;
         out.append(top);
@@ -221,6 +238,11 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return a;
+}
+
+Atoms atomsOf(xcb_connection_t *c)
+{
+    return {internAtom(c, "_NET_WM_PID"), internAtom(c, kShareable)};
 }
 
 // The pointer's picture over the frame, where the server tells it.
@@ -251,14 +273,18 @@ void drawCursor(xcb_connection_t *c, QImage &frame, const QRect &area)
 
 // Paints the places of the left-out windows in `frame` (the root's `area`) again from the
 // windows below them, bottom up; what no pixmap shows stays black.
-void paintOverOwn(xcb_connection_t *c, xcb_window_t root, QImage &frame, const QRect &area, xcb_atom_t pidAtom,
-                  bool shapes, const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
+void paintOverOwn(xcb_connection_t *c, xcb_window_t root, QImage &frame, const QRect &area, const Atoms &atoms,
+                  bool shapes, const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn,
+                  const QList<TopWindow> &earlier = {})
 {
-    const QList<TopWindow> tops = topWindows(c, root, pidAtom, shapes, excluded, kept, showOwn);
+    const QList<TopWindow> tops = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
     QRegion hidden;
-    for (const TopWindow &t : tops)
-        if (t.leftOut)
-            hidden += t.seen & area;
+    // A left-out window listed before the picture was read and gone since still has its
+    // letters in it: its place is painted over too.
+    for (const QList<TopWindow> *list : {&earlier, &tops})
+        for (const TopWindow &t : *list)
+            if (t.leftOut)
+                hidden += t.seen & area;
     if (hidden.isEmpty())
         return;
     QPainter p(&frame);
@@ -320,6 +346,22 @@ X11ComposedStream::start(const CapturePlan &plan, QRect area, QSize sent,
     return self;
 }
 
+void X11ComposedStream::markShareable(QWindow *window, bool shareable)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!window || !c)
+        return;
+    static const xcb_atom_t atom = internAtom(c, kShareable);
+    if (atom == XCB_ATOM_NONE)
+        return;
+    // On the app's own connection, ahead of the window's map request: the server has it first.
+    const uint32_t value = shareable ? 1 : 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom, XCB_ATOM_CARDINAL, 32, 1,
+                        &value);
+    xcb_flush(c);
+}
+
 bool X11ComposedStream::keepPixmaps(xcb_connection_t *c)
 {
     return redirect(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
@@ -332,7 +374,7 @@ QImage X11ComposedStream::still(xcb_connection_t *c, QRect area)
     if (frame.isNull())
         return frame;
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &shapeExtension);
-    paintOverOwn(c, root, frame, area, internAtom(c, "_NET_WM_PID"), shape && shape->present, {}, {}, false);
+    paintOverOwn(c, root, frame, area, atomsOf(c), shape && shape->present, {}, {}, false);
     return frame;
 }
 
@@ -369,6 +411,13 @@ void X11ComposedStream::leaveOut(const CapturePlan &plan)
     m_excluded = plan.excludedWindowIds;
     m_kept = plan.keptWindowIds;
     m_showOwn = plan.showOwnWindows;
+    ++m_given;
+}
+
+bool X11ComposedStream::planTaken() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_taken == m_given || m_stopping;
 }
 
 void X11ComposedStream::run()
@@ -386,7 +435,7 @@ void X11ComposedStream::run()
     const bool cursor = m_cursor && queryVersion(c, &fixesExtension, kFixesQueryVersion, 4, 0);
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &shapeExtension);
     const bool shapes = shape && shape->present;
-    const xcb_atom_t pidAtom = internAtom(c, "_NET_WM_PID");
+    const Atoms atoms = atomsOf(c);
     const auto interval = std::chrono::microseconds(1000000 / m_fps);
     auto next = std::chrono::steady_clock::now();
     for (;;) {
@@ -400,6 +449,7 @@ void X11ComposedStream::run()
             excluded = m_excluded;
             kept = m_kept;
             showOwn = m_showOwn;
+            m_taken = m_given;
         }
         next += interval;
         if (next < std::chrono::steady_clock::now())
@@ -409,10 +459,11 @@ void X11ComposedStream::run()
             gst_app_src_end_of_stream(GST_APP_SRC(m_source));
             break;
         }
+        const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
         QImage frame = readImage(c, root, m_area, false);
         if (frame.isNull())
             continue;
-        paintOverOwn(c, root, frame, m_area, pidAtom, shapes, excluded, kept, showOwn);
+        paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
         if (cursor)
             drawCursor(c, frame, m_area);
         const qsizetype bytes = frame.sizeInBytes();

@@ -18,6 +18,7 @@
 #include <thread>
 
 class GstScreenStream;
+class QWindow;
 typedef struct xcb_connection_t xcb_connection_t;
 typedef struct _GstElement GstElement;
 
@@ -31,6 +32,8 @@ public:
     ~X11ComposedStream() override;
     // Asks the server to keep every top-level window's pixmap while `c` lives.
     static bool keepPixmaps(xcb_connection_t *c);
+    // Marks the window for every composing: a window marked not shareable is left out.
+    static void markShareable(QWindow *window, bool shareable);
     // One picture of the root's `area` without the app's windows, read on a connection that
     // keeps the pixmaps.
     static QImage still(xcb_connection_t *c, QRect area);
@@ -38,6 +41,7 @@ public:
     bool hasFrame() const override;
     void stop() override;
     void leaveOut(const CapturePlan &plan) override;
+    bool planTaken() const override;
 
 private:
     X11ComposedStream() = default;
@@ -49,10 +53,12 @@ private:
     int m_fps = 15;
     bool m_cursor = true;
     std::thread m_thread;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stopping = false;
     QList<quint32> m_excluded; // guarded by m_lock
     QList<quint32> m_kept;     // guarded by m_lock
     bool m_showOwn = false;    // guarded by m_lock
+    quint64 m_given = 0;       // plans handed over; guarded by m_lock
+    quint64 m_taken = 0;       // of those, the last a picture was composed with; guarded by m_lock
 };

@@ -153,13 +153,23 @@ Item {
             }
         }
         Text {
+            id: note
             objectName: "ccNote"
             visible: box.quiet && box.ctl && box.ctl.statusText.length > 0
             text: box.ctl ? box.ctl.statusText : ""
             width: parent.width - 14
             x: 2
+            topPadding: 6
+            bottomPadding: 4
+            // Popped out, the card's height is the user's: a longer note ends in an ellipsis
+            // inside it instead of running out below.
+            height: box.popped ? Math.max(0, box.height - 44) : implicitHeight
             wrapMode: Text.Wrap
-            font.pixelSize: Math.max(Math.round(box.size * 0.74), 13)
+            elide: Text.ElideRight
+            readonly property int px: Math.max(Math.round(box.size * 0.74), 13)
+            font.pixelSize: px
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(px * 1.42)
             color: box.tint(box.fg, 184)
         }
     }

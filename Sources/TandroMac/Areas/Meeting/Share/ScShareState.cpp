@@ -1,12 +1,52 @@
 #include "ScShareState.h"
 
+#include "ScreenCapture.h"
+
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+
+bool isPrivate(const QObject *o)
+{
+    return o->isWindowType() && o->property("tandroPrivate").toBool();
+}
+
+QWindow *windowOf(quint32 id)
+{
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle() && quint32(w->winId()) == id)
+            return w;
+    return nullptr;
+}
+
+} // namespace
 
 ScShareState &ScShareState::shared()
 {
     static ScShareState state;
     return state;
+}
+
+ScShareState::ScShareState(QObject *parent)
+    : QObject(parent)
+{
+    if (!qGuiApp)
+        return;
+    qGuiApp->installEventFilter(this);
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (isPrivate(w) && w->handle())
+            ScreenCapture::setShareable(w, false);
+}
+
+bool ScShareState::eventFilter(QObject *watched, QEvent *event)
+{
+    // The show event comes before the window maps: marked now, no picture ever holds it.
+    if (event->type() == QEvent::Show && isPrivate(watched))
+        ScreenCapture::setShareable(static_cast<QWindow *>(watched), false);
+    return QObject::eventFilter(watched, event);
 }
 
 void ScShareState::setSharing(bool on)
@@ -35,19 +75,57 @@ void ScShareState::setBarFrame(const QRect &frame)
 
 void ScShareState::addHelper(quint32 id)
 {
-    if (id == 0 || m_helpers.contains(id))
+    if (id == 0)
+        return;
+    QWindow *window = windowOf(id);
+    if (window)
+        ScreenCapture::setShareable(window, false);
+    if (m_helpers.contains(id))
         return;
     m_helpers.append(id);
+    if (holdNewHelpers && window && window->opacity() > 0) {
+        const qint64 seq = ++heldSeq;
+        m_held.append({window, window->opacity(), seq});
+        window->setOpacity(0);
+        QTimer::singleShot(1000, this, [this, seq] { revealHeld(seq); });
+    }
     if (onHelpersChanged)
         onHelpersChanged();
 }
 
 void ScShareState::removeHelper(quint32 id)
 {
+    m_held.removeIf([id](const Held &h) { return !h.window || quint32(h.window->winId()) == id; });
     if (!m_helpers.removeOne(id))
         return;
     if (onHelpersChanged)
         onHelpersChanged();
+}
+
+void ScShareState::revealHeld(qint64 seq)
+{
+    if (m_held.isEmpty())
+        return;
+    QList<Held> kept;
+    for (const Held &h : std::as_const(m_held)) {
+        if (h.seq > seq) {
+            kept.append(h);
+            continue;
+        }
+        // An owner that changed the opacity meanwhile keeps its own.
+        if (h.window && h.window->opacity() == 0)
+            h.window->setOpacity(h.opacity);
+    }
+    m_held = kept;
+}
+
+QList<QWindow *> ScShareState::heldWindows() const
+{
+    QList<QWindow *> out;
+    for (const Held &h : m_held)
+        if (h.window)
+            out.append(h.window);
+    return out;
 }
 
 void ScShareState::setKeptWindow(quint32 id)

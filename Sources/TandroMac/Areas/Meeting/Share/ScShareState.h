@@ -4,10 +4,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
 #include <vector>
+
+class QWindow;
 
 class ScShareState : public QObject
 {
@@ -17,7 +20,7 @@ class ScShareState : public QObject
 
 public:
     static ScShareState &shared();
-    using QObject::QObject;
+    explicit ScShareState(QObject *parent = nullptr);
 
     bool sharing() const { return m_sharing; }
     void setSharing(bool on);
@@ -25,9 +28,19 @@ public:
     void setPickerOpen(bool on);
 
     // Windows of the app shown only while sharing (bar, frames, layout window), by window id.
+    // A helper is never shown to the participants; one added while new helpers are held stays
+    // invisible until the capture leaves it out (revealHeld) or for a second at most.
     QList<quint32> helperWindowIds() const { return m_helpers; }
     void addHelper(quint32 id);
     void removeHelper(quint32 id);
+    // Set by the running share: a screen share that shows the app's own windows holds new helpers.
+    bool holdNewHelpers = false;
+    // Grows by one per held window, never reset.
+    qint64 heldSeq = 0;
+    // Shows again the held windows whose hold number is at most `seq`.
+    void revealHeld(qint64 seq);
+    // The held windows, oldest first.
+    QList<QWindow *> heldWindows() const;
     // The app's shown windows that never go into a share (a window sets the property
     // "tandroPrivate": settings, the picker, notification cards) and are not helpers.
     QList<quint32> privateWindowIds() const;
@@ -48,7 +61,18 @@ public:
 signals:
     void changed();
 
+protected:
+    // A private window about to be shown is marked as never shared before it maps.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Held
+    {
+        QPointer<QWindow> window;
+        qreal opacity = 1;
+        qint64 seq = 0;
+    };
+    QList<Held> m_held;
     bool m_sharing = false;
     bool m_pickerOpen = false;
     QList<quint32> m_helpers;

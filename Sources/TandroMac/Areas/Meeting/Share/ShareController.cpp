@@ -327,8 +327,8 @@ void ShareController::start(const ScPickerChoice &choice)
     // The capture follows the app's windows as they come and go.
     // The state outlives this controller: the hook checks that it is still there.
     ScShareState::shared().onHelpersChanged = [self = QPointer<ShareController>(this)] {
-        if (self && self->m_stream)
-            self->m_stream->leaveOut(self->plan());
+        if (self)
+            self->planChanged();
     };
     startAsync(choice);
 }
@@ -358,7 +358,9 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
             if (const auto bounds = m_capture.screenBounds(m_current->screen))
                 m_displayFrame = *bounds;
         }
-        auto started = m_capture.start(plan(), track, capturedEnded());
+        m_applied = plan();
+        m_appliedFrame = m_displayFrame;
+        auto started = m_capture.start(m_applied, track, capturedEnded());
         if (!started)
             error = started.error();
         else
@@ -405,6 +407,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 stop();
                 co_return;
             }
+            syncHold();
             ScShareState::shared().setSharing(true);
             // The settings as they are now are the ones this share started with.
             m_settingsSeen = settingsStamp();
@@ -474,19 +477,58 @@ std::function<void(ScreenCapture::Ended)> ShareController::capturedEnded()
 
 void ShareController::planChanged()
 {
-    if (!m_sharing || !m_stream || !m_track)
+    if (!m_stream || (!m_sharing && !m_starting) || m_planPending)
         return;
-    // One capture feeds the track at a time: the old one stops before the new one starts.
-    m_stream->stop();
-    m_stream.reset();
-    auto started = m_capture.start(plan(), m_track, capturedEnded());
-    if (!started) {
-        TdxLog::line(QStringLiteral("share: the capture could not follow the screen - ") + started.error());
-        selfEnd(SelfEnd::SystemStopped);
-        return;
+    m_planPending = true;
+    applyPlan();
+}
+
+QCoro::Task<> ShareController::applyPlan()
+{
+    QPointer<ShareController> self(this);
+    // The changes of a drag or of several windows at once come close together: one plan for all.
+    co_await TdxAwait::after(50ms);
+    if (!self)
+        co_return;
+    m_planPending = false;
+    if (!m_stream || (!m_sharing && !m_starting))
+        co_return;
+    // Windows held before this plan is built are left out by it.
+    const qint64 held = ScShareState::shared().heldSeq;
+    const CapturePlan next = plan();
+    // The same area at the same rate: the running capture takes the new windows in place.
+    const bool sameSource = next.screen == m_applied.screen && next.windowId == m_applied.windowId &&
+                            next.region == m_applied.region && next.fps == m_applied.fps &&
+                            next.showCursor == m_applied.showCursor && m_displayFrame == m_appliedFrame;
+    if (sameSource || !m_sharing || !m_track) {
+        m_stream->leaveOut(next);
+        m_applied = next;
+    } else {
+        // One capture feeds the track at a time: the old one stops before the new one starts.
+        m_stream->stop();
+        m_stream.reset();
+        auto started = m_capture.start(next, m_track, capturedEnded());
+        if (!started) {
+            TdxLog::line(QStringLiteral("share: the capture could not follow the screen - ") + started.error());
+            selfEnd(SelfEnd::SystemStopped);
+            co_return;
+        }
+        m_stream = std::move(*started);
+        m_applied = next;
+        m_appliedFrame = m_displayFrame;
+        TdxLog::line(QStringLiteral("share: the capture follows the new plan"));
     }
-    m_stream = std::move(*started);
-    TdxLog::line(QStringLiteral("share: the capture follows the new plan"));
+    for (int waits = 0; waits < 100 && self && self->m_stream && !self->m_stream->planTaken(); ++waits)
+        co_await TdxAwait::after(10ms);
+    ScShareState::shared().revealHeld(held);
+}
+
+void ShareController::syncHold()
+{
+    ScShareState &state = ScShareState::shared();
+    state.holdNewHelpers = m_current && !m_current->isWindow && setting("share.showOwnWindows", false);
+    if (!state.holdNewHelpers)
+        state.revealHeld(state.heldSeq);
 }
 
 void ShareController::stopAndPickAgain()
@@ -647,6 +689,9 @@ void ShareController::teardown()
     // Nothing more is injected once the share is gone.
     m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
     ScShareState::shared().onHelpersChanged = {};
+    ScShareState::shared().holdNewHelpers = false;
+    ScShareState::shared().revealHeld(ScShareState::shared().heldSeq);
+    m_planPending = false;
     m_toast->close();
     m_border->close();
     m_region->close();
@@ -780,6 +825,7 @@ void ShareController::settingsSync()
     TdxLog::line(QStringLiteral("share: Settings > Share screen changed - applied to the running share"));
     if (!m_portion)
         openBorder();
+    syncHold();
     planChanged();
 }
 
@@ -793,7 +839,7 @@ void ShareController::watchTick()
     // A private window opened or closed while the app's own windows show: the capture leaves it out.
     if (m_stream && m_current && !m_current->isWindow && setting("share.showOwnWindows", false) &&
         ScShareState::shared().privateWindowIds() != m_privateSeen)
-        m_stream->leaveOut(plan());
+        planChanged();
     m_remote->tick();
     if (!roomConnected()) {
         TdxLog::line(QStringLiteral("share: the meeting is gone - the share closes with it"));

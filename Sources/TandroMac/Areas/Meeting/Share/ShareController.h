@@ -166,8 +166,11 @@ private:
     MeetingSession *session() const;
     bool roomConnected() const;
     void set(bool &field, bool value);
-    // Restarts the capture with the current plan (the shared screen changed its size or place).
+    // Asks for the capture to follow the current plan; calls until that happens make one.
     void planChanged();
+    QCoro::Task<> applyPlan();
+    // Whether the share holds new helpers: a screen share that shows the app's own windows.
+    void syncHold();
     // Settings changed on the Share screen page since the last tick: the running share takes them.
     void settingsSync();
     // The line around a shared window or whole screen, where the settings and the capture want one.
@@ -204,6 +207,9 @@ private:
     QString m_lastNote;
     QString m_settingsSeen;
     mutable QList<quint32> m_privateSeen;
+    // The plan the running capture follows.
+    CapturePlan m_applied;
+    QRect m_appliedFrame;
     int m_layout = 0;
     int m_fps = 0;
     bool m_sharing = false;
@@ -215,6 +221,7 @@ private:
     bool m_sound = false;
     bool m_micBegun = false;
     bool m_pauseBusy = false;
+    bool m_planPending = false;
     bool m_endWhenStarted = false;
     bool m_reopenPicker = false;
     bool m_viewerToastDone = false;

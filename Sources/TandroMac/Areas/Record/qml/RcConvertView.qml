@@ -31,6 +31,7 @@ Rectangle {
     component RcButton: Rectangle {
         id: button
         required property string title
+        objectName: "convertButton:" + title
         property bool primary: false
         property bool enabled: true
         signal clicked

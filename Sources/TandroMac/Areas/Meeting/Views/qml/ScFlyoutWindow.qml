@@ -13,6 +13,8 @@ Window {
     readonly property rect place: win.flyout.place(Qt.size(card.implicitWidth, card.implicitHeight))
 
     title: "Tandro menu"
+    // One of the share's own controls: never in a shared picture.
+    property bool tandroPrivate: true
     // Past the window manager: one that is asked to activate a window it does not manage does
     // nothing, so the menu sets the keyboard's focus itself. A tool window, not a popup: the
     // accessibility bridge leaves popups out of the application, so a screen reader would never
