@@ -213,19 +213,7 @@ public:
         XSync(m_x, False);
     }
 
-    // Where the X server has the pointer now, whoever moved it.
-    QPoint pointer()
-    {
-        Window root = 0;
-        Window child = 0;
-        int rx = 0;
-        int ry = 0;
-        int wx = 0;
-        int wy = 0;
-        unsigned mask = 0;
-        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &rx, &ry, &wx, &wy, &mask);
-        return {rx, ry};
-    }
+    QPoint pointer() { return pointerOf(m_x); }
 
     // Moves, presses and wheel notches this driver sent.
     int pointerInputs = 0;
