@@ -191,12 +191,14 @@ public:
 
     void move(int x, int y)
     {
+        ++pointerInputs;
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
         XSync(m_x, False);
     }
 
     void button(bool down)
     {
+        ++pointerInputs;
         XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
         XSync(m_x, False);
     }
@@ -205,10 +207,16 @@ public:
     void wheelNotch(bool down)
     {
         const unsigned b = down ? 5 : 4;
+        ++pointerInputs;
         XTestFakeButtonEvent(m_x, b, True, CurrentTime);
         XTestFakeButtonEvent(m_x, b, False, CurrentTime);
         XSync(m_x, False);
     }
+
+    QPoint pointer() { return pointerOf(m_x); }
+
+    // Moves, presses and wheel notches this driver sent.
+    int pointerInputs = 0;
 
     QImage screen()
     {
@@ -816,6 +824,16 @@ bool Seat::doubleClickAt(QPoint global)
         TestEnv::waitFor([] { return false; }, 40);
     }
     return true;
+}
+
+QPoint Seat::pointer()
+{
+    return m_display ? m_display->pointer() : QPoint(-1, -1);
+}
+
+int Seat::pointerInputs() const
+{
+    return m_display ? m_display->pointerInputs : 0;
 }
 
 QImage Seat::screen()

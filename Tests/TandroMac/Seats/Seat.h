@@ -86,6 +86,10 @@ public:
     bool doubleClickAt(QPoint global);
     // What the display shows now, as its X server holds it.
     QImage screen();
+    // Where the display's pointer is, as its X server has it.
+    QPoint pointer();
+    // The pointer moves, button presses and wheel notches sent to the display so far.
+    int pointerInputs() const;
     // Where the shown item of that name lies on the screen; empty when there is none.
     QRect screenRect(const QString &name, const QString &under = {});
     bool key(const QString &chord);

@@ -109,7 +109,7 @@ bool SeatWindow::focused() const
     return focus == m_window;
 }
 
-QPoint SeatWindow::pointer() const
+QPoint pointerOf(_XDisplay *display)
 {
     Window root = 0;
     Window child = 0;
@@ -118,8 +118,13 @@ QPoint SeatWindow::pointer() const
     int wx = 0;
     int wy = 0;
     unsigned mask = 0;
-    XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
     return {rx, ry};
+}
+
+QPoint SeatWindow::pointer() const
+{
+    return pointerOf(m_x);
 }
 
 std::optional<QPoint> SeatWindow::bareSpot() const

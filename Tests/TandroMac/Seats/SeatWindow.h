@@ -16,6 +16,8 @@ struct _XDisplay;
 // goes between listing a tree and asking about it (Xlib's own handler ends the process); other
 // errors are reported. Null when the display cannot be opened.
 _XDisplay *openSeatDisplay(const QString &display);
+// Where the display's pointer is, whoever moved it.
+QPoint pointerOf(_XDisplay *display);
 
 class SeatWindow
 {

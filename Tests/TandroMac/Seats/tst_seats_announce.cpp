@@ -1,10 +1,13 @@
 // What a screen reader hears in a class: the teacher's app on an accessibility bus, with a
 // listener on it as a screen reader listens, while a student follows the link, waits, is let in
-// and writes in the chat. Both seats are driven as people drive them.
+// and writes in the chat. Both seats are driven as people drive them; in one class the teacher
+// has only the keyboard.
 
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatKeys.h"
+#include "SeatPixels.h"
 #include "SeatScreenReader.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -13,13 +16,14 @@
 
 #include <memory>
 
-#define READER_DO(call) QVERIFY2(m_reader.call, qPrintable(QStringLiteral("screen reader: ") + m_reader.error()))
+#define READER_DO(call) QVERIFY2(m_reader->call, qPrintable(QStringLiteral("screen reader: ") + m_reader->error()))
 
 class TestSeatsAnnounce : public SeatClassTest
 {
     Q_OBJECT
 
-    SeatScreenReader m_reader;
+    // Each test's own, on its teacher's bus.
+    std::unique_ptr<SeatScreenReader> m_reader;
 
     // The seconds the teacher's meeting timer draws; -1 before it draws one.
     int drawnMeetingSeconds()
@@ -32,7 +36,31 @@ class TestSeatsAnnounce : public SeatClassTest
         return -1;
     }
 
+    QString focused() { return SeatKeys::focusPath(*m_teacher).value(0); }
+    bool waitFocused(const QString &name, int timeoutMs = 10000)
+    {
+        return TestEnv::waitFor([&] { return focused() == name; }, timeoutMs);
+    }
+    QString focusWhy() { return QStringLiteral("the keyboard is on ") + SeatKeys::focusPath(*m_teacher).join(u'<'); }
+
+    // The points of the teacher's Audio button that the red strike of a muted microphone covers.
+    int audioStruck()
+    {
+        const QRect button = m_teacher->screenRect(QStringLiteral("tool:audio"));
+        return button.isEmpty() ? 0
+                                : qRound(nearColour(m_teacher->screen(), button, qRgb(255, 59, 78), 40) * button.width() *
+                                         button.height());
+    }
+
+    // Arrivals in a meeting's first seconds are not spoken: until the timer is past them.
+    bool pastTheFirstSeconds()
+    {
+        return TestEnv::waitFor([this] { return drawnMeetingSeconds() >= 10; }, 30000);
+    }
+
 private slots:
+    void init() { m_reader = std::make_unique<SeatScreenReader>(); }
+
     void aClassIsHeard()
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
@@ -47,8 +75,7 @@ private slots:
                  qPrintable(m_student->error()));
         READER_DO(waitHears(QStringLiteral("Sam Student has joined the waiting room"), 30000));
 
-        // Arrivals in a meeting's first seconds are not spoken; the student is let in after them.
-        QVERIFY2(TestEnv::waitFor([this] { return drawnMeetingSeconds() >= 10; }, 30000),
+        QVERIFY2(pastTheFirstSeconds(),
                  qPrintable(m_teacher->drawnTexts(QStringLiteral("meetingTimer")).join(u',')));
         QString why;
         QVERIFY2(SeatClass::admitTheWaiting(*m_teacher, *m_student, &why), qPrintable(why));
@@ -59,6 +86,98 @@ private slots:
         SEAT_DO(*m_student, typeText(QStringLiteral("Is the lab open on Friday?")));
         SEAT_DO(*m_student, key(QStringLiteral("Return")));
         READER_DO(waitHears(QStringLiteral("Chat message from Sam Student")));
+    }
+
+    // The teacher signs in, joins the class by its ID, mutes, is heard a student wait and join,
+    // lets them in, chats and ends the class with keys alone; the student uses the mouse.
+    void aKeyboardOnlyTeacherRunsAClass()
+    {
+        closeClass();
+        m_world = std::make_unique<SeatWorld>();
+        QVERIFY2(m_world->start(), qPrintable(m_world->error()));
+        m_teacher = std::make_unique<Seat>(QStringLiteral("keyboard-teacher"));
+        Seat &teacher = *m_teacher;
+        teacher.useAccessibilityBus();
+        QVERIFY(teacher.setSetting(QStringLiteral("meetings.showTimer"), true));
+        SEAT_DO(teacher, start(*m_world));
+        const QPoint pointerAt = teacher.pointer();
+
+        QStringList walked;
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sign in"), 30000, QStringLiteral("landingSignIn")));
+        QVERIFY2(SeatKeys::tabTo(teacher, QStringLiteral("landingSignIn"), &walked, 20),
+                 qPrintable(QStringLiteral("Tab never reached Sign in: ") + walked.join(u',')));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        QVERIFY2(waitFocused(QStringLiteral("signInEmail")), qPrintable(focusWhy()));
+        SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kTeacherEmail)));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        QVERIFY2(waitFocused(QStringLiteral("signInPassword")), qPrintable(focusWhy()));
+        SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kTeacherPassword)));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("My Notes"), 20000));
+        // Listening from Home on: a listener already there when the sign-in page goes ends the app.
+        READER_DO(start(teacher));
+
+        walked.clear();
+        QVERIFY2(SeatKeys::tabUntil(teacher, [](const QStringList &p) { return p.contains(QLatin1String("tileJoin")); }, &walked),
+                 qPrintable(QStringLiteral("Tab never reached Join: ") + walked.join(u',')));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        QVERIFY2(waitFocused(QStringLiteral("idField")), qPrintable(focusWhy()));
+        SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kClassId)));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("joinButton"), 30000, QStringLiteral("prejoinCard")));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Audio"), 30000, QStringLiteral("tool:audio")));
+
+        int struck = audioStruck();
+        QVERIFY2(struck < 5, qPrintable(QStringLiteral("the Audio button is struck through before the mute: %1").arg(struck)));
+        SEAT_DO(teacher, key(QStringLiteral("alt+a")));
+        QVERIFY2(TestEnv::waitFor([&] { return (struck = audioStruck()) > 20; }, 10000),
+                 qPrintable(QStringLiteral("Alt+A left the Audio button unstruck: %1").arg(struck)));
+
+        m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        Seat &student = *m_student;
+        QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sam Student")), qPrintable(student.error()));
+        READER_DO(waitHears(QStringLiteral("Sam Student has joined the waiting room"), 30000));
+        QVERIFY2(pastTheFirstSeconds(), qPrintable(teacher.drawnTexts(QStringLiteral("meetingTimer")).join(u',')));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student"), 30000, QStringLiteral("admitBar")));
+        walked.clear();
+        QVERIFY2(SeatKeys::tabTo(teacher, QStringLiteral("admitButton"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached the banner's Admit: ") + walked.join(u',')));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
+        READER_DO(waitHears(QStringLiteral("Sam Student has joined the meeting")));
+
+        const QString hello = QStringLiteral("Welcome to the lab, everyone");
+        SEAT_DO(teacher, key(QStringLiteral("alt+h")));
+        QVERIFY2(waitFocused(QStringLiteral("chatBox")), qPrintable(focusWhy()));
+        SEAT_DO(teacher, typeText(hello));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(student, click(QStringLiteral("tool:chat")));
+        SEAT_DO(student, waitSees(hello, 15000));
+        SEAT_DO(student, click(QStringLiteral("chatBox")));
+        SEAT_DO(student, typeText(QStringLiteral("Is the lab open on Friday?")));
+        SEAT_DO(student, key(QStringLiteral("Return")));
+        READER_DO(waitHears(QStringLiteral("Chat message from Sam Student")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Is the lab open on Friday?")));
+
+        // Alt's letters type into the chat box; Tab leads out of it to End.
+        walked.clear();
+        QVERIFY2(SeatKeys::tabTo(teacher, QStringLiteral("toolEnd"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached End: ") + walked.join(u',')));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("End meeting for all"), 10000, QStringLiteral("endPopup")));
+        walked.clear();
+        QVERIFY2(focused() == QLatin1String("endButton:End meeting for all") ||
+                     SeatKeys::tabTo(teacher, QStringLiteral("endButton:End meeting for all"), &walked, 8),
+                 qPrintable(QStringLiteral("Tab never reached End meeting for all: ") + walked.join(u',')));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        SEAT_DO(teacher, waitSeesNot(hello, 30000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("My Notes")));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Return to meeting")));
+        SEAT_DO(student, waitSeesNot(hello, 30000));
+
+        QCOMPARE(teacher.pointerInputs(), 0);
+        QCOMPARE(teacher.pointer(), pointerAt);
     }
 };
 

@@ -34,6 +34,8 @@ Rectangle {
     clip: true
     Accessible.role: Accessible.Pane
     Accessible.name: "Chat"
+    // Opened from the bar or by its shortcut, the chat is there to be written in.
+    Component.onCompleted: if (!settingsPage && canWrite) box.forceActiveFocus()
 
     MtChatView {
         id: view
