@@ -33,9 +33,11 @@ ScShareState &ScShareState::shared()
 ScShareState::ScShareState(QObject *parent)
     : QObject(parent)
 {
-    if (!qGuiApp)
+    // Windows only where there is a window system: a plain core application has none.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
         return;
-    qGuiApp->installEventFilter(this);
+    app->installEventFilter(this);
     for (QWindow *w : QGuiApplication::allWindows())
         if (isPrivate(w) && w->handle())
             ScreenCapture::setShareable(w, false);
