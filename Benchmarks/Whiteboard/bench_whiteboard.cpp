@@ -86,7 +86,8 @@ void remoteOperation(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         moved.x = ++n;
-        store.remoteOp(PgWb::opUpdate(moved));
+        // As it comes from another seat: read from its text.
+        store.remoteOp(*PgWbOp::decode(PgWbOp::encode(PgWbOp::Update{{moved}})));
     }
 }
 BENCHMARK(remoteOperation)->Arg(10000)->Unit(benchmark::kMicrosecond);

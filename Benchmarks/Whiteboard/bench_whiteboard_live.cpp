@@ -117,7 +117,7 @@ std::vector<double> strokeLatencies(LkTestServer &server)
             e.pts.append({100.0 + k * 3, 50.0 + i});
         e.z = quint64(i + 1);
         sent[e.id] = Clock::now();
-        sharerStore.localOp(PgWb::opAdd(e));
+        sharerStore.localOp(PgWbOp::Add{{e}});
         TestEnv::waitFor([] { return false; }, 20);
     }
     TestEnv::waitFor([&] { return arrived.size() >= sent.size(); }, 10000);

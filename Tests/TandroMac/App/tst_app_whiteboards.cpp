@@ -663,7 +663,7 @@ private slots:
                 e.pts.append({1000.25 + k * 1.5, 2000.75 + i * 3.25 + (k % 7)});
             strokes << e;
         }
-        store.localOp(PgWb::opEls(QStringLiteral("add"), strokes));
+        store.localOp(PgWbOp::Add{strokes});
         QCOMPARE(store.wb.elements.size(), 150);
         QVERIFY(PgWb::toJson(store.wb).toUtf8().size() > 2.5 * 1024 * 1024);
         QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 20000));

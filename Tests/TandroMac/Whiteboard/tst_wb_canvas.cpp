@@ -358,7 +358,7 @@ private slots:
         } else if (op == "tool") {
             editor.setTool(3);
         } else if (op == "edit") {
-            store.localOp(PgWb::opTitle("Plan"));
+            store.localOp(PgWbOp::Title{"Plan"});
             store.publish();
         } else if (op == "toast") {
             store.toastEditor("Link copied");

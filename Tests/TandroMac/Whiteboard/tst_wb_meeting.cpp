@@ -384,13 +384,13 @@ private slots:
         QCOMPARE(syncs(late.bridge), 1);
 
         for (int i = 0; i < 10; ++i) {
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
-            late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("l%1").arg(i), i + 100)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("h%1").arg(i), i)}});
+            late.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("l%1").arg(i), i + 100)}});
         }
         QVERIFY(TestEnv::waitFor(
             [&] { return host.store.wb.elements.size() == 20 && late.store.wb.elements.size() == 20; }));
         // Deleting one of the other seat's strokes, and the other seat's undo of its last one.
-        late.store.localOp(PgWb::opDelete({QStringLiteral("h0")}));
+        late.store.localOp(PgWbOp::Delete{{QStringLiteral("h0")}});
         host.store.undo();
         QVERIFY(TestEnv::waitFor(
             [&] { return host.store.wb.elements.size() == 18 && late.store.wb.elements.size() == 18; }));
@@ -409,8 +409,9 @@ private slots:
         host.live.setAllowEdit(false);
         QVERIFY(TestEnv::waitFor([&] { return !late.live.allowEdit(); }));
         QVERIFY(late.store.readOnly);
-        late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("nope"), 1)));
-        host.live.onData(QStringLiteral("late"), opMsg(QStringLiteral("b1"), PgWb::opDelete({QStringLiteral("h1")})));
+        late.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("nope"), 1)}});
+        host.live.onData(QStringLiteral("late"),
+                         opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Delete{{QStringLiteral("h1")}})));
         QCoreApplication::processEvents();
         QVERIFY(std::any_of(host.store.wb.elements.begin(), host.store.wb.elements.end(),
                             [](const PgWbElement &e) { return e.id == QStringLiteral("h1"); }));
@@ -505,15 +506,15 @@ private slots:
         viewer.clock += PgWbMeeting::kAskGapMs;
         const int asked = kindCount(viewer.bridge, "sync?");
         for (int i = 0; i < 5; ++i)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("h%1").arg(i), i)}});
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
         for (int i = 0; i < 3; ++i)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost%1").arg(i), i)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("lost%1").arg(i), i)}});
         host.bridge.lose = nullptr;
         if (moreAfter)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("after"), 9)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("after"), 9)}});
         if (!moreAfter) {
             QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 5; }));
             QCOMPARE(kindCount(viewer.bridge, "sync?"), asked);
@@ -545,9 +546,9 @@ private slots:
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost"), 1)));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("lost"), 1)}});
         host.bridge.lose = nullptr;
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("next"), 2)));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("next"), 2)}});
         QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));
         QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
         viewer.bridge.lose = nullptr;
@@ -573,12 +574,12 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return a.live.active() && b.live.active(); }));
         QCoreApplication::processEvents();
         const int opens = kindCount(host.bridge, "open");
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a0"), 1)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a0"), 1)}});
         // Only the host loses a's second operation.
         a.bridge.peers.removeAll(&host.bridge);
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a1"), 2)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a1"), 2)}});
         a.bridge.peers.append(&host.bridge);
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a2"), 3)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a2"), 3)}});
         QVERIFY(TestEnv::waitFor([&] {
             return kindCount(host.bridge, "open") > opens && ids(a.store) == ids(host.store) &&
                    ids(b.store) == ids(host.store);
@@ -630,7 +631,7 @@ private slots:
         editor.bridge.refuse = [&](const QByteArray &m) {
             return m.contains("\"k\":\"op\"") && std::exchange(once, false);
         };
-        editor.store.localOp(PgWb::opAdd(stroke(QStringLiteral("refused"), 1)));
+        editor.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("refused"), 1)}});
         if (fromHost) {
             QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == QStringList{QStringLiteral("refused")}; }));
             QCOMPARE(viewer.live.note(), QString());
@@ -650,7 +651,7 @@ private slots:
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("while away"), 1)));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("while away"), 1)}});
         host.bridge.lose = nullptr;
         viewer.live.onResumed();
         QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));

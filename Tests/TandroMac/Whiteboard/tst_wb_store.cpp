@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(store.role, QStringLiteral("owner"));
         QCOMPARE(store.wb.elements.size(), 17);
         const quint64 first = store.wb.version;
-        store.localOp(PgWb::opAdd(stroke(QStringLiteral("s1"), 5)));
-        store.localOp(PgWb::opTitle(QStringLiteral("Week 3")));
+        store.localOp(PgWbOp::Add{{stroke(QStringLiteral("s1"), 5)}});
+        store.localOp(PgWbOp::Title{QStringLiteral("Week 3")});
         QVERIFY(store.dirty);
         QCOMPARE(store.unsaved.size(), 2);
         QVERIFY(saved(store));
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(openNew(store));
         const QString path = QStringLiteral("/v1/whiteboards/") + store.wb.id;
         for (int i = 0; i < 5; ++i)
-            store.localOp(PgWb::opAdd(stroke(QString::number(i), i)));
+            store.localOp(PgWbOp::Add{{stroke(QString::number(i), i)}});
         QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 8000));
         QCOMPARE(count(QStringLiteral("PUT"), path), 1);
     }
@@ -96,9 +96,9 @@ private slots:
         const QString id = a.wb.id;
         PgWbStore b;
         QVERIFY(loaded(b, id));
-        a.localOp(PgWb::opAdd(stroke(QStringLiteral("fromA"), 1)));
+        a.localOp(PgWbOp::Add{{stroke(QStringLiteral("fromA"), 1)}});
         QVERIFY(saved(a));
-        b.localOp(PgWb::opAdd(stroke(QStringLiteral("fromB"), 2)));
+        b.localOp(PgWbOp::Add{{stroke(QStringLiteral("fromB"), 2)}});
         QVERIFY(saved(b));
         QCOMPARE(b.conflicts, 0);
         QCOMPARE(b.wb.version, a.wb.version + 1);
@@ -110,7 +110,7 @@ private slots:
             ids << e.id;
         QCOMPARE(ids, (QStringList{QStringLiteral("fromA"), QStringLiteral("fromB")}));
         // Nothing was overwritten at the service: A's next save is the one that conflicts now.
-        a.localOp(PgWb::opAdd(stroke(QStringLiteral("again"), 3)));
+        a.localOp(PgWbOp::Add{{stroke(QStringLiteral("again"), 3)}});
         QVERIFY(saved(a));
         QVERIFY(loaded(reader, id));
         QCOMPARE(reader.wb.elements.size(), 3);
@@ -129,11 +129,11 @@ private slots:
         QVERIFY(loaded(viewer, id));
         QCOMPARE(viewer.role, QStringLiteral("viewer"));
         QVERIFY(viewer.readOnly);
-        viewer.localOp(PgWb::opAdd(stroke(QStringLiteral("x"), 1)));
+        viewer.localOp(PgWbOp::Add{{stroke(QStringLiteral("x"), 1)}});
         QVERIFY(viewer.wb.elements.isEmpty());
 
         // The owner's app still thinks it may write: the service refuses, the board turns read-only.
-        owner.localOp(PgWb::opAdd(stroke(QStringLiteral("y"), 1)));
+        owner.localOp(PgWbOp::Add{{stroke(QStringLiteral("y"), 1)}});
         owner.saveNow();
         QVERIFY(TestEnv::waitFor([&] { return !owner.saving; }));
         QVERIFY(owner.readOnly);
@@ -145,7 +145,7 @@ private slots:
         guest.adopt(PgWbDoc{id, QStringLiteral("t"), {}, 0, 1}, false, QStringLiteral("owner"));
         guest.meetingGuest = true;
         const int puts = count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + id);
-        guest.localOp(PgWb::opAdd(stroke(QStringLiteral("z"), 1)));
+        guest.localOp(PgWbOp::Add{{stroke(QStringLiteral("z"), 1)}});
         guest.saveNow();
         QVERIFY(!guest.saving);
         QCOMPARE(count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + id), puts);

@@ -120,7 +120,7 @@ QString PgWbCanvasItem::boardDigest() const
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const PgWbElement &e : s->wb.elements)
-        hash.addData(PgWb::opAdd(e).toUtf8());
+        hash.addData(PgWbOp::encode(PgWbOp::Add{{e}}).toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 

@@ -253,7 +253,7 @@ void PgWbEditor::commitRename(bool save)
     m_renaming = false;
     const QString next = m_renameText.trimmed();
     if (save && m_store && !next.isEmpty() && !readOnly() && next != m_store->wb.title)
-        m_store->localOp(PgWb::opTitle(next));
+        m_store->localOp(PgWbOp::Title{next});
     if (m_store)
         m_store->publish();
     emit changed();

@@ -381,7 +381,8 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Op &m, int)
         m_hostSeen = nowMs();
     else if (!m_allowEdit)
         return;
-    m_store.remoteOp(m.op);
+    if (m.op)
+        m_store.remoteOp(*m.op);
     emit changed();
     if (m_iAmHost && !m_store.readOnly) {
         m_store.dirty = true;
@@ -427,7 +428,7 @@ void PgWbMeeting::showOverlay()
 {
     if (mayEdit()) {
         QPointer<PgWbMeeting> self(this);
-        m_store.broadcast = [self](const QString &op) {
+        m_store.broadcast = [self](const PgWbOp::Op &op) {
             if (!self || !self->m_active)
                 return;
             ++self->m_sent;

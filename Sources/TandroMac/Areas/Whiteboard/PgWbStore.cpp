@@ -220,13 +220,13 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
     again = false;
     conflicts = 0;
     cancelTimers();
-    QStringList kept;
+    QList<PgWbOp::Op> kept;
     if (role == QLatin1String("viewer") || PgJ::boolean(obj, QStringLiteral("trashed"), false)) {
         readOnly = true;
     } else {
         readOnly = false;
         if (!pending.isEmpty())
-            kept = PgWb::replayOps(doc, pending);
+            kept = PgWbOp::replay(doc, pending);
     }
     pending.clear();
     wb = doc;
@@ -370,13 +370,12 @@ void PgWbStore::adopt(const PgWbDoc &doc, bool ro, const QString &r)
     cancelTimers();
 }
 
-void PgWbStore::localOp(const QString &op)
+void PgWbStore::localOp(const PgWbOp::Op &op)
 {
-    if (readOnly || op.isEmpty())
+    if (readOnly)
         return;
-    const QJsonValue v = PgWb::parse(op);
     PgWbDoc copy = wb;
-    if (v.isUndefined() || !PgWb::applyVal(copy, v, 0))
+    if (!PgWbOp::apply(copy, op))
         return;
     history.push(wb, op);
     const bool titled = copy.title != wb.title;
@@ -392,10 +391,8 @@ void PgWbStore::localOp(const QString &op)
     queueAndBroadcast(op);
 }
 
-void PgWbStore::queueAndBroadcast(const QString &op)
+void PgWbStore::queueAndBroadcast(const PgWbOp::Op &op)
 {
-    if (op.isEmpty())
-        return;
     if (!wb.id.isEmpty()) {
         unsaved.append(op);
         dirty = true;
@@ -407,13 +404,10 @@ void PgWbStore::queueAndBroadcast(const QString &op)
         broadcast(op);
 }
 
-void PgWbStore::remoteOp(const QString &op)
+void PgWbStore::remoteOp(const PgWbOp::Op &op)
 {
-    if (op.isEmpty())
-        return;
-    const QJsonValue v = PgWb::parse(op);
     const QString title = wb.title;
-    if (v.isUndefined() || !PgWb::applyVal(wb, v, 0))
+    if (!PgWbOp::apply(wb, op))
         return;
     pruneSel();
     canvasRedraw();

@@ -6,6 +6,7 @@
 #include "PgWbDoc.h"
 #include "PgWbHistory.h"
 #include "PgWbMeta.h"
+#include "PgWbOp.h"
 #include "PgWbSurface.h"
 
 #include <QJsonObject>
@@ -101,7 +102,7 @@ public:
     QStringList clip;
     int pasteN = 0;
     // ---- saving
-    QStringList unsaved;
+    QList<PgWbOp::Op> unsaved;
     bool saving = false;
     bool again = false;
     int conflicts = 0;
@@ -113,14 +114,14 @@ public:
     QString ownerId;
     QString ownerName;
     bool loading = false;
-    QStringList pending;
+    QList<PgWbOp::Op> pending;
     bool createPending = false;
     QString editorToast;
     QString pageToast;
     bool pageToastOk = true;
     QString listToast;
     // ---- hooks
-    std::function<void(const QString &)> broadcast;
+    std::function<void(const PgWbOp::Op &)> broadcast;
     // The live meeting's hook for a board replaced as a whole (a resolved conflict): it goes out
     // in as few messages as it fits, not one an element.
     std::function<void()> broadcastBoard;
@@ -135,9 +136,9 @@ public:
     void create(const QString &templ);
     void closeEditor();
     void adopt(const PgWbDoc &doc, bool readOnly, const QString &role);
-    void localOp(const QString &op);
-    void queueAndBroadcast(const QString &op);
-    void remoteOp(const QString &op);
+    void localOp(const PgWbOp::Op &op);
+    void queueAndBroadcast(const PgWbOp::Op &op);
+    void remoteOp(const PgWbOp::Op &op);
     void undo();
     void redo();
     void canvasRedraw();

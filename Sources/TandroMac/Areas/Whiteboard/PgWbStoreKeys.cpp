@@ -36,9 +36,9 @@ void PgWbStore::moveAll(const QList<PgWbElement> &els, double dx, double dy)
     }
     // The connectors follow in the same operation, so one undo takes the whole move back.
     PgWbDoc after = wb;
-    PgWb::applyOp(after, PgWb::opEls(QStringLiteral("upd"), moved));
+    PgWbOp::apply(after, PgWbOp::Update{moved});
     moved.append(PgWbTl::reroute(after, ids));
-    localOp(PgWb::opEls(QStringLiteral("upd"), moved));
+    localOp(PgWbOp::Update{moved});
 }
 
 void PgWbStore::addCopies(const QList<PgWbElement> &els, double offset)
@@ -52,7 +52,7 @@ void PgWbStore::addCopies(const QList<PgWbElement> &els, double offset)
     if (copies.isEmpty())
         return;
     // One operation for all the copies: one undo step, one message (in parts) to the meeting.
-    localOp(PgWb::opEls(QStringLiteral("add"), copies));
+    localOp(PgWbOp::Add{copies});
     for (const PgWbElement &c : copies)
         sel.append(c.id);
     canvasRedraw();
@@ -63,7 +63,7 @@ void PgWbStore::removeSel()
     const QStringList ids = PgWbTl::deleteSet(wb, sel);
     sel.clear();
     if (!ids.isEmpty())
-        localOp(PgWb::opDelete(ids));
+        localOp(PgWbOp::Delete{ids});
     canvasRedraw();
 }
 

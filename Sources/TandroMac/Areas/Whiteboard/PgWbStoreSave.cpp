@@ -149,9 +149,8 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
         server.version = v >= 1.8e19 ? std::numeric_limits<quint64>::max() : quint64(v);
         PgWbDoc rebased = server;
         bool complete = true;
-        for (const QString &op : std::as_const(unsaved)) {
-            const QJsonValue val = PgWb::parse(op);
-            if (val.isUndefined() || !PgWb::applyVal(rebased, val, 0)) {
+        for (const PgWbOp::Op &op : std::as_const(unsaved)) {
+            if (!PgWbOp::apply(rebased, op)) {
                 complete = false;
                 break;
             }
@@ -261,7 +260,7 @@ void PgWbStore::action(const QString &id, const QString &what)
         if (title.isEmpty())
             title = PgWbDoc::kUntitled;
         if (isOpen && !readOnly) {
-            localOp(PgWb::opTitle(title));
+            localOp(PgWbOp::Title{title});
             return;
         }
         for (PgWbMeta &m : wbList) {

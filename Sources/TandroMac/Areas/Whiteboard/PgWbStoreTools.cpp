@@ -64,7 +64,7 @@ bool PgWbStore::dragStep(int phase, const PgWbElement &el, bool show)
 void PgWbStore::reroute(const QStringList &ids)
 {
     for (const PgWbElement &c : PgWbTl::reroute(wb, ids))
-        localOp(PgWb::opUpdate(c));
+        localOp(PgWbOp::Update{{c}});
 }
 
 bool PgWbStore::pruneSel()
@@ -125,7 +125,7 @@ void PgWbStore::commitEdit()
         std::tie(e.w, e.h) = PgWbTl::textSize(text, e.fontSize);
         e.text = text;
         e.z = newZ();
-        localOp(PgWb::opAdd(e));
+        localOp(PgWbOp::Add{{e}});
         sel = {e.id};
         canvasRedraw();
         return;
@@ -135,7 +135,7 @@ void PgWbStore::commitEdit()
         return;
     if (current->kind == PgWbKind::text) {
         if (PgWbTl::blank(text)) {
-            localOp(PgWb::opDelete({current->id}));
+            localOp(PgWbOp::Delete{{current->id}});
             sel.clear();
             canvasRedraw();
             return;
@@ -143,7 +143,7 @@ void PgWbStore::commitEdit()
         std::tie(current->w, current->h) = PgWbTl::textSize(text, current->fontSize);
     }
     current->text = text;
-    localOp(PgWb::opUpdate(*current));
+    localOp(PgWbOp::Update{{*current}});
 }
 
 void PgWbStore::toolPointer(int phase, double x, double y, bool shift)
@@ -285,7 +285,7 @@ void PgWbStore::selectPointer(int phase, double x, double y, bool shift, double 
             return;
         tlOrig.clear();
         if (tlMoved && PgWbTl::find(wb, orig.id)) {
-            localOp(PgWb::opUpdate(el));
+            localOp(PgWbOp::Update{{el}});
             reroute({orig.id});
         }
         return;
@@ -373,7 +373,7 @@ void PgWbStore::eraseStep(double x, double y, double zt)
     tlLx = x;
     tlLy = y;
     if (!ids.isEmpty()) {
-        localOp(PgWb::opDelete(ids));
+        localOp(PgWbOp::Delete{ids});
         if (pruneSel())
             canvasRedraw();
     }
@@ -420,7 +420,7 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         const PgWbBox b = PgWbTl::geom(el);
         el.x = b.x, el.y = b.y, el.w = b.w, el.h = b.h;
         el.z = newZ();
-        localOp(PgWb::opAdd(el));
+        localOp(PgWbOp::Add{{el}});
         return;
     }
     if (tool == 5) {
@@ -488,7 +488,7 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
             if (dragStep(phase, el, tlMoved))
                 return;
             el.z = newZ();
-            localOp(PgWb::opAdd(el));
+            localOp(PgWbOp::Add{{el}});
             setTool(0);
             sel = {el.id};
             canvasRedraw();
@@ -518,7 +518,7 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         if (dragStep(phase, el, true))
             return;
         el.z = newZ();
-        localOp(PgWb::opAdd(el));
+        localOp(PgWbOp::Add{{el}});
         return;
     }
     if (tool == 2 || tool == 8) {
@@ -552,7 +552,7 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         el.hasFill = true;
         el.fontSize = 18;
         el.z = newZ();
-        localOp(PgWb::opAdd(el));
+        localOp(PgWbOp::Add{{el}});
         setTool(0);
         sel = {el.id};
         canvasRedraw();
