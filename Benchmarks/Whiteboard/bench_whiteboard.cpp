@@ -82,7 +82,7 @@ void remoteOperation(benchmark::State &state)
 {
     PgWbStore store;
     store.adopt(board(int(state.range(0))), false, QString());
-    PgWbElement moved = store.wb.elements[store.wb.elements.size() / 2];
+    PgWbElement moved = store.wb().elements[store.wb().elements.size() / 2];
     int n = 0;
     for (auto _ : state) {
         moved.x = ++n;

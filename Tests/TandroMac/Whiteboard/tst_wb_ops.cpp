@@ -4,6 +4,7 @@
 #include "PgWb.h"
 #include "PgWbHistory.h"
 #include "PgWbOp.h"
+#include "WbSamples.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,6 +13,7 @@ Q_DECLARE_METATYPE(PgWbOp::Op)
 Q_DECLARE_METATYPE(std::optional<PgWbOp::Op>)
 
 using namespace PgWbOp;
+using namespace WbSamples;
 
 // Operations, their inverses and the undo history.
 class TestWbOps : public QObject
@@ -34,58 +36,6 @@ class TestWbOps : public QObject
         return out;
     }
     static QString enc(const Op &op) { return PgWbOp::encode(op); }
-    static PgWbElement pen()
-    {
-        PgWbElement e;
-        e.id = "p1";
-        e.kind = PgWbKind::pen;
-        e.pts = {{1, 2}, {3.5, -4}};
-        e.stroke = 0xFF0000;
-        e.width = 3;
-        e.author = "u1";
-        e.z = 7;
-        return e;
-    }
-    static PgWbElement rect()
-    {
-        PgWbElement e;
-        e.id = "r\"1";
-        e.kind = PgWbKind::rect;
-        e.x = 10;
-        e.y = 20.25;
-        e.w = 30;
-        e.h = 40;
-        e.fill = 0x00FF00;
-        e.hasFill = true;
-        e.radius = 4;
-        e.opacity = 0.5;
-        return e;
-    }
-    static PgWbElement sticky()
-    {
-        PgWbElement e;
-        e.id = "t1";
-        e.kind = PgWbKind::sticky;
-        e.x = 1;
-        e.y = 1;
-        e.w = 100;
-        e.h = 50;
-        e.text = QString::fromUtf8("Caf\u00e9 \"7\"\n\U0001F600");
-        e.fontSize = 24;
-        e.fill = 0xFFF59D;
-        e.hasFill = true;
-        return e;
-    }
-    static PgWbElement connector()
-    {
-        PgWbElement e;
-        e.id = "c1";
-        e.kind = PgWbKind::connector;
-        e.pts = {{0, 0}, {5, 5}};
-        e.fromId = "r\"1";
-        e.toId = "t1";
-        return e;
-    }
     static QStringList ids(const PgWbDoc &doc) { return idsOf(doc.elements); }
     static PgWbDoc board()
     {

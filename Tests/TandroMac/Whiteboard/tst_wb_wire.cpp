@@ -2,6 +2,7 @@
 
 #include "PgWb.h"
 #include "PgWbOp.h"
+#include "WbSamples.h"
 #include "PgWbWire.h"
 
 #include <QJsonObject>
@@ -109,24 +110,8 @@ private slots:
         PgWbDoc doc;
         doc.id = QStringLiteral("b1");
         doc.title = QStringLiteral("Maths");
-        PgWbElement pen;
-        pen.id = QStringLiteral("p1");
-        pen.pts = {{1, 2}, {3.5, -4}};
-        pen.stroke = 0xFF0000;
-        pen.width = 3;
-        pen.author = QStringLiteral("u1");
-        pen.z = 7;
-        PgWbElement rect;
-        rect.id = QStringLiteral("r\"1");
-        rect.kind = PgWbKind::rect;
-        rect.x = 10;
-        rect.y = 20.25;
-        rect.w = 30;
-        rect.h = 40;
-        rect.fill = 0x00FF00;
-        rect.hasFill = true;
-        rect.radius = 4;
-        rect.opacity = 0.5;
+        const PgWbElement pen = WbSamples::pen();
+        const PgWbElement rect = WbSamples::rect();
         doc.elements = {pen, rect};
         QTest::newRow("open")
             << Message(Open{QStringLiteral("b1"),
