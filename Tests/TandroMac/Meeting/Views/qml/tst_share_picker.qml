@@ -88,6 +88,24 @@ Item {
             compare(p.fixture.chosen, "")
         }
 
+        // A part of a screen is offered only where the capture can share one.
+        function test_portion_data() {
+            return [
+                { tag: "capture shares parts", portions: true, chosen: "portion" },
+                { tag: "system dialog", portions: false, chosen: "screen:fake-0" },
+            ]
+        }
+
+        function test_portion(data) {
+            const p = open({ portions: data.portions })
+            mouseClick(shown(p.host, "pickerTab2"))
+            const portion = shown(p.host, "pickerPortion")
+            compare(portion.enabled, data.portions)
+            mouseClick(portion)
+            mouseClick(shown(p.host, "pickerShare"))
+            compare(p.fixture.chosen, data.chosen)
+        }
+
         function test_title_in_card_data() {
             return [
                 { tag: "short", title: "Notes", cut: false },
