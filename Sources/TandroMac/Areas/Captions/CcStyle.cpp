@@ -342,7 +342,7 @@ void CcStyle::setSpeak(int index)
 QColor CcStyle::accent()
 {
     return colorPair().text == TdxRoles::captionInkBlack() ? TdxRoles::captionAccentOnLight()
-                                                          : TdxRoles::captionAccentOnDark();
+                                                           : TdxRoles::captionAccentOnDark();
 }
 
 QString CcStyle::familyFor(const QString &text)

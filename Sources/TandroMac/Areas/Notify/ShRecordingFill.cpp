@@ -23,7 +23,9 @@ void ShRecordingFill::setRadius(qreal radius)
 
 QGradientStops ShRecordingFill::stops()
 {
-    return {{0.0, TdxRoles::recordingFillTop()}, {0.55, TdxRoles::recordingFillMiddle()}, {1.0, TdxRoles::recordingFillBottom()}};
+    return {{0.0, TdxRoles::recordingFillTop()},
+            {0.55, TdxRoles::recordingFillMiddle()},
+            {1.0, TdxRoles::recordingFillBottom()}};
 }
 
 QColor ShRecordingFill::edge()

@@ -207,6 +207,17 @@ class TdxRoles : public QObject
     TDX_ROLE(recordingCaptionInk, 0xFFFFFF, 0xFFFFFF)
     TDX_ROLE(recordingBoardBackdrop, 0x000000, 0x000000)
     TDX_ROLE(recordingAvatarCard, 0x4A35FF, 0x4A35FF)
+    // Annotation ink: the pointer's white edge, and a creator's name in white on a dark band.
+    TDX_ROLE(inkPointerEdge, 0xE6FFFFFF, 0xE6FFFFFF)
+    TDX_ROLE(inkNameInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(inkNameBand, 0xAA141418, 0xAA141418)
+    // A task's status (to do, in progress, done) and priority (low, medium, high, none) marks.
+    TDX_ROLE(taskStatusOpen, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(taskStatusActive, 0x6D28D9, 0xC4B5FD)
+    TDX_ROLE(taskMarkNone, 0x8C9099, 0x9AA0A8)
+    TDX_ROLE(taskPriorityLow, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(taskPriorityMedium, 0xE8850C, 0xF5A623)
+    TDX_ROLE(taskPriorityHigh, 0xC22826, 0xFFAAA3)
     // The ink a drawn symbol or shape has until its view gives one (on the dark stage, white).
     TDX_ROLE(artDefaultInk, 0x000000, 0x000000)
     TDX_ROLE(stageArtDefaultInk, 0xFFFFFF, 0xFFFFFF)

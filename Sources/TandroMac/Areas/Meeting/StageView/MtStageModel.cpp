@@ -92,9 +92,15 @@ QVariant MtStageModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> MtStageModel::roleNames() const
 {
     QHash<int, QByteArray> names = tileRoleNames("tileId");
-    names.insert({{FrameXRole, "frameX"}, {FrameYRole, "frameY"},     {FrameWRole, "frameW"},
-                  {FrameHRole, "frameH"}, {BoxedRole, "boxed"},       {AvatarSideRole, "avatarSide"},
-                  {CircleRole, "circle"}, {ChipMarginRole, "chipMargin"}, {FitRole, "fit"}});
+    names.insert({{FrameXRole, "frameX"},
+                  {FrameYRole, "frameY"},
+                  {FrameWRole, "frameW"},
+                  {FrameHRole, "frameH"},
+                  {BoxedRole, "boxed"},
+                  {AvatarSideRole, "avatarSide"},
+                  {CircleRole, "circle"},
+                  {ChipMarginRole, "chipMargin"},
+                  {FitRole, "fit"}});
     return names;
 }
 
@@ -175,7 +181,9 @@ std::vector<MtStageModel::Entry> MtStageModel::readTiles() const
     out.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {
         const QModelIndex i = model->index(r, 0);
-        auto get = [&](Role tileRole) { return model->data(i, role.value(ours.value(tileRole), -1)); };
+        auto get = [&](Role tileRole) {
+            return model->data(i, role.value(ours.value(tileRole), -1));
+        };
         Entry e;
         e.tile.id = get(IdRole).toString();
         e.tile.identity = get(IdentityRole).toString();

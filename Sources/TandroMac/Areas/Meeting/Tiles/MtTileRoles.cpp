@@ -2,8 +2,8 @@
 
 QHash<int, QByteArray> MtTileRoles::tileRoleNames(const QByteArray &idName)
 {
-    return {{IdRole, idName},         {IdentityRole, "identity"}, {NameRole, "name"},
-            {IsSelfRole, "isSelf"},   {IsScreenRole, "isScreen"}, {MicOnRole, "micOn"},
+    return {{IdRole, idName},           {IdentityRole, "identity"}, {NameRole, "name"},
+            {IsSelfRole, "isSelf"},     {IsScreenRole, "isScreen"}, {MicOnRole, "micOn"},
             {HasVideoRole, "hasVideo"}, {SpeakingRole, "speaking"}, {QualityRole, "quality"},
-            {TrackRole, "track"},     {AspectRole, "aspect"},     {PausedRole, "paused"}};
+            {TrackRole, "track"},       {AspectRole, "aspect"},     {PausedRole, "paused"}};
 }
