@@ -5,7 +5,8 @@ The theme (TdxRoles, TdxTheme, TdxDarkMap and the meeting window's MtJoinLook) n
 with its light and dark value; C++ elsewhere reads those names. A colour is caught however it is
 written: a 0xRRGGBB or 0xAARRGGBB number, a "#rrggbb" string, QColor(r, g, b), QColor::fromRgb
 and its kin, qRgb / qRgba, or a Qt colour name other than Qt::transparent. A hex number masked
-with & or | is a mask, not a colour; numbers inside other strings (an error code) are text.
+with & or |, a bound a value is compared with and a set of bits that is shifted are not colours;
+numbers inside other strings (an error code) are text.
 
 Files whose look tables have not moved into the theme yet are listed in PENDING by name (so a
 file keeps its place when it moves to another folder); a file leaves the list when its colours
@@ -72,7 +73,8 @@ PENDING = {
 GLOBAL_COLOURS = (r"white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen"
                   r"|darkBlue|darkCyan|darkMagenta|darkYellow|color0|color1")
 # Patterns on the code with its comments and strings taken out.
-CODE = re.compile(r"(?<![&|]\s)(?<![&|])\b0[xX](?:[0-9a-fA-F]{8}|[0-9a-fA-F]{6})[uU]?\b(?!\s*[&|])"
+CODE = re.compile(r"(?<![&|<>]\s)(?<![&|<>])(?<![<>]=\s)(?<![<>]=)"
+                  r"\b0[xX](?:[0-9a-fA-F]{8}|[0-9a-fA-F]{6})[uU]?\b(?!\s*(?:[&|]|<<|>>))"
                   r"|\bQColor\s*[({]\s*(?:[-\d.]|Qt::(?!transparent\b)|\")"
                   r"|\bQColor::from(?:Rgb|Rgba|RgbF|Rgba64|Hsl|HslF|Hsv|HsvF|Cmyk|CmykF)\s*\(\s*[-\d.]"
                   r"|\bqRgba?\s*\(\s*[-\d.]"

@@ -10,6 +10,7 @@ import check_cpp_colours  # noqa: E402
 
 COLOURS = [
     ("hex number", "const quint32 ink = 0x16141F;"),
+    ("hex compared for equality", "if (m_layer.style.stroke == 0xE02828)"),
     ("hex with opacity", "return TdxTheme::rgb(0x2E000000u);"),
     ("hex string", 'QColor c(QStringLiteral("#6d28d9"));'),
     ("short hex string", 'p.setPen(QColor("#fff"));'),
@@ -32,6 +33,9 @@ NOT_COLOURS = [
     ("transparent colour", "return over ? fill : QColor(Qt::transparent);"),
     ("mask", "return QColor::fromRgb(stroke & 0xFFFFFF);"),
     ("opacity bits", "const quint32 v = 0xFF000000u | colour.rgb();"),
+    ("bound", "if (stored < 0 || stored > 0xFFFFFF)"),
+    ("bound with equals", "return v <= 0xFFFFFFu;"),
+    ("set of bits", "return (0x7E8FE6u >> raw) & 1u;"),
     ("number in a message", 'r.error = QStringLiteral("cannot be read (0x00000000).");'),
     ("comment", "// the ink was 0x16141F before"),
     ("block comment", "/* QColor(1, 2, 3) */ int x = 0;"),
