@@ -72,13 +72,14 @@ class TestMeetingsViews : public QObject
         return m_view->rootObject()->findChild<T *>(QString::fromLatin1(name));
     }
 
-    ShMeetingsModel::Deps meetingsDeps()
+    // The app's outside with the sample agenda, and no screen reader.
+    class SampleDeps : public ShMeetingsModel::Live
     {
-        ShMeetingsModel::Deps d = ShMeetingsModel::Deps::live();
-        d.homeAgenda = [] { return sampleAgenda(); };
-        d.announce = [](const QString &) {};
-        return d;
-    }
+    public:
+        QList<ShAgendaItem> homeAgenda() const override { return sampleAgenda(); }
+        void announce(const QString &) override {}
+    };
+    SampleDeps m_meetingsDeps;
 
 private slots:
     void initTestCase()
@@ -128,7 +129,7 @@ private slots:
             root = show(QStringLiteral("Home/qml/ShHomePage.qml"),
                         {{"home", QVariant::fromValue(&ShHomeModel::shared())}}, QSize(1040, 640));
         } else if (view == QLatin1String("meetings")) {
-            m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+            m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
             m_meetings->fallbackFromMine();
             root = show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                         {{"model", QVariant::fromValue(m_meetings.get())},
@@ -243,7 +244,7 @@ private slots:
     // The Meetings page's sections: today's heading first, the scope choice for an owner.
     void meetingsShowsItsModel()
     {
-        m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
         m_meetings->fallbackFromMine();
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
@@ -266,7 +267,7 @@ private slots:
     {
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
-        m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
                      QSize(1040, 640)));

@@ -50,39 +50,75 @@ QList<QByteArray> rowRoles()
 
 } // namespace
 
-ShMeetingsModel::Deps ShMeetingsModel::Deps::live()
+QDateTime ShMeetingsModel::Live::now() const
 {
-    Deps d;
-    d.now = [] { return QDateTime::currentDateTime(); };
-    d.zone = [] { return QTimeZone::systemTimeZone(); };
-    d.signedIn = [] { return AppState::shared().token().has_value(); };
-    d.userId = [] {
-        const std::optional<TdxUser> &user = AppState::shared().user();
-        return user ? user->id : QString();
-    };
-    d.meName = [] { return ShHomeModel::shared().meName(); };
-    d.meetingLive = [] { return ShLive::shared().live(); };
-    d.homeAgenda = [] { return ShHomeModel::shared().agendaItems(); };
-    d.startClass = [](const QString &id, const QString &topic, const QString &meta) {
-        ShHomeModel::shared().startClass(id, topic, meta, false);
-    };
-    d.joinMeeting = [](const QString &id, const QString &passcode) {
-        ShHomeModel::shared().joinMeeting(id, passcode);
-    };
-    d.refreshHomeAgenda = [] { ShHomeModel::shared().refreshAgenda(true); };
-    d.copy = [](const QString &text) { Pasteboard::shared().setText(text); };
-    d.announce = [](const QString &text) { ShA11y::say(text); };
-    return d;
+    return QDateTime::currentDateTime();
 }
 
-ShMeetingsModel::ShMeetingsModel(QObject *parent)
-    : ShMeetingsModel(Deps::live(), parent)
+QTimeZone ShMeetingsModel::Live::zone() const
 {
+    return QTimeZone::systemTimeZone();
 }
 
-ShMeetingsModel::ShMeetingsModel(Deps deps, QObject *parent)
+bool ShMeetingsModel::Live::signedIn() const
+{
+    return AppState::shared().token().has_value();
+}
+
+QString ShMeetingsModel::Live::userId() const
+{
+    const std::optional<TdxUser> &user = AppState::shared().user();
+    return user ? user->id : QString();
+}
+
+QString ShMeetingsModel::Live::meName() const
+{
+    return ShHomeModel::shared().meName();
+}
+
+bool ShMeetingsModel::Live::meetingLive() const
+{
+    return ShLive::shared().live();
+}
+
+QList<ShAgendaItem> ShMeetingsModel::Live::homeAgenda() const
+{
+    return ShHomeModel::shared().agendaItems();
+}
+
+void ShMeetingsModel::Live::startClass(const QString &id, const QString &topic, const QString &meta)
+{
+    ShHomeModel::shared().startClass(id, topic, meta, false);
+}
+
+void ShMeetingsModel::Live::joinMeeting(const QString &id, const QString &passcode)
+{
+    ShHomeModel::shared().joinMeeting(id, passcode);
+}
+
+void ShMeetingsModel::Live::refreshHomeAgenda()
+{
+    ShHomeModel::shared().refreshAgenda(true);
+}
+
+void ShMeetingsModel::Live::copy(const QString &text)
+{
+    Pasteboard::shared().setText(text);
+}
+
+void ShMeetingsModel::Live::announce(const QString &text)
+{
+    ShA11y::say(text);
+}
+
+void ShMeetingsModel::Live::later(int ms, std::function<void()> fire)
+{
+    QTimer::singleShot(ms, std::move(fire));
+}
+
+ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
 {
     m_rows = new ShListModel(rowRoles(), "key", this);
     m_selected = dayStartOf(m_deps.now());
@@ -95,7 +131,8 @@ ShMeetingsModel::ShMeetingsModel(Deps deps, QObject *parent)
 
 ShMeetingsModel &ShMeetingsModel::shared()
 {
-    static ShMeetingsModel *instance = new ShMeetingsModel(nullptr);
+    static Live live;
+    static ShMeetingsModel *instance = new ShMeetingsModel(live, nullptr);
     return *instance;
 }
 
@@ -384,10 +421,7 @@ void ShMeetingsModel::hint(const QString &text, bool error)
         if (self && self->m_hintGen == gen)
             self->setHintText(QString());
     };
-    if (m_deps.later)
-        m_deps.later(kHintMs, fade);
-    else
-        QTimer::singleShot(kHintMs, this, fade);
+    m_deps.later(kHintMs, fade);
 }
 
 // ---- The day sections

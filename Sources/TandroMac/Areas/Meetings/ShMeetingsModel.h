@@ -64,28 +64,48 @@ public:
         int nowIndex = -1; // where the present-moment line stands; -1 on other days
     };
 
-    // What the model reaches outside itself; live() for the app, tests replace parts.
-    struct Deps
+    // What the model reaches outside itself. The app's is Live; tests implement their own.
+    class Deps
     {
-        std::function<QDateTime()> now;
-        std::function<QTimeZone()> zone;
-        std::function<bool()> signedIn;
-        std::function<QString()> userId;
-        std::function<QString()> meName;
-        std::function<bool()> meetingLive;
-        std::function<QList<ShAgendaItem>()> homeAgenda;
-        std::function<void(const QString &id, const QString &topic, const QString &meta)> startClass;
-        std::function<void(const QString &id, const QString &passcode)> joinMeeting;
-        std::function<void()> refreshHomeAgenda;
-        std::function<void(const QString &text)> copy;
-        std::function<void(const QString &text)> announce;
-        // Runs `fire` once `ms` have passed; a single-shot timer when empty.
-        std::function<void(int ms, std::function<void()> fire)> later;
-        static Deps live();
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime now() const = 0;
+        virtual QTimeZone zone() const = 0;
+        virtual bool signedIn() const = 0;
+        virtual QString userId() const = 0;
+        virtual QString meName() const = 0;
+        virtual bool meetingLive() const = 0;
+        virtual QList<ShAgendaItem> homeAgenda() const = 0;
+        virtual void startClass(const QString &id, const QString &topic, const QString &meta) = 0;
+        virtual void joinMeeting(const QString &id, const QString &passcode) = 0;
+        virtual void refreshHomeAgenda() = 0;
+        virtual void copy(const QString &text) = 0;
+        virtual void announce(const QString &text) = 0;
+        // Runs `fire` once `ms` have passed.
+        virtual void later(int ms, std::function<void()> fire) = 0;
     };
 
-    explicit ShMeetingsModel(QObject *parent);
-    ShMeetingsModel(Deps deps, QObject *parent);
+    // The signed-in app: the clock and zone of the machine, the home model, the clipboard.
+    class Live : public Deps
+    {
+    public:
+        QDateTime now() const override;
+        QTimeZone zone() const override;
+        bool signedIn() const override;
+        QString userId() const override;
+        QString meName() const override;
+        bool meetingLive() const override;
+        QList<ShAgendaItem> homeAgenda() const override;
+        void startClass(const QString &id, const QString &topic, const QString &meta) override;
+        void joinMeeting(const QString &id, const QString &passcode) override;
+        void refreshHomeAgenda() override;
+        void copy(const QString &text) override;
+        void announce(const QString &text) override;
+        void later(int ms, std::function<void()> fire) override;
+    };
+
+    // deps outlives the model.
+    ShMeetingsModel(Deps &deps, QObject *parent);
     static ShMeetingsModel &shared();
     static ShMeetingsModel *create(QQmlEngine *, QJSEngine *);
 
@@ -182,7 +202,7 @@ private:
     void ask(const QString &message, const QString &informative, const QStringList &buttons,
              std::function<void(int)> then);
 
-    Deps m_deps;
+    Deps &m_deps;
     ShListModel *m_rows = nullptr;
     QDateTime m_selected;
     int m_view = 0;
