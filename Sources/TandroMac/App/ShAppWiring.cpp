@@ -363,36 +363,39 @@ public:
 namespace {
 
 // The title bar's search lists the task store's tasks and opens a hit on the Tasks page.
-void searchTasks()
+class SearchTasks final : public ShLib::Tasks
 {
-    ShLib::Pages &pages = ShLib::shared().pages();
-    pages.tasks = [] {
+public:
+    QList<ShLib::Task> tasks() const override
+    {
         QList<ShLib::Task> out;
         for (const PgTask &t : PgTasks::shared().tasks())
             out << ShLib::Task{t.id, t.title, t.status == PgTaskStatus::Done, t.trashed};
         return out;
-    };
-    pages.tasksLoaded = [] { return PgTasks::shared().loaded(); };
-    pages.loadTasks = [] { PgTasks::shared().load(); };
-    pages.openTask = [](const QString &id) { PgTasks::shared().open(id); };
-}
+    }
+    bool loaded() const override { return PgTasks::shared().loaded(); }
+    void load() override { PgTasks::shared().load(); }
+    void open(const QString &id) override { PgTasks::shared().open(id); }
+};
 
 // The title bar's search lists the whiteboard store's boards.
-void searchBoards()
+class SearchBoards final : public ShLib::Boards
 {
-    ShLib::Pages &pages = ShLib::shared().pages();
-    pages.boards = [] {
+public:
+    QList<ShLib::Board> boards() const override
+    {
         QList<ShLib::Board> out;
         for (const PgWbMeta &b : PgWbStore::shared().wbList)
             out << ShLib::Board{b.id, b.title, b.trashed};
         return out;
-    };
-    pages.boardsLoaded = [] { return PgWbStore::shared().listLoaded; };
-    pages.loadBoards = [] { PgWbStore::shared().listLoad(); };
-    pages.openBoard = [](const QString &id, const QString &templateKey) {
+    }
+    bool loaded() const override { return PgWbStore::shared().listLoaded; }
+    void load() override { PgWbStore::shared().listLoad(); }
+    void open(const QString &id, const QString &templateKey) override
+    {
         PgWbStore::shared().openEditor(id, templateKey);
-    };
-}
+    }
+};
 
 } // namespace
 
@@ -497,8 +500,10 @@ void ShAppWiring::install()
     areas.search = &recordingsHost();
     static NotifyHost notify;
     areas.notify = &notify;
-    searchTasks();
-    searchBoards();
+    static SearchTasks tasks;
+    static SearchBoards boards;
+    ShLib::shared().setTasks(&tasks);
+    ShLib::shared().setBoards(&boards);
     areas.menu = &ShUtilityWiring::shared();
     ShHelp::setTargets(&ShUtilityWiring::shared());
     ShCardState::shared().setCardView(ShProfileCards::view());
