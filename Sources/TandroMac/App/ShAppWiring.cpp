@@ -362,6 +362,28 @@ public:
 
 namespace {
 
+// A "tandro:" link reaches the signed-in app through its home model, its windows and its log.
+class DeepLinks final : public ShDeepLinkCenter::Deps
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    void later(double seconds, std::function<void()> work) override { ShMain::later(seconds, std::move(work)); }
+    bool sessionKnown() const override { return ShAuthModel::shared().sessionKnown(); }
+    void front() override
+    {
+        ShTray::shared().show();
+        ShWindowGuard::front(ShWindowGuard::shared().window());
+    }
+    void frontMeeting() override { ShLive::shared().frontWindow(); }
+    bool joinFromLink(const MeetingId &id, const QString &pwd, const QString &name) override
+    {
+        return ShHomeModel::shared().joinFromLink(id, pwd, name);
+    }
+    void openJoin(const QString &id, const QString &name) override { ShHomeModel::shared().openJoin(id, name); }
+    void log(const QString &line) override { TdxLog::line(line); }
+    void refused(const QString &text) override { ShHomeModel::shared().setHint(text, ShSeverity::Warning); }
+};
+
 // The title bar's search lists the task store's tasks and opens a hit on the Tasks page.
 class SearchTasks final : public ShLib::Tasks
 {
@@ -500,6 +522,8 @@ void ShAppWiring::install()
     areas.search = &recordingsHost();
     static NotifyHost notify;
     areas.notify = &notify;
+    static DeepLinks deepLinks;
+    ShDeepLinkCenter::install(deepLinks);
     static SearchTasks tasks;
     static SearchBoards boards;
     ShLib::shared().setTasks(&tasks);
