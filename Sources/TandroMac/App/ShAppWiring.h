@@ -30,7 +30,8 @@ public:
         ShSessionTargets *session = nullptr;
     };
 
-    // Once, before the root view loads; repeats do nothing.
+    // Once, before the root view loads; repeats do nothing. It also makes the deep-link router
+    // and hands the search index the whiteboard and task stores.
     static void install();
     static bool installed();
     // The engine of the main window's views, which meeting windows then share.

@@ -71,18 +71,19 @@ public:
         virtual ~Deps() = default;
         virtual QDateTime now() const = 0;
         virtual QTimeZone zone() const = 0;
+        // Runs `fire` once `ms` have passed.
+        virtual void later(int ms, std::function<void()> fire) = 0;
         virtual bool signedIn() const = 0;
         virtual QString userId() const = 0;
         virtual QString meName() const = 0;
+        virtual void copy(const QString &text) = 0;
+        virtual void announce(const QString &text) = 0;
+        // The home model's meeting window, agenda and joins.
         virtual bool meetingLive() const = 0;
         virtual QList<ShAgendaItem> homeAgenda() const = 0;
         virtual void startClass(const QString &id, const QString &topic, const QString &meta) = 0;
         virtual void joinMeeting(const QString &id, const QString &passcode) = 0;
         virtual void refreshHomeAgenda() = 0;
-        virtual void copy(const QString &text) = 0;
-        virtual void announce(const QString &text) = 0;
-        // Runs `fire` once `ms` have passed.
-        virtual void later(int ms, std::function<void()> fire) = 0;
     };
 
     // The signed-in app: the clock and zone of the machine, the home model, the clipboard.
