@@ -50,6 +50,10 @@
 #include "ShLive.h"
 #include "ShMenuGate.h"
 #include "ShMeetingsModel.h"
+#include "Pasteboard.h"
+#include "ShA11y.h"
+#include "AppState.h"
+#include "ShAgendaItem.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
@@ -66,6 +70,8 @@
 #include "ShDesktopHost.h"
 #include "StWindowController.h"
 #include <QGuiApplication>
+#include <QTimeZone>
+#include <QTimer>
 #include <QScreen>
 #include <QWindow>
 #include "ShSessionTargets.h"
@@ -362,6 +368,37 @@ public:
 
 namespace {
 
+// The Meetings page reaches the machine's clock, the signed-in user, the home model and the
+// clipboard.
+class MeetingsPage final : public ShMeetingsModel::Deps
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    void later(int ms, std::function<void()> fire) override { QTimer::singleShot(ms, std::move(fire)); }
+    bool signedIn() const override { return AppState::shared().token().has_value(); }
+    QString userId() const override
+    {
+        const std::optional<TdxUser> &user = AppState::shared().user();
+        return user ? user->id : QString();
+    }
+    QString meName() const override { return ShHomeModel::shared().meName(); }
+    void copy(const QString &text) override { Pasteboard::shared().setText(text); }
+    void announce(const QString &text) override { ShA11y::say(text); }
+    bool meetingLive() const override { return ShLive::shared().live(); }
+    std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
+    QList<ShAgendaItem> homeAgenda() const override { return ShHomeModel::shared().agendaItems(); }
+    void startClass(const QString &id, const QString &topic, const QString &meta) override
+    {
+        ShHomeModel::shared().startClass(id, topic, meta, false);
+    }
+    void joinMeeting(const QString &id, const QString &passcode) override
+    {
+        ShHomeModel::shared().joinMeeting(id, passcode);
+    }
+    void refreshHomeAgenda() override { ShHomeModel::shared().refreshAgenda(true); }
+};
+
 // A "tandro:" link reaches the signed-in app through its home model, its windows and its log.
 class DeepLinks final : public ShDeepLinkCenter::Deps
 {
@@ -522,6 +559,8 @@ void ShAppWiring::install()
     areas.search = &recordingsHost();
     static NotifyHost notify;
     areas.notify = &notify;
+    static MeetingsPage meetingsPage;
+    ShMeetingsModel::install(meetingsPage);
     static DeepLinks deepLinks;
     ShDeepLinkCenter::install(deepLinks);
     static SearchTasks tasks;

@@ -63,6 +63,7 @@ public:
     QString userId() const override { return AppState::shared().user() ? AppState::shared().user()->id : QString(); }
     QString meName() const override { return QStringLiteral("Alex Morgan"); }
     bool meetingLive() const override { return false; }
+    std::optional<ShPmi> personalRoom() const override { return std::nullopt; }
     QList<ShAgendaItem> homeAgenda() const override { return agenda; }
     void startClass(const QString &, const QString &, const QString &) override {}
     void joinMeeting(const QString &, const QString &) override {}

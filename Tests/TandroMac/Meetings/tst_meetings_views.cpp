@@ -17,6 +17,8 @@
 #include "TestEnv.h"
 
 #include <QQmlEngine>
+#include <QTimeZone>
+#include <QTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -72,18 +74,32 @@ class TestMeetingsViews : public QObject
         return m_view->rootObject()->findChild<T *>(QString::fromLatin1(name));
     }
 
-    // The app's outside with the sample agenda, and no screen reader.
-    class SampleDeps : public ShMeetingsModel::Live
+    // The sample academy's page: the home model's owner and room, the sample agenda, the
+    // machine's clock; nothing copied, said or joined.
+    class SampleDeps : public ShMeetingsModel::Deps
     {
     public:
-        QList<ShAgendaItem> homeAgenda() const override { return sampleAgenda(); }
+        QDateTime now() const override { return QDateTime::currentDateTime(); }
+        QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+        void later(int ms, std::function<void()> fire) override { QTimer::singleShot(ms, std::move(fire)); }
+        bool signedIn() const override { return AppState::shared().token().has_value(); }
+        QString userId() const override { return AppState::shared().user() ? AppState::shared().user()->id : QString(); }
+        QString meName() const override { return ShHomeModel::shared().meName(); }
+        void copy(const QString &) override {}
         void announce(const QString &) override {}
+        bool meetingLive() const override { return false; }
+        std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
+        QList<ShAgendaItem> homeAgenda() const override { return sampleAgenda(); }
+        void startClass(const QString &, const QString &, const QString &) override {}
+        void joinMeeting(const QString &, const QString &) override {}
+        void refreshHomeAgenda() override {}
     };
     SampleDeps m_meetingsDeps;
 
 private slots:
     void initTestCase()
     {
+        ShMeetingsModel::install(m_meetingsDeps);
         ShSchedule::shared().setHost(&PgScheduleWindow::shared());
         ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
                                          QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), sampleAgenda(),

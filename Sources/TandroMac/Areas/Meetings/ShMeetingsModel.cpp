@@ -1,16 +1,11 @@
 #include "ShMeetingsModel.h"
 #include "PgDate.h"
 
-#include "AppState.h"
-#include "Pasteboard.h"
 #include "SettingsStore.h"
-#include "ShA11y.h"
 #include "ShAgendaItem.h"
 #include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShDates.h"
-#include "ShHomeModel.h"
-#include "ShLive.h"
 #include "ShMain.h"
 #include "TdxShot.h"
 
@@ -50,71 +45,9 @@ QList<QByteArray> rowRoles()
 
 } // namespace
 
-QDateTime ShMeetingsModel::Live::now() const
-{
-    return QDateTime::currentDateTime();
-}
-
-QTimeZone ShMeetingsModel::Live::zone() const
-{
-    return QTimeZone::systemTimeZone();
-}
-
-bool ShMeetingsModel::Live::signedIn() const
-{
-    return AppState::shared().token().has_value();
-}
-
-QString ShMeetingsModel::Live::userId() const
-{
-    const std::optional<TdxUser> &user = AppState::shared().user();
-    return user ? user->id : QString();
-}
-
-QString ShMeetingsModel::Live::meName() const
-{
-    return ShHomeModel::shared().meName();
-}
-
-bool ShMeetingsModel::Live::meetingLive() const
-{
-    return ShLive::shared().live();
-}
-
-QList<ShAgendaItem> ShMeetingsModel::Live::homeAgenda() const
-{
-    return ShHomeModel::shared().agendaItems();
-}
-
-void ShMeetingsModel::Live::startClass(const QString &id, const QString &topic, const QString &meta)
-{
-    ShHomeModel::shared().startClass(id, topic, meta, false);
-}
-
-void ShMeetingsModel::Live::joinMeeting(const QString &id, const QString &passcode)
-{
-    ShHomeModel::shared().joinMeeting(id, passcode);
-}
-
-void ShMeetingsModel::Live::refreshHomeAgenda()
-{
-    ShHomeModel::shared().refreshAgenda(true);
-}
-
-void ShMeetingsModel::Live::copy(const QString &text)
-{
-    Pasteboard::shared().setText(text);
-}
-
-void ShMeetingsModel::Live::announce(const QString &text)
-{
-    ShA11y::say(text);
-}
-
-void ShMeetingsModel::Live::later(int ms, std::function<void()> fire)
-{
-    QTimer::singleShot(ms, std::move(fire));
-}
+namespace {
+ShMeetingsModel *g_shared = nullptr;
+} // namespace
 
 ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
     : QObject(parent)
@@ -129,11 +62,16 @@ ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
     publishRows();
 }
 
+void ShMeetingsModel::install(Deps &deps)
+{
+    if (!g_shared)
+        g_shared = new ShMeetingsModel(deps, nullptr);
+}
+
 ShMeetingsModel &ShMeetingsModel::shared()
 {
-    static Live live;
-    static ShMeetingsModel *instance = new ShMeetingsModel(live, nullptr);
-    return *instance;
+    Q_ASSERT_X(g_shared, "ShMeetingsModel::shared", "install() first");
+    return *g_shared;
 }
 
 ShMeetingsModel *ShMeetingsModel::create(QQmlEngine *, QJSEngine *)
@@ -699,7 +637,7 @@ void ShMeetingsModel::copyMeetingId(const QString &id)
 
 void ShMeetingsModel::startPersonal()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi || pmi->meetingId.isEmpty())
         return;
     if (m_deps.meetingLive()) {
@@ -712,7 +650,7 @@ void ShMeetingsModel::startPersonal()
 
 void ShMeetingsModel::copyPersonalInvitation()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi)
         return;
     const QString text = !pmi->invite.isEmpty()
@@ -725,7 +663,7 @@ void ShMeetingsModel::copyPersonalInvitation()
 
 void ShMeetingsModel::copyPersonalId()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi || pmi->idFormatted.isEmpty())
         return;
     m_deps.copy(pmi->idFormatted);

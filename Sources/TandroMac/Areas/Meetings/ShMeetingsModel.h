@@ -7,6 +7,7 @@
 #include "ApiReply.h"
 #include "ShListModel.h"
 #include "ShMtgItem.h"
+#include "ShPmi.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -64,7 +65,7 @@ public:
         int nowIndex = -1; // where the present-moment line stands; -1 on other days
     };
 
-    // What the model reaches outside itself. The app's is Live; tests implement their own.
+    // What the model reaches outside itself; the composition root implements the app's.
     class Deps
     {
     public:
@@ -78,35 +79,19 @@ public:
         virtual QString meName() const = 0;
         virtual void copy(const QString &text) = 0;
         virtual void announce(const QString &text) = 0;
-        // The home model's meeting window, agenda and joins.
+        // The home model's meeting window, agenda, personal room and joins.
         virtual bool meetingLive() const = 0;
+        virtual std::optional<ShPmi> personalRoom() const = 0;
         virtual QList<ShAgendaItem> homeAgenda() const = 0;
         virtual void startClass(const QString &id, const QString &topic, const QString &meta) = 0;
         virtual void joinMeeting(const QString &id, const QString &passcode) = 0;
         virtual void refreshHomeAgenda() = 0;
     };
 
-    // The signed-in app: the clock and zone of the machine, the home model, the clipboard.
-    class Live : public Deps
-    {
-    public:
-        QDateTime now() const override;
-        QTimeZone zone() const override;
-        bool signedIn() const override;
-        QString userId() const override;
-        QString meName() const override;
-        bool meetingLive() const override;
-        QList<ShAgendaItem> homeAgenda() const override;
-        void startClass(const QString &id, const QString &topic, const QString &meta) override;
-        void joinMeeting(const QString &id, const QString &passcode) override;
-        void refreshHomeAgenda() override;
-        void copy(const QString &text) override;
-        void announce(const QString &text) override;
-        void later(int ms, std::function<void()> fire) override;
-    };
-
     // deps outlives the model.
     ShMeetingsModel(Deps &deps, QObject *parent);
+    // The page's model, made once by install() before the views load.
+    static void install(Deps &deps);
     static ShMeetingsModel &shared();
     static ShMeetingsModel *create(QQmlEngine *, QJSEngine *);
 
