@@ -51,6 +51,7 @@
 #include "ShMenuGate.h"
 #include "ShMeetingsModel.h"
 #include "Pasteboard.h"
+#include "PgStartWatch.h"
 #include "ShA11y.h"
 #include "AppState.h"
 #include "ShAgendaItem.h"
@@ -399,6 +400,19 @@ public:
     void refreshHomeAgenda() override { ShHomeModel::shared().refreshAgenda(true); }
 };
 
+// A meeting a page starts reports what the home model's status line says when it came back.
+class StatusLine final : public PgStartWatch::Hint
+{
+public:
+    void clear() override { ShHomeModel::shared().clearHint(); }
+    std::optional<QString> text() const override
+    {
+        const QString text = ShHomeModel::shared().hintText();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    int severity() const override { return ShHomeModel::shared().hintSeverity(); }
+};
+
 // A "tandro:" link reaches the signed-in app through its home model, its windows and its log.
 class DeepLinks final : public ShDeepLinkCenter::Deps
 {
@@ -559,6 +573,8 @@ void ShAppWiring::install()
     areas.search = &recordingsHost();
     static NotifyHost notify;
     areas.notify = &notify;
+    static StatusLine statusLine;
+    PgStartWatch::setHint(&statusLine);
     static MeetingsPage meetingsPage;
     ShMeetingsModel::install(meetingsPage);
     static DeepLinks deepLinks;
