@@ -400,6 +400,15 @@ public:
     void refreshHomeAgenda() override { ShHomeModel::shared().refreshAgenda(true); }
 };
 
+// The video diagnostic records the ONNX segmentation's status lines and mask grids.
+class DiagSegmentation final : public StVideoDiag::Segmentation
+{
+public:
+    QStringList report() const override { return FxOnnx::report(); }
+    bool ready() const override { return FxOnnxSeg::ready(); }
+    std::optional<MtPersonMask> grid() override { return FxOnnxSeg::shared().maskGrid(); }
+};
+
 // A meeting a page starts reports what the home model's status line says when it came back.
 class StatusLine final : public PgStartWatch::Hint
 {
@@ -614,13 +623,8 @@ void ShAppWiring::install()
         fx->setFaceSource(&FxFaceTracker::shared());
     }
     // The video diagnostic records the segmentation's status lines and its mask grids.
-    StVideoDiag::Segmentation diagSegmentation;
-    diagSegmentation.report = &FxOnnx::report;
-    diagSegmentation.ready = &FxOnnxSeg::ready;
-    diagSegmentation.grid = [] {
-        return FxOnnxSeg::shared().maskGrid();
-    };
-    StVideoDiag::shared().setSegmentation(std::move(diagSegmentation));
+    static DiagSegmentation diagSegmentation;
+    StVideoDiag::shared().setSegmentation(&diagSegmentation);
     // Effects switched on outside the Low tier load the models ahead of the first frame.
     static OnnxModels models;
     FxEngine::shared().setModelLoader(&models);
