@@ -467,11 +467,11 @@ public:
     QList<ShLib::Board> boards() const override
     {
         QList<ShLib::Board> out;
-        for (const PgWbMeta &b : PgWbStore::shared().wbList)
+        for (const PgWbMeta &b : PgWbStore::shared().wbList())
             out << ShLib::Board{b.id, b.title, b.trashed};
         return out;
     }
-    bool loaded() const override { return PgWbStore::shared().listLoaded; }
+    bool loaded() const override { return PgWbStore::shared().listLoaded(); }
     void load() override { PgWbStore::shared().listLoad(); }
     void open(const QString &id, const QString &templateKey) override
     {
