@@ -31,7 +31,8 @@ public:
     };
 
     // Once, before the root view loads; repeats do nothing. It also makes the deep-link router
-    // and hands the search index the whiteboard and task stores.
+    // and the Meetings page's model with what they reach, and hands the search index, the chat,
+    // the start watch and the video diagnostic the parts above them.
     static void install();
     static bool installed();
     // The engine of the main window's views, which meeting windows then share.

@@ -3,12 +3,9 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShDeepLink.h"
+#include "ShInstalled.h"
 
 #include <QPointer>
-
-namespace {
-ShDeepLinkCenter *g_shared = nullptr;
-} // namespace
 
 ShDeepLinkCenter::ShDeepLinkCenter(Deps &deps, QObject *parent)
     : QObject(parent)
@@ -18,14 +15,12 @@ ShDeepLinkCenter::ShDeepLinkCenter(Deps &deps, QObject *parent)
 
 void ShDeepLinkCenter::install(Deps &deps)
 {
-    if (!g_shared)
-        g_shared = new ShDeepLinkCenter(deps);
+    ShInstalled<ShDeepLinkCenter>::install(deps);
 }
 
 ShDeepLinkCenter &ShDeepLinkCenter::shared()
 {
-    Q_ASSERT_X(g_shared, "ShDeepLinkCenter::shared", "install() first");
-    return *g_shared;
+    return ShInstalled<ShDeepLinkCenter>::get();
 }
 
 QString ShDeepLinkCenter::refusedText(const QString &why)

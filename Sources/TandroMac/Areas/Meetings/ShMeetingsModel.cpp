@@ -6,6 +6,7 @@
 #include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShDates.h"
+#include "ShInstalled.h"
 #include "ShMain.h"
 #include "TdxShot.h"
 
@@ -45,10 +46,6 @@ QList<QByteArray> rowRoles()
 
 } // namespace
 
-namespace {
-ShMeetingsModel *g_shared = nullptr;
-} // namespace
-
 ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
     : QObject(parent)
     , m_deps(deps)
@@ -64,14 +61,12 @@ ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
 
 void ShMeetingsModel::install(Deps &deps)
 {
-    if (!g_shared)
-        g_shared = new ShMeetingsModel(deps, nullptr);
+    ShInstalled<ShMeetingsModel>::install(deps, nullptr);
 }
 
 ShMeetingsModel &ShMeetingsModel::shared()
 {
-    Q_ASSERT_X(g_shared, "ShMeetingsModel::shared", "install() first");
-    return *g_shared;
+    return ShInstalled<ShMeetingsModel>::get();
 }
 
 ShMeetingsModel *ShMeetingsModel::create(QQmlEngine *, QJSEngine *)
