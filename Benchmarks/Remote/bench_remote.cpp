@@ -20,6 +20,7 @@
 #include "LocalParticipant.h"
 #include "fake/FakeScreenCapture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -116,9 +117,22 @@ int main(int argc, char *argv[])
     auto share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(timed));
     host->setShareController(share.get());
     RmHost *rm = share->remote();
-    rm->ownWindowAt = [](QPoint) {
-        return false;
-    };
+    // None of this process's windows is under the injected pointer or takes the keys.
+    class NoOwnWindows final : public RmHost::Desk
+    {
+    public:
+        double now() const override { return double(m_started.elapsed()) / 1000.0; }
+        bool ownWindowAt(QPoint) const override { return false; }
+        bool ownWindowHasKeys() const override { return false; }
+
+    private:
+        QElapsedTimer m_started = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+    } desk;
+    rm->setDesk(&desk);
     ScPickerChoice choice;
     choice.source = capture.screens.first();
     share->start(choice);

@@ -1,14 +1,16 @@
 #pragma once
-// Agenda items for the meeting reminders' tests, and the home page's agenda as the reminders'
-// only source.
+// Agenda items for the meeting reminders' tests, the home page's agenda as the reminders'
+// only source, and a hand-moved clock and windows for them.
 
 #include "ShAgendaItem.h"
 #include "ShDates.h"
 #include "ShHomeModel.h"
+#include "ShReminders.h"
 #include "TandroService.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace ReminderAgenda {
@@ -34,3 +36,23 @@ inline void useHomeAgenda(TandroService &service, const QList<ShAgendaItem> &ite
 }
 
 } // namespace ReminderAgenda
+
+// The reminders' clock and windows as a test sets them; later work waits in `later` until the
+// test runs it.
+class RemindersEnvDouble : public ShReminders::Env
+{
+public:
+    QDateTime clock;
+    QList<QPair<double, std::function<void()>>> waiting;
+    std::optional<QString> live;
+    bool active = true;
+    bool mainUp = true;
+    int attention = 0;
+
+    QDateTime now() const override { return clock; }
+    void later(double seconds, std::function<void()> work) override { waiting.append({seconds, std::move(work)}); }
+    std::optional<QString> liveMeeting() const override { return live; }
+    bool appActive() const override { return active; }
+    bool mainWindowUp() const override { return mainUp; }
+    void requestAttention() override { ++attention; }
+};

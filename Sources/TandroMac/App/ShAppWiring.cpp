@@ -50,6 +50,11 @@
 #include "ShLive.h"
 #include "ShMenuGate.h"
 #include "ShMeetingsModel.h"
+#include "Pasteboard.h"
+#include "PgStartWatch.h"
+#include "ShA11y.h"
+#include "AppState.h"
+#include "ShAgendaItem.h"
 #include "ShTray.h"
 #include "TdxLog.h"
 #include "MtLoopbackRooms.h"
@@ -66,6 +71,8 @@
 #include "ShDesktopHost.h"
 #include "StWindowController.h"
 #include <QGuiApplication>
+#include <QTimeZone>
+#include <QTimer>
 #include <QScreen>
 #include <QWindow>
 #include "ShSessionTargets.h"
@@ -362,37 +369,115 @@ public:
 
 namespace {
 
-// The title bar's search lists the task store's tasks and opens a hit on the Tasks page.
-void searchTasks()
+// The Meetings page reaches the machine's clock, the signed-in user, the home model and the
+// clipboard.
+class MeetingsPage final : public ShMeetingsModel::Deps
 {
-    ShLib::Pages &pages = ShLib::shared().pages();
-    pages.tasks = [] {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    void later(int ms, std::function<void()> fire) override { QTimer::singleShot(ms, std::move(fire)); }
+    bool signedIn() const override { return AppState::shared().token().has_value(); }
+    QString userId() const override
+    {
+        const std::optional<TdxUser> &user = AppState::shared().user();
+        return user ? user->id : QString();
+    }
+    QString meName() const override { return ShHomeModel::shared().meName(); }
+    void copy(const QString &text) override { Pasteboard::shared().setText(text); }
+    void announce(const QString &text) override { ShA11y::say(text); }
+    bool meetingLive() const override { return ShLive::shared().live(); }
+    std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
+    QList<ShAgendaItem> homeAgenda() const override { return ShHomeModel::shared().agendaItems(); }
+    void startClass(const QString &id, const QString &topic, const QString &meta) override
+    {
+        ShHomeModel::shared().startClass(id, topic, meta, false);
+    }
+    void joinMeeting(const QString &id, const QString &passcode) override
+    {
+        ShHomeModel::shared().joinMeeting(id, passcode);
+    }
+    void refreshHomeAgenda() override { ShHomeModel::shared().refreshAgenda(true); }
+};
+
+// The video diagnostic records the ONNX segmentation's status lines and mask grids.
+class DiagSegmentation final : public StVideoDiag::Segmentation
+{
+public:
+    QStringList report() const override { return FxOnnx::report(); }
+    bool ready() const override { return FxOnnxSeg::ready(); }
+    std::optional<MtPersonMask> grid() override { return FxOnnxSeg::shared().maskGrid(); }
+};
+
+// A meeting a page starts reports what the home model's status line says when it came back.
+class StatusLine final : public PgStartWatch::Hint
+{
+public:
+    void clear() override { ShHomeModel::shared().clearHint(); }
+    std::optional<QString> text() const override
+    {
+        const QString text = ShHomeModel::shared().hintText();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    int severity() const override { return ShHomeModel::shared().hintSeverity(); }
+};
+
+// A "tandro:" link reaches the signed-in app through its home model, its windows and its log.
+class DeepLinks final : public ShDeepLinkCenter::Deps
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    void later(double seconds, std::function<void()> work) override { ShMain::later(seconds, std::move(work)); }
+    bool sessionKnown() const override { return ShAuthModel::shared().sessionKnown(); }
+    void front() override
+    {
+        ShTray::shared().show();
+        ShWindowGuard::front(ShWindowGuard::shared().window());
+    }
+    void frontMeeting() override { ShLive::shared().frontWindow(); }
+    bool joinFromLink(const MeetingId &id, const QString &pwd, const QString &name) override
+    {
+        return ShHomeModel::shared().joinFromLink(id, pwd, name);
+    }
+    void openJoin(const QString &id, const QString &name) override { ShHomeModel::shared().openJoin(id, name); }
+    void log(const QString &line) override { TdxLog::line(line); }
+    void refused(const QString &text) override { ShHomeModel::shared().setHint(text, ShSeverity::Warning); }
+};
+
+// The title bar's search lists the task store's tasks and opens a hit on the Tasks page.
+class SearchTasks final : public ShLib::Tasks
+{
+public:
+    QList<ShLib::Task> tasks() const override
+    {
         QList<ShLib::Task> out;
         for (const PgTask &t : PgTasks::shared().tasks())
             out << ShLib::Task{t.id, t.title, t.status == PgTaskStatus::Done, t.trashed};
         return out;
-    };
-    pages.tasksLoaded = [] { return PgTasks::shared().loaded(); };
-    pages.loadTasks = [] { PgTasks::shared().load(); };
-    pages.openTask = [](const QString &id) { PgTasks::shared().open(id); };
-}
+    }
+    bool loaded() const override { return PgTasks::shared().loaded(); }
+    void load() override { PgTasks::shared().load(); }
+    void open(const QString &id) override { PgTasks::shared().open(id); }
+};
 
 // The title bar's search lists the whiteboard store's boards.
-void searchBoards()
+class SearchBoards final : public ShLib::Boards
 {
-    ShLib::Pages &pages = ShLib::shared().pages();
-    pages.boards = [] {
+public:
+    QList<ShLib::Board> boards() const override
+    {
         QList<ShLib::Board> out;
         for (const PgWbMeta &b : PgWbStore::shared().wbList())
             out << ShLib::Board{b.id, b.title, b.trashed};
         return out;
-    };
-    pages.boardsLoaded = [] { return PgWbStore::shared().listLoaded(); };
-    pages.loadBoards = [] { PgWbStore::shared().listLoad(); };
-    pages.openBoard = [](const QString &id, const QString &templateKey) {
+    }
+    bool loaded() const override { return PgWbStore::shared().listLoaded(); }
+    void load() override { PgWbStore::shared().listLoad(); }
+    void open(const QString &id, const QString &templateKey) override
+    {
         PgWbStore::shared().openEditor(id, templateKey);
-    };
-}
+    }
+};
 
 } // namespace
 
@@ -497,8 +582,16 @@ void ShAppWiring::install()
     areas.search = &recordingsHost();
     static NotifyHost notify;
     areas.notify = &notify;
-    searchTasks();
-    searchBoards();
+    static StatusLine statusLine;
+    PgStartWatch::setHint(&statusLine);
+    static MeetingsPage meetingsPage;
+    ShMeetingsModel::install(meetingsPage);
+    static DeepLinks deepLinks;
+    ShDeepLinkCenter::install(deepLinks);
+    static SearchTasks tasks;
+    static SearchBoards boards;
+    ShLib::shared().setTasks(&tasks);
+    ShLib::shared().setBoards(&boards);
     areas.menu = &ShUtilityWiring::shared();
     ShHelp::setTargets(&ShUtilityWiring::shared());
     ShCardState::shared().setCardView(ShProfileCards::view());
@@ -530,13 +623,8 @@ void ShAppWiring::install()
         fx->setFaceSource(&FxFaceTracker::shared());
     }
     // The video diagnostic records the segmentation's status lines and its mask grids.
-    StVideoDiag::Segmentation diagSegmentation;
-    diagSegmentation.report = &FxOnnx::report;
-    diagSegmentation.ready = &FxOnnxSeg::ready;
-    diagSegmentation.grid = [] {
-        return FxOnnxSeg::shared().maskGrid();
-    };
-    StVideoDiag::shared().setSegmentation(std::move(diagSegmentation));
+    static DiagSegmentation diagSegmentation;
+    StVideoDiag::shared().setSegmentation(&diagSegmentation);
     // Effects switched on outside the Low tier load the models ahead of the first frame.
     static OnnxModels models;
     FxEngine::shared().setModelLoader(&models);

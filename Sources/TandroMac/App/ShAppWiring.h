@@ -30,7 +30,9 @@ public:
         ShSessionTargets *session = nullptr;
     };
 
-    // Once, before the root view loads; repeats do nothing.
+    // Once, before the root view loads; repeats do nothing. It also makes the deep-link router
+    // and the Meetings page's model with what they reach, and hands the search index, the chat,
+    // the start watch and the video diagnostic the parts above them.
     static void install();
     static bool installed();
     // The engine of the main window's views, which meeting windows then share.

@@ -8,42 +8,43 @@
 
 #include <QPointer>
 
-ShAreaEvents::Deps ShAreaEvents::Deps::live()
+namespace {
+
+class LiveDeps final : public ShAreaEvents::Deps
 {
-    Deps d;
-    d.currentPage = [] {
-        return ShHomeModel::shared().page();
-    };
-    d.meetingsHint = [](const QString &hint, bool error) {
+public:
+    int currentPage() const override { return ShHomeModel::shared().page(); }
+    void meetingsHint(const QString &hint, bool error) override
+    {
         if (ShSessionTargets *later = ShAppWiring::areas().session)
             later->meetingsHint(hint, error);
-    };
-    d.homeHint = [](const QString &hint, bool error) {
+    }
+    void homeHint(const QString &hint, bool error) override
+    {
         ShHomeModel::shared().setHint(hint, error ? ShSeverity::Warning : ShSeverity::Success);
         ShA11y::say(hint);
-    };
-    d.meetingsLoad = [] {
+    }
+    void meetingsLoad() override
+    {
         if (ShSessionTargets *later = ShAppWiring::areas().session)
             later->loadMeetings();
-    };
-    d.refreshAgenda = [] {
-        ShHomeModel::shared().refreshAgenda(true);
-    };
-    d.navTo = [](int page) {
-        ShHomeModel::shared().navTo(page);
-    };
-    return d;
-}
+    }
+    void refreshAgenda() override { ShHomeModel::shared().refreshAgenda(true); }
+    void navTo(int page) override { ShHomeModel::shared().navTo(page); }
+};
 
-ShAreaEvents::ShAreaEvents(Deps deps, QObject *parent)
+} // namespace
+
+ShAreaEvents::ShAreaEvents(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
 {
 }
 
 ShAreaEvents &ShAreaEvents::shared()
 {
-    static ShAreaEvents *instance = new ShAreaEvents(Deps::live());
+    static LiveDeps live;
+    static ShAreaEvents *instance = new ShAreaEvents(live);
     return *instance;
 }
 

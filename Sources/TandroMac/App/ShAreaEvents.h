@@ -6,27 +6,26 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class ShAreaEvents : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the events reach; live() wires the home model and the Meetings page.
-    struct Deps
+    // What the events reach; the shared instance's is the home model and the Meetings page.
+    class Deps
     {
-        std::function<int()> currentPage;
-        std::function<void(const QString &hint, bool error)> meetingsHint;
-        std::function<void(const QString &hint, bool error)> homeHint; // status line and announcement
-        std::function<void()> meetingsLoad;
-        std::function<void()> refreshAgenda;
-        std::function<void(int page)> navTo;
-
-        static Deps live();
+    public:
+        virtual ~Deps() = default;
+        virtual int currentPage() const = 0;
+        virtual void meetingsHint(const QString &hint, bool error) = 0;
+        virtual void homeHint(const QString &hint, bool error) = 0; // status line and announcement
+        virtual void meetingsLoad() = 0;
+        virtual void refreshAgenda() = 0;
+        virtual void navTo(int page) = 0;
     };
 
-    explicit ShAreaEvents(Deps deps, QObject *parent = nullptr);
+    // deps outlives the events.
+    explicit ShAreaEvents(Deps &deps, QObject *parent = nullptr);
     static ShAreaEvents &shared();
 
     void start();
@@ -40,6 +39,6 @@ public:
 private:
     void meetingsChanged(const QString &hint, bool error);
 
-    Deps m_deps;
+    Deps &m_deps;
     bool m_started = false;
 };

@@ -34,6 +34,30 @@ bool inMeeting()
 {
     return AppState::shared().route().kind == AppRoute::Kind::Meeting;
 }
+
+class ChatHost final : public PgChatModel::Host
+{
+public:
+    bool appActive() const override { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+    void openSettings() override { StWindowController::openLater(QStringLiteral("Chat")); }
+    void openRecording(const QString &id) override { PgRecHub::shared().openRecording(id); }
+};
+
+// The notification rules read the app's windows, the meeting and the presence.
+class ToastsEnv final : public PgChatToasts::Env
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    bool appHidden() const override { return ShToasts::appHidden(); }
+    bool inMeeting() const override { return ::inMeeting(); }
+    bool sharing() const override { return ShChatWiring::sharingScreen(); }
+    int presence() const override { return ShHomeModel::shared().presence(); }
+    void card(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview) override
+    {
+        ShToasts::shared().show(kind, id, title, sender, preview);
+    }
+    void sound() override { ShChatWiring::playChatCue(); }
+};
 } // namespace
 
 bool ShChatWiring::sharingScreen()
@@ -96,22 +120,9 @@ void ShChatWiring::start()
         return;
     started = true;
     PgChatModel &model = PgChatModel::shared();
-    model.setAppActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
-    model.setSettingsOpener([] { StWindowController::openLater(QStringLiteral("Chat")); });
-    model.setRecordingOpener([](const QString &id) { PgRecHub::shared().openRecording(id); });
-    PgChatToasts::Env env;
-    env.appHidden = [] {
-        return ShToasts::appHidden();
-    };
-    env.inMeeting = inMeeting;
-    env.sharing = ShChatWiring::sharingScreen;
-    env.sound = playChatCue;
-    env.presence = [] {
-        return ShHomeModel::shared().presence();
-    };
-    env.card = [](int kind, const QString &id, const QString &title, const QString &sender, const QString &preview) {
-        ShToasts::shared().show(kind, id, title, sender, preview);
-    };
+    static ChatHost host;
+    model.setHost(&host);
+    static ToastsEnv env;
     auto *toasts = new PgChatToasts(model, env, &model);
     PgChatToasts::setShared(toasts);
     model.setAfterList([toasts](PgChatModel &m) { toasts->afterList(m); });

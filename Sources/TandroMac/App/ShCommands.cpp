@@ -176,12 +176,36 @@ bool ShCommands::quitKey(const QKeyEvent &event)
     return true;
 }
 
+namespace {
+
+// The shell the shortcut actions installed, with Ctrl+Q taken first.
+class QuitKeyShell final : public StShortcutCenter::Shell
+{
+public:
+    explicit QuitKeyShell(StShortcutCenter::Shell *inner)
+        : m_inner(inner)
+    {
+    }
+
+    bool inMeeting() const override { return m_inner ? m_inner->inMeeting() : AppState::shared().route().isMeeting(); }
+    QWindow *mainWindow() const override { return m_inner ? m_inner->mainWindow() : nullptr; }
+    bool chatVisible() const override { return m_inner && m_inner->chatVisible(); }
+    bool preKey(const QKeyEvent &event, QWindow *window) override
+    {
+        return ShCommands::quitKey(event) || (m_inner && m_inner->preKey(event, window));
+    }
+
+private:
+    StShortcutCenter::Shell *m_inner;
+};
+
+} // namespace
+
 void ShCommands::installQuitKey()
 {
     StShortcutCenter &keys = StShortcutCenter::shared();
-    keys.preKey = [closeKey = keys.preKey](const QKeyEvent &event, QWindow *window) {
-        return quitKey(event) || (closeKey && closeKey(event, window));
-    };
+    static QuitKeyShell shell(keys.shell());
+    keys.setShell(&shell);
 }
 
 void ShCommands::quit()

@@ -2,6 +2,7 @@
 #include "SignedInUser.h"
 #include "HostDoubles.h"
 #include "QmlWarnings.h"
+#include "PgStartWatch.h"
 #include "PgWebSettings.h"
 #include "ShAppWiring.h"
 #include "ShAuthLinks.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 
 // The shell as the app wires it: a refused meeting link says why on screen, and the Home
@@ -40,6 +42,27 @@ private slots:
         annSignedInAtHome();
         ShAppWiring::install();
         ShShortcutActions::install();
+    }
+
+    // A page that started a meeting hears what the home model's status line says once the app
+    // is back on Home.
+    void startedMeetingHearsTheStatusLine_data()
+    {
+        QTest::addColumn<int>("severity");
+        QTest::newRow("warning") << int(ShSeverity::Warning);
+        QTest::newRow("error") << int(ShSeverity::Error);
+    }
+
+    void startedMeetingHearsTheStatusLine()
+    {
+        QFETCH(int, severity);
+        AppState::shared().setRoute(AppRoute::home());
+        auto heard = std::make_shared<QString>();
+        PgStartWatch::start([heard](const QString &text) { *heard = text; });
+        const QString line = QStringLiteral("The meeting could not start.");
+        ShHomeModel::shared().setHint(line, ShSeverity::Kind(severity));
+        QVERIFY(TestEnv::waitFor([&] { return !heard->isEmpty(); }, 5000));
+        QCOMPARE(*heard, line);
     }
 
     void refusedLinkSaysWhy_data()

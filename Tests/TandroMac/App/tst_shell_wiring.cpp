@@ -17,6 +17,25 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// What the notices reach, on a page the test picks, as a list of the calls made.
+class CallLog : public ShAreaEvents::Deps
+{
+public:
+    int page = 0;
+    QStringList calls;
+
+    int currentPage() const override { return page; }
+    void meetingsHint(const QString &h, bool e) override { calls << QStringLiteral("meetings:%1:%2").arg(h).arg(e); }
+    void homeHint(const QString &h, bool e) override { calls << QStringLiteral("home:%1:%2").arg(h).arg(e); }
+    void meetingsLoad() override { calls << QStringLiteral("load"); }
+    void refreshAgenda() override { calls << QStringLiteral("agenda"); }
+    void navTo(int p) override { calls << QStringLiteral("nav:%1").arg(p); }
+};
+
+} // namespace
+
 // The shell's own parts between the areas: its answers to the pages' notices, the timers that
 // follow sign-in, the add-account flow a sign-in ends, and the home model's visit history as the
 // app's home host keeps it.
@@ -58,26 +77,9 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, hint);
         QFETCH(bool, error);
-        QStringList calls;
-        ShAreaEvents::Deps deps;
-        deps.currentPage = [page] {
-            return page;
-        };
-        deps.meetingsHint = [&](const QString &h, bool e) {
-            calls << QStringLiteral("meetings:%1:%2").arg(h).arg(e);
-        };
-        deps.homeHint = [&](const QString &h, bool e) {
-            calls << QStringLiteral("home:%1:%2").arg(h).arg(e);
-        };
-        deps.meetingsLoad = [&] {
-            calls << QStringLiteral("load");
-        };
-        deps.refreshAgenda = [&] {
-            calls << QStringLiteral("agenda");
-        };
-        deps.navTo = [&](int p) {
-            calls << QStringLiteral("nav:%1").arg(p);
-        };
+        CallLog deps;
+        deps.page = page;
+        QStringList &calls = deps.calls;
         ShAreaEvents events(deps);
         // Before the shell starts them the notices change nothing.
         events.meetingsNotice(hint, error);

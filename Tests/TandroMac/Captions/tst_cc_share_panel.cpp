@@ -16,17 +16,18 @@ const CcScreen kLeft{QRect(0, 0, 1920, 1080), QRect(0, 28, 1920, 1000)};
 const CcScreen kRight{QRect(1920, 0, 1280, 800), QRect(1920, 0, 1280, 760)};
 
 // The left screen alone, the pointer near its corner.
+class LeftScreen final : public CcSharePanel::Screens
+{
+public:
+    QList<CcScreen> screens() const override { return {kLeft}; }
+    int primaryScreen() const override { return 0; }
+    QPoint pointer() const override { return QPoint(10, 10); }
+};
+
 void onTheLeftScreen(CcSharePanel &panel)
 {
-    panel.screens = [] {
-        return QList<CcScreen>{kLeft};
-    };
-    panel.primaryScreen = [] {
-        return 0;
-    };
-    panel.pointer = [] {
-        return QPoint(10, 10);
-    };
+    static const LeftScreen left;
+    panel.setScreens(&left);
 }
 
 } // namespace

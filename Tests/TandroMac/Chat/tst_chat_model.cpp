@@ -21,6 +21,28 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace {
+
+// The notification rules' view of an app that is hidden, out of a meeting and present; the
+// clock is the machine's unless set, and the sounds are counted.
+class QuietEnv : public PgChatToasts::Env
+{
+public:
+    QDateTime clock;
+    bool sharingNow = false;
+    int heard = 0;
+
+    QDateTime now() const override { return clock.isValid() ? clock : QDateTime::currentDateTime(); }
+    bool appHidden() const override { return true; }
+    bool inMeeting() const override { return false; }
+    bool sharing() const override { return sharingNow; }
+    int presence() const override { return 0; }
+    void card(int, const QString &, const QString &, const QString &, const QString &) override {}
+    void sound() override { ++heard; }
+};
+
+} // namespace
+
 class TestChatModel : public QObject
 {
     Q_OBJECT
@@ -675,7 +697,8 @@ private slots:
         QVERIFY(world());
         signInOwner();
         PgChatModel m(nullptr);
-        PgChatToasts toasts(m, PgChatToasts::Env{});
+        QuietEnv env;
+        PgChatToasts toasts(m, env);
         const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
         QCoro::waitFor(toasts.poll());
         QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
@@ -696,11 +719,8 @@ private slots:
         QVERIFY(world());
         const QString ownerToken = signInOwner();
         PgChatModel m(nullptr);
-        QDateTime now = QDateTime::currentDateTimeUtc().addSecs(-5);
-        PgChatToasts::Env env;
-        env.now = [&] {
-            return now;
-        };
+        QuietEnv env;
+        env.clock = QDateTime::currentDateTimeUtc().addSecs(-5);
         PgChatToasts toasts(m, env);
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
@@ -840,17 +860,15 @@ private slots:
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("notifications.silenceSharing"), QJsonValue(silenceSharing));
         PgChatModel m(nullptr);
-        int heard = 0;
-        PgChatToasts::Env env;
-        env.sharing = [&] { return sharing; };
-        env.sound = [&] { ++heard; };
+        QuietEnv env;
+        env.sharingNow = sharing;
         PgChatToasts toasts(m, env);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
         QCoro::waitFor(m.loadConversation(false));
         SettingsStore::shared().remove(QStringLiteral("notifications.silenceSharing"));
-        QCOMPARE(heard, cues);
+        QCOMPARE(env.heard, cues);
         m.onHide();
     }
 
@@ -860,7 +878,8 @@ private slots:
         FakeAnnouncer *said = TestEnv::installFake<FakeAnnouncer>();
         signInOwner();
         PgChatModel m(nullptr);
-        PgChatToasts toasts(m, PgChatToasts::Env{});
+        QuietEnv env;
+        PgChatToasts toasts(m, env);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         QVERIFY(said->said.isEmpty()); // what was there when it opened is not news

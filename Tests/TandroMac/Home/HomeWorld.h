@@ -19,7 +19,7 @@
 
 #include <memory>
 
-struct HomeWorld : ShHomeHost
+struct HomeWorld : ShHomeHost, ShHomeModel::Deps
 {
     QDateTime now = QDateTime(QDate(2026, 4, 14), QTime(10, 0));
     bool live = false;
@@ -31,27 +31,14 @@ struct HomeWorld : ShHomeHost
     QList<int> visited;
     QString chosenImage;
 
-    ShHomeModel::Deps deps()
-    {
-        ShHomeModel::Deps d;
-        d.now = [this] {
-            return now;
-        };
-        d.meetingLive = [this] {
-            return live;
-        };
-        d.frontMeeting = [this] {
-            ++fronted;
-        };
-        d.chooseImage = [this](const QString &, const QStringList &) {
-            return chosenImage;
-        };
-        return d;
-    }
+    QDateTime timeNow() const override { return now; }
+    bool meetingLive() const override { return live; }
+    void frontMeeting() override { ++fronted; }
+    QString chooseImage(const QString &, const QStringList &) override { return chosenImage; }
 
     std::unique_ptr<ShHomeModel> model()
     {
-        auto home = std::make_unique<ShHomeModel>(deps(), nullptr);
+        auto home = std::make_unique<ShHomeModel>(*this, nullptr);
         home->setHost(this);
         return home;
     }

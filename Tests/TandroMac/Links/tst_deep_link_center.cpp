@@ -11,9 +11,10 @@ class TestDeepLinkCenter : public QObject
 {
     Q_OBJECT
 
-    struct Fake
+    // The router's outside: a clock and timers the test moves, and what the router asked for.
+    struct Fake : ShDeepLinkCenter::Deps
     {
-        QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+        QDateTime clock = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
         bool known = true;
         bool joinTakes = true;
         QList<double> timers;
@@ -22,52 +23,38 @@ class TestDeepLinkCenter : public QObject
         int meetingFronts = 0;
         QStringList joins;     // "id|pwd|name"
         QStringList openJoins; // "prefill|name"
-        QStringList log;
+        QStringList lines;
+        QStringList refusals;
 
-        void advance(double seconds) { now = now.addMSecs(qint64(seconds * 1000)); }
+        void advance(double seconds) { clock = clock.addMSecs(qint64(seconds * 1000)); }
         void fireTimer()
         {
             QVERIFY(!pendingWork.isEmpty());
             const auto work = pendingWork.takeFirst();
             work();
         }
+
+        QDateTime now() const override { return clock; }
+        void later(double seconds, std::function<void()> work) override
+        {
+            timers.append(seconds);
+            pendingWork.append(std::move(work));
+        }
+        bool sessionKnown() const override { return known; }
+        void front() override { ++fronts; }
+        void frontMeeting() override { ++meetingFronts; }
+        bool joinFromLink(const MeetingId &id, const QString &pwd, const QString &name) override
+        {
+            joins.append(id.digits() + u'|' + pwd + u'|' + name);
+            return joinTakes;
+        }
+        void openJoin(const QString &prefill, const QString &name) override { openJoins.append(prefill + u'|' + name); }
+        void log(const QString &line) override { lines.append(line); }
+        void refused(const QString &text) override { refusals.append(text); }
     };
 
     std::unique_ptr<Fake> m_fake;
     std::unique_ptr<ShDeepLinkCenter> m_center;
-
-    ShDeepLinkCenter::Deps deps()
-    {
-        Fake *f = m_fake.get();
-        ShDeepLinkCenter::Deps d;
-        d.now = [f] {
-            return f->now;
-        };
-        d.later = [f](double seconds, std::function<void()> work) {
-            f->timers.append(seconds);
-            f->pendingWork.append(std::move(work));
-        };
-        d.sessionKnown = [f] {
-            return f->known;
-        };
-        d.front = [f] {
-            ++f->fronts;
-        };
-        d.frontMeeting = [f] {
-            ++f->meetingFronts;
-        };
-        d.joinFromLink = [f](const MeetingId &id, const QString &pwd, const QString &name) {
-            f->joins.append(id.digits() + u'|' + pwd + u'|' + name);
-            return f->joinTakes;
-        };
-        d.openJoin = [f](const QString &prefill, const QString &name) {
-            f->openJoins.append(prefill + u'|' + name);
-        };
-        d.log = [f](const QString &line) {
-            f->log.append(line);
-        };
-        return d;
-    }
 
     static void signIn(bool in)
     {
@@ -82,7 +69,7 @@ private slots:
     void init()
     {
         m_fake = std::make_unique<Fake>();
-        m_center = std::make_unique<ShDeepLinkCenter>(deps());
+        m_center = std::make_unique<ShDeepLinkCenter>(*m_fake);
         signIn(false);
         SettingsStore::shared().set(QStringLiteral("showPreview"), std::nullopt);
     }
@@ -154,7 +141,7 @@ private slots:
 
         m_center->handle(raw);
 
-        QCOMPARE(m_fake->log, QStringList{line});
+        QCOMPARE(m_fake->lines, QStringList{line});
         QCOMPARE(m_fake->fronts, 1);
         QCOMPARE(m_fake->meetingFronts, meetingCode.isEmpty() ? 0 : 1);
         QCOMPARE(m_fake->joins.size(), asksHome ? 1 : 0);
@@ -168,7 +155,7 @@ private slots:
         m_center->handle(QString());
         const QString line =
             QStringLiteral("deeplink: a second start of Tandro - this window came to the front instead");
-        QCOMPARE(m_fake->log, (QStringList{line, line}));
+        QCOMPARE(m_fake->lines, (QStringList{line, line}));
         QCOMPARE(m_fake->fronts, 2);
         QVERIFY(m_fake->joins.isEmpty());
     }
@@ -199,15 +186,15 @@ private slots:
         QCOMPARE(m_fake->timers, QList<double>{20.0}); // one timer for the first waiting link only
         QVERIFY(m_fake->joins.isEmpty());
         QCOMPARE(m_center->pending(), QStringLiteral("tandro://j/2222222222"));
-        QCOMPARE(m_fake->log.size(), 2);
-        QVERIFY(m_fake->log.at(0).startsWith(
+        QCOMPARE(m_fake->lines.size(), 2);
+        QVERIFY(m_fake->lines.at(0).startsWith(
             QLatin1String("deeplink: kept until the session is known - meeting 1111111111")));
 
         m_fake->advance(15);
         m_fake->fireTimer();
         QVERIFY(m_center->gaveUp());
         QVERIFY(!m_center->timerArmed());
-        QCOMPARE(m_fake->log.at(2),
+        QCOMPARE(m_fake->lines.at(2),
                  QStringLiteral("deeplink: the session is still not known after 20 s - handling the link now"));
         QCOMPARE(m_fake->joins, QStringList{QStringLiteral("2222222222||")});
 
@@ -235,7 +222,7 @@ private slots:
         m_fake->fireTimer(); // ran out with nothing pending
         QVERIFY(!m_center->gaveUp());
         QCOMPARE(m_fake->joins.size(), 1);
-        QVERIFY(!m_fake->log.contains(
+        QVERIFY(!m_fake->lines.contains(
             QStringLiteral("deeplink: the session is still not known after 20 s - handling the link now")));
     }
 

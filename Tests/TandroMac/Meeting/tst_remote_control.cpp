@@ -32,9 +32,25 @@
 
 #include "MeetingWindowPlugins.h"
 
+namespace {
+// A clock the test moves; none of the app's windows is under the presenter's pointer or takes
+// the keys.
+class TestDesk final : public RmHost::Desk
+{
+public:
+    double seconds = 100;
+
+    double now() const override { return seconds; }
+    bool ownWindowAt(QPoint) const override { return false; }
+    bool ownWindowHasKeys() const override { return false; }
+};
+} // namespace
+
 class TstRemoteControl : public QObject
 {
     Q_OBJECT
+
+    TestDesk m_desk;
 
     std::unique_ptr<MeetingWorld> w;
     std::unique_ptr<MeetingSession> host;
@@ -49,7 +65,6 @@ class TstRemoteControl : public QObject
     FakeAnnouncer *announcer = nullptr;
     RmHost *rm = nullptr;
     RmViewer *rv = nullptr;
-    double now = 100;
     QString tileId;
 
     QString idOf(MeetingSession &s) { return s.room()->localParticipant().identity(); }
@@ -126,15 +141,7 @@ private slots:
         share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
-        rm->now = [this] {
-            return now;
-        };
-        rm->ownWindowAt = [](QPoint) {
-            return false;
-        };
-        rm->ownWindowHasKeys = [] {
-            return false;
-        };
+        rm->setDesk(&m_desk);
         ScPickerChoice choice;
         choice.source = capture.screens.first();
         share->start(choice);
@@ -297,11 +304,11 @@ private slots:
         rm->onMessage("rc_input", from, {{"k", "down"}, {"x", 0.1}, {"y", 0.1}});
         QVERIFY(inject->log.isEmpty());
         QTRY_VERIFY(viewer->noticeText().contains(rv->sharerName() + QStringLiteral(" is using the mouse")));
-        now += 2.5;
+        m_desk.seconds += 2.5;
         // A click of the presenter's own pauses again at once.
         presenterPresses(InputEvent::Kind::MouseDown);
         QVERIFY(rm->paused());
-        now += 2.5;
+        m_desk.seconds += 2.5;
         rm->pollPointer(); // the hand rests: no new pause
         QVERIFY(!rm->paused());
         rm->onMessage("rc_input", from, {{"k", "move"}, {"x", 0.1}, {"y", 0.1}});
@@ -314,10 +321,10 @@ private slots:
     {
         QVERIFY(control());
         presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
-        now += 1.0;
+        m_desk.seconds += 1.0;
         presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
         QVERIFY(!rm->controllerId().isEmpty());
-        now += 0.5;
+        m_desk.seconds += 0.5;
         presenterPresses(InputEvent::Kind::KeyDown, Qt::Key_Escape);
         QVERIFY(rm->controllerId().isEmpty());
         QTRY_COMPARE(rv->state(), 0);
@@ -377,7 +384,7 @@ private slots:
         QCOMPARE(rv->state(), 0);
         QTRY_VERIFY(rm->askName().isEmpty());
 
-        now += 6; // past the gap between two requests of one participant
+        m_desk.seconds += 6; // past the gap between two requests of one participant
         QVERIFY(control());
         QTRY_VERIFY(named("remoteSurface"));
         QTRY_VERIFY(named("remoteSurface")->hasActiveFocus());
@@ -506,7 +513,7 @@ private slots:
         QVERIFY(!RmViewer::keysCaptured()); // mouse only
         rm->stopByPresenter(QStringLiteral("test"));
         QTRY_COMPARE(rv->state(), 0);
-        now += 6;
+        m_desk.seconds += 6;
         QVERIFY(control(true));
         rv->setFocused(true);
         QVERIFY(RmViewer::keysCaptured());

@@ -5,6 +5,7 @@
 
 #include "Api.h"
 #include "AppState.h"
+#include "PgScheduleModel.h"
 #include "ShellService.h"
 
 #include <QCoroTask>
@@ -53,4 +54,29 @@ public:
 
 private:
     ShellService m_shell;
+};
+
+// The schedule form's outside: a clock, zone, user name and passcode rule the test sets, and
+// the announcements the form made.
+class FormOutside : public PgScheduleModel::Deps
+{
+public:
+    QDateTime clock;
+    QTimeZone tz;
+    QString user;
+    bool passcode = false;
+    QString hint;
+    bool error = false;
+    int posts = 0;
+
+    QDateTime now() const override { return clock; }
+    QTimeZone zone() const override { return tz; }
+    QString userName() const override { return user; }
+    bool passcodeRule() const override { return passcode; }
+    void announceChange(const QString &h, bool e) override
+    {
+        hint = h;
+        error = e;
+        ++posts;
+    }
 };

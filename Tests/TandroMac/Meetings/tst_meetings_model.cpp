@@ -6,7 +6,9 @@
 #include "TestEnv.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +45,40 @@ QStringList titles(const QList<ShMeetingsModel::DayGroup> &groups)
     return out;
 }
 
+// The page's outside: a clock and zone the test sets, the home agenda it fills, and what
+// the model copied or refreshed. Held timers wait for the test; otherwise they run.
+class Outside : public ShMeetingsModel::Deps
+{
+public:
+    QDateTime clock = ny(2026, 3, 6, 12, 0);
+    QTimeZone tz = kNewYork;
+    QList<ShAgendaItem> agenda;
+    int refreshes = 0;
+    QString copied;
+    std::vector<std::pair<int, std::function<void()>>> *held = nullptr;
+
+    QDateTime now() const override { return clock; }
+    QTimeZone zone() const override { return tz; }
+    bool signedIn() const override { return AppState::shared().token().has_value(); }
+    QString userId() const override { return AppState::shared().user() ? AppState::shared().user()->id : QString(); }
+    QString meName() const override { return QStringLiteral("Alex Morgan"); }
+    bool meetingLive() const override { return false; }
+    std::optional<ShPmi> personalRoom() const override { return std::nullopt; }
+    QList<ShAgendaItem> homeAgenda() const override { return agenda; }
+    void startClass(const QString &, const QString &, const QString &) override {}
+    void joinMeeting(const QString &, const QString &) override {}
+    void refreshHomeAgenda() override { ++refreshes; }
+    void copy(const QString &text) override { copied = text; }
+    void announce(const QString &) override {}
+    void later(int ms, std::function<void()> fire) override
+    {
+        if (held)
+            held->emplace_back(ms, std::move(fire));
+        else
+            QTimer::singleShot(ms, std::move(fire));
+    }
+};
+
 } // namespace
 
 // The Meetings page's model: the day sections in the page's own zone, also across a clock
@@ -53,36 +89,14 @@ class TestMeetingsModel : public QObject
     Q_OBJECT
 
     MeetingsService m_service;
-    QDateTime m_now = ny(2026, 3, 6, 12, 0);
-    QTimeZone m_zone = kNewYork;
-    QList<ShAgendaItem> m_homeAgenda;
+    Outside m_out;
     QList<int> m_answers; // what the next questions are answered with
     QStringList m_asked;
-    int m_homeRefreshes = 0;
-    QString m_copied;
-
-    ShMeetingsModel::Deps deps()
-    {
-        ShMeetingsModel::Deps d;
-        d.now = [this] { return m_now; };
-        d.zone = [this] { return m_zone; };
-        d.signedIn = [] { return AppState::shared().token().has_value(); };
-        d.userId = [] { return AppState::shared().user() ? AppState::shared().user()->id : QString(); };
-        d.meName = [] { return QStringLiteral("Alex Morgan"); };
-        d.meetingLive = [] { return false; };
-        d.homeAgenda = [this] { return m_homeAgenda; };
-        d.startClass = [](const QString &, const QString &, const QString &) {};
-        d.joinMeeting = [](const QString &, const QString &) {};
-        d.refreshHomeAgenda = [this] { ++m_homeRefreshes; };
-        d.copy = [this](const QString &text) { m_copied = text; };
-        d.announce = [](const QString &) {};
-        return d;
-    }
 
     // The page's alert, answering each question at once with the next of m_answers.
     std::unique_ptr<ShMeetingsModel> model()
     {
-        auto m = std::make_unique<ShMeetingsModel>(deps(), nullptr);
+        auto m = std::make_unique<ShMeetingsModel>(m_out, nullptr);
         ShMeetingsModel *raw = m.get();
         QObject::connect(raw, &ShMeetingsModel::asked, raw,
                          [this, raw](const QString &, const QString &informative, const QStringList &) {
@@ -101,13 +115,9 @@ class TestMeetingsModel : public QObject
     // Schedules through the form's model, as the window does.
     void schedule(const QString &topic, const QDateTime &day, int weeks)
     {
-        PgScheduleModel::Deps d;
-        d.now = [day] { return day.addSecs(-3600); };
-        d.zone = [this] { return m_zone; };
-        d.userName = [] { return QString(); };
-        d.passcodeRule = [] { return false; };
-        bool done = false;
-        d.announceChange = [&done](const QString &, bool) { done = true; };
+        FormOutside d;
+        d.clock = day.addSecs(-3600);
+        d.tz = m_out.tz;
         PgScheduleModel form(d, std::nullopt, day);
         form.setTopic(topic);
         if (weeks > 1) {
@@ -115,7 +125,7 @@ class TestMeetingsModel : public QObject
             form.setWeeksIndex(weeks - 2);
         }
         form.save();
-        QVERIFY(TestEnv::waitFor([&] { return done; }));
+        QVERIFY(TestEnv::waitFor([&] { return d.posts > 0; }));
     }
 
 private slots:
@@ -127,11 +137,11 @@ private slots:
 
     void init()
     {
-        m_now = ny(2026, 3, 6, 12, 0);
-        m_zone = kNewYork;
+        m_out.clock = ny(2026, 3, 6, 12, 0);
+        m_out.tz = kNewYork;
         m_answers.clear();
         m_asked.clear();
-        m_homeRefreshes = 0;
+        m_out.refreshes = 0;
         m_service.service().clearFaults();
     }
 
@@ -176,18 +186,18 @@ private slots:
                                         {"Late Sun", ny(2026, 3, 8, 23, 15)},
                                         {"Mon", ny(2026, 3, 9, 9, 0)},
                                         {"End", ny(2026, 3, 13, 0, 0)}});
-        m_zone = QTimeZone(zone);
-        QVERIFY(m_zone.isValid());
-        m_now = QDateTime(m_zone == kNewYork ? ny(2026, 3, 6, 12, 0)
-                                             : QDateTime(QDate(2026, 3, 6), QTime(12, 0), m_zone));
+        m_out.tz = QTimeZone(zone);
+        QVERIFY(m_out.tz.isValid());
+        m_out.clock = QDateTime(m_out.tz == kNewYork ? ny(2026, 3, 6, 12, 0)
+                                             : QDateTime(QDate(2026, 3, 6), QTime(12, 0), m_out.tz));
         auto m = model();
-        m->setSelected(m_now);
+        m->setSelected(m_out.clock);
         const QList<ShMtgItem> items = ShMeetingsModel::parse(body);
         QCOMPARE(items.size(), 6);
         // As a load would set them.
-        m_homeAgenda.clear();
+        m_out.agenda.clear();
         for (const ShMtgItem &i : items)
-            m_homeAgenda.append(ShAgendaItem{QString(), i.start, i.meetingId, i.topic, QString(), 30, QString(), QString(),
+            m_out.agenda.append(ShAgendaItem{QString(), i.start, i.meetingId, i.topic, QString(), 30, QString(), QString(),
                                               QString(), QString()});
         m->fallbackFromMine();
         QCOMPARE(titles(m->groups()), expected);
@@ -232,7 +242,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(bool, fallback);
         m_service.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"), {status, body, 0, 1});
-        m_homeAgenda = {ShAgendaItem{QString(), m_now.addSecs(3600), QStringLiteral("77"), QStringLiteral("Home's"),
+        m_out.agenda = {ShAgendaItem{QString(), m_out.clock.addSecs(3600), QStringLiteral("77"), QStringLiteral("Home's"),
                                      QString(), 30, QString(), QString(), QString(), QString()}};
         auto m = model();
         loadAndWait(*m);
@@ -250,7 +260,7 @@ private slots:
     {
         auto m = model();
         m_service.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"),
-                                        {200, answer({{"stale", m_now}}), 300, 1});
+                                        {200, answer({{"stale", m_out.clock}}), 300, 1});
         m->load();
         m->chooseView(1);
         QVERIFY(TestEnv::waitFor([&] { return !m->loading(); }));
@@ -273,8 +283,8 @@ private slots:
     {
         QFETCH(bool, owner);
         QVERIFY(!(owner ? m_service.signInOwner() : m_service.signInTeacher()).isEmpty());
-        m_now = QDateTime::currentDateTime();
-        m_zone = QTimeZone::systemTimeZone();
+        m_out.clock = QDateTime::currentDateTime();
+        m_out.tz = QTimeZone::systemTimeZone();
         auto m = model();
         m->chooseScope(true);
         QVERIFY(TestEnv::waitFor([&] { return !m->loading(); }));
@@ -294,8 +304,8 @@ private slots:
             QCOMPARE(m->errorText(), QStringLiteral("Only academy owners and admins can see every teacher's meetings"));
             QCOMPARE(m->itemCount(), 0);
             // The other name of the academy's list is refused alike.
-            QVERIFY(!m_service.agenda(m_now.addDays(-1), m_now.addDays(7), QStringLiteral("all")));
-            QVERIFY(m_service.agenda(m_now.addDays(-1), m_now.addDays(7), QStringLiteral("mine")));
+            QVERIFY(!m_service.agenda(m_out.clock.addDays(-1), m_out.clock.addDays(7), QStringLiteral("all")));
+            QVERIFY(m_service.agenda(m_out.clock.addDays(-1), m_out.clock.addDays(7), QStringLiteral("mine")));
             m->chooseScope(false);
             QVERIFY(TestEnv::waitFor([&] { return !m->loading(); }));
             QVERIFY(m->errorText().isEmpty());
@@ -321,11 +331,11 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, left);
         QFETCH(QString, hint);
-        m_zone = kNewYork;
+        m_out.tz = kNewYork;
         const QString topic = QStringLiteral("Series %1").arg(answer);
         const QDateTime first = ny(2026, 5, 4, 12, 0);
         schedule(topic, first, 3);
-        m_now = ny(2026, 5, 1, 12, 0);
+        m_out.clock = ny(2026, 5, 1, 12, 0);
         auto m = model();
         m->setSelected(ny(2026, 5, 4, 0, 0));
         m->setView(0);
@@ -356,7 +366,7 @@ private slots:
             QVERIFY(TestEnv::waitFor([&] { return m->deletesRunning() == 0 && !m->loading(); }));
             QCOMPARE(m->hintText(), hint);
             QVERIFY(!m->hintIsError());
-            QCOMPARE(m_homeRefreshes, 1);
+            QCOMPARE(m_out.refreshes, 1);
             const std::optional<LoggedRequest> del =
                 m_service.service().lastRequest(QStringLiteral("DELETE"), QStringLiteral("/v1/meetings/") + second[0].meetingId);
             QVERIFY(del);
@@ -382,27 +392,27 @@ private slots:
     {
         QFETCH(QByteArray, zone);
         QFETCH(QDate, first);
-        m_zone = QTimeZone(zone);
+        m_out.tz = QTimeZone(zone);
         const QString topic = QStringLiteral("Local series ") + QString::fromLatin1(zone);
-        schedule(topic, QDateTime(first, QTime(9, 0), m_zone), 3);
+        schedule(topic, QDateTime(first, QTime(9, 0), m_out.tz), 3);
         const QList<QJsonObject> weeks =
-            m_service.withTopic(QDateTime(first, QTime(0, 0), m_zone), QDateTime(first.addDays(21), QTime(0, 0), m_zone), topic);
+            m_service.withTopic(QDateTime(first, QTime(0, 0), m_out.tz), QDateTime(first.addDays(21), QTime(0, 0), m_out.tz), topic);
         QCOMPARE(weeks.size(), 3);
         const auto localStart = [&](int i) {
             return QDateTime::fromString(weeks.at(i).value(QStringLiteral("start")).toString(), Qt::ISODateWithMs)
-                .toTimeZone(m_zone);
+                .toTimeZone(m_out.tz);
         };
         // The form picks the time of day; every week keeps it, in both offsets.
         QVERIFY(localStart(0).offsetFromUtc() != localStart(2).offsetFromUtc());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(localStart(i), QDateTime(first.addDays(7 * i), localStart(0).time(), m_zone));
+            QCOMPARE(localStart(i), QDateTime(first.addDays(7 * i), localStart(0).time(), m_out.tz));
     }
 
     void deleteSingleAndFailure()
     {
         const QString topic = QStringLiteral("Single to delete");
         schedule(topic, ny(2026, 6, 1, 12, 0), 1);
-        m_now = ny(2026, 5, 30, 12, 0);
+        m_out.clock = ny(2026, 5, 30, 12, 0);
         auto m = model();
         m->setSelected(ny(2026, 6, 1, 0, 0));
         loadAndWait(*m);
@@ -419,7 +429,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return m->deletesRunning() == 0; }));
         QCOMPARE(m->hintText(), QStringLiteral("The meeting could not be deleted."));
         QVERIFY(m->hintIsError());
-        QCOMPARE(m_homeRefreshes, 0);
+        QCOMPARE(m_out.refreshes, 0);
         m_answers = {0};
         m->remove(item);
         QVERIFY(TestEnv::waitFor([&] { return m->deletesRunning() == 0 && !m->loading(); }));
@@ -431,9 +441,9 @@ private slots:
     void hintTimer()
     {
         std::vector<std::pair<int, std::function<void()>>> timers;
-        ShMeetingsModel::Deps d = deps();
-        d.later = [&timers](int ms, std::function<void()> fire) { timers.emplace_back(ms, std::move(fire)); };
-        ShMeetingsModel m(d, nullptr);
+        m_out.held = &timers;
+        const auto release = qScopeGuard([this] { m_out.held = nullptr; });
+        ShMeetingsModel m(m_out, nullptr);
         m.hint(QStringLiteral("first"), false);
         m.hint(QStringLiteral("second"), true);
         QCOMPARE(timers.size(), size_t(2));
@@ -460,7 +470,7 @@ private slots:
     {
         auto m = model();
         m_service.service().injectFault(QStringLiteral("GET"), QStringLiteral("/v1/meetings/agenda"),
-                                        {200, answer({{"late", m_now}}), 200, 1});
+                                        {200, answer({{"late", m_out.clock}}), 200, 1});
         m->setSideCollapsed(true);
         m->load();
         m->reset();

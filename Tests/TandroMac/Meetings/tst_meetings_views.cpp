@@ -17,6 +17,8 @@
 #include "TestEnv.h"
 
 #include <QQmlEngine>
+#include <QTimeZone>
+#include <QTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -72,17 +74,32 @@ class TestMeetingsViews : public QObject
         return m_view->rootObject()->findChild<T *>(QString::fromLatin1(name));
     }
 
-    ShMeetingsModel::Deps meetingsDeps()
+    // The sample academy's page: the home model's owner and room, the sample agenda, the
+    // machine's clock; nothing copied, said or joined.
+    class SampleDeps : public ShMeetingsModel::Deps
     {
-        ShMeetingsModel::Deps d = ShMeetingsModel::Deps::live();
-        d.homeAgenda = [] { return sampleAgenda(); };
-        d.announce = [](const QString &) {};
-        return d;
-    }
+    public:
+        QDateTime now() const override { return QDateTime::currentDateTime(); }
+        QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+        void later(int ms, std::function<void()> fire) override { QTimer::singleShot(ms, std::move(fire)); }
+        bool signedIn() const override { return AppState::shared().token().has_value(); }
+        QString userId() const override { return AppState::shared().user() ? AppState::shared().user()->id : QString(); }
+        QString meName() const override { return ShHomeModel::shared().meName(); }
+        void copy(const QString &) override {}
+        void announce(const QString &) override {}
+        bool meetingLive() const override { return false; }
+        std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
+        QList<ShAgendaItem> homeAgenda() const override { return sampleAgenda(); }
+        void startClass(const QString &, const QString &, const QString &) override {}
+        void joinMeeting(const QString &, const QString &) override {}
+        void refreshHomeAgenda() override {}
+    };
+    SampleDeps m_meetingsDeps;
 
 private slots:
     void initTestCase()
     {
+        ShMeetingsModel::install(m_meetingsDeps);
         ShSchedule::shared().setHost(&PgScheduleWindow::shared());
         ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
                                          QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), sampleAgenda(),
@@ -128,7 +145,7 @@ private slots:
             root = show(QStringLiteral("Home/qml/ShHomePage.qml"),
                         {{"home", QVariant::fromValue(&ShHomeModel::shared())}}, QSize(1040, 640));
         } else if (view == QLatin1String("meetings")) {
-            m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+            m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
             m_meetings->fallbackFromMine();
             root = show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                         {{"model", QVariant::fromValue(m_meetings.get())},
@@ -243,7 +260,7 @@ private slots:
     // The Meetings page's sections: today's heading first, the scope choice for an owner.
     void meetingsShowsItsModel()
     {
-        m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
         m_meetings->fallbackFromMine();
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
@@ -266,7 +283,7 @@ private slots:
     {
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
-        m_meetings = std::make_unique<ShMeetingsModel>(meetingsDeps(), nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
                      QSize(1040, 640)));

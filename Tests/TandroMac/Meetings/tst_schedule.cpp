@@ -18,13 +18,6 @@ QDateTime berlin(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min), kBerlin);
 }
 
-struct Outcome
-{
-    QString hint;
-    bool error = false;
-    int posts = 0;
-};
-
 } // namespace
 
 // Scheduling and changing meetings through the schedule form's model against the stand-in
@@ -35,39 +28,31 @@ class TestSchedule : public QObject
     Q_OBJECT
 
     MeetingsService m_service;
-    QDateTime m_now = berlin(2026, 3, 23, 10, 0);
-    Outcome m_outcome;
-    bool m_passcodeRule = true;
+    FormOutside m_out;
 
-    PgScheduleModel::Deps deps()
+    void resetOutside()
     {
-        PgScheduleModel::Deps d;
-        d.now = [this] { return m_now; };
-        d.zone = [] { return kBerlin; };
-        d.userName = [] { return QStringLiteral("Alex Morgan"); };
-        d.passcodeRule = [this] { return m_passcodeRule; };
-        d.announceChange = [this](const QString &hint, bool error) {
-            m_outcome.hint = hint;
-            m_outcome.error = error;
-            ++m_outcome.posts;
-        };
-        return d;
+        m_out = FormOutside();
+        m_out.clock = berlin(2026, 3, 23, 10, 0);
+        m_out.tz = kBerlin;
+        m_out.user = QStringLiteral("Alex Morgan");
+        m_out.passcode = true;
     }
 
     std::unique_ptr<PgScheduleModel> model(const std::optional<PgScheduleEdit> &edit = std::nullopt,
                                            const std::optional<QDateTime> &date = std::nullopt)
     {
-        auto m = std::make_unique<PgScheduleModel>(deps(), edit, date);
+        auto m = std::make_unique<PgScheduleModel>(m_out, edit, date);
         return m;
     }
 
     // Saves and waits for the outcome; false when the save ended in an error line instead.
     bool saveAndWait(PgScheduleModel &m)
     {
-        const int before = m_outcome.posts;
+        const int before = m_out.posts;
         m.save();
-        return TestEnv::waitFor([&] { return m_outcome.posts > before || (!m.saving() && !m.err().isEmpty()); }) &&
-               m_outcome.posts > before;
+        return TestEnv::waitFor([&] { return m_out.posts > before || (!m.saving() && !m.err().isEmpty()); }) &&
+               m_out.posts > before;
     }
 
     QJsonObject lastBody(const QString &method, const QString &path)
@@ -92,9 +77,7 @@ private slots:
 
     void init()
     {
-        m_outcome = Outcome();
-        m_passcodeRule = true;
-        m_now = berlin(2026, 3, 23, 10, 0);
+        resetOutside();
         m_service.service().clearFaults();
         m_service.service().clearRequests();
     }
@@ -122,7 +105,7 @@ private slots:
         QFETCH(QString, startDate);
         QFETCH(int, startMin);
         QFETCH(int, endMin);
-        m_now = now;
+        m_out.clock = now;
         auto m = model(std::nullopt, date.isValid() ? std::optional(date) : std::nullopt);
         QCOMPARE(m->startDateText(), startDate);
         QCOMPARE(m->startMin(), startMin);
@@ -138,8 +121,8 @@ private slots:
         m->setTopic(QStringLiteral("Parents' evening rehearsal"));
         m->setPasscode(QStringLiteral("  pe.2026 "));
         QVERIFY(saveAndWait(*m));
-        QCOMPARE(m_outcome.hint, QStringLiteral("Meeting scheduled."));
-        QVERIFY(!m_outcome.error);
+        QCOMPARE(m_out.hint, QStringLiteral("Meeting scheduled."));
+        QVERIFY(!m_out.error);
         const QJsonObject body = lastBody(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule"));
         QCOMPARE(body.value("scheduledAt").toString(), QStringLiteral("2026-03-23T09:30:00.000Z")); // UTC+1
         QCOMPARE(body.value("durationMin").toInt(), 30);
@@ -178,7 +161,7 @@ private slots:
         m->setWeeksIndex(weeksIndex);
         QCOMPARE(m->weekday(), QStringLiteral("Monday"));
         QVERIFY(saveAndWait(*m));
-        QCOMPARE(m_outcome.hint, hint);
+        QCOMPARE(m_out.hint, hint);
         QCOMPARE(lastBody(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule")).value("weeks").toInt(), weeks);
 
         const QList<QJsonObject> listed =
@@ -221,7 +204,7 @@ private slots:
         QCOMPARE(e->endMin(), 15 * 60 + 30); // the length stays
         e->setTopic(QStringLiteral("Choir: concert rehearsal"));
         QVERIFY(saveAndWait(*e));
-        QCOMPARE(m_outcome.hint, QStringLiteral("Meeting updated."));
+        QCOMPARE(m_out.hint, QStringLiteral("Meeting updated."));
         QCOMPARE(m_service.count(QStringLiteral("PATCH"), QStringLiteral("/v1/meetings/") + edit.meetingId), 1);
 
         weeks = m_service.withTopic(from, to, QStringLiteral("Choir"));
@@ -413,8 +396,8 @@ private slots:
         auto e = model(PgScheduleEdit{id, QStringLiteral("Passcodes"), start, start.addSecs(1800), QStringLiteral("old.pass")});
         e->setPasscode(newPass);
         QVERIFY(saveAndWait(*e));
-        QCOMPARE(m_outcome.hint, hint);
-        QCOMPARE(m_outcome.error, error);
+        QCOMPARE(m_out.hint, hint);
+        QCOMPARE(m_out.error, error);
         QCOMPARE(m_service.count(QStringLiteral("PATCH"), QStringLiteral("/v1/meetings/") + id), 1);
         QCOMPARE(m_service.count(QStringLiteral("PATCH"), passPath), passRequests);
         if (passRequests) {
@@ -445,7 +428,7 @@ private slots:
         e->save();
         QVERIFY(TestEnv::waitFor([&] { return !e->saving(); }));
         QCOMPARE(e->err(), QStringLiteral("Only the host or an academy admin can change this meeting"));
-        QCOMPARE(m_outcome.posts, 0);
+        QCOMPARE(m_out.posts, 0);
         QVERIFY(!m_service.signInOwner().isEmpty());
     }
 
@@ -507,7 +490,7 @@ private slots:
         QVERIFY(web.value(QStringLiteral("meeting.muteOnEntry"), false)); // the user's own
         QVERIFY(!web.value(QStringLiteral("meeting.waitingRoom"), false)); // nobody's: the default
 
-        m_passcodeRule = web.value(QStringLiteral("meeting.passcode"), true);
+        m_out.passcode = web.value(QStringLiteral("meeting.passcode"), true);
         auto m = model();
         QCOMPARE(m->passcode(), QString());
         QVERIFY(saveAndWait(*m));
@@ -544,7 +527,7 @@ private slots:
         auto m = model();
         m->save();
         m->save();
-        QVERIFY(TestEnv::waitFor([&] { return m_outcome.posts == 1; }));
+        QVERIFY(TestEnv::waitFor([&] { return m_out.posts == 1; }));
         QTest::qWait(50);
         QCOMPARE(m_service.count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/schedule")), 1);
     }

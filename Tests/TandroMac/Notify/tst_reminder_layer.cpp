@@ -28,35 +28,15 @@ class TestReminderLayer : public QObject
 
     std::unique_ptr<ShellService> m_service;
     QQmlEngine m_engine;
-    QDateTime m_now;
+    RemindersEnvDouble m_env;
     std::unique_ptr<ShReminders> m_rem;
     QWindow m_main;
 
     TandroService &service() { return m_service->service(); }
 
-    ShReminders::Env env()
-    {
-        ShReminders::Env e;
-        e.now = [this] {
-            return m_now;
-        };
-        e.later = [](double, std::function<void()>) {};
-        e.liveMeeting = [] {
-            return std::optional<QString>();
-        };
-        e.appActive = [] {
-            return true;
-        };
-        e.mainWindowUp = [] {
-            return true;
-        };
-        e.requestAttention = [] {};
-        return e;
-    }
-
     ShAgendaItem meeting(const QString &id, const QString &topic, qint64 secondsFromNow) const
     {
-        return ReminderAgenda::meeting(m_now, id, topic, secondsFromNow);
+        return ReminderAgenda::meeting(m_env.clock, id, topic, secondsFromNow);
     }
     void useHomeAgenda(const QList<ShAgendaItem> &items) { ReminderAgenda::useHomeAgenda(service(), items); }
 
@@ -69,9 +49,9 @@ private slots:
         m_service = std::make_unique<ShellService>();
         QVERIFY(m_service->start());
         QVERIFY(!m_service->signIn(QStringLiteral("student@northfield.test"), kStudentPassword).isEmpty());
-        m_now = QDateTime::currentDateTimeUtc();
-        m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
-        m_rem = std::make_unique<ShReminders>(env(), nullptr);
+        m_env.clock = QDateTime::currentDateTimeUtc();
+        m_env.clock.setTime(QTime(m_env.clock.time().hour(), m_env.clock.time().minute(), m_env.clock.time().second()));
+        m_rem = std::make_unique<ShReminders>(m_env, nullptr);
     }
 
     void cleanupTestCase()

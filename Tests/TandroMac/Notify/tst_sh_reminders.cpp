@@ -72,48 +72,19 @@ class TestShReminders : public QObject
 
     std::unique_ptr<ShellService> m_service;
     QQmlEngine m_engine;
-    QDateTime m_now;
-    QList<QPair<double, std::function<void()>>> m_later;
-    std::optional<QString> m_live;
+    RemindersEnvDouble m_env;
     NotifyHostDouble m_host;
-    bool m_active = true;
-    bool m_mainUp = true;
-    int m_attention = 0;
     std::unique_ptr<ShReminders> m_rem;
     FakeAnnouncer *m_announcer = nullptr;
     QWindow m_main;
 
     TandroService &service() { return m_service->service(); }
 
-    ShReminders::Env env()
-    {
-        ShReminders::Env e;
-        e.now = [this] {
-            return m_now;
-        };
-        e.later = [this](double seconds, std::function<void()> work) {
-            m_later.append({seconds, work});
-        };
-        e.liveMeeting = [this] {
-            return m_live;
-        };
-        e.appActive = [this] {
-            return m_active;
-        };
-        e.mainWindowUp = [this] {
-            return m_mainUp;
-        };
-        e.requestAttention = [this] {
-            ++m_attention;
-        };
-        return e;
-    }
-
-    void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+    void advance(qint64 seconds) { m_env.clock = m_env.clock.addSecs(seconds); }
 
     ShAgendaItem meeting(const QString &id, const QString &topic, qint64 secondsFromNow) const
     {
-        return ReminderAgenda::meeting(m_now, id, topic, secondsFromNow);
+        return ReminderAgenda::meeting(m_env.clock, id, topic, secondsFromNow);
     }
     void useHomeAgenda(const QList<ShAgendaItem> &items) { ReminderAgenda::useHomeAgenda(service(), items); }
 
@@ -174,19 +145,19 @@ private slots:
         QVERIFY(ShellService::reuse(m_service));
         for (const QString &key : kSettings)
             SettingsStore::shared().remove(key);
-        m_now = QDateTime::currentDateTimeUtc();
-        m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
-        m_later.clear();
-        m_live.reset();
-        m_active = true;
-        m_mainUp = true;
-        m_attention = 0;
+        m_env.clock = QDateTime::currentDateTimeUtc();
+        m_env.clock.setTime(QTime(m_env.clock.time().hour(), m_env.clock.time().minute(), m_env.clock.time().second()));
+        m_env.waiting.clear();
+        m_env.live.reset();
+        m_env.active = true;
+        m_env.mainUp = true;
+        m_env.attention = 0;
         m_announcer = new FakeAnnouncer;
         Announcer::install(std::unique_ptr<Announcer>(m_announcer));
         ShA11y::setReaderCheck([] { return true; });
         ShLib::shared().reset();
         signIn(QStringLiteral("student@northfield.test"), kStudentPassword);
-        m_rem = std::make_unique<ShReminders>(env(), nullptr);
+        m_rem = std::make_unique<ShReminders>(m_env, nullptr);
     }
 
     void cleanup()
@@ -281,23 +252,23 @@ private slots:
             QCOMPARE(m_rem->bannerMap().value(QStringLiteral("when")).toString(), m_rem->banner()->when);
             if (step + 1 == expected.size())
                 break;
-            QCOMPARE(m_later.size(), 1);
-            const auto [seconds, work] = m_later.takeFirst();
+            QCOMPARE(m_env.waiting.size(), 1);
+            const auto [seconds, work] = m_env.waiting.takeFirst();
             // At most a minute away, and the last minute reads "1 minute" down to 31 s.
             QVERIFY(seconds > 0 && seconds <= (step + 2 == expected.size() ? 30.0 : 60.0));
-            m_now = m_now.addMSecs(qint64(seconds * 1000));
+            m_env.clock = m_env.clock.addMSecs(qint64(seconds * 1000));
             work();
         }
         QCOMPARE(changed.count(), expected.size() - 1);
-        QVERIFY(m_later.isEmpty()); // "Starting now" has no further change
+        QVERIFY(m_env.waiting.isEmpty()); // "Starting now" has no further change
 
         // A refresh of a banner that is gone changes nothing.
         useHomeAgenda({meeting(QStringLiteral("5553334444"), QStringLiteral("Maths"), 150)});
         advance(60);
         m_rem->tick();
         QCOMPARE(bannerId(), QStringLiteral("5553334444"));
-        QCOMPARE(m_later.size(), 1);
-        const std::function<void()> stale = m_later.takeFirst().second;
+        QCOMPARE(m_env.waiting.size(), 1);
+        const std::function<void()> stale = m_env.waiting.takeFirst().second;
         m_rem->dismiss();
         stale();
         QVERIFY(!m_rem->shown());
@@ -437,13 +408,13 @@ private slots:
         if (doNotDisturb)
             ShHomeModel::shared().setPresence(2);
         else
-            m_live = QStringLiteral("5551112222");
+            m_env.live = QStringLiteral("5551112222");
         useHomeAgenda({meeting(QStringLiteral("5551112222"), QStringLiteral("Physics"), 120)});
         m_rem->tick();
         QVERIFY(!m_rem->shown());
         QCOMPARE(m_rem->done().size(), 1);
         ShHomeModel::shared().setPresence(0);
-        m_live.reset();
+        m_env.live.reset();
         advance(15);
         m_rem->tick();
         QVERIFY(!m_rem->shown());
@@ -525,10 +496,10 @@ private slots:
         QFETCH(bool, inOtherMeeting);
         QFETCH(bool, card);
         QFETCH(int, attention);
-        m_active = active;
-        m_mainUp = mainUp;
+        m_env.active = active;
+        m_env.mainUp = mainUp;
         if (inOtherMeeting)
-            m_live = QStringLiteral("9999999999");
+            m_env.live = QStringLiteral("9999999999");
         QStringList cues;
         m_host.soundCue = [&](const QString &speaker) {
             cues.append(speaker);
@@ -548,7 +519,7 @@ private slots:
             ShToasts::shared().close(cards.constFirst().serial);
             QVERIFY(m_rem->cardShown());
         }
-        QCOMPARE(m_attention, attention);
+        QCOMPARE(m_env.attention, attention);
         QCOMPARE(cues, QStringList{QStringLiteral("usb-headset")});
         QCOMPARE(said(QStringLiteral("Upcoming meeting. Meeting. ") + m_rem->banner()->when), 1);
         QVERIFY(log.lines().contains(QStringLiteral("notifications: upcoming-meeting reminder shown")));
@@ -568,7 +539,7 @@ private slots:
         m_rem->tick();
         QVERIFY(m_rem->shown());
         if (live)
-            m_live = QStringLiteral("9999999999");
+            m_env.live = QStringLiteral("9999999999");
         m_rem->startFromBanner();
         QVERIFY(!m_rem->shown());
         const AppRoute &route = AppState::shared().route();
@@ -584,7 +555,7 @@ private slots:
     void accountChangeResets()
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
-        m_now = QDateTime::currentDateTimeUtc();
+        m_env.clock = QDateTime::currentDateTimeUtc();
         m_rem->tick();
         QVERIFY(TestEnv::waitFor([&] { return m_rem->itemsOk() && m_rem->recPrimed(); }));
         advance(15);
@@ -592,7 +563,7 @@ private slots:
         QVERIFY(m_rem->shown());
         const QSet<QString> done = m_rem->done();
         const int gen = m_rem->generation();
-        m_later.clear(); // the banner's own clock
+        m_env.waiting.clear(); // the banner's own clock
 
         m_rem->accountChanged();
         QVERIFY(!m_rem->shown());
@@ -604,37 +575,37 @@ private slots:
         QVERIFY(m_rem->recSeen().isEmpty());
         QCOMPARE(m_rem->done(), done);
         QCOMPARE(m_rem->generation(), gen + 1);
-        QCOMPARE(m_later.size(), 1);
-        QCOMPARE(m_later.constFirst().first, 2.0);
+        QCOMPARE(m_env.waiting.size(), 1);
+        QCOMPARE(m_env.waiting.constFirst().first, 2.0);
 
         // The tick 2 s later loads the account's agenda at once.
         const int loads = m_service->count(QStringLiteral("GET"), kAgenda);
-        m_later.constFirst().second();
+        m_env.waiting.constFirst().second();
         QVERIFY(m_rem->loading());
         QVERIFY(waitAgenda());
         QCOMPARE(m_service->count(QStringLiteral("GET"), kAgenda), loads + 1);
 
         // Signed out, no tick is scheduled.
-        m_later.clear();
+        m_env.waiting.clear();
         AppState::shared().setToken(std::nullopt);
         m_rem->accountChanged();
-        QVERIFY(m_later.isEmpty());
+        QVERIFY(m_env.waiting.isEmpty());
     }
 
     void agendaFromTheService()
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
-        m_now = QDateTime::currentDateTimeUtc();
+        m_env.clock = QDateTime::currentDateTimeUtc();
         m_rem->tick();
         QVERIFY(m_rem->loading());
-        QCOMPARE(m_rem->nextAt(), m_now.addSecs(60));
+        QCOMPARE(m_rem->nextAt(), m_env.clock.addSecs(60));
         QVERIFY(waitAgenda());
         const std::optional<LoggedRequest> request = service().lastRequest(QStringLiteral("GET"), kAgenda);
         QVERIFY(request);
-        QCOMPARE(request->query, QStringLiteral("scope=mine&from=") + ShDates::isoUtc(m_now.addSecs(-3600)) +
-                                     QStringLiteral("&to=") + ShDates::isoUtc(m_now.addSecs(604800)));
+        QCOMPARE(request->query, QStringLiteral("scope=mine&from=") + ShDates::isoUtc(m_env.clock.addSecs(-3600)) +
+                                     QStringLiteral("&to=") + ShDates::isoUtc(m_env.clock.addSecs(604800)));
         QVERIFY(m_rem->itemsOk());
-        QCOMPARE(m_rem->nextAt(), m_now.addSecs(600));
+        QCOMPARE(m_rem->nextAt(), m_env.clock.addSecs(600));
         QStringList ids;
         for (const ShReminders::Item &item : m_rem->items())
             ids.append(item.id);
@@ -655,8 +626,8 @@ private slots:
     void aShownReminderFollowsARename()
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
-        m_now = QDateTime::currentDateTimeUtc();
-        m_mainUp = false;
+        m_env.clock = QDateTime::currentDateTimeUtc();
+        m_env.mainUp = false;
         m_rem->tick();
         QVERIFY(waitAgenda());
         advance(15);
@@ -692,7 +663,7 @@ private slots:
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
         service().injectFault(QStringLiteral("GET"), kAgenda, {404, R"({"message":"Cannot GET"})", 0, 1});
-        m_now = QDateTime::currentDateTimeUtc();
+        m_env.clock = QDateTime::currentDateTimeUtc();
         m_rem->tick();
         QVERIFY(waitAgenda());
         QCOMPARE(m_service->count(QStringLiteral("GET"), kMine), 1);
@@ -753,7 +724,7 @@ private slots:
         QVERIFY(waitAgenda());
         QVERIFY(!m_rem->itemsOk());
         QVERIFY(!m_rem->loading());
-        QCOMPARE(m_rem->nextAt(), m_now.addSecs(60));
+        QCOMPARE(m_rem->nextAt(), m_env.clock.addSecs(60));
     }
 
     void meetingsChangedWhileLoading()
@@ -771,13 +742,13 @@ private slots:
     void lateAgendaOfAnEarlierAccountIsDropped()
     {
         signIn(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
-        m_now = QDateTime::currentDateTimeUtc();
+        m_env.clock = QDateTime::currentDateTimeUtc();
         service().injectFault(QStringLiteral("GET"), kAgenda, {0, {}, 600, 1});
         m_rem->tick(); // the owner's load, slow
         signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         m_rem->accountChanged();
         QVERIFY2(!m_rem->loading(), "the new account's load is not held back");
-        m_later.constFirst().second(); // the teacher's load
+        m_env.waiting.constFirst().second(); // the teacher's load
         QSignalSpy answered(m_rem.get(), &ShReminders::agendaAnswered);
         QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
         QStringList ids;
@@ -919,7 +890,7 @@ private slots:
         m_rem->tick(); // Sam's poll, slow
         signIn(QStringLiteral("lena.fischer@northfield.test"), kStudentPassword);
         m_rem->accountChanged();
-        m_later.constFirst().second(); // Lena's poll
+        m_env.waiting.constFirst().second(); // Lena's poll
         QSignalSpy answered(m_rem.get(), &ShReminders::recordingsAnswered);
         QVERIFY(TestEnv::waitFor([&] { return answered.count() == 2; }, 5000));
         QCOMPARE(m_rem->recSeen(), QSet<QString>{QStringLiteral("r-lena")});
@@ -965,9 +936,9 @@ private slots:
         // The card on show reads the time text afresh as the clock moves.
         const QString before = card->property("when").toString();
         QVERIFY(before.startsWith(QStringLiteral("Starts in 2 minutes")));
-        QCOMPARE(m_later.size(), 1);
-        m_now = m_now.addMSecs(qint64(m_later.constFirst().first * 1000));
-        m_later.takeFirst().second();
+        QCOMPARE(m_env.waiting.size(), 1);
+        m_env.clock = m_env.clock.addMSecs(qint64(m_env.waiting.constFirst().first * 1000));
+        m_env.waiting.takeFirst().second();
         QVERIFY(card->property("when").toString().startsWith(QStringLiteral("Starts in 1 minute")));
 
         // A picture of the card in each mode, when asked for.

@@ -28,9 +28,20 @@ HomeHint &home()
 
 } // namespace
 
+// The watch reads the status line above.
+class HintDouble final : public PgStartWatch::Hint
+{
+public:
+    void clear() override { home().text.reset(); }
+    std::optional<QString> text() const override { return home().text; }
+    int severity() const override { return home().severity; }
+};
+
 class TestPgA11y : public QObject
 {
     Q_OBJECT
+
+    HintDouble m_hint;
 
     FakeAnnouncer *m_announcer = nullptr;
 
@@ -46,10 +57,7 @@ private slots:
     void initTestCase()
     {
         m_announcer = TestEnv::installFake<FakeAnnouncer>();
-        PgStartWatch::setHint({[] { home().text.reset(); }, [] { return home().text; },
-                               [] {
-                                   return home().severity;
-                               }});
+        PgStartWatch::setHint(&m_hint);
     }
 
     void init()

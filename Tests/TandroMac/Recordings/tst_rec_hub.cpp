@@ -2,6 +2,7 @@
 #include "NotifySpies.h"
 #include "PgRecHub.h"
 #include "PgRecK.h"
+#include "RecOpens.h"
 #include "RecWorld.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -21,22 +22,9 @@ class TestRecHub : public QObject
     Q_OBJECT
 
     RecWorld m_world;
-    QList<PgRecRow> m_opened;
-    QStringList m_urls;
+    RecOpens m_opens;
 
-    std::unique_ptr<PgRecHub> makeHub()
-    {
-        PgRecHub::Deps d;
-        d.openPlayer = [this](const PgRecRow &row) {
-            m_opened.append(row);
-        };
-        d.openUrl = [this](const QString &url) {
-            m_urls.append(url);
-        };
-        d.copy = [](const QString &) {
-        };
-        return std::make_unique<PgRecHub>(d);
-    }
+    std::unique_ptr<PgRecHub> makeHub() { return std::make_unique<PgRecHub>(m_opens); }
 
     static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
 
@@ -59,8 +47,8 @@ private slots:
 
     void init()
     {
-        m_opened.clear();
-        m_urls.clear();
+        m_opens.opened.clear();
+        m_opens.urls.clear();
         SettingsStore::shared().set(QStringLiteral("recordings.starred"), std::nullopt);
         SettingsStore::shared().set(QStringLiteral("recordings.openMethod"), std::nullopt);
     }
@@ -235,14 +223,14 @@ private slots:
         auto hub = loadedHub(RecWorld::kOwner);
         SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
         hub->activate(QStringLiteral("rec-openday-0409"));
-        QCOMPARE(m_opened.size(), players);
-        QCOMPARE(m_urls.size(), urls);
+        QCOMPARE(m_opens.opened.size(), players);
+        QCOMPARE(m_opens.urls.size(), urls);
         QCOMPARE(hub->openId(), inPage ? QStringLiteral("rec-openday-0409") : QString());
         if (!inPage)
             return;
         QVERIFY(!hub->lastViewed(QStringLiteral("rec-openday-0409")).isEmpty());
         hub->openRecording(QStringLiteral("rec-staff-0412"));
-        QCOMPARE(m_urls.size(), 1); // from another page, "tab" goes to the browser
+        QCOMPARE(m_opens.urls.size(), 1); // from another page, "tab" goes to the browser
         m_world.service().db().exec(
             QStringLiteral("INSERT INTO recording_trash (id, deletedUtcSec) VALUES ('rec-openday-0409', 0)"));
         load(*hub);
@@ -295,12 +283,12 @@ private slots:
             qputenv("TANDRO_REC_PLAYER", env);
         hub->openRecording(id);
         qunsetenv("TANDRO_REC_PLAYER");
-        QCOMPARE(m_opened.size(), players);
+        QCOMPARE(m_opens.opened.size(), players);
         if (players)
-            QCOMPARE(m_opened.first().id, id);
-        QCOMPARE(m_urls.size(), url.isEmpty() ? 0 : 1);
+            QCOMPARE(m_opens.opened.first().id, id);
+        QCOMPARE(m_opens.urls.size(), url.isEmpty() ? 0 : 1);
         if (!url.isEmpty())
-            QVERIFY2(m_urls.first().endsWith(url), qPrintable(m_urls.first()));
+            QVERIFY2(m_opens.urls.first().endsWith(url), qPrintable(m_opens.urls.first()));
     }
 };
 

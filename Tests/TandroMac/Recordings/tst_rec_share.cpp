@@ -1,6 +1,7 @@
 #include "fake/FakePasteboard.h"
 #include "PgRecHub.h"
 #include "PgRecShare.h"
+#include "RecOpens.h"
 #include "RecWorld.h"
 #include "TestEnv.h"
 
@@ -24,7 +25,8 @@ class TestRecShare : public QObject
 
     static QStringList teacherSees()
     {
-        PgRecHub hub(PgRecHub::Deps{});
+        RecOpens opens;
+        PgRecHub hub(opens);
         QCoro::waitFor(hub.load());
         QStringList out;
         for (const PgRecRow &r : hub.rows()) {

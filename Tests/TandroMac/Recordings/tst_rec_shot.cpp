@@ -1,4 +1,5 @@
 #include "PgRecHub.h"
+#include "RecOpens.h"
 #include "TestEnv.h"
 
 #include <QTest>
@@ -15,7 +16,8 @@ class TestRecShot : public QObject
 private slots:
     void samples()
     {
-        PgRecHub hub(PgRecHub::Deps{});
+        RecOpens opens;
+        PgRecHub hub(opens);
         hub.appear();
         QVERIFY(hub.loaded());
         QCOMPARE(hub.error(), QString());

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QJsonObject>
 #include <QTest>
@@ -43,6 +44,31 @@ int inGroup(const QList<Hit> &hits, const QString &group)
     return int(std::count_if(hits.cbegin(), hits.cend(), [&](const Hit &h) { return h.group == group; }));
 }
 
+// The whiteboard and task stores: the lists the test sets, and the boards and tasks opened.
+class StoresDouble : public ShLib::Boards, public ShLib::Tasks
+{
+public:
+    QList<ShLib::Board> boardList;
+    QList<ShLib::Task> taskList;
+    QStringList *opened = nullptr;
+
+    QList<ShLib::Board> boards() const override { return boardList; }
+    QList<ShLib::Task> tasks() const override { return taskList; }
+    bool loaded() const override { return true; }
+    void load() override {}
+    void open(const QString &id, const QString &templateKey) override
+    {
+        QVERIFY(templateKey.isEmpty());
+        if (opened)
+            opened->append(QStringLiteral("board ") + id);
+    }
+    void open(const QString &id) override
+    {
+        if (opened)
+            opened->append(QStringLiteral("task ") + id);
+    }
+};
+
 } // namespace
 
 // The search index against the stand-in service: what a load keeps, the 3 s rule of forced
@@ -57,6 +83,7 @@ class TestShLib : public QObject
     QList<std::function<void()>> m_later;
     std::unique_ptr<ShLib> m_lib;
     SearchHostDouble m_host;
+    StoresDouble m_stores;
 
     TandroService &service() { return m_service->service(); }
 
@@ -86,6 +113,9 @@ private slots:
         m_lib = std::make_unique<ShLib>([this] { return m_now; },
                                         [this](double, std::function<void()> work) { m_later.append(work); }, nullptr);
         m_lib->setHost(&m_host);
+        m_stores = StoresDouble();
+        m_lib->setBoards(&m_stores);
+        m_lib->setTasks(&m_stores);
     }
 
     void cleanup()
@@ -304,16 +334,12 @@ private slots:
         addRec(QStringLiteral("r-2"), QStringLiteral("Lab report"), m_now.addDays(-9));
         ServiceNotes::add(service(), QStringLiteral("dup"), kStudent, QStringLiteral("Lab notes"), m_now);
         ServiceNotes::add(service(), QStringLiteral("dup2"), kStudent, QStringLiteral("Lab notes"), m_now.addSecs(-5));
-        m_lib->pages().boards = [] {
-            return QList<ShLib::Board>{{QStringLiteral("wb-a"), QStringLiteral("Lab layout"), false},
-                                       {QStringLiteral("wb-b"), QStringLiteral("Lab bin"), true}};
-        };
-        m_lib->pages().tasks = [] {
-            return QList<ShLib::Task>{{QStringLiteral("t-1"), QStringLiteral("Lab write-up"), true, false},
-                                      {QStringLiteral("t-2"), QStringLiteral("Lab gloves"), false, false},
-                                      {QStringLiteral("t-3"), QStringLiteral("Lab old"), false, true},
-                                      {QString(), QStringLiteral("Lab draft"), false, false}};
-        };
+        m_stores.boardList = {{QStringLiteral("wb-a"), QStringLiteral("Lab layout"), false},
+                              {QStringLiteral("wb-b"), QStringLiteral("Lab bin"), true}};
+        m_stores.taskList = {{QStringLiteral("t-1"), QStringLiteral("Lab write-up"), true, false},
+                             {QStringLiteral("t-2"), QStringLiteral("Lab gloves"), false, false},
+                             {QStringLiteral("t-3"), QStringLiteral("Lab old"), false, true},
+                             {QString(), QStringLiteral("Lab draft"), false, false}};
         QVERIFY(loadNow());
         QList<Hit> hits;
         m_lib->appendSearch(QStringLiteral("lab"), hits);
@@ -433,13 +459,8 @@ private slots:
         m_host.recording = [&](const QString &id) {
             log.append(QStringLiteral("recording ") + id);
         };
-        m_lib->pages().openBoard = [&](const QString &id, const QString &templateKey) {
-            QVERIFY(templateKey.isEmpty());
-            log.append(QStringLiteral("board ") + id);
-        };
-        m_lib->pages().openTask = [&](const QString &id) {
-            log.append(QStringLiteral("task ") + id);
-        };
+        m_stores.opened = &log;
+        const auto release = qScopeGuard([this] { m_stores.opened = nullptr; });
         auto *workspace = new FakeWorkspace;
         Workspace::install(std::unique_ptr<Workspace>(workspace));
         ShHomeModel::shared().setSearchText(QStringLiteral("lab"));
@@ -462,17 +483,16 @@ private slots:
 
     void pageLeftBeforeTheDelayOpensNothing()
     {
-        bool opened = false;
-        m_lib->pages().openBoard = [&](const QString &, const QString &) {
-            opened = true;
-        };
+        QStringList opened;
+        m_stores.opened = &opened;
+        const auto release = qScopeGuard([this] { m_stores.opened = nullptr; });
         Hit hit;
         hit.wbId = QStringLiteral("wb-3");
         m_lib->open(hit);
         QCOMPARE(m_later.size(), 1);
         ShHomeModel::shared().navTo(ShHomeModel::kHome);
         m_later.constFirst()();
-        QVERIFY(!opened);
+        QCOMPARE(opened, QStringList());
     }
 
     void searchKeys()

@@ -18,29 +18,23 @@ class TestHistory : public QObject
 {
     Q_OBJECT
 
-    QDateTime m_now = kStart;
-    bool m_signedIn = true;
-    QHash<QString, QString> m_index;
-
-    ShHistory::Deps deps()
+    // A clock the test moves, the index's topics and whether someone is signed in.
+    struct Outside : ShHistory::Deps
     {
-        ShHistory::Deps d;
-        d.now = [this] {
-            return m_now;
-        };
-        d.indexedTopic = [this](const QString &id) {
-            return m_index.value(id);
-        };
-        d.signedIn = [this] {
-            return m_signedIn;
-        };
-        return d;
-    }
+        QDateTime clock = kStart;
+        bool in = true;
+        QHash<QString, QString> index;
+
+        QDateTime now() const override { return clock; }
+        QString indexedTopic(const QString &id) const override { return index.value(id); }
+        bool signedIn() const override { return in; }
+    };
+    Outside m_out;
 
     void run(ShHistory &history, const Script &script)
     {
         for (const QString &step : script) {
-            m_now = m_now.addSecs(10);
+            m_out.clock = m_out.clock.addSecs(10);
             if (step.startsWith(u'p')) {
                 history.notePage(step.mid(1).toInt());
             } else {
@@ -80,9 +74,9 @@ class TestHistory : public QObject
 private slots:
     void init()
     {
-        m_now = kStart;
-        m_signedIn = true;
-        m_index = {{QStringLiteral("r-9"), QStringLiteral("Year 9 Physics")}, {QStringLiteral("r-empty"), QString()}};
+        m_out.clock = kStart;
+        m_out.in = true;
+        m_out.index = {{QStringLiteral("r-9"), QStringLiteral("Year 9 Physics")}, {QStringLiteral("r-empty"), QString()}};
     }
 
     void rules_data()
@@ -113,7 +107,7 @@ private slots:
     void rules()
     {
         QFETCH(Script, script);
-        ShHistory history(deps(), nullptr);
+        ShHistory history(m_out, nullptr);
         run(history, script);
         QTEST(ids(history), "ids");
         QTEST(labels(history), "labels");
@@ -123,7 +117,7 @@ private slots:
     // A revisit moves its row to the top and refreshes its time; the view keeps the other rows.
     void revisitMovesTheRow()
     {
-        ShHistory history(deps(), nullptr);
+        ShHistory history(m_out, nullptr);
         run(history, {"p0", "p7", "p1"});
         QAbstractItemModel *model = history.entryModel();
         QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
@@ -142,7 +136,7 @@ private slots:
 
     void keepsFifteen()
     {
-        ShHistory history(deps(), nullptr);
+        ShHistory history(m_out, nullptr);
         QSignalSpy changed(&history, &ShHistory::entriesChanged);
         Script script;
         for (int i = 1; i <= 16; ++i)
@@ -164,15 +158,15 @@ private slots:
 
     void signedOutRecordingIgnored()
     {
-        m_signedIn = false;
-        ShHistory history(deps(), nullptr);
+        m_out.in = false;
+        ShHistory history(m_out, nullptr);
         run(history, {QStringLiteral("rr-9:Talk"), QStringLiteral("p1")});
         QCOMPARE(ids(history), QStringList{QStringLiteral("p1")});
     }
 
     void clearOnlyWhenNotEmpty()
     {
-        ShHistory history(deps(), nullptr);
+        ShHistory history(m_out, nullptr);
         QSignalSpy changed(&history, &ShHistory::entriesChanged);
         history.clear();
         QCOMPARE(changed.size(), 0);

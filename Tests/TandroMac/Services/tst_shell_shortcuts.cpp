@@ -356,13 +356,14 @@ private slots:
 
     void chatVisibleHook()
     {
-        StShortcutCenter &center = StShortcutCenter::shared();
-        QVERIFY(!center.chatVisible());
+        StShortcutCenter::Shell *shell = StShortcutCenter::shared().shell();
+        QVERIFY(shell);
+        QVERIFY(!shell->chatVisible());
         ShHomeModel::shared().navTo(ShHomeModel::kChat);
-        QVERIFY(center.chatVisible());
+        QVERIFY(shell->chatVisible());
         AppState::shared().setRoute(AppRoute::signIn());
-        QVERIFY(!center.chatVisible());
-        QCOMPARE(center.mainWindow(), m_main.get());
+        QVERIFY(!shell->chatVisible());
+        QCOMPARE(shell->mainWindow(), m_main.get());
     }
 };
 

@@ -132,9 +132,6 @@ private slots:
         FakeHotKeys keys;
         StShortcutCenter center(nullptr);
         center.setHotKeys(&keys);
-        center.inMeeting = [] {
-            return AppState::shared().route().isMeeting();
-        };
         AppState::shared().setRoute(AppRoute::home());
         center.start();
         QVERIFY(keys.grabbed.isEmpty());

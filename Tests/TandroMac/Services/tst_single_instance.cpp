@@ -1,6 +1,8 @@
 #include "InstanceHandOff.h"
 #include "LogTail.h"
+#include "ShDeepLinkCenter.h"
 #include "ShSingleInstance.h"
+#include "TdxLog.h"
 #include "TestEnv.h"
 #include "fake/FakeInstanceHandOff.h"
 #include "linux/LinuxInstanceHandOff.h"
@@ -63,6 +65,21 @@ private:
     QByteArray m_old;
 };
 
+// The router's outside in a signed-in app with nothing on screen: its lines go to the log.
+class LoggedLinks final : public ShDeepLinkCenter::Deps
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    void later(double, std::function<void()>) override {}
+    bool sessionKnown() const override { return true; }
+    void front() override {}
+    void frontMeeting() override {}
+    bool joinFromLink(const MeetingId &, const QString &, const QString &) override { return true; }
+    void openJoin(const QString &, const QString &) override {}
+    void log(const QString &line) override { TdxLog::line(line); }
+    void refused(const QString &) override {}
+};
+
 } // namespace
 
 // The hand-off between copies: the start's decision, the frame on the wire and the socket.
@@ -70,12 +87,16 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
+    LoggedLinks m_links;
+
     QString socketPath(const char *tag) const
     {
         return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/test-") + QLatin1String(tag);
     }
 
 private slots:
+    void initTestCase() { ShDeepLinkCenter::install(m_links); }
+
     void decision_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -605,29 +605,40 @@ private slots:
             g.bytes[0] = uint8_t(value + 1);
             return g;
         };
-        // Frames 0-9 none, 10-19 A, 20-29 B, 30-39 another size, then A again.
-        int call = 0;
         const QStringList lines{QStringLiteral("person mask: ONNX models - ready"), QStringLiteral("face: off (x)")};
-        StVideoDiag::Segmentation seg;
-        seg.report = [&] {
-            return lines;
-        };
-        seg.ready = [&] {
-            return grids;
-        };
-        seg.grid = [&]() -> std::optional<MtPersonMask> {
-            const int i = call++;
-            if (!grids || i < 10)
-                return std::nullopt;
-            if (i >= 30 && i < 40)
-                return gridOf(20, 9, 50);
-            return gridOf(16, 9, i < 20 || i >= 40 ? 200 : 30);
-        };
+        // Frames 0-9 none, 10-19 A, 20-29 B, 30-39 another size, then A again.
+        class Scripted final : public StVideoDiag::Segmentation
+        {
+        public:
+            Scripted(QStringList lines, bool grids, decltype(gridOf) make)
+                : m_lines(std::move(lines))
+                , m_grids(grids)
+                , m_make(make)
+            {
+            }
+            QStringList report() const override { return m_lines; }
+            bool ready() const override { return m_grids; }
+            std::optional<MtPersonMask> grid() override
+            {
+                const int i = m_call++;
+                if (!m_grids || i < 10)
+                    return std::nullopt;
+                if (i >= 30 && i < 40)
+                    return m_make(20, 9, 50);
+                return m_make(16, 9, i < 20 || i >= 40 ? 200 : 30);
+            }
+
+        private:
+            QStringList m_lines;
+            bool m_grids;
+            decltype(gridOf) m_make;
+            int m_call = 0;
+        } seg(lines, grids, gridOf);
         double now = 70;
         StVideoDiag diag(nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("masks")));
         diag.setClock([&] { return now; });
-        diag.setSegmentation(seg);
+        diag.setSegmentation(&seg);
         QVERIFY(!diag.start());
         const QString folder = diag.current().folder;
         if (blocked)

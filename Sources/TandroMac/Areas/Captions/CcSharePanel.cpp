@@ -36,11 +36,18 @@ int indexContaining(const QList<CcScreen> &screens, QPoint p)
 
 } // namespace
 
+namespace {
+class MachineScreens final : public CcSharePanel::Screens
+{
+public:
+    QList<CcScreen> screens() const override { return machineScreens(); }
+    int primaryScreen() const override { return machinePrimary(); }
+    QPoint pointer() const override { return QCursor::pos(); }
+};
+} // namespace
+
 CcSharePanel::CcSharePanel(QObject *parent)
     : QObject(parent)
-    , screens(machineScreens)
-    , primaryScreen(machinePrimary)
-    , pointer([] { return QCursor::pos(); })
 {
 }
 
@@ -120,10 +127,12 @@ void CcSharePanel::place(int h)
 {
     if (!m_window)
         return;
-    const QList<CcScreen> all = screens ? screens() : QList<CcScreen>();
-    const int primary = primaryScreen ? primaryScreen() : -1;
+    static const MachineScreens machine;
+    const Screens &desk = m_screens ? *m_screens : machine;
+    const QList<CcScreen> all = desk.screens();
+    const int primary = desk.primaryScreen();
     if (!m_placed) {
-        m_spot = firstSpot(all, primary, pointer ? pointer() : QPoint());
+        m_spot = firstSpot(all, primary, desk.pointer());
         m_placed = true;
     }
     const int current = m_window->screen() ? int(QGuiApplication::screens().indexOf(m_window->screen())) : -1;

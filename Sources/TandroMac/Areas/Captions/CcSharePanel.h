@@ -67,9 +67,16 @@ public:
     int textPx() const { return m_textPx; }
 
     // The machine's screens and pointer; tests give their own.
-    std::function<QList<CcScreen>()> screens;
-    std::function<int()> primaryScreen;
-    std::function<QPoint()> pointer;
+    class Screens
+    {
+    public:
+        virtual ~Screens() = default;
+        virtual QList<CcScreen> screens() const = 0;
+        virtual int primaryScreen() const = 0;
+        virtual QPoint pointer() const = 0;
+    };
+    // screens outlives the panel; null puts the machine's back.
+    void setScreens(const Screens *screens) { m_screens = screens; }
 
 signals:
     void stateChanged();
@@ -78,6 +85,7 @@ signals:
     void windowClosing(QWindow *window);
 
 private:
+    const Screens *m_screens = nullptr;
     bool build();
     void place(int h);
     void apply();

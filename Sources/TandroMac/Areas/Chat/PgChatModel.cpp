@@ -90,8 +90,8 @@ void PgChatModel::expandAll()
 
 void PgChatModel::openSettings()
 {
-    if (m_settingsOpener)
-        m_settingsOpener();
+    if (m_host)
+        m_host->openSettings();
 }
 
 PgChatModel &PgChatModel::shared()

@@ -87,22 +87,31 @@ public:
     Q_INVOKABLE void collapseAll();
     // Every section open again; empty ones the user opened stay open.
     Q_INVOKABLE void expandAll();
-    // The settings window on its chat page, through the opener the app's wiring hands over.
-    Q_INVOKABLE void openSettings();
-    void setSettingsOpener(std::function<void()> opener)
+    // What the page opens and asks above the chat area; the app's wiring implements it.
+    class Host
     {
-        m_settingsOpener = std::move(opener);
+    public:
+        virtual ~Host() = default;
+        virtual bool appActive() const = 0;
+        // The settings window on its chat page.
+        virtual void openSettings() = 0;
+        // A meeting's recording in the recordings page.
+        virtual void openRecording(const QString &id) = 0;
+    };
+    // host outlives the model; without one the settings button is off and nothing opens.
+    void setHost(Host *host)
+    {
+        m_host = host;
         emit contextChanged();
     }
-    bool canOpenSettings() const { return bool(m_settingsOpener); }
-    // A meeting's recording from the resources tab, through the recordings page the wiring
-    // hands over; an empty id opens nothing.
+    Q_INVOKABLE void openSettings();
+    bool canOpenSettings() const { return m_host != nullptr; }
+    // From the resources tab; an empty id opens nothing.
     Q_INVOKABLE void openRecording(const QString &id) const
     {
-        if (!id.isEmpty() && m_recordingOpener)
-            m_recordingOpener(id);
+        if (!id.isEmpty() && m_host)
+            m_host->openRecording(id);
     }
-    void setRecordingOpener(std::function<void(const QString &)> opener) { m_recordingOpener = std::move(opener); }
     void scrollTo(const QString &target, bool top) { requestScroll(target, top); }
     QString keysNewAt() const { return m_keysNewAt; }
     bool searchOpen() const { return m_searchOpen; }
@@ -114,8 +123,6 @@ public:
     Q_INVOKABLE void runSearch();
     Q_INVOKABLE void closeSearch();
     Q_INVOKABLE void togglePrivate();
-    // Whether the app is the active one; the app's wiring hands the real answer over.
-    void setAppActive(std::function<bool()> active) { m_appActive = std::move(active); }
 
     QCoro::Task<> loadContext();
     QCoro::Task<> loadList();
@@ -242,7 +249,7 @@ public:
     quint64 readMark(const QString &key);
     const QList<PgChatMsg> &msgs() const { return m_msgs; }
     const QHash<QString, PgChatUnfurl> &unfurls() const { return m_unfurls; }
-    bool appActive() const { return m_appActive ? m_appActive() : true; }
+    bool appActive() const { return m_host ? m_host->appActive() : true; }
     // Whether the last list load got its first answer.
     bool lastListOk() const { return m_lastListOk; }
     bool listBusy() const { return m_listBusy; }
@@ -355,13 +362,11 @@ private:
     QHash<QString, PgChatUnfurl> m_unfurls;
     int m_unfurlTick = 0;
     QString m_railBadgeText;
-    std::function<bool()> m_appActive;
+    Host *m_host = nullptr;
     std::function<void(PgChatModel &)> m_afterList;
     Polled m_onPolled;
     PgChatKeys *m_keys = nullptr;
     PgChatListFocus *m_listFocus = nullptr;
     qreal m_messageSize = 14.5;
-    std::function<void()> m_settingsOpener;
-    std::function<void(const QString &)> m_recordingOpener;
     bool m_lastListOk = true;
 };

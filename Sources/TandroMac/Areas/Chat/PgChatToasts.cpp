@@ -25,10 +25,10 @@ using PgChatShared::ticksOf;
 
 } // namespace
 
-PgChatToasts::PgChatToasts(PgChatModel &model, Env env, QObject *parent)
+PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_env(std::move(env))
+    , m_env(env)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
     connect(&SystemNotifier::shared(), &SystemNotifier::activated, this, &PgChatToasts::onActivated);
@@ -60,7 +60,7 @@ void PgChatToasts::sound()
 {
     // Outside a meeting presence and quiet hours hold it; a screen share always does, while the
     // user keeps notifications silent when sharing.
-    if (!m_env.sound || (!m_env.inMeeting() && silenced()) || silencedBySharing())
+    if ((!m_env.inMeeting() && silenced()) || silencedBySharing())
         return;
     m_env.sound();
 }
@@ -70,10 +70,26 @@ bool PgChatToasts::silencedBySharing() const
     return m_env.sharing() && SettingsStore::shared().boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
+namespace {
+// Before the app's wiring hands its own over: a hidden app, no meeting, neither cards nor sound.
+class UnwiredEnv final : public PgChatToasts::Env
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    bool appHidden() const override { return true; }
+    bool inMeeting() const override { return false; }
+    bool sharing() const override { return false; }
+    int presence() const override { return 0; }
+    void card(int, const QString &, const QString &, const QString &, const QString &) override {}
+    void sound() override {}
+};
+} // namespace
+
 PgChatToasts &PgChatToasts::shared()
 {
+    static UnwiredEnv unwired;
     if (!g_shared)
-        g_shared = new PgChatToasts(PgChatModel::shared(), Env{});
+        g_shared = new PgChatToasts(PgChatModel::shared(), unwired);
     return *g_shared;
 }
 
@@ -275,7 +291,7 @@ void PgChatToasts::show(int kind, const QString &id, const QString &title, const
                         const QString &preview)
 {
     emit announced(kind, id, title, sender, preview);
-    if (!m_env.appHidden() && m_env.card) {
+    if (!m_env.appHidden()) {
         m_env.card(kind, id, title, sender, preview);
         return;
     }

@@ -28,31 +28,25 @@ public:
     static constexpr int kMaxIntervalMs = 320000;
     static constexpr int kMaxPerList = 3;
 
-    struct Env
+    // What the notification rules read of the app, and the card and sound they give; the
+    // app's wiring implements it.
+    class Env
     {
-        std::function<QDateTime()> now = [] {
-            return QDateTime::currentDateTime();
-        };
-        std::function<bool()> appHidden = [] {
-            return true;
-        };
-        std::function<bool()> inMeeting = [] {
-            return false;
-        };
-        std::function<bool()> sharing = [] {
-            return false;
-        };
-        std::function<int()> presence = [] {
-            return 0;
-        };
-        // A floating card; false when the app has no window for one.
-        std::function<void(int kind, const QString &id, const QString &title, const QString &sender,
-                           const QString &preview)>
-            card;
-        std::function<void()> sound;
+    public:
+        virtual ~Env() = default;
+        virtual QDateTime now() const = 0;
+        virtual bool appHidden() const = 0;
+        virtual bool inMeeting() const = 0;
+        virtual bool sharing() const = 0;
+        virtual int presence() const = 0;
+        // A floating card.
+        virtual void card(int kind, const QString &id, const QString &title, const QString &sender,
+                          const QString &preview) = 0;
+        virtual void sound() = 0;
     };
 
-    PgChatToasts(PgChatModel &model, Env env, QObject *parent = nullptr);
+    // env outlives the poller.
+    PgChatToasts(PgChatModel &model, Env &env, QObject *parent = nullptr);
     static PgChatToasts &shared();
     static void setShared(PgChatToasts *toasts);
 
@@ -97,7 +91,7 @@ private:
     void polled(const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages);
 
     PgChatModel &m_model;
-    Env m_env;
+    Env &m_env;
     QHash<QString, quint64> m_seen;
     bool m_primed = false;
     quint64 m_since = 0;

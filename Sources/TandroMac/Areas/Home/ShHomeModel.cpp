@@ -57,33 +57,38 @@ QString devicesFile()
 
 } // namespace
 
-ShHomeModel::Deps ShHomeModel::Deps::live()
+namespace {
+
+// The app's clock, its meeting window and the desktop's open panel.
+class AppDeps final : public ShHomeModel::Deps
 {
-    Deps d;
-    d.now = [] {
-        return QDateTime::currentDateTime();
-    };
-    d.meetingLive = [] {
-        return ShLive::shared().live();
-    };
-    d.frontMeeting = [] {
-        ShLive::shared().frontWindow();
-    };
-    d.chooseImage = [](const QString &title, const QStringList &extensions) {
+public:
+    QDateTime timeNow() const override { return QDateTime::currentDateTime(); }
+    bool meetingLive() const override { return ShLive::shared().live(); }
+    void frontMeeting() override { ShLive::shared().frontWindow(); }
+    QString chooseImage(const QString &title, const QStringList &extensions) override
+    {
         const QString filter = QStringLiteral("Images (*.") + extensions.join(QStringLiteral(" *.")) + u')';
         return ShFileChooser::openFile(title, {filter});
-    };
-    return d;
+    }
+};
+
+ShHomeModel::Deps &appDeps()
+{
+    static AppDeps deps;
+    return deps;
 }
 
+} // namespace
+
 ShHomeModel::ShHomeModel(QObject *parent)
-    : ShHomeModel(Deps::live(), parent)
+    : ShHomeModel(appDeps(), parent)
 {
 }
 
-ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
+ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
 {
     static_assert(ShHomeNav::kHome == kHome);
     static_assert(ShHomePresence::kAvailable == kAvailable && ShHomePresence::kAway == kAway &&
@@ -99,7 +104,7 @@ ShHomeModel::ShHomeModel(Deps deps, QObject *parent)
     connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
     connect(m_nav, &ShHomeNav::visitsChanged, this, &ShHomeModel::visitsChanged);
     connect(m_nav, &ShHomeNav::railChanged, this, &ShHomeModel::railChanged);
-    m_clock = new ShHomeClock(m_deps.now, this);
+    m_clock = new ShHomeClock([&deps = m_deps] { return deps.timeNow(); }, this);
     connect(m_clock, &ShHomeClock::timeChanged, this, &ShHomeModel::clockTimeChanged);
     connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
     connect(m_clock, &ShHomeClock::todayDayChanged, this, &ShHomeModel::todayDayChanged);
@@ -563,7 +568,7 @@ void ShHomeModel::setPresence(int presence)
 
 void ShHomeModel::setPresence(int value, int dndMinutes)
 {
-    m_presence->choose(value, dndMinutes, m_deps.now());
+    m_presence->choose(value, dndMinutes, m_deps.timeNow());
     saveHomePrefs();
 }
 
@@ -950,7 +955,7 @@ void ShHomeModel::startClock()
 void ShHomeModel::tickClock()
 {
     const bool newDay = m_clock->tick();
-    const QDateTime now = m_deps.now();
+    const QDateTime now = m_deps.timeNow();
     if (m_presence->dndOver(now))
         setPresence(kAvailable, 0);
     if (newDay && AppState::shared().token()) {

@@ -167,21 +167,23 @@ public:
         bool operator==(const SearchHit &) const = default;
     };
 
-    // What the model reaches outside itself; live() for the app, tests replace parts.
-    struct Deps
+    // What the model reaches outside itself; the app's for the shared model, tests their own.
+    class Deps
     {
-        std::function<QDateTime()> now;
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime timeNow() const = 0;
         // A meeting window is open; bringing it forward.
-        std::function<bool()> meetingLive;
-        std::function<void()> frontMeeting;
+        virtual bool meetingLive() const = 0;
+        virtual void frontMeeting() = 0;
         // The open panel for a picture: its path, or empty when cancelled.
-        std::function<QString(const QString &title, const QStringList &extensions)> chooseImage;
-        static Deps live();
+        virtual QString chooseImage(const QString &title, const QStringList &extensions) = 0;
     };
 
     // No default argument: QML must take the shared instance through create().
     explicit ShHomeModel(QObject *parent);
-    ShHomeModel(Deps deps, QObject *parent);
+    // deps outlives the model.
+    ShHomeModel(Deps &deps, QObject *parent);
     ~ShHomeModel() override;
     static ShHomeModel &shared();
     static ShHomeModel *create(QQmlEngine *, QJSEngine *);
@@ -423,7 +425,7 @@ private:
     void pageVisited(int id) override;
     void visitsCleared() override;
     void homeShown() override { refreshAgenda(false); }
-    QDateTime now() const override { return m_deps.now(); }
+    QDateTime now() const override { return m_deps.timeNow(); }
     int signInGen() const override { return m_signInGen; }
     bool anyoneSignedIn() const override;
     void joinedMeeting(const QString &digits) override;
@@ -431,7 +433,7 @@ private:
     void startClock();
     void setClockBg(const QImage &image, const QString &path);
 
-    Deps m_deps;
+    Deps &m_deps;
     ShHomeHost *m_host = nullptr;
     ShListModel *m_searchModel = nullptr;
     QMetaObject::Connection m_settingsWatch;

@@ -2,61 +2,25 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShAuthModel.h"
 #include "ShDeepLink.h"
-#include "ShHomeModel.h"
-#include "ShLive.h"
-#include "ShMain.h"
-#include "ShTray.h"
-#include "ShWindowGuard.h"
-#include "TdxLog.h"
+#include "ShInstalled.h"
 
 #include <QPointer>
 
-ShDeepLinkCenter::Deps ShDeepLinkCenter::Deps::live()
+ShDeepLinkCenter::ShDeepLinkCenter(Deps &deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(deps)
 {
-    Deps d;
-    d.now = [] {
-        return QDateTime::currentDateTimeUtc();
-    };
-    d.later = [](double seconds, std::function<void()> work) {
-        ShMain::later(seconds, std::move(work));
-    };
-    d.sessionKnown = [] {
-        return ShAuthModel::shared().sessionKnown();
-    };
-    d.front = [] {
-        ShTray::shared().show();
-        ShWindowGuard::front(ShWindowGuard::shared().window());
-    };
-    d.frontMeeting = [] {
-        ShLive::shared().frontWindow();
-    };
-    d.joinFromLink = [](const MeetingId &id, const QString &pwd, const QString &name) {
-        return ShHomeModel::shared().joinFromLink(id, pwd, name);
-    };
-    d.openJoin = [](const QString &id, const QString &name) {
-        ShHomeModel::shared().openJoin(id, name);
-    };
-    d.log = [](const QString &line) {
-        TdxLog::line(line);
-    };
-    d.refused = [](const QString &text) {
-        ShHomeModel::shared().setHint(text, ShSeverity::Warning);
-    };
-    return d;
 }
 
-ShDeepLinkCenter::ShDeepLinkCenter(Deps deps, QObject *parent)
-    : QObject(parent)
-    , m_deps(std::move(deps))
+void ShDeepLinkCenter::install(Deps &deps)
 {
+    ShInstalled<ShDeepLinkCenter>::install(deps);
 }
 
 ShDeepLinkCenter &ShDeepLinkCenter::shared()
 {
-    static ShDeepLinkCenter *instance = new ShDeepLinkCenter(Deps::live());
-    return *instance;
+    return ShInstalled<ShDeepLinkCenter>::get();
 }
 
 QString ShDeepLinkCenter::refusedText(const QString &why)
@@ -105,8 +69,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     if (!parsed.link) {
         m_deps.log(QStringLiteral("deeplink: link rejected (%1) - Home as usual").arg(parsed.why));
         m_deps.front();
-        if (m_deps.refused)
-            m_deps.refused(refusedText(parsed.why));
+        m_deps.refused(refusedText(parsed.why));
         return;
     }
     const ShDeepLink &link = *parsed.link;

@@ -18,21 +18,21 @@ class ShDeepLinkCenter : public QObject
     Q_OBJECT
 
 public:
-    // What the router reaches outside itself; live() wires the app's shared objects.
-    struct Deps
+    // What the router reaches outside itself; the composition root implements it.
+    class Deps
     {
-        std::function<QDateTime()> now;
-        std::function<void(double seconds, std::function<void()> work)> later;
-        std::function<bool()> sessionKnown;
-        std::function<void()> front;        // the app and its main window forward
-        std::function<void()> frontMeeting; // the meeting window forward, when there is one
-        std::function<bool(const MeetingId &id, const QString &pwd, const QString &name)> joinFromLink;
-        std::function<void(const QString &prefillId, const QString &prefillName)> openJoin;
-        std::function<void(const QString &line)> log;
-        // A refused link's sentence for the user; none leaves it to the log.
-        std::function<void(const QString &text)> refused;
-
-        static Deps live();
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime now() const = 0;
+        virtual void later(double seconds, std::function<void()> work) = 0;
+        virtual bool sessionKnown() const = 0;
+        virtual void front() = 0;        // the app and its main window forward
+        virtual void frontMeeting() = 0; // the meeting window forward, when there is one
+        virtual bool joinFromLink(const MeetingId &id, const QString &pwd, const QString &name) = 0;
+        virtual void openJoin(const QString &prefillId, const QString &prefillName) = 0;
+        virtual void log(const QString &line) = 0;
+        // A refused link's sentence for the user.
+        virtual void refused(const QString &text) = 0;
     };
 
     static constexpr double kWaitSeconds = 20.0;
@@ -40,7 +40,10 @@ public:
     // What the user reads for a refused link, from the parser's reason.
     static QString refusedText(const QString &why);
 
-    explicit ShDeepLinkCenter(Deps deps, QObject *parent = nullptr);
+    // deps outlives the router.
+    explicit ShDeepLinkCenter(Deps &deps, QObject *parent = nullptr);
+    // The app's router, made once by install() before the first link can arrive.
+    static void install(Deps &deps);
     static ShDeepLinkCenter &shared();
 
     Q_INVOKABLE void handle(const QString &raw);
@@ -55,7 +58,7 @@ private:
     void route(const QString &raw, bool filtered);
     void timerFired();
 
-    Deps m_deps;
+    Deps &m_deps;
     QString m_pending;
     bool m_gaveUp = false;
     QString m_lastRaw;

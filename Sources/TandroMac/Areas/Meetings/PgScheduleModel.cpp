@@ -101,6 +101,12 @@ PgScheduleModel::ChangeTarget &changeTarget()
     static PgScheduleModel::ChangeTarget target;
     return target;
 }
+
+PgScheduleModel::Deps &liveDeps()
+{
+    static PgScheduleModel::Live live;
+    return live;
+}
 } // namespace
 
 void PgScheduleModel::setChangeTarget(ChangeTarget target)
@@ -108,33 +114,43 @@ void PgScheduleModel::setChangeTarget(ChangeTarget target)
     changeTarget() = std::move(target);
 }
 
-PgScheduleModel::Deps PgScheduleModel::Deps::live()
+QDateTime PgScheduleModel::Live::now() const
 {
-    Deps d;
-    d.now = [] { return QDateTime::currentDateTime(); };
-    d.zone = [] { return QTimeZone::systemTimeZone(); };
-    d.userName = [] {
-        const std::optional<TdxUser> &user = AppState::shared().user();
-        return user ? user->name : QString();
-    };
-    d.passcodeRule = [] { return PgWebSettings::shared().value(QStringLiteral("meeting.passcode"), true); };
-    d.announceChange = [](const QString &hint, bool error) {
-        if (changeTarget())
-            changeTarget()(hint, error);
-    };
-    return d;
+    return QDateTime::currentDateTime();
+}
+
+QTimeZone PgScheduleModel::Live::zone() const
+{
+    return QTimeZone::systemTimeZone();
+}
+
+QString PgScheduleModel::Live::userName() const
+{
+    const std::optional<TdxUser> &user = AppState::shared().user();
+    return user ? user->name : QString();
+}
+
+bool PgScheduleModel::Live::passcodeRule() const
+{
+    return PgWebSettings::shared().value(QStringLiteral("meeting.passcode"), true);
+}
+
+void PgScheduleModel::Live::announceChange(const QString &hint, bool error)
+{
+    if (changeTarget())
+        changeTarget()(hint, error);
 }
 
 PgScheduleModel::PgScheduleModel(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
                                  QObject *parent)
-    : PgScheduleModel(Deps::live(), edit, date, parent)
+    : PgScheduleModel(liveDeps(), edit, date, parent)
 {
 }
 
-PgScheduleModel::PgScheduleModel(Deps deps, const std::optional<PgScheduleEdit> &edit,
+PgScheduleModel::PgScheduleModel(Deps &deps, const std::optional<PgScheduleEdit> &edit,
                                  const std::optional<QDateTime> &date, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
 {
     const QTimeZone zone = m_deps.zone();
     int y = 0, m = 0, d = 0, startMin = 0, dur = 30;

@@ -75,16 +75,28 @@ public:
     static constexpr int kPasscodeMax = 12;
     static inline const QString kSaveFailed = QStringLiteral("The meeting could not be saved.");
 
-    struct Deps
+    // What the form reaches outside itself. The app's is Live; tests implement their own.
+    class Deps
     {
-        std::function<QDateTime()> now;
-        std::function<QTimeZone()> zone;
-        std::function<QString()> userName;
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime now() const = 0;
+        virtual QTimeZone zone() const = 0;
+        virtual QString userName() const = 0;
         // The web settings' "meeting.passcode" rule: new meetings get a generated passcode.
-        std::function<bool()> passcodeRule;
-        std::function<void(const QString &hint, bool error)> announceChange;
-        // Its announcements go to the target the shell set (setChangeTarget).
-        static Deps live();
+        virtual bool passcodeRule() const = 0;
+        virtual void announceChange(const QString &hint, bool error) = 0;
+    };
+
+    // Its announcements go to the target the shell set (setChangeTarget).
+    class Live : public Deps
+    {
+    public:
+        QDateTime now() const override;
+        QTimeZone zone() const override;
+        QString userName() const override;
+        bool passcodeRule() const override;
+        void announceChange(const QString &hint, bool error) override;
     };
 
     // Where the windows' saved, changed and deleted meetings are announced; the shell sets it.
@@ -93,7 +105,8 @@ public:
 
     PgScheduleModel(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
                     QObject *parent = nullptr);
-    PgScheduleModel(Deps deps, const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
+    // deps outlives the model.
+    PgScheduleModel(Deps &deps, const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
                     QObject *parent = nullptr);
 
     bool isEdit() const { return !m_editId.isEmpty(); }
@@ -162,7 +175,7 @@ private:
     void failed(const PgEnv &answer);
     void finish(const QString &hint, bool error);
 
-    Deps m_deps;
+    Deps &m_deps;
     QString m_editId;
     QString m_oldPass;
     QDateTime m_editStart;

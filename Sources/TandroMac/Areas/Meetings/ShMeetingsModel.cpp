@@ -1,16 +1,12 @@
 #include "ShMeetingsModel.h"
 #include "PgDate.h"
 
-#include "AppState.h"
-#include "Pasteboard.h"
 #include "SettingsStore.h"
-#include "ShA11y.h"
 #include "ShAgendaItem.h"
 #include "ShAgendaSource.h"
 #include "ShApi.h"
 #include "ShDates.h"
-#include "ShHomeModel.h"
-#include "ShLive.h"
+#include "ShInstalled.h"
 #include "ShMain.h"
 #include "TdxShot.h"
 
@@ -50,39 +46,9 @@ QList<QByteArray> rowRoles()
 
 } // namespace
 
-ShMeetingsModel::Deps ShMeetingsModel::Deps::live()
-{
-    Deps d;
-    d.now = [] { return QDateTime::currentDateTime(); };
-    d.zone = [] { return QTimeZone::systemTimeZone(); };
-    d.signedIn = [] { return AppState::shared().token().has_value(); };
-    d.userId = [] {
-        const std::optional<TdxUser> &user = AppState::shared().user();
-        return user ? user->id : QString();
-    };
-    d.meName = [] { return ShHomeModel::shared().meName(); };
-    d.meetingLive = [] { return ShLive::shared().live(); };
-    d.homeAgenda = [] { return ShHomeModel::shared().agendaItems(); };
-    d.startClass = [](const QString &id, const QString &topic, const QString &meta) {
-        ShHomeModel::shared().startClass(id, topic, meta, false);
-    };
-    d.joinMeeting = [](const QString &id, const QString &passcode) {
-        ShHomeModel::shared().joinMeeting(id, passcode);
-    };
-    d.refreshHomeAgenda = [] { ShHomeModel::shared().refreshAgenda(true); };
-    d.copy = [](const QString &text) { Pasteboard::shared().setText(text); };
-    d.announce = [](const QString &text) { ShA11y::say(text); };
-    return d;
-}
-
-ShMeetingsModel::ShMeetingsModel(QObject *parent)
-    : ShMeetingsModel(Deps::live(), parent)
-{
-}
-
-ShMeetingsModel::ShMeetingsModel(Deps deps, QObject *parent)
+ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
 {
     m_rows = new ShListModel(rowRoles(), "key", this);
     m_selected = dayStartOf(m_deps.now());
@@ -93,10 +59,14 @@ ShMeetingsModel::ShMeetingsModel(Deps deps, QObject *parent)
     publishRows();
 }
 
+void ShMeetingsModel::install(Deps &deps)
+{
+    ShInstalled<ShMeetingsModel>::install(deps, nullptr);
+}
+
 ShMeetingsModel &ShMeetingsModel::shared()
 {
-    static ShMeetingsModel *instance = new ShMeetingsModel(nullptr);
-    return *instance;
+    return ShInstalled<ShMeetingsModel>::get();
 }
 
 ShMeetingsModel *ShMeetingsModel::create(QQmlEngine *, QJSEngine *)
@@ -384,10 +354,7 @@ void ShMeetingsModel::hint(const QString &text, bool error)
         if (self && self->m_hintGen == gen)
             self->setHintText(QString());
     };
-    if (m_deps.later)
-        m_deps.later(kHintMs, fade);
-    else
-        QTimer::singleShot(kHintMs, this, fade);
+    m_deps.later(kHintMs, fade);
 }
 
 // ---- The day sections
@@ -665,7 +632,7 @@ void ShMeetingsModel::copyMeetingId(const QString &id)
 
 void ShMeetingsModel::startPersonal()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi || pmi->meetingId.isEmpty())
         return;
     if (m_deps.meetingLive()) {
@@ -678,7 +645,7 @@ void ShMeetingsModel::startPersonal()
 
 void ShMeetingsModel::copyPersonalInvitation()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi)
         return;
     const QString text = !pmi->invite.isEmpty()
@@ -691,7 +658,7 @@ void ShMeetingsModel::copyPersonalInvitation()
 
 void ShMeetingsModel::copyPersonalId()
 {
-    const std::optional<ShPmi> &pmi = ShHomeModel::shared().pmi();
+    const std::optional<ShPmi> pmi = m_deps.personalRoom();
     if (!pmi || pmi->idFormatted.isEmpty())
         return;
     m_deps.copy(pmi->idFormatted);

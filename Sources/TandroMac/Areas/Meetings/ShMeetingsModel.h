@@ -7,6 +7,7 @@
 #include "ApiReply.h"
 #include "ShListModel.h"
 #include "ShMtgItem.h"
+#include "ShPmi.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -64,28 +65,33 @@ public:
         int nowIndex = -1; // where the present-moment line stands; -1 on other days
     };
 
-    // What the model reaches outside itself; live() for the app, tests replace parts.
-    struct Deps
+    // What the model reaches outside itself; the composition root implements the app's.
+    class Deps
     {
-        std::function<QDateTime()> now;
-        std::function<QTimeZone()> zone;
-        std::function<bool()> signedIn;
-        std::function<QString()> userId;
-        std::function<QString()> meName;
-        std::function<bool()> meetingLive;
-        std::function<QList<ShAgendaItem>()> homeAgenda;
-        std::function<void(const QString &id, const QString &topic, const QString &meta)> startClass;
-        std::function<void(const QString &id, const QString &passcode)> joinMeeting;
-        std::function<void()> refreshHomeAgenda;
-        std::function<void(const QString &text)> copy;
-        std::function<void(const QString &text)> announce;
-        // Runs `fire` once `ms` have passed; a single-shot timer when empty.
-        std::function<void(int ms, std::function<void()> fire)> later;
-        static Deps live();
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime now() const = 0;
+        virtual QTimeZone zone() const = 0;
+        // Runs `fire` once `ms` have passed.
+        virtual void later(int ms, std::function<void()> fire) = 0;
+        virtual bool signedIn() const = 0;
+        virtual QString userId() const = 0;
+        virtual QString meName() const = 0;
+        virtual void copy(const QString &text) = 0;
+        virtual void announce(const QString &text) = 0;
+        // The home model's meeting window, agenda, personal room and joins.
+        virtual bool meetingLive() const = 0;
+        virtual std::optional<ShPmi> personalRoom() const = 0;
+        virtual QList<ShAgendaItem> homeAgenda() const = 0;
+        virtual void startClass(const QString &id, const QString &topic, const QString &meta) = 0;
+        virtual void joinMeeting(const QString &id, const QString &passcode) = 0;
+        virtual void refreshHomeAgenda() = 0;
     };
 
-    explicit ShMeetingsModel(QObject *parent);
-    ShMeetingsModel(Deps deps, QObject *parent);
+    // deps outlives the model.
+    ShMeetingsModel(Deps &deps, QObject *parent);
+    // The page's model, made once by install() before the views load.
+    static void install(Deps &deps);
     static ShMeetingsModel &shared();
     static ShMeetingsModel *create(QQmlEngine *, QJSEngine *);
 
@@ -182,7 +188,7 @@ private:
     void ask(const QString &message, const QString &informative, const QStringList &buttons,
              std::function<void(int)> then);
 
-    Deps m_deps;
+    Deps &m_deps;
     ShListModel *m_rows = nullptr;
     QDateTime m_selected;
     int m_view = 0;

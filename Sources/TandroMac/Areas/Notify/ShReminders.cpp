@@ -74,40 +74,41 @@ std::optional<QJsonArray> arrayBody(const QByteArray &body)
 
 } // namespace
 
-ShReminders::Env ShReminders::Env::app()
+namespace {
+
+// The app's clock, its meeting window and its main window.
+class AppEnv final : public ShReminders::Env
 {
-    Env env;
-    env.now = [] {
-        return QDateTime::currentDateTimeUtc();
-    };
-    env.later = [](double seconds, std::function<void()> work) {
-        ShMain::later(seconds, std::move(work));
-    };
-    env.liveMeeting = []() -> std::optional<QString> {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    void later(double seconds, std::function<void()> work) override { ShMain::later(seconds, std::move(work)); }
+    std::optional<QString> liveMeeting() const override
+    {
         const ShLive &live = ShLive::shared();
         if (!live.live())
             return std::nullopt;
         return live.join() ? live.join()->id.digits() : QString();
-    };
-    env.appActive = [] {
-        return QGuiApplication::applicationState() == Qt::ApplicationActive;
-    };
-    env.mainWindowUp = [] {
+    }
+    bool appActive() const override { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+    bool mainWindowUp() const override
+    {
         const QWindow *window = ShWindowGuard::shared().window();
         return !ShTray::shared().hidden() && window && window->isVisible() &&
                !(window->windowStates() & Qt::WindowMinimized);
-    };
-    env.requestAttention = [] {
+    }
+    void requestAttention() override
+    {
         // One short alert, the counterpart of a single bounce of the dock icon.
         if (QWindow *window = ShWindowGuard::shared().window())
             window->alert(1000);
-    };
-    return env;
-}
+    }
+};
 
-ShReminders::ShReminders(Env env, QObject *parent)
+} // namespace
+
+ShReminders::ShReminders(Env &env, QObject *parent)
     : QObject(parent)
-    , m_env(std::move(env))
+    , m_env(env)
     , m_bannerShownAt(m_env.now())
     , m_nextAt(distantPast())
     , m_recNextAt(distantPast())
@@ -119,7 +120,8 @@ ShReminders::~ShReminders() = default;
 
 ShReminders &ShReminders::shared()
 {
-    static ShReminders *instance = new ShReminders(Env::app(), nullptr);
+    static AppEnv app;
+    static ShReminders *instance = new ShReminders(app, nullptr);
     return *instance;
 }
 

@@ -58,18 +58,18 @@ public:
     };
 
     // What the reminders ask of the clock and the windows; tests give their own.
-    struct Env
+    class Env
     {
-        std::function<QDateTime()> now;
-        std::function<void(double seconds, std::function<void()> work)> later;
+    public:
+        virtual ~Env() = default;
+        virtual QDateTime now() const = 0;
+        virtual void later(double seconds, std::function<void()> work) = 0;
         // The meeting ID of the meeting window while one is live.
-        std::function<std::optional<QString>()> liveMeeting;
-        std::function<bool()> appActive;
+        virtual std::optional<QString> liveMeeting() const = 0;
+        virtual bool appActive() const = 0;
         // Not hidden in the status bar, present and not minimised.
-        std::function<bool()> mainWindowUp;
-        std::function<void()> requestAttention;
-
-        static Env app();
+        virtual bool mainWindowUp() const = 0;
+        virtual void requestAttention() = 0;
     };
 
     static constexpr int kTickMs = 15000;
@@ -84,7 +84,8 @@ public:
     static constexpr int kMaxLeadMin = 60;
 
     // No default argument: QML must take the shared instance through create().
-    ShReminders(Env env, QObject *parent);
+    // env outlives the reminders.
+    ShReminders(Env &env, QObject *parent);
     ~ShReminders() override;
     static ShReminders &shared();
     static ShReminders *create(QQmlEngine *, QJSEngine *);
@@ -162,7 +163,7 @@ private:
     void applyAgenda(int gen, int status, bool ok, const QByteArray &body, bool fallback);
     void applyRecordings(int gen, bool ok, const QByteArray &body);
 
-    Env m_env;
+    Env &m_env;
     std::optional<Banner> m_banner;
     QDateTime m_bannerShownAt;
     bool m_cardShown = false;

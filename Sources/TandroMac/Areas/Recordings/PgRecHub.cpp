@@ -91,29 +91,32 @@ QList<PgRecRow> merge(QList<PgRecRow> own, const QList<PgRecRow> &more, const QS
 
 } // namespace
 
-PgRecHub::Deps PgRecHub::Deps::live()
+namespace {
+
+class AppDeps final : public PgRecHub::Deps
 {
-    Deps d;
-    d.openPlayer = [](const PgRecRow &row) {
-        PgRecPlayer::shared().open(row);
-    };
-    d.openUrl = [](const QString &url) {
-        PgOpen::url(url);
-    };
-    d.copy = [](const QString &text) {
-        Pasteboard::shared().setText(text);
-    };
-    return d;
+public:
+    void openPlayer(const PgRecRow &row) override { PgRecPlayer::shared().open(row); }
+    void openUrl(const QString &url) override { PgOpen::url(url); }
+    void copy(const QString &text) override { Pasteboard::shared().setText(text); }
+};
+
+PgRecHub::Deps &appDeps()
+{
+    static AppDeps deps;
+    return deps;
 }
+
+} // namespace
 
 PgRecHub::PgRecHub(QObject *parent)
-    : PgRecHub(Deps::live(), parent)
+    : PgRecHub(appDeps(), parent)
 {
 }
 
-PgRecHub::PgRecHub(Deps deps, QObject *parent)
+PgRecHub::PgRecHub(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
     , m_shown(new ShListModel(kRoles, "id", this))
     , m_trashList(new ShListModel({"id", "topic", "recorded"}, "id", this))
     , m_assets(new ShListModel({"id", "title", "group", "times", "host", "badge", "playState", "lengthText", "mine"},
@@ -335,11 +338,10 @@ void PgRecHub::activate(const QString &id, int kind)
         if (kind == 0 && blocked)
             return;
         noteViewed(id);
-        if (m_deps.openUrl)
-            m_deps.openUrl(link(id));
+        m_deps.openUrl(link(id));
         return;
     }
-    if (PgRecK::playerOn() && m_deps.openPlayer) {
+    if (PgRecK::playerOn()) {
         if (blocked)
             return;
         openRecording(id);
@@ -550,13 +552,12 @@ void PgRecHub::openRecording(const QString &id)
         row.topic = QStringLiteral("Recording");
         row.mine = true;
     }
-    if (PgRecK::playerOn() && m_deps.openPlayer) {
+    if (PgRecK::playerOn()) {
         m_deps.openPlayer(row);
         return;
     }
     noteViewed(id);
-    if (m_deps.openUrl)
-        m_deps.openUrl(link(id));
+    m_deps.openUrl(link(id));
 }
 
 QString PgRecHub::link(const QString &id) const
@@ -573,8 +574,7 @@ void PgRecHub::copyLink(const QString &id)
 {
     if (id.isEmpty())
         return;
-    if (m_deps.copy)
-        m_deps.copy(link(id));
+    m_deps.copy(link(id));
     showToast(QStringLiteral("Link copied"));
 }
 

@@ -56,19 +56,22 @@ class PgRecHub : public QObject
 public:
     static inline const QString kLoadFailed = QStringLiteral("Couldn't load recordings. Try again.");
 
-    struct Deps
+    // Where a recording opens and a link is copied; the app's for the shared page.
+    class Deps
     {
-        std::function<void(const PgRecRow &row)> openPlayer;
-        std::function<void(const QString &url)> openUrl;
-        std::function<void(const QString &text)> copy;
-        static Deps live();
+    public:
+        virtual ~Deps() = default;
+        virtual void openPlayer(const PgRecRow &row) = 0;
+        virtual void openUrl(const QString &url) = 0;
+        virtual void copy(const QString &text) = 0;
     };
 
     // The shell's visit history; the composition root hands it over.
     static void setVisits(PgRecVisits *visits);
 
     explicit PgRecHub(QObject *parent);
-    explicit PgRecHub(Deps deps, QObject *parent = nullptr);
+    // deps outlives the page.
+    explicit PgRecHub(Deps &deps, QObject *parent = nullptr);
     static PgRecHub &shared();
     static PgRecHub *create(QQmlEngine *, QJSEngine *);
 
@@ -239,7 +242,7 @@ private:
     void showToast(const QString &text);
     void publish();
 
-    Deps m_deps;
+    Deps &m_deps;
     ShListModel *m_shown = nullptr;
     ShListModel *m_trashList = nullptr;
     ShListModel *m_assets = nullptr;

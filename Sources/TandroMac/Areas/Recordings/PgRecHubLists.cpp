@@ -339,8 +339,7 @@ void PgRecHub::menuAct(const QString &id, int action)
         break;
     case 3:
         noteViewed(id);
-        if (m_deps.openUrl)
-            m_deps.openUrl(link(id));
+        m_deps.openUrl(link(id));
         break;
     case 4:
         copyLink(id);

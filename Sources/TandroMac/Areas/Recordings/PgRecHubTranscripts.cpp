@@ -173,8 +173,7 @@ void PgRecHub::retryTranscript(const QString &id)
 
 void PgRecHub::copyText(const QString &text)
 {
-    if (m_deps.copy)
-        m_deps.copy(text);
+    m_deps.copy(text);
 }
 
 void PgRecHub::ensureTranscriptOf(const QString &id)

@@ -200,10 +200,10 @@ void ShLib::searchFocused()
     if (TdxShot::active() || !AppState::shared().token())
         return;
     load(false);
-    if (m_pages.loadBoards && !(m_pages.boardsLoaded && m_pages.boardsLoaded()))
-        m_pages.loadBoards();
-    if (m_pages.loadTasks && !(m_pages.tasksLoaded && m_pages.tasksLoaded()))
-        ShMain::run(m_pages.loadTasks);
+    if (m_boards && !m_boards->loaded())
+        m_boards->load();
+    if (m_tasks && !m_tasks->loaded())
+        ShMain::run([tasks = m_tasks] { tasks->load(); });
 }
 
 QString ShLib::dateLabel(const QString &createdAt, const QDateTime &now)
@@ -258,7 +258,7 @@ void ShLib::appendSearch(const QString &query, QList<ShHomeModel::SearchHit> &hi
     }
 
     first = true;
-    const QList<Board> boards = m_pages.boards ? m_pages.boards() : QList<Board>();
+    const QList<Board> boards = m_boards ? m_boards->boards() : QList<Board>();
     for (const Board &board : boards) {
         if (board.trashed || !matches(board.title, query))
             continue;
@@ -274,7 +274,7 @@ void ShLib::appendSearch(const QString &query, QList<ShHomeModel::SearchHit> &hi
     }
 
     first = true;
-    const QList<Task> tasks = m_pages.tasks ? m_pages.tasks() : QList<Task>();
+    const QList<Task> tasks = m_tasks ? m_tasks->tasks() : QList<Task>();
     for (const Task &task : tasks) {
         if (task.trashed || task.id.isEmpty() || !matches(task.title, query))
             continue;
@@ -319,14 +319,14 @@ void ShLib::open(const ShHomeModel::SearchHit &hit)
     if (!hit.recId.isEmpty()) {
         openRecording(hit.recId);
     } else if (!hit.wbId.isEmpty()) {
-        openLater(ShHomeModel::kWhiteboards, [open = m_pages.openBoard, id = hit.wbId] {
-            if (open)
-                open(id, QString());
+        openLater(ShHomeModel::kWhiteboards, [boards = m_boards, id = hit.wbId] {
+            if (boards)
+                boards->open(id, QString());
         });
     } else if (hit.url.startsWith(QLatin1String("task:"))) {
-        openLater(ShHomeModel::kTasks, [open = m_pages.openTask, id = hit.url.mid(5)] {
-            if (open)
-                open(id);
+        openLater(ShHomeModel::kTasks, [tasks = m_tasks, id = hit.url.mid(5)] {
+            if (tasks)
+                tasks->open(id);
         });
     } else if (!hit.url.isEmpty()) {
         ShSystem::open(hit.url);

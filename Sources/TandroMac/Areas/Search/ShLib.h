@@ -57,18 +57,25 @@ public:
         bool trashed = false;
     };
 
-    // The whiteboard store and the task store, installed by the app's wiring; absent, they hold
-    // nothing.
-    struct Pages
+    // The whiteboard store and the task store, installed by the app's wiring; absent, their
+    // sections hold nothing.
+    class Boards
     {
-        std::function<QList<Board>()> boards;
-        std::function<bool()> boardsLoaded;
-        std::function<void()> loadBoards;
-        std::function<void(const QString &id, const QString &templateKey)> openBoard;
-        std::function<QList<Task>()> tasks;
-        std::function<bool()> tasksLoaded;
-        std::function<void()> loadTasks;
-        std::function<void(const QString &id)> openTask;
+    public:
+        virtual ~Boards() = default;
+        virtual QList<Board> boards() const = 0;
+        virtual bool loaded() const = 0;
+        virtual void load() = 0;
+        virtual void open(const QString &id, const QString &templateKey) = 0;
+    };
+    class Tasks
+    {
+    public:
+        virtual ~Tasks() = default;
+        virtual QList<Task> tasks() const = 0;
+        virtual bool loaded() const = 0;
+        virtual void load() = 0;
+        virtual void open(const QString &id) = 0;
     };
 
     using Clock = std::function<QDateTime()>;
@@ -90,7 +97,9 @@ public:
     ShLib(Clock now, Later later, QObject *parent);
     static ShLib &shared();
 
-    Pages &pages() { return m_pages; }
+    // Each outlives the index.
+    void setBoards(Boards *boards) { m_boards = boards; }
+    void setTasks(Tasks *tasks) { m_tasks = tasks; }
     // The recordings' player above the search area; the app's wiring hands it over when built.
     void setHost(ShSearchHost *host) { m_host = host; }
     // A cloud recording in the player; nothing while there is none.
@@ -140,7 +149,8 @@ private:
 
     Clock m_now;
     Later m_later;
-    Pages m_pages;
+    Boards *m_boards = nullptr;
+    Tasks *m_tasks = nullptr;
     ShSearchHost *m_host = nullptr;
     QList<Rec> m_recs;
     QList<Note> m_notes;

@@ -12,36 +12,37 @@ constexpr quint32 kRecordingGlyph = 0xE714;
 
 } // namespace
 
-ShHistory::Deps ShHistory::Deps::live()
+namespace {
+
+class AppDeps final : public ShHistory::Deps
 {
-    Deps d;
-    d.now = [] {
-        return QDateTime::currentDateTimeUtc();
-    };
-    d.indexedTopic = [](const QString &recId) {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    QString indexedTopic(const QString &recId) const override
+    {
         // Only the first record with that id counts.
         for (const ShLib::Rec &rec : ShLib::shared().recs()) {
             if (rec.id == recId)
                 return rec.topic;
         }
         return QString();
-    };
-    d.signedIn = [] {
-        return AppState::shared().user().has_value();
-    };
-    return d;
-}
+    }
+    bool signedIn() const override { return AppState::shared().user().has_value(); }
+};
 
-ShHistory::ShHistory(Deps deps, QObject *parent)
+} // namespace
+
+ShHistory::ShHistory(Deps &deps, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(deps)
     , m_model(new ShListModel({"key", "visit", "label", "recording", "at"}, "key", this))
 {
 }
 
 ShHistory &ShHistory::shared()
 {
-    static ShHistory *instance = new ShHistory(Deps::live(), nullptr);
+    static AppDeps deps;
+    static ShHistory *instance = new ShHistory(deps, nullptr);
     return *instance;
 }
 

@@ -25,18 +25,19 @@ class ShHistory : public QObject
 public:
     static constexpr int kMaxEntries = 15;
 
-    struct Deps
+    class Deps
     {
-        std::function<QDateTime()> now;
+    public:
+        virtual ~Deps() = default;
+        virtual QDateTime now() const = 0;
         // The search index's topic of a cloud recording; empty when it does not list it.
-        std::function<QString(const QString &recId)> indexedTopic;
-        std::function<bool()> signedIn;
-
-        static Deps live();
+        virtual QString indexedTopic(const QString &recId) const = 0;
+        virtual bool signedIn() const = 0;
     };
 
-    // No default argument: QML must take the shared instance through create().
-    ShHistory(Deps deps, QObject *parent);
+    // No default argument: QML must take the shared instance through create(). deps outlives
+    // the history.
+    ShHistory(Deps &deps, QObject *parent);
     static ShHistory &shared();
     static ShHistory *create(QQmlEngine *, QJSEngine *);
 
@@ -67,7 +68,7 @@ private:
     void push(const ShVisit &visit);
     void publish();
 
-    Deps m_deps;
+    Deps &m_deps;
     QList<ShVisit> m_entries;
     ShListModel *m_model = nullptr;
 };

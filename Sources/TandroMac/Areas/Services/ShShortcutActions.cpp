@@ -9,17 +9,29 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+namespace {
+
+// The main window, the chat page and the close key of the app's shell.
+class ActionsShell final : public StShortcutCenter::Shell
+{
+public:
+    bool inMeeting() const override { return AppState::shared().route().isMeeting(); }
+    QWindow *mainWindow() const override { return ShWindowGuard::shared().window(); }
+    bool chatVisible() const override
+    {
+        return ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kChat;
+    }
+    bool preKey(const QKeyEvent &event, QWindow *window) override { return ShShortcutActions::closeKey(event, window); }
+};
+
+} // namespace
+
 void ShShortcutActions::install()
 {
     using enum TdxShortcuts::Id;
     StShortcutCenter &center = StShortcutCenter::shared();
-    center.mainWindow = [] {
-        return ShWindowGuard::shared().window();
-    };
-    center.chatVisible = [] {
-        return ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kChat;
-    };
-    center.preKey = &ShShortcutActions::closeKey;
+    static ActionsShell shell;
+    center.setShell(&shell);
     center.shellActions[tabNext] = [](int) {
         return railTab(kNext);
     };

@@ -24,19 +24,39 @@ QVariantList itemsOf(const QList<TdxShortcuts::Id> &ids)
 
 } // namespace
 
+class ShShortcutCommands::Bar final : public StShortcutCenter::MenuBar
+{
+public:
+    explicit Bar(ShShortcutCommands &commands)
+        : m_commands(commands)
+    {
+    }
+
+    bool menuLetter(QChar letter, QWindow *window) override
+    {
+        if (!m_commands.m_menuLetters.contains(letter, Qt::CaseInsensitive))
+            return false;
+        emit m_commands.menuLetter(window, QString(letter));
+        return true;
+    }
+    bool menuOpen(QWindow *window) const override { return window && m_commands.m_menuOpenIn == window; }
+
+private:
+    ShShortcutCommands &m_commands;
+};
+
 ShShortcutCommands::ShShortcutCommands(QObject *parent)
     : QObject(parent)
+    , m_bar(std::make_unique<Bar>(*this))
 {
     connect(&StShortcutCenter::shared(), &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
-    StShortcutCenter::shared().menuLetter = [self = QPointer<ShShortcutCommands>(this)](QChar letter, QWindow *window) {
-        if (!self || !self->m_menuLetters.contains(letter, Qt::CaseInsensitive))
-            return false;
-        emit self->menuLetter(window, QString(letter));
-        return true;
-    };
-    StShortcutCenter::shared().menuOpen = [self = QPointer<ShShortcutCommands>(this)](QWindow *window) {
-        return self && window && self->m_menuOpenIn == window;
-    };
+    StShortcutCenter::shared().setMenuBar(m_bar.get());
+}
+
+ShShortcutCommands::~ShShortcutCommands()
+{
+    if (StShortcutCenter::shared().menuBar() == m_bar.get())
+        StShortcutCenter::shared().setMenuBar(nullptr);
 }
 
 void ShShortcutCommands::setMenuOpenIn(QWindow *window)

@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <QWindow>
 
+#include <memory>
+
 class ShShortcutCommands : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ class ShShortcutCommands : public QObject
 
 public:
     explicit ShShortcutCommands(QObject *parent = nullptr);
+    ~ShShortcutCommands() override;
 
     static QList<TdxShortcuts::Id> meetingIds();
     static QList<TdxShortcuts::Id> viewIds();
@@ -47,6 +50,10 @@ signals:
     void menuOpenInChanged();
 
 private:
+    // What the shortcut dispatcher asks of the menu bar.
+    class Bar;
+
     QString m_menuLetters;
     QPointer<QWindow> m_menuOpenIn;
+    std::unique_ptr<Bar> m_bar;
 };

@@ -112,7 +112,7 @@ bool StShortcutCenter::hasAction(TdxShortcuts::Id id) const
 
 bool StShortcutCenter::meetingOn() const
 {
-    return inMeeting ? inMeeting() : AppState::shared().route().isMeeting();
+    return m_shell ? m_shell->inMeeting() : AppState::shared().route().isMeeting();
 }
 
 bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
@@ -121,7 +121,7 @@ bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
     const bool meeting = meetingOn();
     if (scope == Scope::fixed || (scope == Scope::meeting && !meeting) ||
         ((scope == Scope::home || scope == Scope::chat) && meeting) ||
-        (scope == Scope::chat && !(chatVisible && chatVisible())))
+        (scope == Scope::chat && !(m_shell && m_shell->chatVisible())))
         return false;
     Action *action = nullptr;
     if (const auto shell = shellActions.find(id); shell != shellActions.end() && shell->second)
@@ -279,18 +279,18 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
     case Qt::Key_Shift:
         if (!event.isAutoRepeat())
             modifierPressed(event);
-        return event.key() == Qt::Key_Alt && menuOpen && !meetingOn() && menuOpen(window);
+        return event.key() == Qt::Key_Alt && m_menuBar && !meetingOn() && m_menuBar->menuOpen(window);
     default:
         // Any other key, Meta among them, ends both gestures.
         m_optionArmed = m_tripleArmed = false;
     }
-    if (preKey && preKey(event, window))
+    if (m_shell && m_shell->preKey(event, window))
         return true;
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     const Qt::Key key = mods & Qt::ShiftModifier ? unshifted(Qt::Key(event.key())) : Qt::Key(event.key());
     // In a meeting Alt's letters are the meeting's; outside one they open the menus.
-    if (mods == Qt::AltModifier && key >= Qt::Key_A && key <= Qt::Key_Z && menuLetter && !meetingOn() &&
-        mainWindow && window == mainWindow() && menuLetter(QChar(u'A' + (key - Qt::Key_A)), window))
+    if (mods == Qt::AltModifier && key >= Qt::Key_A && key <= Qt::Key_Z && m_menuBar && !meetingOn() && m_shell &&
+        window == m_shell->mainWindow() && m_menuBar->menuLetter(QChar(u'A' + (key - Qt::Key_A)), window))
         return true;
     const QKeyCombination pressed(mods, key);
     const int row = TdxShortcuts::findActive(pressed, meetingOn());

@@ -27,17 +27,35 @@ public:
     explicit StShortcutCenter(QObject *parent = nullptr);
     static StShortcutCenter &shared();
 
-    // Hooks the shell installs before start(); by default a meeting is on while the route is one.
-    std::function<bool()> inMeeting;
-    std::function<QWindow *()> mainWindow;
-    std::function<bool()> chatVisible;
-    // Sees every key press first; true swallows it.
-    std::function<bool(const QKeyEvent &event, QWindow *window)> preKey;
-    // Alt with a letter while no meeting is on: true when a menu of that letter opened.
-    std::function<bool(QChar letter, QWindow *window)> menuLetter;
-    // True while a menu of that window's menu bar is open: Alt's press goes no further there,
-    // as the menu would close on it and the tap's release open the bar's first menu again.
-    std::function<bool(QWindow *window)> menuOpen;
+    // What the center asks the shell; the shortcut actions install the app's before start().
+    class Shell
+    {
+    public:
+        virtual ~Shell() = default;
+        virtual bool inMeeting() const = 0;
+        virtual QWindow *mainWindow() const = 0;
+        virtual bool chatVisible() const = 0;
+        // Sees every key press first; true swallows it.
+        virtual bool preKey(const QKeyEvent &event, QWindow *window) = 0;
+    };
+    // The main window's menu bar.
+    class MenuBar
+    {
+    public:
+        virtual ~MenuBar() = default;
+        // Alt with a letter while no meeting is on: true when a menu of that letter opened.
+        virtual bool menuLetter(QChar letter, QWindow *window) = 0;
+        // True while a menu of that window's menu bar is open: Alt's press goes no further
+        // there, as the menu would close on it and the tap's release open the bar's first menu
+        // again.
+        virtual bool menuOpen(QWindow *window) const = 0;
+    };
+    // Each outlives the center. Without a shell a meeting is on while the route is one, no
+    // window is the main one and the chat is not shown.
+    void setShell(Shell *shell) { m_shell = shell; }
+    Shell *shell() const { return m_shell; }
+    void setMenuBar(MenuBar *bar) { m_menuBar = bar; }
+    MenuBar *menuBar() const { return m_menuBar; }
     std::map<TdxShortcuts::Id, Action> shellActions;
 
     // An area's own action for an entry (the chat page's new chat, …).
@@ -76,6 +94,10 @@ signals:
     void fired(const QString &id, int vk, bool global);
     // Alt pressed and let go alone while no meeting is on: the menu bar's key.
     void altTapped(QWindow *window);
+
+private:
+    Shell *m_shell = nullptr;
+    MenuBar *m_menuBar = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

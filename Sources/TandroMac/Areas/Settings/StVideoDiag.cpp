@@ -108,7 +108,7 @@ struct StVideoDiag::Job
     bool diskFull = false;
     QString cameraName;
     QString cameraId;
-    StVideoDiag::Segmentation segmentation;
+    StVideoDiag::Segmentation *segmentation = nullptr;
     StVideoDiagMasks masks;
 };
 
@@ -141,10 +141,10 @@ void StVideoDiag::setClock(std::function<double()> now)
     m_now = std::move(now);
 }
 
-void StVideoDiag::setSegmentation(Segmentation segmentation)
+void StVideoDiag::setSegmentation(Segmentation *segmentation)
 {
     std::lock_guard guard(m_lock);
-    m_segmentation = std::move(segmentation);
+    m_segmentation = segmentation;
 }
 
 QString StVideoDiag::rootFolder() const
@@ -339,8 +339,8 @@ void StVideoDiag::handle(const VideoFrame &camera, const std::optional<VideoFram
                 j.errors.append(QStringLiteral("alpha.mp4: ") + error);
         }
         // The segmentation's newest grid, kept each time it changed.
-        const std::optional<MtPersonMask> grid = j.segmentation.grid ? j.segmentation.grid() : std::nullopt;
-        if (j.segmentation.grid)
+        const std::optional<MtPersonMask> grid = j.segmentation ? j.segmentation->grid() : std::nullopt;
+        if (j.segmentation)
             row.maskIndex = j.masks.take(grid);
         if (j.alpha) {
             // The matte as grey (white is the person) at the picture's size; black until a mask comes.
@@ -411,8 +411,8 @@ void StVideoDiag::write(std::unique_ptr<Job> job, StVideoDiag *self)
     if (full)
         j.errors.append(
             QStringLiteral("the disk took no more: the recording stopped early and keeps what was written"));
-    const QStringList engines = j.segmentation.report ? j.segmentation.report() : QStringList();
-    const bool onnx = j.segmentation.ready && j.segmentation.ready();
+    const QStringList engines = j.segmentation ? j.segmentation->report() : QStringList();
+    const bool onnx = j.segmentation && j.segmentation->ready();
     const QString provider = onnx ? QStringLiteral("ONNX models") : QStringLiteral("off");
     bool maskOk = false;
     if (j.masks.records() > 0) {

@@ -49,13 +49,17 @@ public:
 
     // What the person segmentation tells a recording: its status lines, whether its models make
     // the mask, and its newest mask grid. The app sets them; without them there is no grid.
-    struct Segmentation
+    // Called on the recording's writer thread.
+    class Segmentation
     {
-        std::function<QStringList()> report;
-        std::function<bool()> ready;
-        std::function<std::optional<MtPersonMask>()> grid;
+    public:
+        virtual ~Segmentation() = default;
+        virtual QStringList report() const = 0;
+        virtual bool ready() const = 0;
+        virtual std::optional<MtPersonMask> grid() = 0;
     };
-    void setSegmentation(Segmentation segmentation);
+    // segmentation outlives the diagnostic.
+    void setSegmentation(Segmentation *segmentation);
 
     std::optional<tandro::room::VideoFrame> process(const tandro::room::VideoFrame &frame) override;
     // A camera frame and the picture the preview made of it, from the preview tap.
@@ -81,7 +85,7 @@ private:
     tandro::room::VideoProcessor *m_inner;
     std::function<double()> m_now;
     QString m_root;
-    Segmentation m_segmentation;
+    Segmentation *m_segmentation = nullptr;
 
     // Shared with the main thread.
     mutable std::mutex m_lock;

@@ -10,9 +10,9 @@
 
 namespace {
 
-PgStartWatch::Hint &hint()
+PgStartWatch::Hint *&hint()
 {
-    static PgStartWatch::Hint value;
+    static PgStartWatch::Hint *value = nullptr;
     return value;
 }
 
@@ -26,11 +26,11 @@ void check(const std::function<void(const QString &)> &onError)
 {
     if (AppState::shared().route().isMeeting())
         return;
-    const PgStartWatch::Hint &h = hint();
-    const std::optional<QString> text = h.text ? h.text() : std::nullopt;
+    const PgStartWatch::Hint *h = hint();
+    const std::optional<QString> text = h ? h->text() : std::nullopt;
     if (!text || text->isEmpty())
         return;
-    if (h.severity && h.severity() == ShSeverity::Success)
+    if (h->severity() == ShSeverity::Success)
         return;
     if (onError)
         onError(*text);
@@ -38,15 +38,15 @@ void check(const std::function<void(const QString &)> &onError)
 
 } // namespace
 
-void PgStartWatch::setHint(Hint value)
+void PgStartWatch::setHint(Hint *value)
 {
-    hint() = std::move(value);
+    hint() = value;
 }
 
 void PgStartWatch::start(std::function<void(const QString &)> onError)
 {
-    if (hint().clear)
-        hint().clear();
+    if (hint())
+        hint()->clear();
     if (QTimer *previous = work()) {
         previous->stop();
         previous->deleteLater();

@@ -13,14 +13,17 @@ class PgStartWatch
 public:
     static constexpr int kDelayMs = 2500;
 
-    // The home model's status line, as the watch reads and clears it; installed by the home model.
-    struct Hint
+    // The home model's status line, as the watch reads and clears it; the app's wiring installs it.
+    class Hint
     {
-        std::function<void()> clear;
-        std::function<std::optional<QString>()> text;
-        std::function<int()> severity; // an ShSeverity::Kind
+    public:
+        virtual ~Hint() = default;
+        virtual void clear() = 0;
+        virtual std::optional<QString> text() const = 0;
+        virtual int severity() const = 0; // an ShSeverity::Kind
     };
-    static void setHint(Hint hint);
+    // hint outlives the watches; without one there is nothing to report.
+    static void setHint(Hint *hint);
 
     static void start(std::function<void(const QString &)> onError);
 };

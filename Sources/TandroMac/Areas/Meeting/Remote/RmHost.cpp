@@ -114,8 +114,6 @@ InputInjector::Button buttonOf(int b)
 
 RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInjector> injector)
     : QObject(parent)
-    , now(hostUptime)
-    , ownWindowAt(ownWindowTakesMouse)
     , m_wire(bridge)
     , m_injector(injector ? std::move(injector) : InputInjector::createDefault())
 {
@@ -133,9 +131,21 @@ RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInje
     };
     m_guard.setInterval(kGuardMs);
     connect(&m_guard, &QTimer::timeout, this, &RmHost::pollPointer);
-    ownWindowHasKeys = [this] {
-        return ownWindowTakesKeys(*m_injector);
-    };
+}
+
+double RmHost::clock() const
+{
+    return m_desk ? m_desk->now() : hostUptime();
+}
+
+bool RmHost::ownWindowAt(QPoint at) const
+{
+    return m_desk ? m_desk->ownWindowAt(at) : ownWindowTakesMouse(at);
+}
+
+bool RmHost::ownWindowHasKeys() const
+{
+    return m_desk ? m_desk->ownWindowHasKeys() : ownWindowTakesKeys(*m_injector);
 }
 
 RmHost::~RmHost()
@@ -462,7 +472,7 @@ void RmHost::injectKey(const QJsonObject &o)
         return;
     // Keys go only where the controller's clicks may: never into the app's own windows. A key
     // that is down still comes up.
-    if (down && ownWindowHasKeys && ownWindowHasKeys())
+    if (down && ownWindowHasKeys())
         return;
     if (!m_injector->key(vk, down))
         return;

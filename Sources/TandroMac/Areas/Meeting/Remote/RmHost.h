@@ -46,17 +46,32 @@ public:
                     std::unique_ptr<InputInjector> injector = nullptr);
     ~RmHost() override;
 
-    std::function<RmShareInfo()> shareInfo = [] {
-        return RmShareInfo{};
+    // What the share around the host tells it and shows for it; the share controller implements
+    // it. Without one nothing is shared and no notice shows.
+    class Share
+    {
+    public:
+        virtual ~Share() = default;
+        virtual RmShareInfo shareInfo() const = 0;
+        virtual void toast(const QString &text) = 0;
     };
-    std::function<void(const QString &)> toast = [](const QString &) {
+    // The clock, and which of the app's own windows take the pointer and the keys; the
+    // desktop's unless set.
+    class Desk
+    {
+    public:
+        virtual ~Desk() = default;
+        // Seconds of uptime.
+        virtual double now() const = 0;
+        // Whether the window on top at a global point is one of the app's own that takes the
+        // pointer.
+        virtual bool ownWindowAt(QPoint at) const = 0;
+        // Whether a typed key would reach one of the app's own windows now.
+        virtual bool ownWindowHasKeys() const = 0;
     };
-    // Seconds of uptime; tests drive it.
-    std::function<double()> now;
-    // Whether the window on top at a global point is one of the app's own that takes the pointer.
-    std::function<bool(QPoint)> ownWindowAt;
-    // Whether a typed key would reach one of the app's own windows now.
-    std::function<bool()> ownWindowHasKeys;
+    // Each outlives the host; null puts the default back.
+    void setShare(Share *share) { m_share = share; }
+    void setDesk(Desk *desk) { m_desk = desk; }
 
     QString controllerId() const { return m_controllerId; }
     QString controllerName() const { return m_controllerName; }
@@ -98,7 +113,18 @@ signals:
     void askChanged();
 
 private:
-    double clock() const { return now(); }
+    RmShareInfo shareInfo() const { return m_share ? m_share->shareInfo() : RmShareInfo{}; }
+    void toast(const QString &text)
+    {
+        if (m_share)
+            m_share->toast(text);
+    }
+    bool ownWindowAt(QPoint at) const;
+    bool ownWindowHasKeys() const;
+
+    Share *m_share = nullptr;
+    Desk *m_desk = nullptr;
+    double clock() const;
     void start(const QString &id, const QString &name, bool keys, bool tellIfRefused);
     void showAsk(const QString &id, const QString &name, const QRect &over);
     void closeAsk();

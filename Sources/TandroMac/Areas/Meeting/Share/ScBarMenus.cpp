@@ -49,11 +49,10 @@ ScMenuRowData kind(ScMenuRowData::Kind k, const QString &title = {})
     return r;
 }
 
-std::function<void()> settings(const ScBarMenus::CaretHost &host, const QString &page)
+std::function<void()> settings(const std::shared_ptr<ScBarMenus::CaretHost> &host, const QString &page)
 {
-    auto open = host.openSettings;
-    return [open, page] {
-        open(page);
+    return [host, page] {
+        host->openSettings(page);
     };
 }
 
@@ -252,7 +251,7 @@ ScBarMenu *ScBarMenus::remote(ShareController &ctl)
     return menu;
 }
 
-ScBarMenu *ScBarMenus::caret(const QString &key, const CaretHost &host, ShareController &ctl)
+ScBarMenu *ScBarMenus::caret(const QString &key, const std::shared_ptr<CaretHost> &host, ShareController &ctl)
 {
     ScBarMenu *menu = nullptr;
     auto add = [&menu](const QList<ScMenuRowData> &rows) {
@@ -261,56 +260,55 @@ ScBarMenu *ScBarMenus::caret(const QString &key, const CaretHost &host, ShareCon
     };
     if (key == QLatin1String("audio")) {
         menu = new ScBarMenu(QStringLiteral("bar.audio"), 300);
-        const MeetingDevices *dev = host.devices;
+        const MeetingDevices *dev = host->devices();
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a microphone")));
-        add(devices(dev->micList()->devices(), dev->micId(), true, host.pickMic));
+        add(devices(dev->micList()->devices(), dev->micId(), true, [host](const QString &id) { host->pickMic(id); }));
         menu->appendSeparator();
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a speaker")));
-        add(devices(dev->speakerList()->devices(), dev->speakerId(), true, host.pickSpeaker));
+        add(devices(dev->speakerList()->devices(), dev->speakerId(), true, [host](const QString &id) { host->pickSpeaker(id); }));
         menu->appendSeparator();
-        if (!host.audioLeft) {
+        if (!host->audioLeft()) {
             menu->append(
-                row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), host.leaveComputerAudio));
+                row(QStringLiteral("leaveAudio"), QStringLiteral("Leave computer audio"), [host] { host->leaveComputerAudio(); }));
             menu->appendSeparator();
         }
         menu->append(
             row(QStringLiteral("settings"), QStringLiteral("Audio settings"), settings(host, QStringLiteral("Audio"))));
     } else if (key == QLatin1String("video")) {
         menu = new ScBarMenu(QStringLiteral("bar.video"), 208);
-        const MeetingDevices *dev = host.devices;
+        const MeetingDevices *dev = host->devices();
         menu->append(kind(ScMenuRowData::Header, QStringLiteral("Select a camera")));
-        add(devices(dev->cameraList()->devices(), dev->camId(), false, host.pickCamera));
+        add(devices(dev->cameraList()->devices(), dev->camId(), false, [host](const QString &id) { host->pickCamera(id); }));
         menu->appendSeparator();
         menu->append(row(QStringLiteral("settings"), QStringLiteral("Video & effects settings"),
                          settings(host, QStringLiteral("Video & effects"))));
     } else if (key == QLatin1String("participants")) {
         menu = new ScBarMenu(QStringLiteral("bar.participants"), 300);
-        menu->append(row(QStringLiteral("invite"), QStringLiteral("Invite"), host.copyInvite));
-        if (host.isHost) {
-            menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), host.muteAll));
+        menu->append(row(QStringLiteral("invite"), QStringLiteral("Invite"), [host] { host->copyInvite(); }));
+        if (host->isHost()) {
+            menu->append(row(QStringLiteral("muteAll"), QStringLiteral("Mute all"), [host] { host->muteAll(); }));
             menu->appendSeparator();
             menu->append(ticked(QStringLiteral("allowUnmute"), QStringLiteral("Allow participants to unmute themselves"),
-                             host.toggleAllowUnmute, host.allowUnmute));
+                             [host] { host->toggleAllowUnmute(); }, host->allowUnmute()));
         }
     } else if (key == QLatin1String("share")) {
         menu = new ScBarMenu(QStringLiteral("bar.share"), 368);
         menu->append(row(QStringLiteral("settings"), QStringLiteral("Share settings"),
                          settings(host, QStringLiteral("Share screen"))));
-        if (host.isHost) {
+        if (host->isHost()) {
             menu->appendSeparator();
             menu->append(kind(ScMenuRowData::Note, QStringLiteral("Host tools for share")));
-            const bool multi = host.multiShare;
-            auto setMulti = host.setMultiShare;
+            const bool multi = host->multiShare();
             menu->append(ticked(
                 QStringLiteral("oneShare"), QStringLiteral("One participant can share at a time"),
-                [setMulti] { setMulti(false); }, !multi));
+                [host] { host->setMultiShare(false); }, !multi));
             menu->append(ticked(
                 QStringLiteral("multiShare"), QStringLiteral("Multiple participants can share simultaneously"),
-                [setMulti] { setMulti(true); }, multi));
+                [host] { host->setMultiShare(true); }, multi));
         }
     } else if (key == QLatin1String("chat")) {
         menu = new ScBarMenu(QStringLiteral("bar.chat"), 300);
-        menu->append(row(QStringLiteral("chatAll"), QStringLiteral("Chat with everyone"), host.openChat));
+        menu->append(row(QStringLiteral("chatAll"), QStringLiteral("Chat with everyone"), [host] { host->openChat(); }));
     }
     if (menu)
         contribute(ctl, *menu);

@@ -5,6 +5,8 @@
 #include "MtDevice.h"
 #include "ScBarMenu.h"
 
+#include <memory>
+
 class MeetingDevices;
 class ScShareBar;
 class ShareController;
@@ -14,28 +16,31 @@ ScBarMenu *more(ScShareBar &bar, ShareController &ctl);
 // The presenter's "Remote control" menu: the rows the presenter's side builds.
 ScBarMenu *remote(ShareController &ctl);
 // What the carets' menus read from the meeting when they open, and the calls of their rows.
-// The rows may run after the meeting has gone, so each call checks that it is still there.
-struct CaretHost
+// The rows hold the host and may run after the meeting has gone, so each call checks that it
+// is still there.
+class CaretHost
 {
-    const MeetingDevices *devices = nullptr;
-    bool audioLeft = false;
-    bool isHost = false;
-    bool allowUnmute = false;
-    bool multiShare = false;
-    std::function<void(const QString &)> pickMic;
-    std::function<void(const QString &)> pickSpeaker;
-    std::function<void(const QString &)> pickCamera;
-    std::function<void()> leaveComputerAudio;
-    std::function<void()> copyInvite;
-    std::function<void()> muteAll;
-    std::function<void()> toggleAllowUnmute;
-    std::function<void(bool)> setMultiShare;
-    std::function<void()> openChat;
+public:
+    virtual ~CaretHost() = default;
+    virtual const MeetingDevices *devices() const = 0;
+    virtual bool audioLeft() const = 0;
+    virtual bool isHost() const = 0;
+    virtual bool allowUnmute() const = 0;
+    virtual bool multiShare() const = 0;
+    virtual void pickMic(const QString &id) = 0;
+    virtual void pickSpeaker(const QString &id) = 0;
+    virtual void pickCamera(const QString &id) = 0;
+    virtual void leaveComputerAudio() = 0;
+    virtual void copyInvite() = 0;
+    virtual void muteAll() = 0;
+    virtual void toggleAllowUnmute() = 0;
+    virtual void setMultiShare(bool multi) = 0;
+    virtual void openChat() = 0;
     // Opens a settings page after the click has closed the menu.
-    std::function<void(const QString &)> openSettings;
+    virtual void openSettings(const QString &page) = 0;
 };
 // Null for an unknown key.
-ScBarMenu *caret(const QString &key, const CaretHost &host, ShareController &ctl);
+ScBarMenu *caret(const QString &key, const std::shared_ptr<CaretHost> &host, ShareController &ctl);
 // One device section: "Same as system (…)" first when offered, then each device.
 QList<ScMenuRowData> devices(const QList<MtDevice> &list, const QString &picked, bool sameAsSystem,
                              std::function<void(const QString &)> pick);

@@ -631,64 +631,90 @@ void ScShareBar::act(const QString &key)
     refresh();
 }
 
-ScBarMenus::CaretHost ScShareBar::caretHost(MeetingSession &s)
+namespace {
+
+// The carets' reads and row calls against the session, which may have gone when a row runs.
+class SessionCarets final : public ScBarMenus::CaretHost
 {
-    QPointer<MeetingSession> live(&s);
-    ScBarMenus::CaretHost h;
-    h.devices = s.devices();
-    h.audioLeft = s.localMedia()->audioLeft();
-    h.isHost = s.isHost();
-    h.allowUnmute = s.hostToolsFeature()->security().allowUnmute;
-    h.multiShare = s.hostToolsFeature()->security().multiShare;
-    h.pickMic = [live](const QString &id) {
-        if (live)
-            live->devices()->pickMic(id);
-    };
-    h.pickSpeaker = [live](const QString &id) {
-        if (live)
-            live->devices()->pickSpeaker(id);
-    };
-    h.pickCamera = [live](const QString &id) {
-        if (live)
-            live->devices()->pickCamera(id);
-    };
-    h.leaveComputerAudio = [live] {
-        if (live)
-            live->localMedia()->leaveComputerAudio();
-    };
-    h.copyInvite = [live] {
-        if (live)
-            live->copyInvite();
-    };
-    h.muteAll = [live] {
-        if (!live)
+public:
+    explicit SessionCarets(MeetingSession &s)
+        : m_live(&s)
+    {
+    }
+
+    const MeetingDevices *devices() const override { return m_live ? m_live->devices() : nullptr; }
+    bool audioLeft() const override { return m_live && m_live->localMedia()->audioLeft(); }
+    bool isHost() const override { return m_live && m_live->isHost(); }
+    bool allowUnmute() const override { return m_live && m_live->hostToolsFeature()->security().allowUnmute; }
+    bool multiShare() const override { return m_live && m_live->hostToolsFeature()->security().multiShare; }
+    void pickMic(const QString &id) override
+    {
+        if (m_live)
+            m_live->devices()->pickMic(id);
+    }
+    void pickSpeaker(const QString &id) override
+    {
+        if (m_live)
+            m_live->devices()->pickSpeaker(id);
+    }
+    void pickCamera(const QString &id) override
+    {
+        if (m_live)
+            m_live->devices()->pickCamera(id);
+    }
+    void leaveComputerAudio() override
+    {
+        if (m_live)
+            m_live->localMedia()->leaveComputerAudio();
+    }
+    void copyInvite() override
+    {
+        if (m_live)
+            m_live->copyInvite();
+    }
+    void muteAll() override
+    {
+        if (!m_live)
             return;
-        live->windowPort()->bringForward();
-        live->hostToolsFeature()->askMuteAll();
-    };
-    h.toggleAllowUnmute = [live] {
-        if (live)
-            live->hostToolsFeature()->toggleAllowUnmute();
-    };
-    h.setMultiShare = [live](bool multi) {
-        if (live)
-            live->hostToolsFeature()->setMultiShare(multi);
-    };
-    h.openChat = [live] {
-        if (!live)
+        m_live->windowPort()->bringForward();
+        m_live->hostToolsFeature()->askMuteAll();
+    }
+    void toggleAllowUnmute() override
+    {
+        if (m_live)
+            m_live->hostToolsFeature()->toggleAllowUnmute();
+    }
+    void setMultiShare(bool multi) override
+    {
+        if (m_live)
+            m_live->hostToolsFeature()->setMultiShare(multi);
+    }
+    void openChat() override
+    {
+        if (!m_live)
             return;
-        live->windowPort()->bringForward();
-        live->chatFeature()->setPanel(MtPanel::Chat);
-    };
-    h.openSettings = [live](const QString &page) {
-        if (!live)
+        m_live->windowPort()->bringForward();
+        m_live->chatFeature()->setPanel(MtPanel::Chat);
+    }
+    void openSettings(const QString &page) override
+    {
+        if (!m_live)
             return;
-        QTimer::singleShot(0, live, [live, page] {
+        QTimer::singleShot(0, m_live, [live = m_live, page] {
             if (live && live->prejoin())
                 live->prejoin()->openSettings(page);
         });
-    };
-    return h;
+    }
+
+private:
+    QPointer<MeetingSession> m_live;
+};
+
+} // namespace
+
+std::shared_ptr<ScBarMenus::CaretHost> ScShareBar::caretHost(MeetingSession &s)
+{
+    return std::make_shared<SessionCarets>(s);
 }
 
 void ScShareBar::openCaret(const QString &key)

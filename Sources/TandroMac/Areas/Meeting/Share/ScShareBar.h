@@ -121,7 +121,7 @@ public:
     static void forgetSavedOrigin();
     // What the carets' menus read and do in the meeting; each row's call finds the meeting gone
     // when the window closed while the menu was open.
-    static ScBarMenus::CaretHost caretHost(MeetingSession &s);
+    static std::shared_ptr<ScBarMenus::CaretHost> caretHost(MeetingSession &s);
 
 signals:
     void slideChanged();

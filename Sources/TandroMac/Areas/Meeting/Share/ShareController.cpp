@@ -57,6 +57,34 @@ int settingInt(const char *key, int fallback)
 
 } // namespace
 
+class ShareController::RemoteShare final : public RmHost::Share
+{
+public:
+    explicit RemoteShare(ShareController &share)
+        : m_share(share)
+    {
+    }
+
+    RmShareInfo shareInfo() const override
+    {
+        RmShareInfo info;
+        info.sharing = m_share.m_sharing;
+        info.isWindow = m_share.m_isWindow;
+        info.portion = m_share.m_portion;
+        info.canSendData = m_share.roomConnected();
+        info.rect = m_share.m_portion && !m_share.m_regionRect.isEmpty() ? m_share.m_regionRect : m_share.m_displayFrame;
+        return info;
+    }
+    void toast(const QString &text) override
+    {
+        if (MeetingSession *s = m_share.session())
+            s->showNotice(text, 2500, MeetingSession::noticeKind(text));
+    }
+
+private:
+    ShareController &m_share;
+};
+
 ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenCapture *capture,
                                  std::unique_ptr<InputInjector> injector)
     : MtShareControl(parent)
@@ -98,19 +126,8 @@ ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenC
         emit changed();
         planChanged();
     });
-    m_remote->shareInfo = [this] {
-        RmShareInfo info;
-        info.sharing = m_sharing;
-        info.isWindow = m_isWindow;
-        info.portion = m_portion;
-        info.canSendData = roomConnected();
-        info.rect = m_portion && !m_regionRect.isEmpty() ? m_regionRect : m_displayFrame;
-        return info;
-    };
-    m_remote->toast = [this](const QString &text) {
-        if (MeetingSession *s = session())
-            s->showNotice(text, 2500, MeetingSession::noticeKind(text));
-    };
+    m_remoteShare = std::make_unique<RemoteShare>(*this);
+    m_remote->setShare(m_remoteShare.get());
     // The meeting's viewer hands the presenter every remote-control message it does not claim.
     m_viewer = RmViewer::shared(bridge);
     if (m_viewer)
@@ -124,6 +141,8 @@ RmViewer *ShareController::viewer() const
 
 ShareController::~ShareController()
 {
+    // The host, a child, outlives the members it reads the share through.
+    m_remote->setShare(nullptr);
     closeBar();
     // The stream feeds the track from its own thread: it stops before the track goes.
     if (m_stream)

@@ -149,6 +149,9 @@ signals:
     void stopped();
 
 private:
+    // What the presenter's remote-control host reads of this share.
+    class RemoteShare;
+
     enum class SelfEnd { ScreenGone, WindowGone, SystemStopped };
 
     void pickAndStartAllowed();
@@ -197,6 +200,7 @@ private:
     ScShareAudio *m_audio = nullptr;
     QList<ScBarMenuContributor *> m_contributors;
     RmHost *m_remote = nullptr;
+    std::unique_ptr<RemoteShare> m_remoteShare;
     QPointer<RmViewer> m_viewer;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
