@@ -58,7 +58,9 @@ QString PgContact::subline() const
 
 PgContactsModel::PgContactsModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_deptModel(new ShListModel({"deptId", "name", "members"}, "deptId", this))
 {
+    connect(this, &PgContactsModel::contactsChanged, this, &PgContactsModel::publishDepts);
     connect(&ShPresenceFeed::shared(), &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
     connect(&AppState::shared(), &AppState::routeChanged, this, &PgContactsModel::ownPresenceChanged);
 }
@@ -139,12 +141,12 @@ QHash<int, QByteArray> PgContactsModel::roleNames() const
             {InitialsRole, "initials"}};
 }
 
-QVariantList PgContactsModel::deptList() const
+void PgContactsModel::publishDepts()
 {
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const PgContactDept &d : m_depts)
-        out << QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}, {QStringLiteral("count"), d.count}};
-    return out;
+        rows << QVariantMap{{QStringLiteral("deptId"), d.id}, {QStringLiteral("name"), d.name}, {QStringLiteral("members"), d.count}};
+    m_deptModel->setRows(std::move(rows));
 }
 
 void PgContactsModel::setFilter(int filter)

@@ -7,6 +7,8 @@
 #include "PgApi.h"
 #include "PgEnv.h"
 
+#include "ShListModel.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
@@ -49,7 +51,7 @@ class PgContactsModel : public QAbstractListModel
     Q_PROPERTY(qint64 all READ all NOTIFY contactsChanged)
     Q_PROPERTY(int starredCount READ starredCount NOTIFY contactsChanged)
     Q_PROPERTY(qint64 company READ company NOTIFY contactsChanged)
-    Q_PROPERTY(QVariantList depts READ deptList NOTIFY contactsChanged)
+    Q_PROPERTY(QAbstractItemModel *depts READ deptModel CONSTANT)
     Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY viewChanged)
     Q_PROPERTY(QString dept READ dept WRITE setDept NOTIFY viewChanged)
     Q_PROPERTY(QString sel READ sel WRITE setSel NOTIFY viewChanged)
@@ -84,7 +86,7 @@ public:
     bool isOwner() const { return m_role == u"OWNER"; }
     const QList<PgContact> &contacts() const { return m_contacts; }
     const QList<PgContactDept> &depts() const { return m_depts; }
-    QVariantList deptList() const;
+    ShListModel *deptModel() const { return m_deptModel; }
     const QList<PgContact> &shown() const { return m_shown; }
     qint64 all() const { return m_all; }
     int starredCount() const { return m_starredCount; }
@@ -140,11 +142,13 @@ signals:
 
 private:
     void refilter();
+    void publishDepts();
     void setLoaded();
 
     QList<PgContact> m_contacts;
     QList<PgContact> m_shown;
     QList<PgContactDept> m_depts;
+    ShListModel *m_deptModel = nullptr;
     QString m_orgId;
     QString m_userId;
     QString m_role;
