@@ -72,6 +72,7 @@ QString firstName(const QString &name)
 
 PgTaskPage::PgTaskPage(QObject *parent)
     : QObject(parent)
+    , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
 {
     setStore(&PgTasks::shared());
 }
@@ -98,7 +99,7 @@ void PgTaskPage::refresh()
     update(m_counts, computeCounts(), &PgTaskPage::countsChanged);
     update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
     update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
-    update(m_people, computePeople(), &PgTaskPage::peopleChanged);
+    update(m_peopleLoaded, m_store && !m_store->people().isEmpty(), &PgTaskPage::peopleChanged);
     refreshPick();
     emit changed();
 }
@@ -367,16 +368,6 @@ QVariantMap PgTaskPage::computeCurrent() const
     return out;
 }
 
-QVariantList PgTaskPage::computePeople() const
-{
-    QVariantList out;
-    if (!m_store)
-        return out;
-    for (const PgTaskPerson &p : m_store->people())
-        out << QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), p.name}};
-    return out;
-}
-
 QString PgTaskPage::deleteWords(const QString &title, bool fromRow)
 {
     return QStringLiteral("\u201C") + title +
@@ -442,7 +433,7 @@ void PgTaskPage::setPickSearch(const QString &text)
     if (text == m_pickSearch)
         return;
     m_pickSearch = text;
-    refreshPick();
+    refreshPick(true);
 }
 
 QList<PgTaskPerson> PgTaskPage::pickFor(const QList<PgTaskPerson> &people, const QList<PgTaskPerson> &assignees,
@@ -462,19 +453,20 @@ QList<PgTaskPerson> PgTaskPage::pickFor(const QList<PgTaskPerson> &people, const
     return out;
 }
 
-void PgTaskPage::refreshPick()
+void PgTaskPage::refreshPick(bool searchChanged)
 {
     const std::optional<PgTask> t = m_store ? m_store->current() : std::nullopt;
     const QList<PgTaskPerson> assignees = t ? t->assignees : QList<PgTaskPerson>();
-    QVariantList rows;
+    QList<QVariantMap> rows;
     for (const PgTaskPerson &p : pickFor(m_store ? m_store->people() : QList<PgTaskPerson>(), assignees, m_pickSearch))
-        rows << QVariantMap{{QStringLiteral("id"), p.id},
+        rows << QVariantMap{{QStringLiteral("personId"), p.id},
                             {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
                             {QStringLiteral("email"), p.name.isEmpty() ? QString() : p.email}};
     const bool full = assignees.size() >= kAssigneeCap;
-    if (rows == m_pickRows && full == m_pickFull)
+    m_pickRows->setRows(std::move(rows));
+    // The search is in pickChanged too.
+    if (full == m_pickFull && !searchChanged)
         return;
-    m_pickRows = rows;
     m_pickFull = full;
     emit pickChanged();
 }

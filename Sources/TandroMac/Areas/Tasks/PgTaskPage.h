@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include "ShListModel.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -47,7 +49,7 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
-    Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
+    Q_PROPERTY(bool peopleLoaded READ peopleLoaded NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     // The list pane's state (0 loading, 1 failed, 2 empty, 3 listing) and the block it shows
     // in place of rows; whether the page has data to show a list or the home at all.
@@ -59,7 +61,7 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QStringList timeTitles READ timeTitles CONSTANT)
     // The people picker: its search, the people it lists and whether the task is full.
     Q_PROPERTY(QString pickSearch READ pickSearch WRITE setPickSearch NOTIFY pickChanged)
-    Q_PROPERTY(QVariantList pickRows READ pickRows NOTIFY pickChanged)
+    Q_PROPERTY(QAbstractItemModel *pickRows READ pickRows CONSTANT)
     Q_PROPERTY(bool pickFull READ pickFull NOTIFY pickChanged)
 
 public:
@@ -73,7 +75,7 @@ public:
     QVariantList sections() const { return m_sections; }
     QString greeting() const;
     QVariantMap current() const { return m_current; }
-    QVariantList people() const { return m_people; }
+    bool peopleLoaded() const { return m_peopleLoaded; }
     QString draftLine() const { return m_draftLine; }
     void setDraftLine(const QString &line);
     // What the quick-add line would make: the title, the due label and the priority.
@@ -86,7 +88,7 @@ public:
     static QStringList timeTitles();
     QString pickSearch() const { return m_pickSearch; }
     void setPickSearch(const QString &text);
-    QVariantList pickRows() const { return m_pickRows; }
+    ShListModel *pickRows() const { return m_pickRows; }
     bool pickFull() const { return m_pickFull; }
     static constexpr int kPickCap = 200;
     static constexpr int kAssigneeCap = 50;
@@ -141,17 +143,16 @@ private:
     QVariantMap computeCounts() const;
     QVariantList computeSections() const;
     QVariantMap computeCurrent() const;
-    QVariantList computePeople() const;
-    void refreshPick();
+    void refreshPick(bool searchChanged = false);
 
     QVariantList m_rows;
     QVariantMap m_counts;
     QVariantList m_sections;
     QVariantMap m_current;
-    QVariantList m_people;
+    bool m_peopleLoaded = false;
     QPointer<PgTasks> m_store;
     QString m_draftLine;
     QString m_pickSearch;
-    QVariantList m_pickRows;
+    ShListModel *m_pickRows = nullptr;
     bool m_pickFull = false;
 };
