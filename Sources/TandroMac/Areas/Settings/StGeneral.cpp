@@ -53,7 +53,7 @@ QStringList StGeneral::themeLabels()
     return {"Classic", "Bloom", "Agave", "Rose"};
 }
 
-QVariantList StGeneral::themeChrome()
+QList<int> StGeneral::themeChrome()
 {
     return {0xE9E7FC, 0x173380, 0x185C5A, 0x790A2D};
 }
