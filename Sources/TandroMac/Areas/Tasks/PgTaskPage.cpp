@@ -72,6 +72,11 @@ QString firstName(const QString &name)
 
 PgTaskPage::PgTaskPage(QObject *parent)
     : QObject(parent)
+    , m_rows(new ShListModel({"id", "owner", "meeting", "meetingTip", "checksTip", "dueKind", "dueTip", "letters",
+                              "moreCount", "assignedTip", "title", "done", "starred", "trashed", "priority", "due",
+                              "overdue", "assignees", "checks", "canCheck", "section", "sectionInk", "sectionCount",
+                              "sectionFirst"},
+                             "id", this))
     , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
 {
     setStore(&PgTasks::shared());
@@ -95,7 +100,7 @@ void PgTaskPage::refresh()
             emit(this->*signal)();
         }
     };
-    update(m_rows, computeRows(), &PgTaskPage::rowsChanged);
+    m_rows->setRows(computeRows());
     update(m_counts, computeCounts(), &PgTaskPage::countsChanged);
     update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
     update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
@@ -238,7 +243,7 @@ QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const
     return out;
 }
 
-QVariantList PgTaskPage::computeRows() const
+QList<QVariantMap> PgTaskPage::computeRows() const
 {
     if (!listLoaded())
         return {};
@@ -247,7 +252,7 @@ QVariantList PgTaskPage::computeRows() const
     const QString today = PgTaskK::today();
     const QList<PgTask> sorted =
         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort);
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const PgTaskGroup &g : groups(sorted, m_store->view(), today)) {
         for (qsizetype i = 0; i < g.rows.size(); ++i) {
             QVariantMap row = rowOf(g.rows.at(i), today, m_store->meId());
@@ -270,7 +275,7 @@ bool PgTaskPage::listLoaded() const
 
 int PgTaskPage::listState() const
 {
-    return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), !m_rows.isEmpty()));
+    return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), m_rows->count() > 0));
 }
 
 QVariantMap PgTaskPage::emptyBlock() const

@@ -44,7 +44,8 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
     Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
     // Each of these notifies only when its value changed, so views keep their delegates.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // The shown view's rows, each a task's row with its section's name, ink, count and first flag.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
@@ -70,7 +71,7 @@ public:
 
     static QStringList viewTitles();
     static QStringList sortNames();
-    QVariantList rows() const { return m_rows; }
+    ShListModel *rows() const { return m_rows; }
     QVariantMap counts() const { return m_counts; }
     QVariantList sections() const { return m_sections; }
     QString greeting() const;
@@ -127,7 +128,6 @@ public:
 
 signals:
     void changed();
-    void rowsChanged();
     void countsChanged();
     void sectionsChanged();
     void currentChanged();
@@ -139,13 +139,13 @@ signals:
 private:
     void refresh();
     bool listLoaded() const;
-    QVariantList computeRows() const;
+    QList<QVariantMap> computeRows() const;
     QVariantMap computeCounts() const;
     QVariantList computeSections() const;
     QVariantMap computeCurrent() const;
     void refreshPick(bool searchChanged = false);
 
-    QVariantList m_rows;
+    ShListModel *m_rows = nullptr;
     QVariantMap m_counts;
     QVariantList m_sections;
     QVariantMap m_current;
