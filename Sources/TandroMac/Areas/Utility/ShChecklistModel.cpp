@@ -69,7 +69,20 @@ ShChecklistModel::ShChecklistModel(QString file, QString logFile, QObject *paren
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
+    , m_areas(new ShListModel({"areaId", "title", "items"}, "areaId", this))
 {
+    QList<QVariantMap> areas;
+    for (const ShCheckArea &a : ShCheckData::areas()) {
+        auto *items = new ShListModel({"itemId", "text"}, "itemId", m_areas);
+        QList<QVariantMap> rows;
+        for (const ShCheckItem &i : a.items)
+            rows.append({{QStringLiteral("itemId"), i.id}, {QStringLiteral("text"), i.text}});
+        items->setRows(std::move(rows));
+        areas.append({{QStringLiteral("areaId"), a.id},
+                      {QStringLiteral("title"), a.title},
+                      {QStringLiteral("items"), QVariant::fromValue<QObject *>(items)}});
+    }
+    m_areas->setRows(std::move(areas));
     load();
 }
 
@@ -139,19 +152,6 @@ void ShChecklistModel::setCopied(bool copied)
         return;
     m_copied = copied;
     emit copiedChanged();
-}
-
-QVariantList ShChecklistModel::areaList() const
-{
-    QVariantList out;
-    for (const ShCheckArea &a : ShCheckData::areas()) {
-        QVariantList items;
-        for (const ShCheckItem &i : a.items)
-            items.append(QVariantMap{{QStringLiteral("id"), i.id}, {QStringLiteral("text"), i.text}});
-        out.append(QVariantMap{
-            {QStringLiteral("id"), a.id}, {QStringLiteral("title"), a.title}, {QStringLiteral("items"), items}});
-    }
-    return out;
 }
 
 void ShChecklistModel::toggle(const QString &id, int mark)

@@ -3,6 +3,8 @@
 // plain-text test report that carries them with the versions, this computer and the masked end
 // of the log. Main thread only.
 
+#include "ShListModel.h"
+
 #include <QHash>
 #include <QObject>
 #include <QQmlEngine>
@@ -21,7 +23,8 @@ class ShChecklistModel : public QObject
     Q_PROPERTY(QVariantMap state READ stateMap NOTIFY stateChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
     Q_PROPERTY(bool copied READ copied WRITE setCopied NOTIFY copiedChanged)
-    Q_PROPERTY(QVariantList areas READ areaList CONSTANT)
+    // Rows of "areaId", "title" and "items", a list of "itemId" and "text" rows.
+    Q_PROPERTY(QAbstractItemModel *areas READ areas CONSTANT)
     Q_PROPERTY(QString summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
 
@@ -40,7 +43,7 @@ public:
     void setNotes(const QString &notes);
     bool copied() const { return m_copied; }
     void setCopied(bool copied);
-    QVariantList areaList() const;
+    ShListModel *areas() const { return m_areas; }
     QString summary() const;
     QString versionLine() const;
 
@@ -70,4 +73,5 @@ private:
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
+    ShListModel *m_areas = nullptr;
 };
