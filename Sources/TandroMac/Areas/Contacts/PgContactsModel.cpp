@@ -181,13 +181,11 @@ void PgContactsModel::setQuery(const QString &query)
     refilter();
 }
 
-QVariantMap PgContactsModel::selected() const
+PgContact PgContactsModel::selected() const
 {
     for (const PgContact &c : m_contacts) {
         if (c.userId == m_sel)
-            return {{QStringLiteral("userId"), c.userId}, {QStringLiteral("name"), c.name},   {QStringLiteral("roleLabel"), c.roleLabel},
-                    {QStringLiteral("department"), c.department}, {QStringLiteral("email"), c.email}, {QStringLiteral("starred"), c.starred},
-                    {QStringLiteral("self"), c.userId == m_userId}};
+            return c;
     }
     return {};
 }

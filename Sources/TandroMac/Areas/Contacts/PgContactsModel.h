@@ -18,6 +18,16 @@
 
 struct PgContact
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgContact)
+    Q_PROPERTY(QString userId MEMBER userId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString roleLabel MEMBER roleLabel)
+    Q_PROPERTY(QString department MEMBER department)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool starred MEMBER starred)
+
+public:
     QString userId;
     QString name;
     QString roleLabel;
@@ -56,7 +66,9 @@ class PgContactsModel : public QAbstractListModel
     Q_PROPERTY(QString dept READ dept WRITE setDept NOTIFY viewChanged)
     Q_PROPERTY(QString sel READ sel WRITE setSel NOTIFY viewChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY viewChanged)
-    Q_PROPERTY(QVariantMap selected READ selected NOTIFY viewChanged)
+    // The chosen contact; an empty userId while none is.
+    Q_PROPERTY(PgContact selected READ selected NOTIFY viewChanged)
+    Q_PROPERTY(bool selectedIsSelf READ selectedIsSelf NOTIFY viewChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
     Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
@@ -99,7 +111,8 @@ public:
     void setSel(const QString &sel);
     QString query() const { return m_query; }
     void setQuery(const QString &query);
-    QVariantMap selected() const;
+    PgContact selected() const;
+    bool selectedIsSelf() const { return !selected().userId.isEmpty() && selected().userId == m_userId; }
     bool loaded() const { return m_loaded; }
     QString infoMsg() const { return m_infoMsg; }
     bool infoError() const { return m_infoError; }
