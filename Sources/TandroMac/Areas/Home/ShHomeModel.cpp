@@ -821,11 +821,6 @@ bool ShHomeModel::hasPmi() const
     return m_rooms->pmi().has_value();
 }
 
-QVariantMap ShHomeModel::pmiMap() const
-{
-    return m_rooms->pmiMap();
-}
-
 void ShHomeModel::loadPersonalMeeting()
 {
     m_rooms->loadPersonal();

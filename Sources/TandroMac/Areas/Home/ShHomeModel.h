@@ -92,7 +92,8 @@ class ShHomeModel : public QObject,
     Q_PROPERTY(QAbstractItemModel *recentMenu READ recentMenu CONSTANT)
     // The personal meeting room and starting meetings.
     Q_PROPERTY(bool hasPmi READ hasPmi NOTIFY pmiChanged)
-    Q_PROPERTY(QVariantMap pmi READ pmiMap NOTIFY pmiChanged)
+    // Empty fields while the user has no personal room.
+    Q_PROPERTY(ShPmi pmi READ pmiValue NOTIFY pmiChanged)
     Q_PROPERTY(bool startBusy READ startBusy NOTIFY startBusyChanged)
     // The agenda.
     Q_PROPERTY(int agendaOffset READ agendaOffset WRITE setAgendaOffset NOTIFY agendaChanged)
@@ -311,7 +312,7 @@ public:
     // The personal meeting room, none until loaded.
     const std::optional<ShPmi> &pmi() const;
     bool hasPmi() const;
-    QVariantMap pmiMap() const;
+    ShPmi pmiValue() const { return pmi().value_or(ShPmi()); }
     Q_INVOKABLE void loadPersonalMeeting();
     bool startBusy() const;
     // A meeting as host now: in the personal room, or a new instant meeting.
