@@ -6,7 +6,6 @@
 
 #include "PgApi.h"
 #include "PgEnv.h"
-
 #include "ShListModel.h"
 
 #include <QAbstractListModel>

@@ -278,13 +278,13 @@ int PgTaskPage::listState() const
     return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), m_rows->count() > 0));
 }
 
-QVariantMap PgTaskPage::emptyBlock() const
+PgTaskEmpty PgTaskPage::emptyBlock() const
 {
     if (!m_store)
         return {};
     if (!listLoaded())
-        return PgTaskEmpty::failed(m_store->error()).toMap();
-    return PgTaskEmpty::forView(m_store->view(), m_store->query()).toMap();
+        return PgTaskEmpty::failed(m_store->error());
+    return PgTaskEmpty::forView(m_store->view(), m_store->query());
 }
 
 bool PgTaskPage::haveData() const

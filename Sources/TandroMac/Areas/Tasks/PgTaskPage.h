@@ -4,13 +4,13 @@
 // to pick. Main thread; the section rules and texts are pure.
 
 #include "PgTask.h"
+#include "PgTaskEmpty.h"
+#include "ShListModel.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include "ShListModel.h"
-
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -55,7 +55,7 @@ class PgTaskPage : public QObject
     // The list pane's state (0 loading, 1 failed, 2 empty, 3 listing) and the block it shows
     // in place of rows; whether the page has data to show a list or the home at all.
     Q_PROPERTY(int listState READ listState NOTIFY changed)
-    Q_PROPERTY(QVariantMap emptyBlock READ emptyBlock NOTIFY changed)
+    Q_PROPERTY(PgTaskEmpty emptyBlock READ emptyBlock NOTIFY changed)
     Q_PROPERTY(bool haveData READ haveData NOTIFY changed)
     Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
@@ -82,7 +82,7 @@ public:
     // What the quick-add line would make: the title, the due label and the priority.
     QString preview() const;
     int listState() const;
-    QVariantMap emptyBlock() const;
+    PgTaskEmpty emptyBlock() const;
     bool haveData() const;
     // The home overview's date: "Friday, December 18".
     QString dateLine() const;
