@@ -14,6 +14,7 @@
 #include "PgTaskDates.h"
 #include "PgTaskDue.h"
 #include "PgTaskPage.h"
+#include "PgTaskRules.h"
 #include "PgFocus.h"
 #include "PgTasks.h"
 #include "SettingsStore.h"
@@ -577,6 +578,31 @@ private slots:
 
     // A page on screen takes the other mode's colours when the setting changes, without being
     // opened again: the page's ground (a mapped colour) and the date line (a pair).
+    // The home's cards show the store's counts, each under its own name.
+    void homeCountsShown_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("field");
+        QTest::newRow("open") << "open" << 0;
+        QTest::newRow("due this week") << "dueThisWeek" << 1;
+        QTest::newRow("overdue") << "overdue" << 2;
+        QTest::newRow("completed") << "completedThisWeek" << 3;
+    }
+    void homeCountsShown()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, field);
+        constexpr int PgTaskCounts::*kFields[] = {&PgTaskCounts::open, &PgTaskCounts::dueThisWeek,
+                                                  &PgTaskCounts::overdue, &PgTaskCounts::completedThisWeek};
+        PgTasks::shared().setView(0);
+        QVERIFY(showPage());
+        const PgTaskCounts counts =
+            PgTaskK::countFor(PgTasks::shared().tasks(), PgTasks::shared().meId(), PgTaskK::today());
+        QQuickItem *number = waitItem(QStringLiteral("taskCountNumber:") + key);
+        QVERIFY(number);
+        QCOMPARE(number->property("text").toString(), QString::number(counts.*kFields[field]));
+    }
+
     void modeChangeRecoloursTheShownPage()
     {
         ShThemeState::set(false, 0);

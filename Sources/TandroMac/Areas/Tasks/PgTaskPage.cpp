@@ -292,17 +292,13 @@ bool PgTaskPage::haveData() const
     return listLoaded() || (m_store && !m_store->tasks().isEmpty());
 }
 
-QVariantMap PgTaskPage::computeCounts() const
+PgTaskCounts PgTaskPage::computeCounts() const
 {
     if (!m_store)
         return {};
-    const PgTaskCounts c = PgTaskK::countFor(m_store->tasks(), m_store->meId(), PgTaskK::today());
-    const qsizetype mine = PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}).size();
-    return {{QStringLiteral("mine"), int(mine)},
-            {QStringLiteral("open"), c.open},
-            {QStringLiteral("dueThisWeek"), c.dueThisWeek},
-            {QStringLiteral("overdue"), c.overdue},
-            {QStringLiteral("completedThisWeek"), c.completedThisWeek}};
+    PgTaskCounts c = PgTaskK::countFor(m_store->tasks(), m_store->meId(), PgTaskK::today());
+    c.mine = int(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}).size());
+    return c;
 }
 
 QVariantList PgTaskPage::computeSections() const

@@ -5,6 +5,7 @@
 
 #include "PgTask.h"
 #include "PgTaskEmpty.h"
+#include "PgTaskRules.h"
 #include "ShListModel.h"
 
 #include <QColor>
@@ -46,7 +47,7 @@ class PgTaskPage : public QObject
     // Each of these notifies only when its value changed, so views keep their delegates.
     // The shown view's rows, each a task's row with its section's name, ink, count and first flag.
     Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    Q_PROPERTY(PgTaskCounts counts READ counts NOTIFY countsChanged)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
@@ -72,7 +73,7 @@ public:
     static QStringList viewTitles();
     static QStringList sortNames();
     ShListModel *rows() const { return m_rows; }
-    QVariantMap counts() const { return m_counts; }
+    PgTaskCounts counts() const { return m_counts; }
     QVariantList sections() const { return m_sections; }
     QString greeting() const;
     QVariantMap current() const { return m_current; }
@@ -140,13 +141,13 @@ private:
     void refresh();
     bool listLoaded() const;
     QList<QVariantMap> computeRows() const;
-    QVariantMap computeCounts() const;
+    PgTaskCounts computeCounts() const;
     QVariantList computeSections() const;
     QVariantMap computeCurrent() const;
     void refreshPick(bool searchChanged = false);
 
     ShListModel *m_rows = nullptr;
-    QVariantMap m_counts;
+    PgTaskCounts m_counts;
     QVariantList m_sections;
     QVariantMap m_current;
     bool m_peopleLoaded = false;

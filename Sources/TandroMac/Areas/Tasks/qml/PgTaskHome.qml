@@ -18,7 +18,7 @@ Flickable {
     readonly property color danger: TdxRoles.formErrorInk
     readonly property color cardFill: TdxRoles.taskCardFill
     readonly property color cardEdge: TdxRoles.taskCardEdge
-    readonly property int mineCount: page.counts.mine ?? 0
+    readonly property int mineCount: page.counts.mine
     readonly property bool anySection: page.sections.some(s => s.count > 0)
 
     contentHeight: body.height + 68
@@ -61,7 +61,7 @@ Flickable {
             leftPadding: 22
             rightPadding: 22
             bottomPadding: 18
-            Text { text: String(root.page.counts[card.key] ?? 0); font: PgLook.font(28, 600); color: root.ink }
+            Text { objectName: "taskCountNumber:" + card.key; text: String(root.page.counts[card.key]); font: PgLook.font(28, 600); color: root.ink }
             Row {
                 spacing: 8
                 Item {
