@@ -72,11 +72,9 @@ QString firstName(const QString &name)
 
 PgTaskPage::PgTaskPage(QObject *parent)
     : QObject(parent)
-    , m_rows(new ShListModel({"id", "owner", "meeting", "meetingTip", "checksTip", "dueKind", "dueTip", "letters",
-                              "moreCount", "assignedTip", "title", "done", "starred", "trashed", "priority", "due",
-                              "overdue", "assignees", "checks", "canCheck", "section", "sectionInk", "sectionCount",
-                              "sectionFirst"},
+    , m_rows(new ShListModel(rowRoles() + QList<QByteArray>{"section", "sectionInk", "sectionCount", "sectionFirst"},
                              "id", this))
+    , m_sections(new ShListModel({"title", "count", "tasks"}, "title", this))
     , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
 {
     setStore(&PgTasks::shared());
@@ -102,7 +100,7 @@ void PgTaskPage::refresh()
     };
     m_rows->setRows(computeRows());
     update(m_counts, computeCounts(), &PgTaskPage::countsChanged);
-    update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
+    refreshSections();
     update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
     update(m_peopleLoaded, m_store && !m_store->people().isEmpty(), &PgTaskPage::peopleChanged);
     refreshPick();
@@ -119,6 +117,13 @@ QStringList PgTaskPage::viewTitles()
 QStringList PgTaskPage::sortNames()
 {
     return {QStringLiteral("Due date"), QStringLiteral("Priority"), QStringLiteral("Created"), QStringLiteral("Title")};
+}
+
+QList<QByteArray> PgTaskPage::rowRoles()
+{
+    return {"id",    "owner",   "meeting", "meetingTip", "checksTip", "dueKind", "dueTip",
+            "letters", "moreCount", "assignedTip", "title", "done", "starred", "trashed",
+            "priority", "due", "overdue", "assignees", "checks", "canCheck"};
 }
 
 QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QString &me)
@@ -301,26 +306,38 @@ PgTaskCounts PgTaskPage::computeCounts() const
     return c;
 }
 
-QVariantList PgTaskPage::computeSections() const
+void PgTaskPage::refreshSections()
 {
-    if (!m_store)
-        return {};
     const QString today = PgTaskK::today();
+    const QString me = m_store ? m_store->meId() : QString();
     const QList<PgTask> mine =
-        PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}), PgTaskSort::Due);
-    QVariantList out;
-    auto add = [&](const QString &title, const QList<PgTask> &tasks) {
-        QVariantList rows;
+        m_store ? PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}),
+                                     PgTaskSort::Due)
+                : QList<PgTask>();
+    const QList<std::pair<QString, QList<PgTask>>> parts{
+        {QStringLiteral("Overdue"), PgTaskH::overdue(mine, today)},
+        {QStringLiteral("Due today"), PgTaskH::dueToday(mine, today)},
+        {QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today)}};
+    QList<QVariantMap> out;
+    int total = 0;
+    for (qsizetype at = 0; at < parts.size(); ++at) {
+        const QList<PgTask> &tasks = parts.at(at).second;
+        if (at == m_sectionRows.size())
+            m_sectionRows.append(new ShListModel(rowRoles(), "id", this));
+        QList<QVariantMap> rows;
         for (qsizetype i = 0; i < std::min<qsizetype>(5, tasks.size()); ++i)
-            rows << rowOf(tasks.at(i), today, m_store->meId());
-        out << QVariantMap{{QStringLiteral("title"), title},
-                           {QStringLiteral("rows"), rows},
+            rows << rowOf(tasks.at(i), today, me);
+        m_sectionRows.at(at)->setRows(std::move(rows));
+        out << QVariantMap{{QStringLiteral("title"), parts.at(at).first},
+                           {QStringLiteral("tasks"), QVariant::fromValue<QObject *>(m_sectionRows.at(at))},
                            {QStringLiteral("count"), int(tasks.size())}};
-    };
-    add(QStringLiteral("Overdue"), PgTaskH::overdue(mine, today));
-    add(QStringLiteral("Due today"), PgTaskH::dueToday(mine, today));
-    add(QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today));
-    return out;
+        total += int(tasks.size());
+    }
+    m_sections->setRows(std::move(out));
+    if (total != m_sectionTotal) {
+        m_sectionTotal = total;
+        emit sectionsChanged();
+    }
 }
 
 QString PgTaskPage::greeting() const

@@ -48,7 +48,10 @@ class PgTaskPage : public QObject
     // The shown view's rows, each a task's row with its section's name, ink, count and first flag.
     Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(PgTaskCounts counts READ counts NOTIFY countsChanged)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // Rows of "title", "count" and "tasks", a list of the section's first five task rows.
+    Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
+    // The tasks in all the sections.
+    Q_PROPERTY(int sectionTotal READ sectionTotal NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool peopleLoaded READ peopleLoaded NOTIFY peopleChanged)
@@ -74,7 +77,8 @@ public:
     static QStringList sortNames();
     ShListModel *rows() const { return m_rows; }
     PgTaskCounts counts() const { return m_counts; }
-    QVariantList sections() const { return m_sections; }
+    ShListModel *sections() const { return m_sections; }
+    int sectionTotal() const { return m_sectionTotal; }
     QString greeting() const;
     QVariantMap current() const { return m_current; }
     bool peopleLoaded() const { return m_peopleLoaded; }
@@ -122,6 +126,8 @@ public:
     static void setHelpTarget(std::function<void()> target);
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
+    // The names rowOf gives a row's values.
+    static QList<QByteArray> rowRoles();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
     // The sections of a view's sorted rows: by due day (view 1 and below), by meeting (4), by
     // week of completion (5), else one unnamed run.
@@ -142,13 +148,15 @@ private:
     bool listLoaded() const;
     QList<QVariantMap> computeRows() const;
     PgTaskCounts computeCounts() const;
-    QVariantList computeSections() const;
+    void refreshSections();
     QVariantMap computeCurrent() const;
     void refreshPick(bool searchChanged = false);
 
     ShListModel *m_rows = nullptr;
     PgTaskCounts m_counts;
-    QVariantList m_sections;
+    ShListModel *m_sections = nullptr;
+    QList<ShListModel *> m_sectionRows;
+    int m_sectionTotal = 0;
     QVariantMap m_current;
     bool m_peopleLoaded = false;
     QPointer<PgTasks> m_store;
