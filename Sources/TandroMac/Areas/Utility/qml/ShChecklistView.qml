@@ -79,6 +79,7 @@ Rectangle {
                     required property string areaId
                     required property string title
                     required property QtObject items
+                    required property int done
                     required property int index
                     width: body.width
                     Item {
@@ -99,23 +100,18 @@ Rectangle {
                             objectName: "progress:" + area.areaId
                             anchors.right: parent.right
                             anchors.baseline: areaTitle.baseline
-                            readonly property int done: {
-                                void view.model.state
-                                return view.model.doneIn(area.index)
-                            }
-                            text: done + " / " + area.items.count
+                            text: area.done + " / " + area.items.count
                             font: TdxTheme.font(12)
                             color: view.muted
-                            Accessible.name: done + qsTr(" of ") + area.items.count + qsTr(" tried")
+                            Accessible.name: area.done + qsTr(" of ") + area.items.count + qsTr(" tried")
                         }
                     }
                     Repeater {
                         model: area.items
-                        // itemId and text come from the row.
+                        // itemId, text and value come from the row.
                         ShCheckRow {
                             id: check
                             width: area.width
-                            value: view.model.state[check.itemId] || 0
                             onMark: value => view.model.toggle(check.itemId, value)
                         }
                     }
