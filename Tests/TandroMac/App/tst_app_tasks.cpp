@@ -14,6 +14,7 @@
 #include "PgTaskDates.h"
 #include "PgTaskDue.h"
 #include "PgTaskPage.h"
+#include "PgTaskRules.h"
 #include "PgFocus.h"
 #include "PgTasks.h"
 #include "SettingsStore.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -577,6 +579,82 @@ private slots:
 
     // A page on screen takes the other mode's colours when the setting changes, without being
     // opened again: the page's ground (a mapped colour) and the date line (a pair).
+    // The home's cards show the store's counts, each under its own name.
+    void homeCountsShown_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("field");
+        QTest::newRow("open") << "open" << 0;
+        QTest::newRow("due this week") << "dueThisWeek" << 1;
+        QTest::newRow("overdue") << "overdue" << 2;
+        QTest::newRow("completed") << "completedThisWeek" << 3;
+    }
+    void homeCountsShown()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, field);
+        constexpr int PgTaskCounts::*kFields[] = {&PgTaskCounts::open, &PgTaskCounts::dueThisWeek,
+                                                  &PgTaskCounts::overdue, &PgTaskCounts::completedThisWeek};
+        PgTasks::shared().setView(0);
+        QVERIFY(showPage());
+        const PgTaskCounts counts =
+            PgTaskK::countFor(PgTasks::shared().tasks(), PgTasks::shared().meId(), PgTaskK::today());
+        QQuickItem *number = waitItem(QStringLiteral("taskCountNumber:") + key);
+        QVERIFY(number);
+        QCOMPARE(number->property("text").toString(), QString::number(counts.*kFields[field]));
+    }
+
+    // Each home section lists its first tasks under its heading with their count.
+    void homeSectionsListTheirTasks()
+    {
+        const QString today = PgTaskK::today();
+        const QList<std::pair<const char *, qint64>> made{
+            {"Hand in the lab report", -1}, {"Read chapter 4", 0}, {"Plan the field day", 2}};
+        QStringList ids;
+        for (const auto &[title, days] : made) {
+            const Api::Result r = QCoro::waitFor(Api::call(
+                "POST", "/tasks", QJsonObject{{"title", title}, {"due", PgTaskD::addDays(today, days)}}, m_teacher));
+            QVERIFY(r.has_value());
+            ids << QJsonDocument::fromJson(*r).object().value("id").toString();
+        }
+        // The other tests count the seeded rows.
+        const auto removeMade = qScopeGuard([&] {
+            for (const QString &id : ids)
+                QCoro::waitFor(Api::call("DELETE", "/tasks/" + id, std::nullopt, m_teacher));
+            PgTasks::shared().reload();
+            TestEnv::waitFor([&] {
+                return std::none_of(ids.cbegin(), ids.cend(),
+                                    [](const QString &id) { return PgTasks::shared().find(id).has_value(); });
+            });
+        });
+        PgTasks::shared().reload();
+        QVERIFY(TestEnv::waitFor([] {
+            const QList<PgTask> tasks = PgTasks::shared().tasks();
+            return std::any_of(tasks.cbegin(), tasks.cend(),
+                               [](const PgTask &t) { return t.title == QLatin1String("Plan the field day"); });
+        }));
+        PgTasks::shared().setView(0);
+        QVERIFY(showPage());
+        const QList<PgTask> mine = PgTaskK::filter(PgTasks::shared().tasks(), PgTaskView::Mine,
+                                                   PgTasks::shared().meId(), {});
+        const QList<std::pair<QString, QList<PgTask>>> sections{
+            {QStringLiteral("Overdue"), PgTaskH::overdue(mine, today)},
+            {QStringLiteral("Due today"), PgTaskH::dueToday(mine, today)},
+            {QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today)}};
+        int shown = 0;
+        for (const auto &[title, tasks] : sections) {
+            if (tasks.isEmpty())
+                continue;
+            QVERIFY2(waitShown(m_view->contentItem(), QStringLiteral("taskSectionHead:") + title), qPrintable(title));
+            QCOMPARE(findItem(m_view->contentItem(), QStringLiteral("taskSectionHead:") + title)->property("text").toString(),
+                     title + " (" + QString::number(tasks.size()) + ")");
+            for (qsizetype i = 0; i < std::min<qsizetype>(5, tasks.size()); ++i, ++shown)
+                QVERIFY2(waitShown(m_view->contentItem(), QStringLiteral("taskRow:") + tasks.at(i).title),
+                         qPrintable(tasks.at(i).title));
+        }
+        QVERIFY2(shown > 0, "the seeded teacher has tasks due");
+    }
+
     void modeChangeRecoloursTheShownPage()
     {
         ShThemeState::set(false, 0);

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
+#include "ShCheckData.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "ServiceUtility.h"
@@ -466,6 +467,44 @@ private slots:
         QMetaObject::invokeMethod(copy, "clicked");
         QTRY_VERIFY(ShChecklistModel::shared().copied());
         QVERIFY(m_pasteboard->text().contains(QStringLiteral("RESULT: 1 work, 0 problem(s), 97 not tried (of 98)")));
+        ShChecklist::host().close();
+    }
+
+    // A click on an item's box or on its Problem chip marks it, a second click clears it; the
+    // area's count follows and the chosen mark shows on the row.
+    void checklistMarksByClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("works") << "check:" << 1;
+        QTest::newRow("problem") << "problem:" << 2;
+    }
+    void checklistMarksByClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, mark);
+        // The first area's first item, in view without a scroll.
+        const ShCheckArea &area = ShCheckData::areas().constFirst();
+        const QString item = area.items.constFirst().id;
+        const QString none = QStringLiteral("0 / ") + QString::number(area.items.size());
+        const QString one = QStringLiteral("1 / ") + QString::number(area.items.size());
+        ShChecklistModel::shared().reset();
+        ShChecklist::open();
+        QTRY_VERIFY(ShChecklist::host().window());
+        QQuickView *window = ShChecklist::host().window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *target = findItem(window->contentItem(), control + item);
+        QVERIFY(target);
+        auto progress = [window, &area] {
+            return findItem(window->contentItem(), QStringLiteral("progress:") + area.id)->property("text").toString();
+        };
+        QTRY_COMPARE(progress(), none);
+        clickMiddle(window, target);
+        QTRY_COMPARE(progress(), one);
+        QCOMPARE(ShChecklistModel::shared().mark(item), mark);
+        clickMiddle(window, target);
+        QTRY_COMPARE(progress(), none);
+        QCOMPARE(ShChecklistModel::shared().mark(item), 0);
         ShChecklist::host().close();
     }
 

@@ -489,7 +489,7 @@ private slots:
     {
         m_auth->showSignIn();
         QVERIFY(TestEnv::waitFor([this] { return !m_auth->providers().isEmpty(); }));
-        m_auth->socialStart(QVariantMap{{"id", "google"}, {"label", "Google"}});
+        m_auth->socialStart(QStringLiteral("google"));
         QVERIFY(TestEnv::waitFor([this] { return !m_workspace->opened.isEmpty(); }));
         QCOMPARE(m_auth->step(), ShAuthModel::SocialWait);
         QVERIFY(m_auth->socialBusy());

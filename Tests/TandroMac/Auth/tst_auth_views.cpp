@@ -150,11 +150,11 @@ private slots:
             const QString label = QString::fromLatin1(id).at(0).toUpper() + QString::fromLatin1(id).mid(1);
             QTest::addRow("provider tile %s", id)
                 << "ShProviderTile.qml"
-                << "landing" << QVariantMap{{"provider", QVariantMap{{"id", id}, {"label", label}}}} << QSize(80, 90);
+                << "landing" << QVariantMap{{"providerId", id}, {"label", label}} << QSize(80, 90);
         }
         QTest::newRow("provider tile, empty label")
             << "ShProviderTile.qml"
-            << "landing" << QVariantMap{{"provider", QVariantMap{{"id", "x"}, {"label", ""}}}} << QSize(80, 90);
+            << "landing" << QVariantMap{{"providerId", "x"}, {"label", ""}} << QSize(80, 90);
         QTest::newRow("provider mark") << "ShProviderMark.qml"
                                        << "landing" << QVariantMap{{"providerId", "google"}, {"label", "Google"}}
                                        << QSize(22, 22);

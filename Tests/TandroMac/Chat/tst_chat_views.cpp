@@ -167,8 +167,8 @@ private slots:
         QVERIFY(m.joinUrl().endsWith(QStringLiteral("/j/7290461385")));
         // Its resources: the meeting's recording, 1,820 s long.
         m.setTab(1);
-        QTRY_COMPARE(m.resRecordings().size(), 1);
-        const QString label = m.resRecordings().first().toMap().value(QStringLiteral("label")).toString();
+        QTRY_COMPARE(m.resRecordings()->count(), 1);
+        const QString label = m.resRecordings()->get(0).value(QStringLiteral("label")).toString();
         QVERIFY2(label.startsWith(QStringLiteral("Recording \u00b7 ")) &&
                      label.endsWith(QStringLiteral(" \u00b7 30 min")),
                  qPrintable(label));

@@ -15,6 +15,17 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace {
+
+// The tiles of the library grid's shown section at `at`.
+QList<QVariantMap> tilesAt(const MtBgLibraryModel &model, int at)
+{
+    const auto *tiles = qobject_cast<ShListModel *>(model.sections()->get(at).value("tiles").value<QObject *>());
+    return tiles ? tiles->rows() : QList<QVariantMap>();
+}
+
+} // namespace
+
 class TestBgLibrary : public QObject
 {
     Q_OBJECT
@@ -256,31 +267,30 @@ private slots:
     void gridShowsSectionsWithPictures()
     {
         MtBgLibraryModel model;
-        QVERIFY(model.sections().isEmpty());
+        QCOMPARE(model.sections()->count(), 0);
         writeBytes(pic("ar-waves"), 51201);
         writeBytes(pic("ar-tiles"), 51200);
         QSignalSpy rebuilt(&model, &MtBgLibraryModel::sectionsChanged);
         emit MtBgLibrary::notifier().changed();
         QCOMPARE(rebuilt.size(), 1);
         QCOMPARE(model.tick(), 1);
-        QCOMPARE(model.sections().size(), 1);
-        const QVariantMap artistic = model.sections().at(0).toMap();
-        QCOMPARE(artistic.value("title").toString(), QStringLiteral("Artistic"));
-        const QVariantList tiles = artistic.value("tiles").toList();
+        QCOMPARE(model.sections()->count(), 1);
+        QCOMPARE(model.sections()->get(0).value("title").toString(), QStringLiteral("Artistic"));
+        const QList<QVariantMap> tiles = tilesAt(model, 0);
         QCOMPARE(tiles.size(), 1);
-        QCOMPARE(tiles.at(0).toMap().value("id").toString(), QStringLiteral("ar-waves"));
-        QVERIFY(!tiles.at(0).toMap().value("selected").toBool());
+        QCOMPARE(tiles.at(0).value("tileId").toString(), QStringLiteral("ar-waves"));
+        QVERIFY(!tiles.at(0).value("selected").toBool());
 
         model.choose("ar-waves");
         QCOMPARE(SettingsStore::shared().intValue("bgMode", 0), 2);
         QCOMPARE(SettingsStore::shared().stringValue("bgImage", {}), QStringLiteral("lib:ar-waves"));
         QVERIFY(TestEnv::waitFor([&] {
-            return model.sections().at(0).toMap().value("tiles").toList().at(0).toMap().value("selected").toBool();
+            return tilesAt(model, 0).value(0).value("selected").toBool();
         }));
         // Blur elsewhere takes the ring away.
         MtBgLibrary::chooseBackground(1, "lib:ar-waves");
         QVERIFY(TestEnv::waitFor([&] {
-            return !model.sections().at(0).toMap().value("tiles").toList().at(0).toMap().value("selected").toBool();
+            return !tilesAt(model, 0).value(0).value("selected").toBool();
         }));
         model.choose("not-there");
         QCOMPARE(SettingsStore::shared().intValue("bgMode", 0), 1);

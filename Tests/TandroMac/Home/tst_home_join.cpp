@@ -166,17 +166,18 @@ private slots:
         QCOMPARE(again->recentIds(), expected);
         again->clearRecentIds();
         QVERIFY(SettingsStore::shared().value(QStringLiteral("recentIds")).isUndefined());
-        QCOMPARE(again->recentMenu(), (QVariantList{QVariantMap{{"kind", "none"}, {"text", "No recent meetings"}}}));
+        QCOMPARE(again->recentMenu()->rows(),
+                 (QList<QVariantMap>{QVariantMap{{"kind", "none"}, {"text", "No recent meetings"}}}));
     }
 
     void recentMenuLists()
     {
         m_home->joinMeeting(QStringLiteral("1234567890"), QString());
-        const QVariantList menu = m_home->recentMenu();
+        const QList<QVariantMap> menu = m_home->recentMenu()->rows();
         QCOMPARE(menu.size(), 3);
-        QCOMPARE(menu[0].toMap().value("text").toString(), QStringLiteral("123 456 7890"));
-        QCOMPARE(menu[1].toMap().value("kind").toString(), QStringLiteral("divider"));
-        QCOMPARE(menu[2].toMap().value("text").toString(), QStringLiteral("Clear history"));
+        QCOMPARE(menu[0].value("text").toString(), QStringLiteral("123 456 7890"));
+        QCOMPARE(menu[1].value("kind").toString(), QStringLiteral("divider"));
+        QCOMPARE(menu[2].value("text").toString(), QStringLiteral("Clear history"));
     }
 
     void guestNameRemembered()

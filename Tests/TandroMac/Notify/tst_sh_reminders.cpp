@@ -249,7 +249,7 @@ private slots:
         QSignalSpy changed(m_rem.get(), &ShReminders::bannerChanged);
         for (qsizetype step = 0; step < expected.size(); ++step) {
             QCOMPARE(m_rem->banner()->when, expected[step] + QStringLiteral(" · ") + shortTime(start));
-            QCOMPARE(m_rem->bannerMap().value(QStringLiteral("when")).toString(), m_rem->banner()->when);
+            QCOMPARE(m_rem->bannerWhen(), m_rem->banner()->when);
             if (step + 1 == expected.size())
                 break;
             QCOMPARE(m_env.waiting.size(), 1);

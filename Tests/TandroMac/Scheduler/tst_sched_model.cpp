@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(m.pages().at(1).durationMin, 45);
         QCOMPARE(m.bookings().size(), 2);
         QCOMPARE(m.bookings().first().pageTitle, QStringLiteral("Parent meeting"));
-        QVERIFY(m.bookingsList().first().toMap().value("time").toString().contains(QStringLiteral("\u2013")));
+        QVERIFY(m.bookingModel()->get(0).value("time").toString().contains(QStringLiteral("\u2013")));
     }
 
     void eventsPath_data()

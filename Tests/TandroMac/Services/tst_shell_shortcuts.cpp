@@ -268,16 +268,15 @@ private slots:
 
     void menuTitles()
     {
-        const QVariantList meeting = ShShortcutCommands::meetingItems();
+        const QList<QVariantMap> meeting = ShShortcutCommands::rowsOf(ShShortcutCommands::meetingIds());
         QCOMPARE(meeting.size(), 19);
-        QCOMPARE(meeting.constFirst().toMap().value("title").toString(), QStringLiteral("Mute/unmute my audio"));
-        QCOMPARE(meeting.at(17).toMap().value("title").toString(),
+        QCOMPARE(meeting.constFirst().value("title").toString(), QStringLiteral("Mute/unmute my audio"));
+        QCOMPARE(meeting.at(17).value("title").toString(),
                  QStringLiteral("Mute audio for everyone except host (host only)"));
-        QCOMPARE(meeting.constLast().toMap().value("id").toString(), QStringLiteral("end"));
-        const QVariantList view = ShShortcutCommands::viewItems();
+        QCOMPARE(meeting.constLast().value("command").toString(), QStringLiteral("end"));
         QStringList titles;
-        for (const QVariant &v : view)
-            titles.append(v.toMap().value("title").toString());
+        for (const QVariantMap &v : ShShortcutCommands::rowsOf(ShShortcutCommands::viewIds()))
+            titles.append(v.value("title").toString());
         QCOMPARE(titles,
                  (QStringList{"Show/hide Calendar side panel", "Move to the next tab", "Move to the previous tab",
                               "Move to the last tab", "Increase chat display size", "Decrease chat display size",

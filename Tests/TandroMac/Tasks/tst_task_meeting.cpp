@@ -261,7 +261,7 @@ private slots:
         panel.shown();
         QCOMPARE(panel.chosenLabel(), button);
         QCOMPARE(panel.noteText(), note);
-        QCOMPARE(panel.assignRows().size(), people + 1);
+        QCOMPARE(panel.assignRows()->count(), people + 1);
         panel.setText("   ");
         panel.add();
         QCOMPARE(panel.flash(), QString());

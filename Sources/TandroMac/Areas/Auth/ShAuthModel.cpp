@@ -57,8 +57,11 @@ ShAuthModel::ShAuthModel(QObject *parent)
     : QObject(parent)
     , m_social(new ShSocialFlow(*this, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
+    , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
 {
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
+    connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::publishProviders);
+    publishProviders();
     connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
 }
 
@@ -154,12 +157,12 @@ void ShAuthModel::bumpFocus()
     emit focusTickChanged();
 }
 
-QVariantList ShAuthModel::providerList() const
+void ShAuthModel::publishProviders()
 {
-    QVariantList list;
+    QList<QVariantMap> rows;
     for (const ShSocialProvider &p : m_social->providers())
-        list.append(QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("label"), p.label}});
-    return list;
+        rows.append(QVariantMap{{QStringLiteral("providerId"), p.id}, {QStringLiteral("label"), p.label}});
+    m_providers->setRows(std::move(rows));
 }
 
 const QList<ShSocialProvider> &ShAuthModel::providers() const
@@ -523,10 +526,12 @@ void ShAuthModel::probeTerms()
     });
 }
 
-void ShAuthModel::socialStart(const QVariantMap &provider)
+void ShAuthModel::socialStart(const QString &providerId)
 {
-    socialStart(ShSocialProvider{provider.value(QStringLiteral("id")).toString(),
-                                 provider.value(QStringLiteral("label")).toString()});
+    for (const ShSocialProvider &p : m_social->providers()) {
+        if (p.id == providerId)
+            return socialStart(p);
+    }
 }
 
 void ShAuthModel::socialStart(const ShSocialProvider &provider)

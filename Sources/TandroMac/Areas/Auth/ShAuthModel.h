@@ -40,7 +40,7 @@ class ShAuthModel : public QObject, public ShAuthHost
     Q_PROPERTY(bool termsVisible READ termsVisible NOTIFY termsVisibleChanged)
     Q_PROPERTY(bool sessionKnown READ sessionKnown NOTIFY sessionKnownChanged)
     Q_PROPERTY(int focusTick READ focusTick NOTIFY focusTickChanged)
-    Q_PROPERTY(QVariantList providers READ providerList NOTIFY socialChanged)
+    Q_PROPERTY(QAbstractItemModel *providers READ providerModel CONSTANT)
     Q_PROPERTY(bool socialBusy READ socialBusy NOTIFY socialChanged)
     Q_PROPERTY(QString socialTitle READ socialTitle NOTIFY socialChanged)
     Q_PROPERTY(QString socialText READ socialText NOTIFY socialChanged)
@@ -100,7 +100,7 @@ public:
     bool sessionKnown() const { return m_sessionKnown; }
     int focusTick() const { return m_focusTick; }
 
-    QVariantList providerList() const;
+    ShListModel *providerModel() const { return m_providers; }
     const QList<ShSocialProvider> &providers() const;
     bool socialBusy() const;
     QString socialTitle() const;
@@ -143,7 +143,7 @@ public:
     Q_INVOKABLE void closeNotice();
 
     // Browser sign-in; the provider as the views hold it: {"id", "label"}.
-    Q_INVOKABLE void socialStart(const QVariantMap &provider);
+    Q_INVOKABLE void socialStart(const QString &providerId);
     void socialStart(const ShSocialProvider &provider);
     Q_INVOKABLE void socialReopen();
     Q_INVOKABLE void socialAbort();
@@ -190,6 +190,7 @@ signals:
     void nextAccountChanged();
 
 private:
+    void publishProviders();
     QCoro::Task<> runRestore();
     QCoro::Task<> runPasswordSignIn(QString address, QString password);
     QCoro::Task<> fillLastEmail();
@@ -223,4 +224,5 @@ private:
     QString m_nextAccount;
     ShSocialFlow *m_social = nullptr;
     ShListModel *m_accounts = nullptr;
+    ShListModel *m_providers = nullptr;
 };

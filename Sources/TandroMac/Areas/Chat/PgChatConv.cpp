@@ -672,6 +672,19 @@ void PgChatModel::setTab(int tab)
     }
 }
 
+namespace {
+QList<QVariantMap> resourceRows(const QList<PgChatResource> &items)
+{
+    QList<QVariantMap> out;
+    for (const PgChatResource &r : items)
+        out << QVariantMap{{QStringLiteral("resId"), r.id},
+                           {QStringLiteral("label"), r.label},
+                           {QStringLiteral("url"), r.url},
+                           {QStringLiteral("tip"), r.tip}};
+    return out;
+}
+} // namespace
+
 QCoro::Task<> PgChatModel::loadResources()
 {
     if (m_selId.isEmpty())
@@ -681,8 +694,8 @@ QCoro::Task<> PgChatModel::loadResources()
     m_sig.clear();
     m_resLoading = true;
     m_resError.clear();
-    m_resRecordings.clear();
-    m_resLinks.clear();
+    m_resRecordings->setRows({});
+    m_resLinks->setRows({});
     emit resourcesChanged();
     QPointer<PgChatModel> self(this);
     const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), convBase(2) + sel + QStringLiteral("/resources"));
@@ -695,6 +708,7 @@ QCoro::Task<> PgChatModel::loadResources()
         co_return;
     }
     const QJsonObject o = env.object();
+    QList<PgChatResource> recordings, links;
     for (const QJsonObject &r : PgJ::arr(o, QStringLiteral("recordings"))) {
         const QString id = PgJ::str(r, QStringLiteral("id"));
         if (id.isEmpty())
@@ -712,7 +726,7 @@ QCoro::Task<> PgChatModel::loadResources()
         const QString status = PgJ::str(r, QStringLiteral("status"));
         if (!status.isEmpty() && status != QLatin1String("ready"))
             label += QStringLiteral(" · ") + status;
-        m_resRecordings << PgChatResource{id, label, {}, {}};
+        recordings << PgChatResource{id, label, {}, {}};
     }
     int i = 0;
     for (const QJsonObject &l : PgJ::arr(o, QStringLiteral("links"))) {
@@ -720,33 +734,12 @@ QCoro::Task<> PgChatModel::loadResources()
         const int at = i++;
         if (!url.startsWith(QLatin1String("https://")) && !url.startsWith(QLatin1String("http://")))
             continue;
-        m_resLinks << PgChatResource{QString::number(at), url, url,
-                                     PgDate::fmt(PgDate::parseIso(PgJ::str(l, QStringLiteral("createdAt"))), true)};
+        links << PgChatResource{QString::number(at), url, url,
+                                PgDate::fmt(PgDate::parseIso(PgJ::str(l, QStringLiteral("createdAt"))), true)};
     }
+    m_resRecordings->setRows(resourceRows(recordings));
+    m_resLinks->setRows(resourceRows(links));
     emit resourcesChanged();
-}
-
-namespace {
-QVariantList resourceList(const QList<PgChatResource> &items)
-{
-    QVariantList out;
-    for (const PgChatResource &r : items)
-        out << QVariantMap{{QStringLiteral("id"), r.id},
-                           {QStringLiteral("label"), r.label},
-                           {QStringLiteral("url"), r.url},
-                           {QStringLiteral("tip"), r.tip}};
-    return out;
-}
-} // namespace
-
-QVariantList PgChatModel::resRecordings() const
-{
-    return resourceList(m_resRecordings);
-}
-
-QVariantList PgChatModel::resLinks() const
-{
-    return resourceList(m_resLinks);
 }
 
 QCoro::Task<> PgChatModel::unfurl(QString url)

@@ -62,6 +62,9 @@ PgChatModel::PgChatModel(QObject *parent)
     , m_listFocus(new PgChatListFocus(*this, this))
     , m_messageSize(messageTextSize())
 {
+    const QList<QByteArray> resourceRoles{"resId", "label", "url", "tip"};
+    m_resRecordings = new ShListModel(resourceRoles, "resId", this);
+    m_resLinks = new ShListModel(resourceRoles, "resId", this);
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
         const qreal size = messageTextSize();
         if (size != m_messageSize) {

@@ -8,6 +8,7 @@
 #include "PgChatRecords.h"
 #include "PgChatRows.h"
 #include "PgChatSidebar.h"
+#include "ShListModel.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -64,8 +65,8 @@ class PgChatModel : public QObject
     Q_PROPERTY(QString railBadgeText READ railBadgeText NOTIFY railBadgeChanged)
     Q_PROPERTY(bool resLoading READ resLoading NOTIFY resourcesChanged)
     Q_PROPERTY(QString resError READ resError NOTIFY resourcesChanged)
-    Q_PROPERTY(QVariantList resRecordings READ resRecordings NOTIFY resourcesChanged)
-    Q_PROPERTY(QVariantList resLinks READ resLinks NOTIFY resourcesChanged)
+    Q_PROPERTY(QAbstractItemModel *resRecordings READ resRecordings CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *resLinks READ resLinks CONSTANT)
     Q_PROPERTY(int unfurlTick READ unfurlTick NOTIFY unfurlsChanged)
     Q_PROPERTY(PgChatKeys *keys READ keys CONSTANT)
     Q_PROPERTY(PgChatListFocus *listFocus READ listFocus CONSTANT)
@@ -236,8 +237,8 @@ public:
     QString railBadgeText() const { return m_railBadgeText; }
     bool resLoading() const { return m_resLoading; }
     QString resError() const { return m_resError; }
-    QVariantList resRecordings() const;
-    QVariantList resLinks() const;
+    ShListModel *resRecordings() const { return m_resRecordings; }
+    ShListModel *resLinks() const { return m_resLinks; }
     int unfurlTick() const { return m_unfurlTick; }
 
     // Read by the poller.
@@ -339,7 +340,8 @@ private:
 
     bool m_resLoading = false;
     QString m_resError;
-    QList<PgChatResource> m_resRecordings, m_resLinks;
+    ShListModel *m_resRecordings = nullptr;
+    ShListModel *m_resLinks = nullptr;
 
     int m_scrollTick = 0;
     QString m_scrollTarget;

@@ -59,7 +59,9 @@ QString PgContact::subline() const
 
 PgContactsModel::PgContactsModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_deptModel(new ShListModel({"deptId", "name", "members"}, "deptId", this))
 {
+    connect(this, &PgContactsModel::contactsChanged, this, &PgContactsModel::publishDepts);
     connect(&ShPresenceFeed::shared(), &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
     connect(&AppState::shared(), &AppState::routeChanged, this, &PgContactsModel::ownPresenceChanged);
 }
@@ -140,12 +142,12 @@ QHash<int, QByteArray> PgContactsModel::roleNames() const
             {InitialsRole, "initials"}};
 }
 
-QVariantList PgContactsModel::deptList() const
+void PgContactsModel::publishDepts()
 {
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const PgContactDept &d : m_depts)
-        out << QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}, {QStringLiteral("count"), d.count}};
-    return out;
+        rows << QVariantMap{{QStringLiteral("deptId"), d.id}, {QStringLiteral("name"), d.name}, {QStringLiteral("members"), d.count}};
+    m_deptModel->setRows(std::move(rows));
 }
 
 void PgContactsModel::setFilter(int filter)
@@ -180,13 +182,11 @@ void PgContactsModel::setQuery(const QString &query)
     refilter();
 }
 
-QVariantMap PgContactsModel::selected() const
+PgContact PgContactsModel::selected() const
 {
     for (const PgContact &c : m_contacts) {
         if (c.userId == m_sel)
-            return {{QStringLiteral("userId"), c.userId}, {QStringLiteral("name"), c.name},   {QStringLiteral("roleLabel"), c.roleLabel},
-                    {QStringLiteral("department"), c.department}, {QStringLiteral("email"), c.email}, {QStringLiteral("starred"), c.starred},
-                    {QStringLiteral("self"), c.userId == m_userId}};
+            return c;
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include "PgApi.h"
 #include "PgEnv.h"
+#include "ShListModel.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -16,6 +17,16 @@
 
 struct PgContact
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgContact)
+    Q_PROPERTY(QString userId MEMBER userId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString roleLabel MEMBER roleLabel)
+    Q_PROPERTY(QString department MEMBER department)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool starred MEMBER starred)
+
+public:
     QString userId;
     QString name;
     QString roleLabel;
@@ -49,12 +60,14 @@ class PgContactsModel : public QAbstractListModel
     Q_PROPERTY(qint64 all READ all NOTIFY contactsChanged)
     Q_PROPERTY(int starredCount READ starredCount NOTIFY contactsChanged)
     Q_PROPERTY(qint64 company READ company NOTIFY contactsChanged)
-    Q_PROPERTY(QVariantList depts READ deptList NOTIFY contactsChanged)
+    Q_PROPERTY(QAbstractItemModel *depts READ deptModel CONSTANT)
     Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY viewChanged)
     Q_PROPERTY(QString dept READ dept WRITE setDept NOTIFY viewChanged)
     Q_PROPERTY(QString sel READ sel WRITE setSel NOTIFY viewChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY viewChanged)
-    Q_PROPERTY(QVariantMap selected READ selected NOTIFY viewChanged)
+    // The chosen contact; an empty userId while none is.
+    Q_PROPERTY(PgContact selected READ selected NOTIFY viewChanged)
+    Q_PROPERTY(bool selectedIsSelf READ selectedIsSelf NOTIFY viewChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QString infoMsg READ infoMsg NOTIFY infoChanged)
     Q_PROPERTY(bool infoError READ infoError NOTIFY infoChanged)
@@ -84,7 +97,7 @@ public:
     bool isOwner() const { return m_role == u"OWNER"; }
     const QList<PgContact> &contacts() const { return m_contacts; }
     const QList<PgContactDept> &depts() const { return m_depts; }
-    QVariantList deptList() const;
+    ShListModel *deptModel() const { return m_deptModel; }
     const QList<PgContact> &shown() const { return m_shown; }
     qint64 all() const { return m_all; }
     int starredCount() const { return m_starredCount; }
@@ -97,7 +110,8 @@ public:
     void setSel(const QString &sel);
     QString query() const { return m_query; }
     void setQuery(const QString &query);
-    QVariantMap selected() const;
+    PgContact selected() const;
+    bool selectedIsSelf() const { return !selected().userId.isEmpty() && selected().userId == m_userId; }
     bool loaded() const { return m_loaded; }
     QString infoMsg() const { return m_infoMsg; }
     bool infoError() const { return m_infoError; }
@@ -140,11 +154,13 @@ signals:
 
 private:
     void refilter();
+    void publishDepts();
     void setLoaded();
 
     QList<PgContact> m_contacts;
     QList<PgContact> m_shown;
     QList<PgContactDept> m_depts;
+    ShListModel *m_deptModel = nullptr;
     QString m_orgId;
     QString m_userId;
     QString m_role;

@@ -41,7 +41,10 @@ bool isBuiltin(const QString &id)
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
+    , m_sections(new ShListModel({"section", "title", "tiles"}, "section", this))
 {
+    for (int section = 0; section <= 3; ++section)
+        m_tiles << new ShListModel({"tileId", "name", "file", "selected"}, "tileId", this);
     connect(&MtBgLibrary::notifier(), &MtBgLibrary::changed, this, [this] {
         ++m_tick;
         rebuild();
@@ -90,13 +93,13 @@ void MtBgLibraryModel::rebuild()
     const SettingsStore &s = SettingsStore::shared();
     const bool picture = s.intValue(QStringLiteral("bgMode"), 0) == 2;
     const QString chosen = s.stringValue(QStringLiteral("bgImage"), QString());
-    QVariantList sections;
+    QList<QList<QVariantMap>> sections;
     for (int section = 0; section <= 3; ++section) {
-        QVariantList tiles;
+        QList<QVariantMap> tiles;
         if (section == 0 && m_shown) {
             const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
             for (int i = 0; i < builtins.size(); ++i)
-                tiles << QVariantMap{{QStringLiteral("id"), builtins[i].itemId},
+                tiles << QVariantMap{{QStringLiteral("tileId"), builtins[i].itemId},
                                      {QStringLiteral("name"), builtins[i].name},
                                      {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
                                      {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
@@ -106,19 +109,24 @@ void MtBgLibraryModel::rebuild()
                 continue;
             const QString key = QStringLiteral("lib:") + e.id;
             const QString file = MtBgLibrary::fileFor(key, true);
-            tiles << QVariantMap{{QStringLiteral("id"), e.id},
+            tiles << QVariantMap{{QStringLiteral("tileId"), e.id},
                                  {QStringLiteral("name"), e.name},
                                  {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
                                  {QStringLiteral("selected"), picture && chosen == key}};
         }
-        if (tiles.isEmpty())
-            continue;
-        sections << QVariantMap{{QStringLiteral("section"), section},
-                                {QStringLiteral("title"), sectionTitle(section)},
-                                {QStringLiteral("tiles"), tiles}};
+        sections << tiles;
     }
-    if (sections == m_sections)
+    if (sections == m_held)
         return;
-    m_sections = sections;
+    m_held = sections;
+    QList<QVariantMap> shown;
+    for (int section = 0; section <= 3; ++section) {
+        m_tiles[section]->setRows(sections[section]);
+        if (!sections[section].isEmpty())
+            shown << QVariantMap{{QStringLiteral("section"), section},
+                                 {QStringLiteral("title"), sectionTitle(section)},
+                                 {QStringLiteral("tiles"), QVariant::fromValue<QObject *>(m_tiles[section])}};
+    }
+    m_sections->setRows(std::move(shown));
     emit sectionsChanged();
 }

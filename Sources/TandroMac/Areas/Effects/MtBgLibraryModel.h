@@ -3,23 +3,24 @@
 // that have pictures on disk, each with its tiles in table order and the chosen one marked. Rebuilt whenever a picture arrives or the
 // background settings change. Main thread.
 
+#include "ShListModel.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 class MtBgLibraryModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // [{section, title, tiles: [{id, name, file (URL or empty), selected}]}], sections without
-    // a picture on disk left out.
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // Rows of "section", "title" and "tiles", a list of "tileId", "name", "file" (URL or empty)
+    // and "selected" rows; sections without a picture on disk left out.
+    Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
     Q_PROPERTY(int tick READ tick NOTIFY sectionsChanged)
 
 public:
     explicit MtBgLibraryModel(QObject *parent = nullptr);
 
-    QVariantList sections() const { return m_sections; }
+    ShListModel *sections() const { return m_sections; }
     int tick() const { return m_tick; }
 
     // The grid came on screen: installs the built-ins' pictures and starts the one fill of
@@ -35,7 +36,9 @@ signals:
 private:
     void rebuild();
 
-    QVariantList m_sections;
+    ShListModel *m_sections = nullptr;
+    QList<ShListModel *> m_tiles;
+    QList<QList<QVariantMap>> m_held;
     int m_tick = 0;
     bool m_shown = false;
 };

@@ -40,9 +40,12 @@ QString shortTime(const QDateTime &when)
     return ShHomeClock::shortTime(when);
 }
 
-QVariantMap pageMap(const ShRailPage &p)
+QList<QVariantMap> pageRows(const QList<ShRailPage> &pages)
 {
-    return {{QStringLiteral("id"), p.id}, {QStringLiteral("label"), p.label}, {QStringLiteral("glyph"), p.glyph}};
+    QList<QVariantMap> rows;
+    for (const ShRailPage &p : pages)
+        rows.append({{QStringLiteral("pageId"), p.id}, {QStringLiteral("label"), p.label}, {QStringLiteral("glyph"), p.glyph}});
+    return rows;
 }
 
 QString homeFile()
@@ -104,6 +107,12 @@ ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
     connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
     connect(m_nav, &ShHomeNav::visitsChanged, this, &ShHomeModel::visitsChanged);
     connect(m_nav, &ShHomeNav::railChanged, this, &ShHomeModel::railChanged);
+    m_railModel = new ShListModel({"pageId", "label", "glyph"}, "pageId", this);
+    m_moreModel = new ShListModel({"pageId", "label", "glyph"}, "pageId", this);
+    connect(this, &ShHomeModel::railChanged, this, &ShHomeModel::publishRail);
+    // Rows keyed by their text: IDs are unique, and so are the three fixed entries.
+    m_recentModel = new ShListModel({"kind", "text"}, "text", this);
+    connect(this, &ShHomeModel::recentIdsChanged, this, &ShHomeModel::publishRecent);
     m_clock = new ShHomeClock([&deps = m_deps] { return deps.timeNow(); }, this);
     connect(m_clock, &ShHomeClock::timeChanged, this, &ShHomeModel::clockTimeChanged);
     connect(m_clock, &ShHomeClock::dateChanged, this, &ShHomeModel::clockDateChanged);
@@ -123,6 +132,8 @@ ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
     connect(this, &ShHomeModel::searchTextChanged, this, &ShHomeModel::refreshSearchResults);
     connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::refreshSearchResults);
     loadPrefs();
+    publishRail();
+    publishRecent();
     // After the change that caused the signal has been stored, as a task of its own.
     QPointer<ShHomeModel> self(this);
     m_settingsWatch = connect(&SettingsStore::shared(), &SettingsStore::changed, this, [self] {
@@ -503,20 +514,18 @@ QList<ShRailPage> ShHomeModel::morePages() const
     return m_nav->morePages();
 }
 
-QVariantList ShHomeModel::railPageMaps() const
+QList<int> ShHomeModel::railPageIds() const
 {
-    QVariantList out;
+    QList<int> ids;
     for (const ShRailPage &p : railPages())
-        out.append(pageMap(p));
-    return out;
+        ids.append(p.id);
+    return ids;
 }
 
-QVariantList ShHomeModel::morePageMaps() const
+void ShHomeModel::publishRail()
 {
-    QVariantList out;
-    for (const ShRailPage &p : morePages())
-        out.append(pageMap(p));
-    return out;
+    m_railModel->setRows(pageRows(railPages()));
+    m_moreModel->setRows(pageRows(morePages()));
 }
 
 void ShHomeModel::loadRailOrder()
@@ -817,11 +826,6 @@ bool ShHomeModel::hasPmi() const
     return m_rooms->pmi().has_value();
 }
 
-QVariantMap ShHomeModel::pmiMap() const
-{
-    return m_rooms->pmiMap();
-}
-
 void ShHomeModel::loadPersonalMeeting()
 {
     m_rooms->loadPersonal();
@@ -902,19 +906,21 @@ QString ShHomeModel::joinPrefillName() const
     return m_join->prefillName();
 }
 
-QVariantList ShHomeModel::recentMenu() const
+void ShHomeModel::publishRecent()
 {
     const auto row = [](const char *kind, const QString &text) {
         return QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text}};
     };
+    QList<QVariantMap> rows;
     if (m_recentIds.isEmpty())
-        return {row("none", QStringLiteral("No recent meetings"))};
-    QVariantList out;
+        rows.append(row("none", QStringLiteral("No recent meetings")));
     for (const QString &id : m_recentIds)
-        out.append(row("id", formatMeetingId(id)));
-    out.append(row("divider", QString()));
-    out.append(row("clear", QStringLiteral("Clear history")));
-    return out;
+        rows.append(row("id", formatMeetingId(id)));
+    if (!m_recentIds.isEmpty()) {
+        rows.append(row("divider", QString()));
+        rows.append(row("clear", QStringLiteral("Clear history")));
+    }
+    m_recentModel->setRows(std::move(rows));
 }
 
 void ShHomeModel::clearRecentIds()

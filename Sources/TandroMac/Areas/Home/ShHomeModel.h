@@ -64,8 +64,9 @@ class ShHomeModel : public QObject,
     Q_PROPERTY(QList<int> visits READ visits NOTIFY visitsChanged)
     Q_PROPERTY(QList<int> railFull READ railFull NOTIFY railChanged)
     Q_PROPERTY(QList<int> railMore READ railMore NOTIFY railChanged)
-    Q_PROPERTY(QVariantList railPages READ railPageMaps NOTIFY railChanged)
-    Q_PROPERTY(QVariantList morePages READ morePageMaps NOTIFY railChanged)
+    Q_PROPERTY(QAbstractItemModel *railPages READ railPageModel CONSTANT)
+    Q_PROPERTY(QList<int> railPageIds READ railPageIds NOTIFY railChanged)
+    Q_PROPERTY(QAbstractItemModel *morePages READ morePageModel CONSTANT)
     // Who is signed in.
     Q_PROPERTY(QString meName READ meName NOTIFY meChanged)
     Q_PROPERTY(QString meEmail READ meEmail NOTIFY meChanged)
@@ -88,10 +89,11 @@ class ShHomeModel : public QObject,
     Q_PROPERTY(bool startWithVideo READ startWithVideo WRITE setStartWithVideo NOTIFY startWithVideoChanged)
     Q_PROPERTY(bool usePmi READ usePmi WRITE setUsePmi NOTIFY usePmiChanged)
     Q_PROPERTY(QStringList recentIds READ recentIds NOTIFY recentIdsChanged)
-    Q_PROPERTY(QVariantList recentMenu READ recentMenu NOTIFY recentIdsChanged)
+    Q_PROPERTY(QAbstractItemModel *recentMenu READ recentMenu CONSTANT)
     // The personal meeting room and starting meetings.
     Q_PROPERTY(bool hasPmi READ hasPmi NOTIFY pmiChanged)
-    Q_PROPERTY(QVariantMap pmi READ pmiMap NOTIFY pmiChanged)
+    // Empty fields while the user has no personal room.
+    Q_PROPERTY(ShPmi pmi READ pmiValue NOTIFY pmiChanged)
     Q_PROPERTY(bool startBusy READ startBusy NOTIFY startBusyChanged)
     // The agenda.
     Q_PROPERTY(int agendaOffset READ agendaOffset WRITE setAgendaOffset NOTIFY agendaChanged)
@@ -224,8 +226,9 @@ public:
     // The allowed pages of the rail and of the More menu, in their orders.
     QList<ShRailPage> railPages() const;
     QList<ShRailPage> morePages() const;
-    QVariantList railPageMaps() const;
-    QVariantList morePageMaps() const;
+    QList<int> railPageIds() const;
+    ShListModel *railPageModel() const { return m_railModel; }
+    ShListModel *morePageModel() const { return m_moreModel; }
     const QList<int> &railFull() const { return m_nav->railFull(); }
     const QList<int> &railMore() const { return m_nav->railMore(); }
     void loadRailOrder();
@@ -311,7 +314,7 @@ public:
     // The personal meeting room, none until loaded.
     const std::optional<ShPmi> &pmi() const;
     bool hasPmi() const;
-    QVariantMap pmiMap() const;
+    ShPmi pmiValue() const { return pmi().value_or(ShPmi()); }
     Q_INVOKABLE void loadPersonalMeeting();
     bool startBusy() const;
     // A meeting as host now: in the personal room, or a new instant meeting.
@@ -343,8 +346,8 @@ public:
     void setUsePmi(bool on);
     const QStringList &recentIds() const { return m_recentIds; }
     void setRecentIds(const QStringList &ids);
-    // The recent-IDs menu: {kind: "none" | "id" | "divider" | "clear", text}.
-    QVariantList recentMenu() const;
+    // The recent-IDs menu, rows of kind "none" | "id" | "divider" | "clear" and text.
+    ShListModel *recentMenu() const { return m_recentModel; }
     // "Clear history": the list emptied and stored.
     Q_INVOKABLE void clearRecentIds();
 
@@ -411,6 +414,8 @@ signals:
     void searchTextChanged();
 
 private:
+    void publishRail();
+    void publishRecent();
     void loadPrefs();
     void settingsChanged();
     void mirrorDevicesFile();
@@ -436,6 +441,9 @@ private:
     Deps &m_deps;
     ShHomeHost *m_host = nullptr;
     ShListModel *m_searchModel = nullptr;
+    ShListModel *m_railModel = nullptr;
+    ShListModel *m_moreModel = nullptr;
+    ShListModel *m_recentModel = nullptr;
     QMetaObject::Connection m_settingsWatch;
 
     ShHomeNav *m_nav = nullptr;

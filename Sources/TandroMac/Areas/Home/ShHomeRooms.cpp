@@ -44,15 +44,6 @@ void ShHomeRooms::setPmi(const std::optional<ShPmi> &pmi)
     emit pmiChanged();
 }
 
-QVariantMap ShHomeRooms::pmiMap() const
-{
-    if (!m_pmi)
-        return {};
-    return {{QStringLiteral("meetingId"), m_pmi->meetingId}, {QStringLiteral("idFormatted"), m_pmi->idFormatted},
-            {QStringLiteral("topic"), m_pmi->topic},         {QStringLiteral("joinUrl"), m_pmi->joinUrl},
-            {QStringLiteral("invite"), m_pmi->invite},       {QStringLiteral("passcode"), m_pmi->passcode}};
-}
-
 void ShHomeRooms::loadPersonal()
 {
     fetchPersonal(m_hooks.signInGen());

@@ -47,7 +47,6 @@ public:
 
     const std::optional<ShPmi> &pmi() const { return m_pmi; }
     void setPmi(const std::optional<ShPmi> &pmi);
-    QVariantMap pmiMap() const;
     void loadPersonal();
     bool startBusy() const { return m_startBusy; }
     void newMeeting(bool shareAfterConnect);

@@ -208,16 +208,6 @@ std::optional<qint64> ShReminders::nextWhenChangeMs(qint64 msToStart)
     return std::max<qint64>(1, msToStart - (next * 1000 + 999));
 }
 
-QVariantMap ShReminders::bannerMap() const
-{
-    if (!m_banner)
-        return {};
-    return {{QStringLiteral("id"), m_banner->id},
-            {QStringLiteral("topic"), m_banner->topic},
-            {QStringLiteral("meta"), m_banner->meta},
-            {QStringLiteral("when"), m_banner->when}};
-}
-
 QString ShReminders::cardLabel(const QString &topic, const QString &when)
 {
     return QStringLiteral("Upcoming meeting, ") + topic + QStringLiteral(", ") + when;

@@ -28,7 +28,9 @@ class ShReminders : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool shown READ shown NOTIFY bannerChanged)
-    Q_PROPERTY(QVariantMap banner READ bannerMap NOTIFY bannerChanged)
+    // The shown reminder's topic and time text; empty while none shows.
+    Q_PROPERTY(QString bannerTopic READ bannerTopic NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerWhen READ bannerWhen NOTIFY bannerChanged)
     // A reminder is on show and no floating card shows it: the main window's card may.
     Q_PROPERTY(bool cardShown READ cardShown NOTIFY cardShownChanged)
 
@@ -106,7 +108,8 @@ public:
     const std::optional<Banner> &banner() const { return m_banner; }
     bool shown() const { return m_banner.has_value(); }
     bool cardShown() const { return m_cardShown; }
-    QVariantMap bannerMap() const;
+    QString bannerTopic() const { return m_banner ? m_banner->topic : QString(); }
+    QString bannerWhen() const { return m_banner ? m_banner->when : QString(); }
     Q_INVOKABLE static QString cardLabel(const QString &topic, const QString &when);
 
     static bool silenced();

@@ -67,7 +67,11 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
 PgSchedModel::PgSchedModel(std::unique_ptr<PgSchedTimer> timer, QObject *parent)
     : QObject(parent)
     , m_timer(timer ? std::move(timer) : std::make_unique<PgSchedQtTimer>())
+    , m_bookingModel(new ShListModel({"bookingId", "dayHeader", "title", "guestName", "guestContact", "time",
+                                      "cancelled", "meetingId"},
+                                     "bookingId", this))
 {
+    connect(this, &PgSchedModel::bookingsChanged, this, &PgSchedModel::publishBookings);
 }
 
 PgSchedModel &PgSchedModel::shared()
@@ -133,9 +137,9 @@ QVariantList PgSchedModel::pagesList() const
     return out;
 }
 
-QVariantList PgSchedModel::bookingsList() const
+void PgSchedModel::publishBookings()
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     QString lastDay;
     for (const PgSchedBooking &b : m_bookings) {
         const std::optional<QDateTime> start = PgDate::parseIso(b.startsAt);
@@ -149,7 +153,7 @@ QVariantList PgSchedModel::bookingsList() const
             const QTime local = t->toLocalTime().time();
             return PgSchedK::clock(local.hour() * 60 + local.minute());
         };
-        out.append(QVariantMap{{"id", b.id},
+        out.append(QVariantMap{{"bookingId", b.id},
                                {"dayHeader", day != lastDay ? day : QString()},
                                {"title", b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle},
                                {"guestName", b.guestName},
@@ -159,7 +163,7 @@ QVariantList PgSchedModel::bookingsList() const
                                {"meetingId", b.meetingId}});
         lastDay = day;
     }
-    return out;
+    m_bookingModel->setRows(std::move(out));
 }
 
 void PgSchedModel::info(const QString &text, bool error)

@@ -6,6 +6,7 @@
 #include "PgSchedK.h"
 #include "MeetingJoin.h"
 #include "PgSchedTimer.h"
+#include "ShListModel.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -35,7 +36,7 @@ class PgSchedModel : public QObject
     Q_PROPERTY(int sel READ sel NOTIFY schedulesChanged)
     Q_PROPERTY(QVariantMap current READ currentMap NOTIFY schedulesChanged)
     Q_PROPERTY(QVariantList pages READ pagesList NOTIFY pagesChanged)
-    Q_PROPERTY(QVariantList bookings READ bookingsList NOTIFY bookingsChanged)
+    Q_PROPERTY(QAbstractItemModel *bookings READ bookingModel CONSTANT)
     Q_PROPERTY(bool evLoaded READ evLoaded NOTIFY bookingsChanged)
     Q_PROPERTY(int evWhen READ evWhen WRITE setEvWhen NOTIFY filtersChanged)
     Q_PROPERTY(bool evCancelled READ evCancelled WRITE setEvCancelled NOTIFY filtersChanged)
@@ -96,7 +97,7 @@ public:
     QVariantList schedulesList() const;
     QVariantMap currentMap() const;
     QVariantList pagesList() const;
-    QVariantList bookingsList() const;
+    ShListModel *bookingModel() const { return m_bookingModel; }
 
     Q_INVOKABLE void info(const QString &text, bool error);
     Q_INVOKABLE void onShow();
@@ -207,6 +208,7 @@ signals:
     void hostsLoaded(const QStringList &ids, const QStringList &names);
 
 private:
+    void publishBookings();
     void changed();
     void armSave();
     void setSaveNote(const QString &note);
@@ -227,6 +229,7 @@ private:
     int m_sel = 0;
     QList<PgSchedPage> m_pages;
     QList<PgSchedBooking> m_bookings;
+    ShListModel *m_bookingModel = nullptr;
     bool m_loaded = false;
     bool m_loadFailed = false;
     bool m_loading = false;

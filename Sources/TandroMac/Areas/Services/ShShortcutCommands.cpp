@@ -7,22 +7,18 @@
 #include <QPointer>
 #include <QVariantMap>
 
-namespace {
-
-QVariantList itemsOf(const QList<TdxShortcuts::Id> &ids)
+QList<QVariantMap> ShShortcutCommands::rowsOf(const QList<TdxShortcuts::Id> &ids)
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const TdxShortcuts::Id id : ids) {
         const int row = TdxShortcuts::index(id);
         const QString keys = row >= 0 ? ShMenuLook::keysOf(TdxShortcuts::rows().at(row).keys) : QString();
-        out.append(QVariantMap{{QStringLiteral("id"), TdxShortcuts::rawValue(id)},
-                               {QStringLiteral("title"), ShShortcutCommands::title(id)},
-                               {QStringLiteral("keys"), keys}});
+        out.append(QVariantMap{{QStringLiteral("command"), TdxShortcuts::rawValue(id)},
+                               {QStringLiteral("title"), title(id)},
+                               {QStringLiteral("chord"), keys}});
     }
     return out;
 }
-
-} // namespace
 
 class ShShortcutCommands::Bar final : public StShortcutCenter::MenuBar
 {
@@ -47,8 +43,12 @@ private:
 
 ShShortcutCommands::ShShortcutCommands(QObject *parent)
     : QObject(parent)
+    , m_meetingItems(new ShListModel({"command", "title", "chord"}, "command", this))
+    , m_viewItems(new ShListModel({"command", "title", "chord"}, "command", this))
     , m_bar(std::make_unique<Bar>(*this))
 {
+    m_meetingItems->setRows(rowsOf(meetingIds()));
+    m_viewItems->setRows(rowsOf(viewIds()));
     connect(&StShortcutCenter::shared(), &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
     StShortcutCenter::shared().setMenuBar(m_bar.get());
 }
@@ -86,16 +86,6 @@ QString ShShortcutCommands::title(TdxShortcuts::Id id)
 {
     const int row = TdxShortcuts::index(id);
     return row >= 0 ? TdxShortcuts::rows().at(row).label : TdxShortcuts::rawValue(id);
-}
-
-QVariantList ShShortcutCommands::meetingItems()
-{
-    return itemsOf(meetingIds());
-}
-
-QVariantList ShShortcutCommands::viewItems()
-{
-    return itemsOf(viewIds());
 }
 
 void ShShortcutCommands::run(const QString &rawId)

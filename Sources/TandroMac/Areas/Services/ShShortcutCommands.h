@@ -2,6 +2,7 @@
 // The menu items built from the shortcut table: the "Meeting" menu and a group of the View
 // menu. They show their default keys but carry none of their own; the dispatcher matches them.
 
+#include "ShListModel.h"
 #include "TdxShortcuts.h"
 
 #include <QObject>
@@ -17,9 +18,9 @@ class ShShortcutCommands : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // [{id: raw id, title, keys: the default chord's text}] in menu order.
-    Q_PROPERTY(QVariantList meetingItems READ meetingItems CONSTANT)
-    Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)
+    // Rows of "command" (the raw id), "title" and "chord" (the default keys' text) in menu order.
+    Q_PROPERTY(QAbstractItemModel *meetingItems READ meetingItems CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *viewItems READ viewItems CONSTANT)
     // The menu bar's titles' first letters, which open their menus with Alt outside a meeting.
     Q_PROPERTY(QString menuLetters MEMBER m_menuLetters NOTIFY menuLettersChanged)
     // The window whose menu bar has a menu open, or null.
@@ -34,8 +35,9 @@ public:
     // The table's label; the raw id for an id the table lacks.
     static QString title(TdxShortcuts::Id id);
 
-    static QVariantList meetingItems();
-    static QVariantList viewItems();
+    static QList<QVariantMap> rowsOf(const QList<TdxShortcuts::Id> &ids);
+    ShListModel *meetingItems() const { return m_meetingItems; }
+    ShListModel *viewItems() const { return m_viewItems; }
     Q_INVOKABLE static void run(const QString &rawId);
 
     QWindow *menuOpenIn() const { return m_menuOpenIn; }
@@ -53,6 +55,8 @@ private:
     // What the shortcut dispatcher asks of the menu bar.
     class Bar;
 
+    ShListModel *m_meetingItems = nullptr;
+    ShListModel *m_viewItems = nullptr;
     QString m_menuLetters;
     QPointer<QWindow> m_menuOpenIn;
     std::unique_ptr<Bar> m_bar;

@@ -55,10 +55,10 @@ QStringList StGeneral::themeLabels()
     return {"Classic", "Bloom", "Agave", "Rose"};
 }
 
-QVariantList StGeneral::themeChrome()
+QList<int> StGeneral::themeChrome()
 {
     // Each theme's light chrome, as the theme paints it, for its tile.
-    QVariantList out;
+    QList<int> out;
     for (int theme = 0; theme < ShThemeState::kThemes; ++theme)
         out.append(int(TdxTheme::chromeFor(false, theme).rgb() & 0xFFFFFFu));
     return out;

@@ -16,7 +16,8 @@ class StGeneral : public QObject
     Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
     Q_PROPERTY(QStringList themeIds READ themeIds CONSTANT)
     Q_PROPERTY(QStringList themeLabels READ themeLabels CONSTANT)
-    Q_PROPERTY(QVariantList themeChrome READ themeChrome CONSTANT)
+    // Each theme tile's chrome colour, 0xRRGGBB, in themeIds' order.
+    Q_PROPERTY(QList<int> themeChrome READ themeChrome CONSTANT)
     Q_PROPERTY(QStringList toneNames READ toneNames CONSTANT)
     Q_PROPERTY(QStringList awayLabels READ awayLabels CONSTANT)
     Q_PROPERTY(bool autoStart READ autoStart NOTIFY autoStartChanged)
@@ -34,7 +35,7 @@ public:
     static QStringList modeLabels();
     static QStringList themeIds();
     static QStringList themeLabels();
-    static QVariantList themeChrome();
+    static QList<int> themeChrome();
     static QStringList toneNames();
     static QList<int> awayChoices();
     static QStringList awayLabels();

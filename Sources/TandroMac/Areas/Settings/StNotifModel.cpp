@@ -35,32 +35,37 @@ QList<QJsonObject> objects(const QJsonArray &array, bool *ok)
 
 StNotifModel::StNotifModel(QObject *parent)
     : QObject(parent)
+    , m_groupModel(new ShListModel({"key", "groupId", "kind", "name"}, "key", this))
+    , m_contactModel(new ShListModel({"contactId", "name"}, "contactId", this))
 {
+    connect(this, &StNotifModel::changed, this, &StNotifModel::publish);
+    connect(this, &StNotifModel::contactSearchChanged, this, &StNotifModel::publish);
 }
 
-QVariantList StNotifModel::groupRows() const
+void StNotifModel::setContactSearch(const QString &search)
 {
-    QVariantList out;
+    if (m_contactSearch == search)
+        return;
+    m_contactSearch = search;
+    emit contactSearchChanged();
+}
+
+void StNotifModel::publish()
+{
+    QList<QVariantMap> groups;
     for (const StNotifGroup &g : m_groups)
-        out.append(QVariantMap{
-            {QStringLiteral("id"), g.id}, {QStringLiteral("kind"), g.kind}, {QStringLiteral("name"), g.name}});
-    return out;
-}
-
-QVariantList StNotifModel::contactRows() const
-{
-    return contactsMatching(QString());
-}
-
-QVariantList StNotifModel::contactsMatching(const QString &search) const
-{
-    const QString query = search.trimmed().toLower();
-    QVariantList out;
+        groups.append(QVariantMap{{QStringLiteral("key"), QString::number(g.kind) + u':' + g.id},
+                                  {QStringLiteral("groupId"), g.id},
+                                  {QStringLiteral("kind"), g.kind},
+                                  {QStringLiteral("name"), g.name}});
+    m_groupModel->setRows(std::move(groups));
+    const QString query = m_contactSearch.trimmed().toLower();
+    QList<QVariantMap> contacts;
     for (const StNotifContact &c : m_contacts) {
         if (query.isEmpty() || c.name.toLower().contains(query))
-            out.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}});
+            contacts.append(QVariantMap{{QStringLiteral("contactId"), c.id}, {QStringLiteral("name"), c.name}});
     }
-    return out;
+    m_contactModel->setRows(std::move(contacts));
 }
 
 void StNotifModel::showGroups()

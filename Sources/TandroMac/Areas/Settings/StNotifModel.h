@@ -3,6 +3,8 @@
 // channels, and its people, loaded from the service each time a flyout opens. Made by the
 // page, gone with it. Main thread.
 
+#include "ShListModel.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
@@ -30,11 +32,12 @@ class StNotifModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Maps of "id", "kind", "name" and "key" (the exception's key).
-    Q_PROPERTY(QVariantList groups READ groupRows NOTIFY changed)
+    // Rows of "groupId", "kind" and "name".
+    Q_PROPERTY(QAbstractItemModel *groups READ groupModel CONSTANT)
     Q_PROPERTY(QString groupsNote READ groupsNote NOTIFY changed)
-    // Maps of "id" and "name".
-    Q_PROPERTY(QVariantList contacts READ contactRows NOTIFY changed)
+    // Rows of "contactId" and "name": the contacts whose name holds contactSearch, in their order.
+    Q_PROPERTY(QAbstractItemModel *contacts READ contactModel CONSTANT)
+    Q_PROPERTY(QString contactSearch READ contactSearch WRITE setContactSearch NOTIFY contactSearchChanged)
     Q_PROPERTY(QString contactsNote READ contactsNote NOTIFY changed)
 
 public:
@@ -42,8 +45,10 @@ public:
 
     explicit StNotifModel(QObject *parent = nullptr);
 
-    QVariantList groupRows() const;
-    QVariantList contactRows() const;
+    ShListModel *groupModel() const { return m_groupModel; }
+    ShListModel *contactModel() const { return m_contactModel; }
+    QString contactSearch() const { return m_contactSearch; }
+    void setContactSearch(const QString &search);
     QString groupsNote() const { return m_groupsNote; }
     QString contactsNote() const { return m_contactsNote; }
     const QList<StNotifGroup> &groups() const { return m_groups; }
@@ -68,17 +73,19 @@ public:
     Q_INVOKABLE static bool contactOn(const QString &id);
     Q_INVOKABLE static void setContactOn(const QString &id, bool on);
     Q_INVOKABLE static void resetContacts();
-    // The contacts whose name holds the search, in the model's order.
-    Q_INVOKABLE QVariantList contactsMatching(const QString &search) const;
-
 signals:
     void changed();
+    void contactSearchChanged();
 
 private:
     QCoro::Task<std::pair<QString, QString>> orgAndMe();
+    void publish();
 
     QList<StNotifGroup> m_groups;
     QString m_groupsNote = kLoading;
     QList<StNotifContact> m_contacts;
     QString m_contactsNote = kLoading;
+    QString m_contactSearch;
+    ShListModel *m_groupModel = nullptr;
+    ShListModel *m_contactModel = nullptr;
 };

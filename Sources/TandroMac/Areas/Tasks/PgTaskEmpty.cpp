@@ -39,8 +39,3 @@ PgTaskEmpty PgTaskEmpty::failed(const QString &error)
 {
     return {QStringLiteral("exclamationmark.circle"), QStringLiteral("Couldn't load your tasks"), error};
 }
-
-QVariantMap PgTaskEmpty::toMap() const
-{
-    return {{QStringLiteral("sym"), sym}, {QStringLiteral("title"), title}, {QStringLiteral("sub"), sub}};
-}

@@ -2,11 +2,19 @@
 // What the task list shows in place of rows: loading, a failed load with its sentence, or the
 // view's own empty state (a search that finds nothing names the search). Pure.
 
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 struct PgTaskEmpty
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskEmpty)
+    Q_PROPERTY(QString sym MEMBER sym)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString sub MEMBER sub)
+
+public:
     enum class State { Loading, Failed, Empty, Listing };
 
     QString sym;
@@ -19,5 +27,4 @@ struct PgTaskEmpty
     static PgTaskEmpty forView(int view, const QString &query);
     // The block of a failed load.
     static PgTaskEmpty failed(const QString &error);
-    QVariantMap toMap() const;
 };

@@ -18,6 +18,8 @@ constexpr qsizetype kMostAssignees = 50;
 
 PgTaskMeetingModel::PgTaskMeetingModel(QObject *parent)
     : QObject(parent)
+    , m_rows(new ShListModel({"taskId", "title", "done", "meta", "overdue", "canCheck", "tip"}, "taskId", this))
+    , m_assignRows(new ShListModel({"personId", "label", "current"}, "personId", this))
 {
     m_propertySignals.follow(this);
     setStore(&PgTasks::shared());
@@ -35,16 +37,8 @@ void PgTaskMeetingModel::setStore(PgTasks *store)
 
 void PgTaskMeetingModel::refresh()
 {
-    QVariantList rows = computeRows();
-    if (rows != m_rows) {
-        m_rows = std::move(rows);
-        emit rowsChanged();
-    }
-    QVariantList assign = computeAssignRows();
-    if (assign != m_assignRows) {
-        m_assignRows = std::move(assign);
-        emit assignRowsChanged();
-    }
+    m_rows->setRows(computeRows());
+    m_assignRows->setRows(computeAssignRows());
     emit changed();
 }
 
@@ -105,15 +99,15 @@ QList<PgTask> PgTaskMeetingModel::shownTasks() const
     return m_store ? PgTaskM::meetingTasks(m_store->tasks(), m_meetingId, me(), m_canCreate) : QList<PgTask>();
 }
 
-QVariantList PgTaskMeetingModel::computeRows() const
+QList<QVariantMap> PgTaskMeetingModel::computeRows() const
 {
     const QString today = PgTaskK::today();
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const PgTask &t : shownTasks()) {
         const bool done = t.status == PgTaskStatus::Done;
         const bool can = PgTaskM::canCheck(t, me()) && !t.id.isEmpty();
         out << QVariantMap{
-            {QStringLiteral("id"), t.id},
+            {QStringLiteral("taskId"), t.id},
             {QStringLiteral("title"), t.title},
             {QStringLiteral("done"), done},
             {QStringLiteral("meta"), PgTaskM::metaLine(t, today, m_canCreate)},
@@ -126,15 +120,15 @@ QVariantList PgTaskMeetingModel::computeRows() const
     return out;
 }
 
-QVariantList PgTaskMeetingModel::computeAssignRows() const
+QList<QVariantMap> PgTaskMeetingModel::computeAssignRows() const
 {
     const PgTaskMeetingPeople p = people();
-    QVariantList out{QVariantMap{{QStringLiteral("id"), QString()},
+    QList<QVariantMap> out{QVariantMap{{QStringLiteral("personId"), QString()},
                                  {QStringLiteral("label"), QStringLiteral("Everyone in the meeting (") +
                                                                QString::number(p.people.size()) + u')'},
                                  {QStringLiteral("current"), m_chosen.isEmpty()}}};
     for (const PgTaskPerson &person : p.people)
-        out << QVariantMap{{QStringLiteral("id"), person.id},
+        out << QVariantMap{{QStringLiteral("personId"), person.id},
                            {QStringLiteral("label"), person.name},
                            {QStringLiteral("current"), m_chosen == person.id}};
     return out;

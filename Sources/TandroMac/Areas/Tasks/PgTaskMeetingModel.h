@@ -3,6 +3,7 @@
 // the people in the room, a learner ticks theirs. Main thread.
 
 #include "PgTaskM.h"
+#include "ShListModel.h"
 #include "TdxPropertySignals.h"
 
 #include <QObject>
@@ -25,9 +26,8 @@ class PgTaskMeetingModel : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString chosen READ chosen NOTIFY chosenChanged)
     Q_PROPERTY(QString flash READ flash NOTIFY flashChanged)
-    // These two notify only when their value changed, so the rows keep their items.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList assignRows READ assignRows NOTIFY assignRowsChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *assignRows READ assignRows CONSTANT)
     Q_PROPERTY(QString chosenLabel READ chosenLabel NOTIFY chosenLabelChanged)
     Q_PROPERTY(QString noteText READ noteText NOTIFY noteTextChanged)
     Q_PROPERTY(QString areaText READ areaText NOTIFY areaTextChanged)
@@ -48,8 +48,8 @@ public:
     void setMeetingId(const QString &id);
     bool canCreate() const { return m_canCreate; }
     void setCanCreate(bool can);
-    QVariantList rows() const { return m_rows; }
-    QVariantList assignRows() const { return m_assignRows; }
+    ShListModel *rows() const { return m_rows; }
+    ShListModel *assignRows() const { return m_assignRows; }
     QString chosenLabel() const;
     QString noteText() const;
     QString areaText() const;
@@ -77,15 +77,13 @@ signals:
     TDX_PROPERTY_SIGNAL void noteTextChanged();
     TDX_PROPERTY_SIGNAL void areaTextChanged();
     TDX_PROPERTY_SIGNAL void areaErrorChanged();
-    void rowsChanged();
-    void assignRowsChanged();
 
 private:
     void refresh();
-    QVariantList computeRows() const;
-    QVariantList computeAssignRows() const;
-    QVariantList m_rows;
-    QVariantList m_assignRows;
+    QList<QVariantMap> computeRows() const;
+    QList<QVariantMap> computeAssignRows() const;
+    ShListModel *m_rows = nullptr;
+    ShListModel *m_assignRows = nullptr;
     PgTaskMeetingPeople people() const;
     QList<PgTask> shownTasks() const;
     QString me() const;

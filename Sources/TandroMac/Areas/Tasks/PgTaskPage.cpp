@@ -73,6 +73,10 @@ QString firstName(const QString &name)
 
 PgTaskPage::PgTaskPage(QObject *parent)
     : QObject(parent)
+    , m_rows(new ShListModel(rowRoles() + QList<QByteArray>{"section", "sectionInk", "sectionCount", "sectionFirst"},
+                             "id", this))
+    , m_sections(new ShListModel({"title", "count", "tasks"}, "title", this))
+    , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
 {
     setStore(&PgTasks::shared());
 }
@@ -95,11 +99,11 @@ void PgTaskPage::refresh()
             emit(this->*signal)();
         }
     };
-    update(m_rows, computeRows(), &PgTaskPage::rowsChanged);
+    m_rows->setRows(computeRows());
     update(m_counts, computeCounts(), &PgTaskPage::countsChanged);
-    update(m_sections, computeSections(), &PgTaskPage::sectionsChanged);
+    refreshSections();
     update(m_current, computeCurrent(), &PgTaskPage::currentChanged);
-    update(m_people, computePeople(), &PgTaskPage::peopleChanged);
+    update(m_peopleLoaded, m_store && !m_store->people().isEmpty(), &PgTaskPage::peopleChanged);
     refreshPick();
     emit changed();
 }
@@ -114,6 +118,13 @@ QStringList PgTaskPage::viewTitles()
 QStringList PgTaskPage::sortNames()
 {
     return {QStringLiteral("Due date"), QStringLiteral("Priority"), QStringLiteral("Created"), QStringLiteral("Title")};
+}
+
+QList<QByteArray> PgTaskPage::rowRoles()
+{
+    return {"id",    "owner",   "meeting", "meetingTip", "checksTip", "dueKind", "dueTip",
+            "letters", "moreCount", "assignedTip", "title", "done", "starred", "trashed",
+            "priority", "due", "overdue", "assignees", "checks", "canCheck"};
 }
 
 QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QString &me)
@@ -238,7 +249,7 @@ QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const
     return out;
 }
 
-QVariantList PgTaskPage::computeRows() const
+QList<QVariantMap> PgTaskPage::computeRows() const
 {
     if (!listLoaded())
         return {};
@@ -247,7 +258,7 @@ QVariantList PgTaskPage::computeRows() const
     const QString today = PgTaskK::today();
     const QList<PgTask> sorted =
         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort);
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const PgTaskGroup &g : groups(sorted, m_store->view(), today)) {
         for (qsizetype i = 0; i < g.rows.size(); ++i) {
             QVariantMap row = rowOf(g.rows.at(i), today, m_store->meId());
@@ -270,16 +281,16 @@ bool PgTaskPage::listLoaded() const
 
 int PgTaskPage::listState() const
 {
-    return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), !m_rows.isEmpty()));
+    return int(PgTaskEmpty::state(listLoaded(), m_store ? m_store->error() : QString(), m_rows->count() > 0));
 }
 
-QVariantMap PgTaskPage::emptyBlock() const
+PgTaskEmpty PgTaskPage::emptyBlock() const
 {
     if (!m_store)
         return {};
     if (!listLoaded())
-        return PgTaskEmpty::failed(m_store->error()).toMap();
-    return PgTaskEmpty::forView(m_store->view(), m_store->query()).toMap();
+        return PgTaskEmpty::failed(m_store->error());
+    return PgTaskEmpty::forView(m_store->view(), m_store->query());
 }
 
 bool PgTaskPage::haveData() const
@@ -287,39 +298,47 @@ bool PgTaskPage::haveData() const
     return listLoaded() || (m_store && !m_store->tasks().isEmpty());
 }
 
-QVariantMap PgTaskPage::computeCounts() const
+PgTaskCounts PgTaskPage::computeCounts() const
 {
     if (!m_store)
         return {};
-    const PgTaskCounts c = PgTaskK::countFor(m_store->tasks(), m_store->meId(), PgTaskK::today());
-    const qsizetype mine = PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}).size();
-    return {{QStringLiteral("mine"), int(mine)},
-            {QStringLiteral("open"), c.open},
-            {QStringLiteral("dueThisWeek"), c.dueThisWeek},
-            {QStringLiteral("overdue"), c.overdue},
-            {QStringLiteral("completedThisWeek"), c.completedThisWeek}};
+    PgTaskCounts c = PgTaskK::countFor(m_store->tasks(), m_store->meId(), PgTaskK::today());
+    c.mine = int(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}).size());
+    return c;
 }
 
-QVariantList PgTaskPage::computeSections() const
+void PgTaskPage::refreshSections()
 {
-    if (!m_store)
-        return {};
     const QString today = PgTaskK::today();
+    const QString me = m_store ? m_store->meId() : QString();
     const QList<PgTask> mine =
-        PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}), PgTaskSort::Due);
-    QVariantList out;
-    auto add = [&](const QString &title, const QList<PgTask> &tasks) {
-        QVariantList rows;
+        m_store ? PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), PgTaskView::Mine, m_store->meId(), {}),
+                                     PgTaskSort::Due)
+                : QList<PgTask>();
+    const QList<std::pair<QString, QList<PgTask>>> parts{
+        {QStringLiteral("Overdue"), PgTaskH::overdue(mine, today)},
+        {QStringLiteral("Due today"), PgTaskH::dueToday(mine, today)},
+        {QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today)}};
+    QList<QVariantMap> out;
+    int total = 0;
+    for (qsizetype at = 0; at < parts.size(); ++at) {
+        const QList<PgTask> &tasks = parts.at(at).second;
+        if (at == m_sectionRows.size())
+            m_sectionRows.append(new ShListModel(rowRoles(), "id", this));
+        QList<QVariantMap> rows;
         for (qsizetype i = 0; i < std::min<qsizetype>(5, tasks.size()); ++i)
-            rows << rowOf(tasks.at(i), today, m_store->meId());
-        out << QVariantMap{{QStringLiteral("title"), title},
-                           {QStringLiteral("rows"), rows},
+            rows << rowOf(tasks.at(i), today, me);
+        m_sectionRows.at(at)->setRows(std::move(rows));
+        out << QVariantMap{{QStringLiteral("title"), parts.at(at).first},
+                           {QStringLiteral("tasks"), QVariant::fromValue<QObject *>(m_sectionRows.at(at))},
                            {QStringLiteral("count"), int(tasks.size())}};
-    };
-    add(QStringLiteral("Overdue"), PgTaskH::overdue(mine, today));
-    add(QStringLiteral("Due today"), PgTaskH::dueToday(mine, today));
-    add(QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today));
-    return out;
+        total += int(tasks.size());
+    }
+    m_sections->setRows(std::move(out));
+    if (total != m_sectionTotal) {
+        m_sectionTotal = total;
+        emit sectionsChanged();
+    }
 }
 
 QString PgTaskPage::greeting() const
@@ -365,16 +384,6 @@ QVariantMap PgTaskPage::computeCurrent() const
          {QStringLiteral("assignee"), perms.assignee},
          {QStringLiteral("footer"), footerText(*t, isNew, perms.owner, m_store->meId(), m_store->draftCommitted(),
                                                m_store->flash(), QDateTime::currentSecsSinceEpoch())}});
-    return out;
-}
-
-QVariantList PgTaskPage::computePeople() const
-{
-    QVariantList out;
-    if (!m_store)
-        return out;
-    for (const PgTaskPerson &p : m_store->people())
-        out << QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("name"), p.name}};
     return out;
 }
 
@@ -443,7 +452,7 @@ void PgTaskPage::setPickSearch(const QString &text)
     if (text == m_pickSearch)
         return;
     m_pickSearch = text;
-    refreshPick();
+    refreshPick(true);
 }
 
 QList<PgTaskPerson> PgTaskPage::pickFor(const QList<PgTaskPerson> &people, const QList<PgTaskPerson> &assignees,
@@ -463,19 +472,20 @@ QList<PgTaskPerson> PgTaskPage::pickFor(const QList<PgTaskPerson> &people, const
     return out;
 }
 
-void PgTaskPage::refreshPick()
+void PgTaskPage::refreshPick(bool searchChanged)
 {
     const std::optional<PgTask> t = m_store ? m_store->current() : std::nullopt;
     const QList<PgTaskPerson> assignees = t ? t->assignees : QList<PgTaskPerson>();
-    QVariantList rows;
+    QList<QVariantMap> rows;
     for (const PgTaskPerson &p : pickFor(m_store ? m_store->people() : QList<PgTaskPerson>(), assignees, m_pickSearch))
-        rows << QVariantMap{{QStringLiteral("id"), p.id},
+        rows << QVariantMap{{QStringLiteral("personId"), p.id},
                             {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
                             {QStringLiteral("email"), p.name.isEmpty() ? QString() : p.email}};
     const bool full = assignees.size() >= kAssigneeCap;
-    if (rows == m_pickRows && full == m_pickFull)
+    m_pickRows->setRows(std::move(rows));
+    // The search is in pickChanged too.
+    if (full == m_pickFull && !searchChanged)
         return;
-    m_pickRows = rows;
     m_pickFull = full;
     emit pickChanged();
 }

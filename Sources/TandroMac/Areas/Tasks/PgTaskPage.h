@@ -4,6 +4,9 @@
 // to pick. Main thread; the section rules and texts are pure.
 
 #include "PgTask.h"
+#include "PgTaskEmpty.h"
+#include "PgTaskRules.h"
+#include "ShListModel.h"
 
 #include <QColor>
 #include <QObject>
@@ -42,24 +45,28 @@ class PgTaskPage : public QObject
     Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
     Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
     // Each of these notifies only when its value changed, so views keep their delegates.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // The shown view's rows, each a task's row with its section's name, ink, count and first flag.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
+    Q_PROPERTY(PgTaskCounts counts READ counts NOTIFY countsChanged)
+    // Rows of "title", "count" and "tasks", a list of the section's first five task rows.
+    Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
+    // The tasks in all the sections.
+    Q_PROPERTY(int sectionTotal READ sectionTotal NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
-    Q_PROPERTY(QVariantList people READ people NOTIFY peopleChanged)
+    Q_PROPERTY(bool peopleLoaded READ peopleLoaded NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     // The list pane's state (0 loading, 1 failed, 2 empty, 3 listing) and the block it shows
     // in place of rows; whether the page has data to show a list or the home at all.
     Q_PROPERTY(int listState READ listState NOTIFY changed)
-    Q_PROPERTY(QVariantMap emptyBlock READ emptyBlock NOTIFY changed)
+    Q_PROPERTY(PgTaskEmpty emptyBlock READ emptyBlock NOTIFY changed)
     Q_PROPERTY(bool haveData READ haveData NOTIFY changed)
     Q_PROPERTY(QString draftLine READ draftLine WRITE setDraftLine NOTIFY changed)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
     Q_PROPERTY(QStringList timeTitles READ timeTitles CONSTANT)
     // The people picker: its search, the people it lists and whether the task is full.
     Q_PROPERTY(QString pickSearch READ pickSearch WRITE setPickSearch NOTIFY pickChanged)
-    Q_PROPERTY(QVariantList pickRows READ pickRows NOTIFY pickChanged)
+    Q_PROPERTY(QAbstractItemModel *pickRows READ pickRows CONSTANT)
     Q_PROPERTY(bool pickFull READ pickFull NOTIFY pickChanged)
 
 public:
@@ -68,25 +75,26 @@ public:
 
     static QStringList viewTitles();
     static QStringList sortNames();
-    QVariantList rows() const { return m_rows; }
-    QVariantMap counts() const { return m_counts; }
-    QVariantList sections() const { return m_sections; }
+    ShListModel *rows() const { return m_rows; }
+    PgTaskCounts counts() const { return m_counts; }
+    ShListModel *sections() const { return m_sections; }
+    int sectionTotal() const { return m_sectionTotal; }
     QString greeting() const;
     QVariantMap current() const { return m_current; }
-    QVariantList people() const { return m_people; }
+    bool peopleLoaded() const { return m_peopleLoaded; }
     QString draftLine() const { return m_draftLine; }
     void setDraftLine(const QString &line);
     // What the quick-add line would make: the title, the due label and the priority.
     QString preview() const;
     int listState() const;
-    QVariantMap emptyBlock() const;
+    PgTaskEmpty emptyBlock() const;
     bool haveData() const;
     // The home overview's date: "Friday, December 18".
     QString dateLine() const;
     static QStringList timeTitles();
     QString pickSearch() const { return m_pickSearch; }
     void setPickSearch(const QString &text);
-    QVariantList pickRows() const { return m_pickRows; }
+    ShListModel *pickRows() const { return m_pickRows; }
     bool pickFull() const { return m_pickFull; }
     static constexpr int kPickCap = 200;
     static constexpr int kAssigneeCap = 50;
@@ -118,6 +126,8 @@ public:
     static void setHelpTarget(std::function<void()> target);
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
+    // The names rowOf gives a row's values.
+    static QList<QByteArray> rowRoles();
     static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
     // The sections of a view's sorted rows: by due day (view 1 and below), by meeting (4), by
     // week of completion (5), else one unnamed run.
@@ -125,7 +135,6 @@ public:
 
 signals:
     void changed();
-    void rowsChanged();
     void countsChanged();
     void sectionsChanged();
     void currentChanged();
@@ -137,21 +146,22 @@ signals:
 private:
     void refresh();
     bool listLoaded() const;
-    QVariantList computeRows() const;
-    QVariantMap computeCounts() const;
-    QVariantList computeSections() const;
+    QList<QVariantMap> computeRows() const;
+    PgTaskCounts computeCounts() const;
+    void refreshSections();
     QVariantMap computeCurrent() const;
-    QVariantList computePeople() const;
-    void refreshPick();
+    void refreshPick(bool searchChanged = false);
 
-    QVariantList m_rows;
-    QVariantMap m_counts;
-    QVariantList m_sections;
+    ShListModel *m_rows = nullptr;
+    PgTaskCounts m_counts;
+    ShListModel *m_sections = nullptr;
+    QList<ShListModel *> m_sectionRows;
+    int m_sectionTotal = 0;
     QVariantMap m_current;
-    QVariantList m_people;
+    bool m_peopleLoaded = false;
     QPointer<PgTasks> m_store;
     QString m_draftLine;
     QString m_pickSearch;
-    QVariantList m_pickRows;
+    ShListModel *m_pickRows = nullptr;
     bool m_pickFull = false;
 };

@@ -5,7 +5,9 @@
 #include "PgTask.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -14,10 +16,21 @@ enum class PgTaskSort { Due = 0, Priority, Created, Title };
 
 struct PgTaskCounts
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskCounts)
+    Q_PROPERTY(int dueThisWeek MEMBER dueThisWeek)
+    Q_PROPERTY(int overdue MEMBER overdue)
+    Q_PROPERTY(int completedThisWeek MEMBER completedThisWeek)
+    Q_PROPERTY(int open MEMBER open)
+    Q_PROPERTY(int mine MEMBER mine)
+
+public:
     int dueThisWeek = 0;
     int overdue = 0;
     int completedThisWeek = 0;
     int open = 0;
+    // The tasks the Mine view lists; the page fills it.
+    int mine = 0;
     bool operator==(const PgTaskCounts &) const = default;
 };
 

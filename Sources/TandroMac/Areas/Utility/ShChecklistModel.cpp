@@ -69,8 +69,32 @@ ShChecklistModel::ShChecklistModel(QString file, QString logFile, QObject *paren
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
+    , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
 {
+    for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
+        m_areaItems << new ShListModel({"itemId", "text", "value"}, "itemId", m_areas);
+    connect(this, &ShChecklistModel::stateChanged, this, &ShChecklistModel::publishAreas);
     load();
+    publishAreas();
+}
+
+void ShChecklistModel::publishAreas()
+{
+    QList<QVariantMap> areas;
+    for (qsizetype at = 0; at < ShCheckData::areas().size(); ++at) {
+        const ShCheckArea &a = ShCheckData::areas().at(at);
+        QList<QVariantMap> rows;
+        for (const ShCheckItem &i : a.items)
+            rows.append({{QStringLiteral("itemId"), i.id},
+                         {QStringLiteral("text"), i.text},
+                         {QStringLiteral("value"), m_state.value(i.id, 0)}});
+        m_areaItems.at(at)->setRows(std::move(rows));
+        areas.append({{QStringLiteral("areaId"), a.id},
+                      {QStringLiteral("title"), a.title},
+                      {QStringLiteral("items"), QVariant::fromValue<QObject *>(m_areaItems.at(at))},
+                      {QStringLiteral("done"), done(a)}});
+    }
+    m_areas->setRows(std::move(areas));
 }
 
 ShChecklistModel &ShChecklistModel::shared()
@@ -117,14 +141,6 @@ void ShChecklistModel::load()
         m_notes = notes.toString();
 }
 
-QVariantMap ShChecklistModel::stateMap() const
-{
-    QVariantMap out;
-    for (auto it = m_state.constBegin(); it != m_state.constEnd(); ++it)
-        out.insert(it.key(), it.value());
-    return out;
-}
-
 void ShChecklistModel::setNotes(const QString &notes)
 {
     if (m_notes == notes)
@@ -139,19 +155,6 @@ void ShChecklistModel::setCopied(bool copied)
         return;
     m_copied = copied;
     emit copiedChanged();
-}
-
-QVariantList ShChecklistModel::areaList() const
-{
-    QVariantList out;
-    for (const ShCheckArea &a : ShCheckData::areas()) {
-        QVariantList items;
-        for (const ShCheckItem &i : a.items)
-            items.append(QVariantMap{{QStringLiteral("id"), i.id}, {QStringLiteral("text"), i.text}});
-        out.append(QVariantMap{
-            {QStringLiteral("id"), a.id}, {QStringLiteral("title"), a.title}, {QStringLiteral("items"), items}});
-    }
-    return out;
 }
 
 void ShChecklistModel::toggle(const QString &id, int mark)

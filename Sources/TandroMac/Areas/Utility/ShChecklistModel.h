@@ -3,6 +3,8 @@
 // plain-text test report that carries them with the versions, this computer and the masked end
 // of the log. Main thread only.
 
+#include "ShListModel.h"
+
 #include <QHash>
 #include <QObject>
 #include <QQmlEngine>
@@ -18,10 +20,11 @@ class ShChecklistModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap state READ stateMap NOTIFY stateChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
     Q_PROPERTY(bool copied READ copied WRITE setCopied NOTIFY copiedChanged)
-    Q_PROPERTY(QVariantList areas READ areaList CONSTANT)
+    // Rows of "areaId", "title", "done" (the items marked) and "items", a list of "itemId",
+    // "text" and "value" (the item's mark, 0 while unmarked) rows.
+    Q_PROPERTY(QAbstractItemModel *areas READ areas CONSTANT)
     Q_PROPERTY(QString summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
 
@@ -35,12 +38,11 @@ public:
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
     const QHash<QString, int> &state() const { return m_state; }
-    QVariantMap stateMap() const;
     QString notes() const { return m_notes; }
     void setNotes(const QString &notes);
     bool copied() const { return m_copied; }
     void setCopied(bool copied);
-    QVariantList areaList() const;
+    ShListModel *areas() const { return m_areas; }
     QString summary() const;
     QString versionLine() const;
 
@@ -49,7 +51,7 @@ public:
     Q_INVOKABLE void save() const;
     Q_INVOKABLE void reset();
     Q_INVOKABLE int count(int mark) const;
-    Q_INVOKABLE int doneIn(int area) const;
+    int doneIn(int area) const;
     int done(const ShCheckArea &area) const;
     QString report() const;
     Q_INVOKABLE void copyReport();
@@ -64,10 +66,13 @@ signals:
 
 private:
     void load();
+    void publishAreas();
 
     QString m_file;
     QString m_logFile;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
+    ShListModel *m_areas = nullptr;
+    QList<ShListModel *> m_areaItems;
 };

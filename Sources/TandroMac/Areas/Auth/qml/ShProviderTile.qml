@@ -10,8 +10,8 @@ import Tandro.Auth
 Column {
     id: root
 
-    // {id, label}
-    required property var provider
+    required property string providerId
+    required property string label
 
     signal activated
 
@@ -31,11 +31,11 @@ Column {
         hover: root.m.hover
         press: root.m.press
         disabledOpacity: root.m.disabledOpacity
-        ToolTip.text: qsTr("Sign in with %1").arg(root.provider.label)
+        ToolTip.text: qsTr("Sign in with %1").arg(root.label)
         ToolTip.visible: hovered && Window.window !== null
         ToolTip.delay: 600
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Sign in with %1").arg(root.provider.label)
+        Accessible.name: qsTr("Sign in with %1").arg(root.label)
         onClicked: root.activated()
 
         contentItem: Item {
@@ -48,15 +48,15 @@ Column {
             }
             ShProviderMark {
                 anchors.centerIn: parent
-                providerId: root.provider.id
-                label: root.provider.label
+                providerId: root.providerId
+                label: root.label
             }
         }
     }
 
     Text {
         width: root.width
-        text: root.provider.label
+        text: root.label
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1

@@ -196,7 +196,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: root.m.providersGap
                     Layout.preferredHeight: divider.implicitHeight
-                    visible: ShAuthModel.providers.length > 0
+                    visible: ShAuthModel.providers.count > 0
 
                     RowLayout {
                         id: divider
@@ -225,15 +225,13 @@ Item {
                 Row {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: root.m.tilesGap
-                    visible: ShAuthModel.providers.length > 0
+                    visible: ShAuthModel.providers.count > 0
                     spacing: root.m.tileSpacing
 
                     Repeater {
                         model: ShAuthModel.providers
                         delegate: ShProviderTile {
-                            required property var modelData
-                            provider: modelData
-                            onActivated: ShAuthModel.socialStart(modelData)
+                            onActivated: ShAuthModel.socialStart(providerId)
                         }
                     }
                 }

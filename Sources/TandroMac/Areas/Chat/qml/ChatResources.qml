@@ -55,11 +55,12 @@ Flickable {
             text: qsTr("Recordings")
         }
         Repeater {
-            model: root.lists ? PgChatModel.resRecordings : []
+            model: root.lists ? PgChatModel.resRecordings : null
             PgFlatStyle {
                 id: recording
-                required property var modelData
-                objectName: "chatRecording-" + modelData.id
+                required property string resId
+                required property string label
+                objectName: "chatRecording-" + resId
                 width: column.width
                 height: 40
                 radius: 6
@@ -71,7 +72,7 @@ Flickable {
                 ToolTip.text: text
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                onClicked: PgChatModel.openRecording(modelData.id)
+                onClicked: PgChatModel.openRecording(recording.resId)
                 contentItem: Row {
                     spacing: 10
                     PgIcon {
@@ -83,7 +84,7 @@ Flickable {
                     PgText {
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        text: recording.modelData.label
+                        text: recording.label
                         size: 13.5
                         color: TdxRoles.chatInk
                         weight: 400
@@ -92,7 +93,7 @@ Flickable {
             }
         }
         Empty {
-            visible: root.lists && PgChatModel.resRecordings.length === 0
+            visible: root.lists && PgChatModel.resRecordings.count === 0
             text: qsTr("No recordings for this meeting.")
         }
         Head {
@@ -100,28 +101,30 @@ Flickable {
             text: qsTr("Links")
         }
         Repeater {
-            model: root.lists ? PgChatModel.resLinks : []
+            model: root.lists ? PgChatModel.resLinks : null
             PgFlatStyle {
                 id: link
-                required property var modelData
-                readonly property string tip: modelData.tip.length > 0 ? modelData.tip : modelData.url
+                required property string label
+                required property string url
+                required property string tip
+                readonly property string shownTip: tip.length > 0 ? tip : url
                 width: Math.min(column.width, implicitWidth)
                 radius: 4
                 fill: "transparent"
                 topPadding: 2
                 bottomPadding: 2
-                text: tip
+                text: shownTip
                 ToolTip.visible: hovered
-                ToolTip.text: tip
+                ToolTip.text: shownTip
                 Accessible.role: Accessible.Link
-                Accessible.name: tip
-                onClicked: PgChatModel.openLink(modelData.url)
+                Accessible.name: shownTip
+                onClicked: PgChatModel.openLink(link.url)
                 contentItem: PgText {
                     width: column.width
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     textFormat: Text.PlainText
-                    text: link.modelData.label
+                    text: link.label
                     size: 13.5
                     color: TdxRoles.pageVioletInk
                     weight: 400
@@ -129,7 +132,7 @@ Flickable {
             }
         }
         Empty {
-            visible: root.lists && PgChatModel.resLinks.length === 0
+            visible: root.lists && PgChatModel.resLinks.count === 0
             text: qsTr("No links shared in this chat.")
         }
     }

@@ -44,7 +44,7 @@ ShPop {
     }
     ShIconMenuRow {
         // Decided each time the menu opens.
-        visible: pop.opened && ShHomeModel.railPages && ShQuickCreate.chatOnRail()
+        visible: pop.opened && ShHomeModel.railPageIds && ShQuickCreate.chatOnRail()
         width: pop.panelWidth
         glyph: 0xE8F2
         text: qsTr("Chat message")

@@ -111,19 +111,18 @@ ShPop {
         Repeater {
             model: ShHomeModel.morePages
 
+            // glyph and label come from the row.
             Entry {
                 id: pageEntry
-                required property var modelData
-                objectName: "morePage-" + modelData.id
-                glyph: modelData.glyph
-                label: modelData.label
-                scale: pop.liftId === modelData.id ? 1.06 : 1
-                opacity: pop.liftId === modelData.id ? 0.55 : 1
+                required property int pageId
+                objectName: "morePage-" + pageId
+                scale: pop.liftId === pageId ? 1.06 : 1
+                opacity: pop.liftId === pageId ? 0.55 : 1
                 onClicked: {
                     if (ShRailClickGate.held)
                         return
                     pop.close()
-                    ShHomeModel.navTo(modelData.id)
+                    ShHomeModel.navTo(pageEntry.pageId)
                 }
 
                 DragHandler {
@@ -132,13 +131,13 @@ ShPop {
                     onTranslationChanged: {
                         if (!active)
                             return
-                        pop.liftId = pageEntry.modelData.id
+                        pop.liftId = pageEntry.pageId
                         ShRailDrop.hover()
                     }
                     onActiveChanged: {
                         if (active)
                             return
-                        const id = pageEntry.modelData.id
+                        const id = pageEntry.pageId
                         const endX = entries.mapFromItem(null, centroid.scenePosition.x, centroid.scenePosition.y).x
                         pop.liftId = -1
                         ShRailClickGate.hold()

@@ -11,7 +11,7 @@ Item {
     id: rail
 
     readonly property var pages: ShHomeModel.railPages
-    readonly property var pageIds: pages.map(p => p.id)
+    readonly property var pageIds: ShHomeModel.railPageIds
     readonly property color ink: ShChromeLook.color(ShChromeLook.RailInk)
     readonly property color selectedFill: ShChromeLook.color(ShChromeLook.RailSelectedFill)
     readonly property real pitch: 58
@@ -27,7 +27,7 @@ Item {
         objectName: "railStack"
         anchors.horizontalCenter: parent.horizontalCenter
         width: TdxTheme.railItemWidth
-        height: rail.pitch * (rail.pages.length + 1) - 2
+        height: rail.pitch * (rail.pages.count + 1) - 2
 
         // Drops coming from the More menu are measured from here.
         function probeTop() {
@@ -47,26 +47,25 @@ Item {
         Repeater {
             model: rail.pages
 
+            // glyph and label come from the row.
             ShRailItem {
                 id: item
-                required property var modelData
+                required property int pageId
                 required property int index
-                readonly property bool lifted: drag.dragId === modelData.id
+                readonly property bool lifted: drag.dragId === pageId
 
-                objectName: "railItem-" + modelData.id
+                objectName: "railItem-" + pageId
                 y: rail.pitch * index + (lifted ? drag.dragDy : 0)
                 z: lifted ? 10 : 0
                 scale: lifted ? 1.06 : 1
                 opacity: lifted ? 0.88 : 1
-                glyph: modelData.glyph
-                label: modelData.label
-                selected: modelData.id === ShHomeModel.page
+                selected: pageId === ShHomeModel.page
                 ink: rail.ink
                 selectedFill: rail.selectedFill
-                count: modelData.id === 23 ? PgChatModel.railBadgeText : ""
+                count: pageId === 23 ? PgChatModel.railBadgeText : ""
                 onActivated: {
                     if (drag.clickAllowed())
-                        ShHomeModel.navTo(modelData.id)
+                        ShHomeModel.navTo(item.pageId)
                 }
 
                 DragHandler {
@@ -77,11 +76,11 @@ Item {
                         if (!active)
                             return
                         const at = stack.mapFromItem(null, centroid.scenePosition.x, centroid.scenePosition.y)
-                        drag.dragChanged(item.modelData.id, at.y, translation.y, rail.pageIds)
+                        drag.dragChanged(item.pageId, at.y, translation.y, rail.pageIds)
                     }
                     onActiveChanged: {
                         if (!active)
-                            drag.dragEnded(item.modelData.id)
+                            drag.dragEnded(item.pageId)
                     }
                 }
             }
@@ -90,7 +89,7 @@ Item {
         ShRailItem {
             id: moreItem
             objectName: "railMore"
-            y: rail.pitch * rail.pages.length
+            y: rail.pitch * rail.pages.count
             glyph: 0xE712
             label: qsTr("More")
             selected: false

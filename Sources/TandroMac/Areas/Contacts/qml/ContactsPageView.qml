@@ -120,12 +120,13 @@ Item {
             Repeater {
                 model: PgContactsModel.depts
                 NavRow {
-                    required property var modelData
+                    required property string name
+                    required property int members
                     glyph: 0xE716
-                    title: modelData.name
-                    count: modelData.count
+                    title: name
+                    count: members
                     choice: 3
-                    deptName: modelData.name
+                    deptName: name
                     indent: 25
                 }
             }

@@ -58,7 +58,7 @@ Item {
     }
 
     Text {
-        visible: root.c.userId === undefined
+        visible: root.c.userId === ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 320)
         horizontalAlignment: Text.AlignHCenter
@@ -69,7 +69,7 @@ Item {
     }
 
     Column {
-        visible: root.c.userId !== undefined
+        visible: root.c.userId !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         y: 90
         width: Math.min(parent.width - 48, 420)
@@ -79,7 +79,7 @@ Item {
         Text { visible: (root.c.roleLabel || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.roleLabel || ""; font: PgLook.font(14, 400); color: TdxRoles.pageMutedInk }
         Text { visible: (root.c.department || "").length > 0; anchors.horizontalCenter: parent.horizontalCenter; text: root.c.department || ""; font: PgLook.font(14, 400); color: TdxRoles.pageHintInk }
         Row {
-            visible: !root.c.self
+            visible: !PgContactsModel.selectedIsSelf
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
             PgContactsButton { objectName: "contactChat"; label: qsTr("Chat"); onClicked: PgContactsModel.chatNow(root.c.userId) }

@@ -19,28 +19,20 @@ Column {
     MtBgLibraryModel { id: library }
     Component.onCompleted: library.shown()
 
-    // A fixed row per section and a count of tiles in each: a picture that arrives, or a choice,
-    // updates the tiles in place, so a click under way is never lost to a tile made anew.
+    // Sections and tiles keyed by their ids: a picture that arrives, or a choice, updates the
+    // tiles in place, so a click under way is never lost to a tile made anew.
     Repeater {
-        model: 4
+        model: library.sections
         delegate: Column {
             id: section
-            required property int index
-            readonly property var modelData: {
-                const all = library.sections;
-                for (let i = 0; i < all.length; ++i) {
-                    if (all[i].section === section.index)
-                        return all[i];
-                }
-                return null;
-            }
-            visible: modelData !== null
+            required property string title
+            required property QtObject tiles
             spacing: 0
             Item { width: 1; height: 10 }
             Text {
                 x: 2
-                objectName: section.modelData ? "bgSection:" + section.modelData.title : ""
-                text: section.modelData ? section.modelData.title : ""
+                objectName: "bgSection:" + section.title
+                text: section.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: TdxRoles.pageInk
@@ -51,18 +43,19 @@ Column {
                 columnSpacing: 0
                 rowSpacing: 6
                 Repeater {
-                    model: section.modelData ? section.modelData.tiles.length : 0
+                    model: section.tiles
                     delegate: Item {
                         id: tile
-                        required property int index
-                        readonly property var modelData: section.modelData && index < section.modelData.tiles.length
-                                                         ? section.modelData.tiles[index] : ({ id: "", name: "", file: "", selected: false })
-                        objectName: "bgLib:" + modelData.id
+                        required property string tileId
+                        required property string name
+                        required property string file
+                        required property bool selected
+                        objectName: "bgLib:" + tile.tileId
                         width: 134
                         height: 74
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
-                        Accessible.onPressAction: library.choose(modelData.id)
+                        Accessible.name: tile.name
+                        Accessible.onPressAction: library.choose(tile.tileId)
 
                         Rectangle {
                             x: 4
@@ -74,7 +67,7 @@ Column {
                             clip: true
                             Image {
                                 anchors.fill: parent
-                                source: tile.modelData.file
+                                source: tile.file
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                                 sourceSize.width: 222
@@ -89,7 +82,7 @@ Column {
                             radius: 10
                             color: "transparent"
                             border.width: 2
-                            border.color: tile.modelData.selected ? TdxTheme.brand : "transparent"
+                            border.color: tile.selected ? TdxTheme.brand : "transparent"
                         }
                         MouseArea {
                             id: hit
@@ -97,10 +90,10 @@ Column {
                             height: 74
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: library.choose(tile.modelData.id)
+                            onClicked: library.choose(tile.tileId)
                         }
                         ToolTip.visible: hit.containsMouse && Window.window !== null
-                        ToolTip.text: modelData.name
+                        ToolTip.text: tile.name
                         ToolTip.delay: 600
                     }
                 }

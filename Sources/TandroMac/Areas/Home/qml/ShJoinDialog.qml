@@ -28,12 +28,12 @@ Item {
         }
     }
 
-    function pickRecent(row) {
+    function pickRecent(kind, text) {
         recentMenu.close()
-        if (row.kind === "clear")
+        if (kind === "clear")
             ShHomeModel.clearRecentIds()
         else
-            idField.text = row.text
+            idField.text = text
     }
 
     Component.onCompleted: {
@@ -215,8 +215,9 @@ Item {
                                             model: ShHomeModel.recentMenu
                                             delegate: Item {
                                                 id: entry
-                                                required property var modelData
-                                                readonly property bool divider: modelData.kind === "divider"
+                                                required property string kind
+                                                required property string text
+                                                readonly property bool divider: kind === "divider"
                                                 width: recentMenu.availableWidth
                                                 implicitHeight: divider ? 9 : row.implicitHeight
 
@@ -231,13 +232,13 @@ Item {
                                                     id: row
                                                     visible: !entry.divider
                                                     width: parent.width
-                                                    enabled: entry.modelData.kind !== "none"
+                                                    enabled: entry.kind !== "none"
                                                     opacity: enabled ? 1 : 0.5
-                                                    text: entry.modelData.text
+                                                    text: entry.text
                                                     dot: null
                                                     trailingGlyph: null
                                                     trailingText: null
-                                                    onClicked: dialog.pickRecent(entry.modelData)
+                                                    onClicked: dialog.pickRecent(entry.kind, entry.text)
                                                 }
                                             }
                                         }

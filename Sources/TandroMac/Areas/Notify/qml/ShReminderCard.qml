@@ -11,15 +11,13 @@ Item {
     id: card
     objectName: "reminderCard"
 
-    // {id, topic, meta, when}: the topic and the time text are shown
-    required property var banner
+    required property string topic
+    required property string when
     required property bool canStart
 
     signal startRequested()
     signal closeRequested()
 
-    readonly property string topic: banner.topic || ""
-    readonly property string when: banner.when || ""
 
     width: 340
     implicitWidth: 340

@@ -20,7 +20,8 @@ Item {
         anchors.rightMargin: 16
         active: overlay.model.cardShown
         sourceComponent: ShReminderCard {
-            banner: overlay.model.banner
+            topic: overlay.model.bannerTopic
+            when: overlay.model.bannerWhen
             canStart: !overlay.live.live
             onStartRequested: overlay.model.startFromBanner()
             onCloseRequested: overlay.model.dismiss()

@@ -37,7 +37,7 @@ Column {
         }
     }
     Column {
-        visible: root.model.evLoaded && root.model.bookings.length === 0
+        visible: root.model.evLoaded && root.model.bookings.count === 0
         topPadding: 20
         spacing: 4
         PgText { text: qsTr("No scheduled events yet"); size: 16; weight: 600; color: TdxRoles.pageInk }
@@ -49,14 +49,21 @@ Column {
     Repeater {
         model: root.model.bookings
         delegate: Column {
-            required property var modelData
+            id: booking
+            required property string bookingId
+            required property string dayHeader
+            required property string title
+            required property string guestName
+            required property string time
+            required property bool cancelled
+            required property string meetingId
             objectName: "schedEventRow"
             width: root.width
             spacing: 6
             PgText {
-                visible: modelData.dayHeader.length > 0
+                visible: booking.dayHeader.length > 0
                 topPadding: 8
-                text: modelData.dayHeader; size: 14; weight: 600; color: TdxRoles.pageMutedInk
+                text: booking.dayHeader; size: 14; weight: 600; color: TdxRoles.pageMutedInk
             }
             Rectangle {
                 width: parent.width
@@ -68,17 +75,17 @@ Column {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
-                    PgText { width: 170; text: modelData.time; size: 14; weight: 400; color: TdxRoles.pageInk }
+                    PgText { width: 170; text: booking.time; size: 14; weight: 400; color: TdxRoles.pageInk }
                     Column {
-                        PgText { text: modelData.title; size: 14; weight: 600; color: TdxRoles.pageInk }
+                        PgText { text: booking.title; size: 14; weight: 600; color: TdxRoles.pageInk }
                         PgText {
-                            text: modelData.guestName + (modelData.cancelled ? " \u00B7 " + qsTr("Canceled") : "")
+                            text: booking.guestName + (booking.cancelled ? " \u00B7 " + qsTr("Canceled") : "")
                             size: 13; weight: 400; color: TdxRoles.pageMutedInk
                         }
                     }
                 }
                 Row {
-                    visible: !modelData.cancelled
+                    visible: !booking.cancelled
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -86,16 +93,16 @@ Column {
                     PgSchedPrimary {
                         objectName: "schedJoin"
                         text: qsTr("Join")
-                        enabled: modelData.meetingId.length > 0
+                        enabled: booking.meetingId.length > 0
                         ToolTip.visible: hovered && !enabled
                         ToolTip.text: qsTr("This event has no meeting to join.")
-                        onClicked: root.model.joinBookingId(modelData.id)
+                        onClicked: root.model.joinBookingId(booking.bookingId)
                     }
                     PgSchedButton {
                         objectName: "schedCancelEvent"
                         text: qsTr("Cancel")
-                        onClicked: root.confirm("cancel", modelData.id, qsTr("Cancel this event?"),
-                                                qsTr("The class with ") + (modelData.guestName || qsTr("the guest"))
+                        onClicked: root.confirm("cancel", booking.bookingId, qsTr("Cancel this event?"),
+                                                qsTr("The class with ") + (booking.guestName || qsTr("the guest"))
                                                 + qsTr(" will be canceled and the time becomes free again. Tandro can't notify the guest for you, so let them know."),
                                                 qsTr("Cancel event"))
                     }

@@ -13,8 +13,8 @@ Instantiator {
     id: root
 
     required property T.Menu menu
-    // [{id, title, keys}]
-    required property var entries
+    // Rows of command, title and chord.
+    required property QtObject entries
     // Raw id → bool, and raw id → the reason shown while it cannot act.
     required property var can
     required property var tips
@@ -22,12 +22,14 @@ Instantiator {
     model: entries
 
     delegate: ShMenuItem {
-        required property var modelData
-        label: modelData.title
-        keys: modelData.keys
-        enabled: root.can[modelData.id] === true
-        tip: root.tips[modelData.id] || ""
-        onTriggered: ShShortcutCommands.run(modelData.id)
+        required property string command
+        required property string title
+        required property string chord
+        label: title
+        keys: chord
+        enabled: root.can[command] === true
+        tip: root.tips[command] || ""
+        onTriggered: ShShortcutCommands.run(command)
     }
 
     onObjectAdded: (index, object) => root.menu.addItem(object)

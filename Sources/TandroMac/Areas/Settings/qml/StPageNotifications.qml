@@ -15,7 +15,7 @@ StPage {
     property bool showActivity: false
     property string keywordText: ""
     property string contactSearch: ""
-    StNotifModel { id: lists; objectName: "notifLists" }
+    StNotifModel { id: lists; objectName: "notifLists"; contactSearch: page.contactSearch }
     Connections {
         target: SettingsStore
         function onChanged() { page.stamp++ }
@@ -221,16 +221,18 @@ StPage {
                     model: lists.groups
                     delegate: Item {
                         id: group
-                        required property var modelData
-                        objectName: "group:" + modelData.id
+                        required property string groupId
+                        required property int kind
+                        required property string name
+                        objectName: "group:" + group.groupId
                         width: groupColumn.width
                         height: 44
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - choice.width - 8
-                            StText { width: parent.width; text: group.modelData.name }
+                            StText { width: parent.width; text: group.name }
                             StText {
-                                text: group.modelData.kind === 1 ? "Channel" : "Meeting chat"
+                                text: group.kind === 1 ? "Channel" : "Meeting chat"
                                 size: 12
                                 color: TdxRoles.pageHintInk
                             }
@@ -242,9 +244,9 @@ StPage {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 130
                             items: ["Default", "All messages", "Off"]
-                            selected: page.stamp >= 0 ? lists.mode(group.modelData.kind, group.modelData.id) : 0
-                            label: "Notifications for " + group.modelData.name
-                            onChosen: i => lists.setMode(group.modelData.kind, group.modelData.id, i)
+                            selected: page.stamp >= 0 ? lists.mode(group.kind, group.groupId) : 0
+                            label: "Notifications for " + group.name
+                            onChosen: i => lists.setMode(group.kind, group.groupId, i)
                         }
                     }
                 }
@@ -281,7 +283,6 @@ StPage {
             }
         }
         Flickable {
-            readonly property var shown: lists.contacts.length >= 0 ? lists.contactsMatching(page.contactSearch) : []
             id: contactList
             width: parent.width
             height: Math.min(220, contactColumn.height)
@@ -295,17 +296,19 @@ StPage {
                     visible: text !== ""
                     width: parent.width
                     text: lists.contactsNote !== "" ? lists.contactsNote
-                                                    : contactList.shown.length === 0 ? "No contacts match." : ""
+                                                    : lists.contacts.count === 0 ? "No contacts match." : ""
                 }
                 Repeater {
-                    model: contactList.shown
+                    model: lists.contacts
                     delegate: StCheckBox {
-                        required property var modelData
-                        objectName: "contact:" + modelData.id
+                        id: contact
+                        required property string contactId
+                        required property string name
+                        objectName: "contact:" + contact.contactId
                         height: Math.max(28, implicitHeight)
-                        text: modelData.name
-                        isOn: page.stamp >= 0 && lists.contactOn(modelData.id)
-                        onFlip: on => lists.setContactOn(modelData.id, on)
+                        text: contact.name
+                        isOn: page.stamp >= 0 && lists.contactOn(contact.contactId)
+                        onFlip: on => lists.setContactOn(contact.contactId, on)
                     }
                 }
             }

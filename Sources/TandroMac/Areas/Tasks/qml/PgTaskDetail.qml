@@ -424,7 +424,7 @@ Rectangle {
                         rightPadding: 8
                         Accessible.name: qsTr("Add people")
                         onClicked: {
-                            if (root.page.people.length === 0)
+                            if (!root.page.peopleLoaded)
                                 root.store.peopleLoad();
                             if (peoplePop.visible)
                                 peoplePop.close();

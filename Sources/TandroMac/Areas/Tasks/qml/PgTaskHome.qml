@@ -18,8 +18,8 @@ Flickable {
     readonly property color danger: TdxRoles.formErrorInk
     readonly property color cardFill: TdxRoles.taskCardFill
     readonly property color cardEdge: TdxRoles.taskCardEdge
-    readonly property int mineCount: page.counts.mine ?? 0
-    readonly property bool anySection: page.sections.some(s => s.count > 0)
+    readonly property int mineCount: page.counts.mine
+    readonly property bool anySection: page.sectionTotal > 0
 
     contentHeight: body.height + 68
     clip: true
@@ -61,7 +61,7 @@ Flickable {
             leftPadding: 22
             rightPadding: 22
             bottomPadding: 18
-            Text { text: String(root.page.counts[card.key] ?? 0); font: PgLook.font(28, 600); color: root.ink }
+            Text { objectName: "taskCountNumber:" + card.key; text: String(root.page.counts[card.key]); font: PgLook.font(28, 600); color: root.ink }
             Row {
                 spacing: 8
                 Item {
@@ -160,24 +160,27 @@ Flickable {
         }
         Item { width: 1; height: 16 }
         Repeater {
-            model: root.mineCount > 0 ? root.page.sections : []
+            model: root.mineCount > 0 ? root.page.sections : null
             Column {
                 id: section
-                required property var modelData
+                required property string title
+                required property int count
+                required property QtObject tasks
                 required property int index
                 width: body.width
-                visible: modelData.count > 0
+                visible: count > 0
                 Item {
                     width: parent.width
                     height: 18 + 26 + 10
                     Text {
+                        objectName: "taskSectionHead:" + section.title
                         y: 18
-                        text: section.modelData.title + " (" + section.modelData.count + ")"
+                        text: section.title + " (" + section.count + ")"
                         font: PgLook.font(18, 600)
                         color: section.index === 0 ? root.danger : root.ink
                     }
                     PgFlatStyle {
-                        visible: section.modelData.count >= 6
+                        visible: section.count >= 6
                         anchors.right: parent.right
                         y: 16
                         radius: 6
@@ -186,9 +189,9 @@ Flickable {
                         rightPadding: 8
                         topPadding: 4
                         bottomPadding: 4
-                        Accessible.name: qsTr("View all ") + section.modelData.title
+                        Accessible.name: qsTr("View all ") + section.title
                         ToolTip.visible: hovered && Window.window !== null
-                        ToolTip.text: qsTr("View all ") + section.modelData.title
+                        ToolTip.text: qsTr("View all ") + section.title
                         onClicked: root.showMine()
                         contentItem: Text { text: qsTr("View all"); font: PgLook.font(14, 600); color: root.link }
                     }
@@ -202,13 +205,14 @@ Flickable {
                         y: 4
                         width: parent.width - 8
                         Repeater {
-                            model: section.modelData.rows
+                            model: section.tasks
                             PgTaskRowView {
-                                required property var modelData
+                                // Every role of the row, for the row view.
+                                required property var model
                                 width: rows.width
                                 store: root.store
                                 page: root.page
-                                row: modelData
+                                row: model
                             }
                         }
                     }

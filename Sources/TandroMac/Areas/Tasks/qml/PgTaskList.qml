@@ -35,7 +35,7 @@ Item {
                     objectName: "taskListCount"
                     anchors.verticalCenter: parent.verticalCenter
                     topPadding: 4
-                    text: root.page.listState === 3 ? String(root.page.rows.length) : ""
+                    text: root.page.listState === 3 ? String(root.page.rows.count) : ""
                     font: PgLook.font(14, 400)
                     color: root.muted
                 }
@@ -151,26 +151,27 @@ Item {
             id: content
             width: rowsView.width
             Repeater {
-                model: root.page.listState === 3 ? root.page.rows : []
+                model: root.page.listState === 3 ? root.page.rows : null
                 delegate: Column {
                     id: entry
-                    required property var modelData
+                    // Every role of the row, for the row view.
+                    required property var model
                     width: content.width
                     Row {
-                        objectName: "taskSection:" + entry.modelData.section
-                        visible: entry.modelData.section.length > 0
-                        topPadding: entry.modelData.sectionFirst ? 4 : 18
+                        objectName: "taskSection:" + entry.model.section
+                        visible: entry.model.section.length > 0
+                        topPadding: entry.model.sectionFirst ? 4 : 18
                         leftPadding: 8
                         bottomPadding: 6
                         spacing: 8
                         Text {
-                            text: entry.modelData.section
+                            text: entry.model.section
                             font: PgLook.font(13, 600)
-                            color: [root.ink, TdxRoles.pageAccent, TdxRoles.formErrorInk][entry.modelData.sectionInk]
+                            color: [root.ink, TdxRoles.pageAccent, TdxRoles.formErrorInk][entry.model.sectionInk]
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: entry.modelData.sectionCount
+                            text: entry.model.sectionCount
                             font: PgLook.font(12, 400)
                             color: root.muted
                         }
@@ -180,15 +181,15 @@ Item {
                         width: entry.width
                         store: root.store
                         page: root.page
-                        row: entry.modelData
+                        row: entry.model
                         PgKeyRow {
                             id: keyRow
-                            objectName: "taskKeyRow:" + entry.modelData.title
+                            objectName: "taskKeyRow:" + entry.model.title
                             keys: catcher.keys
-                            rowId: entry.modelData.id
+                            rowId: entry.model.id
                             ringRadius: 6
                             space: content
-                            action: () => root.store.open(entry.modelData.id)
+                            action: () => root.store.open(entry.model.id)
                         }
                         // The row sits inside its entry: the entry's moves move it too.
                         Connections {

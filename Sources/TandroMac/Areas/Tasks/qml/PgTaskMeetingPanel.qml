@@ -108,23 +108,26 @@ Rectangle {
                         Repeater {
                             model: panel.assignRows
                             Column {
-                                required property var modelData
+                                id: person
+                                required property string personId
+                                required property string label
+                                required property bool current
                                 required property int index
                                 Rectangle { visible: index === 1; width: 252; height: 9; color: "transparent"
                                     Rectangle { y: 4; width: parent.width; height: 1; color: TdxRoles.mtDivider } }
                                 PgFlatStyle {
-                                    objectName: "meetingTaskAssignRow:" + modelData.label
+                                    objectName: "meetingTaskAssignRow:" + person.label
                                     radius: 4
                                     fill: "transparent"
                                     width: 252
                                     height: 32
-                                    Accessible.name: modelData.label
-                                    onClicked: { panel.choose(modelData.id); assignMenu.close() }
+                                    Accessible.name: person.label
+                                    onClicked: { panel.choose(person.personId); assignMenu.close() }
                                     contentItem: Row {
                                         leftPadding: 10
                                         spacing: 8
-                                        ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "checkmark"; size: 11; color: "white"; opacity: modelData.current ? 1 : 0 }
-                                        Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: PgLook.font(14, 400); color: "white" }
+                                        ShSymbol { anchors.verticalCenter: parent.verticalCenter; name: "checkmark"; size: 11; color: "white"; opacity: person.current ? 1 : 0 }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: person.label; font: PgLook.font(14, 400); color: "white" }
                                     }
                                 }
                             }
@@ -170,28 +173,35 @@ Rectangle {
                 Repeater {
                     model: panel.rows
                     Row {
-                        required property var modelData
+                        id: task
+                        required property string taskId
+                        required property string title
+                        required property bool done
+                        required property string meta
+                        required property bool overdue
+                        required property bool canCheck
+                        required property string tip
                         topPadding: 6; bottomPadding: 6; leftPadding: 2
                         Item {
                             width: 34
                             height: 28
                             PgFlatStyle {
-                                objectName: "meetingTaskTick:" + modelData.title
+                                objectName: "meetingTaskTick:" + task.title
                                 width: 28
                                 height: 28
                                 radius: 14
                                 fill: "transparent"
-                                enabled: modelData.canCheck
-                                Accessible.name: modelData.tip
+                                enabled: task.canCheck
+                                Accessible.name: task.tip
                                 ToolTip.visible: hovered
-                                ToolTip.text: modelData.tip
-                                onClicked: panel.tick(modelData.id)
+                                ToolTip.text: task.tip
+                                onClicked: panel.tick(task.taskId)
                                 contentItem: Item {
                                     ShSymbol {
                                         anchors.centerIn: parent
-                                        name: modelData.done ? "checkmark.circle.fill" : "circle"
+                                        name: task.done ? "checkmark.circle.fill" : "circle"
                                         size: 18
-                                        color: modelData.done ? TdxRoles.mtDoneMark : TdxRoles.mtOpenMark
+                                        color: task.done ? TdxRoles.mtDoneMark : TdxRoles.mtOpenMark
                                     }
                                 }
                             }
@@ -199,8 +209,8 @@ Rectangle {
                         Column {
                             width: stack.width - 40
                             spacing: 2
-                            Text { width: parent.width; text: modelData.title; wrapMode: Text.Wrap; font: PgLook.font(14, 400); color: modelData.done ? root.grey : root.white }
-                            Text { visible: text.length > 0; width: parent.width; text: modelData.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: modelData.overdue ? TdxTheme.mtDanger : root.grey }
+                            Text { width: parent.width; text: task.title; wrapMode: Text.Wrap; font: PgLook.font(14, 400); color: task.done ? root.grey : root.white }
+                            Text { visible: text.length > 0; width: parent.width; text: task.meta; wrapMode: Text.Wrap; font: PgLook.font(12, 400); color: task.overdue ? TdxTheme.mtDanger : root.grey }
                         }
                     }
                 }

@@ -19,7 +19,7 @@ Column {
 
     function opened() {
         root.page.pickSearch = "";
-        if (root.page.people.length === 0)
+        if (!root.page.peopleLoaded)
             root.store.peopleLoad();
         search.forceActiveFocus();
     }
@@ -44,22 +44,24 @@ Column {
             id: list
             width: root.width - 24
             Text {
-                visible: root.page.people.length === 0 || root.page.pickRows.length === 0
+                visible: !root.page.peopleLoaded || root.page.pickRows.count === 0
                 leftPadding: 8
                 rightPadding: 8
                 topPadding: 6
                 bottomPadding: 6
-                text: root.page.people.length === 0 ? qsTr("Loading people…")
+                text: !root.page.peopleLoaded ? qsTr("Loading people…")
                       : root.page.pickFull ? qsTr("A task can have up to 50 people.") : qsTr("No people found")
                 font: PgLook.font(13, 400)
                 color: root.muted
             }
             Repeater {
-                model: root.page.people.length > 0 ? root.page.pickRows : []
+                model: root.page.peopleLoaded ? root.page.pickRows : null
                 PgFlatStyle {
                     id: person
-                    required property var modelData
-                    objectName: "taskPick:" + modelData.name
+                    required property string personId
+                    required property string name
+                    required property string email
+                    objectName: "taskPick:" + person.name
                     width: list.width
                     radius: 6
                     fill: PgLook.clear()
@@ -68,13 +70,13 @@ Column {
                     rightPadding: 6
                     topPadding: 5
                     bottomPadding: 5
-                    Accessible.name: modelData.name
-                    onClicked: root.store.assign(modelData.id)
+                    Accessible.name: person.name
+                    onClicked: root.store.assign(person.personId)
                     contentItem: Row {
                         spacing: 10
                         PgTaskAvatar {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: person.modelData.name
+                            name: person.name
                             side: 28
                         }
                         Column {
@@ -82,15 +84,15 @@ Column {
                             width: person.width - 50
                             Text {
                                 width: parent.width
-                                text: person.modelData.name
+                                text: person.name
                                 elide: Text.ElideRight
                                 font: PgLook.font(13, 400)
                                 color: root.ink
                             }
                             Text {
-                                visible: person.modelData.email.length > 0
+                                visible: person.email.length > 0
                                 width: parent.width
-                                text: person.modelData.email
+                                text: person.email
                                 elide: Text.ElideRight
                                 font: PgLook.font(11.5, 400)
                                 color: root.muted

@@ -76,7 +76,10 @@ Rectangle {
                 model: view.model.areas
                 Column {
                     id: area
-                    required property var modelData
+                    required property string areaId
+                    required property string title
+                    required property QtObject items
+                    required property int done
                     required property int index
                     width: body.width
                     Item {
@@ -88,34 +91,28 @@ Rectangle {
                         height: areaTitle.implicitHeight + 4
                         Text {
                             id: areaTitle
-                            text: (area.index + 1) + ". " + area.modelData.title
+                            text: (area.index + 1) + ". " + area.title
                             font: TdxTheme.font(15, Font.DemiBold)
                             color: view.ink
                             Accessible.role: Accessible.Heading
                         }
                         Text {
-                            objectName: "progress:" + area.modelData.id
+                            objectName: "progress:" + area.areaId
                             anchors.right: parent.right
                             anchors.baseline: areaTitle.baseline
-                            readonly property int done: {
-                                void view.model.state
-                                return view.model.doneIn(area.index)
-                            }
-                            text: done + " / " + area.modelData.items.length
+                            text: area.done + " / " + area.items.count
                             font: TdxTheme.font(12)
                             color: view.muted
-                            Accessible.name: done + qsTr(" of ") + area.modelData.items.length + qsTr(" tried")
+                            Accessible.name: area.done + qsTr(" of ") + area.items.count + qsTr(" tried")
                         }
                     }
                     Repeater {
-                        model: area.modelData.items
+                        model: area.items
+                        // itemId, text and value come from the row.
                         ShCheckRow {
-                            required property var modelData
+                            id: check
                             width: area.width
-                            itemId: modelData.id
-                            text: modelData.text
-                            value: view.model.state[modelData.id] || 0
-                            onMark: value => view.model.toggle(modelData.id, value)
+                            onMark: value => view.model.toggle(check.itemId, value)
                         }
                     }
                     Item {
