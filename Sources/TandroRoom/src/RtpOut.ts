@@ -145,10 +145,20 @@ export function sealGcm(ctx: SrtpContextLike, out: Buffer, headerLength: number,
     cipher.getAuthTag().copy(out, headerLength + enc.length);
 }
 
-// A sent packet for the sender's history, as werift's own path keeps it.
-function historyEntry(t: Template, marker: boolean, pt: number, seq: number, ts: number, ssrc: number, payload: Buffer): RtpPacket {
-    return new RtpPacket(new RtpHeader({ extension: t.extensions.length > 0, marker, payloadType: pt, sequenceNumber: seq,
-        timestamp: ts, ssrc, csrc: kNoCsrc, extensions: t.extensions }), payload);
+// A sent packet in the sender's history, read as werift's own packets are when a subscriber asks
+// for a retransmission. Its header object is made only then: most packets are never asked for,
+// and every subscriber's copy of every packet would pay for one.
+class SentPacket {
+    private made: RtpHeader | null = null;
+
+    constructor(private readonly t: Template, private readonly marker: boolean, private readonly pt: number,
+        private readonly seq: number, private readonly ts: number, private readonly ssrc: number, readonly payload: Buffer) {}
+
+    get header(): RtpHeader {
+        this.made ??= new RtpHeader({ extension: this.t.extensions.length > 0, marker: this.marker, payloadType: this.pt,
+            sequenceNumber: this.seq, timestamp: this.ts, ssrc: this.ssrc, csrc: kNoCsrc, extensions: this.t.extensions });
+        return this.made;
+    }
 }
 
 // The wall clock for sender reports, worked out once a millisecond: werift's conversion goes
@@ -205,8 +215,8 @@ export class RtpOut {
         s.octetCount += payload.length;
         s.headerBytesSent += headerLength;
         s.packetCount = (s.packetCount + 1) >>> 0;
-        const entry = historyEntry(t, marker, pt, seq, ts, ssrc, payload);
-        s.rtpCache[seq % kHistory] = entry;
+        const entry = new SentPacket(t, marker, pt, seq, ts, ssrc, payload);
+        s.rtpCache[seq % kHistory] = entry as unknown as RtpPacket;
 
         let out: Buffer;
         if (ctx.profile === ProtectionProfileAeadAes128Gcm) {
