@@ -1,5 +1,7 @@
 import { createCipheriv, createSecretKey, type KeyObject } from 'crypto';
+import { existsSync } from 'fs';
 import { isIP } from 'net';
+import { join } from 'path';
 import { ProtectionProfileAeadAes128Gcm, RTP_EXTENSION_URI, RtpHeader, RtpPacket, ntpTime, type RTCRtpSender } from 'werift';
 
 // werift's sender path costs several promises, a full header object and a generic serializer
@@ -124,6 +126,29 @@ function keyOf(ctx: SrtpContextLike): KeyObject {
     return k;
 }
 
+// The build's sealer (native/srtp_seal.c), which keeps one cipher context per session key; Node's
+// crypto where there is none (a sanitized build, no Node headers).
+interface NativeSeal {
+    sealer(key: Buffer): object;
+    seal(sealer: object, iv: Buffer, datagram: Buffer, headerLength: number, payload: Buffer): void;
+}
+function loadSeal(): NativeSeal | null {
+    const file = join(__dirname, 'srtp-seal.node');
+    if (!existsSync(file)) return null;
+    return require(file) as NativeSeal;
+}
+const native = loadSeal();
+export const nativeSealing = native !== null;
+const sealers = new WeakMap<SrtpContextLike, object>();
+function sealerOf(n: NativeSeal, ctx: SrtpContextLike): object {
+    let s = sealers.get(ctx);
+    if (!s) {
+        s = n.sealer(ctx.srtpSessionKey);
+        sealers.set(ctx, s);
+    }
+    return s;
+}
+
 const iv = Buffer.alloc(12);
 
 // AEAD_AES_128_GCM (RFC 7714) over a datagram whose header is in place: the payload goes in at
@@ -137,6 +162,10 @@ export function sealGcm(ctx: SrtpContextLike, out: Buffer, headerLength: number,
     iv.writeUInt32BE((ssrc ^ salt.readUInt32BE(2)) >>> 0, 2);
     iv.writeUInt32BE((s.rolloverCounter ^ salt.readUInt32BE(6)) >>> 0, 6);
     iv.writeUInt16BE(seq ^ salt.readUInt16BE(10), 10);
+    if (native) {
+        native.seal(sealerOf(native, ctx), iv, out, headerLength, payload);
+        return;
+    }
     const cipher = createCipheriv('aes-128-gcm', keyOf(ctx), iv);
     cipher.setAAD(out.subarray(0, headerLength));
     const enc = cipher.update(payload);
