@@ -1,13 +1,18 @@
 'use strict';
 // CPU and memory of one participant of a two-party meeting: two `tandro` apps beside two
 // livekit-client pages in headless chromium, all four at once through the same tandro-room, with
-// the same camera (1280x720 at 30 fps, three simulcast layers) and a microphone. Both sides are
+// the same camera (1280x720 at 30 fps, three simulcast layers) and a microphone. The camera is one
+// clip both sides play (a photograph of a person, the view drifting over it with a camera's grain,
+// made by make_clip.py), and the pages' encoders are held to the apps' layer targets, so that the
+// two encode the same picture at the same bitrates; TANDRO_BENCH_CAMERA=test gives each side its
+// own test pattern instead (a ball on black for the apps). Both sides are
 // measured over the same windows of time, one after another, once every participant decodes the
 // other's picture: CPU as a share of one core, memory as PSS, summed over each side's process
 // tree and divided by its two participants; with each window, the frames each side encoded and
 // decoded (the apps' own statistics, the pages' getStats()), so that a side dropping frames does
-// not pass for a cheaper one. Target: tandro at or below 1.0x chromium on both, encoding at least
-// 0.95x the pages' pixels and decoding 0.95x their frames. The apps run on the offscreen platform
+// not pass for a cheaper one. Target: tandro's CPU at or below 0.8x chromium's (1.0x under Xvfb,
+// a computer without a GPU) and its memory at or below 1.0x, encoding at least 0.95x the pages'
+// pixels and decoding 0.95x their frames. The apps run on the offscreen platform
 // unless --xvfb is given. TANDRO_BENCH_ROUNDS and TANDRO_BENCH_WINDOW_MS set the windows.
 // Run by bench_meeting_cpu (a wrapper CMake writes), inside a network namespace of its own.
 const { spawn, execFileSync } = require('child_process');
@@ -29,6 +34,7 @@ const kWindowMs = Number(process.env.TANDRO_BENCH_WINDOW_MS || 10000);
 const kRounds = Number(process.env.TANDRO_BENCH_ROUNDS || 5);
 const kTimeoutMs = 120000;
 const xvfb = process.argv.includes('--xvfb');
+const ownPatterns = process.env.TANDRO_BENCH_CAMERA === 'test';
 const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 
 // Everything this run started is ended on the way out, however it ends.
@@ -123,10 +129,11 @@ function ask(socketPath, question) {
 // Camera frames a side's two participants have encoded (all layers, with their pixels) and
 // decoded so far, and the widths each sends at the top and decodes.
 async function appFrames(apps) {
-    const out = { sent: 0, pixels: 0, decoded: 0, width: [] };
+    const out = { sent: 0, pixels: 0, bytes: 0, decoded: 0, width: [] };
     for (const a of apps) {
         const s = await ask(a.probe, { op: 'stats' });
         out.sent += Number(s.videoSend?.frames || 0);
+        out.bytes += Number(s.videoSend?.bytes || 0);
         out.pixels += Number(s.videoSend?.pixels || 0);
         out.decoded += Number(s.videoRecv?.frames || 0);
         out.width.push(`${s.videoSend?.width || 0}->${s.videoRecv?.width || 0}`);
@@ -136,11 +143,11 @@ async function appFrames(apps) {
 // The pages' layers change size when chromium adapts them: each layer's frames are kept apart,
 // and a window's pixels are its new frames at the size the layer has at its end.
 async function pageFrames(pages) {
-    const out = { sent: 0, layers: {}, decoded: 0, width: [] };
+    const out = { sent: 0, layers: {}, bytes: 0, decoded: 0, width: [] };
     for (const [n, p] of pages.entries()) {
         const s = await p.evaluate(async () => {
             const layers = [];
-            let top = 0, decoded = 0, width = 0;
+            let top = 0, decoded = 0, width = 0, bytes = 0;
             const pub = room.localParticipant.getTrackPublication(LK.Track.Source.Camera);
             const report = pub && pub.track ? await pub.track.getRTCStatsReport() : null;
             report?.forEach((r) => {
@@ -148,19 +155,21 @@ async function pageFrames(pages) {
                 layers.push({ id: r.rid || r.ssrc, frames: r.framesEncoded ?? 0,
                     area: (r.frameWidth ?? 0) * (r.frameHeight ?? 0) });
                 top = Math.max(top, r.frameWidth ?? 0);
+                bytes += r.bytesSent ?? 0;
             });
             for (const t of await media()) {
                 if (t.kind !== 'video') continue;
                 decoded += t.frames;
                 width = Math.max(width, t.width);
             }
-            return { layers, top, decoded, width };
+            return { layers, top, decoded, width, bytes };
         });
         for (const l of s.layers) {
             out.sent += l.frames;
             out.layers[`${n}:${l.id}`] = l;
         }
         out.decoded += s.decoded;
+        out.bytes += s.bytes;
         out.width.push(`${s.top}->${s.width}`);
     }
     return out;
@@ -198,6 +207,7 @@ async function measureTogether(sides) {
                 pssMb: pss[i].reduce((a, b) => a + b, 0) / pss[i].length / 1024,
                 sentFps: (after[i].frames.sent - before[i].frames.sent) / seconds,
                 sentMpx: pixelsBetween(before[i].frames, after[i].frames) / seconds / 1e6,
+                sentKbps: (after[i].frames.bytes - before[i].frames.bytes) * 8 / seconds / 1000,
                 decodedFps: (after[i].frames.decoded - before[i].frames.decoded) / seconds,
                 width: after[i].frames.width,
             };
@@ -207,7 +217,7 @@ async function measureTogether(sides) {
     return rounds;
 }
 
-async function tandroPair(serviceBase) {
+async function tandroPair(serviceBase, clip) {
     const apps = [];
     for (const who of ['A', 'B']) {
         const home = path.join(work, `home-${who}`);
@@ -217,6 +227,8 @@ async function tandroPair(serviceBase) {
         const probe = path.join(home, 'probe');
         const env = { ...process.env, HOME: home, TDX_MULTI: '1', TANDRO_FAKE_MEDIA: '1', TANDRO_API_BASE: serviceBase,
             TANDRO_ICE_LOOPBACK: '1', TANDRO_PROBE: probe, QT_QPA_PLATFORM: xvfb ? 'xcb' : 'offscreen' };
+        if (clip) env.TANDRO_FAKE_CAMERA = `clip:${clip}`;
+        else delete env.TANDRO_FAKE_CAMERA;
         for (const k of ['XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'DISPLAY']) delete env[k];
         const link = `tandro://join?id=${kMeeting}&pwd=${encodeURIComponent(kPasscode)}&name=Guest%20${who}`;
         const argv = ['dbus-run-session', '--', path.join(bin, 'tandro'), link];
@@ -236,7 +248,10 @@ async function tandroPair(serviceBase) {
         }
         return true;
     }, 'both apps to decode a picture', kTimeoutMs);
+    // The apps' own camera targets, from the line each logs as it publishes.
+    const published = /camera: publish \d+x\d+ .*?max (\d+) kbps @ (\d+) fps/.exec(fs.readFileSync(apps[0].log, 'utf8'));
     return {
+        top: published ? [Number(published[1]) * 1000, Number(published[2])] : null,
         roots: () => apps.map((a) => a.proc.pid),
         frames: () => appFrames(apps),
         // How each app draws: the backend asked for, else what the app chose by itself.
@@ -254,7 +269,10 @@ async function tandroPair(serviceBase) {
     };
 }
 
-async function chromiumPair(roomUrl, keys) {
+// The apps' lower layers (their camera's publish options): 320x180 at 160 kbit/s and 15 fps,
+// 640x360 at 450 kbit/s and 20 fps.
+const kAppLowerLayers = [[320, 180, 160000, 15], [640, 360, 450000, 20]];
+async function chromiumPair(roomUrl, keys, clip, top) {
     const token = (identity) => {
         const at = new AccessToken(keys.key, keys.secret, { identity, name: identity, ttl: '10m' });
         at.addGrant({ roomJoin: true, room: 'bench-chromium', canPublish: true, canSubscribe: true, canPublishData: true });
@@ -262,12 +280,15 @@ async function chromiumPair(roomUrl, keys) {
     };
     // Chromium's fake camera runs at 20 fps unless told; the apps' at 30. TANDRO_BENCH_PAGE_FPS=0
     // leaves chromium's own.
-    const browser = await Browser.launch({ cameraFps: Number(process.env.TANDRO_BENCH_PAGE_FPS || 30) || undefined });
+    // A clip plays at its own rate (30 fps).
+    const browser = await Browser.launch(clip ? { cameraFile: clip }
+        : { cameraFps: Number(process.env.TANDRO_BENCH_PAGE_FPS || 30) || undefined });
+    const layers = clip && top ? { top, lower: kAppLowerLayers } : undefined;
     const pages = [];
     for (const who of ['a', 'b']) {
         const p = await browser.page();
         await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
-        await p.evaluate(() => camera(true));
+        await p.evaluate((l) => camera(true, l), layers);
         await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
         pages.push(p);
     }
@@ -309,7 +330,15 @@ const median = (values) => {
     const roomUrl = await started(room, /listening on (ws:\S+)/, 'tandro-room');
     const keys = JSON.parse(fs.readFileSync(keysFile, 'utf8'));
 
-    const sides = await Promise.all([tandroPair(serviceBase), chromiumPair(roomUrl, keys)]);
+    let clip = null;
+    if (!ownPatterns) {
+        clip = path.join(work, 'camera.y4m');
+        execFileSync('/usr/bin/python3', [path.join(__dirname, 'make_clip.py'), process.env.TANDRO_PHOTO, clip, '60']);
+    }
+    // The pages wait for the apps' published targets, so as to encode at the same ones.
+    const apps = await tandroPair(serviceBase, clip);
+    if (clip && !apps.top) throw new Error('the apps logged no camera targets');
+    const sides = [apps, await chromiumPair(roomUrl, keys, clip, apps.top)];
     await new Promise((r) => setTimeout(r, kSettleMs));
     printLoad('as the windows begin');
     let rounds;
@@ -319,12 +348,17 @@ const median = (values) => {
         await Promise.all(sides.map((s) => s.close()));
     }
     console.log(`two-party meeting, 1280x720 camera in three layers, both sides at once, ${kRounds} windows of ` +
-        `${kWindowMs / 1000} s${xvfb ? ', apps under Xvfb' : ', apps offscreen'}; per participant: CPU in % of a ` +
-        'core, PSS in MB, camera frames per second encoded over all layers (their megapixels) and decoded');
+        `${kWindowMs / 1000} s${xvfb ? ', apps under Xvfb' : ', apps offscreen'}; camera: ` +
+        (clip ? `the same clip on both sides, the pages held to the apps' targets (top ${apps.top[0] / 1000} kbit/s at ` +
+            `${apps.top[1]} fps; ${kAppLowerLayers.map(([w, h, b, f]) => `${w}x${h} ${b / 1000} kbit/s at ${f} fps`).join(', ')})`
+            : "each side's own test pattern") +
+        '; per participant: CPU in % of a core, PSS in MB, camera frames per second encoded over all layers ' +
+        '(their megapixels, the kbit/s sent) and decoded');
     const cell = (m) => `${(m.cpu * 100 / 2).toFixed(0).padStart(4)} %  ${(m.pssMb / 2).toFixed(0).padStart(4)} MB  ` +
-        `${(m.sentFps / 2).toFixed(0).padStart(3)} enc (${(m.sentMpx / 2).toFixed(1)} Mpx) ${(m.decodedFps / 2).toFixed(0).padStart(3)} dec`;
-    console.log(`${'window'.padEnd(8)}${'tandro'.padEnd(46)}${'livekit-client in chromium'.padEnd(46)}CPU ratio`);
-    rounds.forEach(([app, web], i) => console.log(`${String(i + 1).padEnd(8)}${cell(app).padEnd(46)}${cell(web).padEnd(46)}` +
+        `${(m.sentFps / 2).toFixed(0).padStart(3)} enc (${(m.sentMpx / 2).toFixed(1)} Mpx, ` +
+        `${(m.sentKbps / 2).toFixed(0).padStart(4)} kbit/s) ${(m.decodedFps / 2).toFixed(0).padStart(3)} dec`;
+    console.log(`${'window'.padEnd(8)}${'tandro'.padEnd(58)}${'livekit-client in chromium'.padEnd(58)}CPU ratio`);
+    rounds.forEach(([app, web], i) => console.log(`${String(i + 1).padEnd(8)}${cell(app).padEnd(58)}${cell(web).padEnd(58)}` +
         `${(app.cpu / web.cpu).toFixed(2)}x`));
     const [lastApp, lastWeb] = rounds[rounds.length - 1];
     console.log(`apps drawn by: ${sides[0].drawing().join('; ')}`);
@@ -338,11 +372,14 @@ const median = (values) => {
     const framesKept = sentShare >= 0.95 && decodedShare >= 0.95;
     console.log(`${'frames, tandro / chromium'.padEnd(34)} ${sentShare.toFixed(2).padStart(5)}x encoded, ` +
         `${decodedShare.toFixed(2)}x decoded   need >= 0.95x   ${framesKept ? 'met' : 'MISSED'}`);
-    console.log(`${'CPU, tandro / chromium'.padEnd(34)} ${cpuRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
-        `${cpuRatio <= 1 && framesKept ? 'met' : 'MISSED'}   (median of ${kRounds} windows)`);
+    const cpuTarget = xvfb ? 1.0 : 0.8;
+    console.log(`${'CPU, tandro / chromium'.padEnd(34)} ${cpuRatio.toFixed(2).padStart(5)}x   target <= ${cpuTarget.toFixed(2)}x   ` +
+        `${cpuRatio <= cpuTarget && framesKept ? 'met' : 'MISSED'}   (median of ${kRounds} windows)`);
     // When the pages fall behind (chromium drops frames under load) their CPU bought less: the
     // same ratio per megapixel encoded says by how much.
     const perPixel = median(rounds.map(([a, w]) => (a.cpu / a.sentMpx) / (w.cpu / w.sentMpx)));
+    const bits = median(rounds.map(([a, w]) => a.sentKbps / w.sentKbps));
+    console.log(`${'bits sent, tandro / chromium'.padEnd(34)} ${bits.toFixed(2).padStart(5)}x   (like for like near 1.00x)`);
     console.log(`${'CPU per megapixel encoded'.padEnd(34)} ${perPixel.toFixed(2).padStart(5)}x   (for reference)`);
     console.log(`${'memory, tandro / chromium'.padEnd(34)} ${memRatio.toFixed(2).padStart(5)}x   target <= 1.00x   ` +
         `${memRatio <= 1 ? 'met' : 'MISSED'}`);

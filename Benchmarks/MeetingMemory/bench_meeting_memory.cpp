@@ -181,10 +181,14 @@ bool runSeries(const SeatWorld &world, bool share, int meetings)
     std::printf("\n%s, %d meetings\n", what, meetings);
     Seat teacher(QStringLiteral("teacher"));
     Seat guest(QStringLiteral("guest"));
+    // TANDRO_BENCH_RENDERER=software: the software renderer a computer without a GPU gets, which
+    // tells the app's own memory from the OpenGL driver's.
+    const bool software = qEnvironmentVariable("TANDRO_BENCH_RENDERER") == QLatin1String("software");
     for (Seat *seat : {&teacher, &guest}) {
-        seat->setEnv(QStringLiteral("QT_QUICK_BACKEND"), QString());
-        seat->setEnv(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+        seat->setEnv(QStringLiteral("QT_QUICK_BACKEND"), software ? QStringLiteral("software") : QString());
+        seat->setEnv(QStringLiteral("QSG_RHI_BACKEND"), software ? QString() : QStringLiteral("opengl"));
     }
+    std::printf("drawn by %s\n", software ? "Qt Quick's software renderer" : "OpenGL");
     if (!teacher.start(world) || !guest.start(world) ||
         !SeatClass::signIn(teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
                            QString::fromLatin1(SeatClass::kTeacherPassword))) {

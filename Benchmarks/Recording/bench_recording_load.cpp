@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
     tap.start();
     TestEnv::waitFor([&] { return clock.elapsed() >= kInkAtMs; }, kInkAtMs + 1000);
     const double drawnAt = clock.elapsed() / 1000.0;
-    live.store().localOp(PgWb::opAdd(ink()));
+    live.store().localOp(PgWbOp::Add{{ink()}});
     TestEnv::waitFor([&] { return clock.elapsed() >= kRecordMs; }, kRecordMs);
     tap.stop();
     const bool finished = writer->stop();

@@ -82,11 +82,12 @@ void remoteOperation(benchmark::State &state)
 {
     PgWbStore store;
     store.adopt(board(int(state.range(0))), false, QString());
-    PgWbElement moved = store.wb.elements[store.wb.elements.size() / 2];
+    PgWbElement moved = store.wb().elements[store.wb().elements.size() / 2];
     int n = 0;
     for (auto _ : state) {
         moved.x = ++n;
-        store.remoteOp(PgWb::opUpdate(moved));
+        // As it comes from another seat: read from its text.
+        store.remoteOp(*PgWbOp::decode(PgWbOp::encode(PgWbOp::Update{{moved}})));
     }
 }
 BENCHMARK(remoteOperation)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "PgWbLayer.h"
 #include "PgWbRender.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "PgWbThumbs.h"
 
 #include <QElapsedTimer>
@@ -115,9 +116,9 @@ BENCHMARK(panFrameLayer)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMilliseco
 void panFrameWindow(benchmark::State &state)
 {
     PgWbStore store;
-    store.open = true;
-    store.wb = board(10000, 160);
-    store.zoom = double(state.range(0)) / 100;
+    PgWbStoreProbe{store}.open() = true;
+    PgWbStoreProbe{store}.wb() = board(10000, 160);
+    PgWbStoreProbe{store}.zoom() = double(state.range(0)) / 100;
     QQuickWindow window;
     window.resize(kView);
     PgWbCanvasItem canvas(window.contentItem());
@@ -125,7 +126,7 @@ void panFrameWindow(benchmark::State &state)
     canvas.setStore(&store);
     window.show();
     for (auto _ : state) {
-        store.panX += 7 / store.zoom;
+        PgWbStoreProbe{store}.panX() += 7 / store.zoom();
         canvas.update();
         const QImage frame = window.grabWindow();
         benchmark::DoNotOptimize(frame.constBits());
@@ -138,8 +139,8 @@ BENCHMARK(panFrameWindow)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 void strokeToPixels(benchmark::State &state)
 {
     PgWbStore store;
-    store.open = true;
-    store.wb = board(10000, 160);
+    PgWbStoreProbe{store}.open() = true;
+    PgWbStoreProbe{store}.wb() = board(10000, 160);
     store.setTool(3);
     QImage image(kView, QImage::Format_ARGB32_Premultiplied);
     double x = 100;
@@ -149,11 +150,11 @@ void strokeToPixels(benchmark::State &state)
         x += 2;
         store.toolPointer(1, x, 300 + (moves++ % 10) * 3, false);
         PgWbRender::Frame f;
-        f.doc = &store.wb;
+        f.doc = &store.wb();
         f.size = kView;
-        f.zoom = store.zoom;
-        f.previewOn = store.previewOn;
-        f.draft = &store.draft;
+        f.zoom = store.zoom();
+        f.previewOn = store.previewOn();
+        f.draft = &store.draft();
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         PgWbRender::paintFrame(p, f);

@@ -87,7 +87,7 @@ struct Pair
         board.id = QStringLiteral("bench-board");
         const qsizetype n = board.elements.size();
         sharer.shareBoard(board, QStringLiteral("owner"));
-        return TestEnv::waitFor([&] { return viewer.active() && viewerStore.wb.elements.size() == n; }, 30000);
+        return TestEnv::waitFor([&] { return viewer.active() && viewerStore.wb().elements.size() == n; }, 30000);
     }
     void leave()
     {
@@ -107,7 +107,7 @@ std::vector<double> strokeLatencies(LkTestServer &server)
     PgWbMeeting &viewer = pair.viewer;
     std::map<QString, Clock::time_point> sent, arrived;
     QObject::connect(&viewer, &PgWbMeeting::changed, [&] {
-        for (const PgWbElement &e : std::as_const(viewerStore.wb.elements))
+        for (const PgWbElement &e : std::as_const(viewerStore.wb().elements))
             arrived.emplace(e.id, Clock::now());
     });
     for (int i = 0; i < 200; ++i) {
@@ -117,7 +117,7 @@ std::vector<double> strokeLatencies(LkTestServer &server)
             e.pts.append({100.0 + k * 3, 50.0 + i});
         e.z = quint64(i + 1);
         sent[e.id] = Clock::now();
-        sharerStore.localOp(PgWb::opAdd(e));
+        sharerStore.localOp(PgWbOp::Add{{e}});
         TestEnv::waitFor([] { return false; }, 20);
     }
     TestEnv::waitFor([&] { return arrived.size() >= sent.size(); }, 10000);
@@ -156,7 +156,7 @@ Bulk bulkDuplicate(LkTestServer &server, int n)
     pair.sharerStore.toolKey(PgWbKey::letterA, true, false);
     pair.sharerStore.toolKey(PgWbKey::letterD, true, false);
     out.busyMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (TestEnv::waitFor([&] { return pair.viewerStore.wb.elements.size() == 2 * n; }, 60000))
+    if (TestEnv::waitFor([&] { return pair.viewerStore.wb().elements.size() == 2 * n; }, 60000))
         out.arrivedMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     pair.leave();
     return out;

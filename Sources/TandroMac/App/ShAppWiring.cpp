@@ -383,11 +383,11 @@ void searchBoards()
     ShLib::Pages &pages = ShLib::shared().pages();
     pages.boards = [] {
         QList<ShLib::Board> out;
-        for (const PgWbMeta &b : PgWbStore::shared().wbList)
+        for (const PgWbMeta &b : PgWbStore::shared().wbList())
             out << ShLib::Board{b.id, b.title, b.trashed};
         return out;
     };
-    pages.boardsLoaded = [] { return PgWbStore::shared().listLoaded; };
+    pages.boardsLoaded = [] { return PgWbStore::shared().listLoaded(); };
     pages.loadBoards = [] { PgWbStore::shared().listLoad(); };
     pages.openBoard = [](const QString &id, const QString &templateKey) {
         PgWbStore::shared().openEditor(id, templateKey);

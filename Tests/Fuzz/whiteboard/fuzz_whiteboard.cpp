@@ -4,6 +4,7 @@
 // not read back the same once written, and when an operation's inverse does not undo it.
 
 #include "PgWb.h"
+#include "PgWbOp.h"
 #include "PgWbBoardReader.h"
 
 #include <QJsonDocument>
@@ -53,15 +54,18 @@ void operation(const QByteArray &bytes)
             std::abort();
         return doc;
     }();
-    const QString op = QString::fromUtf8(bytes);
-    const QJsonValue val = PgWb::parse(op);
-    if (val.isUndefined())
+    const std::optional<PgWbOp::Op> op = PgWbOp::decode(QString::fromUtf8(bytes));
+    if (!op)
         return;
     PgWbDoc doc = base;
-    const std::optional<QString> inverse = PgWb::inverseOf(doc, val, 0);
-    if (!PgWb::applyVal(doc, val, 0) || !inverse)
+    const std::optional<PgWbOp::Op> inverse = PgWbOp::inverseOf(doc, *op);
+    if (!PgWbOp::apply(doc, *op) || !inverse)
         return;
-    if (!PgWb::applyOp(doc, *inverse))
+    // The undo goes to the other seats as text: it must read back and still undo.
+    const std::optional<PgWbOp::Op> sent = PgWbOp::decode(PgWbOp::encode(*inverse));
+    if (!sent)
+        std::abort();
+    if (!PgWbOp::apply(doc, *sent))
         return;
     if (sorted(doc.elements) != sorted(base.elements) || doc.title != base.title)
         std::abort();

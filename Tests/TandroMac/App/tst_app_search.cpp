@@ -81,8 +81,7 @@ private slots:
         m_view->requestActivate();
         // Focusing the field loads what the results read.
         UI_CLICK(ui, QStringLiteral("searchPill"));
-        QVERIFY(TestEnv::waitFor([] { return PgWbStore::shared().listLoaded; },
-                                 10000));
+        QVERIFY(TestEnv::waitFor([] { return PgWbStore::shared().listLoaded(); }, 10000));
     }
 
     void cleanupTestCase()
@@ -99,7 +98,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), QStringLiteral("search-whiteboard")));
         QVERIFY(ui.click(hit));
         QTRY_COMPARE(ShHomeModel::shared().page(), int(ShHomeModel::kWhiteboards));
-        QTRY_COMPARE(PgWbStore::shared().wb.id, m_boardId);
+        QTRY_COMPARE(PgWbStore::shared().wb().id, m_boardId);
         PgWbStore::shared().closeEditor();
     }
 

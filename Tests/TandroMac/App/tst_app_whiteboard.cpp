@@ -13,6 +13,7 @@
 #include "PgWb.h"
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShAppWiring.h"
@@ -117,38 +118,39 @@ private slots:
             QTest::mouseMove(window, from + QPoint(i * 12, (i % 3) * 6));
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 6));
         PgWbStore &store = PgWbStore::shared();
-        QTRY_COMPARE(store.wb.elements.size(), 1);
-        QCOMPARE(store.wb.elements.first().kind, PgWbKind::pen);
-        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
-        QCOMPARE(beaStore.wb.elements, store.wb.elements);
+        QTRY_COMPARE(store.wb().elements.size(), 1);
+        QCOMPARE(store.wb().elements.first().kind, PgWbKind::pen);
+        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb().elements.size(), 1, 10000);
+        QCOMPARE(beaStore.wb().elements, store.wb().elements);
 
         // Bea draws back with her own pen.
         beaStore.setTool(3);
         beaStore.toolPointer(0, 10, 10, false);
         beaStore.toolPointer(1, 60, 40, false);
         beaStore.toolPointer(2, 90, 20, false);
-        QTRY_COMPARE_WITH_TIMEOUT(store.wb.elements.size(), 2, 10000);
-        QCOMPARE(byId(store.wb.elements), byId(beaStore.wb.elements));
+        QTRY_COMPARE_WITH_TIMEOUT(store.wb().elements.size(), 2, 10000);
+        QCOMPARE(byId(store.wb().elements), byId(beaStore.wb().elements));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("whiteboard-live")));
 
         // Only the teacher's app saves; the saved board reloads as both seats see it.
-        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty && !store.saving, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty() && !store.saving(), 10000);
         PgWbStore reader;
-        reader.open = true;
+        PgWbStoreProbe{reader}.open() = true;
         reader.load(boardId);
-        QTRY_VERIFY_WITH_TIMEOUT(!reader.loading, 10000);
-        QCOMPARE(byId(reader.wb.elements), byId(store.wb.elements));
+        QTRY_VERIFY_WITH_TIMEOUT(!reader.loading(), 10000);
+        QCOMPARE(byId(reader.wb().elements), byId(store.wb().elements));
         QCOMPARE(m_live->world.count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + boardId) > 0, true);
 
         // The teacher's undo on the canvas takes his stroke off both seats.
-        const QString mine = std::find_if(store.wb.elements.begin(), store.wb.elements.end(), [](const PgWbElement &e) {
-                                 return e.author == AppState::shared().user()->id;
-                             })->id;
+        const QString mine =
+            std::find_if(store.wb().elements.begin(), store.wb().elements.end(), [](const PgWbElement &e) {
+                return e.author == AppState::shared().user()->id;
+            })->id;
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QTRY_COMPARE(store.wb.elements.size(), 1);
-        QVERIFY(store.wb.elements.first().id != mine);
-        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb.elements.size(), 1, 10000);
-        QCOMPARE(beaStore.wb.elements, store.wb.elements);
+        QTRY_COMPARE(store.wb().elements.size(), 1);
+        QVERIFY(store.wb().elements.first().id != mine);
+        QTRY_COMPARE_WITH_TIMEOUT(beaStore.wb().elements.size(), 1, 10000);
+        QCOMPARE(beaStore.wb().elements, store.wb().elements);
 
         // The editor's full tool strip: a sticky note written in place reaches Bea with its text;
         // Escape ends the edit although the meeting window binds Escape too.
@@ -163,14 +165,14 @@ private slots:
         QTRY_COMPARE(editor->property("text").toString(), QStringLiteral("Plan"));
         QTest::keyClick(window, Qt::Key_Escape);
         const auto sticky = [](const PgWbStore &s) {
-            for (const PgWbElement &e : s.wb.elements)
+            for (const PgWbElement &e : s.wb().elements)
                 if (e.kind == PgWbKind::sticky)
                     return e.text;
             return QString();
         };
         QTRY_COMPARE(sticky(store), QStringLiteral("Plan"));
         QTRY_COMPARE_WITH_TIMEOUT(sticky(beaStore), QStringLiteral("Plan"), 10000);
-        QCOMPARE(byId(beaStore.wb.elements), byId(store.wb.elements));
+        QCOMPARE(byId(beaStore.wb().elements), byId(store.wb().elements));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("whiteboard-live-sticky")));
 
         // Both seats end with one document (elements in the same order, the same title and
@@ -180,15 +182,15 @@ private slots:
             d.version = 0;
             return PgWb::toJson(d);
         };
-        QTRY_COMPARE_WITH_TIMEOUT(doc(beaStore.wb), doc(store.wb), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty && !store.saving, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc(beaStore.wb()), doc(store.wb()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.dirty() && !store.saving(), 10000);
         PgWbStore saved;
-        saved.open = true;
+        PgWbStoreProbe{saved}.open() = true;
         saved.load(boardId);
-        QTRY_VERIFY_WITH_TIMEOUT(!saved.loading, 10000);
-        QCOMPARE(saved.wb.id, boardId);
-        QCOMPARE(doc(saved.wb), doc(store.wb));
-        QCOMPARE(doc(saved.wb), doc(beaStore.wb));
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.loading(), 10000);
+        QCOMPARE(saved.wb().id, boardId);
+        QCOMPARE(doc(saved.wb()), doc(store.wb()));
+        QCOMPARE(doc(saved.wb()), doc(beaStore.wb()));
 
         QmlWarnings::uninstall();
         QCOMPARE(QmlWarnings::collected(), QStringList());
@@ -197,7 +199,7 @@ private slots:
         click(waitItem(QStringLiteral("wbStop")));
         QTRY_VERIFY(!live.active());
         QTRY_VERIFY_WITH_TIMEOUT(!beaBoard.active(), 10000);
-        QVERIFY(beaStore.wb.elements.isEmpty());
+        QVERIFY(beaStore.wb().elements.isEmpty());
         QVERIFY(!overlay->isVisible());
     }
 };

@@ -15,6 +15,7 @@
 #include "PgWbAvatarKit.h"
 #include "PgWbList.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "PgWbThumbs.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
@@ -80,7 +81,7 @@ class TestAppWhiteboards : public QObject
     {
         ShThemeState::set(dark, 0);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
-        if (PgWbStore::shared().open)
+        if (PgWbStore::shared().open())
             PgWbStore::shared().closeEditor();
         QmlWarnings::install();
         return showPage();
@@ -88,7 +89,7 @@ class TestAppWhiteboards : public QObject
 
     bool showPage()
     {
-        return showShellPage(m_view, 6, {1280, 800}, [] { return PgWbStore::shared().listLoaded; });
+        return showShellPage(m_view, 6, {1280, 800}, [] { return PgWbStore::shared().listLoaded(); });
     }
 
     QJsonArray boardsOf(const QString &email, const QString &password)
@@ -118,7 +119,7 @@ class TestAppWhiteboards : public QObject
         QTRY_VERIFY(search->hasActiveFocus());
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         type(title);
-        QTRY_COMPARE(PgWbStore::shared().listQuery, title);
+        QTRY_COMPARE(PgWbStore::shared().listQuery(), title);
         QVERIFY(waitItem("wbCard:" + title));
     }
 
@@ -142,7 +143,8 @@ class TestAppWhiteboards : public QObject
         QVERIFY(card);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
         QVERIFY(waitItem("wbEditor"));
-        QVERIFY(TestEnv::waitFor([] { return !PgWbStore::shared().loading && !PgWbStore::shared().wb.id.isEmpty(); }));
+        QVERIFY(
+            TestEnv::waitFor([] { return !PgWbStore::shared().loading() && !PgWbStore::shared().wb().id.isEmpty(); }));
     }
 
     // A board of the teacher's made through the service, shown alone on the page.
@@ -180,11 +182,12 @@ private slots:
         click(waitItem("wbBig:Templates"));
         click(waitItem("wbTemplate:kanban"));
         QVERIFY(waitItem("wbEditor"));
-        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
-        const QString id = store.wb.id;
-        const qsizetype templ = store.wb.elements.size();
+        QVERIFY(
+            TestEnv::waitFor([&] { return !store.wb().id.isEmpty() && !store.loading() && !store.createPending(); }));
+        const QString id = store.wb().id;
+        const qsizetype templ = store.wb().elements.size();
         QVERIFY(templ > 0);
-        QCOMPARE(store.wb.title, QStringLiteral("Kanban board"));
+        QCOMPARE(store.wb().title, QStringLiteral("Kanban board"));
 
         // The board opens framed: none of it lies under the editor's floating chrome.
         QQuickItem *canvas = waitItem("wbCanvas");
@@ -192,11 +195,11 @@ private slots:
         QList<QQuickItem *> chrome = findItems(root(), QStringLiteral("wbPillFill"));
         for (const char *name : {"wbInsert", "wbTool:Select", "wbTool:More"})
             chrome.append(waitItem(name));
-        QTRY_VERIFY(store.zoom < 1);
-        const PgWbBox b = PgWb::docBounds(store.wb);
+        QTRY_VERIFY(store.zoom() < 1);
+        const PgWbBox b = PgWb::docBounds(store.wb());
         const QRectF board(
-            canvas->mapToScene(QPointF((b.x - store.panX) * store.zoom, (b.y - store.panY) * store.zoom)),
-            QSizeF(b.w * store.zoom, b.h * store.zoom));
+            canvas->mapToScene(QPointF((b.x - store.panX()) * store.zoom(), (b.y - store.panY()) * store.zoom())),
+            QSizeF(b.w * store.zoom(), b.h * store.zoom()));
         for (QQuickItem *item : chrome) {
             QVERIFY(item);
             if (item->isVisible())
@@ -205,19 +208,19 @@ private slots:
 
         // The pen draws across an empty part of the canvas.
         click(waitItem("wbTool:Pen"));
-        QTRY_COMPARE(store.tool, 3);
+        QTRY_COMPARE(store.tool(), 3);
         const QPoint from = canvas->mapToScene(QPointF(canvas->width() * 0.3, canvas->height() - 140)).toPoint();
         QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
         for (int i = 1; i <= 10; ++i)
             QTest::mouseMove(m_view.get(), from + QPoint(i * 14, (i % 3) * 8));
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(140, 8));
-        QTRY_COMPARE(store.wb.elements.size(), templ + 1);
-        QCOMPARE(store.wb.elements.last().kind, PgWbKind::pen);
+        QTRY_COMPARE(store.wb().elements.size(), templ + 1);
+        QCOMPARE(store.wb().elements.last().kind, PgWbKind::pen);
 
         // The pen's options: a second click opens them; red is the next stroke's colour.
         click(waitItem("wbTool:Pen"));
         click(waitItem("wbSwatch:color:Red"));
-        QTRY_COMPARE(store.color, 0xE53935u);
+        QTRY_COMPARE(store.options().color, 0xE53935u);
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-pen-options-light"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
 
@@ -225,23 +228,23 @@ private slots:
         // text down.
         click(waitItem("wbTool:More"));
         click(waitItem("wbOptionText"));
-        QTRY_COMPARE(store.tool, 8);
+        QTRY_COMPARE(store.tool(), 8);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, from + QPoint(260, -60));
         QQuickItem *editor = waitItem("wbTextEditor");
         QVERIFY(editor);
         QVERIFY(TestEnv::waitFor([editor] { return editor->hasActiveFocus(); }));
         type("Hello");
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
-        QTRY_COMPARE(store.wb.elements.size(), templ + 2);
-        QCOMPARE(store.wb.elements.last().text, QStringLiteral("Hello"));
+        QTRY_COMPARE(store.wb().elements.size(), templ + 2);
+        QCOMPARE(store.wb().elements.last().text, QStringLiteral("Hello"));
         QVERIFY(!editor->isVisible());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-editor-light"));
 
         // Undo takes the text away again; the stroke stays.
         click(waitItem("wbUndo"));
-        QTRY_COMPARE(store.wb.elements.size(), templ + 1);
-        QCOMPARE(store.wb.elements.last().kind, PgWbKind::pen);
-        QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 10000));
+        QTRY_COMPARE(store.wb().elements.size(), templ + 1);
+        QCOMPARE(store.wb().elements.last().kind, PgWbKind::pen);
+        QVERIFY(TestEnv::waitFor([&] { return !store.dirty() && !store.saving(); }, 10000));
 
         // Shared with Sam as a viewer from the share panel; the link goes to the pasteboard.
         click(waitItem("wbShare"));
@@ -254,7 +257,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-light"));
         click(waitItem("wbShareCopy"));
         QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + id));
-        QTRY_COMPARE(store.editorToast, QStringLiteral("Link copied"));
+        QTRY_COMPARE(store.editorToast(), QStringLiteral("Link copied"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
 
         // Back on the page, the board is listed with its picture drawn from the document.
@@ -316,7 +319,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-keys-light"));
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QVERIFY(waitItem("wbEditor"));
-        QTRY_COMPARE(store.wb.id, id);
+        QTRY_COMPARE(store.wb().id, id);
         click(waitItem("wbBack"));
 
         // A secondary click on the card: its actions, plainly, where the pointer is.
@@ -326,7 +329,7 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::RightButton, {}, at);
         QQuickItem *trash = waitItem("wbContext:Move to trash");
         QVERIFY(trash);
-        QVERIFY(!store.open);
+        QVERIFY(!store.open());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-context-light"));
         click(trash);
         QTRY_VERIFY(!findItem(root(), "wbCard:Week plan") || !findItem(root(), "wbCard:Week plan")->isVisible());
@@ -337,7 +340,7 @@ private slots:
         QVERIFY(card);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
         QVERIFY(waitItem("wbCardMenu:Restore"));
-        QVERIFY(!store.open);
+        QVERIFY(!store.open());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-trash-menu-light"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findItem(root(), "wbCardMenu:Restore") || !findItem(root(), "wbCardMenu:Restore")->isVisible());
@@ -349,7 +352,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QQuickItem *restore = waitItem("wbCardMenu:Restore");
         QVERIFY(restore);
-        QVERIFY(!store.open);
+        QVERIFY(!store.open());
         click(restore);
         QTRY_VERIFY(!findItem(root(), "wbCard:Week plan") || !findItem(root(), "wbCard:Week plan")->isVisible());
         click(waitItem("wbFilter:All whiteboards"));
@@ -373,7 +376,7 @@ private slots:
         ShThemeState::set(dark, 0);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
         PgWbStore &store = PgWbStore::shared();
-        if (!editor && store.open)
+        if (!editor && store.open())
             store.closeEditor();
         QmlWarnings::install();
         QVERIFY2(showPage(), qPrintable(QmlWarnings::collected().join(u'\n')));
@@ -381,7 +384,8 @@ private slots:
             click(waitItem("wbBig:Templates"));
             click(waitItem("wbTemplate:brainstorm"));
             QVERIFY(waitItem("wbCanvas"));
-            QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
+            QVERIFY(TestEnv::waitFor(
+                [&] { return !store.wb().id.isEmpty() && !store.loading() && !store.createPending(); }));
             // The round Insert button takes a click at its centre and opens its menu.
             click(waitItem("wbInsert"));
             QVERIFY(waitItem("wbInsertMenu:Sticky note"));
@@ -446,7 +450,7 @@ private slots:
         }
         QCOMPARE(marks, 1);
         click(byName);
-        QTRY_COMPARE(store.listSort, 3);
+        QTRY_COMPARE(store.listSort(), 3);
         // The menu's entries are made again from the new list state.
         const QString entry = "wbSortMenu:" + PgWbList::sortName(3);
         QTRY_VERIFY(!findItem(root(), entry) || !findItem(root(), entry)->isVisible());
@@ -454,30 +458,30 @@ private slots:
         QCOMPARE(m_service.count("GET", "/v1/whiteboards"), lists);
 
         // An owner filters the list and shows in the accent; "All owners" undoes it.
-        const auto owners = PgWbList::owners(store.wbList, store.listFilter);
+        const auto owners = PgWbList::owners(store.wbList(), store.listFilter());
         QVERIFY(!owners.isEmpty());
         QQuickItem *ownerBox = waitItem("wbOwner");
         QCOMPARE(ownerBox->property("title").toString(), QStringLiteral("Search owner"));
         QVERIFY(!ownerBox->property("active").toBool());
         click(ownerBox);
         click(waitItem("wbOwnerMenu:" + owners.first().second));
-        QTRY_COMPARE(store.listOwner, owners.first().first);
+        QTRY_COMPARE(store.listOwner(), owners.first().first);
         QCOMPARE(ownerBox->property("title").toString(), owners.first().second);
         QCOMPARE(ownerBox->property("tip").toString(), "Owner: " + owners.first().second);
         QVERIFY(ownerBox->property("active").toBool());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-owner-" + look));
         click(ownerBox);
         click(waitItem("wbOwnerMenu:All owners"));
-        QTRY_VERIFY(store.listOwner.isEmpty());
+        QTRY_VERIFY(store.listOwner().isEmpty());
         QTRY_COMPARE(ownerBox->property("title").toString(), QStringLiteral("Search owner"));
 
         // The list view, then back to the grid.
         click(waitItem("wbRows"));
-        QTRY_VERIFY(!store.listGrid);
+        QTRY_VERIFY(!store.listGrid());
         QVERIFY(waitItem("wbRow:Week plan"));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rows-" + look));
         click(waitItem("wbGrid"));
-        QTRY_VERIFY(store.listGrid);
+        QTRY_VERIFY(store.listGrid());
 
         // A click on the glass puts the caret into the search field.
         QQuickItem *search = waitItem("wbSearch");
@@ -489,13 +493,13 @@ private slots:
         // Both new-board buttons open the editor on a new blank board.
         QSet<QString> made;
         for (const char *button : {"wbNewRound", "wbBig:New whiteboard"}) {
-            const QString before = store.wb.id;
+            const QString before = store.wb().id;
             click(waitItem(button));
             QVERIFY(waitItem("wbEditor"));
             QVERIFY(TestEnv::waitFor(
-                [&] { return !store.wb.id.isEmpty() && store.wb.id != before && !store.createPending; }));
-            QVERIFY(store.wb.elements.isEmpty());
-            made.insert(store.wb.id);
+                [&] { return !store.wb().id.isEmpty() && store.wb().id != before && !store.createPending(); }));
+            QVERIFY(store.wb().elements.isEmpty());
+            made.insert(store.wb().id);
             click(waitItem("wbBack"));
             QVERIFY(waitItem("wbCard:Week plan"));
         }
@@ -530,7 +534,7 @@ private slots:
         click(search);
         QTRY_VERIFY(search->hasActiveFocus());
         type("zzq");
-        QTRY_COMPARE(store.listQuery, QStringLiteral("zzq"));
+        QTRY_COMPARE(store.listQuery(), QStringLiteral("zzq"));
         QQuickItem *emptyTitle = waitItem("wbEmptyTitle");
         QVERIFY(emptyTitle);
         QCOMPARE(emptyTitle->property("text").toString(), QString::fromUtf8("No results for \u201Czzq\u201D"));
@@ -545,7 +549,7 @@ private slots:
         // The board and its copy are kept in view by searching for them, whatever the sort.
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         type("Week plan");
-        QTRY_COMPARE(store.listQuery, QStringLiteral("Week plan"));
+        QTRY_COMPARE(store.listQuery(), QStringLiteral("Week plan"));
         QVERIFY(waitItem("wbCard:Week plan"));
 
         // The list's column titles stand over the rows' columns.
@@ -563,7 +567,7 @@ private slots:
         QCOMPARE(header->width(), row->width());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rows-header-" + look));
         click(waitItem("wbGrid"));
-        QTRY_VERIFY(store.listGrid);
+        QTRY_VERIFY(store.listGrid());
 
         // Copy link: the portal address, and the list toast with its tick.
         card = waitItem("wbCard:Week plan");
@@ -583,7 +587,7 @@ private slots:
         click(waitItem("wbCardMenu:Duplicate"));
         QQuickItem *pageToast = waitItem("wbPageToast");
         QVERIFY(pageToast);
-        QTRY_COMPARE(store.pageToast, QStringLiteral("Whiteboard duplicated"));
+        QTRY_COMPARE(store.pageToast(), QStringLiteral("Whiteboard duplicated"));
         QCOMPARE(rgb(pageToast, "color"), dark ? 0xF2F3F5u : 0x232333u);
         QCOMPARE(pageToast->mapToItem(page, QPointF(0, pageToast->height())).y(), page->height() - 72);
         QVERIFY(pageToast->width() <= 520);
@@ -594,7 +598,7 @@ private slots:
         // The copy to the trash, then deleted forever through the dialog.
         click(waitItem("wbMore:" + copy));
         click(waitItem("wbCardMenu:Move to trash"));
-        QTRY_COMPARE(store.pageToast, QStringLiteral("Moved to Trash"));
+        QTRY_COMPARE(store.pageToast(), QStringLiteral("Moved to Trash"));
         click(waitItem("wbFilter:Trash"));
         click(waitItem("wbMore:" + copy));
         click(waitItem("wbCardMenu:Delete forever"));
@@ -609,14 +613,14 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(20, m_view->height() - 20));
         QTest::qWait(50); // a span in which the dialog must not close
         QVERIFY(dialog->isVisible());
-        QCOMPARE(store.listFilter, 5);
+        QCOMPARE(store.listFilter(), 5);
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(waitItem("wbCard:" + copy));
         click(waitItem("wbMore:" + copy));
         click(waitItem("wbCardMenu:Delete forever"));
         click(waitItem("wbDialog:Delete forever"));
-        QTRY_COMPARE(store.pageToast, QStringLiteral("Whiteboard deleted permanently"));
+        QTRY_COMPARE(store.pageToast(), QStringLiteral("Whiteboard deleted permanently"));
         QTRY_VERIFY(!findItem(root(), "wbCard:" + copy) || !findItem(root(), "wbCard:" + copy)->isVisible());
 
         // A failed action: the failure colours, also over the editor.
@@ -624,20 +628,20 @@ private slots:
         click(waitItem("wbCard:Week plan"));
         QVERIFY(waitItem("wbEditor"));
         store.action(QStringLiteral("no-such-board"), QStringLiteral("star"));
-        QTRY_VERIFY(!store.pageToastOk && !store.pageToast.isEmpty());
+        QTRY_VERIFY(!store.pageToastOk() && !store.pageToast().isEmpty());
         pageToast = waitItem("wbPageToast");
         QTRY_COMPARE(rgb(pageToast, "color"), dark ? 0xE8384Fu : 0xB4232Eu);
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-editor-failure-" + look));
         // A failure stays up for four seconds, then goes by itself.
         QTRY_VERIFY_WITH_TIMEOUT(!pageToast->isVisible(), 6000);
-        QVERIFY(store.pageToast.isEmpty());
+        QVERIFY(store.pageToast().isEmpty());
         click(waitItem("wbBack"));
         search = waitItem("wbSearch");
         click(search);
         QTRY_VERIFY(search->hasActiveFocus());
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_view.get(), Qt::Key_Backspace);
-        QTRY_VERIFY(store.listQuery.isEmpty());
+        QTRY_VERIFY(store.listQuery().isEmpty());
         QVERIFY(waitItem("wbCard:Week plan"));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
         ShThemeState::set(false, 0);
@@ -651,8 +655,9 @@ private slots:
         PgWbStore &store = PgWbStore::shared();
         click(waitItem("wbBig:New whiteboard"));
         QVERIFY(waitItem("wbCanvas"));
-        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.loading && !store.createPending; }));
-        const QString id = store.wb.id;
+        QVERIFY(
+            TestEnv::waitFor([&] { return !store.wb().id.isEmpty() && !store.loading() && !store.createPending(); }));
+        const QString id = store.wb().id;
         QList<PgWbElement> strokes;
         for (int i = 0; i < 150; ++i) {
             PgWbElement e;
@@ -663,19 +668,19 @@ private slots:
                 e.pts.append({1000.25 + k * 1.5, 2000.75 + i * 3.25 + (k % 7)});
             strokes << e;
         }
-        store.localOp(PgWb::opEls(QStringLiteral("add"), strokes));
-        QCOMPARE(store.wb.elements.size(), 150);
-        QVERIFY(PgWb::toJson(store.wb).toUtf8().size() > 2.5 * 1024 * 1024);
-        QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 20000));
-        QCOMPARE(store.saveState, 0);
-        QVERIFY2(store.pageToast.isEmpty(), qPrintable(store.pageToast));
+        store.localOp(PgWbOp::Add{strokes});
+        QCOMPARE(store.wb().elements.size(), 150);
+        QVERIFY(PgWb::toJson(store.wb()).toUtf8().size() > 2.5 * 1024 * 1024);
+        QVERIFY(TestEnv::waitFor([&] { return !store.dirty() && !store.saving(); }, 20000));
+        QCOMPARE(store.saveState(), 0);
+        QVERIFY2(store.pageToast().isEmpty(), qPrintable(store.pageToast()));
 
         PgWbStore reader;
-        reader.open = true;
+        PgWbStoreProbe{reader}.open() = true;
         reader.load(id);
-        QVERIFY(TestEnv::waitFor([&] { return !reader.loading; }, 20000));
-        QCOMPARE(reader.wb.id, id);
-        QCOMPARE(reader.wb.elements, store.wb.elements);
+        QVERIFY(TestEnv::waitFor([&] { return !reader.loading(); }, 20000));
+        QCOMPARE(reader.wb().id, id);
+        QCOMPARE(reader.wb().elements, store.wb().elements);
         click(waitItem("wbBack"));
     }
 
@@ -707,7 +712,7 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         carried.save(&buffer, "PNG");
-        for (PgWbMeta &m : store.wbList)
+        for (PgWbMeta &m : PgWbStoreProbe{store}.wbList())
             if (m.title == QLatin1String("Week plan"))
                 m.thumb = QString::fromLatin1("data:image/png;base64," + png.toBase64());
         store.publish();
@@ -718,7 +723,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-carried-picture-" + look));
 
         openFromList("Week plan");
-        QVERIFY(!store.readOnly);
+        QVERIFY(!store.readOnly());
 
         // The signed-in teacher's initials on the violet disc.
         QQuickItem *me = waitItem("wbMe");
@@ -731,7 +736,7 @@ private slots:
         // "All changes saved": a solid cloud with the tick cut out of it, not an outline.
         QQuickItem *cloud = waitItem("wbSaveState");
         QVERIFY(cloud);
-        QTRY_COMPARE(store.saveState, 0);
+        QTRY_COMPARE(store.saveState(), 0);
         const QColor ink(dark ? 0xF5F5F5 : 0x16141F), cut(dark ? 0x2B2B2B : 0xFFFFFF);
         const QImage shot = m_view->grabWindow();
         const QPoint corner = cloud->mapToScene(QPointF(0, 0)).toPoint();
@@ -769,19 +774,19 @@ private slots:
         QCOMPARE(renameField->property("text").toString(), QStringLiteral("Week plan"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!renameField->isVisible());
-        QCOMPARE(store.wb.title, QStringLiteral("Week plan"));
+        QCOMPARE(store.wb().title, QStringLiteral("Week plan"));
 
         // The shape options: a kind and the fill switch, which leaves the popover open.
         click(waitItem("wbTool:Shapes"));
-        QTRY_COMPARE(store.tool, 6);
+        QTRY_COMPARE(store.tool(), 6);
         click(waitItem("wbTool:Shapes"));
         click(waitItem("wbShapeChoice:Ellipse"));
-        QTRY_COMPARE(store.shape, 1);
-        const bool filled = store.shapeFill;
+        QTRY_COMPARE(store.options().shape, 1);
+        const bool filled = store.options().shapeFill;
         QQuickItem *fill = waitItem("wbShapeFill");
         click(fill);
-        QTRY_COMPARE(store.shapeFill, !filled);
-        QCOMPARE(store.tool, 6);
+        QTRY_COMPARE(store.options().shapeFill, !filled);
+        QCOMPARE(store.tool(), 6);
         QVERIFY(fill->isVisible());
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-shape-options-" + look));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
@@ -808,7 +813,7 @@ private slots:
         QVERIFY(!m_service.signIn("student@northfield.test", "student-demo-2026").isEmpty());
         store.listLoad();
         openFromList("Week plan");
-        QTRY_VERIFY(store.readOnly);
+        QTRY_VERIFY(store.readOnly());
         QQuickItem *note = waitItem("wbViewOnly");
         QVERIFY(note);
         QVERIFY(shownText(note, "View only"));
@@ -829,7 +834,7 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboard-share-viewer-" + look));
         m_paste->current.clear();
         click(copy);
-        QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + store.wb.id));
+        QTRY_VERIFY(m_paste->current.endsWith("/whiteboards/" + store.wb().id));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         click(waitItem("wbBack"));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join('\n')));
@@ -893,7 +898,7 @@ private slots:
         QVERIFY(card);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
         QVERIFY(waitItem("wbEditor"));
-        QTRY_VERIFY(!PgWbStore::shared().readOnly);
+        QTRY_VERIFY(!PgWbStore::shared().readOnly());
         UiDriver ui;
         UI_CLICK(ui, "wbShare");
         QQuickItem *panel = ui.reachable("wbSharePanel");

@@ -41,6 +41,7 @@ TrackStatistics recorded(const QString &name)
             r.active = o.value(QLatin1String("active")).toBool(true);
             r.codecId = o.value(QLatin1String("codecId")).toString();
             r.bitrate = o.value(QLatin1String("bitrate")).toDouble();
+            r.bytesSent = uint64_t(o.value(QLatin1String("bytesSent")).toDouble());
             s.outboundRtp.push_back(r);
         } else if (type == QLatin1String("inbound-rtp")) {
             InboundRtpStats r;
@@ -95,7 +96,7 @@ private slots:
         MtStreamStats video;
         video.addSend(recorded(QStringLiteral("camera-send.json")));
         const QVariantMap d = video.dict();
-        QCOMPARE(d.size(), 13);
+        QCOMPARE(d.size(), 14);
         QVERIFY(d.value(QStringLiteral("present")).toBool());
         QCOMPARE(d.value(QStringLiteral("width")).toInt(), 1280);
         QCOMPARE(d.value(QStringLiteral("height")).toInt(), 720);
@@ -104,6 +105,7 @@ private slots:
         QCOMPARE(d.value(QStringLiteral("frames")).toDouble(), 645.0);
         QCOMPARE(d.value(QStringLiteral("pixels")).toDouble(), 150.0 * 320 * 180 + 200.0 * 640 * 360 + 295.0 * 1280 * 720);
         QCOMPARE(d.value(QStringLiteral("bitrateBps")).toDouble(), 2000000.0);
+        QCOMPARE(d.value(QStringLiteral("bytes")).toDouble(), 110000.0 + 330000.0 + 990000.0);
         QCOMPARE(d.value(QStringLiteral("codec")).toString(), QStringLiteral("VP8"));
         QCOMPARE(d.value(QStringLiteral("clockRate")).toInt(), 90000);
         QCOMPARE(d.value(QStringLiteral("jitterMs")).toDouble(), 9.0);

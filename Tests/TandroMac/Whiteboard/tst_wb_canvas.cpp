@@ -6,6 +6,7 @@
 #include "PgWbCanvasItem.h"
 #include "PgWbEditor.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "PgWbToolArt.h"
 
 #include <QQuickWindow>
@@ -91,22 +92,22 @@ private slots:
         QFETCH(QPointF, pan);
         QFETCH(double, zoom);
         PgWbStore store;
-        store.open = true;
-        store.shape = 0;
+        PgWbStoreProbe{store}.open() = true;
+        PgWbStoreProbe{store}.options().shape = 0;
         store.setTool(tool);
         PgWbCanvasInput in(&store);
         play(in, steps);
-        QCOMPARE(store.wb.elements.size(), elements);
+        QCOMPARE(store.wb().elements.size(), elements);
         if (kind == "pen")
-            QCOMPARE(store.wb.elements.first().kind, PgWbKind::pen);
+            QCOMPARE(store.wb().elements.first().kind, PgWbKind::pen);
         if (kind == "square") {
-            const PgWbElement &e = store.wb.elements.first();
+            const PgWbElement &e = store.wb().elements.first();
             QCOMPARE(e.kind, PgWbKind::rect);
             QCOMPARE(e.w, e.h);
             QCOMPARE(e.w, 80.0);
         }
-        QCOMPARE(QPointF(store.panX, store.panY), pan);
-        QCOMPARE(store.zoom, zoom);
+        QCOMPARE(QPointF(store.panX(), store.panY()), pan);
+        QCOMPARE(store.zoom(), zoom);
         QVERIFY(!in.toolDown() && !in.panning());
     }
 
@@ -129,17 +130,17 @@ private slots:
         QFETCH(bool, shift);
         QFETCH(double, zoom);
         PgWbStore store;
-        store.open = true;
-        store.zoom = 0.5;
-        store.viewSize = QSizeF(800, 600);
+        PgWbStoreProbe{store}.open() = true;
+        PgWbStoreProbe{store}.zoom() = 0.5;
+        PgWbStoreProbe{store}.viewSize() = QSizeF(800, 600);
         PgWbElement e;
         e.id = "r";
         e.kind = PgWbKind::rect;
         e.w = e.h = 100;
-        store.wb.elements << e;
+        PgWbStoreProbe{store}.wb().elements << e;
         PgWbCanvasInput in(&store);
-        QVERIFY(in.keyDown(key, ctrl, shift, QString(), store.viewSize));
-        QCOMPARE(store.zoom, zoom);
+        QVERIFY(in.keyDown(key, ctrl, shift, QString(), store.viewSize()));
+        QCOMPARE(store.zoom(), zoom);
     }
 
     void keyMap_data()
@@ -168,16 +169,14 @@ private slots:
     void doubleClickEditsText()
     {
         PgWbStore store;
-        store.open = true;
-        store.nowMs = [] {
-            return 1000.0;
-        };
+        PgWbStoreProbe{store}.open() = true;
+        store.setClock([] { return 1000.0; });
         PgWbElement note;
         note.id = "n";
         note.kind = PgWbKind::sticky;
         note.x = 40, note.y = 40, note.w = 160, note.h = 120;
         note.fill = 0xFFF59D;
-        store.wb.elements << note;
+        PgWbStoreProbe{store}.wb().elements << note;
         QQuickWindow window;
         window.resize(400, 300);
         PgWbCanvasItem canvas(window.contentItem());
@@ -192,9 +191,9 @@ private slots:
         canvas.setProperty("editorText", "Ideas");
         canvas.commitEdit();
         QVERIFY(!canvas.editorOpen());
-        QCOMPARE(store.wb.elements.first().text, QStringLiteral("Ideas"));
-        QCOMPARE(store.history.undoCount(), qsizetype(1));
-        QVERIFY(store.surface == &canvas);
+        QCOMPARE(store.wb().elements.first().text, QStringLiteral("Ideas"));
+        QCOMPARE(store.history().undoCount(), qsizetype(1));
+        QVERIFY(store.surface() == &canvas);
     }
 
     void zoomSteps_data()
@@ -250,12 +249,12 @@ private slots:
         QFETCH(bool, mine);
         QFETCH(QStringList, titles);
         PgWbStore store;
-        store.wb.id = id;
-        store.readOnly = readOnly;
+        PgWbStoreProbe{store}.wb().id = id;
+        PgWbStoreProbe{store}.readOnly() = readOnly;
         PgWbMeta other;
         other.id = "b1";
         other.mine = mine;
-        store.wbList << other;
+        PgWbStoreProbe{store}.wbList() << other;
         PgWbEditor editor;
         editor.setStore(&store);
         QStringList got;
@@ -286,8 +285,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, steps);
         PgWbStore store;
-        store.open = true;
-        store.wb.title = "Old";
+        PgWbStoreProbe{store}.open() = true;
+        PgWbStoreProbe{store}.wb().title = "Old";
         PgWbEditor editor;
         editor.setStore(&store);
         editor.startRename();
@@ -295,8 +294,8 @@ private slots:
         editor.setRenameText(typed);
         editor.commitRename(save);
         QVERIFY(!editor.renaming());
-        QCOMPARE(store.wb.title, title);
-        QCOMPARE(int(store.history.undoCount()), steps);
+        QCOMPARE(store.wb().title, title);
+        QCOMPARE(int(store.history().undoCount()), steps);
     }
 
     // A change of the board or the editor's own state signals the properties it changes only.
@@ -331,34 +330,34 @@ private slots:
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
         PgWbStore store;
-        store.wb.title = "Old";
-        store.viewSize = QSizeF(800, 600);
+        PgWbStoreProbe{store}.wb().title = "Old";
+        PgWbStoreProbe{store}.viewSize() = QSizeF(800, 600);
         PgWbEditor editor;
         editor.setStore(&store);
         NotifySpies spies(&editor);
         for (const QByteArray &p : fired + quiet)
             QVERIFY2(spies.has(p), p.constData());
         if (op == "open") {
-            store.open = true;
+            PgWbStoreProbe{store}.open() = true;
             store.publish();
         } else if (op == "id") {
-            store.wb.id = "b9";
+            PgWbStoreProbe{store}.wb().id = "b9";
             store.publish();
         } else if (op == "title") {
-            store.wb.title = "Plan";
+            PgWbStoreProbe{store}.wb().title = "Plan";
             store.publish();
         } else if (op == "readOnly") {
-            store.readOnly = true;
+            PgWbStoreProbe{store}.readOnly() = true;
             store.publish();
         } else if (op == "save") {
-            store.saveState = 1;
+            PgWbStoreProbe{store}.saveState() = 1;
             store.publish();
         } else if (op == "zoom") {
             editor.zoomTo(2);
         } else if (op == "tool") {
             editor.setTool(3);
         } else if (op == "edit") {
-            store.localOp(PgWb::opTitle("Plan"));
+            store.localOp(PgWbOp::Title{"Plan"});
             store.publish();
         } else if (op == "toast") {
             store.toastEditor("Link copied");
@@ -376,16 +375,16 @@ private slots:
     void renameEndsWhenTheBoardTurnsReadOnly()
     {
         PgWbStore store;
-        store.wb.title = "Old";
+        PgWbStoreProbe{store}.wb().title = "Old";
         PgWbEditor editor;
         editor.setStore(&store);
         editor.startRename();
         editor.setRenameText("New");
-        store.readOnly = true;
+        PgWbStoreProbe{store}.readOnly() = true;
         store.publish();
         QVERIFY(!editor.renaming());
         editor.commitRename(true);
-        QCOMPARE(store.wb.title, QStringLiteral("Old"));
+        QCOMPARE(store.wb().title, QStringLiteral("Old"));
     }
 
     void toolOptions_data()
@@ -410,7 +409,7 @@ private slots:
         const QVariantMap before = editor.toolState();
         editor.pick(field, value);
         const QVariantMap after = editor.toolState();
-        QCOMPARE(store.tool, tool);
+        QCOMPARE(store.tool(), tool);
         // Only the chosen field changes.
         for (const QString &key : before.keys()) {
             if (key != field && key != "tool")
@@ -468,8 +467,8 @@ private slots:
         PgWbEditor editor;
         editor.setStore(&store);
         editor.choose("insert", id);
-        QCOMPARE(store.tool, tool);
-        QCOMPARE(store.shape, shape);
+        QCOMPARE(store.tool(), tool);
+        QCOMPARE(store.options().shape, shape);
     }
 };
 

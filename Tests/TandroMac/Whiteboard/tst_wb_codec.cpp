@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "PgWb.h"
+#include "PgWbOp.h"
 #include "PgWbTemplates.h"
 
 #include <QJsonArray>
@@ -408,11 +409,11 @@ private slots:
         PgWbDoc doc;
         QVERIFY(!PgWb::fromJson(big, doc));
         QVERIFY(doc.elements.isEmpty());
-        QVERIFY(!PgWb::applyOp(doc, QStringLiteral("{\"op\":\"add\",\"el\":") + big.mid(8)));
+        QVERIFY(!PgWbOp::decode(QStringLiteral("{\"op\":\"add\",\"el\":") + big.mid(8)));
         // Deep nesting is a parse error, not a stack overflow.
         const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
         QVERIFY(!PgWb::fromJson(deep, doc));
-        QVERIFY(!PgWb::applyOp(doc, deep));
+        QVERIFY(!PgWbOp::decode(deep));
     }
 
     void ids()

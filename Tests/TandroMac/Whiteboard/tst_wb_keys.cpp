@@ -3,6 +3,7 @@
 
 #include "PgWb.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 
 #include <QTest>
 
@@ -35,8 +36,11 @@ class TestWbKeys : public QObject
         e.pts = {{10, 5}, {100, 5}};
         return e;
     }
-    static QStringList ids(const PgWbStore &s) { return idsOf(s.wb.elements); }
-    static void board(PgWbStore &s) { s.wb.elements = {rect("a", 0), rect("b", 100, 2), link("c", "a", "b")}; }
+    static QStringList ids(const PgWbStore &s) { return idsOf(s.wb().elements); }
+    static void board(PgWbStore &s)
+    {
+        PgWbStoreProbe{s}.wb().elements = {rect("a", 0), rect("b", 100, 2), link("c", "a", "b")};
+    }
 
 private slots:
     void deleteTakesBoundConnectors()
@@ -44,39 +48,39 @@ private slots:
         PgWbStore s;
         board(s);
         QVERIFY(!s.toolKey(K::deleteKey, false, false));
-        s.sel = {QStringLiteral("a")};
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a")};
         QVERIFY(s.toolKey(K::deleteKey, false, false));
         QCOMPARE(ids(s), QStringList{"b"});
-        QCOMPARE(s.history.undoCount(), qsizetype(1));
-        QVERIFY(s.sel.isEmpty());
+        QCOMPARE(s.history().undoCount(), qsizetype(1));
+        QVERIFY(s.sel().isEmpty());
         // Undo brings both back; Ctrl+Shift+Z redoes, and the selection loses what went away.
         QVERIFY(s.toolKey(K::letterZ, true, false));
-        QCOMPARE(s.wb.elements.size(), 3);
-        s.sel = {QStringLiteral("a")};
+        QCOMPARE(s.wb().elements.size(), 3);
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a")};
         QVERIFY(s.toolKey(K::letterZ, true, true));
-        QVERIFY(s.sel.isEmpty());
+        QVERIFY(s.sel().isEmpty());
     }
 
     void nudge()
     {
         PgWbStore s;
         board(s);
-        s.sel = {QStringLiteral("a"), QStringLiteral("b")};
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a"), QStringLiteral("b")};
         QVERIFY(s.toolKey(K::arrowRight, false, true));
-        QCOMPARE(s.wb.elements[0].x, 10.0);
-        QCOMPARE(s.wb.elements[1].x, 110.0);
+        QCOMPARE(s.wb().elements[0].x, 10.0);
+        QCOMPARE(s.wb().elements[1].x, 110.0);
         // The two moves and the connector's new route are one step.
-        QCOMPARE(s.history.undoCount(), qsizetype(1));
-        const PgWbElement routed = s.wb.elements[2];
+        QCOMPARE(s.history().undoCount(), qsizetype(1));
+        const PgWbElement routed = s.wb().elements[2];
         s.undo();
-        QCOMPARE(s.wb.elements[0].x, 0.0);
-        QCOMPARE(s.wb.elements[1].x, 100.0);
-        QVERIFY(s.wb.elements[2].pts != routed.pts);
+        QCOMPARE(s.wb().elements[0].x, 0.0);
+        QCOMPARE(s.wb().elements[1].x, 100.0);
+        QVERIFY(s.wb().elements[2].pts != routed.pts);
         s.redo();
-        QCOMPARE(s.wb.elements[2].pts, routed.pts);
+        QCOMPARE(s.wb().elements[2].pts, routed.pts);
         QVERIFY(s.toolKey(K::arrowUp, false, false));
-        QCOMPARE(s.wb.elements[0].y, -1.0);
-        s.readOnly = true;
+        QCOMPARE(s.wb().elements[0].y, -1.0);
+        PgWbStoreProbe{s}.readOnly() = true;
         QVERIFY(!s.toolKey(K::arrowUp, false, false));
     }
 
@@ -88,9 +92,9 @@ private slots:
         s.toolPointer(1, 30, 30, false);
         QVERIFY(s.toolKey(K::escape, false, false));
         s.toolPointer(2, 60, 60, false);
-        QVERIFY(s.wb.elements.isEmpty());
+        QVERIFY(s.wb().elements.isEmpty());
         QVERIFY(s.toolKey(K::escape, false, false));
-        QCOMPARE(s.tool, 0);
+        QCOMPARE(s.tool(), 0);
         QVERIFY(!s.toolKey(K::escape, false, false));
     }
 
@@ -100,36 +104,36 @@ private slots:
         board(s);
         s.setTool(3);
         QVERIFY(!s.toolKey(K::letterC, true, false));
-        s.readOnly = true;
+        PgWbStoreProbe{s}.readOnly() = true;
         QVERIFY(s.toolKey(K::letterA, true, false));
-        QCOMPARE(s.sel, (QStringList{"a", "b", "c"}));
-        QCOMPARE(s.tool, 0);
+        QCOMPARE(s.sel(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(s.tool(), 0);
         QVERIFY(s.toolKey(K::letterC, true, false));
-        QCOMPARE(s.clip.size(), 3);
+        QCOMPARE(s.clip().size(), 3);
         QVERIFY(s.toolKey(K::letterV, true, false));
-        QCOMPARE(s.wb.elements.size(), 3);
-        s.readOnly = false;
+        QCOMPARE(s.wb().elements.size(), 3);
+        PgWbStoreProbe{s}.readOnly() = false;
         QVERIFY(s.toolKey(K::letterV, true, false));
         QVERIFY(s.toolKey(K::letterV, true, false));
-        QCOMPARE(s.wb.elements.size(), 9);
+        QCOMPARE(s.wb().elements.size(), 9);
         // The second paste lands 40 right of the copied elements, in their stacking order, above
         // everything before it, its connector bound to the copies.
-        const PgWbElement copiedLink = s.wb.elements[6];
+        const PgWbElement copiedLink = s.wb().elements[6];
         QCOMPARE(copiedLink.kind, PgWbKind::connector);
         QCOMPARE(copiedLink.z, quint64(6));
-        QCOMPARE(s.wb.elements[7].x, 40.0);
-        QCOMPARE(copiedLink.fromId, s.wb.elements[7].id);
-        QCOMPARE(copiedLink.toId, s.wb.elements[8].id);
-        QCOMPARE(s.sel.size(), 3);
+        QCOMPARE(s.wb().elements[7].x, 40.0);
+        QCOMPARE(copiedLink.fromId, s.wb().elements[7].id);
+        QCOMPARE(copiedLink.toId, s.wb().elements[8].id);
+        QCOMPARE(s.sel().size(), 3);
         // Cut deletes the selection and its connectors in one step.
-        s.sel = {QStringLiteral("a")};
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a")};
         QVERIFY(s.toolKey(K::letterX, true, false));
         QVERIFY(!ids(s).contains(QStringLiteral("a")) && !ids(s).contains(QStringLiteral("c")));
-        QCOMPARE(s.clip.size(), 1);
-        QCOMPARE(s.pasteN, 0);
+        QCOMPARE(s.clip().size(), 1);
+        QCOMPARE(PgWbStoreProbe{s}.pasteN(), 0);
         QVERIFY(!s.toolKey(K::letterC, false, false));
         QVERIFY(s.toolKey(K::letterP, false, false));
-        QCOMPARE(s.tool, 3);
+        QCOMPARE(s.tool(), 3);
     }
 
     void zooms_data()
@@ -148,27 +152,27 @@ private slots:
         QFETCH(double, zoom);
         PgWbStore s;
         s.zoomTo(asked, 100, 100);
-        QCOMPARE(s.zoom, zoom);
+        QCOMPARE(s.zoom(), zoom);
         // The board point under (100, 100) stays there.
-        QCOMPARE((100 / s.zoom + s.panX), 100.0);
+        QCOMPARE((100 / s.zoom() + s.panX()), 100.0);
     }
 
     void fit()
     {
         PgWbStore s;
         s.zoomFit();
-        QVERIFY(s.fitPending);
-        s.fitPending = false;
-        s.viewSize = QSizeF(1200, 800);
+        QVERIFY(s.fitPending());
+        PgWbStoreProbe{s}.fitPending() = false;
+        PgWbStoreProbe{s}.viewSize() = QSizeF(1200, 800);
         s.zoomFit();
-        QCOMPARE(s.zoom, 1.0);
+        QCOMPARE(s.zoom(), 1.0);
         PgWbElement r = rect("r", 0);
         r.width = 0;
-        s.wb.elements = {r};
+        PgWbStoreProbe{s}.wb().elements = {r};
         s.zoomFit();
-        QCOMPARE(s.zoom, 2.0);
-        QCOMPARE((5 - s.panX) * s.zoom, 624.0);
-        QCOMPARE((5 - s.panY) * s.zoom, 404.0);
+        QCOMPARE(s.zoom(), 2.0);
+        QCOMPARE((5 - s.panX()) * s.zoom(), 624.0);
+        QCOMPARE((5 - s.panY()) * s.zoom(), 404.0);
     }
 };
 

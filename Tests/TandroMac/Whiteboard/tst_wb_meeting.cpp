@@ -5,6 +5,7 @@
 #include "PgWbLiveSeq.h"
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,7 +145,7 @@ QString open(const QString &id, const PgWbDoc &doc, bool edit = true)
 // The elements' ids in drawing order.
 QStringList ids(const PgWbStore &store)
 {
-    return idsOf(store.wb.elements);
+    return idsOf(store.wb().elements);
 }
 
 int kindCount(const FakeBridge &b, const char *kind)
@@ -215,8 +216,8 @@ private slots:
             viewer.live.onData(QStringLiteral("host"), parts[n]);
         QCOMPARE(viewer.live.active(), complete);
         if (complete) {
-            QCOMPARE(viewer.store.wb.elements.size(), 400);
-            QVERIFY(viewer.store.meetingGuest);
+            QCOMPARE(viewer.store.wb().elements.size(), 400);
+            QVERIFY(viewer.store.meetingGuest());
         }
     }
 
@@ -276,16 +277,16 @@ private slots:
             doc.elements.append(stroke(QStringLiteral("s%1").arg(i), i * 10));
         link(host, viewer);
         host.live.shareBoard(doc, QStringLiteral("owner"));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == kBulk; }));
-        const QList<PgWbElement> before = viewer.store.wb.elements;
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == kBulk; }));
+        const QList<PgWbElement> before = viewer.store.wb().elements;
 
         const qsizetype sentBefore = host.bridge.sent.size();
-        const qsizetype undoBefore = host.store.history.undoCount();
+        const qsizetype undoBefore = host.store.history().undoCount();
         for (PgWbKey k : keys)
             QVERIFY(host.store.toolKey(k, k != PgWbKey::arrowRight, false));
-        QVERIFY2(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == after; }),
-                 qPrintable(QString::number(viewer.store.wb.elements.size())));
-        QCOMPARE(host.store.history.undoCount(), undoBefore + 1);
+        QVERIFY2(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == after; }),
+                 qPrintable(QString::number(viewer.store.wb().elements.size())));
+        QCOMPARE(host.store.history().undoCount(), undoBefore + 1);
         // One operation: one message, or the parts of one.
         QSet<QByteArray> messages;
         for (qsizetype i = sentBefore; i < host.bridge.sent.size(); ++i) {
@@ -300,11 +301,11 @@ private slots:
         QCOMPARE(messages.size(), 1);
         const double movedTo = before.first().pts.first().x + shiftX;
         if (after > 0)
-            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.first().pts.first().x == movedTo; }));
+            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.first().pts.first().x == movedTo; }));
 
         host.store.undo();
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == kBulk; }));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements == before; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == kBulk; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements == before; }));
     }
 
     // A share sends the board once: a viewer whose first news is the board itself does not ask for
@@ -340,7 +341,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 host.live.onTick();
         }
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == elements; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == elements; }));
         // Every message still on its way is a posted event: all of them are delivered, and what
         // they answer, before the count.
         for (int i = 0; i < 8; ++i)
@@ -354,7 +355,7 @@ private slots:
         }
         QCOMPARE(kindCount(viewer.bridge, "sync?"), asks);
         QCOMPARE(kindCount(host.bridge, "open") + int(inParts.size()), boards);
-        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+        QCOMPARE(viewer.store.wb().elements, host.store.wb().elements);
     }
 
     // A seat that joins late asks once and gets the host's board; both then draw at once and
@@ -372,7 +373,7 @@ private slots:
         QVERIFY(!host.live.active());
 
         // The service's answer to share() is already in the store.
-        host.live.shareBoard(host.store.wb, QStringLiteral("owner"));
+        host.live.shareBoard(host.store.wb(), QStringLiteral("owner"));
         QVERIFY(TestEnv::waitFor([&] { return late.live.active(); }));
         QCOMPARE(late.live.statusText(), QStringLiteral("Shared by the host"));
         QVERIFY(late.live.mayEdit());
@@ -384,37 +385,38 @@ private slots:
         QCOMPARE(syncs(late.bridge), 1);
 
         for (int i = 0; i < 10; ++i) {
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
-            late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("l%1").arg(i), i + 100)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("h%1").arg(i), i)}});
+            late.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("l%1").arg(i), i + 100)}});
         }
         QVERIFY(TestEnv::waitFor(
-            [&] { return host.store.wb.elements.size() == 20 && late.store.wb.elements.size() == 20; }));
+            [&] { return host.store.wb().elements.size() == 20 && late.store.wb().elements.size() == 20; }));
         // Deleting one of the other seat's strokes, and the other seat's undo of its last one.
-        late.store.localOp(PgWb::opDelete({QStringLiteral("h0")}));
+        late.store.localOp(PgWbOp::Delete{{QStringLiteral("h0")}});
         host.store.undo();
         QVERIFY(TestEnv::waitFor(
-            [&] { return host.store.wb.elements.size() == 18 && late.store.wb.elements.size() == 18; }));
+            [&] { return host.store.wb().elements.size() == 18 && late.store.wb().elements.size() == 18; }));
         auto sorted = [](QList<PgWbElement> els) {
             std::sort(els.begin(), els.end(), [](const PgWbElement &a, const PgWbElement &b) { return a.id < b.id; });
             return els;
         };
-        QCOMPARE(sorted(late.store.wb.elements), sorted(host.store.wb.elements));
+        QCOMPARE(sorted(late.store.wb().elements), sorted(host.store.wb().elements));
         // The host's app keeps the others' edits for saving; the guest's never saves.
-        QVERIFY(host.store.dirty);
+        QVERIFY(host.store.dirty());
         late.store.saveNow();
-        QVERIFY(!late.store.saving);
+        QVERIFY(!late.store.saving());
         QCOMPARE(syncs(late.bridge), 1);
 
         // Editing turned off: the guest's edits are not sent, and forged ones are dropped.
         host.live.setAllowEdit(false);
         QVERIFY(TestEnv::waitFor([&] { return !late.live.allowEdit(); }));
-        QVERIFY(late.store.readOnly);
-        late.store.localOp(PgWb::opAdd(stroke(QStringLiteral("nope"), 1)));
-        host.live.onData(QStringLiteral("late"), opMsg(QStringLiteral("b1"), PgWb::opDelete({QStringLiteral("h1")})));
+        QVERIFY(late.store.readOnly());
+        late.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("nope"), 1)}});
+        host.live.onData(QStringLiteral("late"),
+                         opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Delete{{QStringLiteral("h1")}})));
         QCoreApplication::processEvents();
-        QVERIFY(std::any_of(host.store.wb.elements.begin(), host.store.wb.elements.end(),
+        QVERIFY(std::any_of(host.store.wb().elements.begin(), host.store.wb().elements.end(),
                             [](const PgWbElement &e) { return e.id == QStringLiteral("h1"); }));
-        QCOMPARE(host.store.wb.elements.size(), 18);
+        QCOMPARE(host.store.wb().elements.size(), 18);
         // Only the host may change the rights or end the board.
         late.live.onData(QStringLiteral("late"),
                          QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b1\",\"edit\":true}"));
@@ -424,7 +426,7 @@ private slots:
 
         host.live.stop();
         QVERIFY(TestEnv::waitFor([&] { return !late.live.active(); }));
-        QVERIFY(late.store.wb.elements.isEmpty());
+        QVERIFY(late.store.wb().elements.isEmpty());
     }
 
     // What a receiver makes of each seat's numbered operations. Steps: "take <sender> <run> <seq>"
@@ -505,23 +507,23 @@ private slots:
         viewer.clock += PgWbMeeting::kAskGapMs;
         const int asked = kindCount(viewer.bridge, "sync?");
         for (int i = 0; i < 5; ++i)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("h%1").arg(i), i)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("h%1").arg(i), i)}});
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
         for (int i = 0; i < 3; ++i)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost%1").arg(i), i)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("lost%1").arg(i), i)}});
         host.bridge.lose = nullptr;
         if (moreAfter)
-            host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("after"), 9)));
+            host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("after"), 9)}});
         if (!moreAfter) {
-            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 5; }));
+            QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == 5; }));
             QCOMPARE(kindCount(viewer.bridge, "sync?"), asked);
             for (int i = 0; i < 3; ++i)
                 host.live.onTick();
         }
         QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == ids(host.store); }));
-        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+        QCOMPARE(viewer.store.wb().elements, host.store.wb().elements);
         QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
         // Once whole again, the next heartbeat asks for nothing more.
         for (int i = 0; i < 3; ++i)
@@ -545,10 +547,10 @@ private slots:
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("lost"), 1)));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("lost"), 1)}});
         host.bridge.lose = nullptr;
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("next"), 2)));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("next"), 2)}});
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == 1; }));
         QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
         viewer.bridge.lose = nullptr;
         // Within the pause between requests the timer waits; after it, it asks again.
@@ -556,7 +558,7 @@ private slots:
         QCOMPARE(kindCount(viewer.bridge, "sync?"), asked + 1);
         viewer.clock += PgWbMeeting::kAskGapMs;
         viewer.live.onTick();
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 2; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == 2; }));
         QCOMPARE(ids(viewer.store), ids(host.store));
     }
 
@@ -573,12 +575,12 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return a.live.active() && b.live.active(); }));
         QCoreApplication::processEvents();
         const int opens = kindCount(host.bridge, "open");
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a0"), 1)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a0"), 1)}});
         // Only the host loses a's second operation.
         a.bridge.peers.removeAll(&host.bridge);
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a1"), 2)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a1"), 2)}});
         a.bridge.peers.append(&host.bridge);
-        a.store.localOp(PgWb::opAdd(stroke(QStringLiteral("a2"), 3)));
+        a.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("a2"), 3)}});
         QVERIFY(TestEnv::waitFor([&] {
             return kindCount(host.bridge, "open") > opens && ids(a.store) == ids(host.store) &&
                    ids(b.store) == ids(host.store);
@@ -596,20 +598,20 @@ private slots:
         for (int i = 0; i < 10000; ++i)
             board.elements.append(stroke(QStringLiteral("e%1").arg(i), i));
         host.live.shareBoard(board, QStringLiteral("owner"));
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 10000; }));
-        QVERIFY(host.store.broadcastBoard);
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == 10000; }));
+        QVERIFY(PgWbStoreProbe{host.store}.broadcastBoard());
         host.bridge.sent.clear();
-        host.store.wb.elements.removeFirst();
-        host.store.wb.elements.append(stroke(QStringLiteral("theirs"), 1));
-        host.store.broadcastBoard();
-        host.store.broadcastBoard();
+        PgWbStoreProbe{host.store}.wb().elements.removeFirst();
+        PgWbStoreProbe{host.store}.wb().elements.append(stroke(QStringLiteral("theirs"), 1));
+        PgWbStoreProbe{host.store}.broadcastBoard()();
+        PgWbStoreProbe{host.store}.broadcastBoard()();
         QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == ids(host.store); }));
-        const qsizetype bytes = PgWb::toJson(host.store.wb).toUtf8().size();
+        const qsizetype bytes = PgWb::toJson(host.store.wb()).toUtf8().size();
         QVERIFY2(host.bridge.sent.size() <= bytes / PgWbMeeting::kChunk + 2,
                  qPrintable(QStringLiteral("%1 messages for %2 bytes").arg(host.bridge.sent.size()).arg(bytes)));
         for (const QByteArray &m : std::as_const(host.bridge.sent))
             QVERIFY(m.size() <= PgWbMeeting::kWholeMax);
-        QCOMPARE(viewer.store.wb.elements, host.store.wb.elements);
+        QCOMPARE(viewer.store.wb().elements, host.store.wb().elements);
     }
 
     // An edit the room refuses to carry is not lost in silence: the host sends its whole board,
@@ -630,7 +632,7 @@ private slots:
         editor.bridge.refuse = [&](const QByteArray &m) {
             return m.contains("\"k\":\"op\"") && std::exchange(once, false);
         };
-        editor.store.localOp(PgWb::opAdd(stroke(QStringLiteral("refused"), 1)));
+        editor.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("refused"), 1)}});
         if (fromHost) {
             QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store) == QStringList{QStringLiteral("refused")}; }));
             QCOMPARE(viewer.live.note(), QString());
@@ -650,10 +652,10 @@ private slots:
         host.bridge.lose = [](const QByteArray &) {
             return true;
         };
-        host.store.localOp(PgWb::opAdd(stroke(QStringLiteral("while away"), 1)));
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("while away"), 1)}});
         host.bridge.lose = nullptr;
         viewer.live.onResumed();
-        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb.elements.size() == 1; }));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.store.wb().elements.size() == 1; }));
 
         const int opens = kindCount(host.bridge, "open");
         host.live.onResumed();
@@ -690,16 +692,16 @@ private slots:
         };
         QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard", "header:Loading\u2026"}));
         QCOMPARE(texts(true).last(), QStringLiteral("header:Couldn't load your whiteboards"));
-        seat.store.listLoaded = true;
+        PgWbStoreProbe{seat.store}.listLoaded() = true;
         QCOMPARE(texts(false), (QStringList{"header:Share whiteboard", "row:New whiteboard"}));
         for (int i = 0; i < 15; ++i) {
             PgWbMeta m;
             m.id = QStringLiteral("b%1").arg(i);
             m.title = i == 0 ? QString(41, QLatin1Char('x')) : i == 1 ? QString(40, QLatin1Char('y')) : QString();
             m.trashed = i == 2;
-            seat.store.wbList.append(m);
+            PgWbStoreProbe{seat.store}.wbList().append(m);
         }
-        seat.store.wbList[3].id.clear();
+        PgWbStoreProbe{seat.store}.wbList()[3].id.clear();
         seat.live.shareBoard(PgWbDoc{QStringLiteral("b0"), QStringLiteral("T"), {}, 0xF2F2F2, 1},
                              QStringLiteral("owner"));
         const QStringList rows = texts(false);

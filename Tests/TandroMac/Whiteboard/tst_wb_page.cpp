@@ -7,6 +7,7 @@
 #include "PgWbPage.h"
 #include "PgWbShare.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "PgWbThumbs.h"
 #include "PgWbTemplates.h"
 
@@ -123,16 +124,16 @@ private slots:
         QCOMPARE(page.sortMenu().size(), 4);
         QCOMPARE(checked(page.sortMenu()), QStringList{page.sortTitle()});
         page.chooseSort(2);
-        QCOMPARE(store.listSort, 2);
+        QCOMPARE(store.listSort(), 2);
         QCOMPARE(checked(page.sortMenu()), QStringList{PgWbList::sortName(2)});
         page.chooseSort(9);
-        QCOMPARE(store.listSort, 2);
+        QCOMPARE(store.listSort(), 2);
 
         QCOMPARE(page.ownerMenu().size(), 1);
         QCOMPARE(checked(page.ownerMenu()), QStringList{"All owners"});
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
 
-        store.wbList = sample();
+        PgWbStoreProbe{store}.wbList() = sample();
         const QVariantList menu = page.ownerMenu();
         QCOMPARE(menu.size(), 4);
         QVERIFY(menu[1].toMap().value("separator").toBool());
@@ -141,16 +142,16 @@ private slots:
         QCOMPARE(menu[2].toMap().value("checkable").toBool(), true);
         QCOMPARE(menu[1].toMap().value("checkable").toBool(), false);
         page.chooseOwner(3);
-        QCOMPARE(store.listOwner, QStringLiteral("u-Ben"));
+        QCOMPARE(store.listOwner(), QStringLiteral("u-Ben"));
         QCOMPARE(page.ownerTitle(), QStringLiteral("Ben"));
         QCOMPARE(checked(page.ownerMenu()), QStringList{"Ben"});
         page.chooseOwner(1);
-        QCOMPARE(store.listOwner, QStringLiteral("u-Ben"));
+        QCOMPARE(store.listOwner(), QStringLiteral("u-Ben"));
         page.chooseOwner(0);
-        QVERIFY(store.listOwner.isEmpty());
+        QVERIFY(store.listOwner().isEmpty());
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
 
-        store.listOwner = QStringLiteral("u-Gone");
+        store.setListOwner(QStringLiteral("u-Gone"));
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
         QVERIFY(checked(page.ownerMenu()).isEmpty());
     }
@@ -221,7 +222,7 @@ private slots:
         PgWbPage page;
         page.setStore(&store);
         page.appear();
-        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded; }));
+        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded(); }));
         const int lists = m_shell.count("GET", "/v1/whiteboards");
         page.appear();
         page.setSort(3);
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(page.count(), 0);
         QCOMPARE(page.empty().value("title").toString(), QString::fromUtf8("No results for \u201Cx\u201D"));
         page.setFilter(2);
-        QVERIFY(store.listOwner.isEmpty());
+        QVERIFY(store.listOwner().isEmpty());
         page.submitQuery("");
         QVERIFY(TestEnv::waitFor([&] { return m_shell.count("GET", "/v1/whiteboards") == lists + 2; }));
         QCOMPARE(page.empty().value("button").toBool(), page.count() == 0);
@@ -295,9 +296,9 @@ private slots:
         PgWbStore store;
         PgWbPage page;
         page.setStore(&store);
-        store.listQuery = query;
-        store.listOwner = owner;
-        store.listFilter = filter;
+        store.setListQuery(query);
+        store.setListOwner(owner);
+        store.setListFilter(filter);
         const QVariantMap empty = page.empty();
         QTEST(empty.value("title").toString(), "title");
         QTEST(empty.value("body").toString(), "body");
@@ -324,7 +325,7 @@ private slots:
         QFETCH(bool, trashed);
         QFETCH(QStringList, titles);
         PgWbStore store;
-        store.wbList << meta("x", "X", "", mine, trashed, starred);
+        PgWbStoreProbe{store}.wbList() << meta("x", "X", "", mine, trashed, starred);
         PgWbPage page;
         page.setStore(&store);
         QStringList got;
@@ -363,7 +364,7 @@ private slots:
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
         PgWbStore store;
-        store.wbList << meta("a", "Algebra", "2026-05-01T10:00:00Z");
+        PgWbStoreProbe{store}.wbList() << meta("a", "Algebra", "2026-05-01T10:00:00Z");
         PgWbPage page;
         page.setStore(&store);
         NotifySpies spies(&page);
@@ -380,17 +381,17 @@ private slots:
         } else if (op == "query") {
             page.setQuery("zz");
         } else if (op == "list") {
-            store.wbList << meta("b", "biology", "2026-05-03T10:00:00Z", false, false, true, "Ben");
+            PgWbStoreProbe{store}.wbList() << meta("b", "biology", "2026-05-03T10:00:00Z", false, false, true, "Ben");
             store.publish();
         } else if (op == "loaded") {
-            store.listLoaded = true;
+            PgWbStoreProbe{store}.listLoaded() = true;
             store.publish();
         } else if (op == "open") {
-            store.open = true;
+            PgWbStoreProbe{store}.open() = true;
             store.publish();
         } else if (op == "pageToast") {
-            store.pageToast = "Couldn't save";
-            store.pageToastOk = false;
+            PgWbStoreProbe{store}.pageToast() = "Couldn't save";
+            PgWbStoreProbe{store}.pageToastOk() = false;
             store.publish();
         } else if (op == "listToast") {
             store.toastList("Link copied");
@@ -418,7 +419,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(bool, sent);
         PgWbStore store;
-        store.wbList << meta("x", "Algebra", "");
+        PgWbStoreProbe{store}.wbList() << meta("x", "Algebra", "");
         PgWbPage page;
         page.setStore(&store);
         page.choose("x", 1);
@@ -428,7 +429,7 @@ private slots:
         QCOMPARE(!page.renameId().isEmpty(), open);
         QCOMPARE(page.renameError(), error);
         // A rename shows at once in the list, before the service answers.
-        QCOMPARE(store.wbList.first().title != QLatin1String("Algebra"), sent);
+        QCOMPARE(store.wbList().first().title != QLatin1String("Algebra"), sent);
         page.setRenameText(QString(250, u'a'));
         QCOMPARE(page.renameText().size(), open ? 200 : page.renameText().size());
         // More typed past the cut leaves the cut as it was, and the field must hear of it again
@@ -442,7 +443,7 @@ private slots:
     void deleteDialogAsksFirst()
     {
         PgWbStore store;
-        store.wbList << meta("x", "", "", true, true);
+        PgWbStoreProbe{store}.wbList() << meta("x", "", "", true, true);
         PgWbPage page;
         page.setStore(&store);
         page.choose("x", 2);
@@ -452,7 +453,7 @@ private slots:
             QString::fromUtf8("\u201CUntitled whiteboard\u201D will be deleted for everyone. This cannot be undone."));
         page.cancelDelete();
         QVERIFY(page.deleteId().isEmpty());
-        QCOMPARE(store.wbList.size(), 1);
+        QCOMPARE(store.wbList().size(), 1);
     }
 
     static QByteArray png(QRgb colour)
@@ -587,9 +588,10 @@ private slots:
     {
         PgWbStore store;
         store.openEditor(QString(), "blank");
-        QVERIFY(TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.createPending && !store.loading; }));
+        QVERIFY(
+            TestEnv::waitFor([&] { return !store.wb().id.isEmpty() && !store.createPending() && !store.loading(); }));
         PgWbShare share;
-        share.setProperty("boardId", store.wb.id);
+        share.setProperty("boardId", store.wb().id);
         share.load();
         QVERIFY(TestEnv::waitFor([&] { return !share.loading(); }));
         QVERIFY(!share.failed());
@@ -615,7 +617,7 @@ private slots:
         // The student, now a viewer, may read the list but not share further.
         QVERIFY(!m_shell.signIn("student@northfield.test", "student-demo-2026").isEmpty());
         PgWbShare theirs;
-        theirs.setProperty("boardId", store.wb.id);
+        theirs.setProperty("boardId", store.wb().id);
         theirs.load();
         QVERIFY(TestEnv::waitFor([&] { return !theirs.loading(); }));
         QCOMPARE(theirs.rows().size(), 1);

@@ -3,6 +3,7 @@
 
 #include "PgWb.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 
 #include "ServiceBoards.h"
 
@@ -31,18 +32,18 @@ class TestWbStore : public QObject
     static bool openNew(PgWbStore &store, const QString &templ = QStringLiteral("blank"))
     {
         store.openEditor(QString(), templ);
-        return TestEnv::waitFor([&] { return !store.wb.id.isEmpty() && !store.createPending && !store.loading; });
+        return TestEnv::waitFor([&] { return !store.wb().id.isEmpty() && !store.createPending() && !store.loading(); });
     }
     static bool saved(PgWbStore &store)
     {
         store.saveNow();
-        return TestEnv::waitFor([&] { return !store.saving && !store.dirty; });
+        return TestEnv::waitFor([&] { return !store.saving() && !store.dirty(); });
     }
     static bool loaded(PgWbStore &store, const QString &id)
     {
-        store.open = true;
+        PgWbStoreProbe{store}.open() = true;
         store.load(id);
-        return TestEnv::waitFor([&] { return !store.loading; });
+        return TestEnv::waitFor([&] { return !store.loading(); });
     }
 
 private slots:
@@ -57,33 +58,33 @@ private slots:
     {
         PgWbStore store;
         QVERIFY(openNew(store, QStringLiteral("kanban")));
-        QCOMPARE(store.role, QStringLiteral("owner"));
-        QCOMPARE(store.wb.elements.size(), 17);
-        const quint64 first = store.wb.version;
-        store.localOp(PgWb::opAdd(stroke(QStringLiteral("s1"), 5)));
-        store.localOp(PgWb::opTitle(QStringLiteral("Week 3")));
-        QVERIFY(store.dirty);
-        QCOMPARE(store.unsaved.size(), 2);
+        QCOMPARE(store.role(), QStringLiteral("owner"));
+        QCOMPARE(store.wb().elements.size(), 17);
+        const quint64 first = store.wb().version;
+        store.localOp(PgWbOp::Add{{stroke(QStringLiteral("s1"), 5)}});
+        store.localOp(PgWbOp::Title{QStringLiteral("Week 3")});
+        QVERIFY(store.dirty());
+        QCOMPARE(store.unsavedCount(), 2);
         QVERIFY(saved(store));
-        QCOMPARE(store.wb.version, first + 1);
-        QCOMPARE(store.saveState, 0);
+        QCOMPARE(store.wb().version, first + 1);
+        QCOMPARE(store.saveState(), 0);
 
         PgWbStore other;
-        QVERIFY(loaded(other, store.wb.id));
-        QCOMPARE(other.wb.title, QStringLiteral("Week 3"));
-        QCOMPARE(other.wb.elements, store.wb.elements);
-        QCOMPARE(other.wb.version, store.wb.version);
-        QVERIFY(!other.readOnly);
+        QVERIFY(loaded(other, store.wb().id));
+        QCOMPARE(other.wb().title, QStringLiteral("Week 3"));
+        QCOMPARE(other.wb().elements, store.wb().elements);
+        QCOMPARE(other.wb().version, store.wb().version);
+        QVERIFY(!other.readOnly());
     }
 
     void debouncedSaveSendsOnePut()
     {
         PgWbStore store;
         QVERIFY(openNew(store));
-        const QString path = QStringLiteral("/v1/whiteboards/") + store.wb.id;
+        const QString path = QStringLiteral("/v1/whiteboards/") + store.wb().id;
         for (int i = 0; i < 5; ++i)
-            store.localOp(PgWb::opAdd(stroke(QString::number(i), i)));
-        QVERIFY(TestEnv::waitFor([&] { return !store.dirty && !store.saving; }, 8000));
+            store.localOp(PgWbOp::Add{{stroke(QString::number(i), i)}});
+        QVERIFY(TestEnv::waitFor([&] { return !store.dirty() && !store.saving(); }, 8000));
         QCOMPARE(count(QStringLiteral("PUT"), path), 1);
     }
 
@@ -93,61 +94,61 @@ private slots:
     {
         PgWbStore a;
         QVERIFY(openNew(a));
-        const QString id = a.wb.id;
+        const QString id = a.wb().id;
         PgWbStore b;
         QVERIFY(loaded(b, id));
-        a.localOp(PgWb::opAdd(stroke(QStringLiteral("fromA"), 1)));
+        a.localOp(PgWbOp::Add{{stroke(QStringLiteral("fromA"), 1)}});
         QVERIFY(saved(a));
-        b.localOp(PgWb::opAdd(stroke(QStringLiteral("fromB"), 2)));
+        b.localOp(PgWbOp::Add{{stroke(QStringLiteral("fromB"), 2)}});
         QVERIFY(saved(b));
-        QCOMPARE(b.conflicts, 0);
-        QCOMPARE(b.wb.version, a.wb.version + 1);
+        QCOMPARE(PgWbStoreProbe{b}.conflicts(), 0);
+        QCOMPARE(b.wb().version, a.wb().version + 1);
 
         PgWbStore reader;
         QVERIFY(loaded(reader, id));
         QStringList ids;
-        for (const PgWbElement &e : reader.wb.elements)
+        for (const PgWbElement &e : reader.wb().elements)
             ids << e.id;
         QCOMPARE(ids, (QStringList{QStringLiteral("fromA"), QStringLiteral("fromB")}));
         // Nothing was overwritten at the service: A's next save is the one that conflicts now.
-        a.localOp(PgWb::opAdd(stroke(QStringLiteral("again"), 3)));
+        a.localOp(PgWbOp::Add{{stroke(QStringLiteral("again"), 3)}});
         QVERIFY(saved(a));
         QVERIFY(loaded(reader, id));
-        QCOMPARE(reader.wb.elements.size(), 3);
+        QCOMPARE(reader.wb().elements.size(), 3);
     }
 
     void readOnlyRolesNeverWrite()
     {
         PgWbStore owner;
         QVERIFY(openNew(owner));
-        const QString id = owner.wb.id;
+        const QString id = owner.wb().id;
         // The owner's share with themself stands in for a board shared to a viewer.
         QVERIFY(m_shell.service().db().exec(
             QStringLiteral("UPDATE whiteboards SET ownerId = 'someone-else' WHERE id = ?"), {id}));
         QVERIFY(ServiceBoards::share(m_shell.service(), id, AppState::shared().user()->id, QStringLiteral("viewer")));
         PgWbStore viewer;
         QVERIFY(loaded(viewer, id));
-        QCOMPARE(viewer.role, QStringLiteral("viewer"));
-        QVERIFY(viewer.readOnly);
-        viewer.localOp(PgWb::opAdd(stroke(QStringLiteral("x"), 1)));
-        QVERIFY(viewer.wb.elements.isEmpty());
+        QCOMPARE(viewer.role(), QStringLiteral("viewer"));
+        QVERIFY(viewer.readOnly());
+        viewer.localOp(PgWbOp::Add{{stroke(QStringLiteral("x"), 1)}});
+        QVERIFY(viewer.wb().elements.isEmpty());
 
         // The owner's app still thinks it may write: the service refuses, the board turns read-only.
-        owner.localOp(PgWb::opAdd(stroke(QStringLiteral("y"), 1)));
+        owner.localOp(PgWbOp::Add{{stroke(QStringLiteral("y"), 1)}});
         owner.saveNow();
-        QVERIFY(TestEnv::waitFor([&] { return !owner.saving; }));
-        QVERIFY(owner.readOnly);
-        QCOMPARE(owner.saveState, 2);
-        QVERIFY(owner.pageToast.startsWith(QStringLiteral("You no longer have permission")));
+        QVERIFY(TestEnv::waitFor([&] { return !owner.saving(); }));
+        QVERIFY(owner.readOnly());
+        QCOMPARE(owner.saveState(), 2);
+        QVERIFY(owner.pageToast().startsWith(QStringLiteral("You no longer have permission")));
 
         // A guest of a live board never saves.
         PgWbStore guest;
         guest.adopt(PgWbDoc{id, QStringLiteral("t"), {}, 0, 1}, false, QStringLiteral("owner"));
-        guest.meetingGuest = true;
+        guest.setMeetingGuest(true);
         const int puts = count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + id);
-        guest.localOp(PgWb::opAdd(stroke(QStringLiteral("z"), 1)));
+        guest.localOp(PgWbOp::Add{{stroke(QStringLiteral("z"), 1)}});
         guest.saveNow();
-        QVERIFY(!guest.saving);
+        QVERIFY(!guest.saving());
         QCOMPARE(count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + id), puts);
     }
 
@@ -155,34 +156,34 @@ private slots:
     {
         PgWbStore store;
         QVERIFY(openNew(store));
-        const QString id = store.wb.id;
+        const QString id = store.wb().id;
         store.action(id, QStringLiteral("rename:  Maths plan \n"));
-        QCOMPARE(store.wb.title, QStringLiteral("Maths plan"));
+        QCOMPARE(store.wb().title, QStringLiteral("Maths plan"));
         QVERIFY(saved(store));
-        store.listFilter = 7;
-        store.listSort = -2;
+        store.setListFilter(7);
+        store.setListSort(-2);
         store.listLoad();
-        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded; }));
+        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded(); }));
         QVERIFY(m_shell.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/whiteboards")));
         QCOMPARE(m_shell.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/v1/whiteboards"))->query,
                  QStringLiteral("filter=trash&sort=modified_desc"));
-        store.listFilter = 0;
-        store.listQuery = QStringLiteral("maths plan");
-        store.listLoaded = false;
+        store.setListFilter(0);
+        store.setListQuery(QStringLiteral("maths plan"));
+        PgWbStoreProbe{store}.listLoaded() = false;
         store.listLoad();
-        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded; }));
-        QCOMPARE(store.wbList.size(), 1);
-        QCOMPARE(store.wbList.first().title, QStringLiteral("Maths plan"));
+        QVERIFY(TestEnv::waitFor([&] { return store.listLoaded(); }));
+        QCOMPARE(store.wbList().size(), 1);
+        QCOMPARE(store.wbList().first().title, QStringLiteral("Maths plan"));
 
         store.action(id, QStringLiteral("star"));
-        QVERIFY(TestEnv::waitFor([&] { return !store.wbList.isEmpty() && store.wbList.first().starred; }));
+        QVERIFY(TestEnv::waitFor([&] { return !store.wbList().isEmpty() && store.wbList().first().starred; }));
         store.action(id, QStringLiteral("trash"));
-        QVERIFY(TestEnv::waitFor([&] { return !store.open; }));
-        QCOMPARE(store.pageToast, QStringLiteral("Moved to Trash"));
+        QVERIFY(TestEnv::waitFor([&] { return !store.open(); }));
+        QCOMPARE(store.pageToast(), QStringLiteral("Moved to Trash"));
         store.action(id, QStringLiteral("launch"));
         PgWbStore reader;
         QVERIFY(loaded(reader, id));
-        QVERIFY(reader.readOnly);
+        QVERIFY(reader.readOnly());
     }
 };
 

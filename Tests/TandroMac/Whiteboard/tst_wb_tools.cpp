@@ -2,6 +2,7 @@
 
 #include "PgWb.h"
 #include "PgWbStore.h"
+#include "PgWbStoreProbe.h"
 #include "PgWbTl.h"
 
 #include <QTest>
@@ -40,20 +41,20 @@ private slots:
         PgWbStore s;
         s.setTool(3);
         drag(s, {{10, 10}});
-        QCOMPARE(s.wb.elements.size(), 1);
-        const PgWbElement dot = s.wb.elements.first();
+        QCOMPARE(s.wb().elements.size(), 1);
+        const PgWbElement dot = s.wb().elements.first();
         QCOMPARE(dot.pts, (QList<PgWbPt>{{10, 10}, {10.01, 10}}));
         QCOMPARE(dot.z, quint64(1));
         drag(s, {{0, 0}, {10, 10}, {20, 0}, {30, 10}});
-        QCOMPARE(s.wb.elements.size(), 2);
-        const PgWbElement line = s.wb.elements.last();
+        QCOMPARE(s.wb().elements.size(), 2);
+        const PgWbElement line = s.wb().elements.last();
         QCOMPARE(line.z, quint64(2));
         QCOMPARE(line.pts.first(), (PgWbPt{0, 0}));
         QCOMPARE(line.pts.last(), (PgWbPt{30, 10}));
         QVERIFY(line.pts.size() > 4);
-        QCOMPARE(s.tool, 3);
-        QVERIFY(!s.previewOn);
-        QCOMPARE(s.history.undoCount(), qsizetype(2));
+        QCOMPARE(s.tool(), 3);
+        QVERIFY(!s.previewOn());
+        QCOMPARE(s.history().undoCount(), qsizetype(2));
     }
 
     void shapes_data()
@@ -80,109 +81,111 @@ private slots:
         QFETCH(PgWbBox, box);
         PgWbStore s;
         s.setTool(6);
-        s.shape = shape;
+        PgWbStoreProbe{s}.options().shape = shape;
         drag(s, path, shift);
-        QCOMPARE(s.wb.elements.size(), 1);
-        const PgWbElement e = s.wb.elements.first();
+        QCOMPARE(s.wb().elements.size(), 1);
+        const PgWbElement e = s.wb().elements.first();
         QCOMPARE((PgWbBox{e.x, e.y, e.w, e.h}), box);
-        QCOMPARE(s.sel, QStringList{e.id});
-        QCOMPARE(s.tool, 0);
+        QCOMPARE(s.sel(), QStringList{e.id});
+        QCOMPARE(s.tool(), 0);
     }
 
     void lineSnapsAndFill()
     {
         PgWbStore s;
         s.setTool(6);
-        s.shape = 2;
+        PgWbStoreProbe{s}.options().shape = 2;
         drag(s, {{0, 0}, {100, 90}}, true);
-        const PgWbElement line = s.wb.elements.first();
+        const PgWbElement line = s.wb().elements.first();
         QCOMPARE(line.kind, PgWbKind::line);
         // Operations carry three decimals.
         QVERIFY(std::fabs(line.pts[1].x - line.pts[1].y) < 1e-3);
         QVERIFY(std::fabs(std::hypot(line.pts[1].x, line.pts[1].y) - std::hypot(100, 90)) < 1e-3);
         s.setTool(6);
-        s.shape = 0;
-        s.shapeFill = true;
-        s.shapeStroke = 0x4A35FF;
+        PgWbStoreProbe{s}.options().shape = 0;
+        PgWbStoreProbe{s}.options().shapeFill = true;
+        PgWbStoreProbe{s}.options().shapeStroke = 0x4A35FF;
         drag(s, {{300, 300}});
-        QCOMPARE(s.wb.elements.last().fill, quint32(0xD7D3FF));
+        QCOMPARE(s.wb().elements.last().fill, quint32(0xD7D3FF));
     }
 
     void eraserSweepsBetweenEvents()
     {
         PgWbStore s;
-        s.wb.elements = {rect("a", {100, 0, 10, 10}), rect("b", {200, 0, 10, 10}), rect("far", {100, 300, 10, 10})};
+        PgWbStoreProbe{s}.wb().elements = {rect("a", {100, 0, 10, 10}), rect("b", {200, 0, 10, 10}),
+                                           rect("far", {100, 300, 10, 10})};
         s.setTool(5);
-        s.sel = {QStringLiteral("b")};
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("b")};
         s.toolPointer(0, 0, 5, false);
         s.toolPointer(1, 400, 5, false);
-        QVERIFY(s.previewOn);
+        QVERIFY(s.previewOn());
         s.toolPointer(2, 400, 5, false);
-        QVERIFY(!s.previewOn);
-        QCOMPARE(s.wb.elements.size(), 1);
-        QCOMPARE(s.wb.elements.first().id, QStringLiteral("far"));
-        QVERIFY(s.sel.isEmpty());
-        QCOMPARE(s.history.undoCount(), qsizetype(1));
+        QVERIFY(!s.previewOn());
+        QCOMPARE(s.wb().elements.size(), 1);
+        QCOMPARE(s.wb().elements.first().id, QStringLiteral("far"));
+        QVERIFY(s.sel().isEmpty());
+        QCOMPARE(s.history().undoCount(), qsizetype(1));
     }
 
     void selectMoveAndNarrow()
     {
         PgWbStore s;
-        s.wb.elements = {rect("a", {0, 0, 10, 10}), rect("b", {20, 0, 10, 10}), rect("c", {40, 0, 10, 10})};
-        s.sel = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        PgWbStoreProbe{s}.wb().elements = {rect("a", {0, 0, 10, 10}), rect("b", {20, 0, 10, 10}),
+                                           rect("c", {40, 0, 10, 10})};
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         drag(s, {{5, 5}, {6, 6}});
-        QCOMPARE(s.sel, QStringList{"a"});
-        QCOMPARE(s.wb.elements[0].x, 0.0);
-        s.sel = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QCOMPARE(s.sel(), QStringList{"a"});
+        QCOMPARE(s.wb().elements[0].x, 0.0);
+        PgWbStoreProbe{s}.sel() = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         drag(s, {{5, 5}, {55, 105}});
         // The selection moves as one step.
-        QCOMPARE(s.history.undoCount(), qsizetype(1));
-        QCOMPARE(s.wb.elements[2].x, 90.0);
-        QCOMPARE(s.wb.elements[2].y, 100.0);
+        QCOMPARE(s.history().undoCount(), qsizetype(1));
+        QCOMPARE(s.wb().elements[2].x, 90.0);
+        QCOMPARE(s.wb().elements[2].y, 100.0);
         // A read-only board only selects.
-        s.readOnly = true;
-        s.sel.clear();
+        PgWbStoreProbe{s}.readOnly() = true;
+        PgWbStoreProbe{s}.sel().clear();
         s.setTool(3);
-        QCOMPARE(s.tool, 0);
+        QCOMPARE(s.tool(), 0);
         drag(s, {{55, 105}, {500, 500}});
-        QCOMPARE(s.wb.elements[0].x, 50.0);
-        QCOMPARE(s.sel, QStringList{"a"});
+        QCOMPARE(s.wb().elements[0].x, 50.0);
+        QCOMPARE(s.sel(), QStringList{"a"});
     }
 
     void connectorsAndNotes()
     {
         PgWbStore s;
-        s.wb.elements = {rect("a", {0, 0, 100, 100}), rect("b", {300, 0, 100, 100})};
+        PgWbStoreProbe{s}.wb().elements = {rect("a", {0, 0, 100, 100}), rect("b", {300, 0, 100, 100})};
         s.setTool(7);
         drag(s, {{50, 50}});
-        QCOMPARE(s.wb.elements.size(), 2);
+        QCOMPARE(s.wb().elements.size(), 2);
         drag(s, {{50, 50}, {200, 50}, {350, 50}});
-        QCOMPARE(s.wb.elements.size(), 3);
-        const PgWbElement link = s.wb.elements.last();
+        QCOMPARE(s.wb().elements.size(), 3);
+        const PgWbElement link = s.wb().elements.last();
         QCOMPARE(link.fromId, QStringLiteral("a"));
         QCOMPARE(link.toId, QStringLiteral("b"));
         QCOMPARE(link.pts, (QList<PgWbPt>{{100, 50}, {300, 50}}));
         drag(s, {{50, 50}, {60, 60}});
-        QCOMPARE(s.wb.elements.last().toId, QString());
+        QCOMPARE(s.wb().elements.last().toId, QString());
         // Moving a shape re-routes its connector in the same step: one undo takes both back.
         s.setTool(0);
-        s.sel.clear();
-        const qsizetype steps = s.history.undoCount();
+        PgWbStoreProbe{s}.sel().clear();
+        const qsizetype steps = s.history().undoCount();
         drag(s, {{350, 50}, {350, 250}});
-        QCOMPARE(s.history.undoCount(), steps + 1);
-        QCOMPARE(s.wb.elements[2].pts.last(), (PgWbPt{300, 250}));
+        QCOMPARE(s.history().undoCount(), steps + 1);
+        QCOMPARE(s.wb().elements[2].pts.last(), (PgWbPt{300, 250}));
         s.undo();
-        QCOMPARE(s.wb.elements[1].y, 0.0);
-        QCOMPARE(s.wb.elements[2].pts.last(), (PgWbPt{300, 50}));
+        QCOMPARE(s.wb().elements[1].y, 0.0);
+        QCOMPARE(s.wb().elements[2].pts.last(), (PgWbPt{300, 50}));
         s.redo();
 
         s.setTool(2);
         drag(s, {{500, 500}});
-        const PgWbElement note = s.wb.elements.last();
+        const PgWbElement note = s.wb().elements.last();
         QCOMPARE(note.kind, PgWbKind::sticky);
         QCOMPARE((PgWbBox{note.x, note.y, note.w, note.h}), (PgWbBox{400, 400, 200, 200}));
-        QCOMPARE(s.sel, QStringList{note.id});
-        QCOMPARE(s.tool, 0);
+        QCOMPARE(s.sel(), QStringList{note.id});
+        QCOMPARE(s.tool(), 0);
     }
 
     void geometryHelpers()

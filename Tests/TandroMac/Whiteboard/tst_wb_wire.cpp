@@ -1,9 +1,10 @@
 #include "TestEnv.h"
 
 #include "PgWb.h"
+#include "PgWbOp.h"
+#include "WbSamples.h"
 #include "PgWbWire.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -47,11 +48,8 @@ class TestWbWire : public QObject
                 else if constexpr (std::is_same_v<T, Ask>)
                     return QStringLiteral("ask|") + x.id;
                 else if constexpr (std::is_same_v<T, Op>)
-                    // The operation as its meaning, whatever the order of its keys.
-                    return QStringList{
-                        QStringLiteral("op"), x.id,
-                        QString::fromUtf8(QJsonDocument(PgWb::parse(x.op).toObject()).toJson(QJsonDocument::Compact)),
-                        num(x.sent)}
+                    return QStringList{QStringLiteral("op"), x.id,
+                                       x.op ? PgWbOp::encode(*x.op) : QStringLiteral("unknown"), num(x.sent)}
                         .join(QLatin1Char('|'));
                 else if constexpr (std::is_same_v<T, Perm>)
                     return QStringList{QStringLiteral("perm"), x.id, yes(x.edit)}.join(QLatin1Char('|'));
@@ -83,7 +81,7 @@ private slots:
         QTest::newRow("ask anyone") << Message(Ask{});
         QTest::newRow("ask a board") << Message(Ask{QStringLiteral("b\"2")});
         QTest::newRow("op") << Message(Op{QStringLiteral("b1"),
-                                          PgWb::opDelete({QStringLiteral("a"), QStringLiteral("b")}),
+                                          PgWbOp::Delete{{QStringLiteral("a"), QStringLiteral("b")}},
                                           {QStringLiteral("r1"), 7}});
         QTest::newRow("perm off") << Message(Perm{QStringLiteral("b1"), false});
         QTest::newRow("perm on") << Message(Perm{QStringLiteral("b1"), true});
@@ -104,6 +102,59 @@ private slots:
         QCOMPARE(fields(*back), fields(message));
     }
 
+    // The bytes of each kind as seats of earlier builds wrote them, and read them back.
+    void bytes_data()
+    {
+        QTest::addColumn<Message>("message");
+        QTest::addColumn<QString>("json");
+        PgWbDoc doc;
+        doc.id = QStringLiteral("b1");
+        doc.title = QStringLiteral("Maths");
+        const PgWbElement pen = WbSamples::pen();
+        const PgWbElement rect = WbSamples::rect();
+        doc.elements = {pen, rect};
+        QTest::newRow("open")
+            << Message(Open{QStringLiteral("b1"),
+                            QStringLiteral("Maths \"A\""),
+                            QStringLiteral("u1"),
+                            QStringLiteral("Ada \u00e9"),
+                            false,
+                            doc,
+                            {QStringLiteral("r9"), 41}})
+            << QString::fromUtf8("{\"t\":\"wb\",\"k\":\"open\",\"id\":\"b1\",\"title\":\"Maths "
+                                 "\\\"A\\\"\",\"host\":\"u1\",\"name\":\"Ada "
+                                 "é\",\"edit\":false,\"doc\":{\"v\":1,\"title\":\"Maths\",\"bg\":\"#F2F2F2\",\"els\":[{"
+                                 "\"id\":\"p1\",\"k\":\"pen\",\"pts\":[1,2,3.5,-4],\"s\":\"#FF0000\",\"sw\":3,\"z\":7,"
+                                 "\"a\":\"u1\"},{\"id\":\"r\\\"1\",\"k\":\"rect\",\"x\":10,\"y\":20.25,\"w\":30,\"h\":"
+                                 "40,\"f\":\"#00FF00\",\"hf\":true,\"o\":0.5,\"r\":4}]},\"run\":\"r9\",\"seq\":41}");
+        QTest::newRow("ask anyone") << Message(Ask{}) << QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\",\"id\":\"\"}");
+        QTest::newRow("ask a board") << Message(Ask{QStringLiteral("b1")})
+                                     << QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\",\"id\":\"b1\"}");
+        QTest::newRow("op") << Message(Op{QStringLiteral("b1"), PgWbOp::Add{{pen}}, {QStringLiteral("r1"), 7}})
+                            << QStringLiteral("{\"t\":\"wb\",\"k\":\"op\",\"id\":\"b1\",\"op\":{\"op\":\"add\",\"el\":{"
+                                              "\"id\":\"p1\",\"k\":\"pen\",\"pts\":[1,2,3.5,-4],\"s\":\"#FF0000\","
+                                              "\"sw\":3,\"z\":7,\"a\":\"u1\"}},\"run\":\"r1\",\"seq\":7}");
+        QTest::newRow("perm") << Message(Perm{QStringLiteral("b1"), false})
+                              << QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b1\",\"edit\":false}");
+        QTest::newRow("heartbeat")
+            << Message(Beat{QStringLiteral("b1"), true, {QStringLiteral("r1"), 3}})
+            << QStringLiteral("{\"t\":\"wb\",\"k\":\"hb\",\"id\":\"b1\",\"edit\":true,\"run\":\"r1\",\"seq\":3}");
+        QTest::newRow("close") << Message(Close{QStringLiteral("b1")})
+                               << QStringLiteral("{\"t\":\"wb\",\"k\":\"close\",\"id\":\"b1\"}");
+        QTest::newRow("part") << Message(Part{QStringLiteral("b1"), 12, 3, 2, QStringLiteral("{\"k\":\"\u00fc\\n\"")})
+                              << QString::fromUtf8("{\"t\":\"wb\",\"k\":\"part\",\"id\":\"b1\",\"seq\":12,\"of\":3,"
+                                                   "\"n\":2,\"d\":\"{\\\"k\\\":\\\"ü\\\\n\\\"\"}");
+    }
+    void bytes()
+    {
+        QFETCH(Message, message);
+        QFETCH(QString, json);
+        QCOMPARE(encode(message), json);
+        const auto back = decode(json);
+        QVERIFY(back);
+        QCOMPARE(encode(*back), json);
+    }
+
     // What older seats send, written by hand, reads as before; a field of the wrong type reads
     // as if it were missing, never as a value.
     void reads_data()
@@ -113,6 +164,13 @@ private slots:
         QTest::newRow("op with no numbers")
             << QStringLiteral("{\"t\":\"wb\",\"k\":\"op\",\"id\":\"b\",\"op\":{\"op\":\"clear\"}}")
             << QStringLiteral("op|b|{\"op\":\"clear\"}|#0");
+        QTest::newRow("op of a kind this build does not know")
+            << QStringLiteral(
+                   "{\"t\":\"wb\",\"k\":\"op\",\"id\":\"b\",\"op\":{\"op\":\"paint\"},\"run\":\"r\",\"seq\":5}")
+            << QStringLiteral("op|b|unknown|r#5");
+        QTest::newRow("op with its keys in another order")
+            << QStringLiteral("{\"t\":\"wb\",\"op\":{\"ids\":[\"x\"],\"op\":\"del\"},\"k\":\"op\",\"id\":\"b\"}")
+            << QStringLiteral("op|b|{\"op\":\"del\",\"ids\":[\"x\"]}|#0");
         QTest::newRow("perm with no edit")
             << QStringLiteral("{\"t\":\"wb\",\"k\":\"perm\",\"id\":\"b\"}") << QStringLiteral("perm|b|edit");
         QTest::newRow("sync with no id") << QStringLiteral("{\"t\":\"wb\",\"k\":\"sync?\"}") << QStringLiteral("ask|");

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -180,6 +181,81 @@ private slots:
         }
         QFile::remove(path);
         QVERIFY(!devices.createCamera({}));
+    }
+
+    // TANDRO_FAKE_CAMERA=clip:FILE.y4m plays the clip's frames in a loop, chroma interleaved as
+    // NV12; a clip that is not whole 4:2:0 frames at the camera's size is refused on start.
+    void clipCamera_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal");
+        const auto clip = [](int w, int h, const QByteArray &colour, int frames, int cut = 0) {
+            QByteArray out = "YUV4MPEG2 W" + QByteArray::number(w) + " H" + QByteArray::number(h) + " F30:1 Ip A1:1 " +
+                             colour + "\n";
+            for (int i = 0; i < frames; ++i) {
+                out += "FRAME\n";
+                out += QByteArray(w * h, char(40 + 80 * i));
+                out += QByteArray(w * h / 4, char(100));
+                out += QByteArray(w * h / 4, char(160));
+            }
+            return out.left(out.size() - cut);
+        };
+        QTest::newRow("three frames") << clip(320, 240, "C420jpeg", 3) << QString();
+        QTest::newRow("4:4:4") << clip(320, 240, "C444", 3)
+                               << QStringLiteral("The test camera's clip could not be read: the clip is not 4:2:0.");
+        QTest::newRow("half a frame") << clip(320, 240, "C420", 1, 320 * 120)
+                                      << QStringLiteral("The test camera's clip could not be read: the clip holds no whole frame.");
+        QByteArray damaged = clip(320, 240, "C420", 2);
+        damaged[damaged.indexOf("FRAME", 60)] = 'X';
+        QTest::newRow("damaged second frame")
+            << damaged << QStringLiteral("The test camera's clip could not be read: the clip's frames are damaged.");
+        QTest::newRow("other size") << clip(160, 120, "C420", 2)
+                                    << QStringLiteral("The test camera's clip is 160x120, not the camera's 320x240.");
+        QTest::newRow("not a clip") << QByteArray("not a clip\n")
+                                    << QStringLiteral("The test camera's clip could not be read: the file is no YUV4MPEG2 clip.");
+    }
+
+    void clipCamera()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("camera.y4m"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        qputenv("TANDRO_FAKE_CAMERA", ("clip:" + path).toLocal8Bit());
+        auto unset = qScopeGuard([] { qunsetenv("TANDRO_FAKE_CAMERA"); });
+        GstMediaDevices devices(GstMediaDevices::Mode::Generated);
+        CameraCaptureOptions options;
+        options.dimensions = {320, 240};
+        options.fps = 30;
+        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+        if (!refusal.isEmpty()) {
+            const auto started = QCoro::waitFor(track->start());
+            QVERIFY(!started);
+            QCOMPARE(started.error().message, refusal);
+            return;
+        }
+        FrameCollector frames;
+        track->addRenderer(&frames);
+        QVERIFY(QCoro::waitFor(track->start()));
+        QVERIFY(TestEnv::waitFor([&] { return frames.count() >= 8; }));
+        QVERIFY(QCoro::waitFor(track->stop()));
+        track->removeRenderer(&frames);
+        // Below the frame counter: each frame is one of the clip's, in turn, and the chroma is U
+        // then V.
+        QSet<int> seen;
+        for (const VideoFrame &f : frames.frames) {
+            const int luma = f.buffer->plane(0)[size_t(200) * size_t(f.buffer->stride(0)) + 260];
+            QVERIFY2(luma == 40 || luma == 120 || luma == 200, qPrintable(QString::number(luma)));
+            seen.insert(luma);
+            const uint8_t *uv = f.buffer->plane(1) + size_t(100) * size_t(f.buffer->stride(1));
+            QCOMPARE(int(uv[130]), 100);
+            QCOMPARE(int(uv[131]), 160);
+        }
+        QVERIFY(seen.size() >= 2);
     }
 
     void testToneFollowsItsLevel()

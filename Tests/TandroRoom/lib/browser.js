@@ -68,9 +68,16 @@ window.media = async () => {
 };
 // Simulcast: the fake camera at 720p with simulcast on or off; a layer of it switched off or on at
 // the sender, as the browser itself does under load; the quality asked of a remote camera.
-window.camera = async (simulcast) => {
+// 'layers', when given, holds the encoder to another sender's targets: { top: [bps, fps],
+// lower: [[w, h, bps, fps], ...] }.
+window.camera = async (simulcast, layers) => {
+  const publish = { simulcast };
+  if (layers) {
+    publish.videoEncoding = { maxBitrate: layers.top[0], maxFramerate: layers.top[1] };
+    publish.videoSimulcastLayers = layers.lower.map(([w, h, bps, fps]) => new LK.VideoPreset(w, h, bps, fps));
+  }
   await room.localParticipant.setCameraEnabled(true, { resolution: { width: 1280, height: 720, frameRate: 30 } },
-    { simulcast });
+    publish);
 };
 window.setLayer = async (rid, active) => {
   const sender = room.localParticipant.getTrackPublication(LK.Track.Source.Camera).track.sender;
@@ -111,8 +118,8 @@ function findChromium() {
 class Browser {
     // `ns`: a Namespace (lib/netns.js) to run chromium in, which reaches this process at `host`;
     // the test's own namespace without it. `cameraFps`: the fake camera's frame rate (chromium's
-    // own is 20).
-    static async launch({ ns, host, cameraFps } = {}) {
+    // own is 20); `cameraFile`: a .y4m clip the fake camera plays instead of its own picture.
+    static async launch({ ns, host, cameraFps, cameraFile } = {}) {
         const b = new Browser();
         b.server = http.createServer((req, res) => {
             if (req.url === '/livekit-client.umd.js') {
@@ -134,6 +141,7 @@ class Browser {
             '--disable-features=WebRtcHideLocalIpsWithMdns', '--use-fake-ui-for-media-stream',
             cameraFps ? `--use-fake-device-for-media-stream=fps=${cameraFps}` : '--use-fake-device-for-media-stream',
             '--autoplay-policy=no-user-gesture-required'];
+        if (cameraFile) args.push(`--use-file-for-fake-video-capture=${cameraFile}`);
         if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
         let executablePath = findChromium();
         if (ns) {

@@ -72,6 +72,7 @@ void MtStreamStats::addSend(const TrackStatistics &stats)
         packetsExpected += double(o.packetsSent);
         frames += double(o.framesSent);
         pixels += double(o.framesSent) * o.frameWidth * o.frameHeight;
+        bytes += double(o.bytesSent);
         if (o.bitrate > 0)
             bitrateBps = std::max(0.0, bitrateBps) + o.bitrate;
         frameAndCodec(stats, o.frameWidth, o.frameHeight, o.framesPerSecond, o.codecId);
@@ -93,6 +94,7 @@ void MtStreamStats::addRecv(const TrackStatistics &stats, double pairRttMs)
         packetsLost += lost;
         frames += double(in.framesDecoded);
         pixels += double(in.framesDecoded) * in.frameWidth * in.frameHeight;
+        bytes += double(in.bytesReceived);
         if (in.bitrate > 0)
             bitrateBps = std::max(0.0, bitrateBps) + in.bitrate;
         jitterMs = std::max(jitterMs, in.jitter * 1000);
@@ -122,7 +124,7 @@ QVariantMap MtStreamStats::dict() const
             {QStringLiteral("packetsLost"), packetsLost}, {QStringLiteral("width"), width},
             {QStringLiteral("height"), height},           {QStringLiteral("fps"), fps},
             {QStringLiteral("bitrateBps"), bitrateBps},   {QStringLiteral("frames"), frames},
-            {QStringLiteral("pixels"), pixels}};
+            {QStringLiteral("pixels"), pixels},           {QStringLiteral("bytes"), bytes}};
 }
 
 std::optional<IceCandidatePairStats> MtStats::selectedPair(const TrackStatistics &stats)

@@ -33,6 +33,8 @@ struct MtStreamStats
     // a side sending smaller or fewer pictures does less work.
     double frames = 0;
     double pixels = 0;
+    // Payload bytes sent or received over the same layers, so that sides compare at like bitrates.
+    double bytes = 0;
 
     void addSend(const tandro::room::TrackStatistics &stats);
     void addRecv(const tandro::room::TrackStatistics &stats, double pairRttMs);

@@ -491,8 +491,8 @@ void RcTap::videoTick()
     // Without a screen share, the meeting's shared whiteboard takes the share's place. The
     // board as it is now (a cheap shared copy) goes to the compose thread, which draws it.
     std::optional<PgWbDoc> board;
-    if (PgWbMeeting &live = PgWbMeeting::shared(); !share && live.active() && live.store().wb.id == live.boardId())
-        board = live.store().wb;
+    if (PgWbMeeting &live = PgWbMeeting::shared(); !share && live.active() && live.store().wb().id == live.boardId())
+        board = live.store().wb();
 
     Participant *speaker = nullptr;
     if (m_gate && tdx_rc_gate_update(m_gate, uptimeMs(), m_mic->lastVoiceMs(), m_far->lastVoiceMs()))

@@ -1,5 +1,5 @@
 #pragma once
-// The board's JSON codec, element ids and orders, operations with their inverses, and geometry.
+// The board's JSON codec, element ids and orders, and geometry; its operations are PgWbOp's.
 // Pure functions over PgWbDoc values; only newId shares state (a locked counter).
 
 #include "PgWbDoc.h"
@@ -37,18 +37,6 @@ QList<int> drawOrder(const PgWbDoc &doc);
 // The text parsed as one JSON value (object or array); undefined when it is not JSON or too big.
 QJsonValue parse(const QString &text);
 QJsonValue parse(const QByteArray &utf8);
-
-// ---- operations
-bool applyVal(PgWbDoc &doc, const QJsonValue &val, int depth);
-bool applyOp(PgWbDoc &doc, const QString &op);
-std::optional<QString> inverseOf(const PgWbDoc &doc, const QJsonValue &val, int depth);
-QStringList replayOps(PgWbDoc &doc, const QStringList &ops);
-QString opAdd(const PgWbElement &e);
-QString opUpdate(const PgWbElement &e);
-QString opDelete(const QStringList &ids);
-QString opEls(const QString &op, const QList<PgWbElement> &els);
-QString opBatch(const QStringList &ops);
-QString opTitle(const QString &title);
 
 // ---- geometry
 PgWbBox geomBox(const PgWbElement &e);

@@ -17,8 +17,8 @@ QPointF PgWbCanvasInput::toBoard(QPointF view) const
 {
     if (!m_store)
         return view;
-    const double z = std::max(m_store->zoom, 0.01);
-    return {m_store->panX + view.x() / z, m_store->panY + view.y() / z};
+    const double z = std::max(m_store->zoom(), 0.01);
+    return {m_store->panX() + view.x() / z, m_store->panY() + view.y() / z};
 }
 
 bool PgWbCanvasInput::beginPan(QPointF view)
@@ -27,8 +27,8 @@ bool PgWbCanvasInput::beginPan(QPointF view)
         return false;
     m_panning = true;
     m_panS = view;
-    m_panX0 = m_store->panX;
-    m_panY0 = m_store->panY;
+    m_panX0 = m_store->panX();
+    m_panY0 = m_store->panY();
     return true;
 }
 
@@ -40,7 +40,7 @@ bool PgWbCanvasInput::press(Button b, QPointF view, bool shift)
         return beginPan(view);
     if (b != left)
         return false;
-    if (m_spaceDown || m_store->tool == 1)
+    if (m_spaceDown || m_store->tool() == 1)
         return beginPan(view);
     if (m_toolDown || m_panning)
         return false;
@@ -55,9 +55,8 @@ bool PgWbCanvasInput::move(QPointF view, bool shift)
     if (!m_store)
         return false;
     if (m_panning) {
-        const double z = std::max(m_store->zoom, 0.01);
-        m_store->panX = m_panX0 - (view.x() - m_panS.x()) / z;
-        m_store->panY = m_panY0 - (view.y() - m_panS.y()) / z;
+        const double z = std::max(m_store->zoom(), 0.01);
+        m_store->setPan(m_panX0 - (view.x() - m_panS.x()) / z, m_panY0 - (view.y() - m_panS.y()) / z);
         m_store->canvasRedraw();
         return true;
     }
@@ -95,7 +94,7 @@ bool PgWbCanvasInput::wheel(double dx, double dy, bool precise, bool zoomMod, QP
 {
     if (!m_store || (dx == 0 && dy == 0))
         return false;
-    const double z = std::max(m_store->zoom, 0.01);
+    const double z = std::max(m_store->zoom(), 0.01);
     if (zoomMod) {
         if (dy == 0)
             return true;
@@ -103,8 +102,7 @@ bool PgWbCanvasInput::wheel(double dx, double dy, bool precise, bool zoomMod, QP
         return true;
     }
     const double factor = precise ? 1 : 40;
-    m_store->panX -= dx * factor / z;
-    m_store->panY -= dy * factor / z;
+    m_store->setPan(m_store->panX() - dx * factor / z, m_store->panY() - dy * factor / z);
     m_store->canvasRedraw();
     return true;
 }
@@ -113,7 +111,7 @@ bool PgWbCanvasInput::pinch(double magnification, QPointF view)
 {
     if (!m_store)
         return false;
-    m_store->zoomTo(m_store->zoom * (magnification + 1), view.x(), view.y());
+    m_store->zoomTo(m_store->zoom() * (magnification + 1), view.x(), view.y());
     return true;
 }
 
@@ -124,11 +122,11 @@ bool PgWbCanvasInput::keyDown(int qtKey, bool ctrl, bool shift, const QString &t
     const double cx = viewSize.width() / 2, cy = viewSize.height() / 2;
     if (ctrl) {
         if (qtKey == Qt::Key_Equal || qtKey == Qt::Key_Plus) {
-            m_store->zoomTo(m_store->zoom * 1.25, cx, cy);
+            m_store->zoomTo(m_store->zoom() * 1.25, cx, cy);
             return true;
         }
         if (qtKey == Qt::Key_Minus) {
-            m_store->zoomTo(m_store->zoom / 1.25, cx, cy);
+            m_store->zoomTo(m_store->zoom() / 1.25, cx, cy);
             return true;
         }
         if (qtKey == Qt::Key_0) {

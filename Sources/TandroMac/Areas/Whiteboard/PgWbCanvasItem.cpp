@@ -44,14 +44,14 @@ bool PgWbCanvasItem::acting() const
     const PgWbStore *s = store();
     if (!s)
         return false;
-    return m_live ? m_live->active() : s->open;
+    return m_live ? m_live->active() : s->open();
 }
 
 void PgWbCanvasItem::detach()
 {
     m_layer.clear();
-    if (m_attached && m_attached->surface == this)
-        m_attached->surface = nullptr;
+    if (m_attached && m_attached->surface() == this)
+        m_attached->setSurface(nullptr);
     m_attached = nullptr;
 }
 
@@ -60,13 +60,10 @@ void PgWbCanvasItem::attach(PgWbStore *s)
     detach();
     m_input.setStore(s);
     if (s) {
-        s->surface = this;
-        s->viewSize = size();
+        s->setSurface(this);
+        s->setViewSize(size());
         m_attached = s;
-        if (s->fitPending && width() > 0 && height() > 0) {
-            s->fitPending = false;
-            s->zoomFit();
-        }
+        s->fitIfDue();
     }
     emit liveChanged();
     update();
@@ -110,7 +107,7 @@ void PgWbCanvasItem::setDark(bool dark)
 int PgWbCanvasItem::elementCount() const
 {
     const PgWbStore *s = store();
-    return s ? int(s->wb.elements.size()) : 0;
+    return s ? int(s->wb().elements.size()) : 0;
 }
 
 QString PgWbCanvasItem::boardDigest() const
@@ -119,8 +116,8 @@ QString PgWbCanvasItem::boardDigest() const
     if (!s)
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const PgWbElement &e : s->wb.elements)
-        hash.addData(PgWb::opAdd(e).toUtf8());
+    for (const PgWbElement &e : s->wb().elements)
+        hash.addData(PgWbOp::encode(PgWbOp::Add{{e}}).toUtf8());
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
@@ -134,8 +131,8 @@ QPointF PgWbCanvasItem::toView(QPointF board) const
     const PgWbStore *s = store();
     if (!s)
         return board;
-    const double z = std::max(s->zoom, 0.01);
-    return {(board.x() - s->panX) * z, (board.y() - s->panY) * z};
+    const double z = std::max(s->zoom(), 0.01);
+    return {(board.x() - s->panX()) * z, (board.y() - s->panY()) * z};
 }
 
 void PgWbCanvasItem::geometryChange(const QRectF &now, const QRectF &before)
@@ -144,11 +141,8 @@ void PgWbCanvasItem::geometryChange(const QRectF &now, const QRectF &before)
     PgWbStore *s = store();
     if (!s)
         return;
-    s->viewSize = now.size();
-    if (s->fitPending && now.width() > 0 && now.height() > 0) {
-        s->fitPending = false;
-        s->zoomFit();
-    }
+    s->setViewSize(now.size());
+    s->fitIfDue();
     update();
 }
 
@@ -159,19 +153,19 @@ void PgWbCanvasItem::paint(QPainter *painter)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     PgWbRender::Frame f;
-    f.doc = &s->wb;
-    f.zoom = s->zoom;
-    f.panX = s->panX;
-    f.panY = s->panY;
+    f.doc = &s->wb();
+    f.zoom = s->zoom();
+    f.panX = s->panX();
+    f.panY = s->panY();
     f.size = size();
     f.dark = m_dark;
-    f.readOnly = s->readOnly;
-    f.sel = s->sel;
-    f.previewOn = s->previewOn;
-    f.draft = &s->draft;
+    f.readOnly = s->readOnly();
+    f.sel = s->sel();
+    f.previewOn = s->previewOn();
+    f.draft = &s->draft();
     // A sticky note stays drawn under its editor; a text element is replaced by it.
-    if (s->editing && m_editorOpen && !m_editorSticky && !s->sel.isEmpty())
-        f.hiddenId = s->sel.first();
+    if (s->editing() && m_editorOpen && !m_editorSticky && !s->sel().isEmpty())
+        f.hiddenId = s->sel().first();
     // The kept picture only moves by whole pixels; any other transform draws the frame afresh.
     if (painter->worldTransform().type() <= QTransform::TxTranslate)
         m_layer.paint(*painter, f);
@@ -184,10 +178,10 @@ void PgWbCanvasItem::wbOpenEditor(const PgWbElement &el)
     const PgWbStore *s = store();
     if (!s)
         return;
-    const double z = std::max(s->zoom, 0.05);
+    const double z = std::max(s->zoom(), 0.05);
     const double f = std::max(z * el.fontSize, 6.0);
     m_editorSticky = el.kind == PgWbKind::sticky;
-    const QPointF at((el.x - s->panX) * z, (el.y - s->panY) * z);
+    const QPointF at((el.x - s->panX()) * z, (el.y - s->panY()) * z);
     m_editorRect = m_editorSticky ? QRectF(at, QSizeF(std::max(z * el.w, 20.0), std::max(z * el.h, 20.0)))
                                   : QRectF(at, QSizeF(z * std::max(el.w, 120.0), 2 * z + 1.35 * f + 2));
     m_editorFontPx = f;

@@ -64,17 +64,17 @@ void PgWbEditor::setLive(PgWbMeeting *live)
 
 bool PgWbEditor::open() const
 {
-    return m_store && m_store->open;
+    return m_store && m_store->open();
 }
 
 QString PgWbEditor::boardId() const
 {
-    return m_store ? m_store->wb.id : QString();
+    return m_store ? m_store->wb().id : QString();
 }
 
 QString PgWbEditor::title() const
 {
-    return !m_store || m_store->wb.title.isEmpty() ? QStringLiteral("Untitled whiteboard") : m_store->wb.title;
+    return !m_store || m_store->wb().title.isEmpty() ? QStringLiteral("Untitled whiteboard") : m_store->wb().title;
 }
 
 QString PgWbEditor::titleTip() const
@@ -84,12 +84,12 @@ QString PgWbEditor::titleTip() const
 
 bool PgWbEditor::readOnly() const
 {
-    return m_store && m_store->readOnly;
+    return m_store && m_store->readOnly();
 }
 
 int PgWbEditor::saveState() const
 {
-    return m_store ? m_store->saveState : 0;
+    return m_store ? m_store->saveState() : 0;
 }
 
 QString PgWbEditor::saveText(int state)
@@ -108,7 +108,7 @@ QString PgWbEditor::zoomText(double zoom)
 
 QString PgWbEditor::zoomLabel() const
 {
-    return zoomText(m_store ? m_store->zoom : 1);
+    return zoomText(m_store ? m_store->zoom() : 1);
 }
 
 double PgWbEditor::zoomInTarget(double zoom)
@@ -131,22 +131,22 @@ double PgWbEditor::zoomOutTarget(double zoom)
 
 bool PgWbEditor::canUndo() const
 {
-    return m_store && m_store->history.undoCount() > 0;
+    return m_store && m_store->history().undoCount() > 0;
 }
 
 bool PgWbEditor::canRedo() const
 {
-    return m_store && m_store->history.redoCount() > 0;
+    return m_store && m_store->history().redoCount() > 0;
 }
 
 int PgWbEditor::tool() const
 {
-    return m_store ? m_store->tool : 0;
+    return m_store ? m_store->tool() : 0;
 }
 
 QString PgWbEditor::toast() const
 {
-    return m_store ? m_store->editorToast : QString();
+    return m_store ? m_store->editorToast() : QString();
 }
 
 QString PgWbEditor::meName() const
@@ -156,7 +156,7 @@ QString PgWbEditor::meName() const
 
 int PgWbEditor::elementCount() const
 {
-    return m_store ? int(m_store->wb.elements.size()) : 0;
+    return m_store ? int(m_store->wb().elements.size()) : 0;
 }
 
 void PgWbEditor::setRenameText(const QString &text)
@@ -182,8 +182,8 @@ bool PgWbEditor::owned() const
 {
     if (!m_store)
         return true;
-    for (auto it = m_store->wbList.crbegin(); it != m_store->wbList.crend(); ++it) {
-        if (it->id == m_store->wb.id)
+    for (auto it = m_store->wbList().crbegin(); it != m_store->wbList().crend(); ++it) {
+        if (it->id == m_store->wb().id)
             return it->mine;
     }
     return true;
@@ -237,7 +237,7 @@ void PgWbEditor::startRename()
 {
     if (!m_store || readOnly())
         return;
-    m_renameText = m_store->wb.title;
+    m_renameText = m_store->wb().title;
     m_renaming = true;
     emit changed();
     QTimer::singleShot(0, this, [this] {
@@ -252,8 +252,8 @@ void PgWbEditor::commitRename(bool save)
         return;
     m_renaming = false;
     const QString next = m_renameText.trimmed();
-    if (save && m_store && !next.isEmpty() && !readOnly() && next != m_store->wb.title)
-        m_store->localOp(PgWb::opTitle(next));
+    if (save && m_store && !next.isEmpty() && !readOnly() && next != m_store->wb().title)
+        m_store->localOp(PgWbOp::Title{next});
     if (m_store)
         m_store->publish();
     emit changed();
@@ -263,19 +263,19 @@ void PgWbEditor::commitRename(bool save)
 void PgWbEditor::zoomTo(double zoom)
 {
     if (m_store)
-        m_store->zoomTo(zoom, m_store->viewSize.width() * 0.5, m_store->viewSize.height() * 0.5);
+        m_store->zoomTo(zoom, m_store->viewSize().width() * 0.5, m_store->viewSize().height() * 0.5);
 }
 
 void PgWbEditor::zoomIn()
 {
     if (m_store)
-        zoomTo(zoomInTarget(m_store->zoom));
+        zoomTo(zoomInTarget(m_store->zoom()));
 }
 
 void PgWbEditor::zoomOut()
 {
     if (m_store)
-        zoomTo(zoomOutTarget(m_store->zoom));
+        zoomTo(zoomOutTarget(m_store->zoom()));
 }
 
 void PgWbEditor::zoomFit()
@@ -329,18 +329,20 @@ void PgWbEditor::choose(const QString &menu, int id)
         else if (id == 1)
             s.setTool(8);
         else if (id >= 2 && id <= 4) {
-            s.shape = id == 2 ? 0 : id == 3 ? 1 : 3;
+            PgWbToolOptions o = s.options();
+            o.shape = id == 2 ? 0 : id == 3 ? 1 : 3;
+            s.setOptions(o);
             s.setTool(6);
         } else if (id == 5)
             s.setTool(7);
         else if (id >= 8 && id < 8 + kTemplateKeys.size()) {
-            if (s.dirty)
+            if (s.dirty())
                 s.saveNow();
             s.openEditor(QString(), kTemplateKeys[id - 8]);
         }
         return;
     }
-    const QString board = s.wb.id;
+    const QString board = s.wb().id;
     switch (id) {
     case 0:
         startRename();
@@ -351,7 +353,7 @@ void PgWbEditor::choose(const QString &menu, int id)
     case 2:
         if (board.isEmpty())
             break;
-        if (s.dirty)
+        if (s.dirty())
             s.saveNow();
         s.action(board, QStringLiteral("duplicate"));
         s.toastEditor(QStringLiteral("A copy was added to your whiteboards"));
@@ -397,17 +399,17 @@ QVariantMap PgWbEditor::toolState() const
     if (!m_store)
         return {};
     const PgWbStore &s = *m_store;
-    return {{QStringLiteral("tool"), s.tool},
-            {QStringLiteral("shape"), s.shape},
-            {QStringLiteral("color"), int(s.color)},
-            {QStringLiteral("width"), s.width},
-            {QStringLiteral("stickyColor"), int(s.stickyColor)},
-            {QStringLiteral("hlColor"), int(s.hlColor)},
-            {QStringLiteral("hlWidth"), s.hlWidth},
-            {QStringLiteral("shapeStroke"), int(s.shapeStroke)},
-            {QStringLiteral("shapeFill"), s.shapeFill},
-            {QStringLiteral("textSize"), s.textSize},
-            {QStringLiteral("readOnly"), s.readOnly}};
+    return {{QStringLiteral("tool"), s.tool()},
+            {QStringLiteral("shape"), s.options().shape},
+            {QStringLiteral("color"), int(s.options().color)},
+            {QStringLiteral("width"), s.options().width},
+            {QStringLiteral("stickyColor"), int(s.options().stickyColor)},
+            {QStringLiteral("hlColor"), int(s.options().hlColor)},
+            {QStringLiteral("hlWidth"), s.options().hlWidth},
+            {QStringLiteral("shapeStroke"), int(s.options().shapeStroke)},
+            {QStringLiteral("shapeFill"), s.options().shapeFill},
+            {QStringLiteral("textSize"), s.options().textSize},
+            {QStringLiteral("readOnly"), s.readOnly()}};
 }
 
 void PgWbEditor::pick(const QString &field, const QVariant &value)
@@ -418,25 +420,27 @@ void PgWbEditor::pick(const QString &field, const QVariant &value)
     const auto colour = [&value] {
         return quint32(value.toLongLong()) & 0xFFFFFF;
     };
+    PgWbToolOptions o = s.options();
     int tool = -1;
     if (field == QLatin1String("stickyColor"))
-        s.stickyColor = colour(), tool = 2;
+        o.stickyColor = colour(), tool = 2;
     else if (field == QLatin1String("color"))
-        s.color = colour(), tool = 3;
+        o.color = colour(), tool = 3;
     else if (field == QLatin1String("width"))
-        s.width = value.toDouble(), tool = 3;
+        o.width = value.toDouble(), tool = 3;
     else if (field == QLatin1String("hlColor"))
-        s.hlColor = colour(), tool = 4;
+        o.hlColor = colour(), tool = 4;
     else if (field == QLatin1String("hlWidth"))
-        s.hlWidth = value.toDouble(), tool = 4;
+        o.hlWidth = value.toDouble(), tool = 4;
     else if (field == QLatin1String("shape"))
-        s.shape = std::clamp(value.toInt(), 0, 3), tool = 6;
+        o.shape = std::clamp(value.toInt(), 0, 3), tool = 6;
     else if (field == QLatin1String("shapeStroke"))
-        s.shapeStroke = colour(), tool = 6;
+        o.shapeStroke = colour(), tool = 6;
     else if (field == QLatin1String("shapeFill"))
-        s.shapeFill = value.toBool(), tool = 6;
+        o.shapeFill = value.toBool(), tool = 6;
     else if (field == QLatin1String("textSize"))
-        s.textSize = value.toDouble(), tool = 8;
+        o.textSize = value.toDouble(), tool = 8;
+    s.setOptions(o);
     if (tool >= 0)
         s.setTool(tool);
 }

@@ -67,8 +67,8 @@ public:
     int tool() const;
     QString toast() const;
     QString meName() const;
-    QString ownerId() const { return m_store ? m_store->ownerId : QString(); }
-    QString ownerName() const { return m_store ? m_store->ownerName : QString(); }
+    QString ownerId() const { return m_store ? m_store->ownerId() : QString(); }
+    QString ownerName() const { return m_store ? m_store->ownerName() : QString(); }
     QString meId() const { return m_store ? m_store->userId() : QString(); }
     bool renaming() const { return m_renaming; }
     QString renameText() const { return m_renameText; }

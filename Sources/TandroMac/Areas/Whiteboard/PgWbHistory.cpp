@@ -1,43 +1,37 @@
 #include "PgWbHistory.h"
 
-#include "PgWb.h"
-
-void PgWbHistory::push(const PgWbDoc &doc, const QString &op)
+void PgWbHistory::push(const PgWbDoc &doc, const PgWbOp::Op &op)
 {
-    const QJsonValue v = PgWb::parse(op);
-    if (v.isUndefined())
-        return;
-    const auto inverse = PgWb::inverseOf(doc, v, 0);
+    auto inverse = PgWbOp::inverseOf(doc, op);
     if (!inverse)
         return;
-    m_undo.append({op, *inverse});
+    m_undo.append({op, std::move(*inverse)});
     while (m_undo.size() > kMaxSteps)
         m_undo.removeFirst();
     m_redo.clear();
 }
 
-std::optional<QString> PgWbHistory::undo(PgWbDoc &doc)
+std::optional<PgWbOp::Op> PgWbHistory::undo(PgWbDoc &doc)
 {
     if (m_undo.isEmpty())
         return std::nullopt;
     Step step = m_undo.takeLast();
-    PgWb::applyOp(doc, step.inverse);
-    const QString inverse = step.inverse;
+    PgWbOp::apply(doc, step.inverse);
+    PgWbOp::Op inverse = step.inverse;
     m_redo.append(std::move(step));
     return inverse;
 }
 
-std::optional<QString> PgWbHistory::redo(PgWbDoc &doc)
+std::optional<PgWbOp::Op> PgWbHistory::redo(PgWbDoc &doc)
 {
     if (m_redo.isEmpty())
         return std::nullopt;
     Step step = m_redo.takeLast();
-    const QJsonValue v = PgWb::parse(step.op);
     // A peer may have changed the board since: the undo that follows restores what is there now.
-    if (auto fresh = PgWb::inverseOf(doc, v, 0))
-        step.inverse = *fresh;
-    PgWb::applyVal(doc, v, 0);
-    const QString op = step.op;
+    if (auto fresh = PgWbOp::inverseOf(doc, step.op))
+        step.inverse = std::move(*fresh);
+    PgWbOp::apply(doc, step.op);
+    PgWbOp::Op op = step.op;
     m_undo.append(std::move(step));
     return op;
 }

@@ -2,10 +2,9 @@
 // The undo and redo stacks of the open board: steps of an operation and the operation that
 // undoes it, at most 200 of them.
 
-#include "PgWbDoc.h"
+#include "PgWbOp.h"
 
 #include <QList>
-#include <QString>
 
 #include <optional>
 
@@ -15,9 +14,9 @@ public:
     static constexpr qsizetype kMaxSteps = 200;
 
     // Records `op` against the board as it stood before it; nothing when nothing would undo it.
-    void push(const PgWbDoc &doc, const QString &op);
-    std::optional<QString> undo(PgWbDoc &doc);
-    std::optional<QString> redo(PgWbDoc &doc);
+    void push(const PgWbDoc &doc, const PgWbOp::Op &op);
+    std::optional<PgWbOp::Op> undo(PgWbDoc &doc);
+    std::optional<PgWbOp::Op> redo(PgWbDoc &doc);
     void clear();
 
     qsizetype undoCount() const { return m_undo.size(); }
@@ -26,8 +25,8 @@ public:
 private:
     struct Step
     {
-        QString op;
-        QString inverse;
+        PgWbOp::Op op;
+        PgWbOp::Op inverse;
     };
     QList<Step> m_undo;
     QList<Step> m_redo;

@@ -47,7 +47,7 @@ PgWbMeeting::PgWbMeeting(PgWbStore &store, QObject *parent)
     connect(&m_tick, &QTimer::timeout, this, &PgWbMeeting::onTick);
     m_saveWork.setSingleShot(true);
     connect(&m_saveWork, &QTimer::timeout, this, [this] {
-        if (m_active && m_iAmHost && m_store.dirty)
+        if (m_active && m_iAmHost && m_store.dirty())
             m_store.saveNow();
     });
     connect(&m_store, &PgWbStore::changed, this, &PgWbMeeting::changed);
@@ -75,7 +75,7 @@ PgWbMeeting &PgWbMeeting::shared()
 
 bool PgWbMeeting::mayEdit() const
 {
-    return m_active && (m_iAmHost ? !m_store.readOnly : m_allowEdit);
+    return m_active && (m_iAmHost ? !m_store.readOnly() : m_allowEdit);
 }
 
 QString PgWbMeeting::statusText() const
@@ -90,7 +90,7 @@ QString PgWbMeeting::statusText() const
 
 QString PgWbMeeting::boardTitle() const
 {
-    return m_store.wb.title;
+    return m_store.wb().title;
 }
 
 void PgWbMeeting::setNote(const QString &text)
@@ -240,7 +240,7 @@ QString PgWbMeeting::openMessage() const
 {
     // The board holds every operation this seat sent before it.
     return PgWbWire::encode(
-        PgWbWire::Open{m_id, m_store.wb.title, m_store.userId(), m_hostName, m_allowEdit, m_store.wb, numbered()});
+        PgWbWire::Open{m_id, m_store.wb().title, m_store.userId(), m_hostName, m_allowEdit, m_store.wb(), numbered()});
 }
 
 bool PgWbMeeting::onData(const QString &sender, const QString &text)
@@ -337,13 +337,13 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
         return;
     if (m_active && (m_iAmHost || m_id != m.id))
         stop();
-    if (m_store.open)
+    if (m_store.open())
         m_store.closeEditor();
     PgWbDoc board = m.doc;
     board.id = m.id;
     if (!m.title.isEmpty())
         board.title = m.title;
-    m_store.meetingGuest = true;
+    m_store.setMeetingGuest(true);
     m_allowEdit = m.edit;
     m_store.adopt(board, !m_allowEdit, QString());
     m_active = true;
@@ -381,10 +381,11 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Op &m, int)
         m_hostSeen = nowMs();
     else if (!m_allowEdit)
         return;
-    m_store.remoteOp(m.op);
+    if (m.op)
+        m_store.remoteOp(*m.op);
     emit changed();
-    if (m_iAmHost && !m_store.readOnly) {
-        m_store.dirty = true;
+    if (m_iAmHost && !m_store.readOnly()) {
+        m_store.markDirty();
         m_saveWork.start(kHostSaveMs);
     }
     if (took == PgWbLiveSeq::Take::Gap)
@@ -398,9 +399,9 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Perm &m, int)
     m_allowEdit = m.edit;
     m_hostSeen = nowMs();
     m_store.commitEdit();
-    m_store.readOnly = !m_allowEdit;
+    m_store.setReadOnly(!m_allowEdit);
     if (!m_allowEdit)
-        m_store.sel.clear();
+        m_store.select({});
     showOverlay();
 }
 
@@ -425,30 +426,28 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Close &m, int)
 
 void PgWbMeeting::showOverlay()
 {
+    QPointer<PgWbMeeting> self(this);
+    std::function<void(const PgWbOp::Op &)> op;
     if (mayEdit()) {
-        QPointer<PgWbMeeting> self(this);
-        m_store.broadcast = [self](const QString &op) {
+        op = [self](const PgWbOp::Op &op) {
             if (!self || !self->m_active)
                 return;
             ++self->m_sent;
             self->send(PgWbWire::encode(PgWbWire::Op{self->m_id, op, self->numbered()}));
             emit self->changed();
         };
-    } else {
-        m_store.broadcast = nullptr;
-        if (m_store.tool > 1)
-            m_store.setTool(0);
+    } else if (m_store.tool() > 1) {
+        m_store.setTool(0);
     }
+    std::function<void()> board;
     if (m_iAmHost) {
-        QPointer<PgWbMeeting> self(this);
-        m_store.broadcastBoard = [self] {
+        board = [self] {
             if (self)
                 self->sendWholeSoon();
         };
-    } else {
-        m_store.broadcastBoard = nullptr;
     }
-    m_store.fitPending = true;
+    m_store.setLive(std::move(op), std::move(board));
+    m_store.fitWhenShown();
     m_store.canvasRedraw();
     m_store.publish();
     emit changed();
@@ -502,20 +501,19 @@ void PgWbMeeting::stop()
     m_iAmHost = false;
     m_loading = false;
     m_wantBoard = false;
-    m_store.broadcast = nullptr;
-    m_store.broadcastBoard = nullptr;
+    m_store.setLive(nullptr, nullptr);
     m_tick.stop();
     m_saveWork.stop();
     m_wholeWork.stop();
     if (wasHost) {
         send(PgWbWire::encode(PgWbWire::Close{id}));
-        if (m_store.dirty && !m_store.readOnly)
+        if (m_store.dirty() && !m_store.readOnly())
             m_store.saveNow();
     }
     m_store.commitEdit();
-    if (!wasHost && !m_store.open)
+    if (!wasHost && !m_store.open())
         m_store.adopt(PgWbDoc{}, false, QString());
-    m_store.meetingGuest = false;
+    m_store.setMeetingGuest(false);
     m_id.clear();
     m_title.clear();
     m_hostIdentity.clear();
@@ -565,12 +563,12 @@ void PgWbMeeting::shareBoard(const PgWbDoc &board, const QString &role)
 {
     if (!m_bridge)
         return;
-    if (m_store.open)
+    if (m_store.open())
         m_store.closeEditor();
     if (m_active)
         stop();
     const QString id = board.id;
-    m_store.meetingGuest = false;
+    m_store.setMeetingGuest(false);
     m_store.adopt(board, role == QLatin1String("viewer"), role.isEmpty() ? QStringLiteral("owner") : role);
     m_active = true;
     m_iAmHost = true;
@@ -610,7 +608,7 @@ QCoro::Task<> PgWbMeeting::runCreate()
     m_loading = false;
     const QString id = env.ok ? strOf(env.object(), "id") : QString();
     if (!id.isEmpty()) {
-        m_store.listLoaded = false;
+        m_store.forgetList();
         share(id);
         co_return;
     }
@@ -647,7 +645,7 @@ QVariantList PgWbMeeting::pickerRows(bool waited) const
     out << header(QStringLiteral("Share whiteboard"))
         << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
     QVariantList boards;
-    for (const PgWbMeta &m : m_store.wbList) {
+    for (const PgWbMeta &m : m_store.wbList()) {
         if (m.trashed || m.id.isEmpty())
             continue;
         boards << row(shortTitle(m.title), !(sharing && m.id == m_id), QStringLiteral("share"), m.id);
@@ -656,7 +654,7 @@ QVariantList PgWbMeeting::pickerRows(bool waited) const
     }
     if (!boards.isEmpty())
         out << separator << boards;
-    else if (!m_store.listLoaded)
+    else if (!m_store.listLoaded())
         out << header(waited ? QStringLiteral("Couldn't load your whiteboards") : QStringLiteral("Loading\u2026"));
     return out;
 }
@@ -678,7 +676,7 @@ void PgWbMeeting::pick(const QString &action, const QString &arg)
 
 bool PgWbMeeting::loadList()
 {
-    if (m_store.listLoaded)
+    if (m_store.listLoaded())
         return false;
     m_store.listLoad();
     return true;
@@ -691,7 +689,7 @@ void PgWbMeeting::attachTo(QObject *meeting, const QString &meetingId)
 
 int PgWbMeeting::tool() const
 {
-    return m_store.tool;
+    return m_store.tool();
 }
 
 void PgWbMeeting::setTool(int tool)

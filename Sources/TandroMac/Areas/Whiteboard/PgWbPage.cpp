@@ -102,34 +102,34 @@ void PgWbPage::setStore(PgWbStore *store)
 void PgWbPage::refresh()
 {
     if (m_store)
-        m_boards.set(PgWbList::items(m_store->wbList, m_store->listFilter, m_store->listSort, m_store->listOwner,
-                                     m_store->listQuery));
+        m_boards.set(PgWbList::items(m_store->wbList(), m_store->listFilter(), m_store->listSort(),
+                                     m_store->listOwner(), m_store->listQuery()));
     emit changed();
 }
 
 int PgWbPage::filter() const
 {
-    return m_store ? m_store->listFilter : 0;
+    return m_store ? m_store->listFilter() : 0;
 }
 
 int PgWbPage::sort() const
 {
-    return m_store ? m_store->listSort : 0;
+    return m_store ? m_store->listSort() : 0;
 }
 
 bool PgWbPage::grid() const
 {
-    return !m_store || m_store->listGrid;
+    return !m_store || m_store->listGrid();
 }
 
 QString PgWbPage::query() const
 {
-    return m_store ? m_store->listQuery : QString();
+    return m_store ? m_store->listQuery() : QString();
 }
 
 QString PgWbPage::owner() const
 {
-    return m_store ? m_store->listOwner : QString();
+    return m_store ? m_store->listOwner() : QString();
 }
 
 QString PgWbPage::filterTitle() const
@@ -147,7 +147,7 @@ QVariantList PgWbPage::owners() const
     QVariantList out{
         QVariantMap{{QStringLiteral("key"), QString()}, {QStringLiteral("name"), QStringLiteral("All owners")}}};
     if (m_store) {
-        for (const auto &[key, name] : PgWbList::owners(m_store->wbList, m_store->listFilter))
+        for (const auto &[key, name] : PgWbList::owners(m_store->wbList(), m_store->listFilter()))
             out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}};
     }
     return out;
@@ -155,27 +155,27 @@ QVariantList PgWbPage::owners() const
 
 bool PgWbPage::loaded() const
 {
-    return m_store && m_store->listLoaded;
+    return m_store && m_store->listLoaded();
 }
 
 bool PgWbPage::editorOpen() const
 {
-    return m_store && m_store->open;
+    return m_store && m_store->open();
 }
 
 QString PgWbPage::pageToast() const
 {
-    return m_store ? m_store->pageToast : QString();
+    return m_store ? m_store->pageToast() : QString();
 }
 
 bool PgWbPage::pageToastOk() const
 {
-    return !m_store || m_store->pageToastOk;
+    return !m_store || m_store->pageToastOk();
 }
 
 QString PgWbPage::listToast() const
 {
-    return m_store ? m_store->listToast : QString();
+    return m_store ? m_store->listToast() : QString();
 }
 
 QVariantMap PgWbPage::empty() const
@@ -240,18 +240,18 @@ QVariantList PgWbPage::templates() const
 
 void PgWbPage::appear()
 {
-    if (m_store && !m_store->listLoaded && !m_store->listLoadAsked) {
-        m_store->listLoadAsked = true;
+    if (m_store && !m_store->listLoaded() && !m_store->listLoadAsked()) {
+        m_store->setListLoadAsked();
         m_store->listLoad();
     }
 }
 
 void PgWbPage::setFilter(int i)
 {
-    if (!m_store || i == m_store->listFilter)
+    if (!m_store || i == m_store->listFilter())
         return;
-    m_store->listFilter = std::clamp(i, 0, PgWbList::kFilters - 1);
-    m_store->listOwner.clear();
+    m_store->setListFilter(std::clamp(i, 0, PgWbList::kFilters - 1));
+    m_store->setListOwner({});
     m_store->publish();
     m_store->listLoad();
 }
@@ -260,15 +260,15 @@ void PgWbPage::setSort(int i)
 {
     if (!m_store)
         return;
-    m_store->listSort = std::clamp(i, 0, PgWbList::kSorts - 1);
+    m_store->setListSort(std::clamp(i, 0, PgWbList::kSorts - 1));
     m_store->publish();
 }
 
 void PgWbPage::setGrid(bool on)
 {
-    if (!m_store || m_store->listGrid == on)
+    if (!m_store || m_store->listGrid() == on)
         return;
-    m_store->listGrid = on;
+    m_store->setListGrid(on);
     m_store->publish();
 }
 
@@ -276,15 +276,15 @@ void PgWbPage::setOwner(const QString &key)
 {
     if (!m_store)
         return;
-    m_store->listOwner = key;
+    m_store->setListOwner(key);
     m_store->publish();
 }
 
 void PgWbPage::setQuery(const QString &text)
 {
-    if (!m_store || text == m_store->listQuery)
+    if (!m_store || text == m_store->listQuery())
         return;
-    m_store->listQuery = text;
+    m_store->setListQuery(text);
     m_store->publish();
 }
 
@@ -292,7 +292,7 @@ void PgWbPage::submitQuery(const QString &text)
 {
     if (!m_store)
         return;
-    m_store->listQuery = text;
+    m_store->setListQuery(text);
     m_store->publish();
     m_store->listLoad();
 }
@@ -351,7 +351,7 @@ const PgWbMeta *PgWbPage::find(const QString &id) const
 {
     if (!m_store)
         return nullptr;
-    for (const PgWbMeta &m : m_store->wbList) {
+    for (const PgWbMeta &m : m_store->wbList()) {
         if (m.id == id)
             return &m;
     }

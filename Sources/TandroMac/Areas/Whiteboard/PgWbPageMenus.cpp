@@ -32,7 +32,7 @@ QVariantList PgWbPage::ownerMenu() const
     QVariantList out{checkable(0, QStringLiteral("All owners"), chosen.isEmpty())};
     if (!m_store)
         return out;
-    const auto listed = PgWbList::owners(m_store->wbList, m_store->listFilter);
+    const auto listed = PgWbList::owners(m_store->wbList(), m_store->listFilter());
     if (listed.isEmpty())
         return out;
     out << QVariantMap{{QStringLiteral("id"), 1},
@@ -52,7 +52,7 @@ QString PgWbPage::ownerTitle() const
 {
     const QString chosen = owner();
     if (m_store && !chosen.isEmpty()) {
-        for (const auto &[key, name] : PgWbList::owners(m_store->wbList, m_store->listFilter))
+        for (const auto &[key, name] : PgWbList::owners(m_store->wbList(), m_store->listFilter()))
             if (key == chosen)
                 return name;
     }
@@ -73,7 +73,7 @@ void PgWbPage::chooseOwner(int id)
     }
     if (!m_store)
         return;
-    const auto listed = PgWbList::owners(m_store->wbList, m_store->listFilter);
+    const auto listed = PgWbList::owners(m_store->wbList(), m_store->listFilter());
     if (id >= 2 && id - 2 < listed.size())
         setOwner(listed[id - 2].first);
 }

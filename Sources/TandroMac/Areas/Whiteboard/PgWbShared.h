@@ -6,6 +6,13 @@
 
 namespace PgWbShared {
 
+// One visitor of a variant made of a lambda per alternative.
+template <class... F> struct Each : F...
+{
+    using F::operator()...;
+};
+template <class... F> Each(F...) -> Each<F...>;
+
 // Coordinates are clamped to this either side of 0.
 inline constexpr double kCoordLimit = 1e9;
 

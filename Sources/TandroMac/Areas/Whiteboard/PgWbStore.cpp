@@ -36,7 +36,7 @@ quint64 versionOf(const QJsonObject &o)
 PgWbStore::PgWbStore(QObject *parent)
     : QObject(parent)
 {
-    nowMs = [] {
+    m_nowMs = [] {
         return double(QDateTime::currentMSecsSinceEpoch());
     };
     for (QTimer *t : {&m_saveWork, &m_retryWork, &m_pageToastWork, &m_listToastWork, &m_editorToastWork})
@@ -44,15 +44,15 @@ PgWbStore::PgWbStore(QObject *parent)
     connect(&m_saveWork, &QTimer::timeout, this, &PgWbStore::saveNow);
     connect(&m_retryWork, &QTimer::timeout, this, &PgWbStore::saveNow);
     connect(&m_pageToastWork, &QTimer::timeout, this, [this] {
-        pageToast.clear();
+        m_pageToast.clear();
         publish();
     });
     connect(&m_listToastWork, &QTimer::timeout, this, [this] {
-        listToast.clear();
+        m_listToast.clear();
         publish();
     });
     connect(&m_editorToastWork, &QTimer::timeout, this, [this] {
-        editorToast.clear();
+        m_editorToast.clear();
         publish();
     });
 }
@@ -108,30 +108,30 @@ void PgWbStore::toastPage(const QString &text, bool ok)
 {
     if (text.isEmpty())
         return;
-    pageToast = text;
-    pageToastOk = ok;
+    m_pageToast = text;
+    m_pageToastOk = ok;
     publish();
     m_pageToastWork.start(ok ? 2500 : 4000);
 }
 
 void PgWbStore::toastList(const QString &text)
 {
-    listToast = text;
+    m_listToast = text;
     publish();
     m_listToastWork.start(2200);
 }
 
 void PgWbStore::toastEditor(const QString &text)
 {
-    editorToast = text;
+    m_editorToast = text;
     publish();
     m_editorToastWork.start(2200);
 }
 
 void PgWbStore::canvasRedraw()
 {
-    if (surface)
-        surface->wbRedraw();
+    if (m_surface)
+        m_surface->wbRedraw();
 }
 
 void PgWbStore::cancelTimers()
@@ -142,21 +142,21 @@ void PgWbStore::cancelTimers()
 
 void PgWbStore::openEditor(const QString &id, const QString &templ)
 {
-    if (createPending && !id.isEmpty() && open) {
-        createPending = false;
+    if (m_createPending && !id.isEmpty() && m_open) {
+        m_createPending = false;
         canvasRedraw();
         publish();
         return;
     }
-    createPending = false;
-    editorToast.clear();
-    open = true;
+    m_createPending = false;
+    m_editorToast.clear();
+    m_open = true;
     publish();
     if (!id.isEmpty()) {
         load(id);
         return;
     }
-    createPending = true;
+    m_createPending = true;
     create(templ.isEmpty() ? QStringLiteral("blank") : templ);
 }
 
@@ -164,21 +164,21 @@ void PgWbStore::load(const QString &id)
 {
     if (id.isEmpty())
         return;
-    if (dirty && !wb.id.isEmpty())
+    if (m_dirty && !m_wb.id.isEmpty())
         saveNow();
-    const quint64 seq = ++loadSeq;
-    wb = PgWbDoc{};
-    history.clear();
-    sel.clear();
-    dirty = false;
-    saveState = 0;
-    readOnly = false;
-    ownerId.clear();
-    ownerName.clear();
-    unsaved.clear();
-    pending.clear();
-    loading = true;
-    if (open)
+    const quint64 seq = ++m_loadSeq;
+    m_wb = PgWbDoc{};
+    m_history.clear();
+    m_sel.clear();
+    m_dirty = false;
+    m_saveState = 0;
+    m_readOnly = false;
+    m_ownerId.clear();
+    m_ownerName.clear();
+    m_unsaved.clear();
+    m_pending.clear();
+    m_loading = true;
+    if (m_open)
         canvasRedraw();
     runLoad(id, seq, token());
 }
@@ -187,16 +187,16 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
 {
     QPointer<PgWbStore> self(this);
     // The GET should see a save that is on its way.
-    for (int i = 0; i < 50 && self && self->saving; ++i)
+    for (int i = 0; i < 50 && self && self->m_saving; ++i)
         co_await TdxAwait::after(100ms);
-    if (!self || self->loadSeq != seq)
+    if (!self || self->m_loadSeq != seq)
         co_return;
     const ApiReply env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/whiteboards/") + id);
-    if (!self || self->loadSeq != seq)
+    if (!self || self->m_loadSeq != seq)
         co_return;
-    loading = false;
-    if (token() != tok || !open) {
-        pending.clear();
+    m_loading = false;
+    if (token() != tok || !m_open) {
+        m_pending.clear();
         co_return;
     }
     const QJsonObject obj = env.ok ? env.object() : QJsonObject{};
@@ -212,44 +212,44 @@ QCoro::Task<> PgWbStore::runLoad(QString id, quint64 seq, QString tok)
     doc.version = versionOf(obj);
     if (const QString t = str(obj, QStringLiteral("title")); !t.isEmpty())
         doc.title = t;
-    role = str(obj, QStringLiteral("role"));
-    ownerId = str(obj, QStringLiteral("ownerId"));
-    ownerName = str(obj, QStringLiteral("ownerName"));
-    boardGen = token();
-    unsaved.clear();
-    again = false;
-    conflicts = 0;
+    m_role = str(obj, QStringLiteral("role"));
+    m_ownerId = str(obj, QStringLiteral("ownerId"));
+    m_ownerName = str(obj, QStringLiteral("ownerName"));
+    m_boardGen = token();
+    m_unsaved.clear();
+    m_again = false;
+    m_conflicts = 0;
     cancelTimers();
-    QStringList kept;
-    if (role == QLatin1String("viewer") || PgJ::boolean(obj, QStringLiteral("trashed"), false)) {
-        readOnly = true;
+    QList<PgWbOp::Op> kept;
+    if (m_role == QLatin1String("viewer") || PgJ::boolean(obj, QStringLiteral("trashed"), false)) {
+        m_readOnly = true;
     } else {
-        readOnly = false;
-        if (!pending.isEmpty())
-            kept = PgWb::replayOps(doc, pending);
+        m_readOnly = false;
+        if (!m_pending.isEmpty())
+            kept = PgWbOp::replay(doc, m_pending);
     }
-    pending.clear();
-    wb = doc;
-    sel.clear();
-    dirty = false;
-    saveState = 0;
+    m_pending.clear();
+    m_wb = doc;
+    m_sel.clear();
+    m_dirty = false;
+    m_saveState = 0;
     if (kept.isEmpty()) {
-        history.clear();
+        m_history.clear();
     } else {
-        unsaved = kept;
-        dirty = true;
+        m_unsaved = kept;
+        m_dirty = true;
         arm(true, 1500);
     }
     // A board opens framed clear of the editor's chrome, not at the last board's zoom and pan.
     zoomFit();
     canvasRedraw();
-    setTool(tool);
+    setTool(m_tool);
     publish();
 }
 
 void PgWbStore::loadFailed(const ApiReply &env)
 {
-    pending.clear();
+    m_pending.clear();
     if (env.status == 403 || env.status == 404)
         toastPage(QStringLiteral("This whiteboard doesn't exist or you don't have access to it."), false);
     else if (env.status == 0)
@@ -265,31 +265,31 @@ void PgWbStore::create(const QString &templ)
     PgWbDoc doc = PgWbTemplates::make(templ.isEmpty() ? QStringLiteral("blank") : templ);
     if (doc.title.isEmpty())
         doc.title = PgWbDoc::kUntitled;
-    if (dirty && !wb.id.isEmpty())
+    if (m_dirty && !m_wb.id.isEmpty())
         saveNow();
-    const quint64 seq = ++loadSeq;
+    const quint64 seq = ++m_loadSeq;
     cancelTimers();
-    unsaved.clear();
-    pending.clear();
-    again = false;
-    conflicts = 0;
-    role = QStringLiteral("owner");
-    ownerId = userId();
-    ownerName = meName();
-    loading = true;
-    wb = PgWbDoc{QString(), doc.title, doc.elements, doc.background, 0};
-    history.clear();
-    sel.clear();
-    dirty = false;
-    saveState = 0;
-    readOnly = false;
-    if (open) {
+    m_unsaved.clear();
+    m_pending.clear();
+    m_again = false;
+    m_conflicts = 0;
+    m_role = QStringLiteral("owner");
+    m_ownerId = userId();
+    m_ownerName = meName();
+    m_loading = true;
+    m_wb = PgWbDoc{QString(), doc.title, doc.elements, doc.background, 0};
+    m_history.clear();
+    m_sel.clear();
+    m_dirty = false;
+    m_saveState = 0;
+    m_readOnly = false;
+    if (m_open) {
         zoomFit();
         canvasRedraw();
         publish();
     }
-    QJsonObject body{{QStringLiteral("title"), wb.title}};
-    const QJsonValue data = PgWb::parse(PgWb::toJson(wb));
+    QJsonObject body{{QStringLiteral("title"), m_wb.title}};
+    const QJsonValue data = PgWb::parse(PgWb::toJson(m_wb));
     if (data.isObject())
         body.insert(QStringLiteral("data"), data);
     runCreate(body, seq, tok);
@@ -301,13 +301,13 @@ QCoro::Task<> PgWbStore::runCreate(QJsonObject body, quint64 seq, QString tok)
     const ApiReply env = co_await PgApi::send(QStringLiteral("POST"), QStringLiteral("/whiteboards"), body);
     if (!self)
         co_return;
-    if (loadSeq != seq) {
-        listLoaded = false;
+    if (m_loadSeq != seq) {
+        m_listLoaded = false;
         co_return;
     }
-    loading = false;
+    m_loading = false;
     if (token() != tok) {
-        pending.clear();
+        m_pending.clear();
         co_return;
     }
     const QJsonObject obj = env.ok ? env.object() : QJsonObject{};
@@ -317,120 +317,140 @@ QCoro::Task<> PgWbStore::runCreate(QJsonObject body, quint64 seq, QString tok)
             toastPage(QStringLiteral("You're offline. A new whiteboard can't be created right now."), false);
         else if (env.status != 401)
             toastPage(PgApi::errorMessage(env.text(), QStringLiteral("The whiteboard could not be created.")), false);
-        pending.clear();
-        if (open && wb.id.isEmpty())
+        m_pending.clear();
+        if (m_open && m_wb.id.isEmpty())
             closeEditor();
         co_return;
     }
-    listLoaded = false;
-    wb.id = id;
-    wb.version = versionOf(obj);
-    boardGen = token();
-    unsaved = pending;
-    pending.clear();
-    if (!unsaved.isEmpty()) {
-        dirty = true;
-        if (open)
+    m_listLoaded = false;
+    m_wb.id = id;
+    m_wb.version = versionOf(obj);
+    m_boardGen = token();
+    m_unsaved = m_pending;
+    m_pending.clear();
+    if (!m_unsaved.isEmpty()) {
+        m_dirty = true;
+        if (m_open)
             arm(true, 1500);
         else
             saveNow();
     }
-    if (open)
+    if (m_open)
         openEditor(id, QString());
 }
 
 void PgWbStore::closeEditor()
 {
     commitEdit();
-    if (dirty && !readOnly)
+    if (m_dirty && !m_readOnly)
         saveNow();
-    open = false;
-    createPending = false;
-    previewOn = false;
-    tlMode = 0;
+    m_open = false;
+    m_createPending = false;
+    m_previewOn = false;
+    m_tlMode = 0;
     publish();
     listLoad();
 }
 
+void PgWbStore::select(const QStringList &ids)
+{
+    m_sel = ids;
+    publish();
+}
+
+void PgWbStore::setPan(double x, double y)
+{
+    m_panX = x;
+    m_panY = y;
+}
+
+void PgWbStore::setLive(std::function<void(const PgWbOp::Op &)> op, std::function<void()> board)
+{
+    m_broadcast = std::move(op);
+    m_broadcastBoard = std::move(board);
+}
+
+void PgWbStore::fitIfDue()
+{
+    if (m_fitPending && m_viewSize.width() > 0 && m_viewSize.height() > 0) {
+        m_fitPending = false;
+        zoomFit();
+    }
+}
+
 void PgWbStore::adopt(const PgWbDoc &doc, bool ro, const QString &r)
 {
-    wb = doc;
-    history.clear();
-    sel.clear();
-    dirty = false;
-    saveState = 0;
-    readOnly = ro;
-    role = r;
-    ownerId.clear();
-    ownerName.clear();
-    unsaved.clear();
-    pending.clear();
-    loading = false;
-    boardGen = token();
+    m_wb = doc;
+    m_history.clear();
+    m_sel.clear();
+    m_dirty = false;
+    m_saveState = 0;
+    m_readOnly = ro;
+    m_role = r;
+    m_ownerId.clear();
+    m_ownerName.clear();
+    m_unsaved.clear();
+    m_pending.clear();
+    m_loading = false;
+    m_boardGen = token();
     cancelTimers();
 }
 
-void PgWbStore::localOp(const QString &op)
+void PgWbStore::localOp(const PgWbOp::Op &op)
 {
-    if (readOnly || op.isEmpty())
+    if (m_readOnly)
         return;
-    const QJsonValue v = PgWb::parse(op);
-    PgWbDoc copy = wb;
-    if (v.isUndefined() || !PgWb::applyVal(copy, v, 0))
+    PgWbDoc copy = m_wb;
+    if (!PgWbOp::apply(copy, op))
         return;
-    history.push(wb, op);
-    const bool titled = copy.title != wb.title;
-    wb = std::move(copy);
+    m_history.push(m_wb, op);
+    const bool titled = copy.title != m_wb.title;
+    m_wb = std::move(copy);
     canvasRedraw();
     if (titled) {
-        for (PgWbMeta &m : wbList) {
-            if (m.id == wb.id)
-                m.title = wb.title;
+        for (PgWbMeta &m : m_wbList) {
+            if (m.id == m_wb.id)
+                m.title = m_wb.title;
         }
     }
     publish();
     queueAndBroadcast(op);
 }
 
-void PgWbStore::queueAndBroadcast(const QString &op)
+void PgWbStore::queueAndBroadcast(const PgWbOp::Op &op)
 {
-    if (op.isEmpty())
-        return;
-    if (!wb.id.isEmpty()) {
-        unsaved.append(op);
-        dirty = true;
+    if (!m_wb.id.isEmpty()) {
+        m_unsaved.append(op);
+        m_dirty = true;
         arm(true, 1500);
-    } else if (loading) {
-        pending.append(op);
+    } else if (m_loading) {
+        m_pending.append(op);
     }
-    if (broadcast)
-        broadcast(op);
+    if (m_broadcast)
+        m_broadcast(op);
 }
 
-void PgWbStore::remoteOp(const QString &op)
+void PgWbStore::remoteOp(const PgWbOp::Op &op)
 {
-    if (op.isEmpty())
-        return;
-    const QJsonValue v = PgWb::parse(op);
-    const QString title = wb.title;
-    if (v.isUndefined() || !PgWb::applyVal(wb, v, 0))
+    const QString title = m_wb.title;
+    if (!PgWbOp::apply(m_wb, op))
         return;
     pruneSel();
     canvasRedraw();
-    if (wb.title != title)
+    if (m_wb.title != title)
         publish();
-    if (!readOnly && !wb.id.isEmpty() && role == QLatin1String("owner")) {
-        unsaved.append(op);
-        dirty = true;
+    if (!m_readOnly && !m_wb.id.isEmpty() && m_role == QLatin1String("owner")) {
+        m_unsaved.append(op);
+        m_dirty = true;
         arm(true, 1500);
     }
 }
 
 void PgWbStore::undo()
 {
-    if (readOnly)
+    if (m_readOnly)
         return;
-    const auto inverse = history.undo(wb);
+    const auto inverse = m_history.undo(m_wb);
     if (!inverse)
         return;
     canvasRedraw();
@@ -440,9 +460,9 @@ void PgWbStore::undo()
 
 void PgWbStore::redo()
 {
-    if (readOnly)
+    if (m_readOnly)
         return;
-    const auto op = history.redo(wb);
+    const auto op = m_history.redo(m_wb);
     if (!op)
         return;
     canvasRedraw();

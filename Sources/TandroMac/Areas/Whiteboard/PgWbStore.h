@@ -6,6 +6,7 @@
 #include "PgWbDoc.h"
 #include "PgWbHistory.h"
 #include "PgWbMeta.h"
+#include "PgWbOp.h"
 #include "PgWbSurface.h"
 
 #include <QJsonObject>
@@ -44,6 +45,20 @@ enum class PgWbKey {
     arrowDown
 };
 
+// The options the tools draw with.
+struct PgWbToolOptions
+{
+    int shape = 0;
+    quint32 color = 0x232333;
+    double width = 2;
+    quint32 stickyColor = 0xFFF59D;
+    quint32 hlColor = 0xFFEB3B;
+    double hlWidth = 20;
+    quint32 shapeStroke = 0x232333;
+    bool shapeFill = false;
+    double textSize = 24;
+};
+
 class PgWbStore : public QObject
 {
     Q_OBJECT
@@ -53,81 +68,78 @@ public:
     static PgWbStore &shared();
 
     // ---- list
-    QList<PgWbMeta> wbList;
-    bool listLoaded = false;
-    int listFilter = 0;
-    int listSort = 0;
-    bool listGrid = true;
-    QString listQuery;
-    QString listOwner;
-    bool listLoadAsked = false;
+    const QList<PgWbMeta> &wbList() const { return m_wbList; }
+    bool listLoaded() const { return m_listLoaded; }
+    int listFilter() const { return m_listFilter; }
+    int listSort() const { return m_listSort; }
+    bool listGrid() const { return m_listGrid; }
+    const QString &listQuery() const { return m_listQuery; }
+    const QString &listOwner() const { return m_listOwner; }
+    bool listLoadAsked() const { return m_listLoadAsked; }
+    // The page's choices; they do not announce a change, and a list read reads any out of range
+    // as the first.
+    void setListFilter(int f) { m_listFilter = f; }
+    void setListSort(int s) { m_listSort = s; }
+    void setListGrid(bool on) { m_listGrid = on; }
+    void setListQuery(const QString &q) { m_listQuery = q; }
+    void setListOwner(const QString &o) { m_listOwner = o; }
+    void setListLoadAsked() { m_listLoadAsked = true; }
+    // The list is read again when next wanted.
+    void forgetList() { m_listLoaded = false; }
     // ---- open board
-    PgWbDoc wb;
-    PgWbHistory history;
-    QStringList sel;
-    bool open = false;
-    bool dirty = false;
-    int saveState = 0;
-    // ---- tool options and view
-    int tool = 0;
-    int shape = 0;
-    quint32 color = 0x232333;
-    double width = 2;
-    quint32 stickyColor = 0xFFF59D;
-    double zoom = 1;
-    double panX = 0;
-    double panY = 0;
-    bool readOnly = false;
-    // ---- gesture state
-    int tlMode = 0;
-    double tlSx = 0, tlSy = 0, tlLx = 0, tlLy = 0;
-    bool tlMoved = false;
-    bool tlNarrow = false;
-    QList<PgWbElement> tlOrig;
-    QString tlGrab;
-    int tlHandle = 0;
-    PgWbElement draft;
-    bool previewOn = false;
-    quint32 hlColor = 0xFFEB3B;
-    double hlWidth = 20;
-    quint32 shapeStroke = 0x232333;
-    bool shapeFill = false;
-    double textSize = 24;
-    PgWbElement edit;
-    bool editNew = false;
-    bool editing = false;
-    double lastDown = 0;
-    QString lastId;
-    QStringList clip;
-    int pasteN = 0;
-    // ---- saving
-    QStringList unsaved;
-    bool saving = false;
-    bool again = false;
-    int conflicts = 0;
-    std::optional<QString> boardGen;
-    quint64 loadSeq = 0;
-    quint64 listSeq = 0;
-    QString role;
+    const PgWbDoc &wb() const { return m_wb; }
+    const PgWbHistory &history() const { return m_history; }
+    const QStringList &sel() const { return m_sel; }
+    void select(const QStringList &ids);
+    bool open() const { return m_open; }
+    bool dirty() const { return m_dirty; }
+    // The open board has changes a save must carry.
+    void markDirty() { m_dirty = true; }
+    int saveState() const { return m_saveState; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool ro) { m_readOnly = ro; }
+    const QString &role() const { return m_role; }
     // The open board's owner, for the share panel's list.
-    QString ownerId;
-    QString ownerName;
-    bool loading = false;
-    QStringList pending;
-    bool createPending = false;
-    QString editorToast;
-    QString pageToast;
-    bool pageToastOk = true;
-    QString listToast;
-    // ---- hooks
-    std::function<void(const QString &)> broadcast;
-    // The live meeting's hook for a board replaced as a whole (a resolved conflict): it goes out
-    // in as few messages as it fits, not one an element.
-    std::function<void()> broadcastBoard;
-    bool meetingGuest = false;
-    PgWbSurface *surface = nullptr;
-    QSizeF viewSize;
-    bool fitPending = false;
+    const QString &ownerId() const { return m_ownerId; }
+    const QString &ownerName() const { return m_ownerName; }
+    bool saving() const { return m_saving; }
+    bool loading() const { return m_loading; }
+    bool createPending() const { return m_createPending; }
+    qsizetype unsavedCount() const { return m_unsaved.size(); }
+    const QString &editorToast() const { return m_editorToast; }
+    const QString &pageToast() const { return m_pageToast; }
+    bool pageToastOk() const { return m_pageToastOk; }
+    const QString &listToast() const { return m_listToast; }
+    // ---- tool and view
+    int tool() const { return m_tool; }
+    const PgWbToolOptions &options() const { return m_opt; }
+    void setOptions(const PgWbToolOptions &o) { m_opt = o; }
+    double zoom() const { return m_zoom; }
+    double panX() const { return m_panX; }
+    double panY() const { return m_panY; }
+    void setPan(double x, double y);
+    // The element a gesture draws before it is one, while `previewOn`.
+    const PgWbElement &draft() const { return m_draft; }
+    bool previewOn() const { return m_previewOn; }
+    bool editing() const { return m_editing; }
+    const QStringList &clip() const { return m_clip; }
+    // ---- the live meeting
+    // What goes to the other seats: each operation, and a board replaced as a whole (a resolved
+    // conflict), which goes out in as few messages as it fits, not one an element.
+    void setLive(std::function<void(const PgWbOp::Op &)> op, std::function<void()> board);
+    bool meetingGuest() const { return m_meetingGuest; }
+    void setMeetingGuest(bool on) { m_meetingGuest = on; }
+    // ---- the canvas
+    PgWbSurface *surface() const { return m_surface; }
+    QSizeF viewSize() const { return m_viewSize; }
+    // The canvas that shows the board, and its size as it changes.
+    void setSurface(PgWbSurface *s) { m_surface = s; }
+    void setViewSize(QSizeF size) { m_viewSize = size; }
+    // The board is framed once the canvas has a size.
+    bool fitPending() const { return m_fitPending; }
+    void fitWhenShown() { m_fitPending = true; }
+    // Frames the board now when a fit is due and the canvas has a size.
+    void fitIfDue();
 
     // ---- lifecycle
     void openEditor(const QString &id, const QString &templ);
@@ -135,9 +147,9 @@ public:
     void create(const QString &templ);
     void closeEditor();
     void adopt(const PgWbDoc &doc, bool readOnly, const QString &role);
-    void localOp(const QString &op);
-    void queueAndBroadcast(const QString &op);
-    void remoteOp(const QString &op);
+    void localOp(const PgWbOp::Op &op);
+    void queueAndBroadcast(const PgWbOp::Op &op);
+    void remoteOp(const PgWbOp::Op &op);
     void undo();
     void redo();
     void canvasRedraw();
@@ -164,7 +176,7 @@ public:
     bool toolKey(PgWbKey key, bool ctrl, bool shift);
     void zoomTo(double z, double vx, double vy);
     // Time source of double-clicks, in milliseconds since 1970; tests set their own.
-    std::function<double()> nowMs;
+    void setClock(std::function<double()> now) { m_nowMs = std::move(now); }
 
     // Announces a change to the views.
     void publish() { emit changed(); }
@@ -173,6 +185,9 @@ signals:
     void changed();
 
 private:
+    // Tests set up states the service or the canvas would bring.
+    friend struct PgWbStoreProbe;
+
     QCoro::Task<> runLoad(QString id, quint64 seq, QString token);
     QCoro::Task<> runCreate(QJsonObject body, quint64 seq, QString token);
     QCoro::Task<> runSave(QJsonObject body, QString id, QString token, quint64 seq, int count);
@@ -199,6 +214,77 @@ private:
     void moveAll(const QList<PgWbElement> &els, double dx, double dy);
     void removeSel();
     QList<PgWbElement> selectedElements() const;
+
+    // ---- list
+    QList<PgWbMeta> m_wbList;
+    bool m_listLoaded = false;
+    int m_listFilter = 0;
+    int m_listSort = 0;
+    bool m_listGrid = true;
+    QString m_listQuery;
+    QString m_listOwner;
+    bool m_listLoadAsked = false;
+    // ---- open board
+    PgWbDoc m_wb;
+    PgWbHistory m_history;
+    QStringList m_sel;
+    bool m_open = false;
+    bool m_dirty = false;
+    int m_saveState = 0;
+    // ---- tool and view
+    int m_tool = 0;
+    double m_zoom = 1;
+    double m_panX = 0;
+    double m_panY = 0;
+    bool m_readOnly = false;
+    // ---- gesture state
+    int m_tlMode = 0;
+    double m_tlSx = 0, m_tlSy = 0, m_tlLx = 0, m_tlLy = 0;
+    bool m_tlMoved = false;
+    bool m_tlNarrow = false;
+    QList<PgWbElement> m_tlOrig;
+    QString m_tlGrab;
+    int m_tlHandle = 0;
+    PgWbElement m_draft;
+    bool m_previewOn = false;
+    PgWbElement m_edit;
+    bool m_editNew = false;
+    bool m_editing = false;
+    double m_lastDown = 0;
+    QString m_lastId;
+    QStringList m_clip;
+    int m_pasteN = 0;
+    // ---- saving
+    QList<PgWbOp::Op> m_unsaved;
+    bool m_saving = false;
+    bool m_again = false;
+    int m_conflicts = 0;
+    std::optional<QString> m_boardGen;
+    quint64 m_loadSeq = 0;
+    quint64 m_listSeq = 0;
+    QString m_role;
+    // The open board's owner, for the share panel's list.
+    QString m_ownerId;
+    QString m_ownerName;
+    bool m_loading = false;
+    QList<PgWbOp::Op> m_pending;
+    bool m_createPending = false;
+    QString m_editorToast;
+    QString m_pageToast;
+    bool m_pageToastOk = true;
+    QString m_listToast;
+    // ---- the live meeting and the canvas
+    std::function<void(const PgWbOp::Op &)> m_broadcast;
+    // The live meeting's hook for a board replaced as a whole (a resolved conflict): it goes out
+    // in as few messages as it fits, not one an element.
+    std::function<void()> m_broadcastBoard;
+    bool m_meetingGuest = false;
+    PgWbSurface *m_surface = nullptr;
+    QSizeF m_viewSize;
+    bool m_fitPending = false;
+
+    PgWbToolOptions m_opt;
+    std::function<double()> m_nowMs;
 
     QTimer m_saveWork;
     QTimer m_retryWork;

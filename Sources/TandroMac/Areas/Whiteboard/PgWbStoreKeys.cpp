@@ -11,13 +11,13 @@
 QList<PgWbElement> PgWbStore::selectedElements() const
 {
     QHash<QString, qsizetype> at;
-    at.reserve(wb.elements.size());
-    for (qsizetype i = 0; i < wb.elements.size(); ++i)
-        at.insert(wb.elements[i].id, i);
+    at.reserve(m_wb.elements.size());
+    for (qsizetype i = 0; i < m_wb.elements.size(); ++i)
+        at.insert(m_wb.elements[i].id, i);
     QList<PgWbElement> out;
-    for (const QString &id : sel) {
+    for (const QString &id : m_sel) {
         if (const qsizetype i = at.value(id, -1); i >= 0)
-            out.append(wb.elements[i]);
+            out.append(m_wb.elements[i]);
     }
     return out;
 }
@@ -35,41 +35,41 @@ void PgWbStore::moveAll(const QList<PgWbElement> &els, double dx, double dy)
         moved.append(std::move(e));
     }
     // The connectors follow in the same operation, so one undo takes the whole move back.
-    PgWbDoc after = wb;
-    PgWb::applyOp(after, PgWb::opEls(QStringLiteral("upd"), moved));
+    PgWbDoc after = m_wb;
+    PgWbOp::apply(after, PgWbOp::Update{moved});
     moved.append(PgWbTl::reroute(after, ids));
-    localOp(PgWb::opEls(QStringLiteral("upd"), moved));
+    localOp(PgWbOp::Update{moved});
 }
 
 void PgWbStore::addCopies(const QList<PgWbElement> &els, double offset)
 {
     quint64 maxZ = 0;
-    for (const PgWbElement &e : std::as_const(wb.elements))
+    for (const PgWbElement &e : std::as_const(m_wb.elements))
         maxZ = std::max(maxZ, e.z);
     const QString me = userId();
     const QList<PgWbElement> copies = PgWbTl::clone(els, offset, offset, maxZ, PgWbTl::tag(me), me);
-    sel.clear();
+    m_sel.clear();
     if (copies.isEmpty())
         return;
     // One operation for all the copies: one undo step, one message (in parts) to the meeting.
-    localOp(PgWb::opEls(QStringLiteral("add"), copies));
+    localOp(PgWbOp::Add{copies});
     for (const PgWbElement &c : copies)
-        sel.append(c.id);
+        m_sel.append(c.id);
     canvasRedraw();
 }
 
 void PgWbStore::removeSel()
 {
-    const QStringList ids = PgWbTl::deleteSet(wb, sel);
-    sel.clear();
+    const QStringList ids = PgWbTl::deleteSet(m_wb, m_sel);
+    m_sel.clear();
     if (!ids.isEmpty())
-        localOp(PgWb::opDelete(ids));
+        localOp(PgWbOp::Delete{ids});
     canvasRedraw();
 }
 
 bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
 {
-    if (editing)
+    if (m_editing)
         return false;
     const auto cancel = [this] {
         toolPointer(3, 0, 0, false);
@@ -79,7 +79,7 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
         switch (key) {
         case K::letterZ:
         case K::letterY:
-            if (readOnly)
+            if (m_readOnly)
                 return true;
             cancel();
             if (key == K::letterY || shift)
@@ -91,11 +91,11 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
             publish();
             return true;
         case K::letterA:
-            sel.clear();
-            for (const PgWbElement &e : std::as_const(wb.elements))
-                sel.append(e.id);
-            if (tool != 0) {
-                tool = 0;
+            m_sel.clear();
+            for (const PgWbElement &e : std::as_const(m_wb.elements))
+                m_sel.append(e.id);
+            if (m_tool != 0) {
+                m_tool = 0;
                 publish();
             }
             canvasRedraw();
@@ -105,35 +105,35 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
             const QList<PgWbElement> els = selectedElements();
             if (els.isEmpty())
                 return false;
-            clip.clear();
+            m_clip.clear();
             for (const PgWbElement &e : els) {
                 QString text;
                 PgWb::putElement(text, e);
-                clip.append(text);
+                m_clip.append(text);
             }
-            pasteN = 0;
-            if (key == K::letterX && !readOnly)
+            m_pasteN = 0;
+            if (key == K::letterX && !m_readOnly)
                 removeSel();
             return true;
         }
         case K::letterV: {
-            if (readOnly)
+            if (m_readOnly)
                 return true;
-            if (clip.isEmpty())
+            if (m_clip.isEmpty())
                 return false;
             QList<PgWbElement> els;
-            for (const QString &text : std::as_const(clip)) {
+            for (const QString &text : std::as_const(m_clip)) {
                 if (auto e = PgWb::element(PgWb::parse(text)))
                     els.append(*e);
             }
             if (!els.isEmpty()) {
-                ++pasteN;
-                addCopies(els, pasteN * 20.0);
+                ++m_pasteN;
+                addCopies(els, m_pasteN * 20.0);
             }
             return true;
         }
         case K::letterD:
-            if (readOnly)
+            if (m_readOnly)
                 return true;
             if (const QList<PgWbElement> els = selectedElements(); !els.isEmpty())
                 addCopies(els, 20);
@@ -162,22 +162,22 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
         setTool(8);
         return true;
     case K::escape:
-        if (tlMode != 0 && tlMode != 9) {
+        if (m_tlMode != 0 && m_tlMode != 9) {
             cancel();
             return true;
         }
-        if (!sel.isEmpty()) {
-            sel.clear();
+        if (!m_sel.isEmpty()) {
+            m_sel.clear();
             canvasRedraw();
             return true;
         }
-        if (tool != 0) {
+        if (m_tool != 0) {
             setTool(0);
             return true;
         }
         return false;
     case K::deleteKey:
-        if (readOnly || sel.isEmpty())
+        if (m_readOnly || m_sel.isEmpty())
             return false;
         cancel();
         removeSel();
@@ -186,7 +186,7 @@ bool PgWbStore::toolKey(PgWbKey key, bool ctrl, bool shift)
     case K::arrowRight:
     case K::arrowUp:
     case K::arrowDown: {
-        if (readOnly || sel.isEmpty())
+        if (m_readOnly || m_sel.isEmpty())
             return false;
         const double step = shift ? 10 : 1;
         const double dx = key == K::arrowLeft ? -step : key == K::arrowRight ? step : 0;
@@ -204,10 +204,10 @@ void PgWbStore::zoomTo(double z, double vx, double vy)
     if (!(z > 0))
         return;
     const double next = std::clamp(z, 0.1, 4.0);
-    const double old = zoom > 0 ? zoom : 1;
-    zoom = next;
-    panX += vx / old - vx / next;
-    panY += vy / old - vy / next;
+    const double old = m_zoom > 0 ? m_zoom : 1;
+    m_zoom = next;
+    m_panX += vx / old - vx / next;
+    m_panY += vy / old - vy / next;
     canvasRedraw();
     publish();
 }

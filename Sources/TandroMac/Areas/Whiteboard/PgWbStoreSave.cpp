@@ -56,28 +56,28 @@ void PgWbStore::arm(bool save, int ms)
 void PgWbStore::saveNow()
 {
     m_saveWork.stop();
-    if (wb.id.isEmpty() || readOnly || meetingGuest || !boardGen || *boardGen != token())
+    if (m_wb.id.isEmpty() || m_readOnly || m_meetingGuest || !m_boardGen || *m_boardGen != token())
         return;
-    if (!dirty) {
-        if (saveState != 0) {
-            saveState = 0;
+    if (!m_dirty) {
+        if (m_saveState != 0) {
+            m_saveState = 0;
             publish();
         }
         return;
     }
-    if (saving) {
-        again = true;
+    if (m_saving) {
+        m_again = true;
         return;
     }
-    QJsonObject body{{QStringLiteral("title"), wb.title}, {QStringLiteral("version"), double(wb.version)}};
-    const QJsonValue data = PgWb::parse(PgWb::toJson(wb));
+    QJsonObject body{{QStringLiteral("title"), m_wb.title}, {QStringLiteral("version"), double(m_wb.version)}};
+    const QJsonValue data = PgWb::parse(PgWb::toJson(m_wb));
     if (data.isObject())
         body.insert(QStringLiteral("data"), data);
-    saving = true;
-    again = false;
-    saveState = 1;
+    m_saving = true;
+    m_again = false;
+    m_saveState = 1;
     publish();
-    runSave(body, wb.id, token(), loadSeq, int(unsaved.size()));
+    runSave(body, m_wb.id, token(), m_loadSeq, int(m_unsaved.size()));
 }
 
 QCoro::Task<> PgWbStore::runSave(QJsonObject body, QString id, QString tok, quint64 seq, int count)
@@ -90,11 +90,11 @@ QCoro::Task<> PgWbStore::runSave(QJsonObject body, QString id, QString tok, quin
 
 void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &tok, quint64 seq, int count)
 {
-    saving = false;
+    m_saving = false;
     if (token() != tok)
         return;
-    if (wb.id != id || loadSeq != seq) {
-        if (dirty && !wb.id.isEmpty())
+    if (m_wb.id != id || m_loadSeq != seq) {
+        if (m_dirty && !m_wb.id.isEmpty())
             arm(true, 1500);
         return;
     }
@@ -102,25 +102,25 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
     if (env.ok) {
         const double v = PgJ::num(obj, QStringLiteral("version"), -1);
         if (std::isfinite(v) && v >= 0)
-            wb.version = v >= 1.8e19 ? std::numeric_limits<quint64>::max() : quint64(v);
+            m_wb.version = v >= 1.8e19 ? std::numeric_limits<quint64>::max() : quint64(v);
         else
-            ++wb.version;
-        unsaved.remove(0, std::min<qsizetype>(count, unsaved.size()));
-        conflicts = 0;
+            ++m_wb.version;
+        m_unsaved.remove(0, std::min<qsizetype>(count, m_unsaved.size()));
+        m_conflicts = 0;
         m_retryWork.stop();
-        dirty = !unsaved.isEmpty();
-        saveState = 0;
+        m_dirty = !m_unsaved.isEmpty();
+        m_saveState = 0;
         const QString updatedAt = str(obj, QStringLiteral("updatedAt"));
-        for (PgWbMeta &m : wbList) {
+        for (PgWbMeta &m : m_wbList) {
             if (m.id != id)
                 continue;
-            m.title = wb.title;
+            m.title = m_wb.title;
             if (!updatedAt.isEmpty())
                 m.updatedAt = updatedAt;
         }
         publish();
-        if (dirty) {
-            if (again)
+        if (m_dirty) {
+            if (m_again)
                 saveNow();
             else
                 arm(true, 1500);
@@ -133,14 +133,14 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
         const bool read = !text.isEmpty() && PgWb::fromJson(text, server);
         const double v = PgJ::num(obj, QStringLiteral("version"), -1);
         if (!read || !std::isfinite(v) || v < 0) {
-            saveState = 2;
+            m_saveState = 2;
             publish();
             arm(false, 10000);
             return;
         }
-        if (++conflicts > 3) {
-            conflicts = 0;
-            saveState = 2;
+        if (++m_conflicts > 3) {
+            m_conflicts = 0;
+            m_saveState = 2;
             publish();
             arm(false, 10000);
             return;
@@ -149,36 +149,35 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
         server.version = v >= 1.8e19 ? std::numeric_limits<quint64>::max() : quint64(v);
         PgWbDoc rebased = server;
         bool complete = true;
-        for (const QString &op : std::as_const(unsaved)) {
-            const QJsonValue val = PgWb::parse(op);
-            if (val.isUndefined() || !PgWb::applyVal(rebased, val, 0)) {
+        for (const PgWbOp::Op &op : std::as_const(m_unsaved)) {
+            if (!PgWbOp::apply(rebased, op)) {
                 complete = false;
                 break;
             }
         }
         if (complete) {
-            wb = rebased;
-            dirty = !unsaved.isEmpty();
+            m_wb = rebased;
+            m_dirty = !m_unsaved.isEmpty();
         } else {
-            wb = server;
-            unsaved.clear();
-            history.clear();
-            dirty = false;
+            m_wb = server;
+            m_unsaved.clear();
+            m_history.clear();
+            m_dirty = false;
             toastPage(QStringLiteral("Someone else changed this whiteboard at the same time. The latest version was "
                                      "loaded; some of your recent changes could not be kept."),
                       false);
         }
         pruneSel();
-        saveState = 0;
+        m_saveState = 0;
         canvasRedraw();
         publish();
-        if (broadcastBoard)
-            broadcastBoard();
-        if (dirty)
+        if (m_broadcastBoard)
+            m_broadcastBoard();
+        if (m_dirty)
             saveNow();
         return;
     }
-    saveState = 2;
+    m_saveState = 2;
     const int s = env.status;
     if (s == 0 || s == 408 || s == 429 || s >= 500) {
         arm(false, 10000);
@@ -187,7 +186,7 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
                                  "saving."),
                   false);
     } else if (s == 403 || s == 404) {
-        readOnly = true;
+        m_readOnly = true;
         toastPage(QStringLiteral("You no longer have permission to edit this whiteboard. Your latest changes were not "
                                  "saved."),
                   false);
@@ -200,28 +199,28 @@ void PgWbStore::saveDone(const ApiReply &env, const QString &id, const QString &
 
 void PgWbStore::listLoad()
 {
-    const int filter = std::clamp(listFilter, 0, 5);
+    const int filter = std::clamp(m_listFilter, 0, 5);
     if (PgShot::on()) {
-        wbList.clear();
+        m_wbList.clear();
         for (const QJsonObject &o : PgShot::whiteboards()) {
             auto m = metaOf(o);
             if (!m || filter == 5 || (filter == 2 && !m->mine) || (filter == 3 && !m->shared) ||
                 (filter == 4 && !m->starred))
                 continue;
-            wbList.append(*m);
+            m_wbList.append(*m);
         }
-        listLoaded = true;
-        listLoadAsked = false;
+        m_listLoaded = true;
+        m_listLoadAsked = false;
         publish();
         return;
     }
-    const quint64 seq = ++listSeq;
+    const quint64 seq = ++m_listSeq;
     QString path = QStringLiteral("/whiteboards?filter=") + kFilters[filter] + QStringLiteral("&sort=") +
-                   kSorts[std::clamp(listSort, 0, 3)];
-    if (!listQuery.isEmpty())
-        path += QStringLiteral("&q=") + encoded(listQuery);
-    if (!listOwner.isEmpty())
-        path += QStringLiteral("&owner=") + encoded(listOwner);
+                   kSorts[std::clamp(m_listSort, 0, 3)];
+    if (!m_listQuery.isEmpty())
+        path += QStringLiteral("&q=") + encoded(m_listQuery);
+    if (!m_listOwner.isEmpty())
+        path += QStringLiteral("&owner=") + encoded(m_listOwner);
     runList(path, seq, token());
 }
 
@@ -229,7 +228,7 @@ QCoro::Task<> PgWbStore::runList(QString path, quint64 seq, QString tok)
 {
     QPointer<PgWbStore> self(this);
     const ApiReply env = co_await PgApi::send(QStringLiteral("GET"), path);
-    if (!self || token() != tok || listSeq != seq)
+    if (!self || token() != tok || m_listSeq != seq)
         co_return;
     const QJsonValue body = env.ok ? env.json() : QJsonValue();
     if (body.isArray()) {
@@ -240,9 +239,9 @@ QCoro::Task<> PgWbStore::runList(QString path, quint64 seq, QString tok)
             if (auto m = metaOf(v.toObject()))
                 list.append(*m);
         }
-        wbList = list;
-        listLoaded = true;
-        listLoadAsked = false;
+        m_wbList = list;
+        m_listLoaded = true;
+        m_listLoadAsked = false;
     } else if (env.status == 0) {
         toastPage(QStringLiteral("You're offline. Whiteboards will load when you're back online."), false);
     } else if (env.status != 401) {
@@ -255,16 +254,16 @@ void PgWbStore::action(const QString &id, const QString &what)
 {
     if (id.isEmpty() || what.isEmpty())
         return;
-    const bool isOpen = open && wb.id == id;
+    const bool isOpen = m_open && m_wb.id == id;
     if (what.startsWith(QLatin1String("rename:"))) {
         QString title = what.mid(7).trimmed();
         if (title.isEmpty())
             title = PgWbDoc::kUntitled;
-        if (isOpen && !readOnly) {
-            localOp(PgWb::opTitle(title));
+        if (isOpen && !m_readOnly) {
+            localOp(PgWbOp::Title{title});
             return;
         }
-        for (PgWbMeta &m : wbList) {
+        for (PgWbMeta &m : m_wbList) {
             if (m.id == id)
                 m.title = title;
         }
@@ -277,7 +276,7 @@ void PgWbStore::action(const QString &id, const QString &what)
                                          QStringLiteral("delete"), QStringLiteral("duplicate")};
     if (!kActions.contains(what))
         return;
-    if (what == QLatin1String("duplicate") && isOpen && dirty)
+    if (what == QLatin1String("duplicate") && isOpen && m_dirty)
         saveNow();
     runAction(id, what, QString(), isOpen, token());
 }
@@ -320,20 +319,20 @@ QCoro::Task<> PgWbStore::runAction(QString id, QString what, QString title, bool
         co_return;
     if (env.ok) {
         if (what == QLatin1String("star") || what == QLatin1String("unstar")) {
-            for (PgWbMeta &m : wbList) {
+            for (PgWbMeta &m : m_wbList) {
                 if (m.id == id)
                     m.starred = what == QLatin1String("star");
             }
-        } else if ((what == QLatin1String("trash") || what == QLatin1String("delete")) && wasOpen && open &&
-                   wb.id == id) {
-            unsaved.clear();
-            dirty = false;
-            saveState = 0;
+        } else if ((what == QLatin1String("trash") || what == QLatin1String("delete")) && wasOpen && m_open &&
+                   m_wb.id == id) {
+            m_unsaved.clear();
+            m_dirty = false;
+            m_saveState = 0;
             closeEditor();
-        } else if (what == QLatin1String("rename") && wasOpen && wb.id == id) {
+        } else if (what == QLatin1String("rename") && wasOpen && m_wb.id == id) {
             const double v = PgJ::num(env.object(), QStringLiteral("version"), -1);
             if (v >= 0)
-                wb.version = quint64(v);
+                m_wb.version = quint64(v);
         }
         const QString done = what == QLatin1String("trash")       ? QStringLiteral("Moved to Trash")
                              : what == QLatin1String("restore")   ? QStringLiteral("Whiteboard restored")

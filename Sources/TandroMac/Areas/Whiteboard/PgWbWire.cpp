@@ -3,21 +3,17 @@
 
 #include "PgJ.h"
 #include "PgWb.h"
+#include "PgWbShared.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
 
 namespace PgWbWire {
 
-namespace {
+using PgWbShared::Each;
 
-template <class... F> struct Each : F...
-{
-    using F::operator()...;
-};
-template <class... F> Each(F...) -> Each<F...>;
+namespace {
 
 QString head(const char *kind, const QString &id)
 {
@@ -82,7 +78,11 @@ QString encode(const Message &m)
                           },
                           [](const Ask &a) { return head("sync?", a.id) + QLatin1Char('}'); },
                           [](const Op &o) {
-                              QString out = head("op", o.id) + QStringLiteral(",\"op\":") + o.op;
+                              QString out = head("op", o.id) + QStringLiteral(",\"op\":");
+                              if (o.op)
+                                  PgWbOp::put(out, *o.op);
+                              else
+                                  out += QLatin1String("{}");
                               putNumbered(out, o.sent);
                               return out + QLatin1Char('}');
                           },
@@ -153,7 +153,7 @@ std::optional<Message> decode(const QString &text, bool *isBoard)
         const QJsonValue op = m.value(QLatin1String("op"));
         if (!op.isObject())
             return std::nullopt;
-        return Op{id, QString::fromUtf8(QJsonDocument(op.toObject()).toJson(QJsonDocument::Compact)), numberedOf(m, 0)};
+        return Op{id, PgWbOp::decode(op), numberedOf(m, 0)};
     }
     if (k == QLatin1String("perm"))
         return Perm{id, editOf(m)};

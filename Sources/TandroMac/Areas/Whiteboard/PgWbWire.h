@@ -4,6 +4,7 @@
 // it does not know ignores it, so new kinds never break older seats.
 
 #include "PgWbDoc.h"
+#include "PgWbOp.h"
 
 #include <QString>
 
@@ -42,11 +43,12 @@ struct Ask
     QString id;
 };
 
-// One operation on the board, as the board's operation text.
+// One operation on the board.
 struct Op
 {
     QString id;
-    QString op;
+    // Nothing for a kind of operation this build does not know: it still counts in the numbers.
+    std::optional<PgWbOp::Op> op;
     Numbered sent;
 };
 

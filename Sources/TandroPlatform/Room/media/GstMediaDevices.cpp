@@ -177,10 +177,13 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::createCamera(const QSt
     if (m_mode == Mode::Generated) {
         if (!uniqueId.isEmpty() && uniqueId != QLatin1String(kTestCameraId))
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("That camera is not connected."));
-        // TANDRO_FAKE_CAMERA=picture:FILE: the test camera shows that still picture (PNG or JPEG).
+        // TANDRO_FAKE_CAMERA=picture:FILE: the test camera shows that still picture (PNG or JPEG);
+        // clip:FILE.y4m plays that clip in a loop.
         const QString fake = qEnvironmentVariable("TANDRO_FAKE_CAMERA");
         if (fake.startsWith(QLatin1String("picture:")))
             return pictureCamera(fake.mid(8));
+        if (fake.startsWith(QLatin1String("clip:")) && fake.endsWith(QLatin1String(".y4m"), Qt::CaseInsensitive))
+            return pictureCamera(fake.mid(5));
         GstElement *source = gst_element_factory_make("videotestsrc", nullptr);
         if (!source)
             return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera is not installed."));

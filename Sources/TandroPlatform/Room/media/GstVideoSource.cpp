@@ -124,6 +124,7 @@ GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall
     , m_ball(generated && drawBall && picture.isEmpty())
     , m_face(generated && picture.isEmpty() && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
     , m_picture(generated ? std::move(picture) : QString())
+    , m_isClip(m_picture.endsWith(QLatin1String(".y4m"), Qt::CaseInsensitive))
 {
     bool ok = false;
     const double grain = qEnvironmentVariable("TANDRO_FAKE_CAMERA_NOISE").toDouble(&ok);
@@ -142,7 +143,15 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
     stop();
     const VideoDimensions size = options.dimensions.isEmpty() ? VideoDimensions{1280, 720} : options.dimensions;
     const int fps = options.fps > 0 ? options.fps : 30;
-    if (!m_picture.isEmpty()) {
+    if (m_isClip) {
+        QString why;
+        if (m_clip.width() == 0 && !m_clip.open(m_picture, &why))
+            return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera's clip could not be read: ") + why + u'.');
+        if (m_clip.width() != size.width || m_clip.height() != size.height)
+            return roomError(RoomErrorKind::CaptureFormatNotFound,
+                             QStringLiteral("The test camera's clip is %1x%2, not the camera's %3x%4.")
+                                 .arg(m_clip.width()).arg(m_clip.height()).arg(size.width).arg(size.height));
+    } else if (!m_picture.isEmpty()) {
         if (m_stillW != size.width || m_stillH != size.height) {
             m_still.clear();
             m_stillW = m_stillH = 0;
@@ -212,7 +221,9 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     if (caps && gst_video_info_from_caps(&vinfo, caps)) {
         GstVideoFrame frame;
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
-            if (source->m_face || !source->m_picture.isEmpty())
+            if (source->m_isClip)
+                source->drawClip(frame);
+            else if (source->m_face || !source->m_picture.isEmpty())
                 source->drawStill(frame);
             else if (source->m_ball)
                 drawBall(frame, source->m_frames);
@@ -248,6 +259,15 @@ void GstVideoSource::drawStill(GstVideoFrame &frame)
         for (int y = 0; y < (p ? h / 2 : h); ++y)
             std::memcpy(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(w), size_t(w));
     }
+}
+
+void GstVideoSource::drawClip(GstVideoFrame &frame)
+{
+    if (GST_VIDEO_FRAME_WIDTH(&frame) != m_clip.width() || GST_VIDEO_FRAME_HEIGHT(&frame) != m_clip.height())
+        return;
+    m_clip.copyTo(m_frames, static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1));
 }
 
 // A white ball of radius 20 on the black picture, on the path GStreamer's test pattern takes (frame

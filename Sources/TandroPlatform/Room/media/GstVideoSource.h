@@ -3,6 +3,7 @@
 // share GStreamer's buffers. Frames arrive on GStreamer's streaming thread.
 
 #include "../MediaSource.h"
+#include "Y4mClip.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ class GstVideoSource final : public VideoSource
 public:
     // Takes the source element (a device's, or a generated pattern when `generated`). With
     // `drawBall` the moving ball is drawn here over the generated black picture; with `picture`
-    // (a PNG or JPEG) that still picture fills it.
+    // (a PNG or JPEG) that still picture fills it; a `.y4m` clip there plays in a loop.
     GstVideoSource(GstElement *source, bool generated, bool drawBall = false, QString picture = {});
     ~GstVideoSource() override;
 
@@ -30,6 +31,7 @@ private:
     static GstFlowReturn onSample(GstElement *appsink, gpointer self);
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
     void drawStill(GstVideoFrame &frame);
+    void drawClip(GstVideoFrame &frame);
     void addGrain(GstVideoFrame &frame);
     static void drawBall(GstVideoFrame &frame, uint64_t index);
 
@@ -45,6 +47,8 @@ private:
     // The face or the picture in packed NV12 at the frame's size.
     std::vector<uint8_t> m_still;
     int m_stillW = 0, m_stillH = 0;
+    bool m_isClip = false;
+    Y4mClip m_clip;
     // TANDRO_FAKE_CAMERA_NOISE=s: grain of about that sigma on the luma, as a camera in low light.
     double m_grain = 0;
     uint32_t m_grainState = 0x9E3779B9u;
