@@ -1,10 +1,16 @@
-// AES-128-GCM sealing of outgoing SRTP (RFC 7714) with one cipher context per SRTP key, kept
-// for the connection's life. Node's own cipher objects set the key up again for every packet
-// (key schedule, hash tables, a context and three buffers per call), and a subscriber's copy of
-// every forwarded packet pays for that; here only the IV changes and the output is written in
-// place into the datagram. The cipher comes from the OpenSSL that Node itself carries.
+// The forwarding threads' per-datagram work outside JavaScript: AES-128-GCM sealing of outgoing
+// SRTP (RFC 7714) with one cipher context per SRTP key, and the datagram's send. Node's cipher
+// objects set the key up again for every packet (key schedule, hash tables, a context and three
+// buffers per call) and its socket's send takes a resolver turn and a request object per
+// datagram; a subscriber's copy of every forwarded packet paid for both. Here only the IV changes,
+// the output is written in place, and the datagram goes out in one sendto. The cipher comes from
+// the OpenSSL that Node itself carries.
+#include <errno.h>
+#include <netinet/in.h>
 #include <node_api.h>
 #include <openssl/evp.h>
+#include <string.h>
+#include <sys/socket.h>
 
 enum { kKeyBytes = 16, kIvBytes = 12, kTagBytes = 16 };
 
@@ -75,13 +81,47 @@ static napi_value seal(napi_env env, napi_callback_info info)
     return NULL;
 }
 
+// send(fd, datagram, ipv4, port): the bytes sent, or -errno (-EAGAIN with the socket's buffer
+// full: the caller queues it through Node's socket then).
+static napi_value sendDatagram(napi_env env, napi_callback_info info)
+{
+    size_t argc = 4;
+    napi_value argv[4];
+    int32_t fd = -1;
+    void* data = NULL;
+    size_t length = 0;
+    uint32_t ip = 0, port = 0;
+    if (napi_get_cb_info(env, info, &argc, argv, NULL, NULL) != napi_ok || argc < 4
+        || napi_get_value_int32(env, argv[0], &fd) != napi_ok || fd < 0
+        || napi_get_buffer_info(env, argv[1], &data, &length) != napi_ok
+        || napi_get_value_uint32(env, argv[2], &ip) != napi_ok
+        || napi_get_value_uint32(env, argv[3], &port) != napi_ok || port == 0 || port > 65535) {
+        napi_throw_type_error(env, NULL, "send: a socket, a datagram, an IPv4 address, a port");
+        return NULL;
+    }
+    struct sockaddr_in to;
+    memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons((uint16_t)port);
+    to.sin_addr.s_addr = htonl(ip);
+    ssize_t sent;
+    do
+        sent = sendto(fd, data, length, MSG_DONTWAIT, (const struct sockaddr*)&to, sizeof to);
+    while (sent < 0 && errno == EINTR);
+    napi_value result;
+    napi_create_int32(env, sent < 0 ? -errno : (int32_t)sent, &result);
+    return result;
+}
+
 NAPI_MODULE_INIT()
 {
     napi_value fn;
     if (napi_create_function(env, "sealer", NAPI_AUTO_LENGTH, sealer, NULL, &fn) != napi_ok
         || napi_set_named_property(env, exports, "sealer", fn) != napi_ok
         || napi_create_function(env, "seal", NAPI_AUTO_LENGTH, seal, NULL, &fn) != napi_ok
-        || napi_set_named_property(env, exports, "seal", fn) != napi_ok)
+        || napi_set_named_property(env, exports, "seal", fn) != napi_ok
+        || napi_create_function(env, "send", NAPI_AUTO_LENGTH, sendDatagram, NULL, &fn) != napi_ok
+        || napi_set_named_property(env, exports, "send", fn) != napi_ok)
         return NULL;
     return exports;
 }
