@@ -386,6 +386,8 @@ cmd_test() {
     "$BUILD/bin/tandro-qml-check" "$ROOT/Sources"
     # The views take their colours from the theme.
     python3 "$ROOT/cmake/check_qml_colours.py" "$ROOT/Sources/TandroMac"
+    # C++ outside the theme names its colours in the theme too.
+    python3 "$ROOT/cmake/check_cpp_colours.py" "$ROOT/Sources/TandroMac"
     # No program loads libraries from the folder it is started in.
     python3 "$ROOT/cmake/check_search_paths.py" "$BUILD"
     local asan="$BUILD-sanitize" asan_build=""

@@ -6,7 +6,9 @@ header of a library its target does not link (directly or through the libraries 
 Headers are mapped to libraries from the build: a header belongs to the targets that list it,
 else to the target whose folder holds it most closely. What each object file included comes
 from the compiler's own dependency records (ninja -t deps), so the check sees exactly what the
-compiler resolved. Sources/README.md's table is generated from the same data and checked here.
+compiler resolved. Within a library whose views come from feature folders (tandro_area's PARTS),
+a feature's QML and view classes use their own folder's types and the library's own folder's,
+never another feature's. Sources/README.md's table is generated from the same data and checked here.
 
 usage: check_layers.py BUILD_DIR [--write-readme]
 """
@@ -246,6 +248,60 @@ def check_includes(root, build, proj, graph):
     return problems, stale
 
 
+QML_TYPE_OF_CLASS = re.compile(r"\bclass\s+(\w+)[^;{]*\{(?:(?!\bclass\b).)*?\bQML_(?:NAMED_ELEMENT\((\w+)\)|ELEMENT\b|SINGLETON\b)", re.S)
+QML_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'', re.S)
+
+
+def view_part(path, lib_dir):
+    """The folder a library's file is part of: the library's own folder, or the feature folder
+    holding it (the one that holds its qml/ folder, or the file itself)."""
+    if under(path, lib_dir):
+        return lib_dir
+    d = os.path.dirname(path)
+    return os.path.dirname(d) if os.path.basename(d) == "qml" else d
+
+
+def check_view_parts(root, proj):
+    """A feature's views use no other feature's views: only their own and the shared folder's."""
+    problems = []
+    for name, t in sorted(proj.items()):
+        # The files of ours; what Qt generates in the build is no feature's.
+        files = [s for s in t["sources"] if under(s, os.path.join(root, "Sources")) and os.path.isfile(s)]
+        if not any(not under(s, t["dir"]) for s in files if s.endswith(".qml")):
+            continue
+        types = {}
+        headers = {}
+        for s in files:
+            part = view_part(s, t["dir"])
+            if s.endswith(".qml"):
+                types[os.path.basename(s)[:-4]] = part
+            elif s.endswith(HEADER_EXT):
+                headers[os.path.basename(s)] = part
+                text = open(s, encoding="utf-8", errors="replace").read()
+                for cls, named in QML_TYPE_OF_CLASS.findall(text):
+                    types[named or cls] = part
+        for s in files:
+            part = view_part(s, t["dir"])
+            if part == t["dir"]:
+                continue
+            text = open(s, encoding="utf-8", errors="replace").read()
+            rel = os.path.relpath(s, root)
+            if s.endswith(".qml"):
+                code = QML_NOISE.sub(" ", text)
+                for word in sorted(set(re.findall(r"\b[A-Z]\w+\b", code))):
+                    other = types.get(word)
+                    if other and other not in (part, t["dir"]):
+                        problems.append(f"{rel} uses {word} of {os.path.relpath(other, root)}: a feature's "
+                                        f"views use only their own and {os.path.relpath(t['dir'], root)}'s")
+            elif s.endswith((".cpp",) + HEADER_EXT):
+                for inc in INCLUDE.findall(text):
+                    other = headers.get(os.path.basename(inc))
+                    if other and other not in (part, t["dir"]):
+                        problems.append(f"{rel} includes {inc} of {os.path.relpath(other, root)}: a feature's "
+                                        f"views use only their own and {os.path.relpath(t['dir'], root)}'s")
+    return problems
+
+
 def libraries(root, proj):
     src = os.path.join(root, "Sources")
     return sorted(n for n, t in proj.items() if t["type"].endswith("_LIBRARY") and t["type"] != "OBJECT_LIBRARY"
@@ -343,6 +399,7 @@ def main(argv):
     inc, stale = check_includes(root, build, proj, graph)
     problems += inc
     problems += [f"cmake/layers-allowed.txt: {t} {h} is allowed but no longer included" for t, h in stale]
+    problems += check_view_parts(root, proj)
     problems += check_readme(root, proj, graph, write)
     for p in problems:
         print("check_layers: " + p, file=sys.stderr)

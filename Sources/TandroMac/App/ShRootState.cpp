@@ -4,6 +4,7 @@
 #include "ShAuthModel.h"
 #include "ShLaunch.h"
 #include "ShThemeCenter.h"
+#include "TdxRoles.h"
 #include "TdxShot.h"
 #include "TdxTheme.h"
 
@@ -75,7 +76,7 @@ QColor ShRootState::splashInk() const
 
 QColor ShRootState::splashInkFor(bool chromeIsLight)
 {
-    return chromeIsLight ? TdxTheme::chromeInkLight() : QColor(Qt::white);
+    return chromeIsLight ? TdxTheme::chromeInkLight() : TdxRoles::chromeInkOnDark();
 }
 
 int ShRootState::themeStamp() const

@@ -43,6 +43,8 @@ public:
     // Whether the join asked for a screen share once connected; true once, for the first connection.
     bool takeShareOnConnect() { return std::exchange(m_shareOnConnect, false); }
     QString title() const { return m_join.title.isEmpty() ? m_join.id.digits() : m_join.title; }
+    // The meeting's ID as the join carried it: the one copy the session reads.
+    const MeetingId &meetingIdValue() const { return m_join.id; }
 
     Q_INVOKABLE virtual void leaveMeeting();
     Q_INVOKABLE virtual void cancelJoin();

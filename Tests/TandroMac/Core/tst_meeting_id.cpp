@@ -44,6 +44,30 @@ private slots:
         QCOMPARE(id == MeetingId(), !valid);
     }
 
+    // The join field takes the digits among anything pasted around them; ten or nothing.
+    void fromDigitsIn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("grouped") << "123 456 7890" << "1234567890";
+        QTest::newRow("dots and a label") << "ID: 123.456.7890" << "1234567890";
+        QTest::newRow("letters between") << "12a3456b7890" << "1234567890";
+        QTest::newRow("nine digits") << "123-456-789" << "";
+        QTest::newRow("eleven digits") << "123 456 78901" << "";
+        QTest::newRow("non-ASCII digits are not counted")
+            << QStringLiteral("123456789\u0661") << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void fromDigitsIn()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, digits);
+        const MeetingId id = MeetingId::fromDigitsIn(text);
+        QCOMPARE(id.digits(), digits);
+        QCOMPARE(id.isValid(), !digits.isEmpty());
+    }
+
     void digitsOf_data()
     {
         QTest::addColumn<QString>("text");

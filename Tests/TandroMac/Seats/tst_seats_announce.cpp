@@ -100,6 +100,8 @@ private slots:
         teacher.useAccessibilityBus();
         QVERIFY(teacher.setSetting(QStringLiteral("meetings.showTimer"), true));
         SEAT_DO(teacher, start(*m_world));
+        // Listening from the launch on, as a screen reader that was already running.
+        READER_DO(start(teacher));
         const QPoint pointerAt = teacher.pointer();
 
         QStringList walked;
@@ -114,8 +116,6 @@ private slots:
         SEAT_DO(teacher, typeText(QString::fromLatin1(SeatClass::kTeacherPassword)));
         SEAT_DO(teacher, key(QStringLiteral("Return")));
         SEAT_DO(teacher, waitSees(QStringLiteral("My Notes"), 20000));
-        // Listening from Home on: a listener already there when the sign-in page goes ends the app.
-        READER_DO(start(teacher));
 
         walked.clear();
         QVERIFY2(SeatKeys::tabUntil(teacher, [](const QStringList &p) { return p.contains(QLatin1String("tileJoin")); }, &walked),

@@ -226,12 +226,18 @@ private slots:
         Seat student(QStringLiteral("student2"));
         QVERIFY2(SeatClass::joinByLink(student, *m_world, QStringLiteral("Sasha Student")), qPrintable(student.error()));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Sasha Student"), 30000, QStringLiteral("admitBar")));
+        const QString start = focusPath().value(0);
         QStringList walked;
         QVERIFY2(tabTo(QStringLiteral("admitButton"), &walked),
                  qPrintable(QStringLiteral("Tab never reached the banner's Admit: ") + walked.join(u',')));
+        const QString before = walked.size() > 1 ? walked.at(walked.size() - 2) : start;
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         SEAT_DO(student, waitReachable(QStringLiteral("tool:audio"), 30000));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Sasha Student"), 15000, QStringLiteral("admitBar")));
+        // The keyboard goes back to the stop it came from, which a person sees.
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == before; }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on %1, not back on %2").arg(focusPath().join(u'<'), before)));
+        SEAT_DO(*m_teacher, waitReachable(before, 5000));
     }
 
     // In the class's chat, Return on the emoji button opens the palette with the keyboard in it;

@@ -26,17 +26,35 @@ private slots:
         QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
     }
 
-    // While the reminder card shows, the Meetings page's view switch beside it stays in reach.
+    // While the reminder card shows, the Meetings page's view switch beside it is seen and in
+    // reach, whichever view it names.
     void theReminderLeavesTheMeetingsViewUncovered()
     {
         Seat &teacher = *m_teacher;
         SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 60000));
         SEAT_DO(teacher, click(QStringLiteral("railItem-1"), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Upcoming meeting"), 10000));
-        const bool reached = teacher.waitReachable(QStringLiteral("meetingsView"), 10000);
-        const QString why = reached ? QString() : teacher.error() + QStringLiteral("; ") + teacher.grab(QStringLiteral("view-switch"));
+        QString why;
+        const auto uncovered = [&](const QString &view) {
+            if (teacher.waitSees(view, 10000, QStringLiteral("meetingsView")) &&
+                teacher.waitReachable(QStringLiteral("meetingsView"), 10000))
+                return true;
+            why = teacher.error() + QStringLiteral("; ") + teacher.grab(QStringLiteral("view-switch"));
+            return false;
+        };
+        bool seen = uncovered(QStringLiteral("Agenda"));
+        if (seen) {
+            seen = teacher.click(QStringLiteral("meetingsView")) && teacher.click(QStringLiteral("meetingsViewDay"), 10000);
+            if (!seen)
+                why = teacher.error();
+            else
+                seen = uncovered(QStringLiteral("Day"));
+            // Back to the agenda, the page's first view, for what follows.
+            if (teacher.click(QStringLiteral("meetingsView")))
+                teacher.click(QStringLiteral("meetingsViewAgenda"), 10000);
+        }
         SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
-        QVERIFY2(reached, qPrintable(why));
+        QVERIFY2(seen, qPrintable(why));
     }
 
     // The reminder card hangs over the window's top right; Home's strip of the class on another

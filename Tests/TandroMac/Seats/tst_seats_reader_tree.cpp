@@ -170,13 +170,15 @@ private slots:
         QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("My Notes"))), qPrintable(said()));
     }
 
-    // The pages' drop-downs read their ticks: the Whiteboards page's sort.
+    // The pages' drop-downs read their ticks: the Meetings page's view, the Whiteboards page's sort.
     void thePagesDropDownsReadTheirTicks_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("row");
+        QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("meetingsView")
+                                  << QStringLiteral("meetingsViewDay") << QStringLiteral("Day");
         QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("wbSort")
                                      << QStringLiteral("wbSortMenu:Name (A-Z)") << QStringLiteral("Name (A-Z)");
     }

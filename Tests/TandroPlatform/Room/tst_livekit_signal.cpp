@@ -23,6 +23,12 @@ QString token(const QString &identity, const QByteArray &secret = LkTestServer::
     return LkTestServer::token(identity, secret, ttl);
 }
 
+// A client's token source that always gives the same token.
+std::function<QString()> fixed(const QString &token)
+{
+    return [token] { return token; };
+}
+
 ::livekit::JoinRequest joinRequest()
 {
     ::livekit::JoinRequest r;
@@ -65,12 +71,12 @@ void TstLiveKitSignal::join()
     QFETCH(bool, v1);
     LkTestServer server(args);
     QVERIFY(server.url().isValid());
-    LkSignalClient client;
+    LkSignalClient client(fixed(token("alice")));
     QSignalSpy joined(&client, &LkSignalClient::joined);
     QSignalSpy failed(&client, &LkSignalClient::failed);
     QElapsedTimer clock;
     clock.start();
-    client.connectTo(server.url(), token("alice"), joinRequest());
+    client.connectTo(server.url(), joinRequest());
     QVERIFY(joined.wait(10000));
     qInfo("signalling join took %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(failed.count(), 0);
@@ -94,9 +100,9 @@ void TstLiveKitSignal::refused()
     QFETCH(QString, token);
     QFETCH(QString, reason);
     LkTestServer server;
-    LkSignalClient client;
+    LkSignalClient client(fixed(token));
     QSignalSpy failed(&client, &LkSignalClient::failed);
-    client.connectTo(server.url(), token, joinRequest());
+    client.connectTo(server.url(), joinRequest());
     QVERIFY(failed.wait(10000));
     QCOMPARE(failed.first().at(0).value<LkSignalClient::Error>(), LkSignalClient::Error::Unauthorized);
     QCOMPARE(failed.first().at(1).toString(), reason);
@@ -105,13 +111,13 @@ void TstLiveKitSignal::refused()
 void TstLiveKitSignal::updatesPingsAndLeave()
 {
     LkTestServer server({"--ping-interval", "1", "--ping-timeout", "3"});
-    LkSignalClient alice, bob;
+    LkSignalClient alice(fixed(token("alice"))), bob(fixed(token("bob")));
     QSignalSpy aliceJoined(&alice, &LkSignalClient::joined);
     QSignalSpy aliceMessages(&alice, &LkSignalClient::message);
-    alice.connectTo(server.url(), token("alice"), joinRequest());
+    alice.connectTo(server.url(), joinRequest());
     QVERIFY(aliceJoined.wait(10000));
     QSignalSpy bobJoined(&bob, &LkSignalClient::joined);
-    bob.connectTo(server.url(), token("bob"), joinRequest());
+    bob.connectTo(server.url(), joinRequest());
     QVERIFY(bobJoined.wait(10000));
     QCOMPARE(bobJoined.first().first().value<::livekit::JoinResponse>().other_participants_size(), 1);
 
@@ -145,12 +151,12 @@ void TstLiveKitSignal::rejoinAsked()
 {
     // A resume the server cannot honour comes back as leave{RECONNECT}: the caller rejoins in full.
     LkTestServer server;
-    LkSignalClient client;
+    LkSignalClient client(fixed(token("alice")));
     QSignalSpy messages(&client, &LkSignalClient::message);
     auto request = joinRequest();
     request.set_reconnect(true);
     request.set_participant_sid("PA_gone");
-    client.connectTo(server.url(), token("alice"), request);
+    client.connectTo(server.url(), request);
     QVERIFY(TestEnv::waitFor(
         [&] {
             for (const auto &args : messages) {
@@ -188,9 +194,9 @@ void TstLiveKitSignal::untrustedCertificate()
     server.setSslConfiguration(tls);
     QVERIFY(server.listen(QHostAddress::LocalHost));
 
-    LkSignalClient client;
+    LkSignalClient client(fixed(token("alice")));
     QSignalSpy failed(&client, &LkSignalClient::failed);
-    client.connectTo(QUrl(QStringLiteral("wss://127.0.0.1:%1").arg(server.serverPort())), token("alice"), joinRequest());
+    client.connectTo(QUrl(QStringLiteral("wss://127.0.0.1:%1").arg(server.serverPort())), joinRequest());
     QVERIFY(failed.wait(15000));
     QCOMPARE(failed.first().at(0).value<LkSignalClient::Error>(), LkSignalClient::Error::Network);
     const QString text = failed.first().at(1).toString();

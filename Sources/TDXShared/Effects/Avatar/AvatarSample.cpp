@@ -1,4 +1,5 @@
 #include "AvatarKernel.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         kmax = std::max(kmax, bp);
         kb = std::max(kb, bp);
         const float t = clamp01((std::fabs(acts[i].z0 - zr) - 0.5f * k) / k);
-        k = std::max(k * (1.f - smooth01(t)), 0.5f);
+        k = std::max(k * (1.f - tandro::smoothstep(t)), 0.5f);
         const float h = clamp01(0.5f + 0.5f * (acts[i].edge - d) / k);
         d = acts[i].edge + h * (d - acts[i].edge) - k * h * (1.f - h);
         zr = acts[i].z0 + h * (zr - acts[i].z0);
@@ -271,7 +272,7 @@ bool ObjectLayer(const Scene &sc, const Act *acts, int count, float, float, Laye
         w[i] = 1.f - h;
         dist = di + h * (dist - di) - k * h * (1.f - h);
         normal = ni + (normal - ni) * h;
-        const float c = smooth01(clamp01(0.5f + 1.8f * (w[i] - 0.5f)));
+        const float c = tandro::smoothstep(0.5f + 1.8f * (w[i] - 0.5f));
         for (int ch = 0; ch < 3; ++ch)
             col[ch] += (s.color[ch] - col[ch]) * c;
         gloss += (s.gloss - gloss) * c;

@@ -1,4 +1,5 @@
 #include "AvatarScene.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,7 +362,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
             const float eye = clamp01(x >= 0.f ? pose.eyeRight : pose.eyeLeft);
             const int32_t kind = part.kind;
             if (part.lid && kind != Eye && kind != Pupil && kind != Iris) {
-                const float s = 0.1f + 0.9f * smooth01(eye);
+                const float s = 0.1f + 0.9f * tandro::smoothstep(eye);
                 y += 0.25f * ry * (1.f - s);
                 ry *= s;
             }
@@ -448,7 +449,7 @@ void BuildScene(Scene &sc, const SpecCopy &spec, const Pose &pose, int width, in
                     s.parent = s.blend > 0.f ? kFirstSkull : -1;
                 }
                 if (kind == Eye) {
-                    const float k = 0.45f + 0.55f * smooth01(eye);
+                    const float k = 0.45f + 0.55f * tandro::smoothstep(eye);
                     s.center = s.center - s.axes[2] * (0.8f * rz * (1.f - k));
                     s.radii.z = rz * k;
                     s.isEye = true;

@@ -229,9 +229,5 @@ inline float clamp01(float v)
 {
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
 }
-inline float smooth01(float t)
-{
-    return t * t * (3.f - 2.f * t);
-}
 
 } // namespace tandro::fx::avatar

@@ -1,6 +1,7 @@
 // Lighting one surface layer of an avatar sample: marks, eyelids, garment details, shadows
 // of other solids and a fixed studio rig.
 #include "AvatarKernel.h"
+#include "SmoothStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,7 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                 break;
             case MarkOpening: {
                 const float shade =
-                    (0.42f + 0.4f * clamp01(0.5f - 0.5f * V)) * (1.f - 0.35f * smooth01(clamp01((q - 0.55f) / 0.45f)));
+                    (0.42f + 0.4f * clamp01(0.5f - 0.5f * V)) * (1.f - 0.35f * tandro::smoothstep((q - 0.55f) / 0.45f));
                 const float mc[3] = {m.color[0] * shade, m.color[1] * shade, m.color[2] * shade};
                 mix3(overlay, mc, w);
                 cavity = std::max(cavity, w);
@@ -125,7 +126,7 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                         col[k] = m.color[k] * f;
                 } else {
                     const float du = U + 0.25f, dv = V - 0.35f;
-                    const float h = smooth01(clamp01((1.f - 3.f * (du * du + dv * dv) - 0.55f) / 0.4f));
+                    const float h = tandro::smoothstep((1.f - 3.f * (du * du + dv * dv) - 0.55f) / 0.4f);
                     const float f = 0.62f + 0.38f * (1.f - q) - 0.12f * clamp01(openV);
                     for (int k = 0; k < 3; ++k)
                         col[k] = m.color[k] * f + 0.1f * h;
@@ -147,7 +148,7 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
         const float cu = clamp01((v - upper) / gv + 0.5f), cl = clamp01((lower - v) / gv + 0.5f);
         lid = std::max(cu, cl);
         if (o < 0.999f) {
-            const float k = 1.f - 0.4f * (1.f - smooth01(clamp01((upper - v) / 0.35f))) * (1.f - cu);
+            const float k = 1.f - 0.4f * (1.f - tandro::smoothstep((upper - v) / 0.35f)) * (1.f - cu);
             for (float &ch : c)
                 ch *= k;
             if (upper < 1.2f)
@@ -222,9 +223,9 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                 }
             }
             if (g == GarmentKind::Hoodie && role == Hood) {
-                const float V = smooth01(clamp01((bz + 0.3f) / 0.18f)) *
-                                (1.f - smooth01(clamp01((std::fabs(bx) - 0.3f) / 0.12f))) *
-                                (1.f - smooth01(clamp01((by - 0.3f) / 0.15f)));
+                const float V = tandro::smoothstep((bz + 0.3f) / 0.18f) *
+                                (1.f - tandro::smoothstep((std::fabs(bx) - 0.3f) / 0.12f)) *
+                                (1.f - tandro::smoothstep((by - 0.3f) / 0.15f));
                 A0 = 1.f - 0.35f * V;
                 const float lining[3] = {0.85f * sc.trim[0], 0.85f * sc.trim[1], 0.85f * sc.trim[2]};
                 mix3(c, lining, V);
@@ -251,9 +252,9 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                     smooth = false;
             }
             if (role != Arm && role != TeeSleeve) {
-                const float F = smooth01(clamp01((std::fabs(bx) - 0.4f) / 0.42f)) *
-                                smooth01(clamp01((by + 1.95f) / 0.8f)) *
-                                (1.f - smooth01(clamp01((by + 0.62f) / 0.26f)));
+                const float F = tandro::smoothstep((std::fabs(bx) - 0.4f) / 0.42f) *
+                                tandro::smoothstep((by + 1.95f) / 0.8f) *
+                                (1.f - tandro::smoothstep((by + 0.62f) / 0.26f));
                 if (F > 0.f) {
                     const float a = 20.94395f * (0.75f * std::fabs(bx) + 0.66f * by);
                     const float e = 0.55f * F * std::sin(a);
@@ -262,7 +263,7 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                     A0 *= 1.f - 0.14f * F * (0.5f - 0.5f * std::cos(a));
                 }
             } else if (role == Arm) {
-                const float G = smooth01(clamp01((by + 0.7f) / -0.4f)) * smooth01(clamp01((by + 2.2f) / 0.7f));
+                const float G = tandro::smoothstep((by + 0.7f) / -0.4f) * tandro::smoothstep((by + 2.2f) / 0.7f);
                 if (G > 0.f) {
                     const float a = 18.479958f * (by + 0.35f * std::fabs(bx));
                     const float e = 0.45f * G * std::sin(a);
@@ -271,14 +272,14 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
                 }
             }
             if (role != Arm) {
-                const float W = smooth01(clamp01((by + 1.7f) / -0.6f));
+                const float W = tandro::smoothstep((by + 1.7f) / -0.6f);
                 if (W > 0.f)
                     toScreen(0.f, 0.25f * W * std::sin(14.959966f * (by + 0.12f * std::sin(3.1f * bx))));
             }
             n = normalized(V3{n.x + ox, n.y + oy, n.z}, n);
         } else if (sc.hasBelly && (role == Torso || role == LowerTorso)) {
             const float m =
-                smooth01(clamp01((bz + 0.05f) / 0.3f)) *
+                tandro::smoothstep((bz + 0.05f) / 0.3f) *
                 clamp01(S * (1.f - std::sqrt(4.f * bx * bx + ((by + 0.8f) / 0.62f) * ((by + 0.8f) / 0.62f))) / 2.4f +
                         0.5f);
             mix3(c, sc.belly, m);
@@ -314,11 +315,11 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
             const float d = silhouette(cs, px, py);
             if (d > soft)
                 continue;
-            float s = 1.f - smooth01(clamp01((soft + d) / (2.f * soft)));
+            float s = 1.f - tandro::smoothstep((soft + d) / (2.f * soft));
             const bool own = cs.group == L.group;
             if (own) {
                 const float k = std::max(prim.blendPx, cs.blendPx) + 2.f;
-                s *= smooth01(clamp01((h - k) / (1.5f * k)));
+                s *= tandro::smoothstep((h - k) / (1.5f * k));
             }
             if (s > 0.f) {
                 float strength = own ? 0.45f : 0.62f;
@@ -371,8 +372,8 @@ void ShadeLayer(const Scene &sc, float x, float y, size_t bin, const Layer &L, S
         const float env = 0.95f - 0.73f * clamp01(0.5f + 1.2f * ng.z * ng.y);
         for (float &ch : o)
             ch += (env - ch) * wgt;
-        const float main = smooth01(clamp01((dot(ng, V3{-0.22564182f, -0.27936605f, 0.9332955f}) - 0.955f) / 0.017f));
-        const float second = smooth01(clamp01((dot(ng, V3{0.2928527f, 0.18636078f, 0.93782026f}) - 0.988f) / 0.006f));
+        const float main = tandro::smoothstep((dot(ng, V3{-0.22564182f, -0.27936605f, 0.9332955f}) - 0.955f) / 0.017f);
+        const float second = tandro::smoothstep((dot(ng, V3{0.2928527f, 0.18636078f, 0.93782026f}) - 0.988f) / 0.006f);
         const float hl = (0.35f + 0.65f * sh) * g * (0.95f * main + 0.55f * second);
         for (float &ch : o)
             ch += (1.f - ch) * hl;

@@ -4,6 +4,7 @@
 #include "PropArt.h"
 #include "PropMip.h"
 #include "PropPlace.h"
+#include "SmoothStep.h"
 
 #include <atomic>
 #include <cmath>
@@ -98,7 +99,7 @@ void RenderFaceProp(int prop, const Face *face, uint8_t *frame, int w, int h, ui
     const float f = g.fade;
     if (!(f > 0))
         return;
-    const int opacity = int(f * f * (3 - 2 * f) * 256 + 0.5f);
+    const int opacity = int(tandro::smoothstep(f) * 256 + 0.5f);
     for (int i = 0; i < n; ++i)
         DrawLayer(frame, w, h, layers[i], g.pose, opacity);
 }

@@ -4,7 +4,7 @@
 #include "ShHomeModel.h"
 #include "ShThemeState.h"
 #include "ShTokenStore.h"
-#include "TdxTheme.h"
+#include "TdxRoles.h"
 
 ShAccountLook::ShAccountLook(QObject *parent)
     : QObject(parent)
@@ -63,9 +63,7 @@ QString ShAccountLook::removeLabel(const QString &display)
 
 QColor ShAccountLook::inkFor(bool over, bool dark)
 {
-    if (over)
-        return QColor(Qt::white);
-    return TdxTheme::rgb(dark ? 0xF5F5F5 : 0x16141F);
+    return over ? TdxRoles::accountHoverInkFor(dark) : TdxRoles::accountInkFor(dark);
 }
 
 QColor ShAccountLook::ink(bool over)
@@ -75,17 +73,17 @@ QColor ShAccountLook::ink(bool over)
 
 QColor ShAccountLook::emailInk(bool over)
 {
-    return over ? QColor(Qt::white) : TdxTheme::mode(0x16141F);
+    return over ? TdxRoles::accountHoverInk() : TdxRoles::accountInk();
 }
 
 QColor ShAccountLook::rowFill(bool over)
 {
-    return over ? TdxTheme::rgb(0x4A35FF) : QColor(Qt::transparent);
+    return over ? TdxRoles::accountHoverFill() : QColor(Qt::transparent);
 }
 
 QColor ShAccountLook::checkInk(bool over)
 {
-    return over ? QColor(Qt::white) : TdxTheme::rgb(0x4A35FF);
+    return over ? TdxRoles::accountHoverInk() : TdxRoles::accountCheck();
 }
 
 QString ShAccountLook::signOutWords(const QString &me, const QString &next)
@@ -117,17 +115,17 @@ QColor ShAccountLook::cardColorFor(CardRole role, bool dark)
     switch (role) {
     case Title:
     case CancelInk:
-        return TdxTheme::rgb(dark ? 0xF5F5F5 : 0x16141F);
+        return TdxRoles::accountCardTitleFor(dark);
     case Words:
-        return TdxTheme::mode(0x4A5058);
+        return TdxRoles::accountCardWordsFor(dark);
     case CancelFill:
-        return TdxTheme::rgb(dark ? 0x262626 : 0xFFFFFF);
+        return TdxRoles::accountCardCancelFillFor(dark);
     case CancelEdge:
-        return TdxTheme::rgb(dark ? 0x4A4A4A : 0xC9CED6);
+        return TdxRoles::accountCardCancelEdgeFor(dark);
     case CardVeil:
-        return dark ? QColor(Qt::white) : QColor(Qt::black);
+        return TdxRoles::hoverVeilFor(dark);
     }
-    return QColor(Qt::black);
+    return TdxRoles::artDefaultInkFor(dark);
 }
 
 QColor ShAccountLook::cardColor(int role)

@@ -4,6 +4,7 @@
 // colours and sizes by the shell's dark flag and the pointer.
 
 #include "ShSavedAccount.h"
+#include "TdxRoles.h"
 
 #include <QColor>
 #include <QObject>
@@ -48,8 +49,8 @@ public:
     Q_INVOKABLE static QColor rowFill(bool over);
     Q_INVOKABLE static QColor checkInk(bool over);
     // The avatar's initial, and the remove control's veil and mark.
-    Q_INVOKABLE static QColor initialInk() { return QColor(Qt::white); }
-    Q_INVOKABLE static QColor removeInk() { return QColor(Qt::white); }
+    Q_INVOKABLE static QColor initialInk() { return TdxRoles::accountHoverInk(); }
+    Q_INVOKABLE static QColor removeInk() { return TdxRoles::accountHoverInk(); }
     static QString removeTip() { return kRemoveTip; }
 
     static QString signOutWords(const QString &me, const QString &next);

@@ -1,72 +1,8 @@
 #include "ShSignInLook.h"
 
 #include "ShThemeState.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
-
-namespace {
-
-struct Pair
-{
-    quint32 light;
-    quint32 dark;
-};
-
-// 0xAARRGGBB; an opaque colour has 0xFF on top.
-Pair pairOf(ShSignInLook::Role role)
-{
-    switch (role) {
-    case ShSignInLook::PrimaryText:
-        return {0xFF16141F, 0xFFF5F5F5};
-    case ShSignInLook::SecondaryText:
-        return {0xFF4B4860, 0xFFD0D0D0};
-    case ShSignInLook::Link:
-        return {0xFF4A35FF, 0xFFC2B8FF};
-    case ShSignInLook::FieldFill:
-        return {0xFFFFFFFF, 0xFF262626};
-    case ShSignInLook::CancelEdge:
-        return {0xFFD0D5DD, 0xFF474747};
-    case ShSignInLook::Veil:
-    case ShSignInLook::TileVeil:
-        return {0xFF000000, 0xFFFFFFFF};
-    case ShSignInLook::Divider:
-        return {0x334B4860, 0x33D0D0D0};
-    case ShSignInLook::PaneBackground:
-        return {0xFFFFFFFF, 0xFF1F1F1F};
-    case ShSignInLook::TileFace:
-        return {0xFFFFFFFF, 0xFF2B2B2B};
-    case ShSignInLook::TileEdge:
-        return {0xFFE8EAEE, 0xFF474747};
-    case ShSignInLook::TileLabel:
-        return {0xFF4B4860, 0xFFA6A6A6};
-    case ShSignInLook::LandingPanel:
-    case ShSignInLook::WelcomeTitle:
-    case ShSignInLook::SignInInk:
-    case ShSignInLook::JoinFill:
-        return {0xFFFFFFFF, 0xFFFFFFFF};
-    case ShSignInLook::WelcomeLine:
-        return {0xFFEDE8FF, 0xFFEDE8FF};
-    case ShSignInLook::DecoLarge:
-        return {0x1AFFFFFF, 0x1AFFFFFF};
-    case ShSignInLook::DecoMiddle:
-        return {0x99FF6BD6, 0x99FF6BD6};
-    case ShSignInLook::DecoSmall:
-        return {0xFF2BE8C8, 0xFF2BE8C8};
-    case ShSignInLook::JoinInk:
-    case ShSignInLook::CreateAccount:
-        return {0xFF4A35FF, 0xFF4A35FF};
-    case ShSignInLook::JoinEdge:
-        return {0xFFC2B8FF, 0xFFC2B8FF};
-    case ShSignInLook::NewHere:
-        return {0xFF555B7E, 0xFF555B7E};
-    case ShSignInLook::VersionInk:
-        return {0xFF8A8FA8, 0xFF8A8FA8};
-    case ShSignInLook::LandingVeil:
-        return {0xFF000000, 0xFF000000};
-    }
-    return {0xFF000000, 0xFF000000};
-}
-
-} // namespace
 
 ShSignInLook::ShSignInLook(QObject *parent)
     : QObject(parent)
@@ -75,8 +11,61 @@ ShSignInLook::ShSignInLook(QObject *parent)
 
 QColor ShSignInLook::colorFor(Role role, bool dark)
 {
-    const Pair p = pairOf(role);
-    return TdxTheme::argb(dark ? p.dark : p.light);
+    switch (role) {
+    case PrimaryText:
+        return TdxRoles::signInPrimaryTextFor(dark);
+    case SecondaryText:
+        return TdxRoles::signInSecondaryTextFor(dark);
+    case Link:
+        return TdxRoles::signInLinkFor(dark);
+    case FieldFill:
+        return TdxRoles::signInFieldFillFor(dark);
+    case CancelEdge:
+        return TdxRoles::signInCancelEdgeFor(dark);
+    case Veil:
+        return TdxRoles::signInVeilFor(dark);
+    case TileVeil:
+        return TdxRoles::signInTileVeilFor(dark);
+    case Divider:
+        return TdxRoles::signInDividerFor(dark);
+    case PaneBackground:
+        return TdxRoles::signInPaneBackgroundFor(dark);
+    case TileFace:
+        return TdxRoles::signInTileFaceFor(dark);
+    case TileEdge:
+        return TdxRoles::signInTileEdgeFor(dark);
+    case TileLabel:
+        return TdxRoles::signInTileLabelFor(dark);
+    case LandingPanel:
+        return TdxRoles::signInLandingPanelFor(dark);
+    case WelcomeTitle:
+        return TdxRoles::signInWelcomeTitleFor(dark);
+    case SignInInk:
+        return TdxRoles::signInSignInInkFor(dark);
+    case JoinFill:
+        return TdxRoles::signInJoinFillFor(dark);
+    case WelcomeLine:
+        return TdxRoles::signInWelcomeLineFor(dark);
+    case DecoLarge:
+        return TdxRoles::signInDecoLargeFor(dark);
+    case DecoMiddle:
+        return TdxRoles::signInDecoMiddleFor(dark);
+    case DecoSmall:
+        return TdxRoles::signInDecoSmallFor(dark);
+    case JoinInk:
+        return TdxRoles::signInJoinInkFor(dark);
+    case CreateAccount:
+        return TdxRoles::signInCreateAccountFor(dark);
+    case JoinEdge:
+        return TdxRoles::signInJoinEdgeFor(dark);
+    case NewHere:
+        return TdxRoles::signInNewHereFor(dark);
+    case VersionInk:
+        return TdxRoles::signInVersionInkFor(dark);
+    case LandingVeil:
+        return TdxRoles::signInLandingVeilFor(dark);
+    }
+    return TdxRoles::artDefaultInkFor(dark);
 }
 
 QColor ShSignInLook::color(int role)
@@ -86,12 +75,12 @@ QColor ShSignInLook::color(int role)
 
 QColor ShSignInLook::stepFillFor(bool ready, bool dark)
 {
-    return TdxTheme::rgb(ready ? 0x4A35FF : (dark ? 0x2D2D2D : 0xE6EAEE));
+    return ready ? TdxRoles::signInStepReadyFor(dark) : TdxRoles::signInStepWaitingFor(dark);
 }
 
 QColor ShSignInLook::stepTextFor(bool ready, bool dark)
 {
-    return TdxTheme::rgb(ready ? 0xFFFFFF : (dark ? 0xA6A6A6 : 0xA9B1BB));
+    return ready ? TdxRoles::signInStepReadyInkFor(dark) : TdxRoles::signInStepWaitingInkFor(dark);
 }
 
 QColor ShSignInLook::stepFill(bool ready)
@@ -108,7 +97,7 @@ QColor ShSignInLook::fieldEdgeFor(bool focused, bool dark)
 {
     if (focused)
         return TdxTheme::skBlue();
-    return TdxTheme::rgb(dark ? 0x545961 : 0xC1C4CD);
+    return TdxRoles::signInFieldEdgeFor(dark);
 }
 
 QColor ShSignInLook::fieldEdge(bool focused)

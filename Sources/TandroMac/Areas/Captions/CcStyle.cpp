@@ -1,6 +1,7 @@
 #include "CcStyle.h"
 
 #include "SettingsStore.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 #include <QFont>
@@ -19,11 +20,6 @@ QList<CcLanguage> table(std::initializer_list<const char *> rows)
     for (auto it = rows.begin(); it != rows.end(); it += 2)
         out.append({QString::fromUtf8(*it), QString::fromUtf8(*(it + 1))});
     return out;
-}
-
-QColor rgb(quint32 v)
-{
-    return QColor::fromRgb(QRgb(v));
 }
 
 } // namespace
@@ -163,14 +159,14 @@ QString CcStyle::themeFamily()
 const QList<CcColorPair> &CcStyle::colors()
 {
     static const QList<CcColorPair> all{
-        {rgb(0xFFFFFFu), rgb(0x14151Au), QStringLiteral("White on black")},
-        {rgb(0x000000u), rgb(0xFFFFFFu), QStringLiteral("Black on white")},
-        {rgb(0xFFFFFFu), rgb(0x123732u), QStringLiteral("White on dark green")},
-        {rgb(0x000000u), rgb(0xD8FFFBu), QStringLiteral("Black on light cyan")},
-        {rgb(0xFFFFFFu), rgb(0x0E1E4Eu), QStringLiteral("White on navy")},
-        {rgb(0x000000u), rgb(0xEFF4FEu), QStringLiteral("Black on light blue")},
-        {rgb(0xFFFFFFu), rgb(0x4F0921u), QStringLiteral("White on maroon")},
-        {rgb(0x000000u), rgb(0xFDEFF1u), QStringLiteral("Black on light pink")},
+        {TdxRoles::captionInkWhite(), TdxRoles::captionBackBlack(), QStringLiteral("White on black")},
+        {TdxRoles::captionInkBlack(), TdxRoles::captionBackWhite(), QStringLiteral("Black on white")},
+        {TdxRoles::captionInkWhite(), TdxRoles::captionBackDarkGreen(), QStringLiteral("White on dark green")},
+        {TdxRoles::captionInkBlack(), TdxRoles::captionBackLightCyan(), QStringLiteral("Black on light cyan")},
+        {TdxRoles::captionInkWhite(), TdxRoles::captionBackNavy(), QStringLiteral("White on navy")},
+        {TdxRoles::captionInkBlack(), TdxRoles::captionBackLightBlue(), QStringLiteral("Black on light blue")},
+        {TdxRoles::captionInkWhite(), TdxRoles::captionBackMaroon(), QStringLiteral("White on maroon")},
+        {TdxRoles::captionInkBlack(), TdxRoles::captionBackLightPink(), QStringLiteral("Black on light pink")},
     };
     return all;
 }
@@ -345,7 +341,8 @@ void CcStyle::setSpeak(int index)
 
 QColor CcStyle::accent()
 {
-    return colorPair().text == rgb(0x000000u) ? rgb(0x4326C9u) : rgb(0xC4B5FFu);
+    return colorPair().text == TdxRoles::captionInkBlack() ? TdxRoles::captionAccentOnLight()
+                                                           : TdxRoles::captionAccentOnDark();
 }
 
 QString CcStyle::familyFor(const QString &text)

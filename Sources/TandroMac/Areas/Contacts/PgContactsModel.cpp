@@ -9,6 +9,7 @@
 #include "PgStartWatch.h"
 #include "ShText.h"
 #include "ShPresenceFeed.h"
+#include "TdxRoles.h"
 
 #include <QCoreApplication>
 
@@ -79,12 +80,12 @@ QColor PgContactsModel::presenceColor(int state)
 {
     switch (state) {
     case 1:
-        return QColor(0xFD, 0xC3, 0x57);
+        return TdxRoles::presenceAway();
     case 2:
     case 3:
-        return QColor(0xC2, 0x28, 0x26);
+        return TdxRoles::presenceBusy();
     default:
-        return QColor(0x3F, 0xBF, 0x7F);
+        return TdxRoles::presenceAvailable();
     }
 }
 

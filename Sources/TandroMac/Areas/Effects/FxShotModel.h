@@ -5,6 +5,7 @@
 
 #include "FxSelfTest.h"
 #include "FxShots.h"
+#include "TdxRoles.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -61,6 +62,7 @@ private:
     bool m_busy = true;
     bool m_started = false;
     QThreadPool m_queue;
-    QColor m_page{31, 31, 31}, m_tile{45, 45, 45}, m_note{184, 184, 184}, m_caption{208, 208, 208},
-        m_missing{255, 138, 128}, m_report{230, 230, 230};
+    QColor m_page = TdxRoles::fxShotPage(), m_tile = TdxRoles::fxShotTile(), m_note = TdxRoles::fxShotNote(),
+           m_caption = TdxRoles::fxShotCaption(), m_missing = TdxRoles::fxShotMissing(),
+           m_report = TdxRoles::fxShotReport();
 };

@@ -18,7 +18,7 @@ class ShHomeJoin : public QObject
 public:
     static inline const QString kBadJoinInput =
         QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
-    static inline const QString kBadMeetingId = QStringLiteral("A Meeting ID is 10 digits.");
+    static inline const QString kBadMeetingId = MeetingId::kNotAnId;
 
     // What the join flow asks its owner.
     class Hooks

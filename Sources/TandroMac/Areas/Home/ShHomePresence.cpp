@@ -1,6 +1,7 @@
 #include "ShHomePresence.h"
 
 #include "ShPresenceFeed.h"
+#include "TdxRoles.h"
 
 ShHomePresence::ShHomePresence(QObject *parent)
     : QObject(parent)
@@ -35,10 +36,10 @@ QColor ShHomePresence::color(int value)
 {
     switch (value) {
     case kAway:
-        return QColor(0xFD, 0xC3, 0x57);
+        return TdxRoles::presenceAway();
     case kDoNotDisturb:
-        return QColor(0xC2, 0x28, 0x26);
+        return TdxRoles::presenceBusy();
     default:
-        return QColor(0x3F, 0xBF, 0x7F);
+        return TdxRoles::presenceAvailable();
     }
 }

@@ -3,6 +3,8 @@
 // (a personal link name, a link without a meeting ID, too many digits); empty while the text
 // can be joined or is still being typed.
 
+#include "MeetingId.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -22,7 +24,7 @@ public:
     static inline const QString kOtherLink =
         QStringLiteral("This isn't a meeting link. Paste the link from the invitation or enter the 10-digit Meeting "
                        "ID.");
-    static inline const QString kTooManyDigits = QStringLiteral("A Meeting ID is 10 digits.");
+    static inline const QString kTooManyDigits = MeetingId::kNotAnId;
 
     explicit ShJoinHint(QObject *parent = nullptr);
 

@@ -1,44 +1,42 @@
 #include "ShJoinLook.h"
 
 #include "ShThemeState.h"
-#include "TdxTheme.h"
+#include "TdxRoles.h"
 
 namespace {
 
-struct Pair
+struct Named
 {
     const char *name;
-    quint32 light;
-    quint32 dark;
-    bool alpha = false; // 0xAARRGGBB instead of opaque 0xRRGGBB
+    QColor (*of)(bool dark);
 };
 
-constexpr Pair kColors[] = {
-    {"backdrop", 0x1A000000, 0x1A000000, true},
-    {"card", 0xFFFFFF, 0x262626},
-    {"cardEdge", 0x26000000, 0xFF474747, true},
-    {"shadow", 0x38000000, 0x73000000, true}, // black at 0.22 and 0.45
-    {"title", 0x12143A, 0xF5F5F5},
-    {"label", 0x555B7E, 0xB8B8C4},
-    {"field", 0xFFFFFF, 0x262626},
-    {"fieldInk", 0x16141F, 0xF5F5F5},
-    {"placeholder", 0x8A8FA8, 0x8A8A94},
-    {"edgeFocus", 0x4A35FF, 0x4A35FF},
-    {"edgeIdle", 0xC2B8FF, 0x4A4A4A},
-    {"chevron", 0x16141F, 0xF5F5F5},
-    {"joinBase", 0xE3E8EE, 0x3A3A3A},
-    {"joinInk", 0xFFFFFF, 0xFFFFFF},
-    {"joinInkOff", 0xA9B1BB, 0x6B6B6B},
-    {"veil", 0x000000, 0xFFFFFF},
-    {"cancelFill", 0xFFFFFF, 0x262626},
-    {"cancelInk", 0x4A35FF, 0xC2B8FF},
-    {"cancelEdge", 0xC2B8FF, 0x5E5E5E},
-    {"warnInk", 0x12143A, 0xF5F5F5},
-    {"menu", 0xFFFFFF, 0x2D2D2D},
-    {"menuEdge", 0x26000000, 0xFF474747, true},
-    {"barFill", 0xF7F7FA, 0x2D2D2D},
-    {"barInk", 0x16141F, 0xF5F5F5},
-    {"barCross", 0x4B4860, 0xD0D0D0},
+const Named kColors[] = {
+    {"backdrop", &TdxRoles::joinDialogBackdropFor},
+    {"card", &TdxRoles::joinDialogCardFor},
+    {"cardEdge", &TdxRoles::joinDialogCardEdgeFor},
+    {"shadow", &TdxRoles::joinDialogShadowFor},
+    {"title", &TdxRoles::joinDialogTitleFor},
+    {"label", &TdxRoles::joinDialogLabelFor},
+    {"field", &TdxRoles::joinDialogFieldFor},
+    {"fieldInk", &TdxRoles::joinDialogFieldInkFor},
+    {"placeholder", &TdxRoles::joinDialogPlaceholderFor},
+    {"edgeFocus", &TdxRoles::joinDialogEdgeFocusFor},
+    {"edgeIdle", &TdxRoles::joinDialogEdgeIdleFor},
+    {"chevron", &TdxRoles::joinDialogChevronFor},
+    {"joinBase", &TdxRoles::joinDialogJoinBaseFor},
+    {"joinInk", &TdxRoles::joinDialogJoinInkFor},
+    {"joinInkOff", &TdxRoles::joinDialogJoinInkOffFor},
+    {"veil", &TdxRoles::joinDialogVeilFor},
+    {"cancelFill", &TdxRoles::joinDialogCancelFillFor},
+    {"cancelInk", &TdxRoles::joinDialogCancelInkFor},
+    {"cancelEdge", &TdxRoles::joinDialogCancelEdgeFor},
+    {"warnInk", &TdxRoles::joinDialogWarnInkFor},
+    {"menu", &TdxRoles::joinDialogMenuFor},
+    {"menuEdge", &TdxRoles::joinDialogMenuEdgeFor},
+    {"barFill", &TdxRoles::joinDialogBarFillFor},
+    {"barInk", &TdxRoles::joinDialogBarInkFor},
+    {"barCross", &TdxRoles::joinDialogBarCrossFor},
 };
 
 } // namespace
@@ -80,10 +78,8 @@ QVariantMap ShJoinLook::sizes()
 QVariantMap ShJoinLook::colorsFor(bool dark)
 {
     QVariantMap out;
-    for (const Pair &p : kColors) {
-        const quint32 value = dark ? p.dark : p.light;
-        out.insert(QString::fromLatin1(p.name), p.alpha ? TdxTheme::argb(value) : TdxTheme::rgb(value));
-    }
+    for (const Named &c : kColors)
+        out.insert(QString::fromLatin1(c.name), c.of(dark));
     return out;
 }
 

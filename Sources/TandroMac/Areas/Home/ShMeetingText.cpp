@@ -3,11 +3,6 @@
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // The text from `from` up to the first of `stops`, or to the end.
 QString upTo(const QString &text, qsizetype from, const QString &stops)
 {
@@ -24,9 +19,9 @@ ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
     JoinInput r;
     const qsizetype link = text.indexOf(QLatin1String("/j/"));
     if (link < 0) {
-        r.id = MeetingId::parse(MeetingId::digitsOf(text));
+        r.id = MeetingId::fromDigitsIn(text);
     } else {
-        r.id = MeetingId::parse(MeetingId::digitsOf(upTo(text, link + 3, QStringLiteral("?#/"))));
+        r.id = MeetingId::fromDigitsIn(upTo(text, link + 3, QStringLiteral("?#/")));
         qsizetype key = text.indexOf(QLatin1String("pc="));
         qsizetype keyLength = 3;
         if (key < 0) {
@@ -41,25 +36,7 @@ ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
 
 QString ShMeetingText::regroup(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    QString digits;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'-')
-            continue;
-        if (!isDigit(c))
-            return text; // links, personal link names, anything with letters
-        digits.append(c);
-    }
-    if (digits.size() > MeetingId::kDigits)
-        return text;
-    QString out;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i == 3 || i == 6)
-            out.append(u' ');
-        out.append(digits.at(i));
-    }
-    return out;
+    return MeetingId::groupedAsTyped(text);
 }
 
 QStringList ShMeetingText::pushRecent(const QStringList &recent, const QString &digits)
@@ -76,11 +53,7 @@ QString ShMeetingText::inviteClip(const QString &link, const QString &meetingId,
 {
     if (link.isEmpty())
         return QString();
-    QString id = meetingId;
-    id.remove(u' ');
-    id.remove(u'-');
-    const QString grouped = MeetingId::grouped(id);
-    const QString shown = grouped != id ? grouped : meetingId;
+    const QString shown = MeetingId::regrouped(meetingId);
 
     const QString lineBreak = QStringLiteral("\r\n");
     QString text = QStringLiteral("Join Tandro meeting") + lineBreak + link;

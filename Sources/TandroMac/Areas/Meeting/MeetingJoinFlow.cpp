@@ -10,6 +10,7 @@
 #include "MtText.h"
 
 #include "AppState.h"
+#include "MeetingId.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -51,7 +52,7 @@ QCoro::Task<> MeetingSession::startAsHost()
         body.insert(QStringLiteral("e2ee"), 1);
     MtRun::step(QStringLiteral("join: asking for the host's seat"));
     const MtApiResult r = co_await MtApi::call(
-        QStringLiteral("POST"), QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/host-token"), body);
+        QStringLiteral("POST"), QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/host-token"), body);
     if (!self || m_d->leaving)
         co_return;
     MtRun::step(answered(QStringLiteral("host-token"), r));
@@ -84,9 +85,9 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 {
     QPointer<MeetingSession> self(this);
     const int gen = ++m_d->joinGen;
-    const MeetingId id = join().id;
+    const MeetingId &id = meetingIdValue();
     if (!id.isValid()) {
-        setMtPhase(MtPhase::failed(QStringLiteral("A Meeting ID is 10 digits.")));
+        setMtPhase(MtPhase::failed(MeetingId::kNotAnId));
         co_return;
     }
     const QString &digits = id.digits();
@@ -125,7 +126,6 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
 
     if (r.ok && r.isObject()) {
         const QJsonObject answer = r.object();
-        m_d->set(m_d->meetingId, digits, &MeetingSession::whoWhereChanged);
         // The service starts the host's own meeting for them.
         if (MtJson::flag(answer, QStringLiteral("asHost")).value_or(false)) {
             MtRun::step(QStringLiteral("join: the meeting is our own, joining as its host"));
@@ -246,7 +246,7 @@ void MeetingSession::waitPoll()
     m_d->waitPollBusy = true;
     QPointer<MeetingSession> self(this);
     const QString waitId = m_d->waitId;
-    const QString path = QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/wait/") + waitId;
+    const QString path = QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/wait/") + waitId;
     [](QPointer<MeetingSession> self, QString path, QString waitId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path, std::nullopt, QString());
         if (!self)

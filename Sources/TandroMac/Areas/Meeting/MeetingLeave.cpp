@@ -29,8 +29,8 @@ QCoro::Task<> MeetingSession::tearDown()
         timer->reset();
     }
     // A waiter who goes gives the place up, so the host's list stops showing them now.
-    if (!m_d->waitId.isEmpty() && !m_d->meetingId.isEmpty()) {
-        const QString place = QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/wait/") +
+    if (!m_d->waitId.isEmpty() && meetingIdValue().isValid()) {
+        const QString place = QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/wait/") +
                               std::exchange(m_d->waitId, QString());
         [](QString place) -> QCoro::Task<> {
             co_await MtApi::call(QStringLiteral("DELETE"), place, std::nullopt, QString());
@@ -84,14 +84,14 @@ void MeetingSession::leaveMeeting()
     MtRun::step(QStringLiteral("leave: Leave meeting chosen"));
     // The service hears that the host went: a meeting nobody may be in without its host sends
     // the others back to wait for it. The answer changes nothing here.
-    if (wasHost && inRoomNow && !m_d->meetingId.isEmpty())
+    if (wasHost && inRoomNow && meetingIdValue().isValid())
         MtApi::call(QStringLiteral("POST"),
-                    QStringLiteral("/meetings/") + m_d->meetingId + QStringLiteral("/host/leave"), QJsonObject());
+                    QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/host/leave"), QJsonObject());
     afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
         self.m_d->leaving = false;
         if (inRoomNow && self.m_d->giveFeedback)
             if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
-                feedback->open(self.m_d->meetingId, self.selfName());
+                feedback->open(self.meetingId(), self.selfName());
         if (inRoomNow && !wasHost)
             self.showStatus(MtStatusCard::YouLeft);
         else
@@ -105,7 +105,7 @@ void MeetingSession::endForAll()
         return;
     m_d->leaving = true;
     m_d->endingForAll = true;
-    const QString id = m_d->meetingId;
+    const QString id = meetingId();
     MtRun::step(QStringLiteral("leave: End meeting for all chosen"));
     // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
     QMetaObject::invokeMethod(
@@ -127,7 +127,7 @@ void MeetingSession::endForAll()
                 self->m_d->leaving = false;
                 if (self->m_d->giveFeedback)
                     if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
-                        feedback->open(self->m_d->meetingId, self->selfName());
+                        feedback->open(self->meetingId(), self->selfName());
                 self->goHome();
             }(self, id);
         },
@@ -224,12 +224,12 @@ QString MeetingSession::inviteLink() const
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
     if (!m_d->roomJoinUrl.isEmpty())
         return m_d->policy->dmInvite(m_d->roomJoinUrl);
-    return inviteLinkFor(m_d->roomJoinUrl, ShAuthLinks::webBase(), m_d->meetingId, m_d->hostTools->roomPass());
+    return inviteLinkFor(m_d->roomJoinUrl, ShAuthLinks::webBase(), meetingId(), m_d->hostTools->roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
     Pasteboard::shared().setText(
-        m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), m_d->meetingId, m_d->hostTools->roomPass())));
+        m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), meetingId(), m_d->hostTools->roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

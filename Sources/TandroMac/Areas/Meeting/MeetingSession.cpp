@@ -501,7 +501,7 @@ bool MeetingSession::isHost() const
 
 QString MeetingSession::meetingId() const
 {
-    return m_d->meetingId;
+    return meetingIdValue().digits();
 }
 
 int MeetingSession::statusLeft() const

@@ -53,7 +53,6 @@ struct MeetingSession::State
         , deps(std::move(deps))
         , topic(join.title)
         , isHost(join.asHost)
-        , meetingId(join.id.digits())
     {
     }
 
@@ -87,7 +86,6 @@ struct MeetingSession::State
     MtPhase mtPhase;
     QString topic;
     bool isHost = false;
-    QString meetingId;
     int joinGen = 0;
     // Numbers each media connect, so a watchdog closes only the attempt it watches.
     int connectAttempt = 0;

@@ -12,12 +12,6 @@
 
 namespace MtText {
 
-// The digit characters of a meeting code, in order.
-inline QString digits(const QString &code)
-{
-    return MeetingId::digitsOf(code);
-}
-
 // The text "Copy invite" puts on the clipboard; the same composition as the home screen's.
 inline QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode)
 {

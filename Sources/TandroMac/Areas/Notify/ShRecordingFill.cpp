@@ -1,6 +1,7 @@
 #include "ShRecordingFill.h"
 
 #include "ShRoundFill.h"
+#include "TdxRoles.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -22,12 +23,14 @@ void ShRecordingFill::setRadius(qreal radius)
 
 QGradientStops ShRecordingFill::stops()
 {
-    return {{0.0, QColor(91, 63, 224)}, {0.55, QColor(122, 90, 245)}, {1.0, QColor(164, 140, 255)}};
+    return {{0.0, TdxRoles::recordingFillTop()},
+            {0.55, TdxRoles::recordingFillMiddle()},
+            {1.0, TdxRoles::recordingFillBottom()}};
 }
 
 QColor ShRecordingFill::edge()
 {
-    return QColor(106, 76, 235);
+    return TdxRoles::recordingFillEdge();
 }
 
 void ShRecordingFill::paint(QPainter *painter)

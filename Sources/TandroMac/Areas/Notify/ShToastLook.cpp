@@ -1,8 +1,8 @@
 #include "ShToastLook.h"
 
 #include "ShNotifyHost.h"
-#include "ShThemeState.h"
 #include "ShToasts.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 ShToastLook::ShToastLook(QObject *parent)
@@ -62,7 +62,7 @@ QVariantMap ShToastLook::padding(int kind)
 
 QColor ShToastLook::veil()
 {
-    return ShThemeState::dark() ? QColor(Qt::white) : QColor(Qt::black);
+    return TdxRoles::hoverVeil();
 }
 
 QFont ShToastLook::captionFont()

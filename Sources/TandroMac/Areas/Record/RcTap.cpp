@@ -10,6 +10,7 @@
 #include "RcWriter.h"
 #include "RemoteParticipant.h"
 #include "RoomClient.h"
+#include "TdxRoles.h"
 #include "TrackPublication.h"
 #include "VideoTrack.h"
 #include "tdx_rc_core.h"
@@ -280,7 +281,7 @@ private:
         img.fill(Qt::transparent);
         QPainter p(&img);
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(TdxRoles::recordingCaptionInk());
         p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
         p.end();
         if (m_texts.size() > 64)
@@ -304,7 +305,7 @@ private:
         if (!m_board.isNull() && (doc == m_boardDoc || now - m_boardAt < 500))
             return m_board;
         QImage picture(kW, kH, QImage::Format_RGBA8888);
-        picture.fill(Qt::black);
+        picture.fill(TdxRoles::recordingBoardBackdrop());
         QPainter p(&picture);
         p.drawImage(0, 0, PgWbRender::preview(doc, QSize(kW, kH)));
         p.end();
@@ -320,7 +321,7 @@ private:
         tdx_rc_scene scene{};
         scene.share = view(share);
         scene.speakerPresent = 1;
-        scene.avatarColor = 0x4A35FF;
+        scene.avatarColor = TdxRoles::recordingAvatarCard().rgb() & 0xFFFFFFu;
         tdx_rc_layout layout;
         // The speaker's box does not depend on the camera: the camera is converted for it.
         tdx_rc_layout_of(kW, kH, &scene, &layout);

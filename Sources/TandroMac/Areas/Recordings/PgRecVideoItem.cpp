@@ -1,13 +1,14 @@
 #include "PgRecVideoItem.h"
 
 #include "PgRecPlayerState.h"
+#include "TdxRoles.h"
 
 #include <QPainter>
 
 PgRecVideoItem::PgRecVideoItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
-    setFillColor(Qt::black);
+    setFillColor(TdxRoles::videoBackdrop());
 }
 
 void PgRecVideoItem::setPlayer(PgRecPlayerState *player)

@@ -2,6 +2,8 @@
 // The Activity Center's unread count, with the bell's badge text and accessibility label.
 // Set only by the signed-in wiring. Main thread only.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
@@ -33,7 +35,7 @@ public:
     static QString textFor(int count);
     static QString labelFor(int count);
     // The bubble's red.
-    static QColor fill() { return QColor(224, 45, 60); }
+    static QColor fill() { return TdxRoles::activityBadgeFill(); }
 
 signals:
     void countChanged();

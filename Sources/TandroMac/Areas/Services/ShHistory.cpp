@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 namespace {
@@ -150,15 +151,15 @@ QColor ShHistory::rowFill(bool over)
 
 QColor ShHistory::iconInk(bool over)
 {
-    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x323539);
+    return over ? TdxRoles::historyHoverInk() : TdxRoles::historyIconInk();
 }
 
 QColor ShHistory::labelInk(bool over)
 {
-    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x16141F);
+    return over ? TdxRoles::historyHoverInk() : TdxRoles::historyLabelInk();
 }
 
 QColor ShHistory::agoInk(bool over)
 {
-    return over ? TdxTheme::rgb(0xFFFFFF) : TdxTheme::mode(0x6E7680);
+    return over ? TdxRoles::historyHoverInk() : TdxRoles::historyAgoInk();
 }

@@ -7,6 +7,7 @@
 #include "ShHomeModel.h"
 #include "StPages.h"
 #include "StWindowController.h"
+#include "TdxRoles.h"
 
 namespace {
 
@@ -86,11 +87,11 @@ QColor StAcct::presenceColor() const
 {
     switch (ShHomeModel::shared().presence()) {
     case 1:
-        return QColor(0xFDC357);
+        return TdxRoles::presenceAway();
     case 2:
-        return QColor(0xC22826);
+        return TdxRoles::presenceBusy();
     default:
-        return QColor(0x3FBF7F);
+        return TdxRoles::presenceAvailable();
     }
 }
 

@@ -3,9 +3,11 @@
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShMain.h"
+#include "ShThemeState.h"
 #include "StLoginItem.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
+#include "TdxTheme.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -55,7 +57,11 @@ QStringList StGeneral::themeLabels()
 
 QVariantList StGeneral::themeChrome()
 {
-    return {0xE9E7FC, 0x173380, 0x185C5A, 0x790A2D};
+    // Each theme's light chrome, as the theme paints it, for its tile.
+    QVariantList out;
+    for (int theme = 0; theme < ShThemeState::kThemes; ++theme)
+        out.append(int(TdxTheme::chromeFor(false, theme).rgb() & 0xFFFFFFu));
+    return out;
 }
 
 QStringList StGeneral::toneNames()

@@ -36,11 +36,11 @@ QString PgTaskDV::initials(const QString &name)
 quint32 PgTaskDV::avatarColor(const QString &name)
 {
     if (name.isEmpty())
-        return kPalette[0];
+        return TdxTheme::taskAvatarPalette()[0];
     quint64 h = 0;
     for (const char b : name.toUtf8())
         h = h * 131 + quint8(b);
-    return kPalette[h % 8];
+    return TdxTheme::taskAvatarPalette()[h % 8];
 }
 
 QColor PgTaskDV::avatarFill(const QString &name)

@@ -15,9 +15,6 @@ class PgTaskDV : public QObject
     QML_SINGLETON
 
 public:
-    static constexpr quint32 kPalette[8] = {0x0B5CFF, 0x1E9E5A, 0xE8850C, 0x8E44AD,
-                                            0xD6336C, 0x0F9BB5, 0x5C6BC0, 0x6D8B2F};
-
     explicit PgTaskDV(QObject *parent = nullptr);
 
     // Up to two word starts before any "@"; "?" without one.

@@ -9,6 +9,7 @@
 #include "PgTasks.h"
 
 #include "PgPal.h"
+#include "TdxRoles.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -518,27 +519,29 @@ bool PgTaskPage::hasUsableTime(const QString &due)
 
 QColor PgTaskPage::statusInk(int status)
 {
+    const bool dark = PgPal::isDark();
     switch (status) {
     case 1:
-        return PgPal::c2(0x4A35FF, 0xC2B8FF);
+        return TdxRoles::taskStatusOpenFor(dark);
     case 2:
-        return PgPal::c2(0x6D28D9, 0xC4B5FD);
+        return TdxRoles::taskStatusActiveFor(dark);
     default:
-        return PgPal::c2(0x8C9099, 0x9AA0A8);
+        return TdxRoles::taskMarkNoneFor(dark);
     }
 }
 
 QColor PgTaskPage::priorityInk(int priority)
 {
+    const bool dark = PgPal::isDark();
     switch (priority) {
     case 1:
-        return PgPal::c2(0x4A35FF, 0xC2B8FF);
+        return TdxRoles::taskPriorityLowFor(dark);
     case 2:
-        return PgPal::c2(0xE8850C, 0xF5A623);
+        return TdxRoles::taskPriorityMediumFor(dark);
     case 3:
-        return PgPal::c2(0xC22826, 0xFFAAA3);
+        return TdxRoles::taskPriorityHighFor(dark);
     default:
-        return PgPal::c2(0x8C9099, 0x9AA0A8);
+        return TdxRoles::taskMarkNoneFor(dark);
     }
 }
 

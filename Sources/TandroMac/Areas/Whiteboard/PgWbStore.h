@@ -48,14 +48,15 @@ enum class PgWbKey {
 // The options the tools draw with.
 struct PgWbToolOptions
 {
+    // The pen's and the highlighter's colour and width.
+    quint32 color = 0x232333, hlColor = 0xFFEB3B;
+    double width = 2, hlWidth = 20;
+    // Which shape, its outline, and whether it is filled.
     int shape = 0;
-    quint32 color = 0x232333;
-    double width = 2;
-    quint32 stickyColor = 0xFFF59D;
-    quint32 hlColor = 0xFFEB3B;
-    double hlWidth = 20;
     quint32 shapeStroke = 0x232333;
     bool shapeFill = false;
+    // Sticky notes' colour; text's size.
+    quint32 stickyColor = 0xFFF59D;
     double textSize = 24;
 };
 
@@ -217,62 +218,42 @@ private:
 
     // ---- list
     QList<PgWbMeta> m_wbList;
-    bool m_listLoaded = false;
-    int m_listFilter = 0;
-    int m_listSort = 0;
-    bool m_listGrid = true;
-    QString m_listQuery;
-    QString m_listOwner;
-    bool m_listLoadAsked = false;
+    QString m_listQuery, m_listOwner;
+    int m_listFilter = 0, m_listSort = 0;
+    bool m_listLoaded = false, m_listGrid = true, m_listLoadAsked = false;
     // ---- open board
     PgWbDoc m_wb;
     PgWbHistory m_history;
     QStringList m_sel;
-    bool m_open = false;
-    bool m_dirty = false;
+    bool m_open = false, m_dirty = false;
     int m_saveState = 0;
     // ---- tool and view
     int m_tool = 0;
-    double m_zoom = 1;
-    double m_panX = 0;
-    double m_panY = 0;
+    double m_zoom = 1, m_panX = 0, m_panY = 0;
     bool m_readOnly = false;
     // ---- gesture state
-    int m_tlMode = 0;
+    int m_tlMode = 0, m_tlHandle = 0;
     double m_tlSx = 0, m_tlSy = 0, m_tlLx = 0, m_tlLy = 0;
-    bool m_tlMoved = false;
-    bool m_tlNarrow = false;
+    bool m_tlMoved = false, m_tlNarrow = false;
     QList<PgWbElement> m_tlOrig;
     QString m_tlGrab;
-    int m_tlHandle = 0;
-    PgWbElement m_draft;
-    bool m_previewOn = false;
-    PgWbElement m_edit;
-    bool m_editNew = false;
-    bool m_editing = false;
+    PgWbElement m_draft, m_edit;
+    bool m_previewOn = false, m_editNew = false, m_editing = false;
     double m_lastDown = 0;
     QString m_lastId;
     QStringList m_clip;
     int m_pasteN = 0;
     // ---- saving
-    QList<PgWbOp::Op> m_unsaved;
-    bool m_saving = false;
-    bool m_again = false;
+    QList<PgWbOp::Op> m_unsaved, m_pending;
+    bool m_saving = false, m_again = false, m_loading = false, m_createPending = false;
     int m_conflicts = 0;
     std::optional<QString> m_boardGen;
-    quint64 m_loadSeq = 0;
-    quint64 m_listSeq = 0;
+    quint64 m_loadSeq = 0, m_listSeq = 0;
     QString m_role;
     // The open board's owner, for the share panel's list.
-    QString m_ownerId;
-    QString m_ownerName;
-    bool m_loading = false;
-    QList<PgWbOp::Op> m_pending;
-    bool m_createPending = false;
-    QString m_editorToast;
-    QString m_pageToast;
+    QString m_ownerId, m_ownerName;
+    QString m_editorToast, m_pageToast, m_listToast;
     bool m_pageToastOk = true;
-    QString m_listToast;
     // ---- the live meeting and the canvas
     std::function<void(const PgWbOp::Op &)> m_broadcast;
     // The live meeting's hook for a board replaced as a whole (a resolved conflict): it goes out
@@ -286,9 +267,6 @@ private:
     PgWbToolOptions m_opt;
     std::function<double()> m_nowMs;
 
-    QTimer m_saveWork;
-    QTimer m_retryWork;
-    QTimer m_pageToastWork;
-    QTimer m_listToastWork;
-    QTimer m_editorToastWork;
+    QTimer m_saveWork, m_retryWork;
+    QTimer m_pageToastWork, m_listToastWork, m_editorToastWork;
 };

@@ -12,6 +12,18 @@ bool isSeparator(QChar c)
     return c == u' ' || c == u'-';
 }
 
+// A blank after the third digit and after the `second` digits that follow, as far as there are any.
+QString inGroups(QStringView digits, qsizetype second)
+{
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i == 3 || i == 3 + second)
+            out.append(u' ');
+        out.append(digits.at(i));
+    }
+    return out;
+}
+
 } // namespace
 
 MeetingId MeetingId::parse(QStringView text)
@@ -23,6 +35,11 @@ MeetingId MeetingId::parse(QStringView text)
     if (digits.size() == kDigits)
         id.m_digits = std::move(digits);
     return id;
+}
+
+MeetingId MeetingId::fromDigitsIn(QStringView text)
+{
+    return parse(digitsOf(text));
 }
 
 QString MeetingId::shown() const
@@ -54,6 +71,22 @@ QString MeetingId::grouped(const QString &id)
     const qsizetype n = id.size();
     if (n < kDigits - 1 || n > kDigits + 1 || digitsOf(id).size() != n)
         return id;
-    const qsizetype second = n == kDigits + 1 ? 4 : 3;
-    return id.left(3) + u' ' + id.mid(3, second) + u' ' + id.mid(3 + second);
+    return inGroups(id, n == kDigits + 1 ? 4 : 3);
+}
+
+QString MeetingId::regrouped(const QString &written)
+{
+    QString id = written;
+    id.remove(u' ');
+    id.remove(u'-');
+    const QString shown = grouped(id);
+    return shown != id ? shown : written;
+}
+
+QString MeetingId::groupedAsTyped(const QString &text)
+{
+    if (!isTypedId(text))
+        return text; // links, personal link names, anything with letters
+    const QString digits = digitsOf(text);
+    return digits.size() > kDigits ? text : inGroups(digits, 3);
 }

@@ -2,6 +2,8 @@
 // A soft shadow under a rounded card: laid over the card's area grown by the blur on every side,
 // it darkens around the card, offset downwards.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 
@@ -35,5 +37,5 @@ private:
     qreal m_radius = 10;
     qreal m_blur = 10;
     qreal m_offsetY = 4;
-    QColor m_color = QColor(0, 0, 0, 46);
+    QColor m_color = TdxRoles::panelShadow();
 };

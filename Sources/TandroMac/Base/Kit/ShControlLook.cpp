@@ -1,6 +1,7 @@
 #include "ShControlLook.h"
 
 #include "ShThemeState.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 namespace {
@@ -8,16 +9,17 @@ namespace {
 struct SeverityLook
 {
     const char *symbol;
-    quint32 markDark, markLight, fillDark, fillLight;
+    QColor (*mark)(bool dark);
+    QColor (*fill)(bool dark);
 };
 
 const SeverityLook &look(int severity)
 {
     static const SeverityLook table[] = {
-        {"info.circle.fill", 0xC2B8FF, 0x5D4AFF, 0x272727, 0xF9F9F9},
-        {"exclamationmark.triangle.fill", 0xFCE100, 0x9D5D00, 0x433519, 0xFFF4CE},
-        {"xmark.circle.fill", 0xFF99A4, 0xC42B1C, 0x442726, 0xFDE7E9},
-        {"checkmark.circle.fill", 0x6CCB5F, 0x0F7B0F, 0x393D1B, 0xDFF6DD},
+        {"info.circle.fill", &TdxRoles::severityInfoMarkFor, &TdxRoles::severityInfoFillFor},
+        {"exclamationmark.triangle.fill", &TdxRoles::severityWarningMarkFor, &TdxRoles::severityWarningFillFor},
+        {"xmark.circle.fill", &TdxRoles::severityErrorMarkFor, &TdxRoles::severityErrorFillFor},
+        {"checkmark.circle.fill", &TdxRoles::severitySuccessMarkFor, &TdxRoles::severitySuccessFillFor},
     };
     return table[severity >= ShSeverity::Informational && severity <= ShSeverity::Success ? severity : 0];
 }
@@ -36,12 +38,12 @@ QString ShControlLook::severitySymbol(int severity)
 
 QColor ShControlLook::severityMarkFor(int severity, bool dark)
 {
-    return TdxTheme::rgb(dark ? look(severity).markDark : look(severity).markLight);
+    return look(severity).mark(dark);
 }
 
 QColor ShControlLook::severityFillFor(int severity, bool dark)
 {
-    return TdxTheme::rgb(dark ? look(severity).fillDark : look(severity).fillLight);
+    return look(severity).fill(dark);
 }
 
 QColor ShControlLook::severityMark(int severity)
@@ -56,34 +58,34 @@ QColor ShControlLook::severityFill(int severity)
 
 QColor ShControlLook::infoText()
 {
-    return ShThemeState::dark() ? QColor(Qt::white) : TdxTheme::rgb(0x1B1B1B);
+    return TdxRoles::controlInfoText();
 }
 
 QColor ShControlLook::infoBorder()
 {
-    QColor c(Qt::black);
+    QColor c = TdxRoles::controlInfoBorder();
     c.setAlphaF(ShThemeState::dark() ? 0.1f : 0.06f);
     return c;
 }
 
 QColor ShControlLook::alertFill()
 {
-    return ShThemeState::dark() ? QColor(45, 45, 45) : QColor(255, 255, 255);
+    return TdxRoles::controlAlertFill();
 }
 
 QColor ShControlLook::alertEdge()
 {
-    return ShThemeState::dark() ? QColor(71, 71, 71) : QColor(201, 206, 214);
+    return TdxRoles::controlAlertEdge();
 }
 
 QColor ShControlLook::alertInk()
 {
-    return ShThemeState::dark() ? QColor(245, 245, 245) : QColor(22, 20, 31);
+    return TdxRoles::controlAlertInk();
 }
 
 QColor ShControlLook::plainVeil()
 {
-    return ShThemeState::dark() ? QColor(Qt::white) : QColor(Qt::black);
+    return TdxRoles::hoverVeil();
 }
 
 qreal ShControlLook::infoTrailingPad(bool closable)
@@ -93,17 +95,17 @@ qreal ShControlLook::infoTrailingPad(bool closable)
 
 QColor ShControlLook::warnIcon()
 {
-    return TdxTheme::rgb(ShThemeState::dark() ? 0xFFAAA3 : 0xC22826);
+    return TdxRoles::controlWarnIcon();
 }
 
 QColor ShControlLook::warnFill()
 {
-    return TdxTheme::argb(0x14E5484D);
+    return TdxRoles::controlWarnFill();
 }
 
 QColor ShControlLook::warnEdge()
 {
-    return TdxTheme::argb(0x40E5484D);
+    return TdxRoles::controlWarnEdge();
 }
 
 QColor ShControlLook::checkFill(bool on)
@@ -113,7 +115,7 @@ QColor ShControlLook::checkFill(bool on)
 
 QColor ShControlLook::checkEdge(bool on)
 {
-    return on ? TdxTheme::brand() : TdxTheme::mode(0xABABAB);
+    return on ? TdxTheme::brand() : TdxRoles::controlCheckEdge();
 }
 
 QString ShControlLook::checkValue(bool on)
@@ -123,12 +125,12 @@ QString ShControlLook::checkValue(bool on)
 
 QColor ShControlLook::menuTrailing()
 {
-    return TdxTheme::mode(0x6E7680);
+    return TdxRoles::controlMenuTrailing();
 }
 
 QColor ShControlLook::menuHover(bool over)
 {
-    return over ? TdxTheme::mode(0xEEEDF0) : QColor(Qt::transparent);
+    return over ? TdxRoles::controlMenuHover() : QColor(Qt::transparent);
 }
 
 QString ShControlLook::menuHint(const QVariant &trailingGlyph)

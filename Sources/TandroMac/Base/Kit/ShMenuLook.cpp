@@ -1,6 +1,7 @@
 #include "ShMenuLook.h"
 
 #include "ShThemeState.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 #include <QKeySequence>
@@ -21,7 +22,7 @@ QColor ShMenuLook::bar()
 
 QColor ShMenuLook::barInk()
 {
-    return TdxTheme::chromeIsLight() ? TdxTheme::chromeInkLight() : TdxTheme::rgb(0xFFFFFF);
+    return TdxTheme::chromeIsLight() ? TdxTheme::chromeInkLight() : TdxRoles::chromeInkOnDark();
 }
 
 QColor ShMenuLook::barFor(bool landing)
@@ -36,17 +37,17 @@ QColor ShMenuLook::barInkFor(bool landing)
 
 QColor ShMenuLook::barHighlight()
 {
-    return TdxTheme::argb(TdxTheme::chromeIsLight() ? 0x1F000000 : 0x2EFFFFFF);
+    return TdxTheme::chromeIsLight() ? TdxRoles::menuBarHighlightOnLight() : TdxRoles::menuBarHighlightOnDark();
 }
 
 QColor ShMenuLook::fill()
 {
-    return TdxTheme::mode(0xFFFFFE);
+    return TdxRoles::shellMenuFill();
 }
 
 QColor ShMenuLook::edge()
 {
-    return TdxTheme::mode(0xE6E4EE);
+    return TdxRoles::shellMenuEdge();
 }
 
 QColor ShMenuLook::ink()
@@ -56,12 +57,12 @@ QColor ShMenuLook::ink()
 
 QColor ShMenuLook::mutedInk()
 {
-    return TdxTheme::mode(0x6E7680);
+    return TdxRoles::shellMenuMutedInk();
 }
 
 QColor ShMenuLook::highlight()
 {
-    return TdxTheme::mode(0xECEBFF);
+    return TdxRoles::shellMenuHighlight();
 }
 
 QString ShMenuLook::label(const QString &text)

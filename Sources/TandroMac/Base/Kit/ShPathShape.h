@@ -4,6 +4,7 @@
 // item stretches the artwork.
 
 #include "ShArtItem.h"
+#include "TdxRoles.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -50,6 +51,6 @@ signals:
 private:
     QString m_data;
     QSizeF m_canvas;
-    QColor m_color = Qt::black;
+    QColor m_color = TdxRoles::artDefaultInk();
     bool m_evenOdd = false;
 };

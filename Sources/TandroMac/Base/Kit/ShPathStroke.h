@@ -4,6 +4,7 @@
 // width is in points, or in canvas units scaled with the art when `lineScales` is set.
 
 #include "ShArtItem.h"
+#include "TdxRoles.h"
 
 #include <QColor>
 #include <QSizeF>
@@ -61,7 +62,7 @@ private:
 
     QString m_data;
     QSizeF m_canvas{24, 24};
-    QColor m_color = Qt::black;
+    QColor m_color = TdxRoles::artDefaultInk();
     qreal m_width = 1.4;
     bool m_lineScales = false;
     bool m_square = false;

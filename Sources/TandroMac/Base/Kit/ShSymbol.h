@@ -3,6 +3,7 @@
 // item is a square a little larger than the size, the drawing centred in it.
 
 #include "ShArtItem.h"
+#include "TdxRoles.h"
 
 #include <QColor>
 
@@ -50,6 +51,6 @@ signals:
 private:
     QString m_name;
     qreal m_size = 13;
-    QColor m_color = Qt::black;
+    QColor m_color = TdxRoles::artDefaultInk();
     bool m_bold = false;
 };

@@ -1,7 +1,7 @@
 #include "ShVeil.h"
 
 #include "ShThemeState.h"
-#include "TdxTheme.h"
+#include "TdxRoles.h"
 
 #include <QVariantMap>
 
@@ -31,10 +31,10 @@ ShVeil::Look ShVeil::header(bool chrome, bool dark, int theme)
     if (chrome) {
         // On the light classic chrome the veil darkens; on every other chrome it lightens.
         if (!dark && theme == 0)
-            return {TdxTheme::argb(0x12000000), TdxTheme::argb(0x24000000), 1, 1, 0.4};
-        return {TdxTheme::argb(0x1FFFFFFF), TdxTheme::argb(0x2EFFFFFF), 1, 1, 0.4};
+            return {TdxRoles::veilOnLightChrome(), TdxRoles::veilOnLightChromePressed(), 1, 1, 0.4};
+        return {TdxRoles::veilOnDarkChrome(), TdxRoles::veilOnDarkChromePressed(), 1, 1, 0.4};
     }
-    return {dark ? QColor(Qt::white) : QColor(Qt::black), std::nullopt, 0.07, 0.14, 0.4};
+    return {TdxRoles::hoverVeilFor(dark), std::nullopt, 0.07, 0.14, 0.4};
 }
 
 QVariantMap ShVeil::headerVeil(bool chrome)

@@ -10,6 +10,9 @@ TdxRoles::TdxRoles(QObject *parent)
 
 QColor TdxRoles::of(quint32 light, quint32 dark)
 {
+    // A fixed role never asks for the mode, so it reads the same off the main thread too.
+    if (light == dark)
+        return colour(light);
     return colour(ShThemeState::dark() ? dark : light);
 }
 

@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// One role: a QML property that follows the mode, and the C++ reader of the same name.
+// One role: a QML property that follows the mode, the C++ reader of the same name, and one for
+// a given mode (for the pages that read the mode from the settings themselves).
 #define TDX_ROLE(name, light, dark)                                                                                    \
     Q_PROPERTY(QColor name READ name NOTIFY changed)                                                                   \
 public:                                                                                                                \
     static QColor name() { return TdxRoles::of(light, dark); }                                                         \
+    static QColor name##For(bool isDark) { return TdxRoles::colour(isDark ? (dark) : (light)); }                       \
                                                                                                                        \
 private:
 
@@ -45,6 +47,204 @@ class TdxRoles : public QObject
     // A meeting card: the colour bar of a past meeting, the edge of the picked one.
     TDX_ROLE(pastMeetingBar, 0xDAD4F2, 0x584585)
     TDX_ROLE(pickedEdge, 0x98A0A9, 0xA6A6A6)
+    // The mini month calendar: days of the neighbouring months, the weekday letters, and today,
+    // whose lilac circle and violet ink stay the same in dark mode.
+    // The shell's menus and the title bar's: white ink on a dark chrome, the bar's highlight on a
+    // light or a dark chrome, and the veil over the header's buttons.
+    TDX_ROLE(chromeInkOnDark, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(menuBarHighlightOnLight, 0x1F000000, 0x1F000000)
+    TDX_ROLE(menuBarHighlightOnDark, 0x2EFFFFFF, 0x2EFFFFFF)
+    TDX_ROLE(shellMenuFill, 0xFFFFFE, 0x262626)
+    TDX_ROLE(shellMenuEdge, 0xE6E4EE, 0x3A3A3A)
+    TDX_ROLE(shellMenuMutedInk, 0x6E7680, 0xA6A6A6)
+    TDX_ROLE(shellMenuHighlight, 0xECEBFF, 0x241E66)
+    TDX_ROLE(veilOnLightChrome, 0x12000000, 0x12000000)
+    TDX_ROLE(veilOnLightChromePressed, 0x24000000, 0x24000000)
+    TDX_ROLE(veilOnDarkChrome, 0x1FFFFFFF, 0x1FFFFFFF)
+    TDX_ROLE(veilOnDarkChromePressed, 0x2EFFFFFF, 0x2EFFFFFF)
+    // A person's presence dot (contacts, the home header, the account settings), and the border
+    // round a shared screen, amber while the share is paused; the same in both modes.
+    TDX_ROLE(presenceAvailable, 0x3FBF7F, 0x3FBF7F)
+    TDX_ROLE(presenceAway, 0xFDC357, 0xFDC357)
+    TDX_ROLE(presenceBusy, 0xC22826, 0xC22826)
+    TDX_ROLE(shareBorder, 0x9A6BFF, 0x9A6BFF)
+    TDX_ROLE(shareBorderPaused, 0xFDC357, 0xFDC357)
+    // The veil a hovered or pressed flat button or a toast's control lays over what is under it,
+    // at the opacity of its state: darkening in light mode, lightening in dark.
+    TDX_ROLE(hoverVeil, 0x000000, 0xFFFFFF)
+    // The recording notice's violet fill, top to bottom, and its edge.
+    TDX_ROLE(recordingFillTop, 0x5B3FE0, 0x5B3FE0)
+    TDX_ROLE(recordingFillMiddle, 0x7A5AF5, 0x7A5AF5)
+    TDX_ROLE(recordingFillBottom, 0xA48CFF, 0xA48CFF)
+    TDX_ROLE(recordingFillEdge, 0x6A4CEB, 0x6A4CEB)
+    // The history menu's rows, in white on the brand fill while hovered.
+    TDX_ROLE(historyHoverInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(historyIconInk, 0x323539, 0xD0D0D0)
+    TDX_ROLE(historyLabelInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(historyAgoInk, 0x6E7680, 0xA6A6A6)
+    // The stage's connection bars (the unlit ones take their own opacity) and its notices.
+    TDX_ROLE(stageSignalUnlit, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(stageSignalGood, 0x2ECC71, 0x2ECC71)
+    TDX_ROLE(stageSignalFair, 0xF5B400, 0xF5B400)
+    TDX_ROLE(stageSignalPoor, 0xFF3B4E, 0xFF3B4E)
+    TDX_ROLE(stageNoticeDanger, 0xE5484D, 0xE5484D)
+    TDX_ROLE(stageNoticeInfo, 0x4A35FF, 0x4A35FF)
+    // The meeting's second-screen window behind its stage.
+    TDX_ROLE(dualScreenFill, 0x16141F, 0x16141F)
+    // The effects preview gallery: its page, tiles, notes, captions, a missing picture, the report.
+    TDX_ROLE(fxShotPage, 0x1F1F1F, 0x1F1F1F)
+    TDX_ROLE(fxShotTile, 0x2D2D2D, 0x2D2D2D)
+    TDX_ROLE(fxShotNote, 0xB8B8B8, 0xB8B8B8)
+    TDX_ROLE(fxShotCaption, 0xD0D0D0, 0xD0D0D0)
+    TDX_ROLE(fxShotMissing, 0xFF8A80, 0xFF8A80)
+    TDX_ROLE(fxShotReport, 0xE6E6E6, 0xE6E6E6)
+    // The home's join dialog: its card, fields, buttons, menu and title bar; the shadow is black
+    // at 0.22 and 0.45.
+    TDX_ROLE(joinDialogBackdrop, 0x1A000000, 0x1A000000)
+    TDX_ROLE(joinDialogCard, 0xFFFFFF, 0x262626)
+    TDX_ROLE(joinDialogCardEdge, 0x26000000, 0x474747)
+    TDX_ROLE(joinDialogShadow, 0x38000000, 0x73000000)
+    TDX_ROLE(joinDialogTitle, 0x12143A, 0xF5F5F5)
+    TDX_ROLE(joinDialogLabel, 0x555B7E, 0xB8B8C4)
+    TDX_ROLE(joinDialogField, 0xFFFFFF, 0x262626)
+    TDX_ROLE(joinDialogFieldInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(joinDialogPlaceholder, 0x8A8FA8, 0x8A8A94)
+    TDX_ROLE(joinDialogEdgeFocus, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(joinDialogEdgeIdle, 0xC2B8FF, 0x4A4A4A)
+    TDX_ROLE(joinDialogChevron, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(joinDialogJoinBase, 0xE3E8EE, 0x3A3A3A)
+    TDX_ROLE(joinDialogJoinInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(joinDialogJoinInkOff, 0xA9B1BB, 0x6B6B6B)
+    TDX_ROLE(joinDialogVeil, 0x000000, 0xFFFFFF)
+    TDX_ROLE(joinDialogCancelFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(joinDialogCancelInk, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(joinDialogCancelEdge, 0xC2B8FF, 0x5E5E5E)
+    TDX_ROLE(joinDialogWarnInk, 0x12143A, 0xF5F5F5)
+    TDX_ROLE(joinDialogMenu, 0xFFFFFF, 0x2D2D2D)
+    TDX_ROLE(joinDialogMenuEdge, 0x26000000, 0x474747)
+    TDX_ROLE(joinDialogBarFill, 0xF7F7FA, 0x2D2D2D)
+    TDX_ROLE(joinDialogBarInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(joinDialogBarCross, 0x4B4860, 0xD0D0D0)
+    // Signing in: the pane, the provider tiles, the landing (the same in both modes), the step
+    // button by whether its input is ready, and a field's idle edge.
+    TDX_ROLE(signInPrimaryText, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(signInSecondaryText, 0x4B4860, 0xD0D0D0)
+    TDX_ROLE(signInLink, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(signInFieldFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(signInCancelEdge, 0xD0D5DD, 0x474747)
+    TDX_ROLE(signInVeil, 0x000000, 0xFFFFFF)
+    TDX_ROLE(signInTileVeil, 0x000000, 0xFFFFFF)
+    TDX_ROLE(signInDivider, 0x334B4860, 0x33D0D0D0)
+    TDX_ROLE(signInPaneBackground, 0xFFFFFF, 0x1F1F1F)
+    TDX_ROLE(signInTileFace, 0xFFFFFF, 0x2B2B2B)
+    TDX_ROLE(signInTileEdge, 0xE8EAEE, 0x474747)
+    TDX_ROLE(signInTileLabel, 0x4B4860, 0xA6A6A6)
+    TDX_ROLE(signInLandingPanel, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(signInWelcomeTitle, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(signInSignInInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(signInJoinFill, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(signInWelcomeLine, 0xEDE8FF, 0xEDE8FF)
+    TDX_ROLE(signInDecoLarge, 0x1AFFFFFF, 0x1AFFFFFF)
+    TDX_ROLE(signInDecoMiddle, 0x99FF6BD6, 0x99FF6BD6)
+    TDX_ROLE(signInDecoSmall, 0x2BE8C8, 0x2BE8C8)
+    TDX_ROLE(signInJoinInk, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(signInCreateAccount, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(signInJoinEdge, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(signInNewHere, 0x555B7E, 0x555B7E)
+    TDX_ROLE(signInVersionInk, 0x8A8FA8, 0x8A8FA8)
+    TDX_ROLE(signInLandingVeil, 0x000000, 0x000000)
+    TDX_ROLE(signInStepReady, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(signInStepWaiting, 0xE6EAEE, 0x2D2D2D)
+    TDX_ROLE(signInStepReadyInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(signInStepWaitingInk, 0xA9B1BB, 0xA6A6A6)
+    TDX_ROLE(signInFieldEdge, 0xC1C4CD, 0x545961)
+    // The account switcher: its rows (white on the violet fill while hovered) and the sign-out
+    // and remove cards.
+    TDX_ROLE(accountHoverInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(accountInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(accountHoverFill, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(accountCheck, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(accountCardTitle, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(accountCardWords, 0x4A5058, 0xD0D0D0)
+    TDX_ROLE(accountCardCancelFill, 0xFFFFFF, 0x262626)
+    TDX_ROLE(accountCardCancelEdge, 0xC9CED6, 0x4A4A4A)
+    // The shell's controls: the info bar's mark and fill by severity, its text and border (black
+    // at its own opacity), the alert card, the warning, the check box's idle edge and a menu row.
+    TDX_ROLE(severityInfoMark, 0x5D4AFF, 0xC2B8FF)
+    TDX_ROLE(severityInfoFill, 0xF9F9F9, 0x272727)
+    TDX_ROLE(severityWarningMark, 0x9D5D00, 0xFCE100)
+    TDX_ROLE(severityWarningFill, 0xFFF4CE, 0x433519)
+    TDX_ROLE(severityErrorMark, 0xC42B1C, 0xFF99A4)
+    TDX_ROLE(severityErrorFill, 0xFDE7E9, 0x442726)
+    TDX_ROLE(severitySuccessMark, 0x0F7B0F, 0x6CCB5F)
+    TDX_ROLE(severitySuccessFill, 0xDFF6DD, 0x393D1B)
+    TDX_ROLE(controlInfoText, 0x1B1B1B, 0xFFFFFF)
+    TDX_ROLE(controlInfoBorder, 0x000000, 0x000000)
+    TDX_ROLE(controlAlertFill, 0xFFFFFF, 0x2D2D2D)
+    TDX_ROLE(controlAlertEdge, 0xC9CED6, 0x474747)
+    TDX_ROLE(controlAlertInk, 0x16141F, 0xF5F5F5)
+    TDX_ROLE(controlWarnIcon, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(controlWarnFill, 0x14E5484D, 0x14E5484D)
+    TDX_ROLE(controlWarnEdge, 0x40E5484D, 0x40E5484D)
+    TDX_ROLE(controlCheckEdge, 0xABABAB, 0x6B6B6B)
+    TDX_ROLE(controlMenuTrailing, 0x6E7680, 0xA6A6A6)
+    TDX_ROLE(controlMenuHover, 0xEEEDF0, 0x2D2D2D)
+    // The caption styles a person picks from, ink on back, and the accent that shows on each.
+    TDX_ROLE(captionInkWhite, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(captionInkBlack, 0x000000, 0x000000)
+    TDX_ROLE(captionBackBlack, 0x14151A, 0x14151A)
+    TDX_ROLE(captionBackWhite, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(captionBackDarkGreen, 0x123732, 0x123732)
+    TDX_ROLE(captionBackLightCyan, 0xD8FFFB, 0xD8FFFB)
+    TDX_ROLE(captionBackNavy, 0x0E1E4E, 0x0E1E4E)
+    TDX_ROLE(captionBackLightBlue, 0xEFF4FE, 0xEFF4FE)
+    TDX_ROLE(captionBackMaroon, 0x4F0921, 0x4F0921)
+    TDX_ROLE(captionBackLightPink, 0xFDEFF1, 0xFDEFF1)
+    TDX_ROLE(captionAccentOnLight, 0x4326C9, 0x4326C9)
+    TDX_ROLE(captionAccentOnDark, 0xC4B5FF, 0xC4B5FF)
+    // A recording's own picture: the caption's white text, the board's backdrop, the speaker's
+    // card while their camera is off.
+    TDX_ROLE(recordingCaptionInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(recordingBoardBackdrop, 0x000000, 0x000000)
+    TDX_ROLE(recordingAvatarCard, 0x4A35FF, 0x4A35FF)
+    // Annotation ink: the pointer's white edge, and a creator's name in white on a dark band.
+    TDX_ROLE(inkPointerEdge, 0xE6FFFFFF, 0xE6FFFFFF)
+    TDX_ROLE(inkNameInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(inkNameBand, 0xAA141418, 0xAA141418)
+    // A task's status (to do, in progress, done) and priority (low, medium, high, none) marks.
+    TDX_ROLE(taskStatusOpen, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(taskStatusActive, 0x6D28D9, 0xC4B5FD)
+    TDX_ROLE(taskMarkNone, 0x8C9099, 0x9AA0A8)
+    TDX_ROLE(taskPriorityLow, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(taskPriorityMedium, 0xE8850C, 0xF5A623)
+    TDX_ROLE(taskPriorityHigh, 0xC22826, 0xFFAAA3)
+    // The ink a drawn symbol or shape has until its view gives one (on the dark stage, white).
+    TDX_ROLE(artDefaultInk, 0x000000, 0x000000)
+    TDX_ROLE(stageArtDefaultInk, 0xFFFFFF, 0xFFFFFF)
+    // Behind a recording's picture, and the activity count's bubble.
+    TDX_ROLE(videoBackdrop, 0x000000, 0x000000)
+    TDX_ROLE(activityBadgeFill, 0xE02D3C, 0xE02D3C)
+    // The pages' controls: switches, primary buttons, menus and the focus ring; the switch and
+    // the primary button keep one look.
+    TDX_ROLE(pageSwitchOn, 0x2E9A57, 0x2E9A57)
+    TDX_ROLE(pageSwitchOff, 0xC22826, 0xC22826)
+    TDX_ROLE(pageSwitchKnob, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(pagePrimaryFill, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(pagePrimaryPressed, 0x3826D6, 0x3826D6)
+    TDX_ROLE(pagePrimaryInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(pageMenuFill, 0xFFFFFE, 0x262626)
+    TDX_ROLE(pageMenuLine, 0xDFE3E8, 0x3A3A3A)
+    TDX_ROLE(pageMenuDangerInk, 0xC22826, 0xFFAAA3)
+    TDX_ROLE(pageMenuCheck, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(pageControlFocusRing, 0x16141F, 0xFFFFFF)
+    // A contact's initials on their badge.
+    TDX_ROLE(contactBadgeFill, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(contactBadgeInk, 0xFFFFFF, 0x16141F)
+    TDX_ROLE(monthOtherDayInk, 0x8A9099, 0xA6A6A6)
+    TDX_ROLE(monthWeekdayInk, 0x6D747E, 0xA6A6A6)
+    TDX_ROLE(monthTodayInk, 0x5B21B6, 0x5B21B6)
+    TDX_ROLE(monthTodayFill, 0xEDE9FE, 0xEDE9FE)
+    TDX_ROLE(monthSelectedEdge, 0x6D28D9, 0x6D28D9)
 
     // Home: the glass tiles and floating agenda over the home backdrop.
     TDX_ROLE(homeInk, 0x16141F, 0xF5F5F5)

@@ -183,3 +183,17 @@ QFont TdxTheme::font(qreal points, int weight)
     f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
     return f;
 }
+
+std::span<const quint32, 8> TdxTheme::avatarPalette()
+{
+    static constexpr quint32 palette[8] = {0xD35400, 0xF39C12, 0x16A085, 0x2980B9,
+                                           0x8E44AD, 0x27AE60, 0xC0392B, 0x34495E};
+    return palette;
+}
+
+std::span<const quint32, 8> TdxTheme::taskAvatarPalette()
+{
+    static constexpr quint32 palette[8] = {0x0B5CFF, 0x1E9E5A, 0xE8850C, 0x8E44AD,
+                                           0xD6336C, 0x0F9BB5, 0x5C6BC0, 0x6D8B2F};
+    return palette;
+}

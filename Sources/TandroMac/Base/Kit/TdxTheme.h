@@ -133,6 +133,10 @@ public:
     Q_INVOKABLE static QColor rgb(quint32 rgb);
     static QColor chrome();
     static QColor chromeFor(bool dark, int theme);
+    // The colours a person's initials badge is picked from by a hash of the name (0xRRGGBB, the
+    // same in both modes): the pages' and the tasks'.
+    static std::span<const quint32, 8> avatarPalette();
+    static std::span<const quint32, 8> taskAvatarPalette();
     // Only the light classic chrome is light; text on it uses chromeInkLight.
     static bool chromeIsLight();
     static QColor primaryInk();

@@ -1,5 +1,7 @@
 #include "PgAvatarKit.h"
 
+#include "TdxTheme.h"
+
 #include <QList>
 
 PgAvatarKit::PgAvatarKit(QObject *parent)
@@ -43,5 +45,5 @@ quint32 PgAvatarKit::palette(const QString &name)
     quint32 h = 0;
     for (const QChar u : name.toLower())
         h = h * 31u + u.unicode();
-    return kPalette[h % 8];
+    return TdxTheme::avatarPalette()[h % 8];
 }

@@ -14,9 +14,6 @@ class PgAvatarKit : public QObject
     QML_SINGLETON
 
 public:
-    static constexpr quint32 kPalette[8] = {0xD35400, 0xF39C12, 0x16A085, 0x2980B9,
-                                            0x8E44AD, 0x27AE60, 0xC0392B, 0x34495E};
-
     // How a name is cut into words for its initials; the pages and the whiteboard differ.
     struct Words
     {

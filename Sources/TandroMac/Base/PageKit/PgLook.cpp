@@ -5,6 +5,7 @@
 #include "PgMenuIcons.h"
 #include "PgPal.h"
 
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 #include <QCoreApplication>
@@ -58,12 +59,12 @@ QFont PgLook::font(qreal points, int numeric)
 
 QColor PgLook::switchTrack(bool on)
 {
-    return TdxTheme::rgb(on ? 0x2E9A57 : 0xC22826);
+    return on ? TdxRoles::pageSwitchOn() : TdxRoles::pageSwitchOff();
 }
 
 QColor PgLook::switchKnob()
 {
-    return TdxTheme::rgb(0xFFFFFF);
+    return TdxRoles::pageSwitchKnob();
 }
 
 qreal PgLook::switchKnobX(bool on)
@@ -80,7 +81,7 @@ QString PgLook::switchValue(bool on)
 
 QColor PgLook::flatTintFor(bool pressed, bool hover, bool dark)
 {
-    QColor c = dark ? QColor(Qt::white) : QColor(Qt::black);
+    QColor c = TdxRoles::hoverVeilFor(dark);
     if (pressed)
         c.setAlphaF(0.14f);
     else if (hover)
@@ -102,12 +103,12 @@ qreal PgLook::flatOpacity(bool enabled)
 
 QColor PgLook::primaryFill(bool pressed)
 {
-    return TdxTheme::rgb(pressed ? 0x3826D6 : 0x4A35FF);
+    return pressed ? TdxRoles::pagePrimaryPressed() : TdxRoles::pagePrimaryFill();
 }
 
 QColor PgLook::primaryInk()
 {
-    return TdxTheme::rgb(0xFFFFFF);
+    return TdxRoles::pagePrimaryInk();
 }
 
 bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
@@ -124,8 +125,9 @@ bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
 QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
 {
     const quint32 glyph = PgMenuIcons::glyph(e.glyph, e.title);
-    const QColor danger = PgPal::c2(0xC22826, 0xFFAAA3);
-    const QColor ink = PgPal::c(0x16141F);
+    const bool dark = PgPal::isDark();
+    const QColor danger = TdxRoles::pageMenuDangerInkFor(dark);
+    const QColor ink = TdxRoles::pageInkFor(dark);
     QColor icon = e.tint ? *e.tint : (e.danger ? danger : ink);
     return {
         {QStringLiteral("id"), e.id},
@@ -135,7 +137,7 @@ QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
         {QStringLiteral("checked"), e.checked.value_or(false)},
         {QStringLiteral("checkSymbol"),
          e.checked.value_or(false) ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle")},
-        {QStringLiteral("checkColor"), PgPal::c2(0x4A35FF, 0xC2B8FF)},
+        {QStringLiteral("checkColor"), TdxRoles::pageMenuCheckFor(dark)},
         {QStringLiteral("showIcons"), iconColumn},
         // No glyph: an invisible placeholder keeps the titles in line.
         {QStringLiteral("iconSymbol"), glyph != 0 ? PgGlyph::symbol(glyph) : QStringLiteral("circle")},
@@ -160,12 +162,12 @@ QVariantList PgLook::menuRows(const QJSValue &entries, bool icons)
 
 QColor PgLook::menuBackground()
 {
-    return PgPal::c(0xFFFFFE);
+    return TdxRoles::pageMenuFillFor(PgPal::isDark());
 }
 
 QColor PgLook::menuSeparator()
 {
-    return PgPal::c(0xDFE3E8);
+    return TdxRoles::pageMenuLineFor(PgPal::isDark());
 }
 
 void PgLook::later(const QJSValue &action)
@@ -188,5 +190,5 @@ QFont PgLook::avatarFont(qreal size)
 
 QColor PgLook::focusRing()
 {
-    return PgPal::c2(0x16141F, 0xFFFFFF);
+    return TdxRoles::pageControlFocusRingFor(PgPal::isDark());
 }

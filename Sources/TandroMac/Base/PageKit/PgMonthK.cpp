@@ -2,6 +2,7 @@
 
 #include "PgDate.h"
 #include "PgPal.h"
+#include "TdxRoles.h"
 
 #include <QDate>
 #include <QTime>
@@ -83,11 +84,14 @@ QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, con
 {
     const bool isToday = day == today;
     // Only the month is compared, so a neighbouring year's same month counts as shown.
-    const quint32 ink = day.m == calM || isToday ? (isToday ? 0x5B21B6 : 0x16141F) : 0x8A9099;
+    const bool dark = PgPal::isDark();
+    const QColor ink = day.m == calM || isToday
+                           ? (isToday ? TdxRoles::monthTodayInkFor(dark) : TdxRoles::pageInkFor(dark))
+                           : TdxRoles::monthOtherDayInkFor(dark);
     return {{QStringLiteral("today"), isToday},
             {QStringLiteral("selected"), day == selected},
             {QStringLiteral("disabled"), disabled(day, minDate)},
-            {QStringLiteral("color"), PgPal::c(ink)},
+            {QStringLiteral("color"), ink},
             {QStringLiteral("bold"), isToday},
             {QStringLiteral("label"), PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"))}};
 }
@@ -124,25 +128,25 @@ QVariantMap PgMonthK::sizes()
 
 QColor PgMonthK::todayFill()
 {
-    return PgPal::c(0xEDE9FE);
+    return TdxRoles::monthTodayFillFor(PgPal::isDark());
 }
 
 QColor PgMonthK::selectedEdge()
 {
-    return PgPal::c(0x6D28D9);
+    return TdxRoles::monthSelectedEdgeFor(PgPal::isDark());
 }
 
 QColor PgMonthK::navInk()
 {
-    return PgPal::c(0x323539);
+    return TdxRoles::pageStrongInkFor(PgPal::isDark());
 }
 
 QColor PgMonthK::titleInk()
 {
-    return PgPal::c(0x16141F);
+    return TdxRoles::pageInkFor(PgPal::isDark());
 }
 
 QColor PgMonthK::weekdayInk()
 {
-    return PgPal::c(0x6D747E);
+    return TdxRoles::monthWeekdayInkFor(PgPal::isDark());
 }

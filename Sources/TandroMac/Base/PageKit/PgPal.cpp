@@ -2,6 +2,7 @@
 
 #include "ShThemeState.h"
 #include "TdxDarkMap.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 #include "Appearance.h"
@@ -49,10 +50,10 @@ QColor PgPal::c2In(quint32 light, quint32 dark, bool isDark)
 
 QColor PgPal::avatarFillIn(bool dark)
 {
-    return cIn(0x4A35FF, dark);
+    return TdxRoles::contactBadgeFillFor(dark);
 }
 
 QColor PgPal::avatarInkIn(bool dark)
 {
-    return TdxTheme::rgb(dark ? 0x16141F : 0xFFFFFF);
+    return TdxRoles::contactBadgeInkFor(dark);
 }

@@ -52,6 +52,9 @@ public:
     bool firstPicture = true;
 
     QString backendName() const override { return QStringLiteral("fake"); }
+    // Whether a part of a screen can be shared, as a system dialog cannot.
+    bool portions = true;
+    bool sharesPortions() const override { return portions; }
     // Each listing, whether it asked for the app's own windows.
     QList<bool> listings;
     QList<ShareSource> sources(bool includeOwn) override

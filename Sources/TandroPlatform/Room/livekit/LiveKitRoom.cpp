@@ -146,7 +146,6 @@ QCoro::Task<RoomResult<void>> LiveKitRoom::connect(QString url, QString token, R
     m_crypt->setEnabled(m_options.e2ee && m_options.e2ee->keyProvider);
     m_session->setRelayOnly(m_options.relayOnly);
     m_session->setSingleConnection(m_options.singlePeerConnection);
-    m_token = token;
     const auto wait = std::make_shared<ConnectWait>();
     m_connect = wait;
     setState(ConnectionState::Connecting);
@@ -224,7 +223,7 @@ void LiveKitRoom::onFailed(int code, const QString &text)
     RoomError error;
     switch (LkRoom::ErrorCode(code)) {
     case LkRoom::ErrorCode::Unauthorized:
-        error = LkInfo::tokenRefusal(m_token, text);
+        error = LkInfo::tokenRefusal(m_session->token(), text);
         break;
     case LkRoom::ErrorCode::Timeout:
         error = {RoomErrorKind::TimedOut, text};

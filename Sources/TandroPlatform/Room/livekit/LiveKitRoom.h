@@ -91,7 +91,6 @@ private:
 
     std::unique_ptr<tandro::livekit::LkRoom> m_session;
     std::unique_ptr<LkLocalParticipant> m_local;
-    QString m_token;
     QString m_name;
     QString m_sid;
     QString m_metadata;

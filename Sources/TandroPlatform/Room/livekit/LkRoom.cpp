@@ -235,7 +235,7 @@ void LkRoom::openSignal(const QString &offerSdp, bool resume)
 {
     if (m_signal)
         m_signal->deleteLater();
-    m_signal = new LkSignalClient(this);
+    m_signal = new LkSignalClient([this] { return m_token; }, this);
     m_signalJoined = false;
     connect(m_signal, &LkSignalClient::joined, this, &LkRoom::onJoined);
     connect(m_signal, &LkSignalClient::message, this, &LkRoom::onMessage);
@@ -261,7 +261,7 @@ void LkRoom::openSignal(const QString &offerSdp, bool resume)
         request.set_reconnect(true);
         request.set_reconnect_reason(::livekit::RR_SIGNAL_DISCONNECTED);
     }
-    m_signal->connectTo(m_url, m_token, request, m_tryV1);
+    m_signal->connectTo(m_url, request, m_tryV1);
 }
 
 void LkRoom::onJoined(const ::livekit::JoinResponse &join)

@@ -43,6 +43,8 @@ public:
 
     void connectTo(const QUrl &url, const QString &token);
     void disconnectFrom();
+    // The access token of the last connect: the one copy the room's parts read.
+    const QString &token() const { return m_token; }
     // Reliable data leaves no faster than the room takes it from one sender; the rest waits here,
     // in order, across a rejoin. False when it is not joined, or when that wait is full: the
     // message is not sent. A reliable message taken and still waiting when the session ends

@@ -21,8 +21,9 @@ qint64 nowMs()
 }
 } // namespace
 
-LkSignalClient::LkSignalClient(QObject *parent)
+LkSignalClient::LkSignalClient(std::function<QString()> token, QObject *parent)
     : QObject(parent)
+    , m_token(std::move(token))
 {
     m_pingTimer.callOnTimeout(this, &LkSignalClient::sendPings);
     m_pongDeadline.setSingleShot(true);
@@ -45,11 +46,9 @@ bool LkSignalClient::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void LkSignalClient::connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request,
-                               bool tryV1)
+void LkSignalClient::connectTo(const QUrl &url, const ::livekit::JoinRequest &request, bool tryV1)
 {
     m_base = url;
-    m_token = token;
     m_request = request;
     m_joined = false;
     open(tryV1);
@@ -63,7 +62,7 @@ QUrl LkSignalClient::signalUrl(bool v1) const
         path.chop(1);
     url.setPath(path + (v1 ? QStringLiteral("/rtc/v1") : QStringLiteral("/rtc")));
     QUrlQuery q;
-    q.addQueryItem(QStringLiteral("access_token"), m_token);
+    q.addQueryItem(QStringLiteral("access_token"), m_token());
     if (v1) {
         ::livekit::WrappedJoinRequest wrapped;
         wrapped.set_compression(::livekit::WrappedJoinRequest::NONE);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 #include "livekit_wire.pb.h"
 
 class QNetworkAccessManager;
@@ -23,13 +25,13 @@ public:
     enum class Error { Unauthorized, Refused, Network, Protocol, Timeout };
     Q_ENUM(Error)
 
-    explicit LkSignalClient(QObject *parent = nullptr);
+    // `token` gives the room's current access token each time a socket opens; the room keeps it.
+    explicit LkSignalClient(std::function<QString()> token, QObject *parent = nullptr);
     ~LkSignalClient() override;
 
     // `request` goes inside /rtc/v1's join_request, or becomes /rtc's query keys.
     // `tryV1` false goes to /rtc at once.
-    void connectTo(const QUrl &url, const QString &token, const ::livekit::JoinRequest &request,
-                   bool tryV1 = true);
+    void connectTo(const QUrl &url, const ::livekit::JoinRequest &request, bool tryV1 = true);
     void send(const ::livekit::SignalRequest &request);
     void sendLeave(::livekit::DisconnectReason reason = ::livekit::CLIENT_INITIATED);
     void close();
@@ -64,7 +66,7 @@ private:
     // Why the last TLS handshake refused the server's certificate; empty when it did not.
     QString m_certificateRefused;
     QUrl m_base;
-    QString m_token;
+    std::function<QString()> m_token;
     ::livekit::JoinRequest m_request;
     bool m_v1 = true;
     bool m_joined = false;

@@ -1,5 +1,6 @@
 #include "MtStageModel.h"
 #include "MtTileLayers.h"
+#include "MtTileList.h"
 #include "MtVideoView.h"
 #include "NotifySpies.h"
 #include "QmlWarnings.h"
@@ -396,6 +397,37 @@ private slots:
         layers.reportTiles();
         QCoreApplication::processEvents();
         QCOMPARE(calls.size(), 2);
+    }
+
+    // Every field of the session's tile list reaches the stage's rows under the list's name
+    // (the id as "tileId"), so a tile role added to the list is not lost on the stage.
+    void tileRolesPassThrough()
+    {
+        MtTileList list;
+        MtTileModel t;
+        t.id = QStringLiteral("bob|screen");
+        t.identity = QStringLiteral("bob");
+        t.name = QStringLiteral("Bob");
+        t.isScreen = t.micOn = t.hasVideo = t.speaking = t.paused = true;
+        t.quality = 2;
+        t.aspect = 4.0 / 3.0;
+        list.setTiles({t});
+        MtStageModel stage;
+        stage.setTiles(&list);
+        stage.setStageWidth(1280);
+        stage.setStageHeight(720);
+        stage.relayout();
+        QCOMPARE(stage.rowCount(), 1);
+        QHash<QByteArray, int> stageRole;
+        const QHash<int, QByteArray> stageNames = stage.roleNames();
+        for (auto it = stageNames.begin(); it != stageNames.end(); ++it)
+            stageRole.insert(it.value(), it.key());
+        const QHash<int, QByteArray> listNames = list.roleNames();
+        for (auto it = listNames.begin(); it != listNames.end(); ++it) {
+            const QByteArray name = it.value() == "id" ? QByteArray("tileId") : it.value();
+            QVERIFY2(stageRole.contains(name), name.constData());
+            QCOMPARE(stage.data(stage.index(0), stageRole.value(name)), list.data(list.index(0), it.key()));
+        }
     }
 
     // The view of a tile that stays is kept when the layout changes; a new tile gets a view.

@@ -455,13 +455,26 @@ Item {
         modal: true
         visible: ShAuthModel.alertText.length > 0
         title: ShAuthModel.alertTitle
-        standardButtons: Dialog.Ok
         onClosed: ShAuthModel.dismissAlert()
 
-        Label {
+        // Its button is a child of its own, not a footer's standard button: a footer outlives
+        // the dialog's frame when the page goes, and an accessibility bridge that is listening
+        // then reads the button while it is half destroyed.
+        Column {
             width: alert.availableWidth
-            text: ShAuthModel.alertText
-            wrapMode: Text.Wrap
+            spacing: 16
+            Label {
+                width: parent.width
+                text: ShAuthModel.alertText
+                wrapMode: Text.Wrap
+            }
+            Button {
+                objectName: "alertOk"
+                anchors.right: parent.right
+                focus: true
+                text: qsTr("OK")
+                onClicked: alert.accept()
+            }
         }
     }
 }

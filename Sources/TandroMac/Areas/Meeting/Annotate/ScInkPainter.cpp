@@ -1,6 +1,7 @@
 #include "ScInkPainter.h"
 
 #include "InkLayer.h"
+#include "TdxRoles.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -183,7 +184,7 @@ void paintObject(QPainter &p, const InkObject &o, QSizeF size, qint64 nowMs)
                                  QPointF(10, 14), QPointF(18, 14)})
             cursor << tip + q;
         p.setBrush(colour(o.style.stroke, 1));
-        p.setPen(QPen(QColor(255, 255, 255, 230), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(TdxRoles::inkPointerEdge(), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolygon(cursor, Qt::WindingFill);
         return;
     }
@@ -208,7 +209,7 @@ void drawName(QPainter &p, const QString &name, QPointF at, const QColor &backgr
     const QFontMetricsF metrics(f);
     p.fillRect(QRectF(at, QSizeF(metrics.horizontalAdvance(name) + 2 * padX, metrics.height() + extraH)), background);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(TdxRoles::inkNameInk());
     p.drawText(at + QPointF(padX, metrics.ascent()), name);
 }
 
@@ -231,7 +232,7 @@ void paintOne(QPainter &p, const InkLayer &layer, const InkObject &o, bool showN
     if (!showNames || o.expireMs != 0)
         return;
     const double h = QFontMetricsF(labelFont()).height();
-    drawName(p, name, QPointF(o.x * size.width(), o.y * size.height() - h - 3), QColor(20, 20, 24, 170), 3, 1);
+    drawName(p, name, QPointF(o.x * size.width(), o.y * size.height() - h - 3), TdxRoles::inkNameBand(), 3, 1);
 }
 
 void paint(QPainter &p, const InkLayer &layer, bool showNames, qint64 nowMs)

@@ -22,7 +22,6 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     s->m_d->isSample = true;
     s->m_d->joinGen = 1;
     s->m_d->topic = MtSample::kTitle;
-    s->m_d->meetingId = MtSample::kCode;
     s->localMedia()->setMicOn(true);
     s->localMedia()->setCamOn(false);
     s->m_d->roomInfo->showSamplePrefs(false);

@@ -1,12 +1,13 @@
 #include "ScBorder.h"
 
 #include "ScShareState.h"
+#include "TdxRoles.h"
 
 #include <QWindow>
 
 QColor ScBorder::color() const
 {
-    return m_paused ? QColor(0xFD, 0xC3, 0x57) : QColor(0x9A, 0x6B, 0xFF);
+    return m_paused ? TdxRoles::shareBorderPaused() : TdxRoles::shareBorder();
 }
 
 void ScBorder::show(const QRect &around)

@@ -3,6 +3,8 @@
 // face, info and exclamation marks, and the status and security card symbols), drawn as vector
 // outlines in a 24-point design box scaled to the item.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -37,6 +39,6 @@ signals:
 
 private:
     QString m_name;
-    QColor m_color = Qt::white;
+    QColor m_color = TdxRoles::stageArtDefaultInk();
     qreal m_size = 12;
 };

@@ -42,7 +42,7 @@ QVariant MtStageModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &e = m_rows[size_t(index.row())];
     switch (role) {
-    case TileIdRole:
+    case IdRole:
         return e.tile.id;
     case IdentityRole:
         return e.tile.identity;
@@ -91,14 +91,17 @@ QVariant MtStageModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MtStageModel::roleNames() const
 {
-    return {{TileIdRole, "tileId"},       {IdentityRole, "identity"},     {NameRole, "name"},
-            {IsSelfRole, "isSelf"},       {IsScreenRole, "isScreen"},     {MicOnRole, "micOn"},
-            {HasVideoRole, "hasVideo"},   {SpeakingRole, "speaking"},     {QualityRole, "quality"},
-            {TrackRole, "track"},         {AspectRole, "aspect"},         {FrameXRole, "frameX"},
-            {FrameYRole, "frameY"},       {FrameWRole, "frameW"},         {FrameHRole, "frameH"},
-            {BoxedRole, "boxed"},         {AvatarSideRole, "avatarSide"}, {CircleRole, "circle"},
-            {ChipMarginRole, "chipMargin"}, {FitRole, "fit"},
-            {PausedRole, "paused"}};
+    QHash<int, QByteArray> names = tileRoleNames("tileId");
+    names.insert({{FrameXRole, "frameX"},
+                  {FrameYRole, "frameY"},
+                  {FrameWRole, "frameW"},
+                  {FrameHRole, "frameH"},
+                  {BoxedRole, "boxed"},
+                  {AvatarSideRole, "avatarSide"},
+                  {CircleRole, "circle"},
+                  {ChipMarginRole, "chipMargin"},
+                  {FitRole, "fit"}});
+    return names;
 }
 
 void MtStageModel::setTiles(QAbstractItemModel *tiles)
@@ -173,25 +176,28 @@ std::vector<MtStageModel::Entry> MtStageModel::readTiles() const
     const QHash<int, QByteArray> names = model->roleNames();
     for (auto it = names.begin(); it != names.end(); ++it)
         role.insert(it.value(), it.key());
+    const QHash<int, QByteArray> ours = tileRoleNames("id");
     const int rows = model->rowCount();
     out.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {
         const QModelIndex i = model->index(r, 0);
-        auto get = [&](const char *name) { return model->data(i, role.value(name, -1)); };
+        auto get = [&](Role tileRole) {
+            return model->data(i, role.value(ours.value(tileRole), -1));
+        };
         Entry e;
-        e.tile.id = get("id").toString();
-        e.tile.identity = get("identity").toString();
-        e.tile.isSelf = get("isSelf").toBool();
-        e.tile.isScreen = get("isScreen").toBool();
-        e.tile.hasVideo = get("hasVideo").toBool();
-        const double aspect = get("aspect").toDouble();
+        e.tile.id = get(IdRole).toString();
+        e.tile.identity = get(IdentityRole).toString();
+        e.tile.isSelf = get(IsSelfRole).toBool();
+        e.tile.isScreen = get(IsScreenRole).toBool();
+        e.tile.hasVideo = get(HasVideoRole).toBool();
+        const double aspect = get(AspectRole).toDouble();
         e.tile.aspect = aspect > 0 ? aspect : 16.0 / 9.0;
-        e.name = get("name").toString();
-        e.micOn = get("micOn").toBool();
-        e.speaking = get("speaking").toBool();
-        e.paused = get("paused").toBool();
-        e.quality = get("quality").toInt();
-        e.track = get("track").value<QObject *>();
+        e.name = get(NameRole).toString();
+        e.micOn = get(MicOnRole).toBool();
+        e.speaking = get(SpeakingRole).toBool();
+        e.paused = get(PausedRole).toBool();
+        e.quality = get(QualityRole).toInt();
+        e.track = get(TrackRole).value<QObject *>();
         if (m_leaveOutShares && e.tile.isScreen)
             continue;
         out.push_back(std::move(e));

@@ -1,6 +1,6 @@
 #pragma once
-// The stage's placed tiles for the view: reads the session's tile list (roles id, identity,
-// name, isSelf, isScreen, micOn, hasVideo, speaking, quality, track, aspect), runs the stage
+// The stage's placed tiles for the view: reads the session's tile list by the tile's role
+// names (MtTileRoles), shows them again (the id as "tileId") with the placing, runs the stage
 // layout with the view state and the stage settings, and lists the placed tiles in drawing
 // order. Rows keep their identity by tile id, so a tile's view (and its video) survives a new
 // layout. When the layout's signature changes it hands the remote camera boxes to the layer
@@ -8,6 +8,7 @@
 
 #include "MtStageLayout.h"
 #include "MtStageSig.h"
+#include "MtTileRoles.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -15,7 +16,7 @@
 
 class MtTileLayers;
 
-class MtStageModel : public QAbstractListModel
+class MtStageModel : public QAbstractListModel, public MtTileRoles
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,19 +44,8 @@ class MtStageModel : public QAbstractListModel
     Q_PROPERTY(int reports READ reports NOTIFY reported)
 
 public:
-    enum Role {
-        TileIdRole = Qt::UserRole + 1,
-        IdentityRole,
-        NameRole,
-        IsSelfRole,
-        IsScreenRole,
-        MicOnRole,
-        HasVideoRole,
-        SpeakingRole,
-        QualityRole,
-        TrackRole,
-        AspectRole,
-        FrameXRole,
+    enum StageRole {
+        FrameXRole = FirstOwnRole,
         FrameYRole,
         FrameWRole,
         FrameHRole,
@@ -64,7 +54,6 @@ public:
         CircleRole,
         ChipMarginRole,
         FitRole,
-        PausedRole,
     };
 
     struct Entry

@@ -5,6 +5,7 @@
 #include "MtStageIcon.h"
 #include "MtStatusCard.h"
 #include "ShText.h"
+#include "TdxRoles.h"
 
 #include <QUrl>
 
@@ -39,15 +40,15 @@ QString MtStageText::spokenName(const QString &name, bool isScreen, bool micOn, 
 QColor MtStageText::barColor(int index, int quality)
 {
     if (index >= quality) {
-        QColor faint(Qt::white);
+        QColor faint = TdxRoles::stageSignalUnlit();
         faint.setAlphaF(0.3f);
         return faint;
     }
     if (quality > 2)
-        return QColor(0x2E, 0xCC, 0x71);
+        return TdxRoles::stageSignalGood();
     if (quality == 2)
-        return QColor(0xF5, 0xB4, 0x00);
-    return QColor(0xFF, 0x3B, 0x4E);
+        return TdxRoles::stageSignalFair();
+    return TdxRoles::stageSignalPoor();
 }
 
 QString MtStageText::absoluteUrl(const QString &url, const QString &base)
@@ -91,7 +92,7 @@ QString MtStageText::noticeSymbol(int kind)
 
 QColor MtStageText::noticeFill(int kind)
 {
-    return kind == 2 ? QColor(229, 72, 77) : QColor(74, 53, 255);
+    return kind == 2 ? TdxRoles::stageNoticeDanger() : TdxRoles::stageNoticeInfo();
 }
 
 namespace {

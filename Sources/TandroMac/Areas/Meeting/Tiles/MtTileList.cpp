@@ -62,10 +62,7 @@ QVariant MtTileList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MtTileList::roleNames() const
 {
-    return {{IdRole, "id"},           {IdentityRole, "identity"}, {NameRole, "name"},
-            {IsSelfRole, "isSelf"},   {IsScreenRole, "isScreen"}, {MicOnRole, "micOn"},
-            {HasVideoRole, "hasVideo"}, {SpeakingRole, "speaking"}, {QualityRole, "quality"},
-            {TrackRole, "track"},     {AspectRole, "aspect"},     {PausedRole, "paused"}};
+    return tileRoleNames("id");
 }
 
 QList<int> MtTileList::update(Row &row, const MtTileModel &tile)

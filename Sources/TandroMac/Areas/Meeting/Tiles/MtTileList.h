@@ -1,37 +1,23 @@
 #pragma once
 // The stage tiles as QML sees them: one row per tile, keyed by the tile id. setTiles() reports
 // the difference to the shown rows as removals, moves, insertions and the roles that changed,
-// so a full gallery redraws only the tiles and values that did. The role names are the tile's
-// field names; "track" is an MtVideoSource the row keeps, or null without a track. Main thread.
+// so a full gallery redraws only the tiles and values that did. The roles are the tile's
+// (MtTileRoles); "track" is an MtVideoSource the row keeps, or null without a track. Main thread.
 
 #include "MtTileModel.h"
+#include "MtTileRoles.h"
 
 #include <QAbstractListModel>
 #include <QList>
 
 class MtVideoSource;
 
-class MtTileList : public QAbstractListModel
+class MtTileList : public QAbstractListModel, public MtTileRoles
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role {
-        IdRole = Qt::UserRole,
-        IdentityRole,
-        NameRole,
-        IsSelfRole,
-        IsScreenRole,
-        MicOnRole,
-        HasVideoRole,
-        SpeakingRole,
-        QualityRole,
-        TrackRole,
-        AspectRole,
-        PausedRole
-    };
-
     using QAbstractListModel::QAbstractListModel;
 
     int count() const { return int(m_rows.size()); }

@@ -9,6 +9,7 @@
 #include "MtBars.h"
 #include "MtPeopleActions.h"
 #include "MtRecord.h"
+#include "MtShareControl.h"
 #include "MtVideoFx.h"
 
 #include "SettingsStore.h"

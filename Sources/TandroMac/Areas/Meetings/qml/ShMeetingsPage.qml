@@ -235,10 +235,28 @@ Item {
 
             Row {
                 id: header
+                // The notice hanging over the window's top right (the meeting reminder), in the
+                // header's coordinates: the view switch at the header's right end stays left of it.
+                // The header's place is summed up its parents, so that the notice follows each
+                // move of the page as it is laid out.
+                readonly property rect notice: {
+                    const n = root.home.noticeRect
+                    if (!n || n.width <= 0)
+                        return Qt.rect(0, 0, 0, 0)
+                    let x = 0
+                    let y = 0
+                    for (let up = header; up; up = up.parent) {
+                        x += up.x
+                        y += up.y
+                    }
+                    return Qt.rect(n.x - x, n.y - y, n.width, n.height)
+                }
+                readonly property bool crossed: notice.width > 0 && notice.y < height && notice.y + notice.height > 0
+                                                && notice.x < width - 18
                 topPadding: 22
                 leftPadding: 22
                 bottomPadding: 14
-                rightPadding: 18
+                rightPadding: crossed ? width - notice.x + 12 : 18
                 width: parent.width
                 Row {
                     visible: !root.roomForSide || root.model.sideCollapsed
@@ -330,6 +348,7 @@ Item {
                         id: viewMenu
                         y: viewButton.height
                         ShMenuItem {
+                            objectName: "meetingsViewAgenda"
                             label: "Agenda"
                             ticks: true
                             ticked: root.model.view !== 1

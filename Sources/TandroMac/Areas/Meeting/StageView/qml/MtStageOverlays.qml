@@ -91,6 +91,34 @@ Item {
             height: admitRow.implicitHeight + 20
             readonly property var waiter: overlays.waiters.length > 0 ? overlays.waiters[0] : ({id: "", name: ""})
 
+            // The Tab stop the keyboard left for the banner: once the banner hides under the
+            // keyboard, it goes back there rather than stay on a hidden button.
+            property Item keyboardFrom: null
+            function holds(item) {
+                for (let up = item; up; up = up.parent) {
+                    if (up === admitBar)
+                        return true;
+                }
+                return false;
+            }
+            Connections {
+                target: admitBar.Window
+                function onActiveFocusItemChanged() {
+                    const item = admitBar.Window.activeFocusItem;
+                    if (item && item.activeFocusOnTab && !admitBar.holds(item))
+                        admitBar.keyboardFrom = item;
+                }
+            }
+            onVisibleChanged: {
+                const held = Window.activeFocusItem;
+                if (visible || !held || !holds(held))
+                    return;
+                const back = keyboardFrom && keyboardFrom.visible && keyboardFrom.enabled
+                        ? keyboardFrom : held.nextItemInFocusChain(true);
+                if (back)
+                    back.forceActiveFocus(Qt.TabFocusReason);
+            }
+
             Rectangle {
                 anchors.fill: parent
                 radius: 18

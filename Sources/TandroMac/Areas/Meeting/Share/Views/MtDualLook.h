@@ -2,6 +2,8 @@
 // Where the shared-content window opens and its colour: 80 % of another screen when there is
 // one, else 960 x 600 on the meeting's screen, within the visible area and centred.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -24,5 +26,5 @@ public:
     Q_INVOKABLE static QRect frameFor(const QString &meetingScreen);
 
 private:
-    QColor m_background{22, 20, 31};
+    QColor m_background = TdxRoles::dualScreenFill();
 };

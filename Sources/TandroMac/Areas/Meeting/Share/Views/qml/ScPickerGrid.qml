@@ -54,6 +54,7 @@ Flow {
                     }
                     Text {
                         id: name
+                        objectName: "pickerName:" + cell.sourceId
                         x: 4
                         y: thumb.y + thumb.height + 6
                         width: card.width - 8

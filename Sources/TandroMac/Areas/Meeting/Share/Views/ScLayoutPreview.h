@@ -11,6 +11,8 @@ class ScLayoutPreview : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
+    // The property's meta type needs the whole class, whichever order moc's files are built in.
+    Q_MOC_INCLUDE("ScLayoutWindow.h")
     Q_PROPERTY(ScLayoutWindow *window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
 
