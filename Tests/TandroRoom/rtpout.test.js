@@ -127,6 +127,37 @@ test('nothing leaves before the connection is up or once consent is gone', () =>
     assert.equal(datagrams.length, 0);
 });
 
+// The build carries its own add-on (one cipher context per session key, one call per datagram
+// sent): the cases above went through its sealing, and a build that fell back to Node's
+// per-packet ciphers unnoticed would be slow. It writes into the datagram it is given, so it
+// must refuse one without room.
+const addon = path.join(roomDir, 'rtp-out.node');
+const built = require('fs').existsSync(addon);
+test('the build seals with its own add-on, which refuses a datagram without room', (t) => {
+    const file = addon;
+    if (!built) {
+        t.skip('built without the add-on (a sanitized build)');
+        return;
+    }
+    assert.equal(require(path.join(roomDir, 'RtpOut.js')).nativeSealing, true);
+    const native = require(file);
+    const sealer = native.sealer(crypto.randomBytes(16));
+    const iv = Buffer.alloc(12);
+    const refused = [
+        ['no room for the tag', () => native.seal(sealer, iv, Buffer.alloc(12 + 100 + 15), 12, Buffer.alloc(100))],
+        ['a header past the end', () => native.seal(sealer, iv, Buffer.alloc(10), 12, Buffer.alloc(0))],
+        ['a short IV', () => native.seal(sealer, Buffer.alloc(8), Buffer.alloc(200), 12, Buffer.alloc(10))],
+        ['something else for a sealer', () => native.seal({}, iv, Buffer.alloc(200), 12, Buffer.alloc(10))],
+        ['a short key', () => native.sealer(Buffer.alloc(8))],
+        ['no socket', () => native.send(-1, Buffer.alloc(10), 0x7f000001, 9)],
+        ['no port', () => native.send(0, Buffer.alloc(10), 0x7f000001, 0)],
+    ];
+    for (const [why, call] of refused) assert.throws(call, TypeError, why);
+    const exact = Buffer.alloc(12 + 100 + 16);
+    native.seal(sealer, iv, exact, 12, Buffer.alloc(100, 1));
+    assert.notDeepEqual(exact.subarray(12), Buffer.alloc(116), 'the payload and tag were written');
+});
+
 // The same path on werift's own connection objects and sockets, as the server's subscriber
 // connections have them: everything goes the direct way and arrives.
 test('on a real connection every packet goes the direct way and arrives', { timeout: 60000 }, async (t) => {
@@ -171,6 +202,8 @@ test('on a real connection every packet goes the direct way and arrives', { time
         await new Promise((r) => setTimeout(r, 100));
     }
     assert.equal(out.slowPackets, 0);
+    // Werift's sockets are Node's: the add-on sends on their descriptors.
+    if (built) assert.equal(out.socketSends, 0);
     assert.deepEqual(got.map((p) => p.payload), payloads);
     assert.ok(got.every((p) => p.header.ssrc === sender.ssrc && p.header.payloadType === sender.codec.payloadType));
 });

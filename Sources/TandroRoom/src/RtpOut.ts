@@ -1,5 +1,8 @@
 import { createCipheriv, createSecretKey, type KeyObject } from 'crypto';
+import { existsSync } from 'fs';
 import { isIP } from 'net';
+import { constants as osConstants } from 'os';
+import { join } from 'path';
 import { ProtectionProfileAeadAes128Gcm, RTP_EXTENSION_URI, RtpHeader, RtpPacket, ntpTime, type RTCRtpSender } from 'werift';
 
 // werift's sender path costs several promises, a full header object and a generic serializer
@@ -21,8 +24,11 @@ interface SrtpContextLike {
     updateRolloverCount(seq: number, s: SrtpState): void;
     encryptRtp(payload: Buffer, header: RtpHeader): Buffer;
 }
+interface SocketLike {
+    send(b: Buffer, port: number, host: string): void;
+}
 interface PairLike {
-    protocol: { type: string; transport?: { closed: boolean; socket?: { send(b: Buffer, port: number, host: string): void } } };
+    protocol: { type: string; transport?: { closed: boolean; socket?: SocketLike } };
     remoteAddr: [string, number];
     packetsSent: number;
     bytesSent: number;
@@ -124,6 +130,32 @@ function keyOf(ctx: SrtpContextLike): KeyObject {
     return k;
 }
 
+// The build's add-on (native/rtp_out.c): one cipher context per session key, and a datagram's
+// send in one call. Node's crypto and sockets where there is none (a sanitized build, no Node
+// headers).
+interface NativeOut {
+    sealer(key: Buffer): object;
+    seal(sealer: object, iv: Buffer, datagram: Buffer, headerLength: number, payload: Buffer): void;
+    send(fd: number, datagram: Buffer, ipv4: number, port: number): number;
+}
+function loadNative(): NativeOut | null {
+    const file = join(__dirname, 'rtp-out.node');
+    if (!existsSync(file)) return null;
+    return require(file) as NativeOut;
+}
+const native = loadNative();
+export const nativeSealing = native !== null;
+const kAgain = -osConstants.errno.EAGAIN;
+const sealers = new WeakMap<SrtpContextLike, object>();
+function sealerOf(n: NativeOut, ctx: SrtpContextLike): object {
+    let s = sealers.get(ctx);
+    if (!s) {
+        s = n.sealer(ctx.srtpSessionKey);
+        sealers.set(ctx, s);
+    }
+    return s;
+}
+
 const iv = Buffer.alloc(12);
 
 // AEAD_AES_128_GCM (RFC 7714) over a datagram whose header is in place: the payload goes in at
@@ -137,6 +169,10 @@ export function sealGcm(ctx: SrtpContextLike, out: Buffer, headerLength: number,
     iv.writeUInt32BE((ssrc ^ salt.readUInt32BE(2)) >>> 0, 2);
     iv.writeUInt32BE((s.rolloverCounter ^ salt.readUInt32BE(6)) >>> 0, 6);
     iv.writeUInt16BE(seq ^ salt.readUInt16BE(10), 10);
+    if (native) {
+        native.seal(sealerOf(native, ctx), iv, out, headerLength, payload);
+        return;
+    }
     const cipher = createCipheriv('aes-128-gcm', keyOf(ctx), iv);
     cipher.setAAD(out.subarray(0, headerLength));
     const enc = cipher.update(payload);
@@ -145,10 +181,20 @@ export function sealGcm(ctx: SrtpContextLike, out: Buffer, headerLength: number,
     cipher.getAuthTag().copy(out, headerLength + enc.length);
 }
 
-// A sent packet for the sender's history, as werift's own path keeps it.
-function historyEntry(t: Template, marker: boolean, pt: number, seq: number, ts: number, ssrc: number, payload: Buffer): RtpPacket {
-    return new RtpPacket(new RtpHeader({ extension: t.extensions.length > 0, marker, payloadType: pt, sequenceNumber: seq,
-        timestamp: ts, ssrc, csrc: kNoCsrc, extensions: t.extensions }), payload);
+// A sent packet in the sender's history, read as werift's own packets are when a subscriber asks
+// for a retransmission. Its header object is made only then: most packets are never asked for,
+// and every subscriber's copy of every packet would pay for one.
+class SentPacket {
+    private made: RtpHeader | null = null;
+
+    constructor(private readonly t: Template, private readonly marker: boolean, private readonly pt: number,
+        private readonly seq: number, private readonly ts: number, private readonly ssrc: number, readonly payload: Buffer) {}
+
+    get header(): RtpHeader {
+        this.made ??= new RtpHeader({ extension: this.t.extensions.length > 0, marker: this.marker, payloadType: this.pt,
+            sequenceNumber: this.seq, timestamp: this.ts, ssrc: this.ssrc, csrc: kNoCsrc, extensions: this.t.extensions });
+        return this.made;
+    }
 }
 
 // The wall clock for sender reports, worked out once a millisecond: werift's conversion goes
@@ -164,13 +210,50 @@ function ntpNow(): bigint {
     return ntpValue;
 }
 
-const ipChecked = new WeakMap<object, boolean>();
+// How a pair's datagrams leave: through its socket directly (null: werift's own send), and for
+// the add-on, the socket's descriptor while Node's handle of it lives (Node keeps the handle
+// under a symbol of its own; where it is not found, datagrams go through the socket's send).
+interface Route {
+    socket: SocketLike;
+    state: { handle: unknown } | null;
+    handle: unknown;
+    fd: number;
+    host: string;
+    ipv4: number;
+}
+const routes = new WeakMap<object, Route | null>();
+
+function routeOf(pair: PairLike): Route | null {
+    let r = routes.get(pair);
+    if (r !== undefined) return r;
+    const transport = pair.protocol.transport;
+    const socket = transport?.socket;
+    r = null;
+    if (pair.protocol.type === 'stun' && typeof socket?.send === 'function' && isIP(pair.remoteAddr[0]) !== 0) {
+        const key = Object.getOwnPropertySymbols(socket).find((k) => k.description === 'state symbol');
+        const state = key ? (socket as unknown as Record<symbol, { handle?: { fd?: unknown } | null }>)[key] : undefined;
+        const handle = state?.handle;
+        const fd = typeof handle?.fd === 'number' ? handle.fd : -1;
+        r = { socket, state: state && handle ? state as { handle: unknown } : null, handle, fd, host: '', ipv4: -1 };
+    }
+    routes.set(pair, r);
+    return r;
+}
+
+// "a.b.c.d" as a number; -1 for anything else.
+function ipv4Of(host: string): number {
+    if (isIP(host) !== 4) return -1;
+    const [a, b, c, d] = host.split('.').map(Number);
+    return ((a << 24) | (b << 16) | (c << 8) | d) >>> 0;
+}
 
 // One subscriber's outgoing side of a forwarded track.
 export class RtpOut {
     private template: Template | null = null;
-    // Packets that went through werift's own path (for tests: the fast path must carry the rest).
+    // Packets that went through werift's own path, and datagrams through Node's socket rather
+    // than the add-on's send (for tests: the fast path must carry the rest).
     slowPackets = 0;
+    socketSends = 0;
 
     constructor(private readonly sender: RTCRtpSender) {}
 
@@ -205,8 +288,8 @@ export class RtpOut {
         s.octetCount += payload.length;
         s.headerBytesSent += headerLength;
         s.packetCount = (s.packetCount + 1) >>> 0;
-        const entry = historyEntry(t, marker, pt, seq, ts, ssrc, payload);
-        s.rtpCache[seq % kHistory] = entry;
+        const entry = new SentPacket(t, marker, pt, seq, ts, ssrc, payload);
+        s.rtpCache[seq % kHistory] = entry as unknown as RtpPacket;
 
         let out: Buffer;
         if (ctx.profile === ProtectionProfileAeadAes128Gcm) {
@@ -232,21 +315,28 @@ export class RtpOut {
     private transmit(ice: IceLike, out: Buffer): void {
         if (!ice.canSendApplicationData()) return;
         const pair = ice.nominated!;
-        const transport = pair.protocol.transport;
-        const [host, port] = pair.remoteAddr;
-        let direct = ipChecked.get(pair);
-        if (direct === undefined) {
-            direct = pair.protocol.type === 'stun' && typeof transport?.socket?.send === 'function' && isIP(host) !== 0;
-            ipChecked.set(pair, direct);
-        }
-        if (!direct) {
+        const route = routeOf(pair);
+        if (!route) {
             void ice.send(out).catch(() => undefined);
             return;
         }
-        if (transport!.closed) return;
-        transport!.socket!.send(out, port, host);
+        if (pair.protocol.transport!.closed) return;
+        const [host, port] = pair.remoteAddr;
         pair.packetsSent++;
         pair.bytesSent += out.length;
+        // The descriptor only while the handle that owns it is the socket's: a closed one's
+        // number may be another socket's by now.
+        if (native && route.fd >= 0 && route.state!.handle === route.handle) {
+            if (host !== route.host) {
+                route.host = host;
+                route.ipv4 = ipv4Of(host);
+            }
+            // A full buffer queues through Node's socket; other errors drop the datagram, as
+            // Node's send without a callback does.
+            if (route.ipv4 >= 0 && native.send(route.fd, out, route.ipv4, port) !== kAgain) return;
+        }
+        this.socketSends++;
+        route.socket.send(out, port, host);
     }
 
     private slow(marker: boolean, seq: number, ts: number, payload: Buffer, csrc: number[]): void {
