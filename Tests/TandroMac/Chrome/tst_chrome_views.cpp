@@ -18,6 +18,7 @@
 #include "ShThemeState.h"
 #include "TdxPaths.h"
 #include "TdxTheme.h"
+#include "../Meetings/MeetingsQuietDeps.h"
 #include "QuickFind.h"
 #include "TestEnv.h"
 #include "fake/FakeAppearance.h"
@@ -105,6 +106,7 @@ class TestChromeViews : public QObject
     Q_OBJECT
 
     FakeAppearance *m_appearance = nullptr;
+    MeetingsQuietDeps m_meetingsDeps;
     std::unique_ptr<QQuickView> m_view;
     // The home model's way up, as the app's: shown pages reach the visit history, the search
     // index adds its hits.
@@ -174,6 +176,8 @@ class TestChromeViews : public QObject
 private slots:
     void initTestCase()
     {
+        // The shell's pages host reaches the Meetings page's model, which the app installs at start.
+        ShMeetingsModel::install(m_meetingsDeps);
         m_appearance = TestEnv::installFake<FakeAppearance>();
         m_home.visited = [](int page) {
             ShHistory::shared().notePage(page);

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Contrast.h"
 #include "LightDark.h"
+#include "MeetingsQuietDeps.h"
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
 #include "QmlWarnings.h"
@@ -76,23 +77,14 @@ class TestMeetingsViews : public QObject
 
     // The sample academy's page: the home model's owner and room, the sample agenda, the
     // machine's clock; nothing copied, said or joined.
-    class SampleDeps : public ShMeetingsModel::Deps
+    class SampleDeps : public MeetingsQuietDeps
     {
     public:
-        QDateTime now() const override { return QDateTime::currentDateTime(); }
-        QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
-        void later(int ms, std::function<void()> fire) override { QTimer::singleShot(ms, std::move(fire)); }
         bool signedIn() const override { return AppState::shared().token().has_value(); }
         QString userId() const override { return AppState::shared().user() ? AppState::shared().user()->id : QString(); }
         QString meName() const override { return ShHomeModel::shared().meName(); }
-        void copy(const QString &) override {}
-        void announce(const QString &) override {}
-        bool meetingLive() const override { return false; }
         std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
         QList<ShAgendaItem> homeAgenda() const override { return sampleAgenda(); }
-        void startClass(const QString &, const QString &, const QString &) override {}
-        void joinMeeting(const QString &, const QString &) override {}
-        void refreshHomeAgenda() override {}
     };
     SampleDeps m_meetingsDeps;
 
