@@ -35,8 +35,11 @@ void LinuxProcessMemory::keepFreedSmall()
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
     // A meeting's media threads would each get a heap of their own (up to eight per core), and
     // what each keeps free outlives the meeting: a received share grew the app by about 3 MiB a
-    // meeting that way. A few heaps shared by all threads reuse what the last meeting freed.
-    //mallopt(M_ARENA_MAX, 4);
+    // meeting that way. A few heaps shared by all threads reuse what the last meeting freed. Set
+    // before any thread: glibc fixes its limit once more than eight heaps exist. A limit set
+    // from outside stands.
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "SeatClass.h"
 #include "SeatClassTest.h"
 #include "SeatKeys.h"
+#include "SeatPixels.h"
 #include "SeatScreenReader.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -298,9 +299,23 @@ private slots:
             return nullptr;
         };
         auto samRow = [&] { return personRow(sam + QLatin1String(", ")); };
-        QVERIFY2(waitTree(*m_teacher, [&](const Node &) { return samRow() != nullptr; }),
-                 qPrintable(QStringLiteral("the student's row is not read: ") + said()));
-        const bool muted = samRow()->name.contains(QLatin1String(", muted"));
+        // The student's microphone as their own Audio button draws it: the red strike while muted.
+        auto studentMuted = [&] {
+            const QRect b = m_student->screenRect(QStringLiteral("tool:audio"));
+            return !b.isEmpty() && nearColour(m_student->screen(), b, qRgb(255, 59, 78), 40) * b.width() * b.height() > 20;
+        };
+        // Read once both ends agree: a newcomer's microphone settles after they are let in.
+        bool muted = false;
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &first) {
+            // Once for each read of the tree, not for each of its objects: it grabs a screen.
+            if (&first != &m_tree.front())
+                return false;
+            const Node *n = samRow();
+            if (!n)
+                return false;
+            muted = studentMuted();
+            return n->name.contains(muted ? QLatin1String(", muted") : QLatin1String(", unmuted"));
+        }), qPrintable(QStringLiteral("the student's row is not read as their microphone is: ") + said()));
         SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
         QVERIFY2(waitTree(*m_teacher, [&](const Node &) {
             const Node *n = samRow();

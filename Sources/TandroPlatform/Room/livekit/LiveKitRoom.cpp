@@ -20,7 +20,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <malloc.h>
 #include <mutex>
 
 namespace tandro::room {
@@ -28,7 +27,6 @@ namespace tandro::room {
 using tandro::livekit::LkRoom;
 
 namespace {
-constexpr int kMallocArenas = 2;
 static_assert(int(LkInfo::NameChanged) == 1 && int(LkInfo::MetadataChanged) == 2 &&
                   int(LkInfo::PermissionsChanged) == 4,
               "LkInfo's change bits are the room's");
@@ -38,17 +36,6 @@ QString str(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// A meeting's media threads come and go with it. glibc gives new threads arenas of their own, up
-// to eight per core, and an arena keeps what was freed in it: every meeting left megabytes
-// behind. A few shared arenas give it back. A limit set from outside stands.
-void limitMallocArenas()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
-            mallopt(M_ARENA_MAX, kMallocArenas);
-    });
-}
 } // namespace
 
 struct LiveKitRoom::ConnectWait
@@ -74,7 +61,6 @@ LiveKitRoom::LiveKitRoom(QObject *parent)
     , m_local(std::make_unique<LkLocalParticipant>(*this))
     , m_crypt(std::make_shared<LkCryptContext>())
 {
-    limitMallocArenas();
     m_crypt->setReporter([this](const QString &trackSid, CryptorState state) {
         QMetaObject::invokeMethod(
             this, [this, trackSid, state] { reportCryptorState(trackSid, state); }, Qt::QueuedConnection);
