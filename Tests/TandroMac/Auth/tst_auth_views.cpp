@@ -235,6 +235,38 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // The password-reset alert takes the keyboard and closes on the keys a dialog's default
+    // button answers to.
+    void alertClosesFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void alertClosesFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        prepare(QStringLiteral("alert"));
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 700);
+        view.setSource(QUrl(kBase + QStringLiteral("ShSignInPane.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(TestEnv::waitFor([&] {
+            QQuickItem *focused = view.activeFocusItem();
+            return focused && focused->objectName() == QLatin1String("alertOk") && focused->isVisible();
+        }));
+        QTest::keyClick(&view, Qt::Key(key));
+        QVERIFY2(TestEnv::waitFor([] { return ShAuthModel::shared().alertText().isEmpty(); }),
+                 "the alert is still open");
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
     // The landing's buttons reach the sign-in model, the home model and the browser.
     void landingButtons()
     {

@@ -472,6 +472,9 @@ Item {
                 focus: true
                 text: qsTr("OK")
                 onClicked: alert.accept()
+                // The dialog's one button is its default: Return and Enter press it, as Space does.
+                Keys.onReturnPressed: alert.accept()
+                Keys.onEnterPressed: alert.accept()
             }
         }
     }
