@@ -110,20 +110,31 @@ class TestSeatsReaderTree : public SeatClassTest
                              : QStringLiteral(" is not read as an unchecked item; it is read as "))
                 + (read.isEmpty() ? QStringLiteral("nothing") : read.join(QStringLiteral(", "))) + m_why;
         };
-        if (!seat.click(opener))
-            return seat.error();
+        // The menu may still be closing from the last step when the opener is clicked (on a busy
+        // machine without a window manager its window goes late): a person clicks again when it
+        // did not open.
+        auto open = [&]() -> QString {
+            for (int tries = 0; tries < 3; ++tries) {
+                if (!seat.click(opener))
+                    return seat.error();
+                // Drawn, it is open: the tree may take longer to read, and another click would close it.
+                if (seat.waitSees(row, 5000))
+                    break;
+            }
+            return {};
+        };
+        if (const QString failed = open(); !failed.isEmpty())
+            return failed;
         if (!waitTree(seat, reads(ticked)))
             return readAs(ticked);
         if (!seat.click(item, 15000, under))
             return seat.error();
         if (!waitTree(seat, [&](const Node &n) { return !menuRow(row) || reads(!ticked)(n); }))
             return readAs(!ticked);
-        // The choice lays the page out anew and the opener may still move under a quick click, or
-        // the menu still be closing: a person clicks again when it did not open.
-        for (int tries = 0; !menuRow(row) && tries < 3; ++tries) {
-            if (!seat.click(opener))
-                return seat.error();
-            waitTree(seat, [&](const Node &) { return menuRow(row) != nullptr; }, 5000);
+        // The choice lays the page out anew and the opener may still move under a quick click.
+        if (!menuRow(row)) {
+            if (const QString failed = open(); !failed.isEmpty())
+                return failed;
         }
         if (!waitTree(seat, reads(!ticked)))
             return readAs(!ticked);
