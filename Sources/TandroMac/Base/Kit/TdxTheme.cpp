@@ -144,7 +144,9 @@ TdxGradient TdxTheme::gradient(Gradient which)
         {TileGradShare, grad({{0x0FA391, 0}, {0x2BE8C8, 1}}, kTopLeading, kBottomTrailing)},
         {TileGradBoard, grad({{0x16124F, 0}, {0x4A35FF, 1}}, kTopLeading, kBottomTrailing)},
         {NewMeeting, grad({{0xFF8A4C, 0}, {0xFF5A8A, 1}}, kTopLeading, kBottomTrailing)},
-        {Clock, grad({{0x3A28F5, 0}, {0x8F5CFF, 0.6}, {0xFF6BD6, 1}}, kTopLeading, kBottomTrailing)},
+        // The clock's middle a shade darker than the brand violet (4.9:1 under white against
+        // 4.1:1): a long date reached the lighter part and read below 4.5:1.
+        {Clock, grad({{0x3A28F5, 0}, {0x7A4CFF, 0.6}, {0xFF6BD6, 1}}, kTopLeading, kBottomTrailing)},
         {AvatarGrad, grad({{0x4A35FF, 0}, {0x8F5CFF, 0.6}, {0xFF6BD6, 1}}, kTopLeading, kBottomTrailing)},
         {SignedOutBg, grad({{0xD6CCFF, 0}, {0xEEF0FF, 0.5}, {0xC4F3E6, 1}}, kTopLeading, kBottomTrailing)},
         {WelcomeCard, grad({{0x5B3FE0, 0}, {0x7A5AF5, 0.5}, {0xA48CFF, 1}}, kTopLeading, kBottomTrailing)},
