@@ -117,8 +117,9 @@ class TestSeatsReaderTree : public SeatClassTest
             for (int tries = 0; tries < 3; ++tries) {
                 if (!seat.click(opener))
                     return seat.error();
-                // Drawn, it is open: the tree may take longer to read, and another click would close it.
-                if (seat.waitSees(row, 5000))
+                // Its row drawn, it is open: the tree may take longer to read, and another click
+                // would close it. (The opener may show the same word once it is chosen.)
+                if (seat.waitSees(row, 5000, item))
                     break;
             }
             return {};
