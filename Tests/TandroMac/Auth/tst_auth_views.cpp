@@ -205,6 +205,17 @@ private slots:
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
+    // The sign-in pane on a window of its own, shown.
+    static bool showPane(QQuickView &view)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 700);
+        view.setSource(QUrl(kBase + QStringLiteral("ShSignInPane.qml")));
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     // The pane calls the model and follows it: "Next" with a text the model refuses shows its
     // error; with an address the password step shows and its field takes the keyboard focus.
     void paneDrivesTheModel()
@@ -213,12 +224,7 @@ private slots:
         ShAuthModel &auth = ShAuthModel::shared();
         auth.setEmail(QStringLiteral("no-at-sign"));
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 700);
-        view.setSource(QUrl(kBase + QStringLiteral("ShSignInPane.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showPane(view));
         QVERIFY(TestEnv::waitFor([&] { return focusedField(view, QStringLiteral("Email address")); }));
 
         QQuickItem *next = find(view.rootObject(), "title", QStringLiteral("Next"));
@@ -251,12 +257,7 @@ private slots:
         QFETCH(int, key);
         prepare(QStringLiteral("alert"));
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 700);
-        view.setSource(QUrl(kBase + QStringLiteral("ShSignInPane.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showPane(view));
         QVERIFY(TestEnv::waitFor([&] {
             QQuickItem *focused = view.activeFocusItem();
             return focused && focused->objectName() == QLatin1String("alertOk") && focused->isVisible();
