@@ -170,9 +170,11 @@ int main(int argc, char *argv[])
                 // waits for the first frame, and the windows then shown take it at once.
                 QGuiApplication::setWindowIcon(ShAppIcon::icon());
                 ShAppWiring::afterFirstFrame();
-                ProcessMemory::shared().startDone();
             },
             [window = qobject_cast<QQuickWindow *>(root.get())] {
+                // The first frame's heap is in place; what the rail, the menu bar and the
+                // assistant add goes into small pages, not into large ones only partly used.
+                ProcessMemory::shared().startDone();
                 ShRootState::shared().releaseMenus();
                 ShWindowGuard::shared().releaseFirstFrame();
                 const bool built = window && window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
