@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
 {
     // Before any thread: what each meeting frees goes back to the system, not to a thread's heap.
     ProcessMemory::shared().keepFreedSmall();
-    ProcessMemory::shared().startInLargePages();
+    ProcessMemory::shared().startInOneStep();
     // Before any path is looked up: each lookup walks every registered tree.
     tandroUseOneResourceTree();
     // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
@@ -172,8 +172,7 @@ int main(int argc, char *argv[])
                 ShAppWiring::afterFirstFrame();
             },
             [window = qobject_cast<QQuickWindow *>(root.get())] {
-                // The first frame's heap is in place; what the rail, the menu bar and the
-                // assistant add goes into small pages, not into large ones only partly used.
+                // The start's heap reserve has served its purpose.
                 ProcessMemory::shared().startDone();
                 ShRootState::shared().releaseMenus();
                 ShWindowGuard::shared().releaseFirstFrame();
