@@ -213,7 +213,7 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(rooms, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }
