@@ -1,6 +1,7 @@
 #include "MediaPlayer.h"
 #include "PgRecPlayerState.h"
 #include "RecWorld.h"
+#include "PgRecHub.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -85,6 +86,7 @@ class TestRecPlayerRules : public QObject
     {
         m_script = {};
         auto st = std::make_unique<PgRecPlayerState>(row(), false, std::make_unique<ScriptedPlayer>(&m_script),
+                                                     PgRecHub::shared(), SettingsStore::shared(),
                                                      [this] { return m_now; });
         st->start();
         return st;
