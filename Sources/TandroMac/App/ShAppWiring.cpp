@@ -349,7 +349,7 @@ public:
     // (no file there) the window reports.
     void convertRecording(const QString &path) override
     {
-        if (!RcLibrary::open(path))
+        if (!RcLibrary::shared().open(path))
             RcConvertWindow::show({path}, false);
     }
 };

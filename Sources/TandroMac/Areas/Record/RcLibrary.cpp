@@ -46,9 +46,14 @@ Parsed parse(const QString &name)
 
 } // namespace
 
+RcLibrary::RcLibrary(const RcRegistry &registry)
+    : m_registry(registry)
+{
+}
+
 RcLibrary &RcLibrary::shared()
 {
-    static RcLibrary *library = new RcLibrary;
+    static RcLibrary *library = new RcLibrary(RcRegistry::shared());
     return *library;
 }
 
@@ -62,7 +67,7 @@ QString RcLibrary::meetingName(const QString &folder)
 QList<RcLibraryItem> RcLibrary::items()
 {
     QSet<QString> live, waiting;
-    for (RcLocalRecorder *r : RcRegistry::shared().recorders()) {
+    for (RcLocalRecorder *r : m_registry.recorders()) {
         if (r->hasWriter() && !r->dir().isEmpty())
             live.insert(key(r->dir()));
         for (const QString &p : r->pending())
@@ -169,7 +174,7 @@ bool RcLibrary::open(const QString &path)
     if (!QFileInfo(path).isFile())
         return false;
     const QString k = key(QFileInfo(path).absolutePath());
-    for (RcLocalRecorder *r : RcRegistry::shared().recorders())
+    for (RcLocalRecorder *r : m_registry.recorders())
         if (r->hasWriter() && key(r->dir()) == k) {
             TdxLog::line(QStringLiteral("lrec: not converted, still recording - ") + path);
             RcConvertWindow::tell(QStringLiteral("Convert Meeting Recording"),

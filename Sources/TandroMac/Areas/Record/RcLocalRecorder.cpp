@@ -44,17 +44,23 @@ std::optional<qint64> freeSpace(const QString &dir)
 
 } // namespace
 
-RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge)
-    : m_bridge(bridge)
+RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
+                                 const SettingsStore &settings)
+    : m_registry(registry)
+    , m_library(library)
+    , m_share(share)
+    , m_settings(settings)
+    , m_bridge(bridge)
+    , m_sharePill(share)
 {
     m_watch.setInterval(1000);
     connect(&m_watch, &QTimer::timeout, this, &RcLocalRecorder::watchTick);
     m_adminLocked = RcAdminLock::on();
-    RcRegistry::shared().add(this, bridge);
-    connect(&ScShareState::shared(), &ScShareState::changed, this, &RcLocalRecorder::syncSharePill,
+    m_registry.add(this, bridge);
+    connect(&m_share, &ScShareState::changed, this, &RcLocalRecorder::syncSharePill,
             Qt::QueuedConnection);
     // The panel is up before the capture of a starting share begins.
-    ScShareState::shared().willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
+    m_share.willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
         if (self && self->m_isRecording)
             self->m_sharePill.show(self);
     });
@@ -62,7 +68,7 @@ RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge)
 
 void RcLocalRecorder::syncSharePill()
 {
-    if (m_isRecording && ScShareState::shared().sharing())
+    if (m_isRecording && m_share.sharing())
         m_sharePill.show(this);
     else
         m_sharePill.close();
@@ -168,7 +174,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     if (!m_watch.isActive())
         m_watch.start();
     changed();
-    emit RcLibrary::shared().changed();
+    emit m_library.changed();
     syncSharePill();
 }
 
@@ -240,12 +246,12 @@ void RcLocalRecorder::finish(bool showConvert)
         m_watch.stop();
     if (was)
         changed();
-    emit RcLibrary::shared().changed();
+    emit m_library.changed();
     syncSharePill();
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),
-                              SettingsStore::shared().boolValue(QStringLiteral("lrec.askLocation"), false));
+                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false));
 }
 
 void RcLocalRecorder::watchTick()
