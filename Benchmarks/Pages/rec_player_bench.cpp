@@ -75,8 +75,8 @@ std::unique_ptr<PgRecPlayerState> makePlayer()
 {
     tandro::playback::PlayerOptions options;
     options.silent = true;
-    return std::make_unique<PgRecPlayerState>(row(), false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
-                                              SettingsStore::shared());
+    return std::make_unique<PgRecPlayerState>(row(), false, tandro::playback::makeGstPlayer(options),
+                                              PgRecHub::shared(), SettingsStore::shared());
 }
 
 // Runs the event loop, ticking the player as its view does, until done or 10 s.

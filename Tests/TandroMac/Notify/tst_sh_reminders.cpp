@@ -157,8 +157,8 @@ private slots:
         ShA11y::setReaderCheck([] { return true; });
         ShLib::shared().reset();
         signIn(QStringLiteral("student@northfield.test"), kStudentPassword);
-        m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(),
-                                              ShHomeModel::shared(), ShToasts::shared(), ShLib::shared(), nullptr);
+        m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
+                                              ShToasts::shared(), ShLib::shared(), nullptr);
     }
 
     void cleanup()

@@ -77,8 +77,8 @@ private slots:
         qInstallMessageHandler(collect);
         m_now = kStart;
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
-        m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(), SettingsStore::shared(),
-                                              ShTray::shared(), nullptr);
+        m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(),
+                                              SettingsStore::shared(), ShTray::shared(), nullptr);
         m_toasts->setEngine(&m_engine);
         m_toasts->setHost(&m_host);
     }

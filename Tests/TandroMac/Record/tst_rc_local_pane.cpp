@@ -203,7 +203,8 @@ private slots:
     void pillLoads()
     {
         NoRoomBridge meeting;
-        RcLocalRecorder recorder(&meeting, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(), SettingsStore::shared());
+        RcLocalRecorder recorder(&meeting, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                                 SettingsStore::shared());
         QmlWarnings::install();
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

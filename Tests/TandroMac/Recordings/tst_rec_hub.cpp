@@ -24,7 +24,10 @@ class TestRecHub : public QObject
     RecWorld m_world;
     RecOpens m_opens;
 
-    std::unique_ptr<PgRecHub> makeHub() { return std::make_unique<PgRecHub>(m_opens, AppState::shared(), SettingsStore::shared()); }
+    std::unique_ptr<PgRecHub> makeHub()
+    {
+        return std::make_unique<PgRecHub>(m_opens, AppState::shared(), SettingsStore::shared());
+    }
 
     static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
 

@@ -38,9 +38,9 @@ class TestRecPlayer : public QObject
     {
         tandro::playback::PlayerOptions options;
         options.silent = true;
-        auto st = std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options),
-                                                     PgRecHub::shared(), SettingsStore::shared(),
-                                                     [this] { return m_now; });
+        auto st =
+            std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
+                                               SettingsStore::shared(), [this] { return m_now; });
         st->start();
         return st;
     }
@@ -292,7 +292,8 @@ private slots:
         r.creatorName = QStringLiteral("Daniel Okafor");
         tandro::playback::PlayerOptions options;
         options.silent = true;
-        PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(), SettingsStore::shared());
+        PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
+                            SettingsStore::shared());
         st.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return st.renaming() == 0; }));
         QCOMPARE(st.statsText(),

@@ -505,8 +505,7 @@ QList<PgActivityItem> PgActivityModel::merge(const PgEnv &recs, const PgEnv &not
     list += noteItems(notes);
     list += meetingItems(agenda, at);
     list += taskItems(tasks, at);
-    const QSet<QString> read =
-        PgActivityKit::readSet(m_settings.stringValue(kReadKey, QString()), userKey());
+    const QSet<QString> read = PgActivityKit::readSet(m_settings.stringValue(kReadKey, QString()), userKey());
     for (PgActivityItem &it : list) {
         const auto when = PgActivityKit::date(it.at);
         it.unread = (when && when->addSecs(2592000) < at) ? false : !read.contains(it.id);

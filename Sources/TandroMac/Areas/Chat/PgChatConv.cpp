@@ -312,8 +312,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
         m_rows.apply(rows);
         return;
     }
-    const bool previews = m_settings.boolValue(QStringLiteral("chat.linkPreview"), true) &&
-                          !m_cur.platform && !m_orgId.isEmpty();
+    const bool previews =
+        m_settings.boolValue(QStringLiteral("chat.linkPreview"), true) && !m_cur.platform && !m_orgId.isEmpty();
     int lastDay = -1;
     bool cont = false;
     QString gName, gKind;

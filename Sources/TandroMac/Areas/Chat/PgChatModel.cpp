@@ -34,8 +34,7 @@ bool badgeOn(const SettingsStore &settings, int kind)
 QList<int> sectionOrder(const SettingsStore &settings)
 {
     QList<int> order;
-    for (const QString &piece :
-         settings.stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
+    for (const QString &piece : settings.stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
         bool ok = false;
         const int n = piece.trimmed().toInt(&ok);
         if (ok && n >= 0 && n <= 4 && !order.contains(n))

@@ -21,7 +21,7 @@ ShGetStarted::ShGetStarted(QString file, ShHomeModel &home, ShTray &tray, AppSta
 ShGetStarted &ShGetStarted::shared()
 {
     static ShGetStarted *instance = new ShGetStarted(TdxPaths::appFile(ShHomePrefs::kHomeFile), ShHomeModel::shared(),
-                                                    ShTray::shared(), AppState::shared(), nullptr);
+                                                     ShTray::shared(), AppState::shared(), nullptr);
     return *instance;
 }
 

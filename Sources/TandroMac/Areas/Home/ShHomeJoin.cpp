@@ -37,8 +37,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
     QString name = prefillName;
     if (name.isEmpty()) {
         const QString me = m_hooks.meName();
-        name = m_app.user() || !me.isEmpty() ? me
-                                                          : m_settings.stringValue(kGuestName, QString());
+        name = m_app.user() || !me.isEmpty() ? me : m_settings.stringValue(kGuestName, QString());
     }
     const bool changed = !m_open || m_prefillId != prefillId || m_prefillName != name;
     m_prefillId = prefillId;

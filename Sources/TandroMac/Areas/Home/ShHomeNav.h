@@ -11,7 +11,6 @@
 
 class SettingsStore;
 
-
 class ShHomeNav : public QObject
 {
     Q_OBJECT

@@ -94,8 +94,7 @@ public:
     bool mainWindowUp() const override
     {
         const QWindow *window = m_guard.window();
-        return !m_tray.hidden() && window && window->isVisible() &&
-               !(window->windowStates() & Qt::WindowMinimized);
+        return !m_tray.hidden() && window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
     }
     void requestAttention() override
     {
@@ -133,8 +132,8 @@ ShReminders::~ShReminders() = default;
 ShReminders &ShReminders::shared()
 {
     static AppEnv env(ShLive::shared(), ShWindowGuard::shared(), ShTray::shared());
-    static ShReminders *instance = new ShReminders(env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
-                                                   ShToasts::shared(), ShLib::shared(), nullptr);
+    static ShReminders *instance = new ShReminders(env, AppState::shared(), SettingsStore::shared(),
+                                                   ShHomeModel::shared(), ShToasts::shared(), ShLib::shared(), nullptr);
     return *instance;
 }
 
@@ -366,8 +365,7 @@ bool ShReminders::quietHours(int from, int to, int minuteOfDay)
 bool ShReminders::heldBySharing() const
 {
     const ShNotifyHost *host = m_toasts.host();
-    return host && host->sharingScreen() &&
-           m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
+    return host && host->sharingScreen() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
 QString ShReminders::whenText(qint64 secondsToStart, const QDateTime &start)
@@ -494,7 +492,7 @@ void ShReminders::followRename()
         });
         if (floating)
             m_toasts.show(ShToasts::kUpcomingMeeting, renamed.id, QStringLiteral("Upcoming meeting"), topic,
-                                    renamed.when);
+                          renamed.when);
         return;
     }
 }
@@ -589,9 +587,8 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         QString preview = QStringLiteral("Ready to watch");
         if (r.minutes >= 1)
             preview += QStringLiteral(" · %1 min").arg(r.minutes);
-        m_toasts.show(ShToasts::kRecordingReady, r.id,
-                                r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
-                                QStringLiteral("New recording available"), preview);
+        m_toasts.show(ShToasts::kRecordingReady, r.id, r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
+                      QStringLiteral("New recording available"), preview);
     }
     ShA11y::say(QStringLiteral("Your recording is ready"));
     TdxLog::line(QStringLiteral("notifications: new recording available"));

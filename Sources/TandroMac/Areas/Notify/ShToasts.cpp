@@ -61,7 +61,7 @@ ShToasts::~ShToasts()
 ShToasts &ShToasts::shared()
 {
     static ShToasts *instance = new ShToasts([] { return QDateTime::currentDateTimeUtc(); }, ShWindowGuard::shared(),
-                                           SettingsStore::shared(), ShTray::shared(), nullptr);
+                                             SettingsStore::shared(), ShTray::shared(), nullptr);
     return *instance;
 }
 

@@ -57,8 +57,7 @@ RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, Rc
     connect(&m_watch, &QTimer::timeout, this, &RcLocalRecorder::watchTick);
     m_adminLocked = RcAdminLock::on();
     m_registry.add(this, bridge);
-    connect(&m_share, &ScShareState::changed, this, &RcLocalRecorder::syncSharePill,
-            Qt::QueuedConnection);
+    connect(&m_share, &ScShareState::changed, this, &RcLocalRecorder::syncSharePill, Qt::QueuedConnection);
     // The panel is up before the capture of a starting share begins.
     m_share.willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
         if (self && self->m_isRecording)

@@ -20,7 +20,8 @@ RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareSt
 
 RcMeetingHook &RcMeetingHook::shared()
 {
-    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(), SettingsStore::shared());
+    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                              SettingsStore::shared());
     return hook;
 }
 

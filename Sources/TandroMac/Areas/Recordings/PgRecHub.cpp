@@ -601,9 +601,8 @@ void PgRecHub::setStarred(const QString &id, bool starred)
 {
     if (id.isEmpty())
         return;
-    QStringList keys = m_settings
-                           .stringValue(QStringLiteral("recordings.starred"), QString())
-                           .split(u';', Qt::SkipEmptyParts);
+    QStringList keys =
+        m_settings.stringValue(QStringLiteral("recordings.starred"), QString()).split(u';', Qt::SkipEmptyParts);
     keys.removeAll(key(id));
     if (starred)
         keys.append(key(id));

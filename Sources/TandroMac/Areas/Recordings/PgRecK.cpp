@@ -288,16 +288,15 @@ std::optional<QJsonObject> PgRecK::jsonObject(const QByteArray &text)
 
 int PgRecK::openMethod(const SettingsStore &settings)
 {
-    const QString m =
-        settings.stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
+    const QString m = settings.stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
     return m == u"browser" ? 1 : m == u"tab" ? 2 : 0;
 }
 
 void PgRecK::setOpenMethod(SettingsStore &settings, int method)
 {
     settings.setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
-                                                                              : method == 1 ? QStringLiteral("browser")
-                                                                                            : QStringLiteral("window"));
+                                                               : method == 1 ? QStringLiteral("browser")
+                                                                             : QStringLiteral("window"));
 }
 
 bool PgRecK::playerOn(const SettingsStore &settings)

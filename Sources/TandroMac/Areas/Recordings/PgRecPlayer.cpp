@@ -34,8 +34,8 @@ PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QOb
 {
     tandro::playback::PlayerOptions options;
     options.silent = m_silent;
-    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_hub, m_settings,
-                                m_clock, parent);
+    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_hub, m_settings, m_clock,
+                                parent);
 }
 
 QQuickWindow *PgRecPlayer::window(const QString &id) const

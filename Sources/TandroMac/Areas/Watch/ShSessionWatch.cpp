@@ -32,7 +32,8 @@ ShSessionWatch::ShSessionWatch(const ShHomeModel &home, const AppState &app, ShA
 
 ShSessionWatch &ShSessionWatch::shared()
 {
-    static ShSessionWatch *instance = new ShSessionWatch(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
+    static ShSessionWatch *instance =
+        new ShSessionWatch(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
     return *instance;
 }
 

@@ -59,7 +59,8 @@ ShSwitchCenter::ShSwitchCenter(ShHomeModel &home, const AppState &app, const ShW
 
 ShSwitchCenter &ShSwitchCenter::shared()
 {
-    static ShSwitchCenter *instance = new ShSwitchCenter(ShHomeModel::shared(), AppState::shared(), ShWindowGuard::shared(), nullptr);
+    static ShSwitchCenter *instance =
+        new ShSwitchCenter(ShHomeModel::shared(), AppState::shared(), ShWindowGuard::shared(), nullptr);
     return *instance;
 }
 
