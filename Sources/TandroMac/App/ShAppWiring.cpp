@@ -5,6 +5,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
@@ -350,7 +351,7 @@ public:
     void convertRecording(const QString &path) override
     {
         if (!RcLibrary::shared().open(path))
-            RcConvertWindow::show({path}, false);
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
     }
 };
 

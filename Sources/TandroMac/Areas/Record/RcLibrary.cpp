@@ -5,6 +5,7 @@
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
 #include "RcRemux.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 #include "Workspace.h"
 #include "tdx_rc_core.h"
@@ -46,14 +47,15 @@ Parsed parse(const QString &name)
 
 } // namespace
 
-RcLibrary::RcLibrary(const RcRegistry &registry)
+RcLibrary::RcLibrary(const RcRegistry &registry, SettingsStore &settings)
     : m_registry(registry)
+    , m_settings(settings)
 {
 }
 
 RcLibrary &RcLibrary::shared()
 {
-    static RcLibrary *library = new RcLibrary(RcRegistry::shared());
+    static RcLibrary *library = new RcLibrary(RcRegistry::shared(), SettingsStore::shared());
     return *library;
 }
 
@@ -74,7 +76,7 @@ QList<RcLibraryItem> RcLibrary::items()
             waiting.insert(key(QFileInfo(p).absolutePath()));
     }
     QList<RcLibraryItem> out;
-    for (const QString &root : RcFolders::roots()) {
+    for (const QString &root : RcFolders::roots(m_settings)) {
         const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
         for (const QFileInfo &e : entries) {
             const QDateTime born = e.birthTime();
@@ -179,10 +181,11 @@ bool RcLibrary::open(const QString &path)
             TdxLog::line(QStringLiteral("lrec: not converted, still recording - ") + path);
             RcConvertWindow::tell(QStringLiteral("Convert Meeting Recording"),
                                   QStringLiteral("This recording is still running. It is converted when the meeting "
-                                                 "ends."));
+                                                 "ends."),
+                                  *this, m_settings);
             return true;
         }
     TdxLog::line(QStringLiteral("lrec: convert window for ") + path);
-    RcConvertWindow::show({path}, false, [] { emit shared().changed(); });
+    RcConvertWindow::show({path}, false, *this, m_settings, [this] { emit changed(); });
     return true;
 }

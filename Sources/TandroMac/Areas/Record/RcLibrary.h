@@ -28,14 +28,15 @@ struct RcLibraryItem
 };
 
 class RcRegistry;
+class SettingsStore;
 
 class RcLibrary : public QObject
 {
     Q_OBJECT
 
 public:
-    // registry outlives the library.
-    explicit RcLibrary(const RcRegistry &registry);
+    // The hubs outlive the library.
+    RcLibrary(const RcRegistry &registry, SettingsStore &settings);
     static RcLibrary &shared();
 
     QList<RcLibraryItem> items();
@@ -58,5 +59,6 @@ private:
     std::optional<double> length(const QString &path);
 
     const RcRegistry &m_registry;
+    SettingsStore &m_settings;
     QHash<QString, double> m_durations;
 };

@@ -45,7 +45,7 @@ std::optional<qint64> freeSpace(const QString &dir)
 } // namespace
 
 RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                                 const SettingsStore &settings)
+                                 SettingsStore &settings)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)
@@ -138,7 +138,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     if (m_writer || !connected(bridge) || !isHost())
         return;
     const QString t = givenTopic.isEmpty() ? topic() : givenTopic;
-    const QString root = RcFolders::folder();
+    const QString root = RcFolders::folder(m_settings);
     if (const auto space = freeSpace(root); space && *space < 500 * kMiB) {
         TdxLog::line(QStringLiteral("lrec: start refused - %1 MB free").arg(*space / kMiB));
         notice(QStringLiteral("Unable to record"),
@@ -147,7 +147,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     }
     QString error;
     std::unique_ptr<RcWriter> writer;
-    const std::optional<QString> dir = RcFolders::newMeetingFolder(t);
+    const std::optional<QString> dir = RcFolders::newMeetingFolder(m_settings, t);
     if (!dir)
         error = QStringLiteral("The recording folder could not be created.");
     else
@@ -250,7 +250,7 @@ void RcLocalRecorder::finish(bool showConvert)
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),
-                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false));
+                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false), m_library, m_settings);
 }
 
 void RcLocalRecorder::watchTick()

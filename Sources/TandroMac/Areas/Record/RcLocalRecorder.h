@@ -36,7 +36,7 @@ class RcLocalRecorder : public QObject, public MtLocalRecorder
 public:
     // The hubs outlive the recorder.
     RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                    const SettingsStore &settings);
+                    SettingsStore &settings);
     ~RcLocalRecorder() override;
 
     // Free space of a folder's drive; the real drive unless a test puts a figure in.
@@ -78,7 +78,7 @@ private:
     RcRegistry &m_registry;
     RcLibrary &m_library;
     ScShareState &m_share;
-    const SettingsStore &m_settings;
+    SettingsStore &m_settings;
     MeetingBridgeRef m_bridge;
     std::unique_ptr<RcWriter> m_writer;
     std::unique_ptr<RcTap> m_tap;

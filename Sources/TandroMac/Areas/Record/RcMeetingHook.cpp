@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                             const SettingsStore &settings)
+                             SettingsStore &settings)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)

@@ -19,7 +19,7 @@ class RcMeetingHook : public MtRecordHook
 {
 public:
     // The hubs outlive the hook.
-    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, const SettingsStore &settings);
+    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings);
     static RcMeetingHook &shared();
     // Installs the shared hook as the meeting's recording hook and resets the admin lock.
     static void install();
@@ -39,7 +39,7 @@ private:
     RcRegistry &m_registry;
     RcLibrary &m_library;
     ScShareState &m_share;
-    const SettingsStore &m_settings;
+    SettingsStore &m_settings;
     std::vector<std::unique_ptr<RcLocalRecorder>> m_owned;
     QPointer<RcLocalRecorder> m_active;
 };
