@@ -5,6 +5,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
@@ -349,8 +350,8 @@ public:
     // (no file there) the window reports.
     void convertRecording(const QString &path) override
     {
-        if (!RcLibrary::open(path))
-            RcConvertWindow::show({path}, false);
+        if (!RcLibrary::shared().open(path))
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
     }
 };
 

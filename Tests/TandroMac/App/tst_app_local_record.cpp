@@ -5,6 +5,7 @@
 #include "AppMeeting.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
+#include "SettingsStore.h"
 #include "UiDriver.h"
 
 #include "LocalParticipant.h"
@@ -275,11 +276,11 @@ private slots:
             return std::optional<qint64>(free);
         };
         auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
-        const QStringList before = QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m.host->recorder()->recToggleLocal();
         QVERIFY(!m.host->recorder()->localRecording());
         QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
-        QCOMPARE(QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
         m.host->dialogs()->dialogCloseIfNote();
 
         free = 600ll << 20;
