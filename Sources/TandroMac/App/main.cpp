@@ -21,6 +21,7 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -82,6 +83,14 @@ public:
 private:
     std::thread m_reader;
 };
+
+// Whether the media library is loaded (it is opened on first use): the sign-in window has no use
+// for it, and starting it cost its start about 13 MiB and 30 ms.
+bool mediaLibraryLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libgstreamer-1.0");
+}
 
 } // namespace
 
@@ -187,7 +196,9 @@ int main(int argc, char *argv[])
                 const bool railBuilt = rail && rail->property("item").value<QObject *>();
                 return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing")) +
                        (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant")) +
-                       (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail"));
+                       (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail")) +
+                       (mediaLibraryLoaded() ? QStringLiteral(", media library loaded")
+                                             : QStringLiteral(", no media library"));
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());
