@@ -53,8 +53,12 @@ QNetworkAccessManager &authNetwork()
 
 } // namespace
 
-ShAuthModel::ShAuthModel(QObject *parent)
+ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_home(home)
+    , m_keychain(keychain)
+    , m_tray(tray)
     , m_social(new ShSocialFlow(*this, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
@@ -62,14 +66,15 @@ ShAuthModel::ShAuthModel(QObject *parent)
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::publishProviders);
     publishProviders();
-    connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
+    connect(&m_home, &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
 }
 
 ShAuthModel::~ShAuthModel() = default;
 
 ShAuthModel &ShAuthModel::shared()
 {
-    static ShAuthModel *instance = new ShAuthModel(nullptr);
+    static ShAuthModel *instance =
+        new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(), ShTray::shared(), nullptr);
     return *instance;
 }
 
@@ -197,23 +202,23 @@ bool ShAuthModel::socialReopenVisible() const
 
 bool ShAuthModel::noticeShown() const
 {
-    return m_hintText.has_value() || !ShHomeModel::shared().hintText().isEmpty();
+    return m_hintText.has_value() || !m_home.hintText().isEmpty();
 }
 
 QString ShAuthModel::noticeText() const
 {
-    return m_hintText ? *m_hintText : ShHomeModel::shared().hintText();
+    return m_hintText ? *m_hintText : m_home.hintText();
 }
 
 int ShAuthModel::noticeSeverity() const
 {
-    return m_hintText ? m_hintSeverity : ShHomeModel::shared().hintSeverity();
+    return m_hintText ? m_hintSeverity : m_home.hintSeverity();
 }
 
 void ShAuthModel::closeNotice()
 {
     setHint(std::nullopt, m_hintSeverity);
-    ShHomeModel &home = ShHomeModel::shared();
+    ShHomeModel &home = m_home;
     home.setHint(QString(), static_cast<ShSeverity::Kind>(home.hintSeverity()));
 }
 
@@ -298,13 +303,13 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     setHint(std::nullopt, m_hintSeverity);
     setPane(Landing);
 
-    AppState &app = AppState::shared();
+    AppState &app = m_app;
     app.setToken(token);
     app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
-    ShHomeModel &home = ShHomeModel::shared();
+    ShHomeModel &home = m_home;
     home.onSignedIn(me);
     // The home model cleared its notice; this one stays while the keychain is out of reach.
-    if (!ShKeychainState::shared().remembered()) {
+    if (!m_keychain.remembered()) {
         home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
     }
@@ -348,7 +353,7 @@ QCoro::Task<> ShAuthModel::fillLastEmail()
 
 void ShAuthModel::showSignedOut()
 {
-    if (!ShAccounts::addPrev.isEmpty() && !AppState::shared().token().has_value()) {
+    if (!ShAccounts::addPrev.isEmpty() && !m_app.token().has_value()) {
         ShAccounts::switchTo(*this, ShAccounts::addPrev);
         return;
     }
@@ -362,8 +367,8 @@ void ShAuthModel::signOut()
 {
     // The store's calls run in call order, so a sign-in that follows finds the token cleared.
     ShTokenStore::clearToken();
-    ShHomeModel::shared().onSignedOut();
-    AppState &app = AppState::shared();
+    m_home.onSignedOut();
+    AppState &app = m_app;
     app.setToken(std::nullopt);
     app.setUser(std::nullopt);
     app.setRoute(AppRoute::signIn());
@@ -610,27 +615,32 @@ void ShAuthModel::setSignInNotice(Notice severity, const QString &text)
 
 void ShAuthModel::bringToFront()
 {
-    ShTray::shared().show();
+    m_tray.show();
 }
 
 QString ShAuthModel::meEmail() const
 {
-    return ShHomeModel::shared().meEmail();
+    return m_home.meEmail();
 }
 
 QString ShAuthModel::meName() const
 {
-    return ShHomeModel::shared().meName();
+    return m_home.meName();
 }
 
 void ShAuthModel::homeSignedOut()
 {
-    ShHomeModel::shared().onSignedOut();
+    m_home.onSignedOut();
 }
 
 void ShAuthModel::setHomeNotice(Notice severity, const QString &text)
 {
-    ShHomeModel::shared().setHint(text, static_cast<ShSeverity::Kind>(severityOf(severity)));
+    m_home.setHint(text, static_cast<ShSeverity::Kind>(severityOf(severity)));
+}
+
+AppState &ShAuthModel::appState()
+{
+    return m_app;
 }
 
 void ShAuthModel::announce(const QString &text)
