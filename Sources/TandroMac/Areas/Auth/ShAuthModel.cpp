@@ -275,7 +275,7 @@ void ShAuthModel::showAccounts(const QList<ShSavedAccount> &accounts)
     QList<QVariantMap> rows;
     for (const ShSavedAccount &account : accounts) {
         QVariantMap row = ShAccountLook::rowAccount(account);
-        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email));
+        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email, m_home.meEmail()));
         rows.append(row);
     }
     m_accounts->setRows(std::move(rows));
