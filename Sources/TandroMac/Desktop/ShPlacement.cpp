@@ -190,10 +190,9 @@ void ShPlacement::save()
     if (sig == m_written)
         return;
     m_written = sig;
-    SettingsStore &settings = m_settings;
-    settings.set(kX, QJsonValue(qint64(m_normal->x())));
-    settings.set(kY, QJsonValue(qint64(m_normal->y())));
-    settings.set(kW, QJsonValue(qint64(m_normal->width())));
-    settings.set(kH, QJsonValue(qint64(m_normal->height())));
-    settings.set(kMax, QJsonValue(m_zoomed));
+    m_settings.set(kX, QJsonValue(qint64(m_normal->x())));
+    m_settings.set(kY, QJsonValue(qint64(m_normal->y())));
+    m_settings.set(kW, QJsonValue(qint64(m_normal->width())));
+    m_settings.set(kH, QJsonValue(qint64(m_normal->height())));
+    m_settings.set(kMax, QJsonValue(m_zoomed));
 }

@@ -218,8 +218,7 @@ int ShAuthModel::noticeSeverity() const
 void ShAuthModel::closeNotice()
 {
     setHint(std::nullopt, m_hintSeverity);
-    ShHomeModel &home = m_home;
-    home.setHint(QString(), static_cast<ShSeverity::Kind>(home.hintSeverity()));
+    m_home.setHint(QString(), static_cast<ShSeverity::Kind>(m_home.hintSeverity()));
 }
 
 void ShAuthModel::restoreSession()
@@ -303,19 +302,17 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     setHint(std::nullopt, m_hintSeverity);
     setPane(Landing);
 
-    AppState &app = m_app;
-    app.setToken(token);
-    app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
-    ShHomeModel &home = m_home;
-    home.onSignedIn(me);
+    m_app.setToken(token);
+    m_app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
+    m_home.onSignedIn(me);
     // The home model cleared its notice; this one stays while the keychain is out of reach.
     if (!m_keychain.remembered()) {
-        home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
+        m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
     }
     ShTokenStore::saveAccount(email, name, token, avatar);
-    if (!app.route().isMeeting())
-        app.setRoute(AppRoute::home());
+    if (!m_app.route().isMeeting())
+        m_app.setRoute(AppRoute::home());
 }
 
 void ShAuthModel::showSignIn()
@@ -368,10 +365,9 @@ void ShAuthModel::signOut()
     // The store's calls run in call order, so a sign-in that follows finds the token cleared.
     ShTokenStore::clearToken();
     m_home.onSignedOut();
-    AppState &app = m_app;
-    app.setToken(std::nullopt);
-    app.setUser(std::nullopt);
-    app.setRoute(AppRoute::signIn());
+    m_app.setToken(std::nullopt);
+    m_app.setUser(std::nullopt);
+    m_app.setRoute(AppRoute::signIn());
     setEmail(QString());
     setPassword(QString());
     showSignedOut();

@@ -454,6 +454,7 @@ QCoro::Task<> PgContactsModel::chat(QString userId)
         info(PgApi::errorMessage(env.text(), QStringLiteral("The chat could not be opened.")), true);
         co_return;
     }
+    // Held here: the chat model outlives this page's model, which may go while the list loads.
     PgChatModel &chats = m_chats;
     if (chats.orgId().isEmpty())
         co_await chats.loadContext();

@@ -299,8 +299,7 @@ void ShLib::run(const ShHomeModel::SearchHit &hit)
 
 void ShLib::openLater(int page, std::function<void()> work)
 {
-    ShHomeModel &home = m_home;
-    home.navTo(page);
+    m_home.navTo(page);
     // The page has to be on screen before the board or task can open on it.
     m_later(kPageDelay, [app = &m_app, home = &m_home, page, work = std::move(work)] {
         if (ShLive::homeUsable(*app) && home->page() == page)
@@ -316,8 +315,7 @@ void ShLib::openRecording(const QString &recordingId)
 
 void ShLib::open(const ShHomeModel::SearchHit &hit)
 {
-    ShHomeModel &home = m_home;
-    home.setSearchText(QString());
+    m_home.setSearchText(QString());
     if (!hit.recId.isEmpty()) {
         openRecording(hit.recId);
     } else if (!hit.wbId.isEmpty()) {
@@ -333,6 +331,6 @@ void ShLib::open(const ShHomeModel::SearchHit &hit)
     } else if (!hit.url.isEmpty()) {
         ShSystem::open(hit.url);
     } else {
-        home.navTo(hit.page.value_or(ShHomeModel::kMeetings));
+        m_home.navTo(hit.page.value_or(ShHomeModel::kMeetings));
     }
 }
