@@ -204,6 +204,7 @@ private slots:
         PgContactsModel &m = PgContactsModel::shared();
         QVERIFY(loadAs(m, "admin@northfield.test", "admin-demo-2026"));
         PgContactsInviteForm form;
+        form.setContacts(&m);
         QCOMPARE(form.roles(), QStringList{"Teacher"});
         QSignalSpy closed(&form, &PgContactsInviteForm::close);
         form.setEmail(email);
