@@ -73,8 +73,8 @@ ShAuthModel::~ShAuthModel() = default;
 
 ShAuthModel &ShAuthModel::shared()
 {
-    static ShAuthModel *instance =
-        new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(), ShTray::shared(), nullptr);
+    static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
+                                                   ShTray::shared(), nullptr);
     return *instance;
 }
 

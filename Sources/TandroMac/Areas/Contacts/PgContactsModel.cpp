@@ -103,8 +103,7 @@ QString PgContactsModel::presenceText(int state)
 
 PgContactsModel &PgContactsModel::shared()
 {
-    static auto *model =
-        new PgContactsModel(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), qApp);
+    static auto *model = new PgContactsModel(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), qApp);
     return *model;
 }
 
@@ -318,7 +317,9 @@ QCoro::Task<> PgContactsModel::load()
         list << c;
     }
     if (!m_userId.isEmpty() && std::none_of(list.cbegin(), list.cend(), [&](const auto &c) { return c.userId == m_userId; }))
-        list << PgContact{m_userId, meName(m_app).isEmpty() ? QStringLiteral("You") : meName(m_app), roleLabelOf(m_role), {}, {}, false};
+        list << PgContact{
+            m_userId, meName(m_app).isEmpty() ? QStringLiteral("You") : meName(m_app), roleLabelOf(m_role), {}, {},
+            false};
     std::stable_sort(list.begin(), list.end(), [this](const PgContact &a, const PgContact &b) {
         const bool aMe = !m_userId.isEmpty() && a.userId == m_userId;
         const bool bMe = !m_userId.isEmpty() && b.userId == m_userId;

@@ -65,15 +65,14 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
 
 } // namespace
 
-PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer,
-                           QObject *parent)
+PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
     , m_timer(timer ? std::move(timer) : std::make_unique<PgSchedQtTimer>())
-    , m_bookingModel(new ShListModel({"bookingId", "dayHeader", "title", "guestName", "guestContact", "time",
-                                      "cancelled", "meetingId"},
-                                     "bookingId", this))
+    , m_bookingModel(new ShListModel(
+          {"bookingId", "dayHeader", "title", "guestName", "guestContact", "time", "cancelled", "meetingId"},
+          "bookingId", this))
 {
     connect(this, &PgSchedModel::bookingsChanged, this, &PgSchedModel::publishBookings);
 }

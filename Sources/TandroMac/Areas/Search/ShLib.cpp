@@ -56,9 +56,9 @@ ShLib::ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *
 
 ShLib &ShLib::shared()
 {
-    static ShLib *instance =
-        new ShLib(AppState::shared(), ShHomeModel::shared(), [] { return QDateTime::currentDateTimeUtc(); },
-                  [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
+    static ShLib *instance = new ShLib(
+        AppState::shared(), ShHomeModel::shared(), [] { return QDateTime::currentDateTimeUtc(); },
+        [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
     return *instance;
 }
 

@@ -25,7 +25,8 @@ ShSearchKeys &ShSearchKeys::shared()
 {
     static ShSearchKeys *instance = [] {
         ShHomeModel &home = ShHomeModel::shared();
-        return new ShSearchKeys(ShLib::shared(), [home = &home] { return home->searchHits(); }, nullptr);
+        return new ShSearchKeys(
+            ShLib::shared(), [home = &home] { return home->searchHits(); }, nullptr);
     }();
     return *instance;
 }

@@ -85,8 +85,7 @@ void ShThemeCenter::start()
 void ShThemeCenter::followDesktop()
 {
     if (m_following ||
-        m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) !=
-            QLatin1String("system"))
+        m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) != QLatin1String("system"))
         return;
     m_following = true;
     QPointer<ShThemeCenter> self(this);
