@@ -117,6 +117,17 @@ inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy
 
 // Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
 // each on their own), ends repeated.
+template <int R>
+void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end, uint16_t *__restrict out)
+{
+    for (size_t b = begin; b < end; ++b) {
+        int sum = 0;
+        for (int k = -R; k <= R; ++k)
+            sum += src[b + size_t(k * step)];
+        out[b] = uint16_t(sum);
+    }
+}
+
 void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
 {
     const auto at = [&](int i, int c) {
@@ -133,16 +144,42 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
     const int lo = std::min(r, n), hi = std::max(lo, n - r);
     for (int i = 0; i < lo; ++i)
         edge(i);
-    // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel.
-    const size_t end = size_t(hi) * size_t(step);
-    for (size_t b = size_t(lo) * size_t(step); b < end; ++b) {
-        int sum = 0;
-        for (int k = -r; k <= r; ++k)
-            sum += src[b + size_t(k * step)];
-        out[b] = uint16_t(sum);
+    // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel: with the radius
+    // known the loop over the bytes vectorises.
+    const size_t begin = size_t(lo) * size_t(step), end = size_t(hi) * size_t(step);
+    switch (r) {
+    case 1:
+        innerSums<1>(src, step, begin, end, out);
+        break;
+    case 2:
+        innerSums<2>(src, step, begin, end, out);
+        break;
+    case 3:
+        innerSums<3>(src, step, begin, end, out);
+        break;
+    default:
+        for (size_t b = begin; b < end; ++b) {
+            int sum = 0;
+            for (int k = -r; k <= r; ++k)
+                sum += src[b + size_t(k * step)];
+            out[b] = uint16_t(sum);
+        }
     }
     for (int i = hi; i < n; ++i)
         edge(i);
+}
+
+// One plane row blended with its blur: a weight per two bytes.
+void blendRow(uint8_t *__restrict row, const uint32_t *__restrict column, const uint8_t *__restrict weight,
+              int pairs, uint32_t inv)
+{
+    for (int j = 0; j < pairs; ++j) {
+        const uint32_t a = weight[j];
+        const uint32_t b0 = (column[2 * j] * inv) >> 16, b1 = (column[2 * j + 1] * inv) >> 16;
+        const uint32_t v0 = row[2 * j] * (255 - a) + b0 * a + 128, v1 = row[2 * j + 1] * (255 - a) + b1 * a + 128;
+        row[2 * j] = uint8_t((v0 + (v0 >> 8)) >> 8);
+        row[2 * j + 1] = uint8_t((v1 + (v1 >> 8)) >> 8);
+    }
 }
 
 } // namespace
@@ -374,35 +411,42 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
 {
     const int n = bytes / step;
     sums.resize(size_t(bytes) * size_t(rows));
-    for (int y = 0; y < rows; ++y)
-        rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
-    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
-    // The vertical window slides down the rows; only rows with skin are blended.
-    column.assign(size_t(bytes), 0u);
-    for (int k = -r; k <= r; ++k) {
-        const uint16_t *s = sums.data() + size_t(std::clamp(k, 0, rows - 1)) * size_t(bytes);
-        for (int i = 0; i < bytes; ++i)
-            column[size_t(i)] += s[i];
-    }
+    column.resize(size_t(bytes));
+    const auto skin = [&](int y) { return blockHasSkin[y / rowsPerBlock] != 0; };
+    // Only rows within r of a row with skin are summed: a face covers a part of the picture.
     for (int y = 0; y < rows; ++y) {
-        if (blockHasSkin[y / rowsPerBlock]) {
-            uint8_t *row = plane + size_t(y) * size_t(stride);
-            const uint8_t *w = weights + size_t(y / rowsPerBlock) * size_t(weightStride);
-            // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
-            for (int j = 0; j < bytes / 2; ++j) {
-                const uint32_t a = w[j];
-                for (int k = 0; k < 2; ++k) {
-                    const size_t i = size_t(2 * j + k);
-                    const uint32_t blurred = (column[i] * inv) >> 16;
-                    const uint32_t v = row[i] * (255 - a) + blurred * a + 128;
-                    row[i] = uint8_t((v + (v >> 8)) >> 8);
-                }
-            }
+        bool near = false;
+        for (int k = -r; k <= r && !near; ++k)
+            near = skin(std::clamp(y + k, 0, rows - 1));
+        if (near)
+            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
+    }
+    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
+    const auto rowOf = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, rows - 1)) * size_t(bytes); };
+    // The vertical window slides down each run of rows with skin.
+    bool sliding = false;
+    for (int y = 0; y < rows; ++y) {
+        if (!skin(y)) {
+            sliding = false;
+            continue;
         }
-        const uint16_t *add = sums.data() + size_t(std::min(y + r + 1, rows - 1)) * size_t(bytes);
-        const uint16_t *sub = sums.data() + size_t(std::max(y - r, 0)) * size_t(bytes);
-        for (int i = 0; i < bytes; ++i)
-            column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+        if (!sliding) {
+            std::fill(column.begin(), column.end(), 0u);
+            for (int k = -r; k <= r; ++k) {
+                const uint16_t *add = rowOf(y + k);
+                for (int i = 0; i < bytes; ++i)
+                    column[size_t(i)] += add[i];
+            }
+            sliding = true;
+        }
+        // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
+        blendRow(plane + size_t(y) * size_t(stride), column.data(),
+                 weights + size_t(y / rowsPerBlock) * size_t(weightStride), bytes / 2, inv);
+        if (y + 1 < rows && skin(y + 1)) {
+            const uint16_t *add = rowOf(y + r + 1), *sub = rowOf(y - r);
+            for (int i = 0; i < bytes; ++i)
+                column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+        }
     }
 }
 
