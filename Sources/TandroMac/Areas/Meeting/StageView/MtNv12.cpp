@@ -1,9 +1,9 @@
 #include "MtNv12.h"
 
 #include "PictureConvert.h"
+#include "PictureScale.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace MtNv12 {
@@ -15,58 +15,6 @@ void toBgrx(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int 
 {
     tandro::video::nv12PlanesToBgra(y, yStride, uv, uvStride, width, height, out, outStride);
 }
-
-namespace {
-
-// Where output pixel i starts in a source of `length` pixels, source and output lengths being in
-// the ratio num : den (rounded, so the blocks are centred on the pixels they stand for).
-void blockEdges(std::vector<int> &edge, int outLength, int length, int num, int den)
-{
-    edge.resize(size_t(outLength) + 1);
-    for (int i = 0; i <= outLength; ++i)
-        edge[size_t(i)] = int(std::min<int64_t>(length, (2 * int64_t(i) * num + den) / (2 * int64_t(den))));
-}
-
-// Box-averages a plane of `channels` interleaved bytes per pixel down to outWidth x outHeight,
-// each output pixel the average of the source pixels its span covers (at least one). Rows are
-// summed into column totals first, so each source byte is read once.
-template <int channels>
-void shrinkPlane(const uint8_t *in, int inStride, int width, int height, uint8_t *out, int outStride, int outWidth,
-                 int outHeight, int num, int den, int rowNum, int rowDen)
-{
-    thread_local std::vector<uint32_t> sums;
-    thread_local std::vector<int> columns, rows;
-    sums.resize(size_t(width) * channels);
-    blockEdges(columns, outWidth, width, num, den);
-    blockEdges(rows, outHeight, height, rowNum, rowDen);
-    const auto block = [](const std::vector<int> &edge, int i, int length) {
-        const int first = std::min(edge[size_t(i)], length - 1);
-        return std::pair(first, std::max(first + 1, edge[size_t(i) + 1]));
-    };
-    for (int oy = 0; oy < outHeight; ++oy) {
-        const auto [top, bottom] = block(rows, oy, height);
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int row = top; row < bottom; ++row) {
-            const uint8_t *src = in + size_t(row) * size_t(inStride);
-            uint32_t *sum = sums.data();
-            for (int i = 0; i < width * channels; ++i)
-                sum[i] += src[i];
-        }
-        uint8_t *dst = out + size_t(oy) * size_t(outStride);
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const auto [left, right] = block(columns, ox, width);
-            const uint32_t count = uint32_t((bottom - top) * (right - left));
-            for (int c = 0; c < channels; ++c) {
-                uint32_t total = 0;
-                for (int x = left; x < right; ++x)
-                    total += sums[size_t(x) * channels + size_t(c)];
-                dst[size_t(ox) * channels + size_t(c)] = uint8_t((total + count / 2) / count);
-            }
-        }
-    }
-}
-
-} // namespace
 
 void toBgrxScaled(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height,
                   uint8_t *out, int outStride, int outWidth, int outHeight, bool mirror)
@@ -81,10 +29,10 @@ void toBgrxScaled(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride
     uint8_t *smallY = small.data();
     uint8_t *smallUv = smallY + size_t(outWidth) * size_t(outHeight);
     // A chroma sample spans two luma pixels on both sides, so both planes shrink in the same ratio.
-    shrinkPlane<1>(y, yStride, width, height, smallY, outWidth, outWidth, outHeight, width, outWidth, height,
-                   outHeight);
-    shrinkPlane<2>(uv, uvStride, pairs, chromaRows, smallUv, outPairs * 2, outPairs, outChromaRows, width, outWidth,
-                   height, outHeight);
+    tandro::video::detail::boxShrink(y, yStride, width, height, 1, smallY, outWidth, outHeight, outWidth, width,
+                                     outWidth, height, outHeight);
+    tandro::video::detail::boxShrink(uv, uvStride, pairs, chromaRows, 2, smallUv, outPairs, outChromaRows,
+                                     outPairs * 2, width, outWidth, height, outHeight);
     tandro::video::nv12PlanesToBgra(smallY, outWidth, smallUv, outPairs * 2, outWidth, outHeight, out, outStride);
     if (mirror) {
         for (int row = 0; row < outHeight; ++row) {
