@@ -128,7 +128,8 @@ void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end
     }
 }
 
-void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
+// Bytes [from, to) of the sums, both on pixel bounds.
+void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from, int to)
 {
     const auto at = [&](int i, int c) {
         return int(src[size_t(std::clamp(i, 0, n - 1)) * size_t(step) + size_t(c)]);
@@ -141,8 +142,9 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
             out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
         }
     };
-    const int lo = std::min(r, n), hi = std::max(lo, n - r);
-    for (int i = 0; i < lo; ++i)
+    const int first = from / step, last = to / step;
+    const int lo = std::clamp(r, first, last), hi = std::clamp(n - r, lo, last);
+    for (int i = first; i < lo; ++i)
         edge(i);
     // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel: with the radius
     // known the loop over the bytes vectorises.
@@ -165,7 +167,7 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
             out[b] = uint16_t(sum);
         }
     }
-    for (int i = hi; i < n; ++i)
+    for (int i = hi; i < last; ++i)
         edge(i);
 }
 
@@ -410,16 +412,35 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
                     std::vector<uint32_t> &column)
 {
     const int n = bytes / step;
+    const auto skin = [&](int y) { return blockHasSkin[y / rowsPerBlock] != 0; };
+    // A face covers a part of the picture: only the bytes between the first and the last with a
+    // weight are worked on, and only the rows within r of a row with skin are summed.
+    int lo = bytes / 2, hi = 0;
+    for (int b = 0; b * rowsPerBlock < rows; ++b) {
+        if (!blockHasSkin[b])
+            continue;
+        const uint8_t *w = weights + size_t(b) * size_t(weightStride);
+        int j = 0;
+        while (j < lo && w[j] == 0)
+            ++j;
+        lo = j;
+        int k = bytes / 2;
+        while (k > hi && w[k - 1] == 0)
+            --k;
+        hi = k;
+    }
+    if (lo >= hi)
+        return;
+    lo *= 2; // bytes, on pixel bounds for one channel or two
+    hi *= 2;
     sums.resize(size_t(bytes) * size_t(rows));
     column.resize(size_t(bytes));
-    const auto skin = [&](int y) { return blockHasSkin[y / rowsPerBlock] != 0; };
-    // Only rows within r of a row with skin are summed: a face covers a part of the picture.
     for (int y = 0; y < rows; ++y) {
         bool near = false;
         for (int k = -r; k <= r && !near; ++k)
             near = skin(std::clamp(y + k, 0, rows - 1));
         if (near)
-            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
+            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes), lo, hi);
     }
     const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
     const auto rowOf = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, rows - 1)) * size_t(bytes); };
@@ -431,20 +452,20 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
             continue;
         }
         if (!sliding) {
-            std::fill(column.begin(), column.end(), 0u);
+            std::fill(column.begin() + lo, column.begin() + hi, 0u);
             for (int k = -r; k <= r; ++k) {
                 const uint16_t *add = rowOf(y + k);
-                for (int i = 0; i < bytes; ++i)
+                for (int i = lo; i < hi; ++i)
                     column[size_t(i)] += add[i];
             }
             sliding = true;
         }
         // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
-        blendRow(plane + size_t(y) * size_t(stride), column.data(),
-                 weights + size_t(y / rowsPerBlock) * size_t(weightStride), bytes / 2, inv);
+        blendRow(plane + size_t(y) * size_t(stride) + lo, column.data() + lo,
+                 weights + size_t(y / rowsPerBlock) * size_t(weightStride) + lo / 2, (hi - lo) / 2, inv);
         if (y + 1 < rows && skin(y + 1)) {
             const uint16_t *add = rowOf(y + r + 1), *sub = rowOf(y - r);
-            for (int i = 0; i < bytes; ++i)
+            for (int i = lo; i < hi; ++i)
                 column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
         }
     }

@@ -479,7 +479,7 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("radius");
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("skin"); // 0 none, 1 patches, 2 every block
+        QTest::addColumn<int>("skin"); // 0 none, 1 patches, 2 every block, 3 one face in the middle
         QTest::newRow("luma, patches") << 1 << 1 << 24 << 1;
         QTest::newRow("luma, wide box") << 1 << 3 << 23 << 1;
         QTest::newRow("luma, wider box") << 1 << 4 << 21 << 1;
@@ -487,6 +487,8 @@ private slots:
         QTest::newRow("chroma, patches") << 2 << 1 << 12 << 1;
         QTest::newRow("chroma, all skin") << 2 << 2 << 5 << 2;
         QTest::newRow("no skin") << 1 << 1 << 10 << 0;
+        QTest::newRow("luma, a face") << 1 << 2 << 26 << 3;
+        QTest::newRow("chroma, a face") << 2 << 1 << 13 << 3;
     }
     void blendPlaneBlurMatchesTheBox()
     {
@@ -505,7 +507,9 @@ private slots:
         std::vector<uint8_t> hasSkin(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
             for (int j = 0; j < bytes / 2; ++j) {
-                const bool on = skin == 2 || (skin == 1 && (b == 0 || b == blocks - 1 || b % 3 == 1) && j % 5 < 3);
+                const bool face = skin == 3 && b > blocks / 4 && b < blocks / 2 && j > 4 + b % 3 && j < 13 - b % 2;
+                const bool on =
+                    face || skin == 2 || (skin == 1 && (b == 0 || b == blocks - 1 || b % 3 == 1) && j % 5 < 3);
                 weights[size_t(b) * size_t(weightStride) + size_t(j)] = on ? uint8_t(1 + random.bounded(255)) : 0;
                 hasSkin[size_t(b)] |= uint8_t(on);
             }
