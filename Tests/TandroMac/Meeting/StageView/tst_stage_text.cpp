@@ -467,8 +467,8 @@ private slots:
         QVERIFY2(mean <= 8 && worst <= 96, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
     }
 
-    // The sink converts an NV12 frame at the size its view shows it: fitted inside the box or
-    // covering it, never larger than the frame; a BGRA frame is shared as it came.
+    // The sink converts an NV12 frame shown at half its size or less at the size its view shows
+    // it, fitted inside the box or covering it; larger, and a BGRA frame, as it came.
     void sinkShrinksToTheBox_data()
     {
         QTest::addColumn<int>("format");
@@ -480,6 +480,8 @@ private slots:
         QTest::newRow("fits a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << false << QSize(320, 180);
         QTest::newRow("fills a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << true << QSize(569, 320);
         QTest::newRow("fills a wide strip") << nv12 << QSize(1280, 720) << QSize(640, 90) << true << QSize(640, 360);
+        QTest::newRow("three quarters: whole") << nv12 << QSize(1280, 720) << QSize(960, 540) << false
+                                               << QSize(1280, 720);
         QTest::newRow("box larger than the frame") << nv12 << QSize(640, 360) << QSize(1920, 1080) << true
                                                    << QSize(640, 360);
         QTest::newRow("no box yet") << nv12 << QSize(640, 360) << QSize() << true << QSize(640, 360);

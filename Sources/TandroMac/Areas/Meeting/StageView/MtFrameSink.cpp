@@ -36,7 +36,9 @@ QSize MtFrameSink::shownSize(QSize frame, QSize box, bool fill)
         return frame;
     const double sx = double(box.width()) / frame.width(), sy = double(box.height()) / frame.height();
     const double scale = fill ? std::max(sx, sy) : std::min(sx, sy);
-    if (scale >= 1)
+    // Down to half, the renderer's linear filter still reads every pixel, and converting the
+    // whole frame costs less than shrinking it first.
+    if (scale > 0.5)
         return frame;
     // Rounded up, so a filled box is covered to its edges.
     const QSize out(int(std::ceil(frame.width() * scale - 1e-6)), int(std::ceil(frame.height() * scale - 1e-6)));

@@ -3,8 +3,8 @@
 // only the latest as a picture ready to upload (BGRA shared as it came, NV12 converted here, off
 // the main thread) and tells the view once per batch that something new is there. A mirrored
 // view gets its pictures mirrored here, in the pass that makes them anyway: the software scene
-// graph would otherwise make a mirrored copy of every frame while it draws. An NV12 frame larger
-// than the view shows it is converted at the size shown, not at the camera's: a small tile of a
+// graph would otherwise make a mirrored copy of every frame while it draws. An NV12 frame shown at
+// half its size or less is converted at the size shown, not at the camera's: a small tile of a
 // 720p camera would otherwise convert, upload and shrink a million pixels thirty times a second.
 
 #include "MediaHooks.h"
