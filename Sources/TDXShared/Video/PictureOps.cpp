@@ -118,7 +118,7 @@ inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy
 // Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
 // each on their own), ends repeated.
 template <int R>
-void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end, uint16_t *__restrict out)
+__attribute__((target_clones("avx2", "default"))) void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end, uint16_t *__restrict out)
 {
     for (size_t b = begin; b < end; ++b) {
         int sum = 0;
@@ -171,8 +171,9 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from
         edge(i);
 }
 
-// One plane row blended with its blur: a weight per two bytes.
-void blendRow(uint8_t *__restrict row, const uint32_t *__restrict column, const uint8_t *__restrict weight,
+// One plane row blended with its blur: a weight per two bytes. AVX2 has the 32-bit multiply
+// the blend needs; SSE2 emulates it.
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict row, const uint32_t *__restrict column, const uint8_t *__restrict weight,
               int pairs, uint32_t inv)
 {
     for (int j = 0; j < pairs; ++j) {
