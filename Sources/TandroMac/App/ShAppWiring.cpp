@@ -558,7 +558,7 @@ void ShAppWiring::install()
     if (g_installed)
         return;
     g_installed = true;
-    FxShotModel::setEngines(shFxEngines());
+    FxShotModel::setEngines(std::make_shared<ShFxEngines>());
     // The video settings' effect grids: the library's catalogue and its thumbnails.
     StVideoStudio::install(std::make_unique<ShFxCatalog>());
     ShAreaLinks::connect();

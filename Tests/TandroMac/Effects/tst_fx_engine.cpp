@@ -520,7 +520,7 @@ private slots:
         QFETCH(QList<int>, tiles);
         QList<FxShotSection> got;
         FxShots::build(
-            kind, {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+            kind, FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
         QStringList ids;
         QList<int> counts;
         for (const FxShotSection &s : got) {
@@ -549,7 +549,8 @@ private slots:
     {
         QList<FxShotSection> got;
         FxShots::build(
-            QStringLiteral("studio"), {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+            QStringLiteral("studio"), FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); },
+            [](const QString &) {});
         QCOMPARE(got.size(), 4);
         QCOMPARE(got[0].tiles.first().id, QStringLiteral("brow:none"));
         QCOMPARE(got[0].tiles.size(), 7);

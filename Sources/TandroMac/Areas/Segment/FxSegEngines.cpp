@@ -18,14 +18,10 @@ constexpr int kMeshFrames = 20;
 
 } // namespace
 
-void addTo(FxSelfTest::Engines &engines)
+QStringList models()
 {
-    engines.models = [] {
-        FxOnnx::loadNow();
-        return FxOnnx::report();
-    };
-    engines.person = person;
-    engines.face = face;
+    FxOnnx::loadNow();
+    return FxOnnx::report();
 }
 
 std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height)

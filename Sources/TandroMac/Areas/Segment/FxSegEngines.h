@@ -7,8 +7,8 @@
 
 namespace FxSegEngines {
 
-// Fills the self-test's models, person and face engines.
-void addTo(FxSelfTest::Engines &engines);
+// Loads the model sets and gives their status lines.
+QStringList models();
 
 std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height);
 std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height);
