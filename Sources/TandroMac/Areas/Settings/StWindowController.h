@@ -8,7 +8,11 @@
 #include <QRect>
 
 #include <QQuickView>
+class AppState;
 class QWindow;
+class StC;
+class StNavModel;
+class WindowStates;
 
 class StWindowController : public QObject
 {
@@ -21,7 +25,7 @@ class StWindowController : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StWindowController(QObject *parent);
+    StWindowController(AppState &app, StNavModel &nav, StC &colours, WindowStates &windows, QObject *parent);
     static StWindowController &shared();
     static StWindowController *create(QQmlEngine *, QJSEngine *);
 
@@ -49,6 +53,10 @@ signals:
     void framedChanged();
 
 private:
+    AppState &m_app;
+    StNavModel &m_nav;
+    StC &m_colours;
+    WindowStates &m_windows;
     void closed();
 
     bool m_framed = true;
