@@ -306,7 +306,7 @@ public:
             return;
         }
         if (target == Whiteboard) {
-            ShQuickCreate::whiteboard();
+            ShQuickCreate::shared().whiteboard();
             return;
         }
         ShMenuTargets *menu = g_areas.menu;

@@ -130,7 +130,7 @@ private slots:
     {
         using Id = TdxShortcuts::Id;
         FakeHotKeys keys;
-        StShortcutCenter center(nullptr);
+        StShortcutCenter center(AppState::shared(), SettingsStore::shared(), nullptr);
         center.setHotKeys(&keys);
         AppState::shared().setRoute(AppRoute::home());
         center.start();

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "ShCheckData.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
@@ -9,6 +10,7 @@
 #include "ShPopupHost.h"
 #include "ShUpdates.h"
 #include "SettingsStore.h"
+#include "SystemInfo.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -86,7 +88,8 @@ private slots:
         writeFile(log, ("2026-01-01T00:00:00Z start\n" + line + "\n").toUtf8());
         const ShFeedbackModel form(true, QString(), log);
         QVERIFY(form.text().contains(masked));
-        const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log);
+        const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
+                                         SettingsStore::shared(), SystemInfo::shared(), Pasteboard::shared());
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -304,9 +307,9 @@ private slots:
                                                       << "Close"
                                                       << "";
         QTest::newRow("a release but none for Linux") << R"({"version":"3.0"})"
-                                                        << "2.0"
-                                                        << "Tandro for Linux 2.0"
-                                                        << "Close" << page;
+                                                      << "2.0"
+                                                      << "Tandro for Linux 2.0"
+                                                      << "Close" << page;
         QTest::newRow("a version without parts") << R"({"linux":{"version":"beta"}})"
                                                  << "2.0"
                                                  << "Couldn't check for updates"
@@ -318,10 +321,10 @@ private slots:
                                                      << "Close"
                                                      << "";
         QTest::newRow("only another platform's release") << R"({"mac":{"version":"9.0"}})"
-                                                          << "2.0"
-                                                          << "Couldn't check for updates"
-                                                          << "Close"
-                                                          << "";
+                                                         << "2.0"
+                                                         << "Couldn't check for updates"
+                                                         << "Close"
+                                                         << "";
         QTest::newRow("malformed JSON") << "{\"mac\":"
                                         << "2.0"
                                         << "Couldn't check for updates"
@@ -375,7 +378,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
-        ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")));
+        ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
+                               SettingsStore::shared(), SystemInfo::shared(), Pasteboard::shared());
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -429,7 +433,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
-        ShChecklistModel model(file, QString());
+        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared(), SystemInfo::shared(),
+                               Pasteboard::shared());
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);
@@ -514,14 +519,14 @@ private slots:
         const QRect screen(0, 0, 1600, 1000);
         QTest::newRow("centred over the main window")
             << QRect(100, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(400, 300);
-        QTest::newRow("beside the right edge") << QRect(100, 100, 1000, 700) << screen << QSize(400, 620) << true
-                                               << QPoint(100 + 1000 - 400 - 24, 172);
+        QTest::newRow("beside the right edge")
+            << QRect(100, 100, 1000, 700) << screen << QSize(400, 620) << true << QPoint(100 + 1000 - 400 - 24, 172);
         QTest::newRow("pushed back inside at the right")
             << QRect(1300, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(1200, 300);
         QTest::newRow("larger than the free area: its left and top edges")
             << QRect(100, 100, 1000, 700) << QRect(0, 30, 800, 600) << QSize(900, 700) << false << QPoint(0, 30);
-        QTest::newRow("no screen: unclamped") << QRect(1300, 100, 1000, 700) << QRect() << QSize(400, 300) << false
-                                              << QPoint(1600, 300);
+        QTest::newRow("no screen: unclamped")
+            << QRect(1300, 100, 1000, 700) << QRect() << QSize(400, 300) << false << QPoint(1600, 300);
     }
 
     void popupPlace()

@@ -82,14 +82,16 @@ bool keepsOwnKeys(const QWindow *window)
 
 } // namespace
 
-StShortcutCenter::StShortcutCenter(QObject *parent)
+StShortcutCenter::StShortcutCenter(const AppState &app, const SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
 {
 }
 
 StShortcutCenter &StShortcutCenter::shared()
 {
-    static StShortcutCenter *instance = new StShortcutCenter;
+    static StShortcutCenter *instance = new StShortcutCenter(AppState::shared(), SettingsStore::shared());
     return *instance;
 }
 
@@ -112,7 +114,7 @@ bool StShortcutCenter::hasAction(TdxShortcuts::Id id) const
 
 bool StShortcutCenter::meetingOn() const
 {
-    return m_shell ? m_shell->inMeeting() : AppState::shared().route().isMeeting();
+    return m_shell ? m_shell->inMeeting() : m_app.route().isMeeting();
 }
 
 bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
@@ -166,8 +168,8 @@ void StShortcutCenter::start()
     const auto later = [this] {
         QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal);
     };
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, later);
-    connect(&AppState::shared(), &AppState::routeChanged, this, later);
+    connect(&m_settings, &SettingsStore::changed, this, later);
+    connect(&m_app, &AppState::routeChanged, this, later);
     syncGlobal();
 }
 

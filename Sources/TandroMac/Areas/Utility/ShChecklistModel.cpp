@@ -30,9 +30,8 @@ namespace {
 
 std::function<QStringList()> g_systemLines;
 
-QStringList hostLines()
+QStringList hostLines(const SystemInfo &sys)
 {
-    const SystemInfo &sys = SystemInfo::shared();
     QFile dmi(QStringLiteral("/sys/class/dmi/id/product_name"));
     QString model = dmi.open(QIODevice::ReadOnly) ? QString::fromUtf8(dmi.readAll()).trimmed() : QString();
     if (model.isEmpty())
@@ -65,10 +64,15 @@ QString tildePath(const QString &path)
 
 } // namespace
 
-ShChecklistModel::ShChecklistModel(QString file, QString logFile, QObject *parent)
+ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                                   const SystemInfo &system, Pasteboard &pasteboard, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
+    , m_app(app)
+    , m_settings(settings)
+    , m_system(system)
+    , m_pasteboard(pasteboard)
     , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
 {
     for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
@@ -99,8 +103,9 @@ void ShChecklistModel::publishAreas()
 
 ShChecklistModel &ShChecklistModel::shared()
 {
-    static ShChecklistModel *instance =
-        new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(), nullptr);
+    static ShChecklistModel *instance = new ShChecklistModel(
+        TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(), AppState::shared(),
+        SettingsStore::shared(), SystemInfo::shared(), Pasteboard::shared(), nullptr);
     return *instance;
 }
 
@@ -225,7 +230,7 @@ QString ShChecklistModel::summary() const
 
 QString ShChecklistModel::versionLine() const
 {
-    const SystemInfo &sys = SystemInfo::shared();
+    const SystemInfo &sys = m_system;
     return QStringLiteral("Tandro ") + ShSystem::versionText() + QStringLiteral("  ·  ") + sys.osName() + u' ' +
            sys.osVersion();
 }
@@ -235,19 +240,19 @@ QString ShChecklistModel::report() const
     QStringList out;
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc() / 60;
-    out << QStringLiteral("Tandro for ") + SystemInfo::shared().platformName() + QStringLiteral(" - test report");
+    out << QStringLiteral("Tandro for ") + m_system.platformName() + QStringLiteral(" - test report");
     out << QStringLiteral("Date: ") + QLocale(QLocale::C).toString(now, QStringLiteral("yyyy-MM-dd HH:mm")) +
                QString::asprintf(" %c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
     out << QStringLiteral("Tandro: ") + ShSystem::versionText() + QStringLiteral(" (build ?), ") +
                (QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("(no app id)")
                                                              : QGuiApplication::desktopFileName());
-    out << (g_systemLines ? g_systemLines() : hostLines());
-    const AppState &app = AppState::shared();
+    out << (g_systemLines ? g_systemLines() : hostLines(m_system));
+    const AppState &app = m_app;
     out << QStringLiteral("Signed in: ") + (app.user() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("In a meeting now: ") +
                (app.route().isMeeting() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("Color mode: ") +
-               SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+               m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
     const int w = count(kWorks);
     const int p = count(kProblem);
     const int t = ShCheckData::total();
@@ -294,7 +299,7 @@ void ShChecklistModel::copyReport()
 {
     save();
     const QString text = report();
-    Pasteboard::shared().setText(text);
+    m_pasteboard.setText(text);
     setCopied(true);
     TdxLog::line(QStringLiteral("checklist: report copied (%1 work, %2 problems, %3 characters)")
                      .arg(count(kWorks))

@@ -13,6 +13,11 @@
 
 #include <functional>
 
+class AppState;
+class Pasteboard;
+class SettingsStore;
+class SystemInfo;
+
 struct ShCheckArea;
 
 class ShChecklistModel : public QObject
@@ -33,7 +38,8 @@ public:
     static constexpr int kProblem = 2;
     static constexpr int kLogLines = 200;
 
-    ShChecklistModel(QString file, QString logFile, QObject *parent = nullptr);
+    ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                     const SystemInfo &system, Pasteboard &pasteboard, QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -70,6 +76,10 @@ private:
 
     QString m_file;
     QString m_logFile;
+    const AppState &m_app;
+    const SettingsStore &m_settings;
+    const SystemInfo &m_system;
+    Pasteboard &m_pasteboard;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
