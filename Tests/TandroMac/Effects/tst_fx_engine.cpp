@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(Settings, settings);
         apply(settings);
-        const FxChoice c = FxChoice::load();
+        const FxChoice c = FxChoice::load(SettingsStore::shared());
         QTEST(c.frame, "frame");
         QTEST(c.stickerKind, "stickerKind");
         QTEST(c.stickerIndex, "stickerIndex");
@@ -132,7 +132,7 @@ private slots:
     void colourKeepsTheLow24Bits()
     {
         apply({{"video.studio.browRgb", qint64(0x7F123456)}});
-        QCOMPARE(FxChoice::load().browRgb, 0x123456u);
+        QCOMPARE(FxChoice::load(SettingsStore::shared()).browRgb, 0x123456u);
     }
 
     void itemsAndIds()
@@ -154,7 +154,7 @@ private slots:
 
     void unknownIdsAreLoggedOnce()
     {
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         apply({{"video.zoomFilter", "prop:rocket"}});
         LogTail log;
         engine.sync(true, 0, {});
@@ -205,7 +205,7 @@ private slots:
         } else if (kind == QLatin1String("huge")) {
             QVERIFY(FxTestMedia::hugePng(bad, 20000, 20000));
         }
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, good);
         QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) == qRgb(0, 0, 255); }));
@@ -269,7 +269,7 @@ private slots:
             return keys.value(name, name);
         };
 
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, key(QStringLiteral("blue")));
         QCOMPARE(centre(engine, 128, 72), QRgb(0));
@@ -293,11 +293,11 @@ private slots:
     void engineGoesWhileAPictureLoads()
     {
         {
-            FxEngine engine;
+            FxEngine engine(SettingsStore::shared());
             engine.sync(true, 2, QStringLiteral("builtin:1"));
         }
         QTest::qWait(300);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         engine.sync(true, 2, QStringLiteral("builtin:1"));
         QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) != 0; }));
     }
@@ -313,7 +313,7 @@ private slots:
                 img.setPixel(x, y, qRgb(0, 255, 0));
         const QString path = dir.filePath(QStringLiteral("wide.jpg"));
         QVERIFY(img.save(path, "PNG"));
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         engine.sync(true, 2, path);
         std::vector<uint8_t> out;
         bool clip = true;
@@ -364,7 +364,7 @@ private slots:
         else
             qputenv("TANDRO_VB_VIDEO", env);
         SettingsStore::shared().setValue(QStringLiteral("video.bgVideo"), setting);
-        QTEST(FxVideoBg::enabled(), "enabled");
+        QTEST(FxVideoBg::enabled(SettingsStore::shared()), "enabled");
         qunsetenv("TANDRO_VB_VIDEO");
         SettingsStore::shared().set(QStringLiteral("video.bgVideo"), std::nullopt);
     }
@@ -466,7 +466,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("thread.mp4"));
         QVERIFY(FxTestMedia::clip(path, 160, 120, 10));
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::thread camera([&] { engine.sync(true, 2, path); });
         camera.join();
         QVERIFY(TestEnv::waitFor(
@@ -493,7 +493,7 @@ private slots:
         f.close();
         SettingsStore::shared().setValue(QStringLiteral("bgMode"), 2);
         SettingsStore::shared().setValue(QStringLiteral("bgImage"), path);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, path);
         QVERIFY(engine.clip());

@@ -41,6 +41,7 @@ bool isBuiltin(const QString &id)
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
+    , m_settings(SettingsStore::shared())
     , m_sections(new ShListModel({"section", "title", "tiles"}, "section", this))
 {
     for (int section = 0; section <= 3; ++section)
@@ -49,7 +50,7 @@ MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
         ++m_tick;
         rebuild();
     });
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
+    connect(&m_settings, &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
     rebuild();
 }
 
@@ -81,16 +82,16 @@ void MtBgLibraryModel::choose(const QString &id)
     if (isBuiltin(id)) {
         const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
         if (std::any_of(builtins.begin(), builtins.end(), [&id](const FxItem &b) { return b.itemId == id; }))
-            MtBgLibrary::chooseBackground(2, id);
+            MtBgLibrary::chooseBackground(m_settings, 2, id);
         return;
     }
     if (MtBgLibrary::find(QStringLiteral("lib:") + id))
-        MtBgLibrary::chooseBackground(2, QStringLiteral("lib:") + id);
+        MtBgLibrary::chooseBackground(m_settings, 2, QStringLiteral("lib:") + id);
 }
 
 void MtBgLibraryModel::rebuild()
 {
-    const SettingsStore &s = SettingsStore::shared();
+    const SettingsStore &s = m_settings;
     const bool picture = s.intValue(QStringLiteral("bgMode"), 0) == 2;
     const QString chosen = s.stringValue(QStringLiteral("bgImage"), QString());
     QList<QList<QVariantMap>> sections;
@@ -99,20 +100,22 @@ void MtBgLibraryModel::rebuild()
         if (section == 0 && m_shown) {
             const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
             for (int i = 0; i < builtins.size(); ++i)
-                tiles << QVariantMap{{QStringLiteral("tileId"), builtins[i].itemId},
-                                     {QStringLiteral("name"), builtins[i].name},
-                                     {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
-                                     {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
+                tiles << QVariantMap{
+                    {QStringLiteral("tileId"), builtins[i].itemId},
+                    {QStringLiteral("name"), builtins[i].name},
+                    {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
+                    {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
         }
         for (const MtBgEntry &e : MtBgLibrary::entries()) {
             if (int(e.section) != section || !MtBgLibrary::picturePresent(e))
                 continue;
             const QString key = QStringLiteral("lib:") + e.id;
             const QString file = MtBgLibrary::fileFor(key, true);
-            tiles << QVariantMap{{QStringLiteral("tileId"), e.id},
-                                 {QStringLiteral("name"), e.name},
-                                 {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
-                                 {QStringLiteral("selected"), picture && chosen == key}};
+            tiles << QVariantMap{
+                {QStringLiteral("tileId"), e.id},
+                {QStringLiteral("name"), e.name},
+                {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
+                {QStringLiteral("selected"), picture && chosen == key}};
         }
         sections << tiles;
     }
