@@ -53,8 +53,10 @@ QStringList StKeysModel::closedSections() const
 
 StKeysModel::StKeysModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_settings(SettingsStore::shared())
+    , m_shortcuts(StShortcutCenter::shared())
 {
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &StKeysModel::refresh);
+    connect(&m_settings, &SettingsStore::changed, this, &StKeysModel::refresh);
 }
 
 StKeysModel::~StKeysModel()
@@ -116,7 +118,7 @@ QHash<int, QByteArray> StKeysModel::roleNames() const
 
 QString StKeysModel::globalUnavailable() const
 {
-    HotKeys *keys = StShortcutCenter::shared().hotKeys();
+    HotKeys *keys = m_shortcuts.hotKeys();
     return keys ? keys->unavailable() : HotKeys::kNotHere;
 }
 
@@ -132,7 +134,7 @@ void StKeysModel::begin(int row)
     end();
     m_notes.remove(row);
     m_capturing = row;
-    StShortcutCenter::shared().setCapturing(true);
+    m_shortcuts.setCapturing(true);
     QPointer<StKeysModel> self(this);
     m_stopToken = StLive::add([self] {
         if (self)
@@ -149,7 +151,7 @@ void StKeysModel::end()
     m_capturing = -1;
     StLive::remove(m_stopToken);
     m_stopToken = {};
-    StShortcutCenter::shared().setCapturing(false);
+    m_shortcuts.setCapturing(false);
     emit capturingChanged();
     refresh();
 }
