@@ -25,6 +25,7 @@
 #include "ShLaunch.h"
 #include "ShLaunchTargets.h"
 #include "ShQuickCreate.h"
+#include "SettingsStore.h"
 #include "ShSchedule.h"
 #include "ShToasts.h"
 #include "ShTrayCommands.h"
@@ -640,7 +641,7 @@ void ShAppWiring::install()
         const int row = id ? TdxShortcuts::index(*id) : -1;
         if (row < 0)
             return std::nullopt;
-        const std::optional<QKeyCombination> chord = TdxShortcuts::binding(row);
+        const std::optional<QKeyCombination> chord = TdxShortcuts::binding(SettingsStore::shared(), row);
         if (!chord || chord->key() == Qt::Key(0))
             return QString();
         return QKeySequence(*chord).toString(QKeySequence::NativeText);

@@ -26,7 +26,7 @@ public:
     // Gets the matched key value ("vk", 0 from a menu); true when it did something.
     using Action = std::function<bool(int vk)>;
 
-    StShortcutCenter(const AppState &app, const SettingsStore &settings, QObject *parent = nullptr);
+    StShortcutCenter(const AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     static StShortcutCenter &shared();
 
     // What the center asks the shell; the shortcut actions install the app's before start().
@@ -99,7 +99,7 @@ signals:
 
 private:
     const AppState &m_app;
-    const SettingsStore &m_settings;
+    SettingsStore &m_settings;
     Shell *m_shell = nullptr;
     MenuBar *m_menuBar = nullptr;
 
