@@ -6,6 +6,7 @@
 #include "FxEngine.h"
 #include "FxLib.h"
 #include "FxPicture.h"
+#include "FxSelfTest.h"
 #include "FxShots.h"
 #include "FxThumbCache.h"
 #include "FxVideoBg.h"
@@ -58,6 +59,24 @@ QRgb centre(FxEngine &engine, int w, int h)
     const uint8_t *p = out.data() + (size_t(h / 2) * size_t(w) + size_t(w / 2)) * 4;
     return qRgb(p[2], p[1], p[0]);
 }
+
+// Engines that are all there but fail: filters that draw nothing, a missing model, a noise
+// check that failed.
+class FailingEngines final : public FxSelfTest::Engines
+{
+public:
+    std::optional<QImage> grade(const QImage &, int) const override { return QImage(); }
+    std::optional<QString> noise() const override { return QStringLiteral("noise suppression: FAILED"); }
+    QStringList models() const override { return {QStringLiteral("person mask: none here")}; }
+    std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &, int, int) const override
+    {
+        return std::unexpected(QStringLiteral("model missing: test.onnx"));
+    }
+    std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &, int, int) const override
+    {
+        return std::unexpected(QStringLiteral("face model missing: test.onnx"));
+    }
+};
 
 QString solidPng(const QTemporaryDir &dir, const QString &name, QColor colour)
 {
@@ -543,6 +562,36 @@ private slots:
             one.columns = 0;
             QCOMPARE(FxShots::rows(one).size(), 11);
         }
+    }
+
+    // An engine the build lacks is told apart from one that ran and failed.
+    void selfTestAbsentAndFailingEngines_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("failedFilters");
+        QTest::newRow("absent") << false
+                                << QStringList{"not run (no person mask engine in this build)",
+                                               "not run (no face engine in this build)",
+                                               "noise suppression: the TDXNoise target is not in this build"}
+                                << 0;
+        QTest::newRow("failing") << true
+                                 << QStringList{"engine - person mask: none here", "not run (model missing: test.onnx)",
+                                                "not run (face model missing: test.onnx)", "noise suppression: FAILED"}
+                                 << 7;
+    }
+    void selfTestAbsentAndFailingEngines()
+    {
+        QFETCH(bool, failing);
+        QFETCH(QStringList, lines);
+        QFETCH(int, failedFilters);
+        const QString report = failing ? FxSelfTest::run(FailingEngines()) : FxSelfTest::run(FxSelfTest::NoEngines());
+        for (const QString &line : lines)
+            QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral("\n") + report));
+        const QStringList filters = report.split(QLatin1Char('\n')).filter(QStringLiteral("filter color:"));
+        QCOMPARE(filters.size(), failedFilters);
+        for (const QString &line : filters)
+            QVERIFY2(line.contains(QLatin1String("FAILED")), qPrintable(line));
     }
 
     void galleryStudioWithoutGrading()
