@@ -3,6 +3,7 @@
 // filters of the camera processor, the noise self-test and the segmentation and face models.
 
 #include "ColourCube.h"
+#include "FxOnnxSeg.h"
 #include "FxSegEngines.h"
 #include "FxSelfTest.h"
 #include "MtNoiseProcessor.h"
@@ -34,7 +35,7 @@ public:
     std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width,
                                                       int height) const override
     {
-        return FxSegEngines::person(nv12, width, height);
+        return FxSegEngines::person(FxOnnxSeg::shared(), nv12, width, height);
     }
     std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height) const override
     {
