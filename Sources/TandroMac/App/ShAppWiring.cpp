@@ -5,6 +5,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
@@ -214,7 +215,7 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(rooms, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }
@@ -350,8 +351,8 @@ public:
     // (no file there) the window reports.
     void convertRecording(const QString &path) override
     {
-        if (!RcLibrary::open(path))
-            RcConvertWindow::show({path}, false);
+        if (!RcLibrary::shared().open(path))
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
     }
 };
 
