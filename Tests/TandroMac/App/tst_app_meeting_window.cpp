@@ -563,7 +563,7 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("chord");    // -1: the default, 0: removed
+        QTest::addColumn<int>("chord"); // -1: the default, 0: removed
         QTest::addColumn<QString>("keys"); // empty: the bare tip
         QTest::newRow("default") << "audio"
                                  << "mic" << -1 << "Alt+A";

@@ -250,10 +250,10 @@ private slots:
         QFETCH(int, link);
         QFETCH(QString, path);
         const std::function<QString()> links[] = {
-            [] { return ShChrome::webSettingsUrl(); }, [] { return ShChrome::mobileDownloadUrl(); },
-            [] { return ShHomeModel::notesUrl(); },    [] { return PgWebSettings::portalSettingsUrl(); },
-            [] { return ShAuthLinks::signUpUrl(); },   [] { return ShAuthLinks::termsUrl(); },
-            [] { return ShAuthLinks::privacyUrl(); },  [] { return ShCommands::privacyLink(); },
+            [] { return ShChrome::webSettingsUrl(); },     [] { return ShChrome::mobileDownloadUrl(); },
+            [] { return ShHomeModel::notesUrl(); },        [] { return PgWebSettings::portalSettingsUrl(); },
+            [] { return ShAuthLinks::signUpUrl(); },       [] { return ShAuthLinks::termsUrl(); },
+            [] { return ShAuthLinks::privacyUrl(); },      [] { return ShCommands::privacyLink(); },
             [] { return ShDeepLink::webBase(); },
         };
         const QString built = links[link]();

@@ -99,7 +99,7 @@ private slots:
     {
         QTest::addColumn<qint64>("thumbBytes");
         QTest::addColumn<qint64>("pictureBytes");
-        QTest::addColumn<QString>("forThumb"); // "thumb", "picture" or ""
+        QTest::addColumn<QString>("forThumb");   // "thumb", "picture" or ""
         QTest::addColumn<QString>("forPicture");
         QTest::newRow("both present") << qint64(1025) << qint64(51201) << "thumb"
                                       << "picture";

@@ -1,5 +1,4 @@
 #include "AppState.h"
-#include "Pasteboard.h"
 #include "ShCheckData.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
@@ -12,7 +11,6 @@
 #include "ShPopupHost.h"
 #include "ShUpdates.h"
 #include "SettingsStore.h"
-#include "SystemInfo.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -91,7 +89,7 @@ private slots:
         const ShFeedbackModel form(true, QString(), log);
         QVERIFY(form.text().contains(masked));
         const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
-                                         SettingsStore::shared(), SystemInfo::shared(), Pasteboard::shared());
+                                         SettingsStore::shared());
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -309,9 +307,9 @@ private slots:
                                                       << "Close"
                                                       << "";
         QTest::newRow("a release but none for Linux") << R"({"version":"3.0"})"
-                                                      << "2.0"
-                                                      << "Tandro for Linux 2.0"
-                                                      << "Close" << page;
+                                                        << "2.0"
+                                                        << "Tandro for Linux 2.0"
+                                                        << "Close" << page;
         QTest::newRow("a version without parts") << R"({"linux":{"version":"beta"}})"
                                                  << "2.0"
                                                  << "Couldn't check for updates"
@@ -323,10 +321,10 @@ private slots:
                                                      << "Close"
                                                      << "";
         QTest::newRow("only another platform's release") << R"({"mac":{"version":"9.0"}})"
-                                                         << "2.0"
-                                                         << "Couldn't check for updates"
-                                                         << "Close"
-                                                         << "";
+                                                          << "2.0"
+                                                          << "Couldn't check for updates"
+                                                          << "Close"
+                                                          << "";
         QTest::newRow("malformed JSON") << "{\"mac\":"
                                         << "2.0"
                                         << "Couldn't check for updates"
@@ -381,7 +379,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
-                               SettingsStore::shared(), SystemInfo::shared(), Pasteboard::shared());
+                               SettingsStore::shared());
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -435,8 +433,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
-        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared(), SystemInfo::shared(),
-                               Pasteboard::shared());
+        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared());
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);

@@ -100,22 +100,20 @@ void MtBgLibraryModel::rebuild()
         if (section == 0 && m_shown) {
             const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
             for (int i = 0; i < builtins.size(); ++i)
-                tiles << QVariantMap{
-                    {QStringLiteral("tileId"), builtins[i].itemId},
-                    {QStringLiteral("name"), builtins[i].name},
-                    {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
-                    {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
+                tiles << QVariantMap{{QStringLiteral("tileId"), builtins[i].itemId},
+                                     {QStringLiteral("name"), builtins[i].name},
+                                     {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
+                                     {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
         }
         for (const MtBgEntry &e : MtBgLibrary::entries()) {
             if (int(e.section) != section || !MtBgLibrary::picturePresent(e))
                 continue;
             const QString key = QStringLiteral("lib:") + e.id;
             const QString file = MtBgLibrary::fileFor(key, true);
-            tiles << QVariantMap{
-                {QStringLiteral("tileId"), e.id},
-                {QStringLiteral("name"), e.name},
-                {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
-                {QStringLiteral("selected"), picture && chosen == key}};
+            tiles << QVariantMap{{QStringLiteral("tileId"), e.id},
+                                 {QStringLiteral("name"), e.name},
+                                 {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
+                                 {QStringLiteral("selected"), picture && chosen == key}};
         }
         sections << tiles;
     }

@@ -12,7 +12,6 @@ class AppState;
 class QWindow;
 class StC;
 class StNavModel;
-class WindowStates;
 
 class StWindowController : public QObject
 {
@@ -25,7 +24,7 @@ class StWindowController : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    StWindowController(AppState &app, StNavModel &nav, StC &colours, WindowStates &windows, QObject *parent);
+    StWindowController(AppState &app, StNavModel &nav, StC &colours, QObject *parent);
     static StWindowController &shared();
     static StWindowController *create(QQmlEngine *, QJSEngine *);
 
@@ -56,7 +55,6 @@ private:
     AppState &m_app;
     StNavModel &m_nav;
     StC &m_colours;
-    WindowStates &m_windows;
     void closed();
 
     bool m_framed = true;

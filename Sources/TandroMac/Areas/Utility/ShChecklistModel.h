@@ -14,9 +14,7 @@
 #include <functional>
 
 class AppState;
-class Pasteboard;
 class SettingsStore;
-class SystemInfo;
 
 struct ShCheckArea;
 
@@ -39,7 +37,7 @@ public:
     static constexpr int kLogLines = 200;
 
     ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
-                     const SystemInfo &system, Pasteboard &pasteboard, QObject *parent = nullptr);
+                     QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -78,8 +76,6 @@ private:
     QString m_logFile;
     const AppState &m_app;
     const SettingsStore &m_settings;
-    const SystemInfo &m_system;
-    Pasteboard &m_pasteboard;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
