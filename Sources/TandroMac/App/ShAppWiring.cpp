@@ -19,6 +19,7 @@
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
+#include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -587,9 +588,9 @@ void ShAppWiring::install()
     static StatusLine statusLine;
     PgStartWatch::setHint(&statusLine);
     static MeetingsPage meetingsPage;
-    ShMeetingsModel::install(meetingsPage);
+    ShMeetingsModel::install(meetingsPage, SettingsStore::shared());
     static DeepLinks deepLinks;
-    ShDeepLinkCenter::install(deepLinks);
+    ShDeepLinkCenter::install(deepLinks, AppState::shared(), SettingsStore::shared());
     static SearchTasks tasks;
     static SearchBoards boards;
     ShLib::shared().setTasks(&tasks);
