@@ -18,7 +18,7 @@ namespace {
 
 int selfTest()
 {
-    const QString report = FxSelfTest::run(shFxEngines());
+    const QString report = FxSelfTest::run(ShFxEngines());
     for (const QString &line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         TdxLog::line(QStringLiteral("fx self-test: ") + line);
     TdxLog::flush();

@@ -27,6 +27,7 @@
 #include "ShLaunch.h"
 #include "ShLaunchTargets.h"
 #include "ShQuickCreate.h"
+#include "SettingsStore.h"
 #include "ShSchedule.h"
 #include "ShToasts.h"
 #include "ShTrayCommands.h"
@@ -308,7 +309,7 @@ public:
             return;
         }
         if (target == Whiteboard) {
-            ShQuickCreate::whiteboard();
+            ShQuickCreate::shared().whiteboard();
             return;
         }
         ShMenuTargets *menu = g_areas.menu;
@@ -560,7 +561,7 @@ void ShAppWiring::install()
     if (g_installed)
         return;
     g_installed = true;
-    FxShotModel::setEngines(shFxEngines());
+    FxShotModel::setEngines(std::make_shared<ShFxEngines>());
     // The video settings' effect grids: the library's catalogue and its thumbnails.
     StVideoStudio::install(std::make_unique<ShFxCatalog>());
     ShAreaLinks::connect();
@@ -642,7 +643,7 @@ void ShAppWiring::install()
         const int row = id ? TdxShortcuts::index(*id) : -1;
         if (row < 0)
             return std::nullopt;
-        const std::optional<QKeyCombination> chord = TdxShortcuts::binding(row);
+        const std::optional<QKeyCombination> chord = TdxShortcuts::binding(SettingsStore::shared(), row);
         if (!chord || chord->key() == Qt::Key(0))
             return QString();
         return QKeySequence(*chord).toString(QKeySequence::NativeText);

@@ -3,6 +3,7 @@
 // filters of the camera processor, the noise self-test and the segmentation and face models.
 
 #include "ColourCube.h"
+#include "FxOnnxSeg.h"
 #include "FxSegEngines.h"
 #include "FxSelfTest.h"
 #include "MtNoiseProcessor.h"
@@ -22,13 +23,22 @@ inline QImage shFxGraded(const QImage &picture, int filter)
     return out;
 }
 
-inline FxSelfTest::Engines shFxEngines()
+class ShFxEngines final : public FxSelfTest::Engines
 {
-    FxSelfTest::Engines engines;
-    engines.grade = shFxGraded;
-    engines.noise = [] {
-        return MtNoiseProcessor::selfTest();
-    };
-    FxSegEngines::addTo(engines);
-    return engines;
-}
+public:
+    std::optional<QImage> grade(const QImage &picture, int filter) const override
+    {
+        return shFxGraded(picture, filter);
+    }
+    std::optional<QString> noise() const override { return MtNoiseProcessor::selfTest(); }
+    QStringList models() const override { return FxSegEngines::models(); }
+    std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width,
+                                                      int height) const override
+    {
+        return FxSegEngines::person(FxOnnxSeg::shared(), nv12, width, height);
+    }
+    std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height) const override
+    {
+        return FxSegEngines::face(nv12, width, height);
+    }
+};

@@ -1,14 +1,18 @@
 #include "ShLaunch.h"
 
 #include "Api.h"
+#include "AppState.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
 #include "ShCommands.h"
+#include "ShHomeModel.h"
 #include "ShLaunchTargets.h"
+#include "ShLive.h"
 #include "ShMain.h"
 #include "ShSessionWatch.h"
 #include "ShShortcutActions.h"
 #include "ShThemeCenter.h"
+#include "ShWindowGuard.h"
 
 namespace {
 
@@ -34,7 +38,9 @@ void ShLaunch::run()
         if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
             launch->checkInstalled();
     });
-    ShShortcutActions::install();
+    static ShShortcutActions shortcutActions(AppState::shared(), ShHomeModel::shared(), ShWindowGuard::shared(),
+                                             ShLive::shared());
+    shortcutActions.install(StShortcutCenter::shared());
     ShCommands::installQuitKey();
     if (ShLaunchTargets *launch = ShAppWiring::areas().launch)
         launch->fetchCaptionModels();

@@ -4,6 +4,7 @@
 
 #include "CcModelStore.h"
 #include "ShChecklist.h"
+#include "ShChecklistModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShHelpWindow.h"
 #include "ShInstalledWindow.h"
@@ -49,7 +50,7 @@ void ShUtilityWiring::closeWindow()
 
 void ShUtilityWiring::openChecklist()
 {
-    ShChecklist::open();
+    ShChecklist::open(ShChecklistModel::shared());
 }
 
 void ShUtilityWiring::showProfileCard(int card)

@@ -12,6 +12,7 @@
 #include "ShAppWiring.h"
 #include "HotKeys.h"
 #include "ShLive.h"
+#include "SettingsStore.h"
 #include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
 
@@ -22,7 +23,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
 
 // A shortcut the user made global works in a meeting while another program's window has the
 // keyboard: on a private X server, Alt+A sent through XTest to the other window's session
@@ -93,7 +93,7 @@ private slots:
 
     void microphoneFromAnotherWindow()
     {
-        TdxShortcuts::setGlobal(TdxShortcuts::index(TdxShortcuts::Id::mic), true);
+        TdxShortcuts::setGlobal(SettingsStore::shared(), TdxShortcuts::index(TdxShortcuts::Id::mic), true);
         MeetingSession *session = opensInRoom(openMeetingJoin(QStringLiteral("Ada"), true));
         QVERIFY(session);
 
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));
         XDestroyWindow(m_dpy, m_other);
         XSync(m_dpy, False);
-        TdxShortcuts::restoreDefaults();
+        TdxShortcuts::restoreDefaults(SettingsStore::shared());
     }
 
     // Ctrl+Alt+Shift+H, global in every meeting, sends the share's floating bar to its tab

@@ -110,7 +110,7 @@ private slots:
     // The app's effects self-test draws every look and every built-in background.
     void selfTestCoversLooksAndBackgrounds()
     {
-        const QStringList lines = FxSelfTest::run({}).split(QLatin1Char('\n'));
+        const QStringList lines = FxSelfTest::run(FxSelfTest::NoEngines()).split(QLatin1Char('\n'));
         const struct
         {
             const char *word;

@@ -44,7 +44,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 namespace {
 
 void settle()
@@ -231,8 +230,8 @@ private slots:
         QVERIFY(session);
         auto other = beaJoins(false);
         QVERIFY(other);
-        auto camera = tandro::room::LocalVideoTrack::createBufferTrack(
-            QStringLiteral("camera"), tandro::room::TrackSource::Camera, {64, 64}, 25);
+        auto camera = tandro::room::LocalVideoTrack::createBufferTrack(QStringLiteral("camera"),
+                                                                       tandro::room::TrackSource::Camera, {64, 64}, 25);
         QVERIFY(QCoro::waitFor(other->room()->localParticipant().publishVideoTrack(camera)));
         const QString id = other->room()->localParticipant().identity();
 
@@ -566,10 +565,14 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("chord"); // -1: the default, 0: removed
         QTest::addColumn<QString>("keys"); // empty: the bare tip
-        QTest::newRow("default") << "audio" << "mic" << -1 << "Alt+A";
-        QTest::newRow("the user's own") << "video" << "video" << (Qt::CTRL | Qt::SHIFT | Qt::Key_J).toCombined() << "Ctrl+Shift+J";
-        QTest::newRow("removed") << "audio" << "mic" << 0 << "";
-        QTest::newRow("no shortcut") << "more" << "" << -1 << "";
+        QTest::newRow("default") << "audio"
+                                 << "mic" << -1 << "Alt+A";
+        QTest::newRow("the user's own") << "video"
+                                        << "video" << (Qt::CTRL | Qt::SHIFT | Qt::Key_J).toCombined() << "Ctrl+Shift+J";
+        QTest::newRow("removed") << "audio"
+                                 << "mic" << 0 << "";
+        QTest::newRow("no shortcut") << "more"
+                                     << "" << -1 << "";
     }
 
     void toolbarTipsNameTheirShortcut()
@@ -579,9 +582,10 @@ private slots:
         QFETCH(int, chord);
         QFETCH(QString, keys);
         const int row = action.isEmpty() ? -1 : TdxShortcuts::index(*TdxShortcuts::fromRaw(action));
-        auto restore = qScopeGuard([] { TdxShortcuts::restoreDefaults(); });
+        auto restore = qScopeGuard([] { TdxShortcuts::restoreDefaults(SettingsStore::shared()); });
         if (row >= 0 && chord >= 0)
-            TdxShortcuts::setBinding(row, chord ? std::optional(QKeyCombination::fromCombined(chord)) : std::nullopt);
+            TdxShortcuts::setBinding(SettingsStore::shared(), row,
+                                     chord ? std::optional(QKeyCombination::fromCombined(chord)) : std::nullopt);
 
         MeetingSession *session = openMeeting(true);
         QVERIFY(session);
@@ -601,10 +605,11 @@ private slots:
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QTest::mouseMove(window, centre);
         QTRY_VERIFY(button->property("hovered").toBool());
-        const QString expected = keys.isEmpty() ? tip
-                                                : tip + QStringLiteral(" (")
-                                                      + QKeySequence::fromString(keys).toString(QKeySequence::NativeText)
-                                                      + QStringLiteral(")");
+        const QString expected = keys.isEmpty()
+                                     ? tip
+                                     : tip + QStringLiteral(" (") +
+                                           QKeySequence::fromString(keys).toString(QKeySequence::NativeText) +
+                                           QStringLiteral(")");
         QCOMPARE(button->property("shownTip").toString(), expected);
         // And the tip the window draws over its items once the pointer rests there.
         QTRY_VERIFY_WITH_TIMEOUT(tipDrawn(window, expected), 10000);
@@ -672,7 +677,9 @@ private slots:
         QQuickItem *button = waitShown(window->contentItem(), QStringLiteral("tool:") + item);
         QVERIFY(button);
         MeetingLocalMedia *media = session->localMedia();
-        const auto on = [&] { return camera ? media->camOn() : media->micOn(); };
+        const auto on = [&] {
+            return camera ? media->camOn() : media->micOn();
+        };
         if (on()) {
             clickMiddle(window, button);
             QTRY_VERIFY(!on() && !media->busyAv());
@@ -703,8 +710,10 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("plural") << "Reactions" << "Reactions: not available in this version yet";
-        QTest::newRow("two words") << "Host tools" << "Host tools: not available in this version yet";
+        QTest::newRow("plural") << "Reactions"
+                                << "Reactions: not available in this version yet";
+        QTest::newRow("two words") << "Host tools"
+                                   << "Host tools: not available in this version yet";
     }
 
     void notBuiltTips()

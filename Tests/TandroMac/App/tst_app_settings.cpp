@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
@@ -8,6 +9,7 @@
 #include "ShHomeModel.h"
 #include "ShIdle.h"
 #include "ShMenuGate.h"
+#include "ShPresenceFeed.h"
 #include "ShThemeCenter.h"
 #include "ShThemeState.h"
 #include "ShTray.h"
@@ -29,7 +31,6 @@
 #include <QTimer>
 
 #include <memory>
-
 
 namespace {
 
@@ -181,7 +182,8 @@ private slots:
         // 5 minutes from the drop-down: six idle minutes turn the status to Away.
         QMetaObject::invokeMethod(settingsItem(QStringLiteral("awayMinutes")), "chosen", Q_ARG(int, 1));
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("general.awayMinutes"), 0), 5);
-        ShIdle early([&] { return idle; });
+        ShIdle early(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared(),
+                     [&] { return idle; });
         early.tick();
         QVERIFY(early.autoAway());
         // The switch off: the same idle time leaves the status alone.
@@ -191,7 +193,8 @@ private slots:
         QMetaObject::invokeMethod(away, "clicked");
         QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("general.awayWhenIdle"), true), false);
         QTRY_VERIFY(!settingsItem(QStringLiteral("awayMinutes"))->isEnabled());
-        ShIdle off([&] { return idle; });
+        ShIdle off(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared(),
+                   [&] { return idle; });
         off.tick();
         QVERIFY(!off.autoAway());
         QCOMPARE(ShHomeModel::shared().presence(), ShIdle::kAvailable);
@@ -213,7 +216,8 @@ private slots:
         SettingsStore::shared().remove(QStringLiteral("general.lastCleared"));
         QQuickView *view = nullptr;
         QQuickItem *button = nullptr;
-        QVERIFY(openAt(QStringLiteral("general"), QStringLiteral("appdata"), QStringLiteral("clearDataButton"), view, button));
+        QVERIFY(openAt(QStringLiteral("general"), QStringLiteral("appdata"), QStringLiteral("clearDataButton"), view,
+                       button));
         clickMiddle(view, button);
         QTRY_VERIFY(drawnInPopupLayer(view, QStringLiteral("Clear local app data")));
         QQuickItem *choice = nullptr;
@@ -251,7 +255,8 @@ private slots:
         since.start();
         connect(&look, &QTimer::timeout, this, [&] {
             QQuickItem *list = findItem(view->contentItem(), QStringLiteral("folderDialogListView"));
-            shown = list && list->isVisible() && drawnInPopupLayer(view, QStringLiteral("Choose where to store your recordings"));
+            shown = list && list->isVisible() &&
+                    drawnInPopupLayer(view, QStringLiteral("Choose where to store your recordings"));
             if (shown || since.elapsed() > 10000) {
                 look.stop();
                 QTest::keyClick(view, Qt::Key_Escape);

@@ -14,6 +14,8 @@
 #include "ShToasts.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHomeModel.h"
+#include "ShLive.h"
+#include "ShWindowGuard.h"
 #include "ShHistory.h"
 #include "ShMenuGate.h"
 #include "ShShortcutActions.h"
@@ -29,7 +31,6 @@
 #include <functional>
 #include <memory>
 
-
 // The shell as the app wires it: a refused meeting link says why on screen, and the Home
 // page's Share screen tile is off with the menu bar's reason while sharing is not built.
 class TestAppShell : public QObject
@@ -41,7 +42,9 @@ private slots:
     {
         annSignedInAtHome();
         ShAppWiring::install();
-        ShShortcutActions::install();
+        static ShShortcutActions actions(AppState::shared(), ShHomeModel::shared(), ShWindowGuard::shared(),
+                                         ShLive::shared());
+        actions.install(StShortcutCenter::shared());
     }
 
     // A page that started a meeting hears what the home model's status line says once the app
@@ -69,9 +72,12 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("why");
-        QTest::newRow("short id") << "tandro://join?id=12345" << "its meeting ID does not have 10 digits";
-        QTest::newRow("no id") << "tandro://join?pwd=x" << "it holds no meeting ID";
-        QTest::newRow("another scheme") << "https://example.test/j/1234567890" << "not an tandro: link";
+        QTest::newRow("short id") << "tandro://join?id=12345"
+                                  << "its meeting ID does not have 10 digits";
+        QTest::newRow("no id") << "tandro://join?pwd=x"
+                               << "it holds no meeting ID";
+        QTest::newRow("another scheme") << "https://example.test/j/1234567890"
+                                        << "not an tandro: link";
     }
 
     void refusedLinkSaysWhy()

@@ -47,7 +47,6 @@
 
 #include <memory>
 
-
 namespace {
 
 // The menu bar's action with this text.
@@ -260,7 +259,7 @@ private slots:
     // A new colour mode rebuilds an open window's content in the new palette.
     void colourModeRebuildsAnOpenWindow()
     {
-        ShChecklist::open();
+        ShChecklist::open(ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QPointer<QQuickItem> before = window->rootObject();
@@ -285,7 +284,7 @@ private slots:
     // Asking again while it is open brings the same window forward.
     void secondOpeningBringsItForward()
     {
-        ShChecklist::open();
+        ShChecklist::open(ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *first = ShChecklist::host().window();
         ShPopupHost::Spec spec;
@@ -453,7 +452,7 @@ private slots:
     // The checklist's copy puts the report on the clipboard.
     void checklistCopiesTheReport()
     {
-        ShChecklist::open();
+        ShChecklist::open(ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -489,7 +488,7 @@ private slots:
         const QString none = QStringLiteral("0 / ") + QString::number(area.items.size());
         const QString one = QStringLiteral("1 / ") + QString::number(area.items.size());
         ShChecklistModel::shared().reset();
-        ShChecklist::open();
+        ShChecklist::open(ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -571,9 +570,12 @@ private slots:
         QTest::addColumn<QString>("content");
         for (const char *id : {"feedback", "report", "updates", "whatsnew", "about", "installed", "checklist"})
             QTest::newRow(id) << QString::fromLatin1(id) << "shotWindow";
-        QTest::newRow("profile") << "profile" << "shotProfile";
-        QTest::newRow("settings") << "settings" << "shotSettings";
-        QTest::newRow("settings page, any case") << "SETTINGS:Audio" << "shotSettings";
+        QTest::newRow("profile") << "profile"
+                                 << "shotProfile";
+        QTest::newRow("settings") << "settings"
+                                  << "shotSettings";
+        QTest::newRow("settings page, any case") << "SETTINGS:Audio"
+                                                 << "shotSettings";
         for (const char *id : {"meeting", "prejoin", "waiting", "participants", "meetingchat"})
             QTest::newRow(id) << QString::fromLatin1(id) << "shotMeeting";
         for (const char *id : {"avatars", "selftest"})
@@ -609,7 +611,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!effects->busy(), 60000);
         }
         if (content == u"shotMeeting") {
-            QTRY_VERIFY(findItem(view.contentItem(), QStringLiteral("shotMeetingScreen"))->property("session").value<QObject *>());
+            QTRY_VERIFY(findItem(view.contentItem(), QStringLiteral("shotMeetingScreen"))
+                            ->property("session")
+                            .value<QObject *>());
             // The sample meeting carries no live whiteboard layer.
             QVERIFY(!findItem(view.contentItem(), QStringLiteral("wbOverlay")));
         }

@@ -19,6 +19,7 @@
 #include "ShQuickCreate.h"
 #include "ShRailDrop.h"
 #include "ShToasts.h"
+#include "ShLive.h"
 #include "ShWindowGuard.h"
 #include "ShShortcutActions.h"
 #include "StNoiseStatus.h"
@@ -32,7 +33,6 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
-
 
 using Slot = ShRailDrop::Slot;
 Q_DECLARE_METATYPE(std::optional<Slot>)
@@ -215,14 +215,17 @@ private slots:
         QTest::addColumn<QString>("card");
 
         QTest::newRow("a named meeting's video")
-            << "/r/a.mp4" << "Physics" << true << QStringList{"notifications: a local recording is ready (Physics)"}
-            << "/r/a.mp4";
-        QTest::newRow("no name") << "/r/b.mp4" << "" << true
-                                 << QStringList{"notifications: a local recording is ready (no name)"} << "/r/b.mp4";
-        QTest::newRow("no path: nothing") << "" << "X" << true << QStringList{} << QString();
+            << "/r/a.mp4"
+            << "Physics" << true << QStringList{"notifications: a local recording is ready (Physics)"} << "/r/a.mp4";
+        QTest::newRow("no name") << "/r/b.mp4"
+                                 << "" << true << QStringList{"notifications: a local recording is ready (no name)"}
+                                 << "/r/b.mp4";
+        QTest::newRow("no path: nothing") << ""
+                                          << "X" << true << QStringList{} << QString();
         QTest::newRow("notices of recordings off: logged, no card")
-            << "/r/c.mp4" << "Chemistry" << false
-            << QStringList{"notifications: a local recording is ready (Chemistry)"} << QString();
+            << "/r/c.mp4"
+            << "Chemistry" << false << QStringList{"notifications: a local recording is ready (Chemistry)"}
+            << QString();
     }
 
     void localRecording()
@@ -339,7 +342,7 @@ private slots:
 
     void quickCreateTask()
     {
-        ShQuickCreate::task();
+        ShQuickCreate::shared().task();
         QCOMPARE(ShHomeModel::shared().page(), 7);
         QVERIFY(TestEnv::waitFor([this] { return !m_later.tasksOpened.isEmpty(); }));
         QCOMPARE(m_later.tasksOpened, QStringList{QStringLiteral("new")});
@@ -347,9 +350,10 @@ private slots:
 
     void chatOnRail()
     {
-        QVERIFY(ShQuickCreate::chatOnRail());
+        QVERIFY(ShQuickCreate::shared().chatOnRail());
         SettingsStore::shared().set(QStringLiteral("general.navMore"), QJsonValue(QStringLiteral("23")));
-        QVERIFY(TestEnv::waitFor([] { return !ShQuickCreate::chatOnRail(); })); // the rail follows on the next turn
+        QVERIFY(TestEnv::waitFor(
+            [] { return !ShQuickCreate::shared().chatOnRail(); })); // the rail follows on the next turn
     }
 
     // The Chat page registers its new-chat action only after a second.
@@ -366,9 +370,11 @@ private slots:
         QFETCH(bool, stay);
         int chats = 0;
         // New chat is a chat entry: it runs while the launch's hooks say the chat page shows.
-        ShShortcutActions::install();
+        static ShShortcutActions actions(AppState::shared(), ShHomeModel::shared(), ShWindowGuard::shared(),
+                                         ShLive::shared());
+        actions.install(StShortcutCenter::shared());
         ShHomeModel::shared().navTo(ShHomeModel::kChat);
-        ShQuickCreate::retryChat(0);
+        ShQuickCreate::shared().retryChat(0);
         QTest::qWait(1000); // the page's actions come late: the tries meanwhile find none
         if (!stay)
             ShHomeModel::shared().navTo(ShHomeModel::kHome);

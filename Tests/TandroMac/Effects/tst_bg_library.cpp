@@ -57,14 +57,22 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("section");
-        QTest::newRow("a picture") << "lib:ad-beach" << "Beach" << int(MtBgSection::adventure);
-        QTest::newRow("the first row") << "lib:in-living" << "Living room" << int(MtBgSection::indoors);
-        QTest::newRow("the last row") << "lib:ar-tiles" << "Blue tiles" << int(MtBgSection::artistic);
-        QTest::newRow("no prefix") << "ad-beach" << "" << -1;
-        QTest::newRow("prefix alone") << "lib:" << "" << -1;
-        QTest::newRow("other case") << "lib:AD-BEACH" << "" << -1;
-        QTest::newRow("prefix inside") << "builtin:lib:ad-beach" << "" << -1;
-        QTest::newRow("a path") << "lib:../ad-beach" << "" << -1;
+        QTest::newRow("a picture") << "lib:ad-beach"
+                                   << "Beach" << int(MtBgSection::adventure);
+        QTest::newRow("the first row") << "lib:in-living"
+                                       << "Living room" << int(MtBgSection::indoors);
+        QTest::newRow("the last row") << "lib:ar-tiles"
+                                      << "Blue tiles" << int(MtBgSection::artistic);
+        QTest::newRow("no prefix") << "ad-beach"
+                                   << "" << -1;
+        QTest::newRow("prefix alone") << "lib:"
+                                      << "" << -1;
+        QTest::newRow("other case") << "lib:AD-BEACH"
+                                    << "" << -1;
+        QTest::newRow("prefix inside") << "builtin:lib:ad-beach"
+                                       << "" << -1;
+        QTest::newRow("a path") << "lib:../ad-beach"
+                                << "" << -1;
     }
     void find()
     {
@@ -93,10 +101,14 @@ private slots:
         QTest::addColumn<qint64>("pictureBytes");
         QTest::addColumn<QString>("forThumb");   // "thumb", "picture" or ""
         QTest::addColumn<QString>("forPicture");
-        QTest::newRow("both present") << qint64(1025) << qint64(51201) << "thumb" << "picture";
-        QTest::newRow("thumbnail of exactly 1024 bytes") << qint64(1024) << qint64(51201) << "picture" << "picture";
-        QTest::newRow("picture of exactly 51200 bytes") << qint64(1025) << qint64(51200) << "thumb" << "";
-        QTest::newRow("both missing") << qint64(0) << qint64(0) << "" << "";
+        QTest::newRow("both present") << qint64(1025) << qint64(51201) << "thumb"
+                                      << "picture";
+        QTest::newRow("thumbnail of exactly 1024 bytes") << qint64(1024) << qint64(51201) << "picture"
+                                                         << "picture";
+        QTest::newRow("picture of exactly 51200 bytes") << qint64(1025) << qint64(51200) << "thumb"
+                                                        << "";
+        QTest::newRow("both missing") << qint64(0) << qint64(0) << ""
+                                      << "";
     }
     void presence()
     {
@@ -137,7 +149,7 @@ private slots:
         SettingsStore &s = SettingsStore::shared();
         s.setValue(QStringLiteral("bgMode"), 1);
         s.setValue(QStringLiteral("bgImage"), QStringLiteral("old"));
-        MtBgLibrary::chooseBackground(mode, image);
+        MtBgLibrary::chooseBackground(SettingsStore::shared(), mode, image);
         QTEST(int(s.intValue(QStringLiteral("bgMode"), -1)), "bgMode");
         QTEST(s.stringValue(QStringLiteral("bgImage"), QString()), "bgImage");
     }
@@ -188,8 +200,7 @@ private slots:
         ShellService service;
         QVERIFY(service.start());
         QFETCH(QString, name);
-        const Api::Result r =
-            QCoro::waitFor(Api::call("GET", "/backgrounds/" + name, std::nullopt, QString()));
+        const Api::Result r = QCoro::waitFor(Api::call("GET", "/backgrounds/" + name, std::nullopt, QString()));
         QVERIFY(!r);
         QCOMPARE(r.error().failure.status, 404);
     }
@@ -284,14 +295,10 @@ private slots:
         model.choose("ar-waves");
         QCOMPARE(SettingsStore::shared().intValue("bgMode", 0), 2);
         QCOMPARE(SettingsStore::shared().stringValue("bgImage", {}), QStringLiteral("lib:ar-waves"));
-        QVERIFY(TestEnv::waitFor([&] {
-            return tilesAt(model, 0).value(0).value("selected").toBool();
-        }));
+        QVERIFY(TestEnv::waitFor([&] { return tilesAt(model, 0).value(0).value("selected").toBool(); }));
         // Blur elsewhere takes the ring away.
-        MtBgLibrary::chooseBackground(1, "lib:ar-waves");
-        QVERIFY(TestEnv::waitFor([&] {
-            return !tilesAt(model, 0).value(0).value("selected").toBool();
-        }));
+        MtBgLibrary::chooseBackground(SettingsStore::shared(), 1, "lib:ar-waves");
+        QVERIFY(TestEnv::waitFor([&] { return !tilesAt(model, 0).value(0).value("selected").toBool(); }));
         model.choose("not-there");
         QCOMPARE(SettingsStore::shared().intValue("bgMode", 0), 1);
     }
@@ -302,16 +309,16 @@ private slots:
     {
         ShellService service;
         QVERIFY(service.start());
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::vector<uint8_t> out;
-        MtBgLibrary::chooseBackground(2, "lib:ad-beach");
+        MtBgLibrary::chooseBackground(SettingsStore::shared(), 2, "lib:ad-beach");
         engine.sync(true, 2, "lib:ad-beach");
         QVERIFY(TestEnv::waitFor([&] { return engine.background(320, 180, out); }, 20000));
         QVERIFY(MtBgLibrary::picturePresent(*MtBgLibrary::find("lib:ad-beach")));
         QCOMPARE(service.count("GET", "/v1/backgrounds/ad-beach.jpg"), 1);
 
         Api::setBase(QStringLiteral("http://127.0.0.1:9/v1"));
-        MtBgLibrary::chooseBackground(2, "lib:ad-forest");
+        MtBgLibrary::chooseBackground(SettingsStore::shared(), 2, "lib:ad-forest");
         engine.sync(true, 2, "lib:ad-forest");
         QVERIFY(TestEnv::waitFor([] { return SettingsStore::shared().intValue("bgMode", 2) == 0; }, 20000));
         QCOMPARE(SettingsStore::shared().stringValue("bgImage", {}), QStringLiteral("lib:ad-forest"));

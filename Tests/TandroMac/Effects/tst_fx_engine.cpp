@@ -6,6 +6,7 @@
 #include "FxEngine.h"
 #include "FxLib.h"
 #include "FxPicture.h"
+#include "FxSelfTest.h"
 #include "FxShots.h"
 #include "FxThumbCache.h"
 #include "FxVideoBg.h"
@@ -58,6 +59,24 @@ QRgb centre(FxEngine &engine, int w, int h)
     const uint8_t *p = out.data() + (size_t(h / 2) * size_t(w) + size_t(w / 2)) * 4;
     return qRgb(p[2], p[1], p[0]);
 }
+
+// Engines that are all there but fail: filters that draw nothing, a missing model, a noise
+// check that failed.
+class FailingEngines final : public FxSelfTest::Engines
+{
+public:
+    std::optional<QImage> grade(const QImage &, int) const override { return QImage(); }
+    std::optional<QString> noise() const override { return QStringLiteral("noise suppression: FAILED"); }
+    QStringList models() const override { return {QStringLiteral("person mask: none here")}; }
+    std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &, int, int) const override
+    {
+        return std::unexpected(QStringLiteral("model missing: test.onnx"));
+    }
+    std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &, int, int) const override
+    {
+        return std::unexpected(QStringLiteral("face model missing: test.onnx"));
+    }
+};
 
 QString solidPng(const QTemporaryDir &dir, const QString &name, QColor colour)
 {
@@ -118,7 +137,7 @@ private slots:
     {
         QFETCH(Settings, settings);
         apply(settings);
-        const FxChoice c = FxChoice::load();
+        const FxChoice c = FxChoice::load(SettingsStore::shared());
         QTEST(c.frame, "frame");
         QTEST(c.stickerKind, "stickerKind");
         QTEST(c.stickerIndex, "stickerIndex");
@@ -132,7 +151,7 @@ private slots:
     void colourKeepsTheLow24Bits()
     {
         apply({{"video.studio.browRgb", qint64(0x7F123456)}});
-        QCOMPARE(FxChoice::load().browRgb, 0x123456u);
+        QCOMPARE(FxChoice::load(SettingsStore::shared()).browRgb, 0x123456u);
     }
 
     void itemsAndIds()
@@ -154,7 +173,7 @@ private slots:
 
     void unknownIdsAreLoggedOnce()
     {
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         apply({{"video.zoomFilter", "prop:rocket"}});
         LogTail log;
         engine.sync(true, 0, {});
@@ -205,7 +224,7 @@ private slots:
         } else if (kind == QLatin1String("huge")) {
             QVERIFY(FxTestMedia::hugePng(bad, 20000, 20000));
         }
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, good);
         QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) == qRgb(0, 0, 255); }));
@@ -269,7 +288,7 @@ private slots:
             return keys.value(name, name);
         };
 
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, key(QStringLiteral("blue")));
         QCOMPARE(centre(engine, 128, 72), QRgb(0));
@@ -293,11 +312,11 @@ private slots:
     void engineGoesWhileAPictureLoads()
     {
         {
-            FxEngine engine;
+            FxEngine engine(SettingsStore::shared());
             engine.sync(true, 2, QStringLiteral("builtin:1"));
         }
         QTest::qWait(300);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         engine.sync(true, 2, QStringLiteral("builtin:1"));
         QVERIFY(TestEnv::waitFor([&] { return centre(engine, 128, 72) != 0; }));
     }
@@ -313,7 +332,7 @@ private slots:
                 img.setPixel(x, y, qRgb(0, 255, 0));
         const QString path = dir.filePath(QStringLiteral("wide.jpg"));
         QVERIFY(img.save(path, "PNG"));
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         engine.sync(true, 2, path);
         std::vector<uint8_t> out;
         bool clip = true;
@@ -364,7 +383,7 @@ private slots:
         else
             qputenv("TANDRO_VB_VIDEO", env);
         SettingsStore::shared().setValue(QStringLiteral("video.bgVideo"), setting);
-        QTEST(FxVideoBg::enabled(), "enabled");
+        QTEST(FxVideoBg::enabled(SettingsStore::shared()), "enabled");
         qunsetenv("TANDRO_VB_VIDEO");
         SettingsStore::shared().set(QStringLiteral("video.bgVideo"), std::nullopt);
     }
@@ -466,7 +485,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("thread.mp4"));
         QVERIFY(FxTestMedia::clip(path, 160, 120, 10));
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::thread camera([&] { engine.sync(true, 2, path); });
         camera.join();
         QVERIFY(TestEnv::waitFor(
@@ -493,7 +512,7 @@ private slots:
         f.close();
         SettingsStore::shared().setValue(QStringLiteral("bgMode"), 2);
         SettingsStore::shared().setValue(QStringLiteral("bgImage"), path);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         QSignalSpy notices(&engine, &FxEngine::noticeRaised);
         engine.sync(true, 2, path);
         QVERIFY(engine.clip());
@@ -520,7 +539,7 @@ private slots:
         QFETCH(QList<int>, tiles);
         QList<FxShotSection> got;
         FxShots::build(
-            kind, {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+            kind, FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
         QStringList ids;
         QList<int> counts;
         for (const FxShotSection &s : got) {
@@ -545,11 +564,42 @@ private slots:
         }
     }
 
+    // An engine the build lacks is told apart from one that ran and failed.
+    void selfTestAbsentAndFailingEngines_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("failedFilters");
+        QTest::newRow("absent") << false
+                                << QStringList{"not run (no person mask engine in this build)",
+                                               "not run (no face engine in this build)",
+                                               "noise suppression: the TDXNoise target is not in this build"}
+                                << 0;
+        QTest::newRow("failing") << true
+                                 << QStringList{"engine - person mask: none here", "not run (model missing: test.onnx)",
+                                                "not run (face model missing: test.onnx)", "noise suppression: FAILED"}
+                                 << 7;
+    }
+    void selfTestAbsentAndFailingEngines()
+    {
+        QFETCH(bool, failing);
+        QFETCH(QStringList, lines);
+        QFETCH(int, failedFilters);
+        const QString report = failing ? FxSelfTest::run(FailingEngines()) : FxSelfTest::run(FxSelfTest::NoEngines());
+        for (const QString &line : lines)
+            QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral("\n") + report));
+        const QStringList filters = report.split(QLatin1Char('\n')).filter(QStringLiteral("filter color:"));
+        QCOMPARE(filters.size(), failedFilters);
+        for (const QString &line : filters)
+            QVERIFY2(line.contains(QLatin1String("FAILED")), qPrintable(line));
+    }
+
     void galleryStudioWithoutGrading()
     {
         QList<FxShotSection> got;
         FxShots::build(
-            QStringLiteral("studio"), {}, [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+            QStringLiteral("studio"), FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); },
+            [](const QString &) {});
         QCOMPARE(got.size(), 4);
         QCOMPARE(got[0].tiles.first().id, QStringLiteral("brow:none"));
         QCOMPARE(got[0].tiles.size(), 7);

@@ -92,7 +92,7 @@ private slots:
         QFETCH(int, format);
         QFETCH(int, width);
         QFETCH(int, height);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         MemoryVideoBuffer b(PixelFormat(format), width, height);
         for (int i = 0; i < 3; ++i)
             QVERIFY(!engine.cameraPrep(b, false));
@@ -116,7 +116,7 @@ private slots:
         QFETCH(bool, denoised);
         tdx_fx_cam_denoise_reset();
         tdx_fx_bg_denoise_reset();
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::mt19937 rng(8);
         double before = 0, after = 0;
         int prepared = 0;
@@ -158,7 +158,7 @@ private slots:
         QFETCH(bool, clip);
         QFETCH(bool, changed);
         tdx_fx_bg_denoise_reset();
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::mt19937 rng(12);
         // The camera side learns the noise level.
         engine.cameraPrep(*noisyCamera(4, rng), false);
@@ -202,7 +202,7 @@ private slots:
         QFETCH(int, maskW);
         QFETCH(int, expected);
         tdx_fx_seg_reset();
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         const std::vector<uint8_t> mask(size_t(maskW) * 18, 255);
         const std::vector<uint8_t> edgeBytes(64 * 36, uint8_t(std::max(edgeByte, 0)));
         const FxEngine::Plane edge{edgeBytes.data(), 64, 36, 64};
@@ -231,7 +231,7 @@ private slots:
     void refineMaskFromTwoThreads()
     {
         tdx_fx_seg_reset();
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         std::atomic<int> wrong{0}, refused{0};
         auto run = [&](int frameW, uint8_t edgeByte) {
             const std::vector<uint8_t> mask(32 * 18, 255);
@@ -266,7 +266,8 @@ private slots:
         QTest::addColumn<int>("floor");
         QTest::addColumn<int>("edgeAfter");
         QTest::addColumn<QStringList>("logged");
-        const QString edgeOff = QStringLiteral("effects: 60 ms a frame for 120 frames - the edge model is off for this run");
+        const QString edgeOff =
+            QStringLiteral("effects: 60 ms a frame for 120 frames - the edge model is off for this run");
         const QString dnOff =
             QStringLiteral("effects: 60 ms a frame for 120 frames - background denoise is off for this run");
         QTest::newRow("fast") << 0 << QStringLiteral("20x500") << 0 << 0 << QStringList{};
@@ -290,7 +291,7 @@ private slots:
         QFETCH(int, floor);
         QFETCH(int, edgeAfter);
         QFETCH(QStringList, logged);
-        FxEngine engine;
+        FxEngine engine(SettingsStore::shared());
         engine.edgeModelState() = edgeState;
         LogTail log;
         feed(engine, costs);

@@ -122,7 +122,7 @@ private slots:
         QFETCH(Steps, steps);
         QFETCH(QList<int>, after);
         QFETCH(int, awayLines);
-        ShIdle idle;
+        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
         LogTail log;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             apply(steps[i]);
@@ -136,7 +136,7 @@ private slots:
 
     void awayLogLine()
     {
-        ShIdle idle;
+        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
         LogTail log;
         m_clock->seconds = 15 * 60;
         idle.tick();

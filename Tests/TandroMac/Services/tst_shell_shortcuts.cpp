@@ -4,6 +4,7 @@
 #include "ShShortcutActions.h"
 #include "ShShortcutCommands.h"
 #include "ShTray.h"
+#include "ShLive.h"
 #include "ShWindowGuard.h"
 #include "StShortcutCenter.h"
 #include "StatusItem.h"
@@ -55,6 +56,7 @@ class TestShellShortcuts : public QObject
     Q_OBJECT
 
     std::unique_ptr<QWindow> m_main;
+    ShShortcutActions m_actions{AppState::shared(), ShHomeModel::shared(), ShWindowGuard::shared(), ShLive::shared()};
     int m_quits = 0;
 
     bool press(int key, Qt::KeyboardModifiers mods, QWindow *window)
@@ -67,7 +69,7 @@ private slots:
     void initTestCase()
     {
         StatusItem::install(std::make_unique<FakeStatusItem>());
-        ShShortcutActions::install();
+        m_actions.install(StShortcutCenter::shared());
         ShWindowGuard::shared().setQuit([this] { ++m_quits; });
         m_main = std::make_unique<QWindow>();
         m_main->resize(640, 480);
@@ -241,7 +243,7 @@ private slots:
             QCOMPARE(QGuiApplication::focusWindow(), nullptr);
         }
         QKeyEvent event(QEvent::KeyPress, Qt::Key_W, Qt::KeyboardModifiers(mods));
-        QTEST(ShShortcutActions::closeKey(event, target), "handled");
+        QTEST(m_actions.closeKey(event, target), "handled");
         settle();
         QTEST(ShTray::shared().hidden(), "hidden");
         QCOMPARE(m_quits, 0);
@@ -251,7 +253,7 @@ private slots:
     {
         SettingsStore::shared().set(QStringLiteral("general.exitToTray"), QJsonValue(false));
         QKeyEvent event(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(ShShortcutActions::closeKey(event, m_main.get()));
+        QVERIFY(m_actions.closeKey(event, m_main.get()));
         QCOMPARE(m_quits, 1);
     }
 

@@ -29,7 +29,7 @@ class TestShortcutBindings : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { TdxShortcuts::restoreDefaults(); }
+    void cleanup() { TdxShortcuts::restoreDefaults(SettingsStore::shared()); }
 
     void bindingStored_data()
     {
@@ -49,7 +49,8 @@ private slots:
         QFETCH(QString, shown);
         if (!stored.isUndefined() && !stored.isNull())
             SettingsStore::shared().set(QStringLiteral("shortcuts.mic"), stored);
-        QCOMPARE(TdxShortcuts::format(TdxShortcuts::binding(row(TdxShortcuts::Id::mic))), shown);
+        QCOMPARE(TdxShortcuts::format(TdxShortcuts::binding(SettingsStore::shared(), row(TdxShortcuts::Id::mic))),
+                 shown);
     }
 
     // A chord given to another row takes it from the row whose default it was.
@@ -57,14 +58,14 @@ private slots:
     {
         const int mic = row(TdxShortcuts::Id::mic);
         const int video = row(TdxShortcuts::Id::video);
-        TdxShortcuts::setBinding(video, alt(Qt::Key_A));
-        QCOMPARE(TdxShortcuts::binding(video), alt(Qt::Key_A));
-        QCOMPARE(TdxShortcuts::binding(mic), std::nullopt);
-        QCOMPARE(TdxShortcuts::findActive(alt(Qt::Key_A), true), video);
+        TdxShortcuts::setBinding(SettingsStore::shared(), video, alt(Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), video), alt(Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), mic), std::nullopt);
+        QCOMPARE(TdxShortcuts::findActive(SettingsStore::shared(), alt(Qt::Key_A), true), video);
         // Back to its default, the setting goes.
-        TdxShortcuts::setBinding(video, alt(Qt::Key_V));
+        TdxShortcuts::setBinding(SettingsStore::shared(), video, alt(Qt::Key_V));
         QVERIFY(SettingsStore::shared().value(QStringLiteral("shortcuts.video")).isUndefined());
-        QCOMPARE(TdxShortcuts::binding(mic), alt(Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), mic), alt(Qt::Key_A));
     }
 
     void conflicts_data()
@@ -87,7 +88,7 @@ private slots:
         QFETCH(int, chord);
         QFETCH(int, forRow);
         QFETCH(int, holder);
-        QCOMPARE(TdxShortcuts::find(QKeyCombination::fromCombined(chord), forRow), holder);
+        QCOMPARE(TdxShortcuts::find(SettingsStore::shared(), QKeyCombination::fromCombined(chord), forRow), holder);
     }
 
     void bindable_data()
@@ -114,14 +115,14 @@ private slots:
     void globalChoice()
     {
         using Id = TdxShortcuts::Id;
-        QVERIFY(!TdxShortcuts::global(row(Id::mic)));
-        TdxShortcuts::setGlobal(row(Id::mic), true);
-        QVERIFY(TdxShortcuts::global(row(Id::mic)));
+        QVERIFY(!TdxShortcuts::global(SettingsStore::shared(), row(Id::mic)));
+        TdxShortcuts::setGlobal(SettingsStore::shared(), row(Id::mic), true);
+        QVERIFY(TdxShortcuts::global(SettingsStore::shared(), row(Id::mic)));
         // Reactions never are; the floating bar always is.
-        TdxShortcuts::setGlobal(row(Id::react1), true);
-        QVERIFY(!TdxShortcuts::global(row(Id::react1)));
-        TdxShortcuts::setGlobal(row(Id::floatingBar), false);
-        QVERIFY(TdxShortcuts::global(row(Id::floatingBar)));
+        TdxShortcuts::setGlobal(SettingsStore::shared(), row(Id::react1), true);
+        QVERIFY(!TdxShortcuts::global(SettingsStore::shared(), row(Id::react1)));
+        TdxShortcuts::setGlobal(SettingsStore::shared(), row(Id::floatingBar), false);
+        QVERIFY(TdxShortcuts::global(SettingsStore::shared(), row(Id::floatingBar)));
     }
 
     // In a meeting the global rows are held; a press runs the row; a chord another program
@@ -130,21 +131,21 @@ private slots:
     {
         using Id = TdxShortcuts::Id;
         FakeHotKeys keys;
-        StShortcutCenter center(nullptr);
+        StShortcutCenter center(AppState::shared(), SettingsStore::shared(), nullptr);
         center.setHotKeys(&keys);
         AppState::shared().setRoute(AppRoute::home());
         center.start();
         QVERIFY(keys.grabbed.isEmpty());
 
-        TdxShortcuts::setGlobal(row(Id::mic), true);
-        TdxShortcuts::setGlobal(row(Id::video), true);
+        TdxShortcuts::setGlobal(SettingsStore::shared(), row(Id::mic), true);
+        TdxShortcuts::setGlobal(SettingsStore::shared(), row(Id::video), true);
         keys.taken = {alt(Qt::Key_V).toCombined()};
         LogTail log;
         AppState::shared().setRoute(AppRoute::meeting(MeetingJoin{}));
         QTRY_VERIFY(keys.grabbed.contains(row(Id::mic)));
         QVERIFY(keys.grabbed.contains(row(Id::floatingBar)));
         QVERIFY(!keys.grabbed.contains(row(Id::video)));
-        QTRY_VERIFY(!TdxShortcuts::global(row(Id::video)));
+        QTRY_VERIFY(!TdxShortcuts::global(SettingsStore::shared(), row(Id::video)));
         QVERIFY(TdxShortcuts::globalFailed(row(Id::video)));
         QVERIFY(log.lines().contains(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(alt(Qt::Key_V)) +
                                      QStringLiteral(" (video) could not be registered - unticked")));
@@ -163,7 +164,7 @@ private slots:
         // A desktop that answers later and declines a chord: unticked the same way.
         QVERIFY(keys.refused);
         keys.refused(row(Id::mic));
-        QTRY_VERIFY(!TdxShortcuts::global(row(Id::mic)));
+        QTRY_VERIFY(!TdxShortcuts::global(SettingsStore::shared(), row(Id::mic)));
         QVERIFY(TdxShortcuts::globalFailed(row(Id::mic)));
         QTRY_VERIFY(!keys.grabbed.contains(row(Id::mic)));
 

@@ -96,7 +96,7 @@ private slots:
     void searchNoResults()
     {
         AppState::shared().setUser(std::nullopt);
-        StNavModel nav(nullptr);
+        StNavModel nav(AppState::shared(), nullptr);
         nav.setSearch(QStringLiteral("   "));
         QVERIFY(!nav.noResults());
         nav.setSearch(QStringLiteral("sign out"));
@@ -131,7 +131,7 @@ private slots:
 
     void show()
     {
-        StNavModel nav(nullptr);
+        StNavModel nav(AppState::shared(), nullptr);
         nav.show(3, QStringLiteral("x"));
         QCOMPARE(nav.page(), 3);
         QCOMPARE(nav.anchor(), QStringLiteral("x"));

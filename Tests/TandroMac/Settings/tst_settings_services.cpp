@@ -1,5 +1,6 @@
 #include "LogTail.h"
 #include "SettingsStore.h"
+#include "ShHomeModel.h"
 #include "StAcct.h"
 #include "StGeneral.h"
 #include "StLoginItem.h"
@@ -30,7 +31,7 @@ private slots:
         const QString path = StLoginItem::entryPath();
         QVERIFY(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")) || path.startsWith(QDir::homePath()));
         QVERIFY(path.endsWith(QStringLiteral("/autostart/tandro.desktop")));
-        StGeneral general(nullptr);
+        StGeneral general(SettingsStore::shared(), ShHomeModel::shared(), nullptr);
         general.setAutoStart(true);
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(general.autoStart());
@@ -64,7 +65,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LogTail log;
-        StGeneral general(nullptr);
+        StGeneral general(SettingsStore::shared(), ShHomeModel::shared(), nullptr);
         general.setAutoStart(true);
         QVERIFY(!general.autoStart());
         QVERIFY(log.lines().contains(QStringLiteral("general: could not change the auto-start value")));
@@ -110,27 +111,27 @@ private slots:
 
     void keywordsStoredNormalised()
     {
-        QCOMPARE(StNotif::saveKeywords(QStringLiteral(" exam ,,homework, exam")),
+        QCOMPARE(StNotif(SettingsStore::shared()).saveKeywords(QStringLiteral(" exam ,,homework, exam")),
                  QStringLiteral("exam, homework, exam"));
-        QCOMPARE(StNotif::keywordCount(), 3);
-        QCOMPARE(StNotif::saveKeywords(QStringLiteral(" , ")), QString());
+        QCOMPARE(StNotif(SettingsStore::shared()).keywordCount(), 3);
+        QCOMPARE(StNotif(SettingsStore::shared()).saveKeywords(QStringLiteral(" , ")), QString());
         QCOMPARE(SettingsStore::shared().value(QStringLiteral("notifications.chatKeywords")).toString(), QString());
-        QCOMPARE(StNotif::keywordCount(), 0);
+        QCOMPARE(StNotif(SettingsStore::shared()).keywordCount(), 0);
     }
 
     void exceptions()
     {
         SettingsStore::shared().set(QStringLiteral("notifications.chatExceptions"),
                                     QJsonValue(QStringLiteral("1:b=2;=1;1:c=0;2:a=1;1:d=x;2:a=2")));
-        const QMap<QString, int> read = StNotif::exceptions();
+        const QMap<QString, int> read = StNotif::exceptions(SettingsStore::shared());
         QCOMPARE(read, (QMap<QString, int>{{"1:b", 2}, {"2:a", 2}}));
-        StNotif::setException(0, QStringLiteral("z"), 1);
-        StNotif::setException(1, QStringLiteral("b"), 0);
+        StNotif::setException(SettingsStore::shared(), 0, QStringLiteral("z"), 1);
+        StNotif::setException(SettingsStore::shared(), 1, QStringLiteral("b"), 0);
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatExceptions"), {}),
                  QStringLiteral("0:z=1;2:a=2"));
-        StNotif::setContact(QStringLiteral("u2"), true);
-        StNotif::setContact(QStringLiteral("u1"), true);
-        StNotif::setContact(QStringLiteral("u2"), false);
+        StNotif::setContact(SettingsStore::shared(), QStringLiteral("u2"), true);
+        StNotif::setContact(SettingsStore::shared(), QStringLiteral("u1"), true);
+        StNotif::setContact(SettingsStore::shared(), QStringLiteral("u2"), false);
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}),
                  QStringLiteral("u1"));
     }
@@ -177,12 +178,12 @@ private slots:
         QFETCH(int, which);
         QFETCH(int, selected);
         SettingsStore::shared().set(key, stored);
-        const int got = which == 0   ? StGeneral::modeIndex()
-                        : which == 1 ? StGeneral::themeIndex()
-                        : which == 2 ? StGeneral::toneIndex()
-                        : which == 3 ? StGeneral::awayIndex()
+        const int got = which == 0   ? StGeneral::shared().modeIndex()
+                        : which == 1 ? StGeneral::shared().themeIndex()
+                        : which == 2 ? StGeneral::shared().toneIndex()
+                        : which == 3 ? StGeneral::shared().awayIndex()
                         : which == 4 ? StNotif::leadIndex(int(SettingsStore::shared().intValue(key, 5)))
-                                     : StNotif::hourIndex(key, 34);
+                                     : StNotif(SettingsStore::shared()).hourIndex(key, 34);
         QCOMPARE(got, selected);
         QCOMPARE(SettingsStore::shared().value(key), stored);
         SettingsStore::shared().remove(key);
@@ -240,7 +241,7 @@ private slots:
     {
         SettingsStore::shared().set(QStringLiteral("general.navOrder"), QJsonValue(QStringLiteral("1,2")));
         LogTail log;
-        StGeneral::resetNavigationBar();
+        StGeneral::shared().resetNavigationBar();
         QVERIFY(SettingsStore::shared().value(QStringLiteral("general.navOrder")).isUndefined());
         QVERIFY(log.lines().contains(QStringLiteral("general: navigation bar reset to the default order")));
     }

@@ -26,7 +26,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
@@ -281,7 +280,8 @@ private slots:
         QTest::newRow("meetings") << QStringLiteral("meetings")
                                   << QStringList{QStringLiteral("Join experience"),
                                                  QStringLiteral("Maximum participants per screen")};
-        QTest::newRow("audio") << QStringLiteral("audio") << QStringList{QStringLiteral("Background noise suppression")};
+        QTest::newRow("audio") << QStringLiteral("audio")
+                               << QStringList{QStringLiteral("Background noise suppression")};
         QTest::newRow("chat") << QStringLiteral("chat")
                               << QStringList{QStringLiteral("When viewing unread messages in a channel:")};
     }
@@ -344,7 +344,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("described");
-        QTest::newRow("link to General") << "meetings" << "generalLink" << "Open the General page" << "";
+        QTest::newRow("link to General") << "meetings"
+                                         << "generalLink"
+                                         << "Open the General page"
+                                         << "";
         const int mic = TdxShortcuts::index(TdxShortcuts::Id::mic);
         QTest::newRow("chord cell") << "keyboard" << QStringLiteral("chord:%1").arg(mic)
                                     << (TdxShortcuts::rows().at(mic).label + QStringLiteral(" shortcut"))
@@ -543,16 +546,16 @@ private slots:
         QTRY_COMPARE(note->property("text").toString(), StKeysModel::kNeedsModifier);
         QTest::keyClick(view, Qt::Key_J, Qt::AltModifier);
         QTRY_VERIFY(!StShortcutCenter::shared().capturing());
-        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_J));
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), mic), QKeyCombination(Qt::AltModifier, Qt::Key_J));
         QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_VERIFY(StShortcutCenter::shared().capturing());
         QTest::keyClick(view, Qt::Key_Delete);
         auto *shown = cell->property("contentItem").value<QQuickItem *>();
         QVERIFY(shown);
         QTRY_COMPARE(shown->property("text").toString(), TdxShortcuts::kNotSet);
-        QCOMPARE(TdxShortcuts::binding(mic), std::nullopt);
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), mic), std::nullopt);
         QMetaObject::invokeMethod(item(QStringLiteral("restoreShortcuts")), "clicked");
-        QCOMPARE(TdxShortcuts::binding(mic), QKeyCombination(Qt::AltModifier, Qt::Key_A));
+        QCOMPARE(TdxShortcuts::binding(SettingsStore::shared(), mic), QKeyCombination(Qt::AltModifier, Qt::Key_A));
         // Closing the window mid-capture ends it.
         QTest::mouseClick(view, Qt::LeftButton, {}, cell->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_VERIFY(StShortcutCenter::shared().capturing());

@@ -1,6 +1,7 @@
 #include "StAudio.h"
 #include "StAudioModel.h"
 #include "StAudioVolumes.h"
+#include "StC.h"
 #include "StLive.h"
 #include "StNoiseStatus.h"
 
@@ -110,7 +111,7 @@ private slots:
         QFETCH(int, lit);
         QFETCH(int, cell);
         QFETCH(uint, rgb);
-        QCOMPARE(StAudio::cellColor(cell, lit).rgb() & 0xFFFFFF, rgb);
+        QCOMPARE(StAudio(SettingsStore::shared(), StC::shared()).cellColor(cell, lit).rgb() & 0xFFFFFF, rgb);
     }
 
     void noiseLevels_data()
@@ -133,10 +134,11 @@ private slots:
     void pickingAutoStoresFourAndLogs()
     {
         LogTail log;
-        StAudio::pickNoise(0);
+        StAudio audio(SettingsStore::shared(), StC::shared());
+        audio.pickNoise(0);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("audio.nsLevel"), 3), 4);
         QVERIFY(log.lines().contains(QStringLiteral("settings audio: background noise suppression = auto")));
-        StAudio::pickNoise(1);
+        audio.pickNoise(1);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("audio.nsLevel"), 3), 1);
     }
 

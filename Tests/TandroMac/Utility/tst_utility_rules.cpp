@@ -88,7 +88,8 @@ private slots:
         writeFile(log, ("2026-01-01T00:00:00Z start\n" + line + "\n").toUtf8());
         const ShFeedbackModel form(true, QString(), log);
         QVERIFY(form.text().contains(masked));
-        const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log);
+        const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
+                                         SettingsStore::shared());
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -377,7 +378,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
-        ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")));
+        ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
+                               SettingsStore::shared());
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -431,7 +433,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
-        ShChecklistModel model(file, QString());
+        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared());
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);
@@ -516,14 +518,14 @@ private slots:
         const QRect screen(0, 0, 1600, 1000);
         QTest::newRow("centred over the main window")
             << QRect(100, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(400, 300);
-        QTest::newRow("beside the right edge") << QRect(100, 100, 1000, 700) << screen << QSize(400, 620) << true
-                                               << QPoint(100 + 1000 - 400 - 24, 172);
+        QTest::newRow("beside the right edge")
+            << QRect(100, 100, 1000, 700) << screen << QSize(400, 620) << true << QPoint(100 + 1000 - 400 - 24, 172);
         QTest::newRow("pushed back inside at the right")
             << QRect(1300, 100, 1000, 700) << screen << QSize(400, 300) << false << QPoint(1200, 300);
         QTest::newRow("larger than the free area: its left and top edges")
             << QRect(100, 100, 1000, 700) << QRect(0, 30, 800, 600) << QSize(900, 700) << false << QPoint(0, 30);
-        QTest::newRow("no screen: unclamped") << QRect(1300, 100, 1000, 700) << QRect() << QSize(400, 300) << false
-                                              << QPoint(1600, 300);
+        QTest::newRow("no screen: unclamped")
+            << QRect(1300, 100, 1000, 700) << QRect() << QSize(400, 300) << false << QPoint(1600, 300);
     }
 
     void popupPlace()

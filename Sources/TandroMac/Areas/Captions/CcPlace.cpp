@@ -11,9 +11,9 @@
 
 namespace {
 
-double stored(const char *key)
+double stored(const SettingsStore &settings, const char *key)
 {
-    const QJsonValue v = SettingsStore::shared().value(QLatin1String(key));
+    const QJsonValue v = settings.value(QLatin1String(key));
     return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -24,14 +24,19 @@ double minHeight()
 
 } // namespace
 
-bool CcPlace::poppedOut()
+CcPlace *CcPlace::create(QQmlEngine *, QJSEngine *)
 {
-    return SettingsStore::shared().intValue(QStringLiteral("accessibility.captionPosition"), 1) == 1;
+    return new CcPlace(SettingsStore::shared());
+}
+
+bool CcPlace::poppedOut() const
+{
+    return m_settings.intValue(QStringLiteral("accessibility.captionPosition"), 1) == 1;
 }
 
 void CcPlace::togglePosition()
 {
-    SettingsStore::shared().setValue(QStringLiteral("accessibility.captionPosition"), poppedOut() ? 0 : 1);
+    m_settings.setValue(QStringLiteral("accessibility.captionPosition"), poppedOut() ? 0 : 1);
 }
 
 double CcPlace::dockedWidth(double stageWidth)
@@ -46,21 +51,25 @@ double CcPlace::rowHeight()
     return std::round(CcStyle::textSize() * 1.42);
 }
 
-QRectF CcPlace::popRect(double stageW, double stageH)
+QRectF CcPlace::popRect(double stageW, double stageH) const
 {
     const double W = stageW <= 0 ? 800 : stageW;
     const double H = stageH <= 0 ? 450 : stageH;
     const double hMin = minHeight();
-    const double wantW =
-        std::isnan(stored("accessibility.captionPopW")) ? std::min(W - 40, 560.0) : stored("accessibility.captionPopW");
+    const double wantW = std::isnan(stored(m_settings, "accessibility.captionPopW"))
+                             ? std::min(W - 40, 560.0)
+                             : stored(m_settings, "accessibility.captionPopW");
     const double w = std::min(std::max(W, kMinW), std::max(wantW, kMinW));
-    const double wantH = std::isnan(stored("accessibility.captionPopH")) ? 2 * rowHeight() + kChromeV
-                                                                         : stored("accessibility.captionPopH");
+    const double wantH = std::isnan(stored(m_settings, "accessibility.captionPopH"))
+                             ? 2 * rowHeight() + kChromeV
+                             : stored(m_settings, "accessibility.captionPopH");
     const double h = std::min(std::max(H, hMin), std::max(wantH, hMin));
-    const double wantX =
-        std::isnan(stored("accessibility.captionPopX")) ? (W - w) / 2 : stored("accessibility.captionPopX");
-    const double wantY =
-        std::isnan(stored("accessibility.captionPopY")) ? H - h - 12 : stored("accessibility.captionPopY");
+    const double wantX = std::isnan(stored(m_settings, "accessibility.captionPopX"))
+                             ? (W - w) / 2
+                             : stored(m_settings, "accessibility.captionPopX");
+    const double wantY = std::isnan(stored(m_settings, "accessibility.captionPopY"))
+                             ? H - h - 12
+                             : stored(m_settings, "accessibility.captionPopY");
     const double x = std::min(std::max(W - w, 0.0), std::max(wantX, 0.0));
     const double y = std::min(std::max(H - h, 0.0), std::max(wantY, 0.0));
     return {x, y, w, h};
@@ -82,7 +91,7 @@ QRectF CcPlace::dragged(const QRectF &from, double dx, double dy, bool resize, d
 
 void CcPlace::savePop(const QRectF &r)
 {
-    SettingsStore &s = SettingsStore::shared();
+    SettingsStore &s = m_settings;
     s.set(QStringLiteral("accessibility.captionPopX"), QJsonValue(r.x()));
     s.set(QStringLiteral("accessibility.captionPopY"), QJsonValue(r.y()));
     s.set(QStringLiteral("accessibility.captionPopW"), QJsonValue(r.width()));

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+class SettingsStore;
+
 class CcPlace : public QObject
 {
     Q_OBJECT
@@ -17,15 +19,23 @@ public:
     static constexpr double kMinW = 340;
     static constexpr double kChromeV = 56;
 
-    using QObject::QObject;
+    explicit CcPlace(SettingsStore &settings, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_settings(settings)
+    {
+    }
+    static CcPlace *create(QQmlEngine *, QJSEngine *);
 
-    Q_INVOKABLE static bool poppedOut();
-    Q_INVOKABLE static void togglePosition();
+    Q_INVOKABLE bool poppedOut() const;
+    Q_INVOKABLE void togglePosition();
     Q_INVOKABLE static double dockedWidth(double stageWidth);
     Q_INVOKABLE static double rowHeight();
-    Q_INVOKABLE static QRectF popRect(double stageW, double stageH);
+    Q_INVOKABLE QRectF popRect(double stageW, double stageH) const;
     // One step of a move or resize drag from the rectangle the drag began with.
     Q_INVOKABLE static QRectF dragged(const QRectF &from, double dx, double dy, bool resize, double stageW,
                                       double stageH);
-    Q_INVOKABLE static void savePop(const QRectF &r);
+    Q_INVOKABLE void savePop(const QRectF &r);
+
+private:
+    SettingsStore &m_settings;
 };

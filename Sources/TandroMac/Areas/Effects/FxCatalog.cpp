@@ -69,9 +69,8 @@ QImage FxCatalog::thumb(FxKind kind, int index, quint32 rgb, int width, int heig
     return image(buf.data(), qsizetype(buf.size()), width, height);
 }
 
-FxChoice FxChoice::load(QStringList *unknown)
+FxChoice FxChoice::load(const SettingsStore &s, QStringList *unknown)
 {
-    SettingsStore &s = SettingsStore::shared();
     FxChoice c;
     c.bgDenoise = s.boolValue(QStringLiteral("video.bgDenoise"), true);
     c.bgVideo = s.boolValue(QStringLiteral("video.bgVideo"), true);

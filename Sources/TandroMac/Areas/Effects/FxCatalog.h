@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class SettingsStore;
+
 enum class FxKind : int {
     frame = 0,
     prop = 1,
@@ -63,7 +65,7 @@ struct FxChoice : FxPick
     bool operator==(const FxChoice &) const = default;
 
     // From the settings now; ids the catalogue does not hold go into `unknown`.
-    static FxChoice load(QStringList *unknown = nullptr);
+    static FxChoice load(const SettingsStore &settings, QStringList *unknown = nullptr);
     bool usesFace() const;
     // Anything drawn by the library on top of the picture (avatar, sticker, overlay, look).
     bool drawsSomething() const;

@@ -33,11 +33,12 @@ std::shared_ptr<FxVideoBg> makeClip(const QString &path, bool low, std::function
 
 FxEngine &FxEngine::shared()
 {
-    static FxEngine *engine = new FxEngine;
+    static FxEngine *engine = new FxEngine(SettingsStore::shared());
     return *engine;
 }
 
-FxEngine::FxEngine()
+FxEngine::FxEngine(SettingsStore &settings)
+    : m_settings(settings)
 {
     m_loader.setMaxThreadCount(1);
 }
@@ -57,7 +58,7 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
     if (FxModelLoader *loader = m_modelLoader.load(); loader && enabled && tier != 0)
         loader->wantModels();
     QStringList unknown;
-    FxChoice next = enabled ? FxChoice::load(&unknown) : FxChoice{};
+    FxChoice next = enabled ? FxChoice::load(m_settings, &unknown) : FxChoice{};
     int floor = 0;
     {
         std::lock_guard guard(m_lock);
@@ -65,7 +66,7 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
     }
     tdx_fx_bg_denoise_enable(next.bgDenoise && floor < 2 ? 1 : 0);
     const bool videoWanted = enabled && bgMode == 2 && FxVideoBg::isVideoPath(bgImage);
-    const bool videoOn = videoWanted && next.bgVideo && FxVideoBg::enabled();
+    const bool videoOn = videoWanted && next.bgVideo && FxVideoBg::enabled(m_settings);
     FxChoice old;
     bool first = false;
     {
@@ -159,7 +160,7 @@ void FxEngine::applyClip()
 
 void FxEngine::fallBack(const QString &failedPath)
 {
-    SettingsStore &s = SettingsStore::shared();
+    SettingsStore &s = m_settings;
     if (s.intValue(QStringLiteral("bgMode"), 0) == 2 &&
         s.stringValue(QStringLiteral("bgImage"), QString()) == failedPath) {
         // The background goes back to none; a newer choice is left alone.

@@ -28,6 +28,7 @@ class MemoryVideoBuffer;
 } // namespace tandro::room
 
 class FxModelLoader;
+class SettingsStore;
 
 class FxEngine final : public QObject
 {
@@ -35,7 +36,7 @@ class FxEngine final : public QObject
 
 public:
     static FxEngine &shared();
-    FxEngine();
+    explicit FxEngine(SettingsStore &settings);
     ~FxEngine() override;
 
     // The effect settings: `enabled`, background mode (0 none, 1 blur, 2 picture) and picture key.
@@ -107,6 +108,8 @@ signals:
     void noticeRaised(const QString &text);
 
 private:
+    SettingsStore &m_settings;
+
     void drainLog();
     void usePicture(const QString &key);
     // Prepares the picture for `key` on the worker; the result comes back to the engine's thread.

@@ -134,7 +134,7 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
     m_fetchingKey = key;
     const bool ok = co_await MtBgLibrary::fetchOne(entry);
     m_fetchingKey.clear();
-    SettingsStore &s = SettingsStore::shared();
+    SettingsStore &s = m_settings;
     const bool stillWanted =
         s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key;
     if (!stillWanted)
@@ -153,7 +153,7 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
 
 void FxEngine::pictureFailed(const QString &key)
 {
-    SettingsStore &s = SettingsStore::shared();
+    SettingsStore &s = m_settings;
     if (s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key)
-        MtBgLibrary::chooseBackground(0, QString());
+        MtBgLibrary::chooseBackground(s, 0, QString());
 }

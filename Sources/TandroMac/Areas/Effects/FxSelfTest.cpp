@@ -124,10 +124,13 @@ QString FxSelfTest::run(const Engines &engines)
              ok});
     }
     const QImage whole = FxSample::image(scene->nv12, 640, 360);
-    if (!whole.isNull() && engines.grade) {
+    if (!whole.isNull()) {
         for (int i = 0; i < 7; ++i) {
             const double t0 = tdx_fx_now_ms();
-            const bool ok = !engines.grade(whole, i + 1).isNull();
+            const auto graded = engines.grade(whole, i + 1);
+            if (!graded)
+                break; // a build without the colour filters
+            const bool ok = !graded->isNull();
             add({named(QStringLiteral("filter color:%1 (%2)").arg(i + 1).arg(QLatin1String(FxCatalog::colorNames[i]))) +
                      (ok ? QStringLiteral("ok      ") : QStringLiteral("FAILED  ")) + ms(tdx_fx_now_ms() - t0),
                  ok});
@@ -157,13 +160,10 @@ QString FxSelfTest::run(const Engines &engines)
         return QStringLiteral("not run (") + why + QLatin1Char(')');
     };
     // The model sets load now, so the engines below run on what this computer has.
-    if (engines.models)
-        for (const QString &l : engines.models())
-            out << QStringLiteral("engine - ") + l;
+    for (const QString &l : engines.models())
+        out << QStringLiteral("engine - ") + l;
     const QString personName = named(QStringLiteral("person mask (ONNX models)"));
-    if (!engines.person) {
-        out << personName + notRun(QStringLiteral("no person mask engine in this build"));
-    } else if (const auto person = engines.person(scene->nv12, 640, 360)) {
+    if (const auto person = engines.person(scene->nv12, 640, 360)) {
         const bool ok = person->share > 0.03 && person->share < 0.6;
         add({personName + status(ok) +
                  QString::asprintf("%7.1f ms a frame, person = %.0f %% of the picture", person->ms,
@@ -173,9 +173,7 @@ QString FxSelfTest::run(const Engines &engines)
         out << personName + notRun(person.error());
     }
     const QString meshName = named(QStringLiteral("face (ONNX models, 468 points)"));
-    const auto face = engines.face
-                          ? engines.face(scene->nv12, 640, 360)
-                          : std::expected<Face, QString>(std::unexpect, QStringLiteral("no face engine in this build"));
+    const auto face = engines.face(scene->nv12, 640, 360);
     if (!face) {
         out << meshName + notRun(face.error());
     } else {
@@ -199,7 +197,7 @@ QString FxSelfTest::run(const Engines &engines)
                                   : QStringLiteral("no face found on the sample picture")),
                  ok});
     }
-    const QString noise = engines.noise ? engines.noise() : QString();
+    const QString noise = engines.noise().value_or(QString());
     if (noise.isEmpty()) {
         out << QStringLiteral("noise suppression: the TDXNoise target is not in this build (the system's suppressor "
                               "is used)");

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,16 +44,37 @@ public:
     };
     using Nv12 = std::vector<uint8_t>;
 
-    // What the engines above this library contribute; an empty function is reported as absent.
-    // An engine that cannot run says why (which model is missing).
-    struct Engines
+    // What the engines above this library contribute. An engine this build lacks is reported as
+    // absent; one that cannot run says why (which model is missing).
+    class Engines
     {
-        std::function<QImage(const QImage &, int filter)> grade;
-        std::function<QString()> noise;
+    public:
+        virtual ~Engines() = default;
+        // The picture through colour filter 1..7 (a null picture when the filter failed);
+        // nothing when the build has no colour filters.
+        virtual std::optional<QImage> grade(const QImage &picture, int filter) const = 0;
+        // The noise suppressor's own report; nothing when the build has none.
+        virtual std::optional<QString> noise() const = 0;
         // Loads the model sets and gives their status lines.
-        std::function<QStringList()> models;
-        std::function<std::expected<Person, QString>(const Nv12 &, int width, int height)> person;
-        std::function<std::expected<Face, QString>(const Nv12 &, int width, int height)> face;
+        virtual QStringList models() const = 0;
+        virtual std::expected<Person, QString> person(const Nv12 &nv12, int width, int height) const = 0;
+        virtual std::expected<Face, QString> face(const Nv12 &nv12, int width, int height) const = 0;
+    };
+    // A build with none of the engines: only the effects library's own checks run.
+    class NoEngines final : public Engines
+    {
+    public:
+        std::optional<QImage> grade(const QImage &, int) const override { return std::nullopt; }
+        std::optional<QString> noise() const override { return std::nullopt; }
+        QStringList models() const override { return {}; }
+        std::expected<Person, QString> person(const Nv12 &, int, int) const override
+        {
+            return std::unexpected(QStringLiteral("no person mask engine in this build"));
+        }
+        std::expected<Face, QString> face(const Nv12 &, int, int) const override
+        {
+            return std::unexpected(QStringLiteral("no face engine in this build"));
+        }
     };
 
     static QString run(const Engines &engines);

@@ -7,9 +7,9 @@
 
 namespace {
 
-FxSelfTest::Engines &engines()
+std::shared_ptr<const FxSelfTest::Engines> &engines()
 {
-    static FxSelfTest::Engines e;
+    static std::shared_ptr<const FxSelfTest::Engines> e = std::make_shared<FxSelfTest::NoEngines>();
     return e;
 }
 
@@ -66,7 +66,7 @@ FxShotModel::~FxShotModel()
     m_queue.waitForDone();
 }
 
-void FxShotModel::setEngines(FxSelfTest::Engines e)
+void FxShotModel::setEngines(std::shared_ptr<const FxSelfTest::Engines> e)
 {
     engines() = std::move(e);
 }
@@ -124,10 +124,10 @@ void FxShotModel::load(const QString &kind)
     if (QQmlEngine *engine = qmlEngine(this); engine && !engine->imageProvider(QStringLiteral("fxshots")))
         engine->addImageProvider(QStringLiteral("fxshots"), new ShotImages);
     QPointer<FxShotModel> self(this);
-    const FxSelfTest::Engines e = engines();
+    const std::shared_ptr<const FxSelfTest::Engines> e = engines();
     m_queue.start([self, kind, e] {
         FxShots::build(
-            kind, e,
+            kind, *e,
             [self](const FxShotSection &s) {
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [self, s] {
                     if (self)

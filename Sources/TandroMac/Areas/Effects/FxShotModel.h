@@ -12,6 +12,8 @@
 #include <QQmlEngine>
 #include <QThreadPool>
 
+#include <memory>
+
 class FxShotModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,7 +36,7 @@ public:
 
     // The engines above the effects library that the gallery's self-test and filters use; set
     // once by the app's composition root.
-    static void setEngines(FxSelfTest::Engines engines);
+    static void setEngines(std::shared_ptr<const FxSelfTest::Engines> engines);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

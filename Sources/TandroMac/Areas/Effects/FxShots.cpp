@@ -119,7 +119,7 @@ void FxShots::build(const QString &kind, const FxSelfTest::Engines &engines,
     filters.tiles.append({QStringLiteral("color:none"), QStringLiteral("None"), sq});
     for (int i = 0; i < 7; ++i)
         filters.tiles.append({QStringLiteral("color:%1").arg(i + 1), QLatin1String(FxCatalog::colorNames[i]),
-                              engines.grade && !sq.isNull() ? engines.grade(sq, i + 1) : QImage()});
+                              sq.isNull() ? QImage() : engines.grade(sq, i + 1).value_or(QImage())});
     section(filters);
 }
 

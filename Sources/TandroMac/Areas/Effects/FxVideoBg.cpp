@@ -87,11 +87,11 @@ bool FxVideoBg::isVideoPath(const QString &key)
     return ext == QLatin1String("mp4") || ext == QLatin1String("m4v") || ext == QLatin1String("mov");
 }
 
-bool FxVideoBg::enabled()
+bool FxVideoBg::enabled(const SettingsStore &settings)
 {
     if (qEnvironmentVariableIsSet("TANDRO_VB_VIDEO") && qEnvironmentVariable("TANDRO_VB_VIDEO").startsWith('0'))
         return false;
-    return SettingsStore::shared().boolValue(QStringLiteral("video.bgVideo"), true);
+    return settings.boolValue(QStringLiteral("video.bgVideo"), true);
 }
 
 FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QString &)> onFail)

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+class SettingsStore;
+
 typedef struct _GstElement GstElement;
 typedef struct _GstAppSink GstAppSink;
 
@@ -26,7 +28,7 @@ public:
     ~FxVideoBg() override;
 
     static bool isVideoPath(const QString &key);
-    static bool enabled();
+    static bool enabled(const SettingsStore &settings);
 
     QString path() const { return m_path; }
     // The newest picture (BGRA), null before the first one, after a failure and after stop().

@@ -111,9 +111,8 @@ QString MtBgLibrary::fileFor(const QString &key, bool thumb)
     return {};
 }
 
-void MtBgLibrary::chooseBackground(int mode, const QString &image)
+void MtBgLibrary::chooseBackground(SettingsStore &s, int mode, const QString &image)
 {
-    SettingsStore &s = SettingsStore::shared();
     if (mode == 1) {
         s.setValue(QStringLiteral("bgMode"), 1);
     } else if (mode == 2 && !image.isEmpty()) {

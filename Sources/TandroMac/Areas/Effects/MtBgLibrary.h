@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class SettingsStore;
+
 enum class MtBgSection { backgrounds = 0, indoors = 1, adventure = 2, artistic = 3 };
 
 struct MtBgEntry
@@ -41,7 +43,7 @@ public:
     static QString fileFor(const QString &key, bool thumb);
     static bool picturePresent(const MtBgEntry &entry);
     // Mode 1 blur, mode 2 with a picture key; anything else turns the background effect off.
-    static void chooseBackground(int mode, const QString &image);
+    static void chooseBackground(SettingsStore &settings, int mode, const QString &image);
     // The one fill of missing files in this process: every thumbnail first, then the pictures,
     // announcing each arrived picture through changed().
     static void fetchMissing();

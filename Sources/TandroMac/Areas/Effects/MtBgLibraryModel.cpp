@@ -41,6 +41,7 @@ bool isBuiltin(const QString &id)
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
+    , m_settings(SettingsStore::shared())
     , m_sections(new ShListModel({"section", "title", "tiles"}, "section", this))
 {
     for (int section = 0; section <= 3; ++section)
@@ -49,7 +50,7 @@ MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
         ++m_tick;
         rebuild();
     });
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
+    connect(&m_settings, &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
     rebuild();
 }
 
@@ -81,16 +82,16 @@ void MtBgLibraryModel::choose(const QString &id)
     if (isBuiltin(id)) {
         const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
         if (std::any_of(builtins.begin(), builtins.end(), [&id](const FxItem &b) { return b.itemId == id; }))
-            MtBgLibrary::chooseBackground(2, id);
+            MtBgLibrary::chooseBackground(m_settings, 2, id);
         return;
     }
     if (MtBgLibrary::find(QStringLiteral("lib:") + id))
-        MtBgLibrary::chooseBackground(2, QStringLiteral("lib:") + id);
+        MtBgLibrary::chooseBackground(m_settings, 2, QStringLiteral("lib:") + id);
 }
 
 void MtBgLibraryModel::rebuild()
 {
-    const SettingsStore &s = SettingsStore::shared();
+    const SettingsStore &s = m_settings;
     const bool picture = s.intValue(QStringLiteral("bgMode"), 0) == 2;
     const QString chosen = s.stringValue(QStringLiteral("bgImage"), QString());
     QList<QList<QVariantMap>> sections;

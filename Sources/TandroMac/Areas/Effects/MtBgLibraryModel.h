@@ -1,12 +1,14 @@
 #pragma once
 // What the background library's grid shows: the built-in backgrounds first, then the sections
-// that have pictures on disk, each with its tiles in table order and the chosen one marked. Rebuilt whenever a picture arrives or the
-// background settings change. Main thread.
+// that have pictures on disk, each with its tiles in table order and the chosen one marked. Rebuilt whenever a picture
+// arrives or the background settings change. Main thread.
 
 #include "ShListModel.h"
 
 #include <QObject>
 #include <QQmlEngine>
+
+class SettingsStore;
 
 class MtBgLibraryModel : public QObject
 {
@@ -36,6 +38,8 @@ signals:
 private:
     void rebuild();
 
+    // The view makes this model itself, so it takes the app's store.
+    SettingsStore &m_settings;
     ShListModel *m_sections = nullptr;
     QList<ShListModel *> m_tiles;
     QList<QList<QVariantMap>> m_held;

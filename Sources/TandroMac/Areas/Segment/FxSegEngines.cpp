@@ -18,22 +18,19 @@ constexpr int kMeshFrames = 20;
 
 } // namespace
 
-void addTo(FxSelfTest::Engines &engines)
+QStringList models()
 {
-    engines.models = [] {
-        FxOnnx::loadNow();
-        return FxOnnx::report();
-    };
-    engines.person = person;
-    engines.face = face;
+    FxOnnx::loadNow();
+    return FxOnnx::report();
 }
 
-std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height)
+std::expected<FxSelfTest::Person, QString> person(FxOnnxSeg &segmenter, const FxSelfTest::Nv12 &nv12, int width,
+                                                  int height)
 {
     FxOnnx::loadNow();
     if (FxOnnx::segState() != FxOnnx::On)
         return std::unexpected(FxOnnx::segWhy());
-    const auto t = FxOnnxSeg::shared().selfTest(nv12.data(), nv12.size(), width, height, kPersonRuns);
+    const auto t = segmenter.selfTest(nv12.data(), nv12.size(), width, height, kPersonRuns);
     if (!t)
         return std::unexpected(QStringLiteral("the segmentation made no matte of the sample picture"));
     return FxSelfTest::Person{t->person, t->ms};

@@ -5,12 +5,16 @@
 
 #include "FxSelfTest.h"
 
+class FxOnnxSeg;
+
 namespace FxSegEngines {
 
-// Fills the self-test's models, person and face engines.
-void addTo(FxSelfTest::Engines &engines);
+// Loads the model sets and gives their status lines.
+QStringList models();
 
-std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width, int height);
+// The mask of `segmenter`, the app's one, on the sample picture.
+std::expected<FxSelfTest::Person, QString> person(FxOnnxSeg &segmenter, const FxSelfTest::Nv12 &nv12, int width,
+                                                  int height);
 std::expected<FxSelfTest::Face, QString> face(const FxSelfTest::Nv12 &nv12, int width, int height);
 
 } // namespace FxSegEngines

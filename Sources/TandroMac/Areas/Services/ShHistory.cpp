@@ -17,17 +17,26 @@ namespace {
 class AppDeps final : public ShHistory::Deps
 {
 public:
+    AppDeps(const ShLib &lib, const AppState &app)
+        : m_lib(lib)
+        , m_app(app)
+    {
+    }
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
     QString indexedTopic(const QString &recId) const override
     {
         // Only the first record with that id counts.
-        for (const ShLib::Rec &rec : ShLib::shared().recs()) {
+        for (const ShLib::Rec &rec : m_lib.recs()) {
             if (rec.id == recId)
                 return rec.topic;
         }
         return QString();
     }
-    bool signedIn() const override { return AppState::shared().user().has_value(); }
+    bool signedIn() const override { return m_app.user().has_value(); }
+
+private:
+    const ShLib &m_lib;
+    const AppState &m_app;
 };
 
 } // namespace
@@ -41,7 +50,7 @@ ShHistory::ShHistory(Deps &deps, QObject *parent)
 
 ShHistory &ShHistory::shared()
 {
-    static AppDeps deps;
+    static AppDeps deps(ShLib::shared(), AppState::shared());
     static ShHistory *instance = new ShHistory(deps, nullptr);
     return *instance;
 }

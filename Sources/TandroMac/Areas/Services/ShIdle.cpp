@@ -12,15 +12,21 @@
 
 #include <algorithm>
 
-ShIdle::ShIdle(IdleSeconds idleSeconds, QObject *parent)
+ShIdle::ShIdle(const AppState &app, const SettingsStore &settings, ShHomeModel &home, ShPresenceFeed &presence,
+               IdleSeconds idleSeconds, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
+    , m_home(home)
+    , m_presence(presence)
     , m_idleSeconds(idleSeconds ? std::move(idleSeconds) : IdleSeconds(&ShIdle::idleSeconds))
 {
 }
 
 ShIdle &ShIdle::shared()
 {
-    static ShIdle *instance = new ShIdle;
+    static ShIdle *instance =
+        new ShIdle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
     return *instance;
 }
 
@@ -57,17 +63,17 @@ void ShIdle::stop()
 
 void ShIdle::tick()
 {
-    const SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore &settings = m_settings;
     const bool enabled = settings.boolValue(QStringLiteral("general.awayWhenIdle"), true);
     const int minutes = clampMinutes(settings.intValue(QStringLiteral("general.awayMinutes"), kDefaultMinutes));
-    const AppState &app = AppState::shared();
+    const AppState &app = m_app;
     const bool applies = !app.route().isMeeting() && enabled && app.user().has_value();
-    ShHomeModel &home = ShHomeModel::shared();
+    ShHomeModel &home = m_home;
 
     if (applies && m_idleSeconds() >= minutes * 60.0) {
         if (!m_autoAway && home.presence() == kAvailable) {
             home.setPresence(kAway);
-            ShPresenceFeed::shared().set(kAway);
+            m_presence.set(kAway);
             m_autoAway = true;
             TdxLog::line(QStringLiteral("general: inactive for %1 min - status Away").arg(minutes));
         }
@@ -79,6 +85,6 @@ void ShIdle::tick()
     // The user may have chosen another presence meanwhile; only our own away is undone.
     if (home.presence() == kAway) {
         home.setPresence(kAvailable);
-        ShPresenceFeed::shared().set(kAvailable);
+        m_presence.set(kAvailable);
     }
 }

@@ -9,6 +9,11 @@
 
 #include <functional>
 
+class AppState;
+class SettingsStore;
+class ShHomeModel;
+class ShPresenceFeed;
+
 class ShIdle : public QObject
 {
     Q_OBJECT
@@ -22,7 +27,8 @@ public:
     using IdleSeconds = std::function<double()>;
 
     // Without a source of idle time the session's own is read.
-    explicit ShIdle(IdleSeconds idleSeconds = {}, QObject *parent = nullptr);
+    ShIdle(const AppState &app, const SettingsStore &settings, ShHomeModel &home, ShPresenceFeed &presence,
+           IdleSeconds idleSeconds = {}, QObject *parent = nullptr);
     static ShIdle &shared();
 
     // Creates the repeating check when there is none (every sign-in).
@@ -41,6 +47,10 @@ public:
     static int clampMinutes(qint64 minutes);
 
 private:
+    const AppState &m_app;
+    const SettingsStore &m_settings;
+    ShHomeModel &m_home;
+    ShPresenceFeed &m_presence;
     IdleSeconds m_idleSeconds;
     QPointer<QTimer> m_timer;
     bool m_autoAway = false;

@@ -8,14 +8,16 @@
 
 #include <algorithm>
 
-ShQuickCreate::ShQuickCreate(QObject *parent)
+ShQuickCreate::ShQuickCreate(ShHomeModel &home, StShortcutCenter &shortcuts, QObject *parent)
     : QObject(parent)
+    , m_home(home)
+    , m_shortcuts(shortcuts)
 {
 }
 
 ShQuickCreate &ShQuickCreate::shared()
 {
-    static ShQuickCreate *instance = new ShQuickCreate(nullptr);
+    static ShQuickCreate *instance = new ShQuickCreate(ShHomeModel::shared(), StShortcutCenter::shared(), nullptr);
     return *instance;
 }
 
@@ -26,30 +28,23 @@ ShQuickCreate *ShQuickCreate::create(QQmlEngine *, QJSEngine *)
     return q;
 }
 
-bool ShQuickCreate::chatOnRail()
+bool ShQuickCreate::chatOnRail() const
 {
-    const QList<ShHomeModel::RailPage> pages = ShHomeModel::shared().railPages();
+    const QList<ShHomeModel::RailPage> pages = m_home.railPages();
     return std::any_of(pages.begin(), pages.end(),
                        [](const ShHomeModel::RailPage &p) { return p.id == ShHomeModel::kChat; });
 }
 
-namespace {
-
-// Shows the page, then acts on it once it has appeared, and only while the user is still there.
-void onPage(int page, void (*act)(ShServicesHost &))
+void ShQuickCreate::onPage(int page, void (*act)(ShServicesHost &))
 {
-    ShHomeModel &home = ShHomeModel::shared();
-    home.navTo(page);
-    if (home.page() != page)
+    m_home.navTo(page);
+    if (m_home.page() != page)
         return;
-    ShMain::later(ShQuickCreate::kDelaySeconds, [page, act] {
-        ShServicesHost *host = ShQuickCreate::shared().host();
-        if (host && ShLive::homeUsable() && ShHomeModel::shared().page() == page)
-            act(*host);
+    ShMain::later(kDelaySeconds, [this, page, act] {
+        if (m_host && ShLive::homeUsable() && m_home.page() == page)
+            act(*m_host);
     });
 }
-
-} // namespace
 
 void ShQuickCreate::task()
 {
@@ -63,12 +58,12 @@ void ShQuickCreate::whiteboard()
 
 void ShQuickCreate::retryChat(int attempt)
 {
-    ShMain::later(kDelaySeconds, [attempt] {
+    ShMain::later(kDelaySeconds, [this, attempt] {
         if (attempt >= kMaxChatAttempts)
             return;
-        if (!ShLive::homeUsable() || ShHomeModel::shared().page() != ShHomeModel::kChat)
+        if (!ShLive::homeUsable() || m_home.page() != ShHomeModel::kChat)
             return;
-        if (StShortcutCenter::shared().run(TdxShortcuts::Id::chatNew, 0, false))
+        if (m_shortcuts.run(TdxShortcuts::Id::chatNew, 0, false))
             return;
         retryChat(attempt + 1); // the page has not registered its actions yet
     });

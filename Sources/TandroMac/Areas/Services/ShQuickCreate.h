@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class ShHomeModel;
 class ShServicesHost;
+class StShortcutCenter;
 
 class ShQuickCreate : public QObject
 {
@@ -18,7 +20,7 @@ public:
     static constexpr int kMaxChatAttempts = 50;
 
     // No default argument: QML must take the shared instance through create().
-    explicit ShQuickCreate(QObject *parent);
+    ShQuickCreate(ShHomeModel &home, StShortcutCenter &shortcuts, QObject *parent);
     static ShQuickCreate &shared();
     static ShQuickCreate *create(QQmlEngine *, QJSEngine *);
 
@@ -27,14 +29,19 @@ public:
     ShServicesHost *host() const { return m_host; }
 
     // The create menu offers "Chat message" only while the Chat page is on the rail.
-    Q_INVOKABLE static bool chatOnRail();
-    Q_INVOKABLE static void task();
+    Q_INVOKABLE bool chatOnRail() const;
+    Q_INVOKABLE void task();
     // A new blank board in the Whiteboards page's editor.
-    Q_INVOKABLE static void whiteboard();
+    Q_INVOKABLE void whiteboard();
     // After the create menu has shown the Chat page: asks the page for a new chat every 0.2 s
     // until it has registered that action, at most 50 times.
-    Q_INVOKABLE static void retryChat(int attempt);
+    Q_INVOKABLE void retryChat(int attempt);
 
 private:
+    // Shows the page, then acts on it once it has appeared, and only while the user is still there.
+    void onPage(int page, void (*act)(ShServicesHost &));
+
+    ShHomeModel &m_home;
+    StShortcutCenter &m_shortcuts;
     ShServicesHost *m_host = nullptr;
 };

@@ -11,22 +11,19 @@ ShRailDrop::ShRailDrop(Pointer pointer, RailCount railCount, QObject *parent)
     , m_pointer(std::move(pointer))
     , m_railCount(std::move(railCount))
 {
-    if (!m_pointer)
-        m_pointer = []() -> std::optional<QPointF> {
-            QWindow *window = ShWindowGuard::shared().window();
-            if (!ShWindowGuard::isShown(window))
-                return std::nullopt;
-            return QPointF(window->mapFromGlobal(QCursor::pos()));
-        };
-    if (!m_railCount)
-        m_railCount = [] {
-            return int(ShHomeModel::shared().railPages().size());
-        };
 }
 
 ShRailDrop &ShRailDrop::shared()
 {
-    static ShRailDrop *instance = new ShRailDrop({}, {});
+    // The pointer over the main window, and the main window's rail.
+    static ShRailDrop *instance = new ShRailDrop(
+        [&guard = ShWindowGuard::shared()]() -> std::optional<QPointF> {
+            QWindow *window = guard.window();
+            if (!ShWindowGuard::isShown(window))
+                return std::nullopt;
+            return QPointF(window->mapFromGlobal(QCursor::pos()));
+        },
+        [&home = ShHomeModel::shared()] { return int(home.railPages().size()); });
     return *instance;
 }
 

@@ -38,7 +38,7 @@ public:
     using Pointer = std::function<std::optional<QPointF>()>;
     using RailCount = std::function<int()>;
 
-    // Empty functions read the app's main window and rail.
+    // The app's instance reads the main window and its rail.
     ShRailDrop(Pointer pointer, RailCount railCount, QObject *parent = nullptr);
     static ShRailDrop &shared();
     static ShRailDrop *create(QQmlEngine *, QJSEngine *);

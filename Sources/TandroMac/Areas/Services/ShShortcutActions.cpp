@@ -9,46 +9,50 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-namespace {
-
-// The main window, the chat page and the close key of the app's shell.
-class ActionsShell final : public StShortcutCenter::Shell
+ShShortcutActions::ShShortcutActions(const AppState &app, ShHomeModel &home, ShWindowGuard &windows, const ShLive &live)
+    : m_app(app)
+    , m_home(home)
+    , m_windows(windows)
+    , m_live(live)
 {
-public:
-    bool inMeeting() const override { return AppState::shared().route().isMeeting(); }
-    QWindow *mainWindow() const override { return ShWindowGuard::shared().window(); }
-    bool chatVisible() const override
-    {
-        return ShLive::homeUsable() && ShHomeModel::shared().page() == ShHomeModel::kChat;
-    }
-    bool preKey(const QKeyEvent &event, QWindow *window) override { return ShShortcutActions::closeKey(event, window); }
-};
+}
 
-} // namespace
+bool ShShortcutActions::inMeeting() const
+{
+    return m_app.route().isMeeting();
+}
 
-void ShShortcutActions::install()
+QWindow *ShShortcutActions::mainWindow() const
+{
+    return m_windows.window();
+}
+
+bool ShShortcutActions::chatVisible() const
+{
+    return ShLive::homeUsable() && m_home.page() == ShHomeModel::kChat;
+}
+
+void ShShortcutActions::install(StShortcutCenter &center)
 {
     using enum TdxShortcuts::Id;
-    StShortcutCenter &center = StShortcutCenter::shared();
-    static ActionsShell shell;
-    center.setShell(&shell);
-    center.shellActions[tabNext] = [](int) {
+    center.setShell(this);
+    center.shellActions[tabNext] = [this](int) {
         return railTab(kNext);
     };
-    center.shellActions[tabPrev] = [](int) {
+    center.shellActions[tabPrev] = [this](int) {
         return railTab(kPrevious);
     };
-    center.shellActions[tabLast] = [](int) {
+    center.shellActions[tabLast] = [this](int) {
         return railTab(kLast);
     };
-    center.shellActions[tabN] = [](int vk) {
+    center.shellActions[tabN] = [this](int vk) {
         const int position = vk - kFirstDigit;
         return position >= 0 && position < kTabKeys && railTab(position);
     };
-    center.shellActions[calendar] = [](int) {
+    center.shellActions[calendar] = [this](int) {
         if (!ShLive::homeUsable())
             return false;
-        ShHomeModel::shared().toggleCalendar();
+        m_home.toggleCalendar();
         return true;
     };
 }
@@ -59,9 +63,9 @@ bool ShShortcutActions::railTab(int which)
         return false;
     // During a meeting the tab keys belong to the main window only.
     QWindow *key = QGuiApplication::focusWindow();
-    if (ShLive::shared().live() && key && key != ShWindowGuard::shared().window())
+    if (m_live.live() && key && key != m_windows.window())
         return false;
-    ShHomeModel &home = ShHomeModel::shared();
+    ShHomeModel &home = m_home;
     QList<int> ids;
     for (const ShHomeModel::RailPage &page : home.railPages())
         ids.append(page.id);
@@ -90,13 +94,13 @@ bool ShShortcutActions::closeKey(const QKeyEvent &event, QWindow *eventWindow)
     if (event.key() != Qt::Key_W || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
     QWindow *window = eventWindow ? eventWindow : QGuiApplication::focusWindow();
-    QWindow *main = ShWindowGuard::shared().window();
+    QWindow *main = m_windows.window();
     if (window && window != main)
         return false; // another window closes itself
-    if (AppState::shared().route().isMeeting())
-        return ShWindowGuard::shared().divertCloseToMeeting();
+    if (m_app.route().isMeeting())
+        return m_windows.divertCloseToMeeting();
     if (!window)
         return false;
-    ShWindowGuard::shared().closeClicked();
+    m_windows.closeClicked();
     return true;
 }

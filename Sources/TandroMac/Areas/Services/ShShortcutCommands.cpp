@@ -43,20 +43,21 @@ private:
 
 ShShortcutCommands::ShShortcutCommands(QObject *parent)
     : QObject(parent)
+    , m_shortcuts(StShortcutCenter::shared())
     , m_meetingItems(new ShListModel({"command", "title", "chord"}, "command", this))
     , m_viewItems(new ShListModel({"command", "title", "chord"}, "command", this))
     , m_bar(std::make_unique<Bar>(*this))
 {
     m_meetingItems->setRows(rowsOf(meetingIds()));
     m_viewItems->setRows(rowsOf(viewIds()));
-    connect(&StShortcutCenter::shared(), &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
-    StShortcutCenter::shared().setMenuBar(m_bar.get());
+    connect(&m_shortcuts, &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
+    m_shortcuts.setMenuBar(m_bar.get());
 }
 
 ShShortcutCommands::~ShShortcutCommands()
 {
-    if (StShortcutCenter::shared().menuBar() == m_bar.get())
-        StShortcutCenter::shared().setMenuBar(nullptr);
+    if (m_shortcuts.menuBar() == m_bar.get())
+        m_shortcuts.setMenuBar(nullptr);
 }
 
 void ShShortcutCommands::setMenuOpenIn(QWindow *window)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class StShortcutCenter;
+
 class ShShortcutCommands : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ private:
     // What the shortcut dispatcher asks of the menu bar.
     class Bar;
 
+    // QML makes this singleton itself, so it takes the app's dispatcher.
+    StShortcutCenter &m_shortcuts;
     ShListModel *m_meetingItems = nullptr;
     ShListModel *m_viewItems = nullptr;
     QString m_menuLetters;

@@ -82,14 +82,16 @@ bool keepsOwnKeys(const QWindow *window)
 
 } // namespace
 
-StShortcutCenter::StShortcutCenter(QObject *parent)
+StShortcutCenter::StShortcutCenter(const AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
 {
 }
 
 StShortcutCenter &StShortcutCenter::shared()
 {
-    static StShortcutCenter *instance = new StShortcutCenter;
+    static StShortcutCenter *instance = new StShortcutCenter(AppState::shared(), SettingsStore::shared());
     return *instance;
 }
 
@@ -112,7 +114,7 @@ bool StShortcutCenter::hasAction(TdxShortcuts::Id id) const
 
 bool StShortcutCenter::meetingOn() const
 {
-    return m_shell ? m_shell->inMeeting() : AppState::shared().route().isMeeting();
+    return m_shell ? m_shell->inMeeting() : m_app.route().isMeeting();
 }
 
 bool StShortcutCenter::run(TdxShortcuts::Id id, int vk, bool global)
@@ -166,8 +168,8 @@ void StShortcutCenter::start()
     const auto later = [this] {
         QTimer::singleShot(0, this, &StShortcutCenter::syncGlobal);
     };
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, later);
-    connect(&AppState::shared(), &AppState::routeChanged, this, later);
+    connect(&m_settings, &SettingsStore::changed, this, later);
+    connect(&m_app, &AppState::routeChanged, this, later);
     syncGlobal();
 }
 
@@ -184,8 +186,8 @@ void StShortcutCenter::syncGlobal()
     QList<std::pair<int, QKeyCombination>> wanted;
     if (m_started && meetingOn() && !m_capturing) {
         for (int row = 0; row < TdxShortcuts::rows().size(); ++row) {
-            const auto chord = TdxShortcuts::binding(row);
-            if (TdxShortcuts::global(row) && chord)
+            const auto chord = TdxShortcuts::binding(m_settings, row);
+            if (TdxShortcuts::global(m_settings, row) && chord)
                 wanted.append({row, *chord});
         }
     }
@@ -214,13 +216,13 @@ bool StShortcutCenter::globalRefused(int row)
     if (row < 0 || row >= TdxShortcuts::rows().size())
         return false;
     const TdxShortcuts::Id id = TdxShortcuts::rows().at(row).id;
-    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(row)) +
+    TdxLog::line(QStringLiteral("shortcuts: global ") + TdxShortcuts::format(TdxShortcuts::binding(m_settings, row)) +
                  QStringLiteral(" (") + TdxShortcuts::rawValue(id) +
                  QStringLiteral(") could not be registered - unticked"));
     TdxShortcuts::setGlobalFailed(row, true);
     if (TdxShortcuts::lockGlobal(row))
         return false;
-    TdxShortcuts::setGlobal(row, false);
+    TdxShortcuts::setGlobal(m_settings, row, false);
     return true;
 }
 
@@ -228,7 +230,7 @@ void StShortcutCenter::hotKeyPressed(int row)
 {
     if (m_capturing || row < 0 || row >= TdxShortcuts::rows().size())
         return;
-    const auto chord = TdxShortcuts::binding(row);
+    const auto chord = TdxShortcuts::binding(m_settings, row);
     const bool away = QGuiApplication::applicationState() != Qt::ApplicationActive;
     run(TdxShortcuts::rows().at(row).id, chord ? vkOf(chord->key()) : 0, away);
 }
@@ -293,7 +295,7 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
         window == m_shell->mainWindow() && m_menuBar->menuLetter(QChar(u'A' + (key - Qt::Key_A)), window))
         return true;
     const QKeyCombination pressed(mods, key);
-    const int row = TdxShortcuts::findActive(pressed, meetingOn());
+    const int row = TdxShortcuts::findActive(m_settings, pressed, meetingOn());
     if (row < 0)
         return false;
     const TdxShortcuts::Row &entry = TdxShortcuts::rows().at(row);

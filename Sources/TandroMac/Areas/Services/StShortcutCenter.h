@@ -12,9 +12,11 @@
 #include <functional>
 #include <map>
 
+class AppState;
 class HotKeys;
 class QKeyEvent;
 class QWindow;
+class SettingsStore;
 
 class StShortcutCenter : public QObject
 {
@@ -24,7 +26,7 @@ public:
     // Gets the matched key value ("vk", 0 from a menu); true when it did something.
     using Action = std::function<bool(int vk)>;
 
-    explicit StShortcutCenter(QObject *parent = nullptr);
+    StShortcutCenter(const AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     static StShortcutCenter &shared();
 
     // What the center asks the shell; the shortcut actions install the app's before start().
@@ -96,6 +98,8 @@ signals:
     void altTapped(QWindow *window);
 
 private:
+    const AppState &m_app;
+    SettingsStore &m_settings;
     Shell *m_shell = nullptr;
     MenuBar *m_menuBar = nullptr;
 

@@ -234,9 +234,9 @@ bool valid(int row)
 
 // The user's stored chord: none when nothing usable is stored, else the chord (empty when
 // the user removed it).
-std::optional<std::optional<QKeyCombination>> stored(int row)
+std::optional<std::optional<QKeyCombination>> stored(const SettingsStore &settings, int row)
 {
-    const QJsonValue v = SettingsStore::shared().value(bindingKey(row));
+    const QJsonValue v = settings.value(bindingKey(row));
     if (!v.isDouble() || v.toDouble() == -1)
         return std::nullopt;
     const double d = v.toDouble();
@@ -325,7 +325,7 @@ bool TdxShortcuts::lockGlobal(int row)
     return valid(row) && rows().at(row).id == Id::floatingBar;
 }
 
-std::optional<QKeyCombination> TdxShortcuts::binding(int row)
+std::optional<QKeyCombination> TdxShortcuts::binding(const SettingsStore &settings, int row)
 {
     if (!valid(row))
         return std::nullopt;
@@ -334,7 +334,7 @@ std::optional<QKeyCombination> TdxShortcuts::binding(int row)
         r.keys.isEmpty() ? std::nullopt : std::optional<QKeyCombination>(r.keys.first());
     if (!editable(row))
         return def;
-    if (const auto mine = stored(row))
+    if (const auto mine = stored(settings, row))
         return *mine;
     if (!def)
         return std::nullopt;
@@ -342,44 +342,44 @@ std::optional<QKeyCombination> TdxShortcuts::binding(int row)
     for (int other = 0; other < rows().size(); ++other) {
         if (other == row || !editable(other) || !collide(rows().at(other).scope, r.scope))
             continue;
-        const auto theirs = stored(other);
+        const auto theirs = stored(settings, other);
         if (theirs && *theirs && **theirs == *def)
             return std::nullopt;
     }
     return def;
 }
 
-void TdxShortcuts::setBinding(int row, std::optional<QKeyCombination> chord)
+void TdxShortcuts::setBinding(SettingsStore &settings, int row, std::optional<QKeyCombination> chord)
 {
     if (!editable(row))
         return;
     const QList<QKeyCombination> &keys = rows().at(row).keys;
     const bool isDefault = chord ? (!keys.isEmpty() && keys.first() == *chord) : keys.isEmpty();
     if (isDefault)
-        SettingsStore::shared().remove(bindingKey(row));
+        settings.remove(bindingKey(row));
     else
-        SettingsStore::shared().set(bindingKey(row), QJsonValue(chord ? chord->toCombined() : 0));
+        settings.set(bindingKey(row), QJsonValue(chord ? chord->toCombined() : 0));
 }
 
-bool TdxShortcuts::global(int row)
+bool TdxShortcuts::global(const SettingsStore &settings, int row)
 {
     if (!canGlobal(row))
         return false;
     if (lockGlobal(row))
         return true;
-    const QJsonValue v = SettingsStore::shared().value(bindingKey(row) + QStringLiteral(".global"));
+    const QJsonValue v = settings.value(bindingKey(row) + QStringLiteral(".global"));
     return v.isBool() ? v.toBool() : false;
 }
 
-void TdxShortcuts::setGlobal(int row, bool on)
+void TdxShortcuts::setGlobal(SettingsStore &settings, int row, bool on)
 {
     if (!canGlobal(row) || lockGlobal(row))
         return;
     const QString key = bindingKey(row) + QStringLiteral(".global");
     if (!on)
-        SettingsStore::shared().remove(key);
+        settings.remove(key);
     else
-        SettingsStore::shared().set(key, QJsonValue(true));
+        settings.set(key, QJsonValue(true));
 }
 
 bool TdxShortcuts::globalFailed(int row)
@@ -393,16 +393,16 @@ void TdxShortcuts::setGlobalFailed(int row, bool failed)
         failedFlags()[row] = failed;
 }
 
-void TdxShortcuts::restoreDefaults()
+void TdxShortcuts::restoreDefaults(SettingsStore &settings)
 {
     for (int row = 0; row < rows().size(); ++row) {
-        SettingsStore::shared().remove(bindingKey(row));
-        SettingsStore::shared().remove(bindingKey(row) + QStringLiteral(".global"));
+        settings.remove(bindingKey(row));
+        settings.remove(bindingKey(row) + QStringLiteral(".global"));
         setGlobalFailed(row, false);
     }
 }
 
-int TdxShortcuts::find(QKeyCombination chord, int row)
+int TdxShortcuts::find(const SettingsStore &settings, QKeyCombination chord, int row)
 {
     if (chord.key() == Qt::Key(0) || chord.key() == Qt::Key_unknown)
         return -1;
@@ -410,7 +410,7 @@ int TdxShortcuts::find(QKeyCombination chord, int row)
         if (other == row || (valid(row) && !collide(rows().at(other).scope, rows().at(row).scope)))
             continue;
         const Row &r = rows().at(other);
-        if (r.id == Id::tabN ? r.keys.contains(chord) : binding(other) == chord)
+        if (r.id == Id::tabN ? r.keys.contains(chord) : binding(settings, other) == chord)
             return other;
     }
     return -1;
@@ -441,7 +441,7 @@ QString TdxShortcuts::format(std::optional<QKeyCombination> chord)
     return QKeySequence(*chord).toString(QKeySequence::NativeText);
 }
 
-int TdxShortcuts::findActive(QKeyCombination chord, bool inMeeting)
+int TdxShortcuts::findActive(const SettingsStore &settings, QKeyCombination chord, bool inMeeting)
 {
     if (chord.key() == Qt::Key_unknown || chord.key() == Qt::Key(0))
         return -1;
@@ -452,7 +452,7 @@ int TdxShortcuts::findActive(QKeyCombination chord, bool inMeeting)
             continue;
         if ((scope == Scope::home || scope == Scope::chat) && inMeeting)
             continue;
-        if (editable(i) ? binding(i) == chord : table[i].keys.contains(chord))
+        if (editable(i) ? binding(settings, i) == chord : table[i].keys.contains(chord))
             return i;
     }
     return -1;

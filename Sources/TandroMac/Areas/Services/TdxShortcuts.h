@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class SettingsStore;
+
 class TdxShortcuts
 {
 public:
@@ -97,7 +99,7 @@ public:
     // A gesture's text for a row run by modifier keys alone; empty for the others.
     static QString gesture(int row);
     // The first row a pressed chord runs in this context; -1 when none.
-    static int findActive(QKeyCombination chord, bool inMeeting);
+    static int findActive(const SettingsStore &settings, QKeyCombination chord, bool inMeeting);
 
     // The user's own chords and global choices live in the settings: "shortcuts.<id>" (the
     // chord's combined value, 0 when removed) and "shortcuts.<id>.global".
@@ -105,16 +107,16 @@ public:
     static bool canGlobal(int row);
     static bool lockGlobal(int row);
     // The chord in force; none when removed, or when another row took the default.
-    static std::optional<QKeyCombination> binding(int row);
+    static std::optional<QKeyCombination> binding(const SettingsStore &settings, int row);
     // A chord equal to the default forgets the user's; none removes the row's shortcut.
-    static void setBinding(int row, std::optional<QKeyCombination> chord);
-    static bool global(int row);
-    static void setGlobal(int row, bool on);
+    static void setBinding(SettingsStore &settings, int row, std::optional<QKeyCombination> chord);
+    static bool global(const SettingsStore &settings, int row);
+    static void setGlobal(SettingsStore &settings, int row, bool on);
     static bool globalFailed(int row);
     static void setGlobalFailed(int row, bool failed);
-    static void restoreDefaults();
+    static void restoreDefaults(SettingsStore &settings);
     // The row that already runs this chord where `row` would; -1 when none.
-    static int find(QKeyCombination chord, int row);
+    static int find(const SettingsStore &settings, QKeyCombination chord, int row);
     // Whether a captured chord may be bound: a named key with Ctrl, Alt or Meta, or a
     // function or page key alone.
     static bool bindable(QKeyCombination chord);

@@ -11,10 +11,10 @@
 
 namespace {
 
-std::optional<TdxUser> shownUser()
+std::optional<TdxUser> shownUser(const AppState &app)
 {
-    if (AppState::shared().user())
-        return AppState::shared().user();
+    if (app.user())
+        return app.user();
     if (!StShot::id().isEmpty())
         return TdxUser{QStringLiteral("sample-user"), QStringLiteral("Maya Lindqvist"),
                        QStringLiteral("maya.lindqvist@example.test"), std::nullopt};
@@ -23,16 +23,19 @@ std::optional<TdxUser> shownUser()
 
 } // namespace
 
-StAcct::StAcct(QObject *parent)
+StAcct::StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_home(home)
+    , m_auth(auth)
 {
-    connect(&AppState::shared(), &AppState::userChanged, this, &StAcct::changed);
-    connect(&ShHomeModel::shared(), &ShHomeModel::presenceChanged, this, &StAcct::changed);
+    connect(&m_app, &AppState::userChanged, this, &StAcct::changed);
+    connect(&m_home, &ShHomeModel::presenceChanged, this, &StAcct::changed);
 }
 
 StAcct &StAcct::shared()
 {
-    static StAcct *acct = new StAcct(nullptr);
+    static StAcct *acct = new StAcct(AppState::shared(), ShHomeModel::shared(), ShAuthModel::shared(), nullptr);
     return *acct;
 }
 
@@ -45,12 +48,12 @@ StAcct *StAcct::create(QQmlEngine *, QJSEngine *)
 
 bool StAcct::hasUser() const
 {
-    return shownUser().has_value();
+    return shownUser(m_app).has_value();
 }
 
 QString StAcct::name() const
 {
-    const auto user = shownUser();
+    const auto user = shownUser(m_app);
     if (user && !user->name.isEmpty())
         return user->name;
     if (user && !user->email.isEmpty())
@@ -60,20 +63,20 @@ QString StAcct::name() const
 
 QString StAcct::email() const
 {
-    const auto user = shownUser();
+    const auto user = shownUser(m_app);
     return user ? user->email : QString();
 }
 
 QString StAcct::initials() const
 {
-    const auto user = shownUser();
+    const auto user = shownUser(m_app);
     const QString two = twoInitials(user ? user->name : QString());
     return two.isEmpty() ? name().left(1).toUpper() : two;
 }
 
 QString StAcct::presenceName() const
 {
-    switch (ShHomeModel::shared().presence()) {
+    switch (m_home.presence()) {
     case 1:
         return QStringLiteral("Away");
     case 2:
@@ -85,7 +88,7 @@ QString StAcct::presenceName() const
 
 QColor StAcct::presenceColor() const
 {
-    switch (ShHomeModel::shared().presence()) {
+    switch (m_home.presence()) {
     case 1:
         return TdxRoles::presenceAway();
     case 2:
@@ -123,5 +126,5 @@ void StAcct::openPortal(const QString &path)
 void StAcct::signOut()
 {
     StWindowController::closeLater();
-    ShAuthModel::shared().signOut();
+    m_auth.signOut();
 }

@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class AppState;
+class ShAuthModel;
+class ShHomeModel;
+
 class StAcct : public QObject
 {
     Q_OBJECT
@@ -20,7 +24,7 @@ class StAcct : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StAcct(QObject *parent);
+    StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, QObject *parent);
     static StAcct &shared();
     static StAcct *create(QQmlEngine *, QJSEngine *);
 
@@ -35,8 +39,13 @@ public:
     Q_INVOKABLE static QString masked(const QString &email);
     static QString twoInitials(const QString &name);
     Q_INVOKABLE static void openPortal(const QString &path);
-    Q_INVOKABLE static void signOut();
+    Q_INVOKABLE void signOut();
 
 signals:
     void changed();
+
+private:
+    AppState &m_app;
+    ShHomeModel &m_home;
+    ShAuthModel &m_auth;
 };

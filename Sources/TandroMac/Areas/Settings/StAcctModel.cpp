@@ -54,6 +54,7 @@ QByteArray failureBody(const Api::Error &e)
 
 StAcctModel::StAcctModel(QObject *parent)
     : QObject(parent)
+    , m_app(AppState::shared())
     , m_sessions(this)
 {
 }
@@ -78,7 +79,7 @@ QCoro::Task<> StAcctModel::appear()
     co_await loadMe();
     if (!self)
         co_return;
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     const QString avatar = user && user->avatarUrl ? *user->avatarUrl : QString();
     co_await loadPhoto(avatar);
     if (!self)
@@ -223,7 +224,7 @@ QCoro::Task<> StAcctModel::upload(QString path)
     request.setTransferTimeout(30000);
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.setRawHeader("Accept", "application/json");
-    if (const auto &token = AppState::shared().token(); token && !token->isEmpty())
+    if (const auto &token = m_app.token(); token && !token->isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     const QByteArray body = "--" + boundary +
                             "\r\nContent-Disposition: form-data; name=\"file\"; "
@@ -273,9 +274,8 @@ QCoro::Task<> StAcctModel::removeThePhoto()
 
 void StAcctModel::loadSample()
 {
-    m_role = AppState::shared().orgRole().isEmpty() ? QStringLiteral("TEACHER") : AppState::shared().orgRole();
-    m_orgName =
-        AppState::shared().orgName().isEmpty() ? QStringLiteral("Northfield Academy") : AppState::shared().orgName();
+    m_role = m_app.orgRole().isEmpty() ? QStringLiteral("TEACHER") : m_app.orgRole();
+    m_orgName = m_app.orgName().isEmpty() ? QStringLiteral("Northfield Academy") : m_app.orgName();
     m_sessions.setRows(
         {{QStringLiteral("sample-1"), true, false, false, thisComputer(), QSysInfo::prettyProductName(),
           QStringLiteral("Tandro for Linux"), QStringLiteral("Today, 9:05 AM"), QStringLiteral("Active now")},
@@ -363,9 +363,9 @@ void StAcctModel::setPhoto(const QImage &photo)
 
 void StAcctModel::setAvatarUrl(const QString &url)
 {
-    auto user = AppState::shared().user();
+    auto user = m_app.user();
     if (!user)
         return;
     user->avatarUrl = url.isEmpty() ? std::nullopt : std::optional(url);
-    AppState::shared().setUser(user);
+    m_app.setUser(user);
 }

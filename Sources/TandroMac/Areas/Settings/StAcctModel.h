@@ -14,6 +14,8 @@
 
 #include <QCoroTask>
 
+class AppState;
+
 class StAcctModel : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,9 @@ signals:
     void photoChanged();
 
 private:
+    // The view makes this model itself, so it takes the app's state.
+    AppState &m_app;
+
     QCoro::Task<> appear();
     void setSessionsNote(const QString &note);
     void setPhotoNote(const QString &note);

@@ -6,9 +6,16 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-StAudio::StAudio(QObject *parent)
+StAudio::StAudio(SettingsStore &settings, const StC &colours, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_colours(colours)
 {
+}
+
+StAudio *StAudio::create(QQmlEngine *, QJSEngine *)
+{
+    return new StAudio(SettingsStore::shared(), StC::shared());
 }
 
 QStringList StAudio::nsItems()
@@ -52,7 +59,7 @@ int StAudio::nsStored(int index)
 
 void StAudio::pickNoise(int index)
 {
-    SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), QJsonValue(nsStored(index)));
+    m_settings.set(QStringLiteral("audio.nsLevel"), QJsonValue(nsStored(index)));
     TdxLog::line(QStringLiteral("settings audio: background noise suppression = ") +
                  nsNames().value(nsShown(nsStored(index))).toLower());
 }
@@ -78,30 +85,30 @@ void StAudio::pickEngine(int index)
 {
     const int i = index >= 0 && index < 3 ? index : 0;
     if (i == 0)
-        SettingsStore::shared().set(QStringLiteral("audio.noiseEngine"), std::nullopt);
+        m_settings.set(QStringLiteral("audio.noiseEngine"), std::nullopt);
     else
-        SettingsStore::shared().set(QStringLiteral("audio.noiseEngine"), QJsonValue(QString::fromLatin1(kEngines[i])));
+        m_settings.set(QStringLiteral("audio.noiseEngine"), QJsonValue(QString::fromLatin1(kEngines[i])));
     TdxLog::line(QStringLiteral("settings audio: noise engine = ") + engineItems().at(i));
 }
 
 void StAudio::setHiFi(bool on)
 {
-    SettingsStore::shared().set(QStringLiteral("audio.hiFiMusic"), QJsonValue(on));
+    m_settings.set(QStringLiteral("audio.hiFiMusic"), QJsonValue(on));
     TdxLog::line(QStringLiteral("settings audio: high-fidelity music mode ") +
                  (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
 void StAudio::setPipeline(bool on)
 {
-    SettingsStore::shared().set(QStringLiteral("audio.pipeline"), QJsonValue(on));
+    m_settings.set(QStringLiteral("audio.pipeline"), QJsonValue(on));
     TdxLog::line(QStringLiteral("settings audio: enhanced audio processing ") +
                  (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
-QColor StAudio::cellColor(int index, int lit)
+QColor StAudio::cellColor(int index, int lit) const
 {
     if (index >= lit)
-        return StC::shared().pal(0xF7F7FA);
+        return m_colours.pal(0xF7F7FA);
     return QColor(QRgb(lit >= 4 ? 0x6D28D9 : 0xFDC357));
 }
 

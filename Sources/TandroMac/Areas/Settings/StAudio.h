@@ -6,6 +6,9 @@
 #include <QQmlEngine>
 #include <QStringList>
 
+class SettingsStore;
+class StC;
+
 class StAudio : public QObject
 {
     Q_OBJECT
@@ -18,7 +21,8 @@ class StAudio : public QObject
     Q_PROPERTY(QStringList engineItems READ engineItems CONSTANT)
 
 public:
-    explicit StAudio(QObject *parent = nullptr);
+    StAudio(SettingsStore &settings, const StC &colours, QObject *parent = nullptr);
+    static StAudio *create(QQmlEngine *, QJSEngine *);
 
     static QStringList nsItems();
     static QStringList nsNames();
@@ -30,16 +34,20 @@ public:
     // What a dropdown position stores: Auto is 4.
     Q_INVOKABLE static int nsStored(int index);
     // Stores the pick and logs it.
-    Q_INVOKABLE static void pickNoise(int index);
-    Q_INVOKABLE static void setHiFi(bool on);
+    Q_INVOKABLE void pickNoise(int index);
+    Q_INVOKABLE void setHiFi(bool on);
     // The noise engine choice: Automatic (the deep filter when its model runs here, else
     // RNNoise), the deep filter even on a small computer, or RNNoise; stored as
     // audio.noiseEngine "", "deepfilternet" or "rnnoise".
     static QStringList engineItems();
     Q_INVOKABLE static int engineShown(const QString &stored);
-    Q_INVOKABLE static void pickEngine(int index);
-    Q_INVOKABLE static void setPipeline(bool on);
+    Q_INVOKABLE void pickEngine(int index);
+    Q_INVOKABLE void setPipeline(bool on);
     // The level meter's cells: amber below four lit, violet from four.
-    Q_INVOKABLE static QColor cellColor(int index, int lit);
+    Q_INVOKABLE QColor cellColor(int index, int lit) const;
     Q_INVOKABLE static int cells(double level);
+
+private:
+    SettingsStore &m_settings;
+    const StC &m_colours;
 };

@@ -143,6 +143,7 @@ struct StAudioModel::Playback
 
 StAudioModel::StAudioModel(QObject *parent)
     : QObject(parent)
+    , m_settings(SettingsStore::shared())
     , m_now(audioSeconds)
 {
     m_timer.setInterval(50);
@@ -194,7 +195,7 @@ std::vector<float> StAudioModel::chime()
 
 QString StAudioModel::storedUid(bool input) const
 {
-    return SettingsStore::shared().stringValue(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QString());
+    return m_settings.stringValue(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QString());
 }
 
 QString StAudioModel::effectiveId(bool input) const
@@ -265,7 +266,7 @@ void StAudioModel::pick(bool input, int index)
 {
     const auto &list = input ? m_mics : m_speakers;
     const QString uid = index >= 0 && size_t(index) < list.size() ? list[size_t(index)].uid : QString();
-    SettingsStore::shared().set(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QJsonValue(uid));
+    m_settings.set(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QJsonValue(uid));
     if (input) {
         m_inTouched = -1e9;
         if (started())

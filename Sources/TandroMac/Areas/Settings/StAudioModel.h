@@ -23,6 +23,8 @@ class AudioSource;
 class MediaDevices;
 } // namespace tandro::room
 
+class SettingsStore;
+
 class StAudioModel : public QObject
 {
     Q_OBJECT
@@ -96,6 +98,8 @@ signals:
     void testsChanged();
 
 private:
+    // The view makes this model itself, so it takes the app's store.
+    SettingsStore &m_settings;
     class Tap;
     struct Playback;
 

@@ -7,9 +7,10 @@
 
 StBgArt::StBgArt(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , m_thumbs(StBgThumbs::shared())
 {
     setAntialiasing(true);
-    connect(&StBgThumbs::shared(), &StBgThumbs::changed, this, &StBgArt::fetch);
+    connect(&m_thumbs, &StBgThumbs::changed, this, &StBgArt::fetch);
 }
 
 void StBgArt::setPath(const QString &path)
@@ -24,7 +25,7 @@ void StBgArt::setPath(const QString &path)
 void StBgArt::fetch()
 {
     const bool had = hasPicture();
-    m_picture = m_path.isEmpty() ? QImage() : StBgThumbs::shared().image(m_path);
+    m_picture = m_path.isEmpty() ? QImage() : m_thumbs.image(m_path);
     if (had != hasPicture())
         emit pictureChanged();
     update();

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 
+class StBgThumbs;
+
 class StBgArt : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ signals:
     void pictureChanged();
 
 private:
+    // The view makes this item itself, so it takes the app's thumbnails.
+    StBgThumbs &m_thumbs;
     void fetch();
 
     QString m_path;

@@ -1,6 +1,7 @@
 #include "StBgThumbs.h"
 
 #include "FxVideoBg.h"
+#include "SettingsStore.h"
 #include "StVideo.h"
 #include "TdxLog.h"
 #include "FirstFrame.h"
@@ -11,15 +12,16 @@
 #include <QPointer>
 #include <QThreadPool>
 
-StBgThumbs::StBgThumbs(QObject *parent)
+StBgThumbs::StBgThumbs(const SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , decode(tandro::playback::firstVideoFrame)
+    , m_settings(settings)
 {
 }
 
 StBgThumbs &StBgThumbs::shared()
 {
-    static StBgThumbs *thumbs = new StBgThumbs(QCoreApplication::instance());
+    static StBgThumbs *thumbs = new StBgThumbs(SettingsStore::shared(), QCoreApplication::instance());
     return *thumbs;
 }
 
@@ -36,7 +38,7 @@ QImage StBgThumbs::image(const QString &path)
         return *hit;
     if (FxVideoBg::isVideoPath(path)) {
         // Asked once per run: a frame that does not decode is not tried again.
-        if (!m_pending.contains(path) && FxVideoBg::enabled())
+        if (!m_pending.contains(path) && FxVideoBg::enabled(m_settings))
             startVideo(path, false);
         return {};
     }

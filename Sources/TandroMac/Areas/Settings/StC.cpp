@@ -51,19 +51,19 @@ const QHash<quint32, quint32> &darkOf()
 
 } // namespace
 
-StC::StC(QObject *parent)
+StC::StC(ShThemeCenter &theme, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_dark(resolve())
 {
     // The shell's theme center notices the setting and the desktop's appearance; the kit
     // follows it so the settings window and the main window change together.
-    connect(&ShThemeCenter::shared(), &ShThemeCenter::stampChanged, this, &StC::refresh);
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &StC::refresh);
+    connect(&theme, &ShThemeCenter::stampChanged, this, &StC::refresh);
+    connect(&settings, &SettingsStore::changed, this, &StC::refresh);
 }
 
 StC &StC::shared()
 {
-    static StC *palette = new StC(nullptr);
+    static StC *palette = new StC(ShThemeCenter::shared(), SettingsStore::shared(), nullptr);
     return *palette;
 }
 

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class SettingsStore;
+class ShThemeCenter;
+
 class StC : public QObject
 {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     static constexpr int kContentRight = 30;
 
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StC(QObject *parent);
+    StC(ShThemeCenter &theme, SettingsStore &settings, QObject *parent);
     static StC &shared();
     static StC *create(QQmlEngine *, QJSEngine *);
 

@@ -19,11 +19,12 @@
 
 StCameraModel::StCameraModel(QObject *parent)
     : QObject(parent)
+    , m_settings(SettingsStore::shared())
     , m_source(new MtVideoSource(this))
 {
     // The effects follow the page's choices while the preview runs; a running meeting keeps
     // its own rule on backgrounds.
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
+    connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (m_track && !m_processor)
             syncEffects();
     });
@@ -92,7 +93,7 @@ void StCameraModel::refreshList()
 
 int StCameraModel::selectedIndex() const
 {
-    const QString saved = SettingsStore::shared().stringValue(QStringLiteral("camera"), QString());
+    const QString saved = m_settings.stringValue(QStringLiteral("camera"), QString());
     const qsizetype i = m_ids.indexOf(saved);
     // The system's default camera is the first one listed.
     return i >= 0 ? int(i) : 0;
@@ -154,7 +155,7 @@ void StCameraModel::open()
     closeTrack();
     tandro::room::CameraCaptureOptions options;
     options.deviceId = id;
-    const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     // The camera's own frames reach the tap unprocessed; only a test's processor sits in the track.
@@ -217,7 +218,7 @@ void StCameraModel::pick(int index)
 {
     if (index < 0 || index >= m_ids.size() || m_ids.at(index) == m_currentId)
         return;
-    SettingsStore::shared().setValue(QStringLiteral("camera"), m_ids.at(index));
+    m_settings.setValue(QStringLiteral("camera"), m_ids.at(index));
     emit listChanged();
     open();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class FxPreviewTap;
+class SettingsStore;
 
 namespace tandro::room {
 class LocalVideoTrack;
@@ -70,6 +71,8 @@ signals:
     void trackStopping();
 
 private:
+    // The view makes this model itself, so it takes the app's store.
+    SettingsStore &m_settings;
     tandro::room::MediaDevices &devices() const;
     void setLive(bool live);
     void closeTrack();

@@ -6,8 +6,9 @@
 
 StCaptionRead::StCaptionRead(QObject *parent)
     : QObject(parent)
+    , m_app(AppState::shared())
 {
-    connect(&AppState::shared(), &AppState::routeChanged, this, &StCaptionRead::follow);
+    connect(&m_app, &AppState::routeChanged, this, &StCaptionRead::follow);
     m_look.setInterval(1000);
     connect(&m_look, &QTimer::timeout, this, &StCaptionRead::follow);
     m_look.start();
@@ -16,7 +17,7 @@ StCaptionRead::StCaptionRead(QObject *parent)
 
 CaptionsController *StCaptionRead::controller() const
 {
-    if (AppState::shared().route().kind != AppRoute::Kind::Meeting)
+    if (m_app.route().kind != AppRoute::Kind::Meeting)
         return nullptr;
     MeetingSession *session = MeetingSession::current();
     return session ? session->captionsController() : nullptr;

@@ -9,6 +9,8 @@
 
 class CaptionsController;
 
+class AppState;
+
 class StCaptionRead : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ signals:
     void changed();
 
 private:
+    // The view makes this item itself, so it takes the app's state.
+    const AppState &m_app;
     // The current meeting's controller while the route is a meeting.
     CaptionsController *controller() const;
     void follow();

@@ -27,7 +27,7 @@ QString diagnosticCopy()
 
 StGeneral &StGeneral::shared()
 {
-    static StGeneral *general = new StGeneral(nullptr);
+    static StGeneral *general = new StGeneral(SettingsStore::shared(), ShHomeModel::shared(), nullptr);
     return *general;
 }
 
@@ -83,25 +83,25 @@ QStringList StGeneral::awayLabels()
     return out;
 }
 
-int StGeneral::modeIndex()
+int StGeneral::modeIndex() const
 {
-    return qMax(0, int(modeIds().indexOf(SettingsStore::shared().stringValue("general.colorMode", "light"))));
+    return qMax(0, int(modeIds().indexOf(m_settings.stringValue("general.colorMode", "light"))));
 }
 
-int StGeneral::themeIndex()
+int StGeneral::themeIndex() const
 {
-    return qMax(0, int(themeIds().indexOf(SettingsStore::shared().stringValue("general.theme", "classic"))));
+    return qMax(0, int(themeIds().indexOf(m_settings.stringValue("general.theme", "classic"))));
 }
 
-int StGeneral::toneIndex()
+int StGeneral::toneIndex() const
 {
-    const qint64 tone = SettingsStore::shared().intValue("general.skinTone", 0);
+    const qint64 tone = m_settings.intValue("general.skinTone", 0);
     return tone >= 0 && tone <= 5 ? int(tone) : 0;
 }
 
-int StGeneral::awayIndex()
+int StGeneral::awayIndex() const
 {
-    const int i = int(awayChoices().indexOf(int(SettingsStore::shared().intValue("general.awayMinutes", 15))));
+    const int i = int(awayChoices().indexOf(int(m_settings.intValue("general.awayMinutes", 15))));
     return i >= 0 ? i : 3;
 }
 
@@ -109,7 +109,7 @@ void StGeneral::chooseMode(int index, bool logIt)
 {
     if (index < 0 || index >= modeIds().size())
         return;
-    SettingsStore::shared().set("general.colorMode", QJsonValue(modeIds().at(index)));
+    m_settings.set("general.colorMode", QJsonValue(modeIds().at(index)));
     if (logIt)
         TdxLog::line(QStringLiteral("general: color mode ") + modeIds().at(index));
 }
@@ -118,7 +118,7 @@ void StGeneral::chooseTheme(int index, bool logIt)
 {
     if (index < 0 || index >= themeIds().size())
         return;
-    SettingsStore::shared().set("general.theme", QJsonValue(themeIds().at(index)));
+    m_settings.set("general.theme", QJsonValue(themeIds().at(index)));
     if (logIt)
         TdxLog::line(QStringLiteral("general: theme ") + themeIds().at(index));
 }
@@ -127,13 +127,13 @@ void StGeneral::chooseAway(int index)
 {
     if (index < 0 || index >= awayChoices().size())
         return;
-    SettingsStore::shared().set("general.awayMinutes", QJsonValue(awayChoices().at(index)));
+    m_settings.set("general.awayMinutes", QJsonValue(awayChoices().at(index)));
 }
 
 void StGeneral::resetNavigationBar()
 {
-    SettingsStore::shared().remove("general.navOrder");
-    SettingsStore::shared().remove("general.navMore");
+    m_settings.remove("general.navOrder");
+    m_settings.remove("general.navMore");
     TdxLog::line(QStringLiteral("general: navigation bar reset to the default order"));
 }
 
@@ -174,16 +174,16 @@ void StGeneral::openDiagnostics()
 
 void StGeneral::clearLocalData()
 {
-    ShMain::run([] {
-        ShHomeModel::shared().setRecentIds({});
-        ShHomeModel::shared().saveDevicePrefs();
-        ShHomeModel::shared().setVisits({});
+    ShMain::run([&home = m_home] {
+        home.setRecentIds({});
+        home.saveDevicePrefs();
+        home.setVisits({});
     });
     TdxLog::flush();
     QFile::remove(TdxPaths::logFile());
     QFile::remove(TdxPaths::logsDir() + QStringLiteral("/crash.log"));
     QFile::remove(diagnosticCopy());
-    SettingsStore::shared().set("general.lastCleared", QJsonValue(today()));
+    m_settings.set("general.lastCleared", QJsonValue(today()));
     TdxLog::line(QStringLiteral("general: local app data cleared"));
 }
 

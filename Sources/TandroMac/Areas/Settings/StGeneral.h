@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+class SettingsStore;
+class ShHomeModel;
+
 class StGeneral : public QObject
 {
     Q_OBJECT
@@ -24,8 +27,10 @@ class StGeneral : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StGeneral(QObject *parent)
+    StGeneral(SettingsStore &settings, ShHomeModel &home, QObject *parent)
         : QObject(parent)
+        , m_settings(settings)
+        , m_home(home)
     {
     }
     static StGeneral &shared();
@@ -41,21 +46,21 @@ public:
     static QStringList awayLabels();
 
     // The chosen entry for a stored value; 0 (or 15 minutes) for a value outside the list.
-    Q_INVOKABLE static int modeIndex();
-    Q_INVOKABLE static int themeIndex();
-    Q_INVOKABLE static int toneIndex();
-    Q_INVOKABLE static int awayIndex();
-    Q_INVOKABLE static void chooseMode(int index, bool logIt);
-    Q_INVOKABLE static void chooseTheme(int index, bool logIt);
-    Q_INVOKABLE static void chooseAway(int index);
-    Q_INVOKABLE static void resetNavigationBar();
+    Q_INVOKABLE int modeIndex() const;
+    Q_INVOKABLE int themeIndex() const;
+    Q_INVOKABLE int toneIndex() const;
+    Q_INVOKABLE int awayIndex() const;
+    Q_INVOKABLE void chooseMode(int index, bool logIt);
+    Q_INVOKABLE void chooseTheme(int index, bool logIt);
+    Q_INVOKABLE void chooseAway(int index);
+    Q_INVOKABLE void resetNavigationBar();
 
     Q_INVOKABLE static QString toneSuffix(int index);
     Q_INVOKABLE static QString versionText();
     static QString today();
     Q_INVOKABLE static void openDiagnostics();
     // Recent meeting IDs, the History list and the logs; sign-in and settings stay.
-    Q_INVOKABLE static void clearLocalData();
+    Q_INVOKABLE void clearLocalData();
 
     bool autoStart() const { return m_autoStart; }
     // Reads the real state; the page calls it when it is shown.
@@ -66,5 +71,7 @@ signals:
     void autoStartChanged();
 
 private:
+    SettingsStore &m_settings;
+    ShHomeModel &m_home;
     bool m_autoStart = false;
 };

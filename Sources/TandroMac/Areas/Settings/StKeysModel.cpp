@@ -53,8 +53,10 @@ QStringList StKeysModel::closedSections() const
 
 StKeysModel::StKeysModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_settings(SettingsStore::shared())
+    , m_shortcuts(StShortcutCenter::shared())
 {
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &StKeysModel::refresh);
+    connect(&m_settings, &SettingsStore::changed, this, &StKeysModel::refresh);
 }
 
 StKeysModel::~StKeysModel()
@@ -85,13 +87,13 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
             return QStringLiteral("Ctrl+1, 2, ... 8");
         if (!TdxShortcuts::gesture(row).isEmpty())
             return TdxShortcuts::gesture(row);
-        return TdxShortcuts::format(TdxShortcuts::binding(row));
+        return TdxShortcuts::format(TdxShortcuts::binding(m_settings, row));
     case EditableRole:
         return TdxShortcuts::editable(row);
     case CanGlobalRole:
         return TdxShortcuts::canGlobal(row);
     case GlobalRole:
-        return TdxShortcuts::global(row);
+        return TdxShortcuts::global(m_settings, row);
     case LockedRole:
         return TdxShortcuts::lockGlobal(row);
     case NoteRole:
@@ -116,7 +118,7 @@ QHash<int, QByteArray> StKeysModel::roleNames() const
 
 QString StKeysModel::globalUnavailable() const
 {
-    HotKeys *keys = StShortcutCenter::shared().hotKeys();
+    HotKeys *keys = m_shortcuts.hotKeys();
     return keys ? keys->unavailable() : HotKeys::kNotHere;
 }
 
@@ -132,7 +134,7 @@ void StKeysModel::begin(int row)
     end();
     m_notes.remove(row);
     m_capturing = row;
-    StShortcutCenter::shared().setCapturing(true);
+    m_shortcuts.setCapturing(true);
     QPointer<StKeysModel> self(this);
     m_stopToken = StLive::add([self] {
         if (self)
@@ -149,7 +151,7 @@ void StKeysModel::end()
     m_capturing = -1;
     StLive::remove(m_stopToken);
     m_stopToken = {};
-    StShortcutCenter::shared().setCapturing(false);
+    m_shortcuts.setCapturing(false);
     emit capturingChanged();
     refresh();
 }
@@ -167,7 +169,7 @@ bool StKeysModel::capture(int key, int modifiers)
         return true;
     }
     if (mods == Qt::NoModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        TdxShortcuts::setBinding(row, std::nullopt);
+        TdxShortcuts::setBinding(m_settings, row, std::nullopt);
         m_notes.remove(row);
         end();
         return true;
@@ -175,11 +177,11 @@ bool StKeysModel::capture(int key, int modifiers)
     const QKeyCombination chord(mods, Qt::Key(key));
     if (!TdxShortcuts::bindable(chord)) {
         m_notes.insert(row, kNeedsModifier);
-    } else if (const int holder = TdxShortcuts::find(chord, row); holder >= 0) {
+    } else if (const int holder = TdxShortcuts::find(m_settings, chord, row); holder >= 0) {
         m_notes.insert(row, usedBy(TdxShortcuts::rows().at(holder).label));
     } else {
         m_notes.remove(row);
-        TdxShortcuts::setBinding(row, chord);
+        TdxShortcuts::setBinding(m_settings, row, chord);
         end();
         return true;
     }
@@ -189,7 +191,7 @@ bool StKeysModel::capture(int key, int modifiers)
 
 void StKeysModel::setGlobal(int row, bool on)
 {
-    TdxShortcuts::setGlobal(row, on);
+    TdxShortcuts::setGlobal(m_settings, row, on);
     if (!on)
         TdxShortcuts::setGlobalFailed(row, false);
     refresh();
@@ -198,7 +200,7 @@ void StKeysModel::setGlobal(int row, bool on)
 void StKeysModel::restore()
 {
     end();
-    TdxShortcuts::restoreDefaults();
+    TdxShortcuts::restoreDefaults(m_settings);
     m_notes.clear();
     refresh();
 }

@@ -7,6 +7,9 @@
 #include <QQmlEngine>
 #include <QUuid>
 
+class SettingsStore;
+class StShortcutCenter;
+
 class StKeysModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -62,6 +65,9 @@ signals:
     void sectionsChanged();
 
 private:
+    // The view makes this model itself, so it takes the app's store and shortcut center.
+    SettingsStore &m_settings;
+    StShortcutCenter &m_shortcuts;
     void refresh();
     int m_capturing = -1;
     QHash<int, QString> m_notes;

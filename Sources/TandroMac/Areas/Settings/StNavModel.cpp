@@ -3,17 +3,18 @@
 #include "AppState.h"
 #include "StPages.h"
 
-StNavModel::StNavModel(QObject *parent)
+StNavModel::StNavModel(AppState &app, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_page(qMax(0, StShot::page()))
 {
     // The account page comes and goes with the signed-in user.
-    connect(&AppState::shared(), &AppState::userChanged, this, &StNavModel::listedChanged);
+    connect(&m_app, &AppState::userChanged, this, &StNavModel::listedChanged);
 }
 
 StNavModel &StNavModel::shared()
 {
-    static StNavModel *model = new StNavModel(nullptr);
+    static StNavModel *model = new StNavModel(AppState::shared(), nullptr);
     return *model;
 }
 
@@ -43,7 +44,7 @@ void StNavModel::setWindowOpen(bool open)
 
 QList<int> StNavModel::listed() const
 {
-    return StPages::listed(m_search, AppState::shared().user().has_value(), !StShot::id().isEmpty());
+    return StPages::listed(m_search, m_app.user().has_value(), !StShot::id().isEmpty());
 }
 
 bool StNavModel::noResults() const

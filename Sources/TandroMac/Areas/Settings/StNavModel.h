@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+class AppState;
+
 class StNavModel : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ class StNavModel : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StNavModel(QObject *parent);
+    StNavModel(AppState &app, QObject *parent);
     static StNavModel &shared();
     static StNavModel *create(QQmlEngine *, QJSEngine *);
 
@@ -56,6 +58,7 @@ signals:
     void listedChanged();
 
 private:
+    AppState &m_app;
     int m_page = 0;
     QString m_search;
     QString m_anchor;

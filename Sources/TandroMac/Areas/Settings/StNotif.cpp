@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+StNotif *StNotif::create(QQmlEngine *, QJSEngine *)
+{
+    return new StNotif(SettingsStore::shared());
+}
+
 QStringList StNotif::split(const QString &text, const QString &separator)
 {
     QStringList out;
@@ -47,18 +52,18 @@ int StNotif::leadIndex(int minutes)
 void StNotif::chooseLead(int index)
 {
     if (index >= 0 && index < leadMinutes().size())
-        SettingsStore::shared().set(QStringLiteral("notifications.upcomingMin"), QJsonValue(leadMinutes().at(index)));
+        m_settings.set(QStringLiteral("notifications.upcomingMin"), QJsonValue(leadMinutes().at(index)));
 }
 
-int StNotif::hourIndex(const QString &key, int fallback)
+int StNotif::hourIndex(const QString &key, int fallback) const
 {
-    return int(std::clamp<qint64>(SettingsStore::shared().intValue(key, fallback), 0, 47));
+    return int(std::clamp<qint64>(m_settings.intValue(key, fallback), 0, 47));
 }
 
-QMap<QString, int> StNotif::exceptions()
+QMap<QString, int> StNotif::exceptions(const SettingsStore &settings)
 {
     QMap<QString, int> map;
-    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("notifications.chatExceptions"), {});
+    const QString stored = settings.stringValue(QStringLiteral("notifications.chatExceptions"), {});
     for (const QString &entry : split(stored, QStringLiteral(";"))) {
         const qsizetype eq = entry.lastIndexOf(u'=');
         if (eq <= 0)
@@ -72,9 +77,9 @@ QMap<QString, int> StNotif::exceptions()
     return map;
 }
 
-void StNotif::setException(int kind, const QString &id, int mode)
+void StNotif::setException(SettingsStore &settings, int kind, const QString &id, int mode)
 {
-    QMap<QString, int> map = exceptions();
+    QMap<QString, int> map = exceptions(settings);
     const QString key = QString::number(kind) + u':' + id;
     if (mode == 1 || mode == 2)
         map.insert(key, mode);
@@ -83,39 +88,38 @@ void StNotif::setException(int kind, const QString &id, int mode)
     QStringList entries;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         entries.append(it.key() + u'=' + QString::number(it.value()));
-    SettingsStore::shared().set(QStringLiteral("notifications.chatExceptions"), QJsonValue(entries.join(u';')));
+    settings.set(QStringLiteral("notifications.chatExceptions"), QJsonValue(entries.join(u';')));
 }
 
-void StNotif::setContact(const QString &id, bool on)
+void StNotif::setContact(SettingsStore &settings, const QString &id, bool on)
 {
-    QStringList list = split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}),
-                             QStringLiteral(","));
+    QStringList list =
+        split(settings.stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(","));
     list.removeAll(id);
     if (on)
         list.append(id);
-    SettingsStore::shared().set(QStringLiteral("notifications.chatContacts"), QJsonValue(list.join(u',')));
+    settings.set(QStringLiteral("notifications.chatContacts"), QJsonValue(list.join(u',')));
 }
 
-int StNotif::keywordCount()
+int StNotif::keywordCount() const
 {
     return int(split(keywords(), QStringLiteral(",")).size());
 }
 
-int StNotif::contactCount()
+int StNotif::contactCount() const
 {
-    return int(split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), {}),
-                     QStringLiteral(","))
-                   .size());
+    return int(
+        split(m_settings.stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(",")).size());
 }
 
-QString StNotif::keywords()
+QString StNotif::keywords() const
 {
-    return SettingsStore::shared().stringValue(QStringLiteral("notifications.chatKeywords"), {});
+    return m_settings.stringValue(QStringLiteral("notifications.chatKeywords"), {});
 }
 
 QString StNotif::saveKeywords(const QString &text)
 {
     const QString joined = split(text, QStringLiteral(",")).join(QStringLiteral(", "));
-    SettingsStore::shared().set(QStringLiteral("notifications.chatKeywords"), QJsonValue(joined));
+    m_settings.set(QStringLiteral("notifications.chatKeywords"), QJsonValue(joined));
     return joined;
 }

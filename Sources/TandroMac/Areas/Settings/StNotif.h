@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QStringList>
 
+class SettingsStore;
+
 class StNotif : public QObject
 {
     Q_OBJECT
@@ -16,7 +18,12 @@ class StNotif : public QObject
     Q_PROPERTY(QStringList leadItems READ leadItems CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit StNotif(SettingsStore &settings, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_settings(settings)
+    {
+    }
+    static StNotif *create(QQmlEngine *, QJSEngine *);
 
     // Cut at each separator, trimmed, empty pieces dropped; order and repeats stay.
     Q_INVOKABLE static QStringList split(const QString &text, const QString &separator);
@@ -24,18 +31,21 @@ public:
     static QStringList leadItems();
     static QList<int> leadMinutes();
     Q_INVOKABLE static int leadIndex(int minutes);
-    Q_INVOKABLE static void chooseLead(int index);
+    Q_INVOKABLE void chooseLead(int index);
     // A stored half-hour index clamped to the list.
-    Q_INVOKABLE static int hourIndex(const QString &key, int fallback);
+    Q_INVOKABLE int hourIndex(const QString &key, int fallback) const;
 
-    static QMap<QString, int> exceptions();
-    static void setException(int kind, const QString &id, int mode);
-    static void setContact(const QString &id, bool on);
+    static QMap<QString, int> exceptions(const SettingsStore &settings);
+    static void setException(SettingsStore &settings, int kind, const QString &id, int mode);
+    static void setContact(SettingsStore &settings, const QString &id, bool on);
 
-    Q_INVOKABLE static int exceptionCount() { return int(exceptions().size()); }
-    Q_INVOKABLE static int keywordCount();
-    Q_INVOKABLE static int contactCount();
-    Q_INVOKABLE static QString keywords();
+    Q_INVOKABLE int exceptionCount() const { return int(exceptions(m_settings).size()); }
+    Q_INVOKABLE int keywordCount() const;
+    Q_INVOKABLE int contactCount() const;
+    Q_INVOKABLE QString keywords() const;
     // Stores the keywords normalised and returns the stored text.
-    Q_INVOKABLE static QString saveKeywords(const QString &text);
+    Q_INVOKABLE QString saveKeywords(const QString &text);
+
+private:
+    SettingsStore &m_settings;
 };

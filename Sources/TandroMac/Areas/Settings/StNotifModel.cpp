@@ -35,6 +35,7 @@ QList<QJsonObject> objects(const QJsonArray &array, bool *ok)
 
 StNotifModel::StNotifModel(QObject *parent)
     : QObject(parent)
+    , m_settings(SettingsStore::shared())
     , m_groupModel(new ShListModel({"key", "groupId", "kind", "name"}, "key", this))
     , m_contactModel(new ShListModel({"contactId", "name"}, "contactId", this))
 {
@@ -213,29 +214,29 @@ QList<StNotifContact> StNotifModel::contactsFrom(const QByteArray &directory, co
     return out;
 }
 
-int StNotifModel::mode(int kind, const QString &id)
+int StNotifModel::mode(int kind, const QString &id) const
 {
-    return StNotif::exceptions().value(QString::number(kind) + u':' + id, 0);
+    return StNotif::exceptions(m_settings).value(QString::number(kind) + u':' + id, 0);
 }
 
 void StNotifModel::setMode(int kind, const QString &id, int mode)
 {
-    StNotif::setException(kind, id, mode);
+    StNotif::setException(m_settings, kind, id, mode);
 }
 
-bool StNotifModel::contactOn(const QString &id)
+bool StNotifModel::contactOn(const QString &id) const
 {
-    return StNotif::split(SettingsStore::shared().stringValue(QStringLiteral("notifications.chatContacts"), QString()),
+    return StNotif::split(m_settings.stringValue(QStringLiteral("notifications.chatContacts"), QString()),
                           QStringLiteral(","))
         .contains(id);
 }
 
 void StNotifModel::setContactOn(const QString &id, bool on)
 {
-    StNotif::setContact(id, on);
+    StNotif::setContact(m_settings, id, on);
 }
 
 void StNotifModel::resetContacts()
 {
-    SettingsStore::shared().set(QStringLiteral("notifications.chatContacts"), QJsonValue(QString()));
+    m_settings.set(QStringLiteral("notifications.chatContacts"), QJsonValue(QString()));
 }

@@ -28,6 +28,8 @@ struct StNotifContact
     bool operator==(const StNotifContact &) const = default;
 };
 
+class SettingsStore;
+
 class StNotifModel : public QObject
 {
     Q_OBJECT
@@ -68,16 +70,18 @@ public:
     static QList<StNotifContact> contactsFrom(const QByteArray &directory, const QString &me);
 
     // The exceptions flyout's choice for a group: 0 Default, 1 All messages, 2 Off.
-    Q_INVOKABLE static int mode(int kind, const QString &id);
-    Q_INVOKABLE static void setMode(int kind, const QString &id, int mode);
-    Q_INVOKABLE static bool contactOn(const QString &id);
-    Q_INVOKABLE static void setContactOn(const QString &id, bool on);
-    Q_INVOKABLE static void resetContacts();
+    Q_INVOKABLE int mode(int kind, const QString &id) const;
+    Q_INVOKABLE void setMode(int kind, const QString &id, int mode);
+    Q_INVOKABLE bool contactOn(const QString &id) const;
+    Q_INVOKABLE void setContactOn(const QString &id, bool on);
+    Q_INVOKABLE void resetContacts();
 signals:
     void changed();
     void contactSearchChanged();
 
 private:
+    // The view makes this model itself, so it takes the app's store.
+    SettingsStore &m_settings;
     QCoro::Task<std::pair<QString, QString>> orgAndMe();
     void publish();
 

@@ -12,16 +12,19 @@
 
 StStatsPage::StStatsPage(QObject *parent)
     : QObject(parent)
+    , m_live(StStatsLive::shared())
+    , m_feed(StStatsFeed::shared())
+    , m_nav(StNavModel::shared())
 {
 }
 
 void StStatsPage::appeared()
 {
     if (TdxShot::active()) {
-        StStatsLive::shared().loadSample();
+        m_live.loadSample();
     } else if (!m_open) {
         m_open = true;
-        StStatsFeed::shared().open();
+        m_feed.open();
     }
     deviceTestAsked();
 }
@@ -30,7 +33,7 @@ void StStatsPage::disappeared()
 {
     if (m_open) {
         m_open = false;
-        StStatsFeed::shared().close();
+        m_feed.close();
     }
 }
 
@@ -66,11 +69,11 @@ void StStatsPage::report()
 
 void StStatsPage::deviceTestAsked()
 {
-    if (TdxShot::active() || StNavModel::shared().anchor() != kDeviceTest)
+    if (TdxShot::active() || m_nav.anchor() != kDeviceTest)
         return;
     // After the view update that delivered the anchor.
     QTimer::singleShot(0, this, [this] {
-        StNavModel::shared().clearAnchor();
+        m_nav.clearAnchor();
         setShowDeviceTest(true);
     });
 }

@@ -8,6 +8,10 @@
 
 class StReportHost;
 
+class StNavModel;
+class StStatsFeed;
+class StStatsLive;
+
 class StStatsPage : public QObject
 {
     Q_OBJECT
@@ -35,6 +39,10 @@ signals:
     void showDeviceTestChanged();
 
 private:
+    // The view makes this page object itself, so it takes the app's statistics and navigation.
+    StStatsLive &m_live;
+    StStatsFeed &m_feed;
+    StNavModel &m_nav;
     void deviceTestAsked();
 
     bool m_open = false;

@@ -53,7 +53,7 @@ QString StVideo::addBackground(const QString &path)
         return QStringLiteral("The file could not be opened.");
     const QString clean = info.absoluteFilePath();
     if (FxVideoBg::isVideoPath(clean)) {
-        if (!FxVideoBg::enabled())
+        if (!FxVideoBg::enabled(store()))
             return QStringLiteral("Video backgrounds are turned off on this computer.");
         // It joins the list once its first frame decodes; a refusal arrives as a sentence.
         StBgThumbs::shared().addVideo(clean);
@@ -109,7 +109,7 @@ bool StVideo::isVideo(const QString &path)
 
 QString StVideo::pickBackground()
 {
-    const bool videos = FxVideoBg::enabled();
+    const bool videos = FxVideoBg::enabled(store());
     const QString path = ShFileChooser::openFile(
         videos ? QStringLiteral("Choose a background picture or video") : QStringLiteral("Choose a background picture"),
         {videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")

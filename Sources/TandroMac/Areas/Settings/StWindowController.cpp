@@ -35,14 +35,18 @@ protected:
 
 } // namespace
 
-StWindowController::StWindowController(QObject *parent)
+StWindowController::StWindowController(AppState &app, StNavModel &nav, StC &colours, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_nav(nav)
+    , m_colours(colours)
 {
 }
 
 StWindowController &StWindowController::shared()
 {
-    static StWindowController *controller = new StWindowController(nullptr);
+    static StWindowController *controller =
+        new StWindowController(AppState::shared(), StNavModel::shared(), StC::shared(), nullptr);
     return *controller;
 }
 
@@ -66,9 +70,9 @@ void StWindowController::closeLater()
 void StWindowController::open(const QString &page, const QString &anchor)
 {
     int index = StPages::index(page);
-    if (index == StPages::Account && !AppState::shared().user() && StShot::id().isEmpty())
+    if (index == StPages::Account && !m_app.user() && StShot::id().isEmpty())
         index = -1;
-    StNavModel &nav = StNavModel::shared();
+    StNavModel &nav = m_nav;
     if (m_window) {
         if (m_window->windowStates() & Qt::WindowMinimized)
             m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
@@ -101,7 +105,7 @@ void StWindowController::open(const QString &page, const QString &anchor)
     view->setMaximumSize(size);
     view->resize(size);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setColor(StC::shared().pal(0xFFFFFE));
+    view->setColor(m_colours.pal(0xFFFFFE));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Settings/qml/SettingsRootView.qml")));
     if (QWindow *main = ShWindowGuard::largestOtherWindow(view);
         main && !(main->windowStates() & Qt::WindowMinimized)) {
@@ -124,7 +128,7 @@ void StWindowController::close()
 
 void StWindowController::escape()
 {
-    StNavModel &nav = StNavModel::shared();
+    StNavModel &nav = m_nav;
     if (!nav.search().isEmpty()) {
         nav.setSearch(QString());
         return;
@@ -146,7 +150,7 @@ QRect StWindowController::placement(const QSize &size, const QRect &main, const 
 void StWindowController::closed()
 {
     StLive::stopAll();
-    StNavModel::shared().setWindowOpen(false);
+    m_nav.setWindowOpen(false);
     QPointer<QQuickView> view = m_window;
     m_window = nullptr;
     // The view tree goes with the window, on a later turn so the close event finishes first.

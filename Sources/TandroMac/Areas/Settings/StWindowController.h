@@ -8,7 +8,10 @@
 #include <QRect>
 
 #include <QQuickView>
+class AppState;
 class QWindow;
+class StC;
+class StNavModel;
 
 class StWindowController : public QObject
 {
@@ -21,7 +24,7 @@ class StWindowController : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StWindowController(QObject *parent);
+    StWindowController(AppState &app, StNavModel &nav, StC &colours, QObject *parent);
     static StWindowController &shared();
     static StWindowController *create(QQmlEngine *, QJSEngine *);
 
@@ -49,6 +52,9 @@ signals:
     void framedChanged();
 
 private:
+    AppState &m_app;
+    StNavModel &m_nav;
+    StC &m_colours;
     void closed();
 
     bool m_framed = true;

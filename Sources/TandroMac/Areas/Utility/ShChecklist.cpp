@@ -14,10 +14,10 @@ ShPopupHost &ShChecklist::host()
     return *host;
 }
 
-void ShChecklist::open()
+void ShChecklist::open(ShChecklistModel &model)
 {
-    ShChecklistModel::shared().setCopied(false);
-    host().setOnClosed([] { ShChecklistModel::shared().save(); });
+    model.setCopied(false);
+    host().setOnClosed([&model] { model.save(); });
     ShPopupHost::Spec spec;
     spec.title = QStringLiteral("Test checklist");
     spec.size = QSize(640, 720);

@@ -1,12 +1,14 @@
 #pragma once
 // The test checklist's one window; closing it saves the marks and notes. Main thread.
 
+class ShChecklistModel;
 class ShPopupHost;
 
 class ShChecklist
 {
 public:
-    static void open();
+    // The checklist window over `model`, which is saved when the window closes.
+    static void open(ShChecklistModel &model);
     static void openLogFolder();
     static ShPopupHost &host();
 };

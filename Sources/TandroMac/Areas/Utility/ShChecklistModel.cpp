@@ -30,9 +30,8 @@ namespace {
 
 std::function<QStringList()> g_systemLines;
 
-QStringList hostLines()
+QStringList hostLines(const SystemInfo &sys)
 {
-    const SystemInfo &sys = SystemInfo::shared();
     QFile dmi(QStringLiteral("/sys/class/dmi/id/product_name"));
     QString model = dmi.open(QIODevice::ReadOnly) ? QString::fromUtf8(dmi.readAll()).trimmed() : QString();
     if (model.isEmpty())
@@ -65,10 +64,13 @@ QString tildePath(const QString &path)
 
 } // namespace
 
-ShChecklistModel::ShChecklistModel(QString file, QString logFile, QObject *parent)
+ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                                   QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
+    , m_app(app)
+    , m_settings(settings)
     , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
 {
     for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
@@ -100,7 +102,8 @@ void ShChecklistModel::publishAreas()
 ShChecklistModel &ShChecklistModel::shared()
 {
     static ShChecklistModel *instance =
-        new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(), nullptr);
+        new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(),
+                             AppState::shared(), SettingsStore::shared(), nullptr);
     return *instance;
 }
 
@@ -241,13 +244,13 @@ QString ShChecklistModel::report() const
     out << QStringLiteral("Tandro: ") + ShSystem::versionText() + QStringLiteral(" (build ?), ") +
                (QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("(no app id)")
                                                              : QGuiApplication::desktopFileName());
-    out << (g_systemLines ? g_systemLines() : hostLines());
-    const AppState &app = AppState::shared();
+    out << (g_systemLines ? g_systemLines() : hostLines(SystemInfo::shared()));
+    const AppState &app = m_app;
     out << QStringLiteral("Signed in: ") + (app.user() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("In a meeting now: ") +
                (app.route().isMeeting() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("Color mode: ") +
-               SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+               m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
     const int w = count(kWorks);
     const int p = count(kProblem);
     const int t = ShCheckData::total();

@@ -13,6 +13,9 @@
 
 #include <functional>
 
+class AppState;
+class SettingsStore;
+
 struct ShCheckArea;
 
 class ShChecklistModel : public QObject
@@ -33,7 +36,8 @@ public:
     static constexpr int kProblem = 2;
     static constexpr int kLogLines = 200;
 
-    ShChecklistModel(QString file, QString logFile, QObject *parent = nullptr);
+    ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                     QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -70,6 +74,8 @@ private:
 
     QString m_file;
     QString m_logFile;
+    const AppState &m_app;
+    const SettingsStore &m_settings;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
