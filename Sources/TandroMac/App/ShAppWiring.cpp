@@ -54,6 +54,7 @@
 #include "PgStartWatch.h"
 #include "ShA11y.h"
 #include "AppState.h"
+#include "SettingsStore.h"
 #include "ShAgendaItem.h"
 #include "ShTray.h"
 #include "TdxLog.h"
@@ -213,7 +214,8 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions({SettingsStore::shared(), AppState::shared()}, rooms, nullptr, nullptr, nullptr,
+                                   &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }

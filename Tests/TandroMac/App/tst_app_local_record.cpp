@@ -114,7 +114,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(*app.rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(appHubs(), *app.rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();

@@ -19,6 +19,7 @@
 #include "loopback/LoopbackHub.h"
 #include "loopback/LoopbackRoom.h"
 
+#include "AppState.h"
 #include "SettingsStore.h"
 #include "TdxPaths.h"
 
@@ -28,6 +29,12 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// The process's own settings and account, which the tests set up as the app would.
+inline MeetingHubs appHubs()
+{
+    return {SettingsStore::shared(), AppState::shared()};
+}
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
 
@@ -140,7 +147,7 @@ struct MeetingWorld
         MeetingSession::Deps deps;
         deps.clock = &clock;
         deps.rooms = rooms;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     // A session of `join` on the world's clock, rooms and generated devices, without its sounds.
@@ -150,7 +157,7 @@ struct MeetingWorld
         deps.clock = &clock;
         deps.rooms = rooms;
         deps.audio = &audio;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     std::unique_ptr<MeetingSession> session(const QString &code, bool host, const QString &passcode = {},
@@ -168,7 +175,7 @@ struct MeetingWorld
         deps.rooms = rooms;
         deps.audio = &audio;
         deps.sounds = sounds;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     // A host call made as the teacher.

@@ -94,7 +94,7 @@ class TstCaptionsSeats : public QObject
         std::optional<MeetingJoin> j = w->seatJoin(host, name);
         if (!j)
             return nullptr;
-        s->session = std::make_unique<MeetingSession>(*j, w->seatDeps(s->rooms, s->audio));
+        s->session = std::make_unique<MeetingSession>(*j, appHubs(), w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
         s->captions = std::make_unique<CaptionsController>(s->session.get());
         // The world's clock: lines fade only as the test moves it, never while whisper works.

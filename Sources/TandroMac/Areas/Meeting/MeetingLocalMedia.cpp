@@ -29,10 +29,12 @@ const QString kCamFailed =
 
 } // namespace
 
-MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent)
+MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn,
+                                     SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_host(host)
+    , m_settings(settings)
     , m_micOn(micOn)
     , m_camOn(camOn)
 {
@@ -224,7 +226,7 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions
             }
         }
     }
-    const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
     const MtCamTierPlan plan = m_camPlan ? m_camPlan() : MtS56::planCamTier(MtSendTier::High, 0, false);
     tandro::room::VideoDimensions size{1280, 720};
     if (!hd || plan.reduced) {
@@ -271,8 +273,8 @@ void MeetingLocalMedia::syncVideoFx()
     if (m_host.isSample())
         return;
     MtVideoFx::shared().sync(backgroundAllowed());
-    const int bg = int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0));
-    const bool framing = SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false);
+    const int bg = int(m_settings.intValue(QStringLiteral("bgMode"), 0));
+    const bool framing = m_settings.boolValue(QStringLiteral("video.autoFraming"), false);
     const bool changed = bg != m_bgMode || framing != m_autoFraming;
     m_bgMode = bg;
     m_autoFraming = framing;
@@ -312,7 +314,7 @@ void MeetingLocalMedia::watchMask()
 
 void MeetingLocalMedia::toggleVideoFx(const QString &which)
 {
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     if (which == QLatin1String("blur")) {
         // As the row shows it: a blur that cannot be made is not on, and choosing it asks again.
         const bool on = m_bgMode == 1 && m_noMask.isEmpty();
@@ -351,7 +353,7 @@ void MeetingLocalMedia::toggleMic()
     const bool wasOn = m_micOn;
     setMicOn(!wasOn);
     m_micBusy = true;
-    if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
+    if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
     m_host.rebuildTiles();
     switchMic(!wasOn);

@@ -28,6 +28,8 @@ struct CameraCaptureOptions;
 class MeetingDevices;
 class MtSounds;
 
+class SettingsStore;
+
 class MeetingLocalMedia : public QObject
 {
     Q_OBJECT
@@ -79,7 +81,8 @@ public:
     };
 
     // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
-    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent);
+    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
+                      QObject *parent);
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -144,6 +147,7 @@ private:
 
     MeetingDevices &m_devices;
     Host &m_host;
+    SettingsStore &m_settings;
     bool m_micOn = false;
     bool m_camOn = false;
     bool m_audioLeft = false;

@@ -2,9 +2,10 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock,
-                               MtSounds *sounds, MtAppLink *app)
-    : m_rooms(rooms)
+MtMeetingMaker::MtMeetingMaker(MeetingHubs hubs, MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio,
+                               MtClock *clock, MtSounds *sounds, MtAppLink *app)
+    : m_hubs(hubs)
+    , m_rooms(rooms)
     , m_audio(audio)
     , m_clock(clock)
     , m_sounds(sounds)
@@ -21,5 +22,5 @@ MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *pa
     deps.app = m_app;
     if (m_clock)
         deps.clock = m_clock;
-    return new MeetingSession(join, deps, parent);
+    return new MeetingSession(join, m_hubs, deps, parent);
 }

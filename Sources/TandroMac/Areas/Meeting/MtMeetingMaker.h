@@ -1,6 +1,8 @@
 #pragma once
 // Makes a MeetingSession for each meeting window, with the app's clock and room clients.
 
+#include "MeetingHubs.h"
+
 struct MeetingJoin;
 class MeetingSession;
 class MtAppLink;
@@ -18,11 +20,12 @@ class MtMeetingMaker
 public:
     // Without a device manager the sessions use the process's own; without a clock, the real
     // one; without sound cues, the process's; without the app's link, each its own.
-    explicit MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr,
+    explicit MtMeetingMaker(MeetingHubs hubs, MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio = nullptr,
                             MtClock *clock = nullptr, MtSounds *sounds = nullptr, MtAppLink *app = nullptr);
     MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
 
 private:
+    MeetingHubs m_hubs;
     MtRoomFactory &m_rooms;
     tandro::room::AudioDeviceManager *m_audio;
     MtClock *m_clock;

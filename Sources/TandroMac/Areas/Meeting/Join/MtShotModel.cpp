@@ -1,5 +1,8 @@
 #include "MtShotModel.h"
 
+#include "AppState.h"
+#include "SettingsStore.h"
+
 MtShotModel::MtShotModel(QObject *parent)
     : QObject(parent)
 {
@@ -33,6 +36,7 @@ MeetingSession *MtShotModel::session()
     if (m_declaring)
         return nullptr;
     if (!m_session)
-        m_session = MeetingSession::sample(m_kind);
+        // Made by its view, it has no maker to take the app's objects from.
+        m_session = MeetingSession::sample(m_kind, {SettingsStore::shared(), AppState::shared()});
     return m_session.get();
 }

@@ -171,11 +171,13 @@ private:
     MeetingTiles &m_t;
 };
 
-MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, QObject *parent)
+MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings,
+                           QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
     , m_model(new MtTileList(this))
     , m_viewerTools(new MtViewerTools(*this, this))
 {
@@ -269,7 +271,7 @@ void MeetingTiles::setViewSpeaker(bool on)
 
 void MeetingTiles::setHideSelf(bool on)
 {
-    SettingsStore::shared().setValue(QStringLiteral("meetings.hideSelf"), on);
+    m_settings.setValue(QStringLiteral("meetings.hideSelf"), on);
     setHideSelfHere(on);
 }
 
@@ -489,7 +491,7 @@ void MeetingTiles::viewDetach(const QString &newKey)
     m_ye.viewKey = newKey;
     m_ye.viewer.reset();
     MtB4 y = m_y;
-    y.viewZoom = SettingsStore::shared().boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
+    y.viewZoom = m_settings.boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
     y.viewPanX = 0;
     y.viewPanY = 0;
     y.annotating = false;
@@ -510,7 +512,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
         const QDateTime roomStart = m_host.roomStart();
         const bool early = !roomStart.isValid() || roomStart.msecsTo(m_clock.now()) < 8000;
         const bool shareSpoken = m_host.inRoom() && !m_host.isSample() &&
-                                 SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.share"), true);
+                                 m_settings.boolValue(QStringLiteral("accessibility.alert.share"), true);
         for (const MtTileModel &t : to) {
             if (oldIds.contains(t.id))
                 continue;
