@@ -63,6 +63,7 @@
 #include "ShAppTargets.h"
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
+#include "MtNoiseProcessor.h"
 #include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
@@ -214,8 +215,9 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions({SettingsStore::shared(), AppState::shared()}, rooms, nullptr, nullptr, nullptr,
-                                   &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(
+        {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()}, rooms, nullptr,
+        nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }

@@ -2,6 +2,7 @@
 // The engines above the effects library that its self-test and gallery use: the colour
 // filters of the camera processor, the noise self-test and the segmentation and face models.
 
+#include "AuDeepFilter.h"
 #include "ColourCube.h"
 #include "FxSegEngines.h"
 #include "FxSelfTest.h"
@@ -27,7 +28,7 @@ inline FxSelfTest::Engines shFxEngines()
     FxSelfTest::Engines engines;
     engines.grade = shFxGraded;
     engines.noise = [] {
-        return MtNoiseProcessor::selfTest();
+        return MtNoiseProcessor::selfTest(AuDeepFilter::shared());
     };
     FxSegEngines::addTo(engines);
     return engines;

@@ -8,8 +8,10 @@
 
 #include "MeetingSession.h"
 #include "MtLoopbackRooms.h"
+#include "MtNoiseProcessor.h"
 #include "MtRecord.h"
 #include "MtRoomFactory.h"
+#include "MtVideoFx.h"
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
@@ -30,10 +32,10 @@
 #include <optional>
 #include <vector>
 
-// The process's own settings and account, which the tests set up as the app would.
+// The process's own settings, account and media processing, which the tests set up as the app would.
 inline MeetingHubs appHubs()
 {
-    return {SettingsStore::shared(), AppState::shared()};
+    return {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()};
 }
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode

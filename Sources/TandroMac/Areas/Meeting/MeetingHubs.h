@@ -1,12 +1,17 @@
 #pragma once
-// The app-wide objects a meeting reads: the user's settings and the signed-in account. The app
-// passes its own; a test can pass a store over a file of its own.
+// The app-wide objects a meeting reads: the user's settings, the signed-in account and the
+// processing every microphone and camera of the process runs through. The app passes its own; a
+// test can pass a store over a file of its own.
 
 class AppState;
+class MtNoiseProcessor;
+class MtVideoFx;
 class SettingsStore;
 
 struct MeetingHubs
 {
     SettingsStore &settings;
     AppState &state;
+    MtNoiseProcessor &noise;
+    MtVideoFx &videoFx;
 };

@@ -30,11 +30,12 @@ const QString kCamFailed =
 } // namespace
 
 MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn,
-                                     SettingsStore &settings, QObject *parent)
+                                     SettingsStore &settings, MtVideoFx &videoFx, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_host(host)
     , m_settings(settings)
+    , m_videoFx(videoFx)
     , m_micOn(micOn)
     , m_camOn(camOn)
 {
@@ -251,7 +252,7 @@ void MeetingLocalMedia::setCameraPlan(std::function<MtCamTierPlan()> plan,
 void MeetingLocalMedia::attachVideoFx()
 {
     if (!m_host.isSample() && m_host.room())
-        m_host.room()->localParticipant().setCameraProcessor(&MtVideoFx::shared());
+        m_host.room()->localParticipant().setCameraProcessor(&m_videoFx);
     syncVideoFx();
 }
 
@@ -272,7 +273,7 @@ void MeetingLocalMedia::syncVideoFx()
 {
     if (m_host.isSample())
         return;
-    MtVideoFx::shared().sync(backgroundAllowed());
+    m_videoFx.sync(backgroundAllowed());
     const int bg = int(m_settings.intValue(QStringLiteral("bgMode"), 0));
     const bool framing = m_settings.boolValue(QStringLiteral("video.autoFraming"), false);
     const bool changed = bg != m_bgMode || framing != m_autoFraming;
@@ -286,7 +287,7 @@ void MeetingLocalMedia::syncVideoFx()
 void MeetingLocalMedia::watchMask()
 {
     const auto check = [this] {
-        const QString why = m_bgMode != 0 ? MtVideoFx::shared().noMaskReason() : QString();
+        const QString why = m_bgMode != 0 ? m_videoFx.noMaskReason() : QString();
         if (why == m_noMask)
             return false;
         m_noMask = why;
@@ -320,7 +321,7 @@ void MeetingLocalMedia::toggleVideoFx(const QString &which)
         const bool on = m_bgMode == 1 && m_noMask.isEmpty();
         settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
         if (!on && !m_noMask.isEmpty())
-            MtVideoFx::shared().askMaskAgain();
+            m_videoFx.askMaskAgain();
         // The choice is kept for later meetings; this one's host does not allow it.
         if (!on && !backgroundAllowed())
             m_host.noticeFor(QStringLiteral("The host turned off virtual backgrounds for this meeting."), 2500);

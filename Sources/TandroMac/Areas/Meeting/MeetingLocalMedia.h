@@ -28,6 +28,7 @@ struct CameraCaptureOptions;
 class MeetingDevices;
 class MtSounds;
 
+class MtVideoFx;
 class SettingsStore;
 
 class MeetingLocalMedia : public QObject
@@ -82,7 +83,7 @@ public:
 
     // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
     MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
-                      QObject *parent);
+                      MtVideoFx &videoFx, QObject *parent);
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -148,6 +149,7 @@ private:
     MeetingDevices &m_devices;
     Host &m_host;
     SettingsStore &m_settings;
+    MtVideoFx &m_videoFx;
     bool m_micOn = false;
     bool m_camOn = false;
     bool m_audioLeft = false;

@@ -72,7 +72,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
                                         m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
                                         *m_d->deps.clock, *this, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), this);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), videoFx(), this);
     m_d->encryption =
         new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
                               {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
@@ -291,6 +291,16 @@ SettingsStore &MeetingSession::settings() const
 AppState &MeetingSession::appState() const
 {
     return m_d->hubs.state;
+}
+
+MtNoiseProcessor &MeetingSession::noiseProcessor() const
+{
+    return m_d->hubs.noise;
+}
+
+MtVideoFx &MeetingSession::videoFx() const
+{
+    return m_d->hubs.videoFx;
 }
 
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)

@@ -297,6 +297,9 @@ public:
     // The app's settings and signed-in account this meeting was made with.
     SettingsStore &settings() const;
     AppState &appState() const;
+    // The process's microphone noise engine and camera effects.
+    MtNoiseProcessor &noiseProcessor() const;
+    MtVideoFx &videoFx() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);

@@ -1,6 +1,8 @@
 #include "MtShotModel.h"
 
 #include "AppState.h"
+#include "MtNoiseProcessor.h"
+#include "MtVideoFx.h"
 #include "SettingsStore.h"
 
 MtShotModel::MtShotModel(QObject *parent)
@@ -37,6 +39,7 @@ MeetingSession *MtShotModel::session()
         return nullptr;
     if (!m_session)
         // Made by its view, it has no maker to take the app's objects from.
-        m_session = MeetingSession::sample(m_kind, {SettingsStore::shared(), AppState::shared()});
+        m_session = MeetingSession::sample(
+            m_kind, {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()});
     return m_session.get();
 }

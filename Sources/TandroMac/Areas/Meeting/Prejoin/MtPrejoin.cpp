@@ -42,7 +42,7 @@ const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 } // namespace
 
 MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock,
-                     Host &host, SettingsStore &settings, AppState &state, QObject *parent)
+                     Host &host, SettingsStore &settings, MtVideoFx &videoFx, AppState &state, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_media(media)
@@ -50,6 +50,7 @@ MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingP
     , m_clock(clock)
     , m_host(host)
     , m_settings(settings)
+    , m_videoFx(videoFx)
     , m_state(state)
     , m_source(new MtVideoSource(this))
 {
@@ -372,7 +373,7 @@ void MtPrejoin::beginPreview(For what)
                     co_return;
                 const tandro::room::CameraCaptureOptions options = p.cameraOptions();
                 std::shared_ptr<tandro::room::LocalVideoTrack> track =
-                    tandro::room::LocalVideoTrack::createCameraTrack(options, &MtVideoFx::shared(), &p.mediaDevices());
+                    tandro::room::LocalVideoTrack::createCameraTrack(options, &p.m_videoFx, &p.mediaDevices());
                 const tandro::room::RoomResult<void> started = co_await track->start();
                 if (!self)
                     co_return;
@@ -556,7 +557,7 @@ void MtPrejoin::toggleBlur()
     const bool on = blurOn();
     m_settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
     if (!on && !m_noMask.isEmpty())
-        MtVideoFx::shared().askMaskAgain();
+        m_videoFx.askMaskAgain();
     syncVideoFx();
 }
 
@@ -571,7 +572,9 @@ QString MtPrejoin::blurTip() const
 
 void MtPrejoin::watchMask()
 {
-    const auto check = [this] { set(m_noMask, m_bgMode != 0 ? MtVideoFx::shared().noMaskReason() : QString()); };
+    const auto check = [this] {
+        set(m_noMask, m_bgMode != 0 ? m_videoFx.noMaskReason() : QString());
+    };
     if (!m_maskWatch) {
         m_maskWatch = new QTimer(this);
         m_maskWatch->setInterval(500);
@@ -597,7 +600,7 @@ void MtPrejoin::syncVideoFx()
     if (m_host.isSample())
         return;
     const bool allowed = !phaseIs(MtPhase::Kind::Room) || m_host.isHost();
-    MtVideoFx::shared().sync(allowed);
+    m_videoFx.sync(allowed);
     set(m_bgMode, int(m_settings.intValue(QStringLiteral("bgMode"), 0)));
     set(m_autoFraming, m_settings.boolValue(QStringLiteral("video.autoFraming"), false));
     watchMask();
