@@ -109,7 +109,7 @@ public:
         const QWindow *window = m_t.m_host.windowPort()->window();
         return window ? window->devicePixelRatio() : 2.0;
     }
-    MtPerfTierKind perfTier() const override { return MtPerf::state().tier; }
+    MtPerfTierKind perfTier() const override { return MtPerf::state(m_t.m_settings).tier; }
     qint64 nowMs() const override { return qint64(m_t.m_host.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
@@ -182,11 +182,12 @@ MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host,
     , m_viewerTools(new MtViewerTools(*this, this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
-    m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
+    m_layers = std::make_unique<MtTileLayers>(*m_layerHost, m_settings);
     QQmlEngine::setObjectOwnership(m_layers.get(), QQmlEngine::CppOwnership);
     m_sendHost = std::make_unique<SendHost>(*this);
     // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
-    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state().tier, MtPerf::state().info.physicalCores);
+    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state(m_settings).tier,
+                                              MtPerf::state(m_settings).info.physicalCores, m_settings);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
     m_media.setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
