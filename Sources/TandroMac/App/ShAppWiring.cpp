@@ -64,6 +64,7 @@
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
 #include "MtNoiseProcessor.h"
+#include "ScShareState.h"
 #include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
@@ -215,9 +216,9 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(
-        {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()}, rooms, nullptr,
-        nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions({SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
+                                    MtVideoFx::shared(), ScShareState::shared()},
+                                   rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }

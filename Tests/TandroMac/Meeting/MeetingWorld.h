@@ -12,6 +12,7 @@
 #include "MtRecord.h"
 #include "MtRoomFactory.h"
 #include "MtVideoFx.h"
+#include "ScShareState.h"
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
@@ -35,7 +36,8 @@
 // The process's own settings, account and media processing, which the tests set up as the app would.
 inline MeetingHubs appHubs()
 {
-    return {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()};
+    return {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared(),
+            ScShareState::shared()};
 }
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode

@@ -1,11 +1,12 @@
 #pragma once
-// The app-wide objects a meeting reads: the user's settings, the signed-in account and the
-// processing every microphone and camera of the process runs through. The app passes its own; a
+// The app-wide objects a meeting reads: the user's settings, the signed-in account, the
+// processing every microphone and camera of the process runs through, and the share flags. The app passes its own; a
 // test can pass a store over a file of its own.
 
 class AppState;
 class MtNoiseProcessor;
 class MtVideoFx;
+class ScShareState;
 class SettingsStore;
 
 struct MeetingHubs
@@ -14,4 +15,5 @@ struct MeetingHubs
     AppState &state;
     MtNoiseProcessor &noise;
     MtVideoFx &videoFx;
+    ScShareState &share;
 };

@@ -303,6 +303,11 @@ MtVideoFx &MeetingSession::videoFx() const
     return m_d->hubs.videoFx;
 }
 
+ScShareState &MeetingSession::shareState() const
+{
+    return m_d->hubs.share;
+}
+
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
 {
     if (text.isEmpty() || (hostOnly && !m_d->isHost))

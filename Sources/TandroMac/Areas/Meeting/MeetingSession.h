@@ -300,6 +300,8 @@ public:
     // The process's microphone noise engine and camera effects.
     MtNoiseProcessor &noiseProcessor() const;
     MtVideoFx &videoFx() const;
+    // Whether this app shares and its share-time helper windows.
+    ScShareState &shareState() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);

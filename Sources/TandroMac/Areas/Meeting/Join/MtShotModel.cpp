@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "MtNoiseProcessor.h"
 #include "MtVideoFx.h"
+#include "ScShareState.h"
 #include "SettingsStore.h"
 
 MtShotModel::MtShotModel(QObject *parent)
@@ -39,7 +40,8 @@ MeetingSession *MtShotModel::session()
         return nullptr;
     if (!m_session)
         // Made by its view, it has no maker to take the app's objects from.
-        m_session = MeetingSession::sample(
-            m_kind, {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared()});
+        m_session =
+            MeetingSession::sample(m_kind, {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
+                                            MtVideoFx::shared(), ScShareState::shared()});
     return m_session.get();
 }
