@@ -65,6 +65,7 @@
 #include "MtMeetingMaker.h"
 #include "MtNoiseProcessor.h"
 #include "ScShareState.h"
+#include "ScSoundMic.h"
 #include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
@@ -217,7 +218,7 @@ MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
     static MtMeetingMaker sessions({SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
-                                    MtVideoFx::shared(), ScShareState::shared()},
+                                    MtVideoFx::shared(), ScShareState::shared(), ScSoundMic::shared()},
                                    rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;

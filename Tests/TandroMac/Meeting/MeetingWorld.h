@@ -13,6 +13,7 @@
 #include "MtRoomFactory.h"
 #include "MtVideoFx.h"
 #include "ScShareState.h"
+#include "ScSoundMic.h"
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
@@ -36,8 +37,8 @@
 // The process's own settings, account and media processing, which the tests set up as the app would.
 inline MeetingHubs appHubs()
 {
-    return {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(), MtVideoFx::shared(),
-            ScShareState::shared()};
+    return {SettingsStore::shared(), AppState::shared(),     MtNoiseProcessor::shared(),
+            MtVideoFx::shared(),     ScShareState::shared(), ScSoundMic::shared()};
 }
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode

@@ -1,12 +1,14 @@
 #pragma once
 // The app-wide objects a meeting reads: the user's settings, the signed-in account, the
-// processing every microphone and camera of the process runs through, and the share flags. The app passes its own; a
+// processing every microphone and camera of the process runs through, the share flags and the
+// shared computer sound. The app passes its own; a
 // test can pass a store over a file of its own.
 
 class AppState;
 class MtNoiseProcessor;
 class MtVideoFx;
 class ScShareState;
+class ScSoundMic;
 class SettingsStore;
 
 struct MeetingHubs
@@ -16,4 +18,5 @@ struct MeetingHubs
     MtNoiseProcessor &noise;
     MtVideoFx &videoFx;
     ScShareState &share;
+    ScSoundMic &soundMic;
 };

@@ -337,7 +337,7 @@ void MeetingLocalMedia::toggleMic()
         return;
     }
     // While shared computer sound holds the microphone, the button switches the voice only.
-    if (const auto audible = ScSoundMic::shared().toggleFromUser()) {
+    if (const auto audible = m_host.soundMic().toggleFromUser()) {
         setMicOn(*audible);
         m_host.rebuildTiles();
         return;
@@ -520,8 +520,7 @@ void MeetingLocalMedia::syncLocalAv()
         return;
     tandro::room::LocalParticipant &me = m_host.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
-        const bool live = me.isMicrophoneEnabled() && !ScSoundMic::shared().softMuted() &&
-                          !ScSoundMic::shared().guarding();
+        const bool live = me.isMicrophoneEnabled() && !m_host.soundMic().softMuted() && !m_host.soundMic().guarding();
         if (live != m_micOn) {
             if (m_micOn && !live && !m_host.isHost() && !m_host.pttActive()) {
                 const QString text = QStringLiteral("The host muted your audio");

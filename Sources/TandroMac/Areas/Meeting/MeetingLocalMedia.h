@@ -31,6 +31,8 @@ class MtSounds;
 class MtVideoFx;
 class SettingsStore;
 
+class ScSoundMic;
+
 class MeetingLocalMedia : public QObject
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ public:
         // Space held for push-to-talk.
         virtual bool pttActive() const = 0;
         virtual MtSounds &sounds() const = 0;
+        // Shared computer sound, which holds the microphone while it plays.
+        virtual ScSoundMic &soundMic() const = 0;
         // A notice of the kind its text says; and the one saying a device may not be used
         // (notAllowedText).
         virtual void noticeFor(const QString &text, int ms) = 0;

@@ -10,6 +10,7 @@
 #include "MtSendPlan.h"
 #include "MtShared.h"
 #include "MtSounds.h"
+#include "MtVideoFx.h"
 #include "MtViewerInk.h"
 
 #include "AppState.h"
@@ -84,7 +85,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
-    connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
+    connect(&videoFx().engine(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
     m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, settings(), this);
     m_d->hostTools = new MeetingHostTools(*m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock, *this, this);
     m_d->policy = new MeetingPolicy(*this, settings(), appState(), this);
@@ -306,6 +307,11 @@ MtVideoFx &MeetingSession::videoFx() const
 ScShareState &MeetingSession::shareState() const
 {
     return m_d->hubs.share;
+}
+
+ScSoundMic &MeetingSession::soundMic() const
+{
+    return m_d->hubs.soundMic;
 }
 
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)

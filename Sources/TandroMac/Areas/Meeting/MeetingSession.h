@@ -399,6 +399,7 @@ private:
     void logSendPlan() override;
     bool encryptionApplying() const override;
     bool pttActive() const override;
+    ScSoundMic &soundMic() const override;
     void notAllowedNotice(MtRun::Media media) override;
     void drainEvents();
     void runWatchConnect();

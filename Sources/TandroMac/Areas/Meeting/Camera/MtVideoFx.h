@@ -35,6 +35,7 @@ public:
     // picture state never see the preview's frames.
     static MtVideoFx &preview();
     MtVideoFx(FxEngine &engine, SettingsStore &settings);
+    FxEngine &engine() const { return m_engine; }
     ~MtVideoFx() override;
 
     // Whether blur and auto-framing can be switched on.

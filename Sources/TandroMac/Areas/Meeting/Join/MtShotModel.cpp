@@ -4,6 +4,7 @@
 #include "MtNoiseProcessor.h"
 #include "MtVideoFx.h"
 #include "ScShareState.h"
+#include "ScSoundMic.h"
 #include "SettingsStore.h"
 
 MtShotModel::MtShotModel(QObject *parent)
@@ -42,6 +43,6 @@ MeetingSession *MtShotModel::session()
         // Made by its view, it has no maker to take the app's objects from.
         m_session =
             MeetingSession::sample(m_kind, {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
-                                            MtVideoFx::shared(), ScShareState::shared()});
+                                            MtVideoFx::shared(), ScShareState::shared(), ScSoundMic::shared()});
     return m_session.get();
 }
