@@ -5,6 +5,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
@@ -18,6 +19,7 @@
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
+#include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -54,7 +56,6 @@
 #include "PgStartWatch.h"
 #include "ShA11y.h"
 #include "AppState.h"
-#include "SettingsStore.h"
 #include "ShAgendaItem.h"
 #include "ShTray.h"
 #include "TdxLog.h"
@@ -63,9 +64,6 @@
 #include "ShAppTargets.h"
 #include "LkPeer.h"
 #include "MtMeetingMaker.h"
-#include "MtNoiseProcessor.h"
-#include "ScShareState.h"
-#include "ScSoundMic.h"
 #include "MtMeetingWindows.h"
 #include "MtB5.h"
 #include "TdxShortcuts.h"
@@ -217,9 +215,8 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions({SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
-                                    MtVideoFx::shared(), ScShareState::shared(), ScSoundMic::shared()},
-                                   rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(MeetingHubs::process(), rooms, ScShareHubs::process(), nullptr, nullptr, nullptr,
+                                   &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }
@@ -355,8 +352,8 @@ public:
     // (no file there) the window reports.
     void convertRecording(const QString &path) override
     {
-        if (!RcLibrary::open(path))
-            RcConvertWindow::show({path}, false);
+        if (!RcLibrary::shared().open(path))
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
     }
 };
 
@@ -591,9 +588,9 @@ void ShAppWiring::install()
     static StatusLine statusLine;
     PgStartWatch::setHint(&statusLine);
     static MeetingsPage meetingsPage;
-    ShMeetingsModel::install(meetingsPage);
+    ShMeetingsModel::install(meetingsPage, SettingsStore::shared());
     static DeepLinks deepLinks;
-    ShDeepLinkCenter::install(deepLinks);
+    ShDeepLinkCenter::install(deepLinks, AppState::shared(), SettingsStore::shared());
     static SearchTasks tasks;
     static SearchBoards boards;
     ShLib::shared().setTasks(&tasks);

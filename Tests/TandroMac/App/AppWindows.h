@@ -24,8 +24,8 @@ inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_
 {
     ShAppWiring::install();
     maker =
-        std::make_unique<MtMeetingMaker>(appHubs(), *world.rooms, &world.audio, onWorldClock ? &world.clock : nullptr,
-                                         nullptr, &ShAreaLinks::meetingLink());
+        std::make_unique<MtMeetingMaker>(appHubs(), *world.rooms, ScShareHubs::process(), &world.audio,
+                                         onWorldClock ? &world.clock : nullptr, nullptr, &ShAreaLinks::meetingLink());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     windows = std::make_unique<MtMeetingWindows>(*maker, &engine);
     ShLive::shared().setWindows(windows.get());

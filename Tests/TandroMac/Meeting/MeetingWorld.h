@@ -8,12 +8,8 @@
 
 #include "MeetingSession.h"
 #include "MtLoopbackRooms.h"
-#include "MtNoiseProcessor.h"
 #include "MtRecord.h"
 #include "MtRoomFactory.h"
-#include "MtVideoFx.h"
-#include "ScShareState.h"
-#include "ScSoundMic.h"
 
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomKeys.h"
@@ -23,7 +19,6 @@
 #include "loopback/LoopbackHub.h"
 #include "loopback/LoopbackRoom.h"
 
-#include "AppState.h"
 #include "SettingsStore.h"
 #include "TdxPaths.h"
 
@@ -37,8 +32,7 @@
 // The process's own settings, account and media processing, which the tests set up as the app would.
 inline MeetingHubs appHubs()
 {
-    return {SettingsStore::shared(), AppState::shared(),     MtNoiseProcessor::shared(),
-            MtVideoFx::shared(),     ScShareState::shared(), ScSoundMic::shared()};
+    return MeetingHubs::process();
 }
 
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode

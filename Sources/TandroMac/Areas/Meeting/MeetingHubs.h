@@ -19,4 +19,8 @@ struct MeetingHubs
     MtVideoFx &videoFx;
     ScShareState &share;
     ScSoundMic &soundMic;
+
+    // The process's own. The app's start takes them here; so do the screenshot samples, which QML
+    // makes without arguments.
+    static MeetingHubs process();
 };

@@ -2,10 +2,12 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MeetingHubs hubs, MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio,
-                               MtClock *clock, MtSounds *sounds, MtAppLink *app)
+MtMeetingMaker::MtMeetingMaker(MeetingHubs hubs, MtRoomFactory &rooms, const ScShareHubs &share,
+                               tandro::room::AudioDeviceManager *audio, MtClock *clock, MtSounds *sounds,
+                               MtAppLink *app)
     : m_hubs(hubs)
     , m_rooms(rooms)
+    , m_share(share)
     , m_audio(audio)
     , m_clock(clock)
     , m_sounds(sounds)

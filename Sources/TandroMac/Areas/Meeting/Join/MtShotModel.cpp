@@ -1,12 +1,5 @@
 #include "MtShotModel.h"
 
-#include "AppState.h"
-#include "MtNoiseProcessor.h"
-#include "MtVideoFx.h"
-#include "ScShareState.h"
-#include "ScSoundMic.h"
-#include "SettingsStore.h"
-
 MtShotModel::MtShotModel(QObject *parent)
     : QObject(parent)
 {
@@ -41,8 +34,6 @@ MeetingSession *MtShotModel::session()
         return nullptr;
     if (!m_session)
         // Made by its view, it has no maker to take the app's objects from.
-        m_session =
-            MeetingSession::sample(m_kind, {SettingsStore::shared(), AppState::shared(), MtNoiseProcessor::shared(),
-                                            MtVideoFx::shared(), ScShareState::shared(), ScSoundMic::shared()});
+        m_session = MeetingSession::sample(m_kind, MeetingHubs::process());
     return m_session.get();
 }
