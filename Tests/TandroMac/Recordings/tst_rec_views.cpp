@@ -88,9 +88,7 @@ private slots:
                 QQuickItem *details = findItem(root, QStringLiteral("recAssetDetails_rec-staff-0412"));
                 QQuickItem *bin = findItem(root, QStringLiteral("recDelete_rec-staff-0412"));
                 QVERIFY(details && bin && details->parentItem());
-                const auto middle = [](QQuickItem *item) {
-                    return item->mapToScene(QPointF(0, item->height() / 2)).y();
-                };
+                const auto middle = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height() / 2)).y(); };
                 QQuickItem *words = nullptr;
                 for (QQuickItem *child : details->parentItem()->childItems()) {
                     if (child->property("text").toString() == QLatin1String("1 file"))
@@ -99,9 +97,7 @@ private slots:
                 QVERIFY(words);
                 QVERIFY2(std::abs(middle(details) - middle(words)) <= 1 && std::abs(middle(bin) - middle(words)) <= 1,
                          qPrintable(QStringLiteral("middles: words %1, link %2, bin %3")
-                                        .arg(middle(words))
-                                        .arg(middle(details))
-                                        .arg(middle(bin))));
+                                        .arg(middle(words)).arg(middle(details)).arg(middle(bin))));
             } else if (view == u"transcripts" || view == u"viewer") {
                 hub.setTab(1);
                 QCOMPARE(hub.tab(), 1);

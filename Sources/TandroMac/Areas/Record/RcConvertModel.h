@@ -35,7 +35,8 @@ class RcConvertModel : public QObject
 
 public:
     // The hubs outlive the model.
-    RcConvertModel(const QStringList &queue, std::function<void()> onDone, RcLibrary &library, SettingsStore &settings);
+    RcConvertModel(const QStringList &queue, std::function<void()> onDone, RcLibrary &library,
+                   SettingsStore &settings);
     ~RcConvertModel() override;
 
     QString head() const { return m_head; }

@@ -58,7 +58,8 @@ QString RcFolders::folder(const SettingsStore &settings)
 QStringList RcFolders::roots(const SettingsStore &settings)
 {
     QStringList out{folder(settings)};
-    const QStringList pieces = settings.stringValue(kRootsKey, {}).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QStringList pieces =
+        settings.stringValue(kRootsKey, {}).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (const QString &raw : pieces) {
         QString p = raw;
         while (!p.isEmpty() && (p.front() == QLatin1Char(' ') || p.front() == QLatin1Char('\t')))

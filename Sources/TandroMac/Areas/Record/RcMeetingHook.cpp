@@ -9,7 +9,8 @@
 
 #include <QCoreApplication>
 
-RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings)
+RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share,
+                             SettingsStore &settings)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)
