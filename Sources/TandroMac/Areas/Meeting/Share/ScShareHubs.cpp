@@ -22,7 +22,7 @@ ScShareHubs ScShareHubs::process()
 ScShareHubs ScShareHubs::process(ScreenCapture &capture)
 {
     return ScShareHubs{ScShareState::shared(), SettingsStore::shared(), capture,
-                       ScSoundMic::shared(), ScFlyout::shared(), tandro::room::AudioDeviceManager::shared(),
+                       ScSoundMic::shared(), ScFlyout::shared(), &tandro::room::AudioDeviceManager::shared,
                        InkSurface::shared(), WindowStates::shared(), Workspace::shared(),
                        Pasteboard::shared(), InputMonitor::shared(), Announcer::shared()};
 }

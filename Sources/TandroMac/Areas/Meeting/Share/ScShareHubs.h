@@ -25,8 +25,10 @@ struct ScShareHubs
     ScreenCapture &capture;
     ScSoundMic &soundMic;
     ScFlyout &flyout;
-    // The devices the sound-to-microphone bridge mixes into when the meeting has none of its own.
-    tandro::room::AudioDeviceManager &audio;
+    // The devices the sound-to-microphone bridge mixes into when the meeting has none of its own;
+    // reached when first used, as making them starts the media library, which the sign-in
+    // window's start must not wait for.
+    tandro::room::AudioDeviceManager &(*audio)();
     InkSurface &ink;
     WindowStates &windows;
     Workspace &workspace;

@@ -692,7 +692,7 @@ void ShareController::soundPublished()
     if (!m_sound || m_micBegun || !bridge || !m_audio->publication())
         return;
     m_micBegun = true;
-    const QString notice = m_hubs.soundMic.begin(bridge, m_hubs.audio);
+    const QString notice = m_hubs.soundMic.begin(bridge, m_hubs.audio());
     if (!notice.isEmpty())
         m_toast->show(notice);
 }
