@@ -9,6 +9,6 @@
 
 MeetingHubs MeetingHubs::process()
 {
-    return {SettingsStore::shared(), AppState::shared(),     MtNoiseProcessor::shared(),
-            MtVideoFx::shared(),     ScShareState::shared(), ScSoundMic::shared()};
+    return {SettingsStore::shared(), AppState::shared(),     &MtNoiseProcessor::shared,
+            &MtVideoFx::shared,      ScShareState::shared(), ScSoundMic::shared()};
 }

@@ -15,8 +15,9 @@ struct MeetingHubs
 {
     SettingsStore &settings;
     AppState &state;
-    MtNoiseProcessor &noise;
-    MtVideoFx &videoFx;
+    // Reached when first used: the app's start has no use for the media processing.
+    MtNoiseProcessor &(*noise)();
+    MtVideoFx &(*videoFx)();
     ScShareState &share;
     ScSoundMic &soundMic;
 

@@ -296,12 +296,12 @@ AppState &MeetingSession::appState() const
 
 MtNoiseProcessor &MeetingSession::noiseProcessor() const
 {
-    return m_d->hubs.noise;
+    return m_d->hubs.noise();
 }
 
 MtVideoFx &MeetingSession::videoFx() const
 {
-    return m_d->hubs.videoFx;
+    return m_d->hubs.videoFx();
 }
 
 ScShareState &MeetingSession::shareState() const

@@ -52,7 +52,7 @@ using MtShared::onOff;
 
 void MeetingSession::syncAudioPrefs(bool force)
 {
-    MtNoiseProcessor &hook = m_d->hubs.noise;
+    MtNoiseProcessor &hook = m_d->hubs.noise();
     hook.drainNotes();
     const MtAudioPrefs prefs = MtAudioPrefs::load(settings(), hook);
     if (!force && prefs == m_d->audioPrefs)
@@ -93,7 +93,7 @@ void MeetingSession::setVoiceMode(int mode, bool echoCancel)
 
 void MeetingSession::toggleHiFi()
 {
-    settings().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load(settings(), m_d->hubs.noise).hiFi);
+    settings().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load(settings(), m_d->hubs.noise()).hiFi);
     syncAudioPrefs(false);
 }
 
