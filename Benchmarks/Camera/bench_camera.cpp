@@ -5,6 +5,7 @@
 #include "BenchHome.h"
 #include "BenchLoad.h"
 #include "BenchMasks.h"
+#include "FxEngine.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
 #include "SettingsStore.h"
@@ -68,7 +69,7 @@ struct Processor
     }
     ~Processor() { fx.setMaskSource(nullptr); }
     BoxMasks masks;
-    MtVideoFx fx;
+    MtVideoFx fx{FxEngine::shared(), SettingsStore::shared()};
 };
 
 struct Pictures
@@ -109,7 +110,7 @@ void BM_ProcessorShippedLook720p(benchmark::State &state)
 {
     for (const char *key : {"bgMode", "video.touchUp", "video.lowLight", "video.lowLightMode"})
         SettingsStore::shared().set(QString::fromLatin1(key), std::nullopt);
-    MtVideoFx fx;
+    MtVideoFx fx{FxEngine::shared(), SettingsStore::shared()};
     fx.sync(true);
     auto nv12 = noise(size_t(tandro::video::nv12Size(kW, kH)));
     for (int y = 0; y < kH; ++y)

@@ -71,7 +71,7 @@ int videoBackground(const QString &clip)
     SettingsStore::shared().set(QStringLiteral("video.touchUp"), false);
     SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
     BoxMasks masks;
-    MtVideoFx fx;
+    MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
     fx.setMaskSource(&masks);
     fx.sync(true);
     const VideoFrame frame = cameraFrame();

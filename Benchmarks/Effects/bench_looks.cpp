@@ -99,7 +99,7 @@ bool backgrounds()
     SettingsStore::shared().set(QStringLiteral("video.lowLight"), false);
     SettingsStore::shared().set(QStringLiteral("bgMode"), 2);
     BoxMasks masks;
-    MtVideoFx fx;
+    MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
     fx.setMaskSource(&masks);
     auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
     std::vector<uint8_t> packed(size_t(tandro::video::nv12Size(kW, kH)));

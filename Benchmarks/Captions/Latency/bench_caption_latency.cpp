@@ -15,6 +15,8 @@
 #include "LocalParticipant.h"
 #include "RemoteParticipant.h"
 #include "RoomDelegate.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QCoroTask>
@@ -96,8 +98,8 @@ int main(int argc, char *argv[])
     }
     RoomBridge speakerBridge(speakerRoom, QStringLiteral("Speaker"));
     RoomBridge listenerBridge(listenerRoom, QStringLiteral("Listener"));
-    CaptionsController speaker(&speakerBridge);
-    CaptionsController listener(&listenerBridge);
+    CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared());
+    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared());
     speaker.setInRoom(true);
     listener.setInRoom(true);
     TestEnv::waitFor([] { return false; }, 1000);

@@ -216,7 +216,8 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(MeetingHubs::process(), rooms, ScShareHubs::process(), nullptr, nullptr, nullptr,
+                                   &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }

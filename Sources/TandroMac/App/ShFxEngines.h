@@ -2,6 +2,7 @@
 // The engines above the effects library that its self-test and gallery use: the colour
 // filters of the camera processor, the noise self-test and the segmentation and face models.
 
+#include "AuDeepFilter.h"
 #include "ColourCube.h"
 #include "FxOnnxSeg.h"
 #include "FxSegEngines.h"
@@ -30,7 +31,7 @@ public:
     {
         return shFxGraded(picture, filter);
     }
-    std::optional<QString> noise() const override { return MtNoiseProcessor::selfTest(); }
+    std::optional<QString> noise() const override { return MtNoiseProcessor::selfTest(AuDeepFilter::shared()); }
     QStringList models() const override { return FxSegEngines::models(); }
     std::expected<FxSelfTest::Person, QString> person(const FxSelfTest::Nv12 &nv12, int width,
                                                       int height) const override

@@ -23,8 +23,9 @@ inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_
                            std::unique_ptr<MtMeetingWindows> &windows, bool onWorldClock = false)
 {
     ShAppWiring::install();
-    maker = std::make_unique<MtMeetingMaker>(*world.rooms, ScShareHubs::process(), &world.audio, onWorldClock ? &world.clock : nullptr, nullptr,
-                                             &ShAreaLinks::meetingLink());
+    maker =
+        std::make_unique<MtMeetingMaker>(appHubs(), *world.rooms, ScShareHubs::process(), &world.audio,
+                                         onWorldClock ? &world.clock : nullptr, nullptr, &ShAreaLinks::meetingLink());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     windows = std::make_unique<MtMeetingWindows>(*maker, &engine);
     ShLive::shared().setWindows(windows.get());

@@ -56,7 +56,7 @@ inline std::unique_ptr<MeetingSession> startWatcher(MeetingWorld &world)
     MeetingSession::Deps deps;
     deps.clock = &world.clock;
     deps.rooms = world.rooms;
-    auto bea = std::make_unique<MeetingSession>(join, deps);
+    auto bea = std::make_unique<MeetingSession>(join, appHubs(), deps);
     bea->start();
     return bea;
 }

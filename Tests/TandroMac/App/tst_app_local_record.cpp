@@ -115,7 +115,8 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(*app.rooms, ScShareHubs::process(), nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(appHubs(), *app.rooms, ScShareHubs::process(), nullptr, &world.clock, nullptr,
+                             &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
@@ -276,7 +277,8 @@ private slots:
             return std::optional<qint64>(free);
         };
         auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
-        const QStringList before = QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m.host->recorder()->recToggleLocal();
         QVERIFY(!m.host->recorder()->localRecording());
         QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));

@@ -84,7 +84,7 @@ class TestAppMeetingEcho : public QObject
         join.micOn = false;
         MeetingSession::Deps deps;
         deps.rooms = m_app->world.rooms;
-        m_bea = std::make_unique<MeetingSession>(join, deps);
+        m_bea = std::make_unique<MeetingSession>(join, appHubs(), deps);
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
             return false;

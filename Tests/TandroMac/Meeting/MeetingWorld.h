@@ -29,6 +29,12 @@
 #include <optional>
 #include <vector>
 
+// The process's own settings, account and media processing, which the tests set up as the app would.
+inline MeetingHubs appHubs()
+{
+    return MeetingHubs::process();
+}
+
 inline const QString kOpenMeeting = QStringLiteral("4817302956"); // hosted by the teacher, no passcode
 
 // The open meeting for `name`, as its host or not, microphone and camera off.
@@ -140,7 +146,7 @@ struct MeetingWorld
         MeetingSession::Deps deps;
         deps.clock = &clock;
         deps.rooms = rooms;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     // A session of `join` on the world's clock, rooms and generated devices, without its sounds.
@@ -150,7 +156,7 @@ struct MeetingWorld
         deps.clock = &clock;
         deps.rooms = rooms;
         deps.audio = &audio;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     std::unique_ptr<MeetingSession> session(const QString &code, bool host, const QString &passcode = {},
@@ -168,7 +174,7 @@ struct MeetingWorld
         deps.rooms = rooms;
         deps.audio = &audio;
         deps.sounds = sounds;
-        return std::make_unique<MeetingSession>(join, deps);
+        return std::make_unique<MeetingSession>(join, appHubs(), deps);
     }
 
     // A host call made as the teacher.

@@ -3,6 +3,7 @@
 // shows there under the speaker's name.
 #include "DataWorld.h"
 #include "CaptionsController.h"
+#include "ScShareState.h"
 #include "CcLocalCaptions.h"
 #include "CcModelStore.h"
 #include "LogTail.h"
@@ -94,9 +95,10 @@ class TstCaptionsSeats : public QObject
         std::optional<MeetingJoin> j = w->seatJoin(host, name);
         if (!j)
             return nullptr;
-        s->session = std::make_unique<MeetingSession>(*j, w->seatDeps(s->rooms, s->audio));
+        s->session = std::make_unique<MeetingSession>(*j, appHubs(), w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
-        s->captions = std::make_unique<CaptionsController>(s->session.get());
+        s->captions =
+            std::make_unique<CaptionsController>(s->session.get(), SettingsStore::shared(), ScShareState::shared());
         // The world's clock: lines fade only as the test moves it, never while whisper works.
         FakeClock *clock = &w->clock;
         s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });

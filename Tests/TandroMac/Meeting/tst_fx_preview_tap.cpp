@@ -1,3 +1,4 @@
+#include "FxEngine.h"
 #include "FxPreviewTap.h"
 #include "MtVideoFx.h"
 
@@ -54,7 +55,7 @@ private slots:
     void nothingRunsWithoutAView()
     {
         effects(QStringLiteral("color:1"), 90);
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         // The track outlives the tap that draws from it, as the preview's owner keeps them.
         auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
@@ -83,7 +84,7 @@ private slots:
     void settingsReReadEvery300ms()
     {
         effects(QStringLiteral("color:1"), 0);
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         double now = 1000;
         auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
         FxPreviewTap tap(fx, [&] { return now; });
@@ -116,7 +117,7 @@ private slots:
         QFETCH(bool, allowed);
         effects(QStringLiteral("none"), 0);
         SettingsStore::shared().set(QStringLiteral("bgMode"), 1);
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("preview"), TrackSource::Camera, {64, 36}, 30);
         FxPreviewTap tap(fx);
         tap.setBackgroundAllowed([allowed] { return allowed; });

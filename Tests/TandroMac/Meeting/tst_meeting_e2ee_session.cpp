@@ -163,7 +163,7 @@ class TstMeetingE2eeSession : public QObject
         MeetingSession::Deps deps = w->seatDeps(s->rooms, s->audio);
         auto shared = tap;
         deps.frameCryptor = cryptor ? cryptor : [shared] { return std::make_shared<TappedCryptor>(shared); };
-        s->session = std::make_unique<MeetingSession>(*j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, appHubs(), deps);
         w->sessions.push_back(s->session.get());
         LogTail log;
         s->session->start();
@@ -256,7 +256,7 @@ private slots:
         j.asHost = true;
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
-        MeetingSession session(j, deps);
+        MeetingSession session(j, appHubs(), deps);
         MeetingEncryption *encryption = session.encryption();
         SessionStateSpies sessionSpy(&session);
         QSignalSpy statusSpy(encryption, &MeetingEncryption::statusChanged);
@@ -463,7 +463,7 @@ private slots:
         deps.clock = &w->clock;
         deps.rooms = &cy->rooms;
         deps.audio = &cy->audio;
-        cy->session = std::make_unique<MeetingSession>(j, deps);
+        cy->session = std::make_unique<MeetingSession>(j, appHubs(), deps);
         w->sessions.push_back(cy->session.get());
         cy->session->start();
         QVERIFY(pumpUntil([&] { return inPhase(*cy->session, MtPhase::Kind::Failed); }, 5000));

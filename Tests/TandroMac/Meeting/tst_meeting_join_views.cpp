@@ -244,7 +244,7 @@ private slots:
         setDark(dark);
         const bool waiting = screen == QLatin1String("waiting");
         const bool named = screen == QLatin1String("prejoin-name");
-        auto s = waiting ? MeetingSession::sample(QStringLiteral("waiting"))
+        auto s = waiting ? MeetingSession::sample(QStringLiteral("waiting"), appHubs())
                          : session(false, true, kOpenMeeting, named ? QString() : QStringLiteral("Ada Lovelace"));
         if (screen.startsWith(QLatin1String("prejoin")))
             s->start();

@@ -128,7 +128,7 @@ class TstMeetingMedia : public QObject
         deps.audio = &s->audio;
         deps.sounds = &s->sounds;
         deps.hardware = &s->hardware;
-        s->session = std::make_unique<MeetingSession>(*j, deps);
+        s->session = std::make_unique<MeetingSession>(*j, appHubs(), deps);
         MeetingWindowBehaviour::install(*s->session);
         s->session->setShareController(share);
         LogTail log;

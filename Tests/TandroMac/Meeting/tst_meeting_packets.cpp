@@ -14,7 +14,7 @@
 #include "TestEnv.h"
 
 #include <QJsonDocument>
-#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(MtDataPacket::Refusal)
@@ -446,17 +446,17 @@ private slots:
         QFETCH(bool, setting);
         QFETCH(bool, onJoin);
         QFETCH(QList<int>, cues);
-        SettingsStore::shared().setValue(QStringLiteral("recording.voicePrompt"), setting);
-        auto reset =
-            qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("recording.voicePrompt"), std::nullopt); });
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
+        settings.setValue(QStringLiteral("recording.voicePrompt"), setting);
         QObject owner;
         NoRoomBridge bridge;
         NoMenus menus;
-        MeetingDialogs dialogs(menus, &owner);
+        MeetingDialogs dialogs(menus, settings, &owner);
         RecordedClass meeting;
         meeting.host = host;
         meeting.left = audioLeft;
-        MeetingRecording rec(bridge, dialogs, MtClock::system(), meeting, &owner);
+        MeetingRecording rec(bridge, dialogs, MtClock::system(), meeting, settings, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())
             meta.insert(QStringLiteral("voicePrompt"), voicePrompt);

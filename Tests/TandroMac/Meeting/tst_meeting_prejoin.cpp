@@ -547,7 +547,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, phase);
         QFETCH(bool, host);
-        auto s = MeetingSession::sample(kind);
+        auto s = MeetingSession::sample(kind, appHubs());
         s->start();
         settle();
         QVERIFY(s->isSample());
@@ -589,7 +589,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, panel);
         const QDateTime before = QDateTime::currentDateTime();
-        auto s = MeetingSession::sample(kind);
+        auto s = MeetingSession::sample(kind, appHubs());
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(int(s->chatFeature()->panel()), panel);
         QCOMPARE(s->roomInfoFeature()->clock(), 754);

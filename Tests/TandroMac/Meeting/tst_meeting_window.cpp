@@ -98,7 +98,7 @@ class TstMeetingWindow : public QObject
         deps.rooms = w->rooms;
         deps.audio = &w->audio;
         deps.sounds = &sounds;
-        auto s = std::make_unique<MeetingSession>(join, deps);
+        auto s = std::make_unique<MeetingSession>(join, appHubs(), deps);
         behaviour(*s).engine().clock = [this] { return now; };
         s->windowPort()->adopt(window.get());
         s->start();

@@ -146,7 +146,7 @@ private slots:
         qputenv("TANDRO_NOISE_MODELS_DIR", dir.path().toUtf8());
         const bool liveReady = tdxdf_link_ready(AuDeepFilter::shared().link()) != 0;
         const QString liveNote = AuDeepFilter::shared().note();
-        const QString report = MtNoiseProcessor::selfTest();
+        const QString report = MtNoiseProcessor::selfTest(AuDeepFilter::shared());
         qputenv("TANDRO_NOISE_MODELS_DIR", TANDRO_DF_MODELS);
         qInfo().noquote() << report;
         QStringList lines = report.split(u'\n', Qt::SkipEmptyParts);

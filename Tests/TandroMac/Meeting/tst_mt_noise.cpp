@@ -151,7 +151,7 @@ private slots:
     {
         MtNoiseProcessor &hook = MtNoiseProcessor::shared();
         hook.apply(prefsAt(3), *audio);
-        MtNoiseProcessor other;
+        MtNoiseProcessor other(AuDeepFilter::shared());
         audio->setCapturePostProcessor(&other);
         hook.apply(prefsAt(0), *audio);
         QCOMPARE(audio->capturePostProcessor(), &other);
@@ -339,7 +339,7 @@ private slots:
     void engineLineOnEachChange()
     {
         // A hook of its own: the line written last is kept for the whole run.
-        MtNoiseProcessor hook;
+        MtNoiseProcessor hook(AuDeepFilter::shared());
         hook.newSession();
         hook.apply(prefsAt(3), *audio);
         hook.initialize(48000, 1);
@@ -398,14 +398,14 @@ private slots:
         QFETCH(QString, line);
         MtAudioPrefs p = fetchedPrefs();
         p.hiFi = hiFi;
-        QCOMPARE(p.engineLine(), line);
+        QCOMPARE(p.engineLine(MtNoiseProcessor::shared()), line);
     }
 
     // The report the app's self-test prints: both RNNoise levels, the second engine's missing
     // models, and its live worker's state.
     void selfTestReport()
     {
-        const QStringList lines = MtNoiseProcessor::selfTest().split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines = MtNoiseProcessor::selfTest(AuDeepFilter::shared()).split(u'\n', Qt::SkipEmptyParts);
         qInfo().noquote() << lines.join(u'\n');
         QVERIFY(lines.size() >= 4);
         QVERIFY(lines[0].startsWith(QLatin1String("noise self-test: rnnoise medium - noise cut ")));

@@ -222,7 +222,7 @@ private slots:
         QFETCH(int, input);
         QFETCH(int, expected);
         settings({{"video.rotation", rotation}, {"video.macEffects", enabled}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const VideoFrame in = nv12Frame(64, 36, 0x336699, 777, VideoRotation(input));
         const auto out = fx.process(in);
@@ -237,7 +237,7 @@ private slots:
     void rotationTurnsPixelsWithAnEffect()
     {
         settings({{"video.rotation", 90}, {"video.zoomFilter", QStringLiteral("color:1")}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const auto out = fx.process(nv12Frame(64, 36, 0x336699, 42, VideoRotation::R180));
         QVERIFY(out);
@@ -265,7 +265,8 @@ private slots:
         settings({{"bgMode", 1}});
         TestMasks meetingMasks, previewMasks;
         meetingMasks.setOpen(false);
-        MtVideoFx meeting, preview;
+        MtVideoFx meeting(FxEngine::shared(), SettingsStore::shared()),
+            preview(FxEngine::shared(), SettingsStore::shared());
         meeting.setMaskSource(&meetingMasks);
         preview.setMaskSource(&previewMasks);
         meeting.sync(true);
@@ -316,7 +317,7 @@ private slots:
         QFETCH(int, w);
         QFETCH(int, h);
         settings({{"video.zoomFilter", QStringLiteral("color:6")}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const VideoFrame in = nv12Frame(w, h, 0x102030);
         QCOMPARE(fx.process(in)->buffer.get(), in.buffer.get());
@@ -336,7 +337,7 @@ private slots:
         QFETCH(int, w);
         QFETCH(int, h);
         settings({{"video.zoomFilter", QStringLiteral("color:1")}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const auto out = fx.process(nv12Frame(w, h, 0xD02020));
         QVERIFY(out && out->buffer->format() == PixelFormat::Bgra);
@@ -362,7 +363,7 @@ private slots:
         QFETCH(double, stepMs);
         QFETCH(int, late);
         settings({{"video.zoomFilter", QStringLiteral("color:1")}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         auto now = std::make_shared<double>(0);
         fx.setClock([now, stepMs] { return *now += stepMs; });
@@ -382,7 +383,7 @@ private slots:
     void blurBehindThePerson()
     {
         settings({{"bgMode", 1}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const VideoFrame in = checkerFrame(128, 72);
         const auto before = fx.process(in);
@@ -414,7 +415,7 @@ private slots:
     void noMaskAskedAgainWhenChosen()
     {
         settings({});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         TestMasks masks;
         masks.why = "too slow on this computer";
@@ -452,7 +453,7 @@ private slots:
         f.write("not a picture");
         f.close();
         settings({{"bgMode", 2}, {"bgImage", path}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         QVERIFY(TestEnv::waitFor([] { return SettingsStore::shared().intValue(QStringLiteral("bgMode"), 2) == 0; }));
     }
@@ -464,7 +465,7 @@ private slots:
         const QString path = redPicture(dir);
         QVERIFY(!path.isEmpty());
         settings({{"bgMode", 2}, {"bgImage", path}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         // The picture is prepared off this thread; frames show the blur until it is ready.
         QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));
@@ -511,7 +512,7 @@ private slots:
         const QString path = redPicture(dir);
         QVERIFY(!path.isEmpty());
         settings({{"bgMode", 2}, {"bgImage", path}, {"video.zoomFilter", look}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));
         TestMasks masks;
@@ -553,7 +554,7 @@ private slots:
     void frameOverlayAlone()
     {
         settings({{"video.zoomFilter", "frame:neon"}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const VideoFrame in = nv12Frame(128, 72, 0x808080);
         const auto out = fx.process(in);
@@ -574,7 +575,7 @@ private slots:
         TestMasks masks;
         masks.same = false;
         masks.setOpen(false);
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         fx.setMaskSource(&masks);
         const VideoFrame in = nv12Frame(64, 36, 0x808080);
@@ -615,7 +616,7 @@ private slots:
         TestMasks masks;
         masks.same = false;
         masks.paces = paces;
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.setTier(tier);
         fx.setBudgetMs(1e9);
         fx.sync(true);
@@ -654,7 +655,7 @@ private slots:
         QFETCH(double, t);
         QFETCH(double, w);
         settings({{"video.autoFraming", true}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         std::vector<uint8_t> mask(size_t(mw) * size_t(mh), 0);
         for (int y = person.top(); person.isValid() && y <= person.bottom(); ++y)
@@ -709,7 +710,7 @@ private slots:
         source.same = same;
         source.gridNew = gridNew;
         settings({{"video.autoFraming", true}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         fx.setMaskSource(&source);
         const VideoFrame in = nv12Frame(64, 36, 0x808080);
@@ -734,7 +735,7 @@ private slots:
         TestMasks masks;
         masks.width = 0.12;
         masks.left = 0.2;
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         fx.setMaskSource(&masks);
         const VideoFrame in = nv12Frame(160, 90, 0x808080);
@@ -790,7 +791,7 @@ private slots:
         QFETCH(int, expected);
         settings({{"video.touchUp", true}});
         SettingsStore::shared().set(key, value);
-        const MtFxPrefs p = MtFxPrefs::load(allowBackground);
+        const MtFxPrefs p = MtFxPrefs::load(SettingsStore::shared(), allowBackground);
         const int got = field == QLatin1String("bgMode")    ? p.bgMode
                         : field == QLatin1String("touchUp") ? p.touchUp
                         : field == QLatin1String("filter")  ? p.filter
@@ -802,7 +803,7 @@ private slots:
     void manualLowLight()
     {
         settings({{"video.lowLight", true}, {"video.lowLightMode", 1}, {"video.lowLightLevel", 0}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         const VideoFrame in = nv12Frame(64, 36, 0x303030);
         const int plain = bgraOf(*fx.process(in))[(10 * 64 + 10) * 4 + 1];
@@ -840,7 +841,8 @@ private slots:
         const std::vector<uint8_t> picture = skinPicture(w, h, shade);
         const VideoFrame nv12In = frameOf(picture, w, h, PixelFormat::Nv12);
         const VideoFrame bgraIn = frameOf(picture, w, h, PixelFormat::Bgra);
-        MtVideoFx onPlanes, onBgra;
+        MtVideoFx onPlanes(FxEngine::shared(), SettingsStore::shared()),
+            onBgra(FxEngine::shared(), SettingsStore::shared());
         onPlanes.sync(true);
         onBgra.sync(true);
         const auto a = onPlanes.process(nv12In);
@@ -880,7 +882,7 @@ private slots:
     void slowFramesReachTheGovernor()
     {
         settings({{"video.zoomFilter", QStringLiteral("color:3")}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
         fx.setBudgetMs(1e9);
         auto now = std::make_shared<double>(0);

@@ -8,6 +8,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "OnnxSeg.h"
 #include "PictureConvert.h"
 #include "VideoSettings.h"
@@ -155,7 +156,7 @@ private slots:
     void blurKeepsTheFace()
     {
         settings({{"bgMode", 1}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.setMaskSource(&FxOnnxSeg::shared());
         fx.sync(true);
         tdx_fx_oseg_reset();
@@ -177,7 +178,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("green.png"));
         QVERIFY(green.save(path));
         settings({{"bgMode", 2}, {"bgImage", path}});
-        MtVideoFx fx;
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.setMaskSource(&FxOnnxSeg::shared());
         fx.sync(true);
         QVERIFY(TestEnv::waitFor([&] { return FxEngine::shared().pictureKey() == path; }));

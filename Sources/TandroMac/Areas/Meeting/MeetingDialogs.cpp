@@ -2,19 +2,16 @@
 
 #include "SettingsStore.h"
 
-namespace {
-
-bool confirmLeave()
-{
-    return SettingsStore::shared().boolValue(QStringLiteral("meetings.confirmLeave"), true);
-}
-
-} // namespace
-
-MeetingDialogs::MeetingDialogs(Host &host, QObject *parent)
+MeetingDialogs::MeetingDialogs(Host &host, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_settings(settings)
 {
+}
+
+bool MeetingDialogs::confirmLeave() const
+{
+    return m_settings.boolValue(QStringLiteral("meetings.confirmLeave"), true);
 }
 
 void MeetingDialogs::setMenu(const std::optional<MtMenu> &menu)

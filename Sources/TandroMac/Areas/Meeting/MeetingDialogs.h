@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class SettingsStore;
+
 class MeetingDialogs : public QObject
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     };
 
     // `host` outlives the dialogs.
-    MeetingDialogs(Host &host, QObject *parent);
+    MeetingDialogs(Host &host, SettingsStore &settings, QObject *parent);
 
     const std::optional<MtMenu> &menu() const { return m_menu; }
     QString menuText() const { return m_menu ? MtMenuText::raw(*m_menu) : QString(); }
@@ -70,7 +72,10 @@ signals:
     void dialogChanged();
 
 private:
+    bool confirmLeave() const;
+
     Host &m_host;
+    SettingsStore &m_settings;
     std::optional<MtMenu> m_menu;
     std::optional<MtDialog> m_dialog;
     std::function<void()> m_pendingNoteAction;

@@ -20,9 +20,9 @@ const QString kDefaultWait = QStringLiteral("Please wait, the meeting host will 
 using MtShared::kNoMediaToken;
 const QString kCouldNotJoin = QStringLiteral("Could not join — check the ID and passcode.");
 
-bool e2eeWanted()
+bool e2eeWanted(const SettingsStore &settings)
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false);
+    return settings.boolValue(QStringLiteral("experimental.e2ee"), false);
 }
 
 QString answered(const QString &what, const MtApiResult &r)
@@ -48,7 +48,7 @@ QCoro::Task<> MeetingSession::startAsHost()
     QPointer<MeetingSession> self(this);
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")},
                      {QStringLiteral("deviceId"), MtDeviceId::value()}};
-    if (e2eeWanted())
+    if (e2eeWanted(settings()))
         body.insert(QStringLiteral("e2ee"), 1);
     MtRun::step(QStringLiteral("join: asking for the host's seat"));
     const MtApiResult r = co_await MtApi::call(
@@ -101,8 +101,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     QString name = m_d->joinName;
     if (name.isEmpty())
         name = join().displayName;
-    if (name.isEmpty() && AppState::shared().user())
-        name = AppState::shared().user()->name;
+    if (name.isEmpty() && appState().user())
+        name = appState().user()->name;
     if (name.isEmpty())
         name = QStringLiteral("Guest");
     body.insert(QStringLiteral("name"), name);
@@ -112,7 +112,7 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
         body.insert(QStringLiteral("pwd"), passcode);
     else if (!passcode.isEmpty())
         body.insert(QStringLiteral("passcode"), passcode);
-    if (e2eeWanted())
+    if (e2eeWanted(settings()))
         body.insert(QStringLiteral("e2ee"), 1);
     m_d->pendingPass = passcode;
     // The passcode travels in the body only; the log says whether there was one.
@@ -277,7 +277,7 @@ void MeetingSession::waitPoll()
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT") &&
-                     !e2eeWanted())
+                     !e2eeWanted(s.settings()))
                 text = MtText::e2eeSettingOff(false);
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT"))
                 text = MtJson::str(answer, QStringLiteral("message")).isEmpty()

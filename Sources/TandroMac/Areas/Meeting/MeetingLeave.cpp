@@ -137,7 +137,7 @@ void MeetingSession::endForAll()
 void MeetingSession::toggleGiveFeedback()
 {
     m_d->giveFeedback = !m_d->giveFeedback;
-    SettingsStore::shared().setValue(QStringLiteral("giveFeedback"), m_d->giveFeedback);
+    settings().setValue(QStringLiteral("giveFeedback"), m_d->giveFeedback);
     emit giveFeedbackChanged();
 }
 

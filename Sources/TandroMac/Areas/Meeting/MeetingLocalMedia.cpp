@@ -29,10 +29,13 @@ const QString kCamFailed =
 
 } // namespace
 
-MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent)
+MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn,
+                                     SettingsStore &settings, MtVideoFx &videoFx, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_host(host)
+    , m_settings(settings)
+    , m_videoFx(videoFx)
     , m_micOn(micOn)
     , m_camOn(camOn)
 {
@@ -224,7 +227,7 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions
             }
         }
     }
-    const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
     const MtCamTierPlan plan = m_camPlan ? m_camPlan() : MtS56::planCamTier(MtSendTier::High, 0, false);
     tandro::room::VideoDimensions size{1280, 720};
     if (!hd || plan.reduced) {
@@ -249,7 +252,7 @@ void MeetingLocalMedia::setCameraPlan(std::function<MtCamTierPlan()> plan,
 void MeetingLocalMedia::attachVideoFx()
 {
     if (!m_host.isSample() && m_host.room())
-        m_host.room()->localParticipant().setCameraProcessor(&MtVideoFx::shared());
+        m_host.room()->localParticipant().setCameraProcessor(&m_videoFx);
     syncVideoFx();
 }
 
@@ -270,9 +273,9 @@ void MeetingLocalMedia::syncVideoFx()
 {
     if (m_host.isSample())
         return;
-    MtVideoFx::shared().sync(backgroundAllowed());
-    const int bg = int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0));
-    const bool framing = SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false);
+    m_videoFx.sync(backgroundAllowed());
+    const int bg = int(m_settings.intValue(QStringLiteral("bgMode"), 0));
+    const bool framing = m_settings.boolValue(QStringLiteral("video.autoFraming"), false);
     const bool changed = bg != m_bgMode || framing != m_autoFraming;
     m_bgMode = bg;
     m_autoFraming = framing;
@@ -284,7 +287,7 @@ void MeetingLocalMedia::syncVideoFx()
 void MeetingLocalMedia::watchMask()
 {
     const auto check = [this] {
-        const QString why = m_bgMode != 0 ? MtVideoFx::shared().noMaskReason() : QString();
+        const QString why = m_bgMode != 0 ? m_videoFx.noMaskReason() : QString();
         if (why == m_noMask)
             return false;
         m_noMask = why;
@@ -312,13 +315,13 @@ void MeetingLocalMedia::watchMask()
 
 void MeetingLocalMedia::toggleVideoFx(const QString &which)
 {
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     if (which == QLatin1String("blur")) {
         // As the row shows it: a blur that cannot be made is not on, and choosing it asks again.
         const bool on = m_bgMode == 1 && m_noMask.isEmpty();
         settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
         if (!on && !m_noMask.isEmpty())
-            MtVideoFx::shared().askMaskAgain();
+            m_videoFx.askMaskAgain();
         // The choice is kept for later meetings; this one's host does not allow it.
         if (!on && !backgroundAllowed())
             m_host.noticeFor(QStringLiteral("The host turned off virtual backgrounds for this meeting."), 2500);
@@ -334,7 +337,7 @@ void MeetingLocalMedia::toggleMic()
         return;
     }
     // While shared computer sound holds the microphone, the button switches the voice only.
-    if (const auto audible = ScSoundMic::shared().toggleFromUser()) {
+    if (const auto audible = m_host.soundMic().toggleFromUser()) {
         setMicOn(*audible);
         m_host.rebuildTiles();
         return;
@@ -351,7 +354,7 @@ void MeetingLocalMedia::toggleMic()
     const bool wasOn = m_micOn;
     setMicOn(!wasOn);
     m_micBusy = true;
-    if (SettingsStore::shared().boolValue(QStringLiteral("meetings.muteChime"), false))
+    if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
     m_host.rebuildTiles();
     switchMic(!wasOn);
@@ -517,8 +520,7 @@ void MeetingLocalMedia::syncLocalAv()
         return;
     tandro::room::LocalParticipant &me = m_host.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
-        const bool live = me.isMicrophoneEnabled() && !ScSoundMic::shared().softMuted() &&
-                          !ScSoundMic::shared().guarding();
+        const bool live = me.isMicrophoneEnabled() && !m_host.soundMic().softMuted() && !m_host.soundMic().guarding();
         if (live != m_micOn) {
             if (m_micOn && !live && !m_host.isHost() && !m_host.pttActive()) {
                 const QString text = QStringLiteral("The host muted your audio");

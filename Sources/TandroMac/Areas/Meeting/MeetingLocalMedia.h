@@ -28,6 +28,11 @@ struct CameraCaptureOptions;
 class MeetingDevices;
 class MtSounds;
 
+class MtVideoFx;
+class SettingsStore;
+
+class ScSoundMic;
+
 class MeetingLocalMedia : public QObject
 {
     Q_OBJECT
@@ -67,6 +72,8 @@ public:
         // Space held for push-to-talk.
         virtual bool pttActive() const = 0;
         virtual MtSounds &sounds() const = 0;
+        // Shared computer sound, which holds the microphone while it plays.
+        virtual ScSoundMic &soundMic() const = 0;
         // A notice of the kind its text says; and the one saying a device may not be used
         // (notAllowedText).
         virtual void noticeFor(const QString &text, int ms) = 0;
@@ -79,7 +86,8 @@ public:
     };
 
     // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
-    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, QObject *parent);
+    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
+                      MtVideoFx &videoFx, QObject *parent);
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -144,6 +152,8 @@ private:
 
     MeetingDevices &m_devices;
     Host &m_host;
+    SettingsStore &m_settings;
+    MtVideoFx &m_videoFx;
     bool m_micOn = false;
     bool m_camOn = false;
     bool m_audioLeft = false;

@@ -167,8 +167,8 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
-    m_d->audioPrefs = MtAudioPrefs::load();
-    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, m_d->audioManager());
+    m_d->audioPrefs = MtAudioPrefs::load(settings(), m_d->hubs.noise());
+    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, m_d->audioManager(), m_d->hubs.noise());
     options.defaultAudioPublish = MtSend::voicePublishOptions(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
     m_d->publishedVoice = std::pair(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
     emit audioPrefsChanged();

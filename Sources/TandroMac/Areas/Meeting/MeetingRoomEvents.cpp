@@ -131,7 +131,7 @@ void MeetingSession::onDisconnected(int code, const QString &message)
         if (endingForAll) {
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded &&
-                   !SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false)) {
+                   !self.settings().boolValue(QStringLiteral("experimental.e2ee"), false)) {
             self.setMtPhase(MtPhase::failed(MtText::e2eeSettingOff(true)));
         } else if (e2eeRefused && cls != Cls::RoomEnded) {
             self.setMtPhase(MtPhase::failed(QStringLiteral(

@@ -43,14 +43,15 @@ using MtShared::onOff;
 } // namespace
 
 MeetingRoomInfo::MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware,
-                                 MtClock &clock, Host &host, QObject *parent)
+                                 MtClock &clock, Host &host, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_dialogs(dialogs)
     , m_hardware(hardware)
     , m_mtClock(clock)
     , m_host(host)
-    , m_mirror(SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true))
+    , m_settings(settings)
+    , m_mirror(m_settings.boolValue(QStringLiteral("video.mirror"), true))
 {
     // Another speaker may be loud enough: the banner may show again.
     connect(&devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
@@ -136,8 +137,8 @@ void MeetingRoomInfo::closeVolBanner()
 
 void MeetingRoomInfo::reloadPrefs()
 {
-    const bool mirror = SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
-    const bool showTimer = SettingsStore::shared().boolValue(QStringLiteral("meetings.showTimer"), false);
+    const bool mirror = m_settings.boolValue(QStringLiteral("video.mirror"), true);
+    const bool showTimer = m_settings.boolValue(QStringLiteral("meetings.showTimer"), false);
     if (m_mirror == mirror && m_showTimer == showTimer)
         return;
     m_mirror = mirror;
@@ -258,7 +259,7 @@ void MeetingRoomInfo::recStoppedPrompt()
 {
     if (!m_host.inRoom() || m_host.audioLeft())
         return;
-    if (!SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
+    if (!m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
         return;
     m_host.playCue(MtSounds::RecordingStopped);
 }
@@ -277,9 +278,8 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         m_host.playCue(MtSounds::Admitted);
         return;
     }
-    const bool on =
-        meetingFlag == true ||
-        (meetingFlag != true && SettingsStore::shared().boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
+    const bool on = meetingFlag == true ||
+                    (meetingFlag != true && m_settings.boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
     if (!on || identity.isEmpty())
         return;
     const QDateTime roomStart = m_host.roomStart();

@@ -23,6 +23,8 @@ class MeetingDevices;
 class MeetingDialogs;
 class MtAudioHardware;
 
+class SettingsStore;
+
 class MeetingRoomInfo : public QObject
 {
     Q_OBJECT
@@ -74,7 +76,7 @@ public:
 
     // `host` outlives the room's information.
     MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware, MtClock &clock,
-                    Host &host, QObject *parent);
+                    Host &host, SettingsStore &settings, QObject *parent);
 
     // The room clock: seconds in the room, advanced by the second timer, which runs the
     // meeting's one-second tick.
@@ -140,6 +142,7 @@ private:
     MtAudioHardware &m_hardware;
     MtClock &m_mtClock;
     Host &m_host;
+    SettingsStore &m_settings;
     MtRepeater m_secondTimer;
     int m_clock = 0;
     bool m_volBanner = false;

@@ -8,7 +8,9 @@
 #include "MtRoomEvents.h"
 #include "MtRun.h"
 #include "MtSendPlan.h"
+#include "MtShared.h"
 #include "MtSounds.h"
+#include "MtVideoFx.h"
 #include "MtViewerInk.h"
 
 #include "AppState.h"
@@ -53,40 +55,40 @@ ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 
 } // namespace
 
-MeetingSession::MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent)
+MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps deps, QObject *parent)
     : ShLiveMeeting(join, parent)
-    , m_d(std::make_unique<State>(*this, std::move(deps), join))
+    , m_d(std::make_unique<State>(*this, hubs, std::move(deps), join))
 {
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
     m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
-    m_d->giveFeedback = SettingsStore::shared().boolValue(QStringLiteral("giveFeedback"), false);
+    m_d->giveFeedback = settings().boolValue(QStringLiteral("giveFeedback"), false);
     // Signed in and the own name follow the account.
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
-        connect(&AppState::shared(), signal, this, &MeetingSession::whoWhereChanged);
+        connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->dialogs = new MeetingDialogs(*this, this);
-    m_d->devices =
-        new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
-    m_d->roomInfo =
-        new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
-                            m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(), *m_d->deps.clock,
-                            *this, this);
+    m_d->dialogs = new MeetingDialogs(*this, settings(), this);
+    m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
+                                      settings(), this);
+    m_d->roomInfo = new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
+                                        m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
+                                        *m_d->deps.clock, *this, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, this);
-    m_d->encryption = new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
-                                            {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, this);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), videoFx(), this);
+    m_d->encryption =
+        new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
+                              {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, this);
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
-    connect(&FxEngine::shared(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
-    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, this);
+    connect(&videoFx().engine(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
+    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, settings(), this);
     m_d->hostTools = new MeetingHostTools(*m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock, *this, this);
-    m_d->policy = new MeetingPolicy(*this, this);
+    m_d->policy = new MeetingPolicy(*this, settings(), appState(), this);
     initDataSide();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *this);
@@ -128,15 +130,14 @@ void MeetingSession::start()
     ShLiveMeeting::setCurrent(this);
     const QString as = m_d->isHost ? QStringLiteral("host") : QStringLiteral("participant");
     TdxLog::line(QStringLiteral("meeting: window opened (") + as + u')');
-    const auto &token = AppState::shared().token();
-    const bool signedIn = token && !token->isEmpty();
+    const bool signedIn = isSignedIn();
     MtRun::begin(QStringLiteral("meeting window opened as ") + as +
                  (signedIn ? QStringLiteral(", signed in") : QStringLiteral(", guest")) + QStringLiteral(", mic ") +
                  (join().micOn ? QStringLiteral("on") : QStringLiteral("off")) + QStringLiteral(", camera ") +
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
     windowPort()->startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
-    if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
+    if (settings().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
         m_d->prejoin->openPrejoin();
     else
         beginJoin();
@@ -150,8 +151,7 @@ void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
 
 bool MeetingSession::isSignedIn() const
 {
-    const auto &token = AppState::shared().token();
-    return token && !token->isEmpty();
+    return MtShared::signedIn(appState());
 }
 
 QString MeetingSession::selfName() const
@@ -162,7 +162,7 @@ QString MeetingSession::selfName() const
         return m_d->joinName;
     if (!m_d->isHost && !join().displayName.isEmpty())
         return join().displayName;
-    const auto &user = AppState::shared().user();
+    const auto &user = appState().user();
     if (user && !user->name.isEmpty())
         return user->name;
     if (!join().displayName.isEmpty())
@@ -177,8 +177,8 @@ void MeetingSession::goHome()
         ShLiveMeeting::setCurrent(nullptr);
     windowPort()->stopShortcuts();
     MtRun::step(QStringLiteral("leave: back to Home"));
-    if (AppState::shared().route().isMeeting())
-        AppState::shared().endMeeting();
+    if (appState().route().isMeeting())
+        appState().endMeeting();
 }
 
 tandro::room::MediaDevices &MeetingSession::mediaDevices() const
@@ -284,11 +284,41 @@ MtSounds &MeetingSession::sounds() const
     return m_d->deps.sounds ? *m_d->deps.sounds : MtSounds::shared();
 }
 
+SettingsStore &MeetingSession::settings() const
+{
+    return m_d->hubs.settings;
+}
+
+AppState &MeetingSession::appState() const
+{
+    return m_d->hubs.state;
+}
+
+MtNoiseProcessor &MeetingSession::noiseProcessor() const
+{
+    return m_d->hubs.noise();
+}
+
+MtVideoFx &MeetingSession::videoFx() const
+{
+    return m_d->hubs.videoFx();
+}
+
+ScShareState &MeetingSession::shareState() const
+{
+    return m_d->hubs.share;
+}
+
+ScSoundMic &MeetingSession::soundMic() const
+{
+    return m_d->hubs.soundMic;
+}
+
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
 {
     if (text.isEmpty() || (hostOnly && !m_d->isHost))
         return;
-    if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+    if (!settings().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
         return;
     emit announce(text, false);
     windowPort()->a11ySay(text, true);

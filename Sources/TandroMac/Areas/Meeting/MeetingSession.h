@@ -9,6 +9,7 @@
 #include "MeetingDevices.h"
 #include "MeetingDialogs.h"
 #include "MeetingEncryption.h"
+#include "MeetingHubs.h"
 #include "MeetingHostTools.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingPolicy.h"
@@ -132,7 +133,7 @@ public:
         MtAppLink *app = nullptr;
     };
 
-    MeetingSession(const MeetingJoin &join, Deps deps, QObject *parent = nullptr);
+    MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps deps, QObject *parent = nullptr);
     ~MeetingSession() override;
 
     // The meeting that started last and has not gone home.
@@ -293,6 +294,14 @@ public:
     Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
     MtSounds &sounds() const override;
+    // The app's settings and signed-in account this meeting was made with.
+    SettingsStore &settings() const;
+    AppState &appState() const;
+    // The process's microphone noise engine and camera effects.
+    MtNoiseProcessor &noiseProcessor() const;
+    MtVideoFx &videoFx() const;
+    // Whether this app shares and its share-time helper windows.
+    ScShareState &shareState() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
@@ -390,6 +399,7 @@ private:
     void logSendPlan() override;
     bool encryptionApplying() const override;
     bool pttActive() const override;
+    ScSoundMic &soundMic() const override;
     void notAllowedNotice(MtRun::Media media) override;
     void drainEvents();
     void runWatchConnect();
@@ -404,7 +414,7 @@ private:
 public:
     // The sample meeting for a screenshot kind ("prejoin", "waiting", or a room kind): it never
     // connects, and nothing in it starts a device.
-    static std::unique_ptr<MeetingSession> sample(const QString &kind, QObject *parent = nullptr);
+    static std::unique_ptr<MeetingSession> sample(const QString &kind, MeetingHubs hubs, QObject *parent = nullptr);
     MtPrejoin *prejoin() const;
     QString joinName() const;
     MtClock &mtClock() const;

@@ -48,8 +48,9 @@ class MtRoomEvents;
 
 struct MeetingSession::State
 {
-    State(MeetingSession &session, Deps deps, const MeetingJoin &join)
+    State(MeetingSession &session, MeetingHubs hubs, Deps deps, const MeetingJoin &join)
         : session(session)
+        , hubs(hubs)
         , deps(std::move(deps))
         , topic(join.title)
         , isHost(join.asHost)
@@ -77,6 +78,7 @@ struct MeetingSession::State
 
     MeetingSession &session;
 
+    MeetingHubs hubs;
     Deps deps;
     std::unique_ptr<tandro::room::RoomClient> room;
     MtRoomEvents *events = nullptr;

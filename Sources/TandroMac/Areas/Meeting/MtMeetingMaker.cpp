@@ -2,9 +2,11 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, const ScShareHubs &share, tandro::room::AudioDeviceManager *audio,
-                               MtClock *clock, MtSounds *sounds, MtAppLink *app)
-    : m_rooms(rooms)
+MtMeetingMaker::MtMeetingMaker(MeetingHubs hubs, MtRoomFactory &rooms, const ScShareHubs &share,
+                               tandro::room::AudioDeviceManager *audio, MtClock *clock, MtSounds *sounds,
+                               MtAppLink *app)
+    : m_hubs(hubs)
+    , m_rooms(rooms)
     , m_share(share)
     , m_audio(audio)
     , m_clock(clock)
@@ -22,5 +24,5 @@ MeetingSession *MtMeetingMaker::makeMeeting(const MeetingJoin &join, QObject *pa
     deps.app = m_app;
     if (m_clock)
         deps.clock = m_clock;
-    return new MeetingSession(join, deps, parent);
+    return new MeetingSession(join, m_hubs, deps, parent);
 }

@@ -27,9 +27,9 @@ inline bool hostType(const std::optional<QString> &sender)
     return !sender || sender->isEmpty() || sender->startsWith(QLatin1String("host-"));
 }
 
-inline bool signedIn()
+inline bool signedIn(const AppState &state)
 {
-    const auto &token = AppState::shared().token();
+    const auto &token = state.token();
     return token && !token->isEmpty();
 }
 
@@ -43,9 +43,15 @@ inline MeetingSession *sessionOf(MeetingBridge *bridge)
     return bridge ? qobject_cast<MeetingSession *>(bridge->bridgeObject()) : nullptr;
 }
 
+inline bool setting(const SettingsStore &settings, const char *key, bool fallback)
+{
+    return settings.boolValue(QString::fromLatin1(key), fallback);
+}
+
+// The share feature's files still read the app's own store through this one.
 inline bool setting(const char *key, bool fallback)
 {
-    return SettingsStore::shared().boolValue(QString::fromLatin1(key), fallback);
+    return setting(SettingsStore::shared(), key, fallback);
 }
 
 using tandro::steadyMs;

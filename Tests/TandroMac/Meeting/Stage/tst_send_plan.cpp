@@ -93,7 +93,7 @@ struct Machine
     Machine(MtPerfTierKind tier, int cores = 8)
     {
         cpu.times = CpuTimes{0, 0, 0};
-        plan = std::make_unique<MtSendPlan>(host, tier, cores, cpu);
+        plan = std::make_unique<MtSendPlan>(host, tier, cores, SettingsStore::shared(), cpu);
         host.plan = plan.get();
     }
 

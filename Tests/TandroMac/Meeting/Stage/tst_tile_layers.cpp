@@ -123,7 +123,7 @@ struct Meeting
     QStringList calls;
     Gate gate;
     FakeHost host;
-    MtTileLayers layers{host};
+    MtTileLayers layers{host, SettingsStore::shared()};
     std::map<QString, std::shared_ptr<ScriptedPublication>> pubs;
 
     std::shared_ptr<ScriptedPublication> join(const QString &identity, VideoDimensions size = {1280, 720},
@@ -524,7 +524,7 @@ private slots:
         if (!env.isNull())
             qputenv("TANDRO_S54_OFF", env);
         SettingsStore::shared().set(QStringLiteral("video.macTileLayers"), QJsonValue(setting));
-        QCOMPARE(MtTileLayers::s54Off(), off);
+        QCOMPARE(MtTileLayers::s54Off(SettingsStore::shared()), off);
         Meeting m;
         m.join(QStringLiteral("bob"));
         m.layout({{"bob", 320, 180, false}});

@@ -2,6 +2,7 @@
 #include "LogTail.h"
 #include "LoopbackMedia.h"
 #include "MtTileLayers.h"
+#include "SettingsStore.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
@@ -103,7 +104,7 @@ private slots:
 
         host.tiles = {{"__self__", "bob", true, false, true, 16.0 / 9.0},
                       {"alice", "alice", false, false, true, 16.0 / 9.0}};
-        MtTileLayers layers(host);
+        MtTileLayers layers(host, SettingsStore::shared());
         LogTail log;
         layers.setLayout({"__self__", "alice"}, {{"alice", 320, 180, false}}); // 640 x 360 pixels
         layers.reportTiles();

@@ -337,7 +337,7 @@ private slots:
     {
         QStringList calls;
         LayersHost host;
-        MtTileLayers layers(host);
+        MtTileLayers layers(host, SettingsStore::shared());
         FixtureTiles tiles;
         std::vector<FixtureTile> list;
         list.push_back(tileOf("__self__", "Me", true, false, true));

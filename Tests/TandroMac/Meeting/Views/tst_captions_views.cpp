@@ -119,7 +119,7 @@ private slots:
         ShThemeState::set(dark, 0);
         SettingsStore::shared().set(QStringLiteral("accessibility.captionPosition"), QJsonValue(popped ? 1 : 0));
         SealedBridge bridge;
-        CaptionsController captions(&bridge);
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         // Three Latin lines of one speaker make one block; an Arabic line starts another.
@@ -205,7 +205,7 @@ private slots:
     {
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
-        CaptionsController captions(nullptr);
+        CaptionsController captions(nullptr, SettingsStore::shared(), ScShareState::shared());
         captions.showSample();
         QQuickView view;
         loadLayer(view, captions);
@@ -235,7 +235,7 @@ private slots:
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
         SealedBridge bridge;
-        CaptionsController captions(&bridge);
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         QQmlEngine engine;
@@ -278,7 +278,7 @@ private slots:
         QFETCH(QString, menu);
         SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), std::nullopt);
         SealedBridge bridge;
-        CaptionsController captions(&bridge);
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         QQuickView view;

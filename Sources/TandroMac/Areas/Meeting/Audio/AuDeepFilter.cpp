@@ -48,23 +48,24 @@ int physicalCores()
 
 } // namespace
 
-AuDeepFilter::AuDeepFilter()
-    : m_link(tdxdf_link_create())
+AuDeepFilter::AuDeepFilter(SettingsStore &settings)
+    : m_settings(settings)
+    , m_link(tdxdf_link_create())
 {
 }
 
 AuDeepFilter &AuDeepFilter::shared()
 {
-    static AuDeepFilter *worker = new AuDeepFilter;
+    static AuDeepFilter *worker = new AuDeepFilter(SettingsStore::shared());
     return *worker;
 }
 
-QString AuDeepFilter::choice()
+QString AuDeepFilter::choice() const
 {
     const QString env = qEnvironmentVariable("TANDRO_NS_ENGINE");
     if (!env.isEmpty())
         return env;
-    return SettingsStore::shared().stringValue(QStringLiteral("audio.noiseEngine"), QString());
+    return m_settings.stringValue(QStringLiteral("audio.noiseEngine"), QString());
 }
 
 QString AuDeepFilter::modelFolder()

@@ -13,6 +13,8 @@
 
 struct tdxdf_link;
 
+class SettingsStore;
+
 class AuDeepFilter
 {
 public:
@@ -33,7 +35,7 @@ public:
 
     // What may run: TANDRO_NS_ENGINE, else the setting audio.noiseEngine ("" automatic,
     // "deepfilternet" even on a small computer, "rnnoise" never the deep filter).
-    static QString choice();
+    QString choice() const;
     // The first folder that holds all three model files, or empty.
     static QString modelFolder();
     // Offline, on the six-second test recording with a pipeline of its own (the live worker is
@@ -42,13 +44,14 @@ public:
     static QString selfTest();
 
 private:
-    AuDeepFilter();
+    explicit AuDeepFilter(SettingsStore &settings);
     void setNote(const QString &text);
     void workerMain(const std::string &dir);
     static void *threadMain(void *self);
     // At exit: the worker ends before the libraries it runs on are torn down.
     void shutdown();
 
+    SettingsStore &m_settings;
     tdxdf_link *m_link = nullptr;
     mutable std::mutex m_lock;
     bool m_started = false;

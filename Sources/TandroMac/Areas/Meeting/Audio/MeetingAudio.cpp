@@ -52,15 +52,16 @@ using MtShared::onOff;
 
 void MeetingSession::syncAudioPrefs(bool force)
 {
-    MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+    MtNoiseProcessor &hook = m_d->hubs.noise();
     hook.drainNotes();
-    const MtAudioPrefs prefs = MtAudioPrefs::load();
+    const MtAudioPrefs prefs = MtAudioPrefs::load(settings(), hook);
     if (!force && prefs == m_d->audioPrefs)
         return;
     m_d->audioPrefs = prefs;
     hook.apply(prefs, m_d->audioManager());
-    TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine() +
-                 (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
+    TdxLog::line(
+        QStringLiteral("mic: ") + prefs.engineLine(hook) +
+        (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
     // The running microphone takes the new switches at once; a later one gets them from the room.
     const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
     if (m_d->room) {
@@ -75,9 +76,8 @@ void MeetingSession::syncAudioPrefs(bool force)
 void MeetingSession::setVoiceMode(int mode, bool echoCancel)
 {
     const int value = mode == 1 ? 1 : 0;
-    SettingsStore &settings = SettingsStore::shared();
-    settings.setValue(QStringLiteral("voiceMode"), value);
-    settings.setValue(QStringLiteral("echoCancel"), echoCancel);
+    settings().setValue(QStringLiteral("voiceMode"), value);
+    settings().setValue(QStringLiteral("echoCancel"), echoCancel);
     syncAudioPrefs(false);
     if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
@@ -93,7 +93,7 @@ void MeetingSession::setVoiceMode(int mode, bool echoCancel)
 
 void MeetingSession::toggleHiFi()
 {
-    SettingsStore::shared().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load().hiFi);
+    settings().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load(settings(), m_d->hubs.noise()).hiFi);
     syncAudioPrefs(false);
 }
 

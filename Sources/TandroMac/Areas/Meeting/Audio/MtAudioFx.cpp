@@ -14,9 +14,8 @@ bool ownEngineFree(const MtNoiseProcessor &hook)
 
 } // namespace
 
-MtAudioPrefs MtAudioPrefs::load()
+MtAudioPrefs MtAudioPrefs::load(const SettingsStore &s, const MtNoiseProcessor &noise)
 {
-    SettingsStore &s = SettingsStore::shared();
     MtAudioPrefs p;
     p.voiceMode = s.intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
     p.echoCancel = s.boolValue(QStringLiteral("echoCancel"), true);
@@ -26,12 +25,12 @@ MtAudioPrefs MtAudioPrefs::load()
     p.hiFi = s.boolValue(QStringLiteral("audio.hiFiMusic"), false);
     p.pipeline = s.boolValue(QStringLiteral("audio.pipeline"), true);
     p.appleEcho = s.stringValue(QStringLiteral("audio.macEcho"), QStringLiteral("apple")) != QLatin1String("software");
-    p.ownNoise = p.pipeline && ownEngineFree(MtNoiseProcessor::shared());
+    p.ownNoise = p.pipeline && ownEngineFree(noise);
     p.noiseEngine = s.stringValue(QStringLiteral("audio.noiseEngine"), QString());
     return p;
 }
 
-QString MtAudioPrefs::engineLine() const
+QString MtAudioPrefs::engineLine(const MtNoiseProcessor &noise) const
 {
     const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     if (voiceMode == 1)
@@ -44,7 +43,7 @@ QString MtAudioPrefs::engineLine() const
         engine = QStringLiteral("none");
     else if (ownNoise)
         engine = QStringLiteral("Tandro ") +
-                 (MtNoiseProcessor::shared().lastEngine() == 2 ? QStringLiteral("DeepFilterNet") : QStringLiteral("RNNoise")) +
+                 (noise.lastEngine() == 2 ? QStringLiteral("DeepFilterNet") : QStringLiteral("RNNoise")) +
                  QStringLiteral(", WebRTC echo cancellation");
     else
         engine = QStringLiteral("WebRTC software");
@@ -78,13 +77,14 @@ tandro::room::AudioProcessingOptions processingOptions(const MtAudioPrefs &p)
     return o;
 }
 
-tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio)
+tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio,
+                                                 MtNoiseProcessor &noise)
 {
-    MtNoiseProcessor &hook = MtNoiseProcessor::shared();
+    MtNoiseProcessor &hook = noise;
     hook.newSession();
     prefs.ownNoise = prefs.pipeline && ownEngineFree(hook);
     hook.apply(prefs, audio);
-    TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine());
+    TdxLog::line(QStringLiteral("mic: ") + prefs.engineLine(hook));
     tandro::room::AudioCaptureOptions options;
     options.processing = processingOptions(prefs);
     return options;

@@ -9,6 +9,9 @@ namespace tandro::room {
 class AudioDeviceManager;
 }
 
+class MtNoiseProcessor;
+class SettingsStore;
+
 struct MtAudioPrefs
 {
     int voiceMode = 0;
@@ -22,9 +25,10 @@ struct MtAudioPrefs
     // audio.noiseEngine: "" automatic, "deepfilternet" or "rnnoise"
     QString noiseEngine;
 
-    static MtAudioPrefs load();
+    // `noise` tells whether the own noise engine may serve.
+    static MtAudioPrefs load(const SettingsStore &s, const MtNoiseProcessor &noise);
     // What processes the microphone, for the log: "noise suppression high (Tandro RNNoise, ...)".
-    QString engineLine() const;
+    QString engineLine(const MtNoiseProcessor &noise) const;
     bool operator==(const MtAudioPrefs &) const = default;
 };
 
@@ -32,7 +36,8 @@ namespace MtAudioFx {
 
 // Once per meeting while connecting: restarts the noise hook, applies the preferences to it
 // and returns the options the microphone is captured with.
-tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio);
+tandro::room::AudioCaptureOptions captureOptions(MtAudioPrefs prefs, tandro::room::AudioDeviceManager &audio,
+                                                 MtNoiseProcessor &noise);
 tandro::room::AudioProcessingOptions processingOptions(const MtAudioPrefs &prefs);
 
 } // namespace MtAudioFx

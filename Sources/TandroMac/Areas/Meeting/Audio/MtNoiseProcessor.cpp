@@ -31,11 +31,16 @@ MtNoiseProcessor::~MtNoiseProcessor()
 
 MtNoiseProcessor &MtNoiseProcessor::shared()
 {
-    static MtNoiseProcessor hook;
+    static MtNoiseProcessor hook(AuDeepFilter::shared());
     return hook;
 }
 
-QString MtNoiseProcessor::selfTest()
+MtNoiseProcessor::MtNoiseProcessor(AuDeepFilter &deepFilter)
+    : m_dfn(deepFilter)
+{
+}
+
+QString MtNoiseProcessor::selfTest(const AuDeepFilter &deepFilter)
 {
     char buffer[1024] = {};
     const bool passed = tdxnoise_selftest(buffer, int32_t(sizeof buffer)) == 1;
@@ -44,7 +49,7 @@ QString MtNoiseProcessor::selfTest()
         text += QStringLiteral("noise self-test: FAILED\n");
     text += AuDeepFilter::selfTest();
     // The offline pass does not show whether the live worker serves meetings; its note does.
-    text += QStringLiteral("noise self-test: deepfilternet %1\n").arg(AuDeepFilter::shared().note());
+    text += QStringLiteral("noise self-test: deepfilternet %1\n").arg(deepFilter.note());
     return text;
 }
 
@@ -57,7 +62,7 @@ void MtNoiseProcessor::destroyStates()
 
 void MtNoiseProcessor::newSession()
 {
-    AuDeepFilter::shared().wantReset();
+    m_dfn.wantReset();
     std::lock_guard guard(m_lock);
     m_steppedDown = m_failed = m_wrongRate = false;
     m_lastFallbacks = 0;
@@ -88,12 +93,12 @@ void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDevic
     }
     // RNNoise chosen in Settings: the ring comes off, and the engine switches back to RNNoise.
     // Any new choice that allows the deep filter tries it again, even after a step-down.
-    const QString choice = AuDeepFilter::choice();
+    const QString choice = m_dfn.choice();
     if (choice != m_choice) {
         m_choice = choice;
         m_deepFilter = choice != u"rnnoise" && choice != u"webrtc";
         if (m_states.size() == 1) {
-            tdxnoise_attach_dfn(m_states.front(), m_deepFilter ? AuDeepFilter::shared().link() : nullptr);
+            tdxnoise_attach_dfn(m_states.front(), m_deepFilter ? m_dfn.link() : nullptr);
             if (m_deepFilter)
                 tdxnoise_rearm(m_states.front());
         }
@@ -103,7 +108,7 @@ void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDevic
     m_installed = m_wantOn;
     guard.unlock();
     if (m_wantOn)
-        AuDeepFilter::shared().prepare(tier == 0, tier == 2);
+        m_dfn.prepare(tier == 0, tier == 2);
     // The room client calls back into this object when the hook changes: never under the lock.
     if (m_wantOn && !was)
         audio.setCapturePostProcessor(this);
@@ -154,7 +159,7 @@ void MtNoiseProcessor::drainNotes()
                 status = AuNoiseStatus::activeText(st.engine, st.level, st.effective, st.msPerFrame);
             // Chosen by name but not running: say why the lighter engine runs instead.
             if (!status.isEmpty() && st.engine == 1 && m_choice == u"deepfilternet") {
-                const QString why = AuDeepFilter::shared().whyNot();
+                const QString why = m_dfn.whyNot();
                 if (!why.isEmpty())
                     status += QStringLiteral(" (") + why + u')';
             }
@@ -239,9 +244,9 @@ void MtNoiseProcessor::initialize(int sampleRate, int channels)
         tdxnoise_set_low_tier(s, m_lowTier ? 1 : 0);
         m_states.push_back(s);
     }
-    const bool ring = count == 1 && m_deepFilter && AuDeepFilter::shared().link();
+    const bool ring = count == 1 && m_deepFilter && m_dfn.link();
     if (count == 1)
-        tdxnoise_attach_dfn(m_states.front(), ring ? AuDeepFilter::shared().link() : nullptr);
+        tdxnoise_attach_dfn(m_states.front(), ring ? m_dfn.link() : nullptr);
     m_notes << QStringLiteral("mic: Tandro noise suppression ready (%1, %2 channel%3, 48000 Hz, 10 ms frames, latency 20 ms%4)")
                    .arg(QString::fromLatin1(tdxnoise_version()))
                    .arg(count)

@@ -19,17 +19,19 @@ class AudioDeviceManager;
 
 struct MtAudioPrefs;
 
+class AuDeepFilter;
+
 class MtNoiseProcessor : public tandro::room::AudioPostProcessor
 {
 public:
-    MtNoiseProcessor() = default;
+    explicit MtNoiseProcessor(AuDeepFilter &deepFilter);
     ~MtNoiseProcessor() override;
     MtNoiseProcessor(const MtNoiseProcessor &) = delete;
     MtNoiseProcessor &operator=(const MtNoiseProcessor &) = delete;
 
     static MtNoiseProcessor &shared();
     // Offline: the engines on a synthetic recording, as report lines. Touches no live state.
-    static QString selfTest();
+    static QString selfTest(const AuDeepFilter &deepFilter);
 
     // Main thread.
     void newSession();
@@ -59,6 +61,7 @@ public:
 private:
     void destroyStates();
 
+    AuDeepFilter &m_dfn;
     mutable std::mutex m_lock;
     std::vector<tdxnoise_state *> m_states;
     int m_sampleRate = 0;

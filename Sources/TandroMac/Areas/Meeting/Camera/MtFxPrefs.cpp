@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-MtFxPrefs MtFxPrefs::load(bool allowBackground)
+MtFxPrefs MtFxPrefs::load(const SettingsStore &s, bool allowBackground)
 {
-    SettingsStore &s = SettingsStore::shared();
     MtFxPrefs p;
     p.enabled = s.boolValue(QStringLiteral("video.macEffects"), true);
     p.bgImage = s.stringValue(QStringLiteral("bgImage"), QString());

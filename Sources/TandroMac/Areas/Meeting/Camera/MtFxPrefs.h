@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class SettingsStore;
+
 struct MtFxPrefs
 {
     int bgMode = 0;    // 0 none, 1 blur, 2 picture
@@ -19,7 +21,7 @@ struct MtFxPrefs
     bool operator==(const MtFxPrefs &) const = default;
 
     // `allowBackground` false (the meeting does not allow backgrounds) forces mode 0.
-    static MtFxPrefs load(bool allowBackground);
+    static MtFxPrefs load(const SettingsStore &s, bool allowBackground);
 
     bool idle() const
     {

@@ -47,10 +47,11 @@ std::mutex &engineLock()
     return lock;
 }
 
-std::shared_ptr<const tandro::room::VideoBuffer> preppedCamera(const tandro::room::VideoBuffer &buffer, bool alone)
+std::shared_ptr<const tandro::room::VideoBuffer> preppedCamera(FxEngine &fx, const tandro::room::VideoBuffer &buffer,
+                                                               bool alone)
 {
     std::lock_guard engine(engineLock());
-    return FxEngine::shared().cameraPrep(buffer, alone);
+    return fx.cameraPrep(buffer, alone);
 }
 
 video::Bgra packed(std::vector<uint8_t> &pic, int w, int h)
@@ -81,18 +82,20 @@ bool toBgra(const tandro::room::VideoBuffer &in, std::vector<uint8_t> &pic)
 MtVideoFx &MtVideoFx::shared()
 {
     // Never destroyed: camera threads may still hand frames over while the program exits.
-    static MtVideoFx *fx = new MtVideoFx;
+    static MtVideoFx *fx = new MtVideoFx(FxEngine::shared(), SettingsStore::shared());
     return *fx;
 }
 
 MtVideoFx &MtVideoFx::preview()
 {
-    static MtVideoFx *fx = new MtVideoFx;
+    static MtVideoFx *fx = new MtVideoFx(FxEngine::shared(), SettingsStore::shared());
     return *fx;
 }
 
-MtVideoFx::MtVideoFx()
-    : m_clock(steadyMs)
+MtVideoFx::MtVideoFx(FxEngine &engine, SettingsStore &settings)
+    : m_engine(engine)
+    , m_settings(settings)
+    , m_clock(steadyMs)
 {
 }
 
@@ -109,7 +112,7 @@ MtVideoFx::~MtVideoFx()
 
 void MtVideoFx::sync(bool allowBackground)
 {
-    const MtFxPrefs next = MtFxPrefs::load(allowBackground);
+    const MtFxPrefs next = MtFxPrefs::load(m_settings, allowBackground);
     MtFxPrefs old;
     bool first = false;
     {
@@ -136,11 +139,11 @@ void MtVideoFx::sync(bool allowBackground)
     if (old.maskWanted() && !next.maskWanted()) {
         tdx_fx_seg_reset();
         tdx_fx_oseg_reset();
-        FxEngine::shared().clearMatte();
+        m_engine.clearMatte();
     }
     if (next != old || (first && next != MtFxPrefs{}))
         TdxLog::line(QStringLiteral("effects: ") + next.summary());
-    FxEngine::shared().sync(next.enabled, next.bgMode, next.bgImage);
+    m_engine.sync(next.enabled, next.bgMode, next.bgImage);
 }
 
 bool MtVideoFx::backgroundAllowed() const
@@ -255,9 +258,9 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     }
     const int user = p.enabled ? p.rotation : 0;
     const VideoRotation outRotation = rotated(frame.rotation, user);
-    if (p.idle() && !FxEngine::shared().choice().drawsSomething()) {
+    if (p.idle() && !m_engine.choice().drawsSomething()) {
         if (p.enabled && !frame.isNull())
-            if (auto prepped = preppedCamera(*frame.buffer, true)) {
+            if (auto prepped = preppedCamera(m_engine, *frame.buffer, true)) {
                 VideoFrame out = withRotation(frame, outRotation);
                 out.buffer = std::move(prepped);
                 return out;
@@ -269,7 +272,7 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     // The default look alone needs no BGRA picture: converting there and back would cost more
     // than the look itself.
     const bool lookOnly =
-        p.enabled && user == 0 && !p.maskWanted() && p.filter == 0 && !FxEngine::shared().choice().drawsSomething();
+        p.enabled && user == 0 && !p.maskWanted() && p.filter == 0 && !m_engine.choice().drawsSomething();
     if (lookOnly)
         if (auto done = plainLook(frame, p, outRotation, t0))
             return done;
@@ -286,11 +289,11 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
 {
     MtFxPrefs p = prefs;
     int w = frame.width(), h = frame.height();
-    const FxChoice choice = FxEngine::shared().choice();
+    const FxChoice choice = m_engine.choice();
     // The camera denoise comes first; an avatar hides the camera picture anyway.
     std::shared_ptr<const tandro::room::VideoBuffer> prepped;
     if (p.enabled && choice.avatar < 0)
-        prepped = preppedCamera(*frame.buffer, false);
+        prepped = preppedCamera(m_engine, *frame.buffer, false);
     if (!toBgra(prepped ? *prepped : *frame.buffer, m_pic))
         return std::nullopt;
     VideoRotation rotation = outRotation;
@@ -362,7 +365,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             // The Low tier asks for a mask every few frames and keeps the last one between.
             long period = 3;
             if (p.backgroundWanted() || p.portrait)
-                period = (tier == 0 && !source->pacesItself()) ? std::max(FxEngine::shared().lowEvery(), 1) : 1;
+                period = (tier == 0 && !source->pacesItself()) ? std::max(m_engine.lowEvery(), 1) : 1;
             if (m_frameNo % period == 0)
                 requestMask(m_pic.data(), w, h, w * 4, want);
         }
@@ -399,14 +402,14 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
             m_matte.resize(size_t(w) * size_t(h));
             matte = video::scaleMatte(mask->bytes.data(), mask->width, mask->height, mask->width, m_matte.data(), w, h);
             if (matte && noteScaled)
-                FxEngine::shared().noteMatte(m_matte.data(), w, h);
+                m_engine.noteMatte(m_matte.data(), w, h);
         }
         if (p.backgroundWanted()) {
             // Mode 2 puts the picture or video outside the person; the blur shows until it is there.
             // The chosen picture is read where it is kept, not copied for each frame.
             if (p.bgMode == 2 && matte)
                 scene.lock();
-            const uint8_t *picture = scene.owns_lock() ? FxEngine::shared().backgroundView(w, h, &clipUsed) : nullptr;
+            const uint8_t *picture = scene.owns_lock() ? m_engine.backgroundView(w, h, &clipUsed) : nullptr;
             clipUsed = clipUsed && picture;
             const double sigma = h * 36.0 / 720.0;
             if (!picture && matte && !p.portrait) {
@@ -455,8 +458,8 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
     bool written = pic.data == outPic.data;
     if (p.enabled) {
         std::lock_guard engine(engineLock());
-        written = FxEngine::shared().finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
-                                            p.autoFrame ? nullptr : out->mutablePlane(0)) ||
+        written = m_engine.finish(pic.data, w, h, pic.stride, choice, matteUsed, clipUsed,
+                                  p.autoFrame ? nullptr : out->mutablePlane(0)) ||
                   written;
     }
     if (p.autoFrame) {
@@ -549,8 +552,8 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
     const int w = frame.width(), h = frame.height();
     if (frame.buffer->format() != PixelFormat::Nv12 || w < 64 || h < 64 || w % 2 || h % 2)
         return std::nullopt;
-    const FxChoice choice = FxEngine::shared().choice();
-    const auto prepped = preppedCamera(*frame.buffer, false);
+    const FxChoice choice = m_engine.choice();
+    const auto prepped = preppedCamera(m_engine, *frame.buffer, false);
     const tandro::room::VideoBuffer &in = prepped ? *prepped : *frame.buffer;
     const uint8_t *inY = in.plane(0), *inUv = in.plane(1);
     const int inYs = in.stride(0), inUvs = in.stride(1);
@@ -643,7 +646,7 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
     m_afWasOn = false;
     if (ys == w && uvs == w && outUv == outY + size_t(w) * size_t(h)) {
         std::lock_guard engine(engineLock());
-        FxEngine::shared().finishNv12(outY, w, h, choice);
+        m_engine.finishNv12(outY, w, h, choice);
     }
     noteCost(t0);
     VideoFrame result;
@@ -663,7 +666,7 @@ void MtVideoFx::noteCost(double t0)
             ++m_late;
     }
     std::lock_guard engine(engineLock());
-    FxEngine::shared().noteFrameCost(now - t0);
+    m_engine.noteFrameCost(now - t0);
 }
 
 void MtVideoFx::frameStep(const Window &goal, int w, int h, std::vector<uint8_t> &pic, std::vector<uint8_t> &spare)
@@ -780,9 +783,9 @@ void MtVideoFx::storeMask(MtPersonMask mask, bool measure, const uint8_t *bgra, 
     std::vector<uint8_t> matte;
     // A matte at frame size was refined by the segmentation itself.
     if (bgra && mask.width == width && mask.height == height)
-        FxEngine::shared().noteMatte(mask.bytes.data(), width, height);
-    else if (bgra && FxEngine::shared().refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra,
-                                                   width, height, width * 4, nullptr, matte)) {
+        m_engine.noteMatte(mask.bytes.data(), width, height);
+    else if (bgra && m_engine.refineMask({mask.bytes.data(), mask.width, mask.height, mask.width}, bgra, width, height,
+                                         width * 4, nullptr, matte)) {
         mask.bytes = std::move(matte);
         mask.width = width;
         mask.height = height;

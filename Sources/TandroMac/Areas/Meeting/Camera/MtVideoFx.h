@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+class FxEngine;
+class SettingsStore;
+
 class MtVideoFx final : public tandro::room::VideoProcessor
 {
 public:
@@ -31,7 +34,8 @@ public:
     // The settings page's own processor for its camera preview: the meeting's mask, framing and
     // picture state never see the preview's frames.
     static MtVideoFx &preview();
-    MtVideoFx();
+    MtVideoFx(FxEngine &engine, SettingsStore &settings);
+    FxEngine &engine() const { return m_engine; }
     ~MtVideoFx() override;
 
     // Whether blur and auto-framing can be switched on.
@@ -79,6 +83,8 @@ public:
     int lateFrames() const;
 
 private:
+    FxEngine &m_engine;
+    SettingsStore &m_settings;
     struct Work;
     std::optional<tandro::room::VideoFrame> effects(const tandro::room::VideoFrame &frame, const MtFxPrefs &prefs,
                                                     tandro::room::VideoRotation outRotation, double t0);

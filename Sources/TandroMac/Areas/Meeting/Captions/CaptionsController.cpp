@@ -36,18 +36,21 @@ QString textOf(const QJsonObject &o, const char *key)
     return v.isString() ? v.toString() : QString();
 }
 
-bool always()
+bool always(const SettingsStore &settings)
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("accessibility.captionsAlways"), false);
+    return settings.boolValue(QStringLiteral("accessibility.captionsAlways"), false);
 }
 
 using MtShared::sessionOf;
 
 } // namespace
 
-CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
+CaptionsController::CaptionsController(MeetingBridge *bridge, SettingsStore &settings, ScShareState &share,
+                                       QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
+    , m_settings(settings)
+    , m_share(share)
     , m_now(captionsUptime)
     , m_blocks(this)
     , m_panel(this)
@@ -69,19 +72,18 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, QObject *parent)
                 self->onData(topic, payload, sender);
         });
     }
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &CaptionsController::settingsChanged,
-            Qt::QueuedConnection);
-    connect(&ScShareState::shared(), &ScShareState::changed, this, &CaptionsController::render);
+    connect(&m_settings, &SettingsStore::changed, this, &CaptionsController::settingsChanged, Qt::QueuedConnection);
+    connect(&m_share, &ScShareState::changed, this, &CaptionsController::render);
     // The window joins the share's helpers as soon as it exists, so the capture leaves it out.
-    connect(&m_panel, &CcSharePanel::windowBuilt, &ScShareState::shared(), [](QWindow *window) {
+    ScShareState *flags = &m_share;
+    connect(&m_panel, &CcSharePanel::windowBuilt, flags, [flags](QWindow *window) {
         const quint32 id = quint32(window->winId());
-        ScShareState::shared().addHelper(id);
-        QObject::connect(window, &QObject::destroyed, &ScShareState::shared(),
-                         [id] { ScShareState::shared().removeHelper(id); });
+        flags->addHelper(id);
+        QObject::connect(window, &QObject::destroyed, flags, [flags, id] { flags->removeHelper(id); });
     });
-    connect(&m_panel, &CcSharePanel::windowClosing, &ScShareState::shared(),
-            [](QWindow *window) { ScShareState::shared().removeHelper(quint32(window->winId())); });
-    ScShareState::shared().willStart.push_back([self = QPointer<CaptionsController>(this)] {
+    connect(&m_panel, &CcSharePanel::windowClosing, flags,
+            [flags](QWindow *window) { flags->removeHelper(quint32(window->winId())); });
+    m_share.willStart.push_back([self = QPointer<CaptionsController>(this)] {
         if (self && self->m_inRoom)
             self->m_panel.prepareForShare();
     });
@@ -105,7 +107,7 @@ void CaptionsController::enterRoom()
     m_inRoom = true;
     m_speakSent = 0;
     m_speakTimer.start();
-    m_lastAlways = always();
+    m_lastAlways = always(m_settings);
     m_a11ySaid = false;
     emit changed();
     if (m_lastAlways && autoCaptionsAllowed())
@@ -230,7 +232,7 @@ QString CaptionsController::currentStatus() const
     MeetingBridge *bridge = m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
     // In a Standard meeting the note says only why this computer cannot stand in for the service.
-    if (!e2ee && !SettingsStore::shared().boolValue(QStringLiteral("accessibility.localCaptionsTest"), false) &&
+    if (!e2ee && !m_settings.boolValue(QStringLiteral("accessibility.localCaptionsTest"), false) &&
         m_local->fbState() != 4)
         return {};
     return m_local->note();
@@ -261,7 +263,7 @@ void CaptionsController::settingsChanged()
         m_speakSent = 0;
         speakTick();
     }
-    const bool now = always();
+    const bool now = always(m_settings);
     if (now && !m_lastAlways && m_inRoom && !m_on && autoCaptionsAllowed())
         setOn(true);
     m_lastAlways = now;
@@ -555,7 +557,7 @@ void CaptionsController::onMessage(const QString &name, const QString &text)
     emit linesChanged();
     if (!m_available) {
         m_available = true;
-        if (always() && !m_on && autoCaptionsAllowed()) {
+        if (always(m_settings) && !m_on && autoCaptionsAllowed()) {
             setOn(true);
             return;
         }
@@ -719,7 +721,7 @@ void CaptionsController::render()
             text = l.translated.isEmpty() ? QStringLiteral("[As spoken] ") + l.text : l.translated;
         shown.append({l.name, text});
     }
-    const ScShareState &share = ScShareState::shared();
+    const ScShareState &share = m_share;
     const bool boxCase = !share.pickerOpen() && !share.sharing() && m_inRoom && m_on;
     const bool shareCase = !share.pickerOpen() && share.sharing() && m_inRoom && m_on;
     bool dirty = false;
@@ -792,7 +794,7 @@ void CaptionsController::announceOnce()
     if (m_a11ySaid || !m_inRoom)
         return;
     m_a11ySaid = true;
-    if (SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.captions"), true))
+    if (m_settings.boolValue(QStringLiteral("accessibility.alert.captions"), true))
         emit announce(QStringLiteral("Closed captioning is available"));
 }
 
@@ -862,7 +864,7 @@ void CaptionsController::translationPump()
         translationRequest(0, QString());
         return;
     }
-    const ScShareState &share = ScShareState::shared();
+    const ScShareState &share = m_share;
     if (m_translation != Translation::Ready || !m_on || share.pickerOpen() || m_lines.isEmpty())
         return;
     const CcLine &newest = m_lines.last();
@@ -910,7 +912,7 @@ void CaptionsController::translationRequest(quint64 lineId, const QString &sourc
                 m_nextTranslation = m_now() + 5.0;
             } else if (!a.object) {
                 m_translation = Translation::Unavailable;
-            } else if (m_on && !ScShareState::shared().pickerOpen() && m_now() - last < 6.0) {
+            } else if (m_on && !m_share.pickerOpen() && m_now() - last < 6.0) {
                 const QString to = a.object->value(QLatin1String("to")).toString();
                 const QString text = a.object->value(QLatin1String("text")).toString();
                 if (to == target && text != source && text.size() <= 1500 && !text.trimmed().isEmpty()) {

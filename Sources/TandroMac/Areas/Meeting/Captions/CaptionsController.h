@@ -61,6 +61,9 @@ struct CcSeen
     quint64 line = 0;
 };
 
+class ScShareState;
+class SettingsStore;
+
 class CaptionsController : public QObject
 {
     Q_OBJECT
@@ -88,8 +91,11 @@ public:
     enum class Translation { Idle, Checking, Ready, Unavailable };
     static constexpr int kMaxLines = 6;
 
-    explicit CaptionsController(MeetingBridge *bridge, QObject *parent = nullptr);
+    // `share`: the process's share flags, whose helper windows the caption window joins.
+    CaptionsController(MeetingBridge *bridge, SettingsStore &settings, ScShareState &share, QObject *parent = nullptr);
     ~CaptionsController() override;
+
+    SettingsStore &settings() const { return m_settings; }
 
     bool isOn() const { return m_on; }
     void setOn(bool on);
@@ -201,6 +207,8 @@ private:
     bool micOn() const;
 
     MeetingBridgeRef m_bridge;
+    SettingsStore &m_settings;
+    ScShareState &m_share;
     std::function<double()> m_now;
     bool m_inRoom = false;
     bool m_left = false;

@@ -25,9 +25,9 @@ using MtShared::sessionOf;
 
 using MtShared::setting;
 
-QString text(const char *key)
+QString text(const SettingsStore &settings, const char *key)
 {
-    return SettingsStore::shared().stringValue(QString::fromLatin1(key), QString());
+    return settings.stringValue(QString::fromLatin1(key), QString());
 }
 
 qint64 megabytes(qint64 total)
@@ -146,7 +146,7 @@ bool CaptionsOnDevice::fallbackDue()
     const bool others = m_owner.othersWant() && m_owner.autoCaptionsAllowed();
     MeetingBridge *bridge = m_owner.m_bridge.get();
     if (!m_owner.m_inRoom || !bridge || bridge->isE2EE() || !m_owner.connected() || !(others || m_owner.m_on) ||
-        !setting("accessibility.localCaptionsFallback", true)) {
+        !setting(m_owner.settings(), "accessibility.localCaptionsFallback", true)) {
         m_fbState = 0;
         return false;
     }
@@ -199,7 +199,7 @@ void CaptionsOnDevice::sync()
     m_owner.m_wishes.removeIf([now](const auto &wish) { return now - wish.value() > 20.0; });
     MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
-    const bool test = setting("accessibility.localCaptionsTest", false);
+    const bool test = setting(m_owner.settings(), "accessibility.localCaptionsTest", false);
     const int fbBefore = m_fbState;
     const bool due = fallbackDue();
     const bool wanted = e2ee ? (m_owner.m_on || !m_owner.m_wishes.isEmpty()) : (due || (test && m_owner.m_on));
@@ -209,7 +209,7 @@ void CaptionsOnDevice::sync()
         return;
     }
     CcModelStore &st = store();
-    const QString modelId = text("accessibility.localCaptionsModel");
+    const QString modelId = text(m_owner.settings(), "accessibility.localCaptionsModel");
     const int found = st.indexOf(modelId.isEmpty() ? QStringLiteral("base") : modelId);
     const int h = found >= 0 ? found : 0;
     CcSnapshot s = snapshot(h);
@@ -227,7 +227,7 @@ void CaptionsOnDevice::sync()
         return;
     }
     if (s.onDisk) {
-        const QString lang = text("accessibility.captionSpeakLanguage");
+        const QString lang = text(m_owner.settings(), "accessibility.captionSpeakLanguage");
         if (!(m_running && m_model == h && m_lang == lang)) {
             // A new language restarts the runner; the generation drops what the old one still says.
             stop();
@@ -319,11 +319,11 @@ void CaptionsOnDevice::onText(quint64 gen, const QString &phrase, const QString 
         return;
     MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
-    const bool test = setting("accessibility.localCaptionsTest", false);
+    const bool test = setting(m_owner.settings(), "accessibility.localCaptionsTest", false);
     enum { Sealed, Fallback, Test } mode;
     if (e2ee)
         mode = Sealed;
-    else if (m_fbState == 2 && setting("accessibility.localCaptionsFallback", true))
+    else if (m_fbState == 2 && setting(m_owner.settings(), "accessibility.localCaptionsFallback", true))
         mode = Fallback;
     else if (test)
         mode = Test;
@@ -336,7 +336,7 @@ void CaptionsOnDevice::onText(quint64 gen, const QString &phrase, const QString 
     if (mode == Fallback) {
         if (m_owner.m_srvAt != 0 && now - m_owner.m_srvAt < 8.0)
             return;
-        const QString spoken = text("accessibility.captionSpeakLanguage");
+        const QString spoken = text(m_owner.settings(), "accessibility.captionSpeakLanguage");
         packet.insert(QStringLiteral("lang"), spoken.isEmpty() ? lang : spoken);
         ++m_fbSeq;
         packet.insert(QStringLiteral("id"), QStringLiteral("d%1-%2").arg(quint64(now * 1000)).arg(m_fbSeq));

@@ -23,9 +23,9 @@ constexpr int kPendingMax = 200;
 constexpr int kLineMax = 1000;
 constexpr qint64 kChatCueGapMs = 400;
 
-QString signedInToken()
+QString signedInToken(const AppState &state)
 {
-    const auto &token = AppState::shared().token();
+    const auto &token = state.token();
     return token ? *token : QString();
 }
 
@@ -50,10 +50,12 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-MeetingChat::MeetingChat(MtClock &clock, Host &host, QObject *parent)
+MeetingChat::MeetingChat(MtClock &clock, Host &host, SettingsStore &settings, AppState &state, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
+    , m_state(state)
     , m_model(new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
                               "id", this))
 {
@@ -171,7 +173,7 @@ bool MeetingChat::chatTrySendThroughServer(const QString &text)
 {
     if (m_legacy || m_host.meetingId().isEmpty())
         return false;
-    if (!((m_host.isHost() && !signedInToken().isEmpty()) || !m_host.chatToken().isEmpty()))
+    if (!((m_host.isHost() && !signedInToken(m_state).isEmpty()) || !m_host.chatToken().isEmpty()))
         return false;
     if (!m_toId.isEmpty() && !m_host.present(m_toId))
         return false;
@@ -263,7 +265,7 @@ QCoro::Task<> MeetingChat::runChatPost(QString id)
     const Pending entry = m_pending.at(id);
     const QString meetingId = m_host.meetingId();
     const QString chatToken = m_host.chatToken();
-    const QString bearer = m_host.isHost() ? signedInToken() : QString();
+    const QString bearer = m_host.isHost() ? signedInToken(m_state) : QString();
     QJsonObject body{{QStringLiteral("text"), entry.text}, {QStringLiteral("clientMsgId"), id}};
     if (!entry.to.isEmpty())
         body.insert(QStringLiteral("to"), entry.to);
@@ -415,7 +417,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         m_chat.removeFirst();
     if (m_panel != MtPanel::Chat && !mine) {
         setUnread(m_unread + 1);
-        if (SettingsStore::shared().boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
+        if (m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
             const QString shown = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
             m_host.chatPreview(line.who + QStringLiteral(": ") + shown);
         }
@@ -454,7 +456,7 @@ void MeetingChat::toggleChatPanel()
 void MeetingChat::chatSound()
 {
     const QDateTime now = m_clock.now();
-    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+    if (!m_settings.boolValue(QStringLiteral("notifications.chatSound"), true))
         return;
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;

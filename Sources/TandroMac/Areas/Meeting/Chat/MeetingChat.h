@@ -23,6 +23,9 @@
 class MtClock;
 class ShListModel;
 
+class SettingsStore;
+class AppState;
+
 class MeetingChat : public QObject
 {
     Q_OBJECT
@@ -62,7 +65,7 @@ public:
     };
 
     // `host` outlives the chat.
-    MeetingChat(MtClock &clock, Host &host, QObject *parent);
+    MeetingChat(MtClock &clock, Host &host, SettingsStore &settings, AppState &state, QObject *parent);
 
     Q_INVOKABLE void sendChat(const QString &text);
     bool chatTrySendThroughServer(const QString &text);
@@ -132,6 +135,8 @@ private:
 
     MtClock &m_clock;
     Host &m_host;
+    SettingsStore &m_settings;
+    AppState &m_state;
     QList<MtChatMessage> m_chat;
     ShListModel *m_model = nullptr;
     int m_unread = 0;

@@ -20,11 +20,13 @@ constexpr int kBadgeLifeMs = 4000;
 
 } // namespace
 
-MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, QObject *parent)
+MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, SettingsStore &settings,
+                                   QObject *parent)
     : QObject(parent)
     , m_tiles(&tiles)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
 {
 }
 
@@ -99,7 +101,7 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         m_hands.insert(identity);
         emit handsChanged();
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
-        if (m_host.isHost() && SettingsStore::shared().boolValue(QStringLiteral("meetings.handChime"), false))
+        if (m_host.isHost() && m_settings.boolValue(QStringLiteral("meetings.handChime"), false))
             m_host.handChime();
         m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
@@ -118,7 +120,7 @@ void MeetingReactions::loweredByHost()
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)
 {
-    const bool onTile = !SettingsStore::shared().boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
+    const bool onTile = !m_settings.boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
                         m_host.inRoom() && tileShown(tileId);
     if (!onTile) {
         showFloat(emoji, name);

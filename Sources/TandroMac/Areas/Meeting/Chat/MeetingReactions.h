@@ -17,6 +17,8 @@
 class MeetingTiles;
 class MtClock;
 
+class SettingsStore;
+
 class MeetingReactions : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,7 @@ public:
     };
 
     // `host` outlives the reactions.
-    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, QObject *parent);
+    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, SettingsStore &settings, QObject *parent);
 
     Q_INVOKABLE void sendReaction(const QString &emoji);
     Q_INVOKABLE void toggleHand();
@@ -90,6 +92,7 @@ private:
     QPointer<MeetingTiles> m_tiles;
     MtClock &m_clock;
     Host &m_host;
+    SettingsStore &m_settings;
     QSet<QString> m_hands;
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;

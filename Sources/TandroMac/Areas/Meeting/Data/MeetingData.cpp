@@ -12,8 +12,8 @@
 void MeetingSession::initDataSide()
 {
     m_d->dataChannel = new MeetingDataChannel(*this, this);
-    m_d->chatFeature = new MeetingChat(*m_d->deps.clock, *this, this);
-    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, this);
+    m_d->chatFeature = new MeetingChat(*m_d->deps.clock, *this, settings(), appState(), this);
+    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, settings(), this);
     routeDataPackets();
 }
 

@@ -31,14 +31,15 @@ QList<MtDevice> toList(const std::vector<AudioDevice> &devices)
 
 } // namespace
 
-MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &()> audio, QObject *parent)
+MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &()> audio, SettingsStore &settings,
+                               QObject *parent)
     : QObject(parent)
     , m_audio(std::move(audio))
+    , m_settings(settings)
     , m_micList(new MtDeviceList(this))
     , m_speakerList(new MtDeviceList(this))
     , m_cameraList(new MtDeviceList(this))
 {
-    SettingsStore &settings = SettingsStore::shared();
     m_micId = settings.stringValue(QStringLiteral("mic"), QString());
     m_speakerId = settings.stringValue(QStringLiteral("speaker"), QString());
     m_camId = settings.stringValue(QStringLiteral("camera"), QString());
@@ -82,7 +83,7 @@ void MeetingDevices::pickMic(const QString &id)
         m_micId = id;
         emit micIdChanged();
     }
-    SettingsStore::shared().setValue(QStringLiteral("mic"), id);
+    m_settings.setValue(QStringLiteral("mic"), id);
     tandro::room::AudioDeviceManager &audio = m_audio();
     // None chosen: the system's default, also when that changes later.
     if (id.isEmpty()) {
@@ -98,7 +99,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
         m_speakerId = id;
         emit speakerIdChanged();
     }
-    SettingsStore::shared().setValue(QStringLiteral("speaker"), id);
+    m_settings.setValue(QStringLiteral("speaker"), id);
     tandro::room::AudioDeviceManager &audio = m_audio();
     if (id.isEmpty()) {
         audio.setOutputDevice({});
@@ -111,7 +112,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
 void MeetingDevices::pickCamera(const QString &id)
 {
     setCamId(id);
-    SettingsStore::shared().setValue(QStringLiteral("camera"), id);
+    m_settings.setValue(QStringLiteral("camera"), id);
     emit cameraPicked();
 }
 

@@ -15,6 +15,8 @@ namespace tandro::room {
 class AudioDeviceManager;
 }
 
+class SettingsStore;
+
 class MeetingDevices : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,7 @@ class MeetingDevices : public QObject
 
 public:
     // `audio` gives the device manager the lists and picks go through.
-    MeetingDevices(std::function<tandro::room::AudioDeviceManager &()> audio, QObject *parent);
+    MeetingDevices(std::function<tandro::room::AudioDeviceManager &()> audio, SettingsStore &settings, QObject *parent);
 
     // Reads the lists again; the cameras after the capture layer has listed them.
     QCoro::Task<> refresh();
@@ -66,6 +68,7 @@ signals:
 
 private:
     std::function<tandro::room::AudioDeviceManager &()> m_audio;
+    SettingsStore &m_settings;
     MtDeviceList *m_micList;
     MtDeviceList *m_speakerList;
     MtDeviceList *m_cameraList;

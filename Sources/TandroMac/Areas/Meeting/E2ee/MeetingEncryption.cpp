@@ -44,9 +44,9 @@ private:
     std::shared_ptr<tandro::room::KeyProvider> m_keys;
 };
 
-bool allowedHere()
+bool allowedHere(const SettingsStore &settings)
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("experimental.e2ee"), false);
+    return settings.boolValue(QStringLiteral("experimental.e2ee"), false);
 }
 
 QCoro::Task<> sleepOn(MtClock &clock, int ms)
@@ -59,16 +59,17 @@ QCoro::Task<> sleepOn(MtClock &clock, int ms)
 } // namespace
 
 MeetingEncryption::MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps,
-                                     QObject *parent)
+                                     SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_roomInfo(roomInfo)
     , m_dialogs(dialogs)
     , m_host(host)
+    , m_settings(settings)
     , m_deps(std::move(deps))
     , m_switch(std::make_unique<MtSessionE2ee>(*this, this))
 {
     // The shield's line and the switch also follow the local switch.
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { refreshShown(false); });
+    connect(&m_settings, &SettingsStore::changed, this, [this] { refreshShown(false); });
     refreshShown(false);
 }
 
@@ -142,7 +143,7 @@ void MeetingEncryption::beforeConnect()
 {
     stop();
     const bool rule = mtE2eeRule(m_host.grantSettings(), m_mode);
-    if (allowedHere()) {
+    if (allowedHere(m_settings)) {
         TdxLog::line(rule ? QStringLiteral("e2ee: experimental switch on and this meeting's e2ee rule is on - the "
                                            "E2EE session will run")
                           : QStringLiteral("e2ee: experimental switch on, but this meeting's e2ee rule is off - "
@@ -229,7 +230,7 @@ MtE2eeLine MeetingEncryption::stateText() const
 MtE2eeToggleRow MeetingEncryption::toggleRow() const
 {
     const QString fellBack = mtE2eeFellBack(m_status) ? stateText().text : QString();
-    return mtE2eeToggleRow(m_host.inRoom(), m_host.isHost(), m_mode, allowedHere(), fellBack);
+    return mtE2eeToggleRow(m_host.inRoom(), m_host.isHost(), m_mode, allowedHere(m_settings), fellBack);
 }
 
 void MeetingEncryption::setE2eeStatus(const MtE2eeStatus &status)
@@ -333,7 +334,7 @@ void MeetingEncryption::modeRequest(bool wantOn)
         modeSend(false);
         return;
     }
-    if (!allowedHere() || m_dialogs.dialog())
+    if (!allowedHere(m_settings) || m_dialogs.dialog())
         return;
     MtDialog d;
     d.kind = MtDialog::Plain::E2eeSwitchOn;
@@ -436,7 +437,7 @@ void MeetingEncryption::modeRejoin()
 {
     if (!m_host.inRoom() || !m_mode.known)
         return;
-    const bool target = m_mode.on && allowedHere();
+    const bool target = m_mode.on && allowedHere(m_settings);
     if (target == m_wanted)
         return;
     if (!m_host.mediaSeatKept()) {

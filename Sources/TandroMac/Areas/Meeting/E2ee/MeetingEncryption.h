@@ -33,6 +33,8 @@ class MeetingDialogs;
 class MeetingRoomInfo;
 class MtShareControl;
 
+class SettingsStore;
+
 class MeetingEncryption : public QObject, public MtE2eeLinkHost, public MtSessionE2eeHost
 {
     Q_OBJECT
@@ -94,7 +96,8 @@ public:
     };
 
     // `host` outlives the encryption.
-    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps, QObject *parent);
+    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps,
+                      SettingsStore &settings, QObject *parent);
     ~MeetingEncryption() override;
 
     // The meeting goes: the link calls back into it, so the link and the switch go first.
@@ -172,6 +175,7 @@ private:
     MeetingRoomInfo &m_roomInfo;
     MeetingDialogs &m_dialogs;
     Host &m_host;
+    SettingsStore &m_settings;
     Deps m_deps;
     MtE2eeMode m_mode;
     MtE2eeStatus m_status;

@@ -43,9 +43,11 @@ QCoro::Task<> muteOne(QString path)
 
 } // namespace
 
-MeetingPolicy::MeetingPolicy(Host &host, QObject *parent)
+MeetingPolicy::MeetingPolicy(Host &host, SettingsStore &settings, AppState &state, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_settings(settings)
+    , m_state(state)
 {
 }
 
@@ -63,7 +65,7 @@ MtPolicy::Sources MeetingPolicy::sources(bool inRoom) const
 
 QCoro::Task<bool> MeetingPolicy::dmLoadWebSettings()
 {
-    const auto &token = AppState::shared().token();
+    const auto &token = m_state.token();
     if (!token || token->isEmpty())
         co_return false;
     QPointer<MeetingPolicy> self(this);
@@ -77,7 +79,7 @@ QCoro::Task<bool> MeetingPolicy::dmLoadWebSettings()
             userLoaded = true;
         }
     }
-    QString orgId = AppState::shared().orgId();
+    QString orgId = m_state.orgId();
     if (orgId.isEmpty()) {
         const MtApiResult me = co_await MtApi::call(QStringLiteral("GET"), QStringLiteral("/auth/me"));
         if (!self)

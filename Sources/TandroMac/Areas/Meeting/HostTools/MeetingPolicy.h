@@ -15,6 +15,9 @@
 
 #include <optional>
 
+class SettingsStore;
+class AppState;
+
 class MeetingPolicy : public QObject
 {
     Q_OBJECT
@@ -44,7 +47,7 @@ public:
     };
 
     // `host` outlives the policy.
-    MeetingPolicy(Host &host, QObject *parent);
+    MeetingPolicy(Host &host, SettingsStore &settings, AppState &state, QObject *parent);
 
     QCoro::Task<bool> dmLoadWebSettings();
     std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
@@ -64,5 +67,7 @@ private:
     void dmPushHostPolicy();
 
     Host &m_host;
+    SettingsStore &m_settings;
+    AppState &m_state;
     MtPolicyState m_policy;
 };

@@ -33,6 +33,7 @@ MeetingSession *MtShotModel::session()
     if (m_declaring)
         return nullptr;
     if (!m_session)
-        m_session = MeetingSession::sample(m_kind);
+        // Made by its view, it has no maker to take the app's objects from.
+        m_session = MeetingSession::sample(m_kind, MeetingHubs::process());
     return m_session.get();
 }

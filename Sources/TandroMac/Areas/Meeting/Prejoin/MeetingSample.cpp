@@ -7,7 +7,7 @@
 #include "MtSample.h"
 #include "MtText.h"
 
-std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObject *parent)
+std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, MeetingHubs hubs, QObject *parent)
 {
     const bool waiting = kind == QLatin1String("waiting");
     MeetingJoin join;
@@ -18,7 +18,7 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, QObj
     join.camOn = false;
     join.asHost = !waiting;
     join.meta = MtSample::kMeta;
-    auto s = std::make_unique<MeetingSession>(join, Deps{}, parent);
+    auto s = std::make_unique<MeetingSession>(join, hubs, Deps{}, parent);
     s->m_d->isSample = true;
     s->m_d->joinGen = 1;
     s->m_d->topic = MtSample::kTitle;

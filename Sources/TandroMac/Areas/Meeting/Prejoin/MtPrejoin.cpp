@@ -31,11 +31,6 @@ namespace {
 
 using MtShared::signedIn;
 
-QString userName()
-{
-    return AppState::shared().userName();
-}
-
 const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 {
     if (id.isEmpty())
@@ -47,17 +42,19 @@ const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 } // namespace
 
 MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock,
-                     Host &host, QObject *parent)
+                     Host &host, SettingsStore &settings, MtVideoFx &videoFx, AppState &state, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_media(media)
     , m_policy(policy)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
+    , m_videoFx(videoFx)
+    , m_state(state)
     , m_source(new MtVideoSource(this))
 {
     m_propertySignals.follow(this);
-    SettingsStore &settings = SettingsStore::shared();
     for (auto signal : {&MeetingDevices::micIdChanged, &MeetingDevices::speakerIdChanged, &MeetingDevices::camIdChanged,
                         &MeetingDevices::listsChanged})
         connect(&devices, signal, this, &MtPrejoin::changed);
@@ -87,17 +84,16 @@ void MtPrejoin::openPrejoin()
 {
     const MeetingJoin join = m_host.join();
     bool mic = join.micOn;
-    if (SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false))
+    if (m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false))
         mic = false;
     set(m_pjMicOn, mic);
     set(m_pjCamOn, join.asHost ? join.camOn : true);
-    set(m_pjAlways, SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true));
+    set(m_pjAlways, m_settings.boolValue(QStringLiteral("showPreview"), true));
     set(m_pjBusy, false);
-    set(m_pjAskName, !join.asHost && !signedIn() && join.displayName.isEmpty());
-    set(m_pjName,
-        m_pjAskName ? ShText::firstGraphemes(SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), {}),
-                                             kNameLimit)
-                    : QString());
+    set(m_pjAskName, !join.asHost && !signedIn(m_state) && join.displayName.isEmpty());
+    set(m_pjName, m_pjAskName
+                      ? ShText::firstGraphemes(m_settings.stringValue(QStringLiteral("join.guestName"), {}), kNameLimit)
+                      : QString());
     set(m_previewNameBack, false);
     m_host.showPrejoinCard();
     syncVideoFx();
@@ -111,7 +107,7 @@ void MtPrejoin::openPrejoin()
     m_prejoinShown = true;
     m_pjCamTouched = false;
     askTopic();
-    if (!join.asHost || m_pjCamOn || !signedIn() || m_host.isSample())
+    if (!join.asHost || m_pjCamOn || !signedIn(m_state) || m_host.isSample())
         return;
     // The portal's "Host video" turns the camera on, unless the user touched the switch first.
     [](QPointer<MtPrejoin> self) -> QCoro::Task<> {
@@ -132,7 +128,7 @@ void MtPrejoin::askTopic()
 {
     m_askedTopic.clear();
     const MeetingJoin join = m_host.join();
-    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn() || m_host.isSample() || !join.id.isValid())
+    if (join.asHost || !join.title.trimmed().isEmpty() || !signedIn(m_state) || m_host.isSample() || !join.id.isValid())
         return;
     const QString digits = join.id.digits();
     [](QPointer<MtPrejoin> self, QString digits) -> QCoro::Task<> {
@@ -193,9 +189,9 @@ void MtPrejoin::pjStart()
         if (name.isEmpty())
             return;
         m_host.setJoinName(name);
-        SettingsStore::shared().set(QStringLiteral("join.guestName"), QJsonValue(name));
+        m_settings.set(QStringLiteral("join.guestName"), QJsonValue(name));
     }
-    SettingsStore::shared().set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
+    m_settings.set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
     // The room publishes a camera track of its own.
     stopPreview();
     set(m_pjBusy, true);
@@ -229,7 +225,7 @@ QString MtPrejoin::pjTitle() const
 {
     const MeetingJoin join = m_host.join();
     if (join.asHost)
-        return hostTitle(join.title, userName());
+        return hostTitle(join.title, m_state.userName());
     // A class joined from where its name is known (the agenda, a chat, the activity) shows it.
     if (!join.title.trimmed().isEmpty())
         return join.title.trimmed();
@@ -247,8 +243,8 @@ QString MtPrejoin::pjShownName() const
         return typed;
     if (!join.asHost && !join.displayName.isEmpty())
         return join.displayName;
-    if (!userName().isEmpty())
-        return userName();
+    if (!m_state.userName().isEmpty())
+        return m_state.userName();
     if (!join.displayName.isEmpty())
         return join.displayName;
     return QStringLiteral("You");
@@ -288,7 +284,7 @@ QString MtPrejoin::startLabel() const
 
 bool MtPrejoin::mirror() const
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true);
+    return m_settings.boolValue(QStringLiteral("video.mirror"), true);
 }
 
 QString MtPrejoin::groupedId(const QString &id)
@@ -309,7 +305,7 @@ tandro::room::CameraCaptureOptions MtPrejoin::cameraOptions() const
 {
     tandro::room::CameraCaptureOptions options;
     options.deviceId = resolvedCamera();
-    const bool hd = SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     return options;
@@ -377,7 +373,7 @@ void MtPrejoin::beginPreview(For what)
                     co_return;
                 const tandro::room::CameraCaptureOptions options = p.cameraOptions();
                 std::shared_ptr<tandro::room::LocalVideoTrack> track =
-                    tandro::room::LocalVideoTrack::createCameraTrack(options, &MtVideoFx::shared(), &p.mediaDevices());
+                    tandro::room::LocalVideoTrack::createCameraTrack(options, &p.m_videoFx, &p.mediaDevices());
                 const tandro::room::RoomResult<void> started = co_await track->start();
                 if (!self)
                     co_return;
@@ -559,9 +555,9 @@ void MtPrejoin::toggleBlur()
         return;
     // Blur off leaves no background effect; a picture used before the blur does not come back.
     const bool on = blurOn();
-    SettingsStore::shared().set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
+    m_settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
     if (!on && !m_noMask.isEmpty())
-        MtVideoFx::shared().askMaskAgain();
+        m_videoFx.askMaskAgain();
     syncVideoFx();
 }
 
@@ -576,7 +572,9 @@ QString MtPrejoin::blurTip() const
 
 void MtPrejoin::watchMask()
 {
-    const auto check = [this] { set(m_noMask, m_bgMode != 0 ? MtVideoFx::shared().noMaskReason() : QString()); };
+    const auto check = [this] {
+        set(m_noMask, m_bgMode != 0 ? m_videoFx.noMaskReason() : QString());
+    };
     if (!m_maskWatch) {
         m_maskWatch = new QTimer(this);
         m_maskWatch->setInterval(500);
@@ -593,7 +591,7 @@ void MtPrejoin::toggleAutoFraming()
 {
     if (!effectsAvailable())
         return;
-    SettingsStore::shared().set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
+    m_settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
     syncVideoFx();
 }
 
@@ -602,9 +600,9 @@ void MtPrejoin::syncVideoFx()
     if (m_host.isSample())
         return;
     const bool allowed = !phaseIs(MtPhase::Kind::Room) || m_host.isHost();
-    MtVideoFx::shared().sync(allowed);
-    set(m_bgMode, int(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0)));
-    set(m_autoFraming, SettingsStore::shared().boolValue(QStringLiteral("video.autoFraming"), false));
+    m_videoFx.sync(allowed);
+    set(m_bgMode, int(m_settings.intValue(QStringLiteral("bgMode"), 0)));
+    set(m_autoFraming, m_settings.boolValue(QStringLiteral("video.autoFraming"), false));
     watchMask();
 }
 

@@ -27,6 +27,10 @@ class MediaDevices;
 struct CameraCaptureOptions;
 } // namespace tandro::room
 
+class MtVideoFx;
+class SettingsStore;
+class AppState;
+
 class MtPrejoin : public QObject
 {
     Q_OBJECT
@@ -95,7 +99,7 @@ public:
 
     // `host` outlives the card.
     MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock, Host &host,
-              QObject *parent);
+              SettingsStore &settings, MtVideoFx &videoFx, AppState &state, QObject *parent);
     ~MtPrejoin() override;
 
     // The session's start shows the card through this; everything after it is the card's.
@@ -224,6 +228,9 @@ private:
     MeetingPolicy &m_policy;
     MtClock &m_clock;
     Host &m_host;
+    SettingsStore &m_settings;
+    MtVideoFx &m_videoFx;
+    AppState &m_state;
     MtVideoSource *m_source = nullptr;
 
     bool m_pjMicOn = false;

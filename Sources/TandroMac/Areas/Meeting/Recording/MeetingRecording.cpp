@@ -31,12 +31,13 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 } // namespace
 
 MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host,
-                                   QObject *parent)
+                                   SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_dialogs(dialogs)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
 {
     if (MtRecordHook *hook = MtRecord::hook())
         hook->meetingOpened();
@@ -118,8 +119,7 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
                                                                       "computer")));
     m_host.noticeFor(text, 4000);
     // The same spoken cues as a cloud recording's.
-    const bool prompt =
-        SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    const bool prompt = m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
     if (prompt && !m_host.audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
         m_host.playCue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
@@ -216,7 +216,7 @@ void MeetingRecording::recFetchLive()
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
             !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.cloudRecording() &&
             !self->m_recEarlyAt && promptAll &&
-            SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && !s.audioLeft()) {
+            self->m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && !s.audioLeft()) {
             self->m_recEarlyAt = self->m_clock.now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
             s.playCue(MtSounds::RecordingOnJoin);
@@ -241,8 +241,7 @@ void MeetingRecording::recFetchLive()
 
 void MeetingRecording::recStarted(bool onJoin)
 {
-    const bool prompt =
-        SettingsStore::shared().boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    const bool prompt = m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
     const bool audioLeft = m_host.audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');

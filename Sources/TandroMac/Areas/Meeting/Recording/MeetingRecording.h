@@ -18,6 +18,8 @@ class MeetingBridge;
 class MeetingDialogs;
 class MtClock;
 
+class SettingsStore;
+
 class MeetingRecording : public QObject
 {
     Q_OBJECT
@@ -55,7 +57,8 @@ public:
     };
 
     // `host` outlives the recording.
-    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host, QObject *parent);
+    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host,
+                     SettingsStore &settings, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -111,6 +114,7 @@ private:
     MeetingDialogs &m_dialogs;
     MtClock &m_clock;
     Host &m_host;
+    SettingsStore &m_settings;
     bool m_recStopLocked = false;
     std::optional<bool> m_adminLockPosted;
     bool m_localRecording = false;

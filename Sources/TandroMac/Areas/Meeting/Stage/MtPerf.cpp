@@ -134,17 +134,16 @@ MtPerf::State MtPerf::decideWith(const MtMachineInfo &info, const std::optional<
     return s;
 }
 
-const MtPerf::State &MtPerf::state()
+const MtPerf::State &MtPerf::state(const SettingsStore &settings)
 {
-    static const State s = [] {
+    static const State s = [&settings] {
         QElapsedTimer timer;
         timer.start();
         const MtMachineInfo info = detect();
         std::optional<QString> env;
         if (qEnvironmentVariableIsSet("TANDRO_TIER"))
             env = qEnvironmentVariable("TANDRO_TIER");
-        const QString setting =
-            SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto"));
+        const QString setting = settings.stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto"));
         QStringList lines;
         State decided = decideWith(info, env, setting, int(timer.elapsed()), &lines);
         for (const QString &line : lines)

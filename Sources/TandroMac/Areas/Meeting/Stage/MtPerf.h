@@ -5,6 +5,8 @@
 
 #include "MtPerfLogic.h"
 
+class SettingsStore;
+
 class MtPerf
 {
 public:
@@ -16,7 +18,8 @@ public:
     };
 
     // Computed on first read, then fixed for the run.
-    static const State &state();
+    // Decided at the first call, from the machine, TANDRO_TIER and the setting in `settings`.
+    static const State &state(const SettingsStore &settings);
     // The facts of this machine; `root` stands for "/" so a test can lay out its own files.
     static MtMachineInfo detect(const QString &root = QStringLiteral("/"));
     // Whether this machine has a graphics device node under `root` (DRI or NVIDIA's), and the

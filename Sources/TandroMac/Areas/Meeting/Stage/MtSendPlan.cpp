@@ -25,10 +25,11 @@ MtSendLimit limitOf(const QString &reason)
 
 } // namespace
 
-MtSendPlan::MtSendPlan(MtSendPlanHost &host, MtPerfTierKind perfTier, int physicalCores, HostStats &stats,
-                       QObject *parent)
+MtSendPlan::MtSendPlan(MtSendPlanHost &host, MtPerfTierKind perfTier, int physicalCores, const SettingsStore &settings,
+                       HostStats &stats, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_settings(settings)
     , m_tier(MtSend::tierFrom(perfTier))
     , m_physicalCores(physicalCores)
     , m_load(stats)
@@ -48,7 +49,7 @@ bool MtSendPlan::camWeakNow() const
 
 bool MtSendPlan::hdOff() const
 {
-    return !SettingsStore::shared().boolValue(QStringLiteral("video.hd"), true);
+    return !m_settings.boolValue(QStringLiteral("video.hd"), true);
 }
 
 MtCamTierPlan MtSendPlan::plan() const
@@ -84,9 +85,10 @@ void MtSendPlan::logSendPlan()
 {
     if (!m_sendPlanLogged) {
         m_sendPlanLogged = true;
-        QString line = QStringLiteral("video: dynacast off, adaptive stream off, per-tile layers ") +
-                       (MtTileLayers::s54Off() ? QStringLiteral("off (TANDRO_S54_OFF)") : QStringLiteral("on")) +
-                       QStringLiteral("; send plan ") + MtSend::tierName(m_tier);
+        QString line =
+            QStringLiteral("video: dynacast off, adaptive stream off, per-tile layers ") +
+            (MtTileLayers::s54Off(m_settings) ? QStringLiteral("off (TANDRO_S54_OFF)") : QStringLiteral("on")) +
+            QStringLiteral("; send plan ") + MtSend::tierName(m_tier);
         if (m_tier == MtSendTier::High)
             line += QStringLiteral(" (today's: camera 720p simulcast 30 fps, share 15/30 fps, no CPU step-down)");
         else

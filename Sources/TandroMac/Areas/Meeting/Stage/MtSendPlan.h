@@ -13,14 +13,16 @@
 #include <QObject>
 #include <QPointer>
 
+class SettingsStore;
+
 class MtSendPlan : public QObject
 {
     Q_OBJECT
 
 public:
     // The performance tier and physical core count are the machine's, detected once per run.
-    MtSendPlan(MtSendPlanHost &host, MtPerfTierKind perfTier, int physicalCores, HostStats &stats = HostStats::shared(),
-               QObject *parent = nullptr);
+    MtSendPlan(MtSendPlanHost &host, MtPerfTierKind perfTier, int physicalCores, const SettingsStore &settings,
+               HostStats &stats = HostStats::shared(), QObject *parent = nullptr);
 
     MtSendTier tier() const { return m_tier; }
     int steps() const; // low 1, mid 2, high 0
@@ -49,6 +51,7 @@ private:
     bool hdOff() const;
 
     MtSendPlanHost &m_host;
+    const SettingsStore &m_settings;
     MtSendTier m_tier;
     int m_physicalCores;
     MtCpuLoad m_load;

@@ -9,15 +9,16 @@
 using tandro::room::RemoteTrackPublication;
 using tandro::room::RoomResult;
 
-MtTileLayers::MtTileLayers(MtTileLayersHost &host, QObject *parent)
+MtTileLayers::MtTileLayers(MtTileLayersHost &host, const SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_settings(settings)
 {
 }
 
-bool MtTileLayers::s54Off()
+bool MtTileLayers::s54Off(const SettingsStore &settings)
 {
-    return !SettingsStore::shared().boolValue(QStringLiteral("video.macTileLayers"), true) ||
+    return !settings.boolValue(QStringLiteral("video.macTileLayers"), true) ||
            qEnvironmentVariable("TANDRO_S54_OFF").startsWith(QLatin1Char('1'));
 }
 
@@ -69,7 +70,7 @@ void MtTileLayers::reset()
 void MtTileLayers::reportTiles()
 {
     m_queued = false;
-    if (!m_host.inRoom() || !m_host.roomConnected() || s54Off())
+    if (!m_host.inRoom() || !m_host.roomConnected() || s54Off(m_settings))
         return;
     const bool away = m_host.windowAway();
     const double scale = m_host.backingScale();

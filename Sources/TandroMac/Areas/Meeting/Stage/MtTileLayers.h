@@ -21,16 +21,18 @@ namespace tandro::room {
 class RoomClient;
 }
 
+class SettingsStore;
+
 class MtTileLayers : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MtTileLayers(MtTileLayersHost &host, QObject *parent = nullptr);
+    MtTileLayers(MtTileLayersHost &host, const SettingsStore &settings, QObject *parent = nullptr);
 
     // Whether asking each camera for its tile's layer is off: through the setting
     // video.macTileLayers or TANDRO_S54_OFF=1…; then nothing is asked.
-    static bool s54Off();
+    static bool s54Off(const SettingsStore &settings);
     // The first camera publication of every remote participant with an identity.
     static std::vector<MtTileLayersHost::CameraPublication> cameraPublications(tandro::room::RoomClient &room);
 
@@ -75,6 +77,7 @@ private:
     void finished(const Request &r, const tandro::room::RoomResult<void> &result);
 
     MtTileLayersHost &m_host;
+    const SettingsStore &m_settings;
     QSet<QString> m_layoutIds;
     std::vector<MtTileBox> m_boxes;
     std::map<QString, MtS54Tile> m_tiles;

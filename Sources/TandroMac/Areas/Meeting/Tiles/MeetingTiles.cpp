@@ -109,7 +109,7 @@ public:
         const QWindow *window = m_t.m_host.windowPort()->window();
         return window ? window->devicePixelRatio() : 2.0;
     }
-    MtPerfTierKind perfTier() const override { return MtPerf::state().tier; }
+    MtPerfTierKind perfTier() const override { return MtPerf::state(m_t.m_settings).tier; }
     qint64 nowMs() const override { return qint64(m_t.m_host.windowPort()->nowMs()); }
     void after(double seconds, std::function<void()> work) override
     {
@@ -171,20 +171,23 @@ private:
     MeetingTiles &m_t;
 };
 
-MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, QObject *parent)
+MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings,
+                           QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_clock(clock)
     , m_host(host)
+    , m_settings(settings)
     , m_model(new MtTileList(this))
     , m_viewerTools(new MtViewerTools(*this, this))
 {
     m_layerHost = std::make_unique<LayerHost>(*this);
-    m_layers = std::make_unique<MtTileLayers>(*m_layerHost);
+    m_layers = std::make_unique<MtTileLayers>(*m_layerHost, m_settings);
     QQmlEngine::setObjectOwnership(m_layers.get(), QQmlEngine::CppOwnership);
     m_sendHost = std::make_unique<SendHost>(*this);
     // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
-    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state().tier, MtPerf::state().info.physicalCores);
+    m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state(m_settings).tier,
+                                              MtPerf::state(m_settings).info.physicalCores, m_settings);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
     m_media.setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },
@@ -269,7 +272,7 @@ void MeetingTiles::setViewSpeaker(bool on)
 
 void MeetingTiles::setHideSelf(bool on)
 {
-    SettingsStore::shared().setValue(QStringLiteral("meetings.hideSelf"), on);
+    m_settings.setValue(QStringLiteral("meetings.hideSelf"), on);
     setHideSelfHere(on);
 }
 
@@ -489,7 +492,7 @@ void MeetingTiles::viewDetach(const QString &newKey)
     m_ye.viewKey = newKey;
     m_ye.viewer.reset();
     MtB4 y = m_y;
-    y.viewZoom = SettingsStore::shared().boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
+    y.viewZoom = m_settings.boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
     y.viewPanX = 0;
     y.viewPanY = 0;
     y.annotating = false;
@@ -510,7 +513,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
         const QDateTime roomStart = m_host.roomStart();
         const bool early = !roomStart.isValid() || roomStart.msecsTo(m_clock.now()) < 8000;
         const bool shareSpoken = m_host.inRoom() && !m_host.isSample() &&
-                                 SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.share"), true);
+                                 m_settings.boolValue(QStringLiteral("accessibility.alert.share"), true);
         for (const MtTileModel &t : to) {
             if (oldIds.contains(t.id))
                 continue;

@@ -40,6 +40,8 @@ class MtTileLayersHost;
 class MtTileList;
 class QAbstractListModel;
 
+class SettingsStore;
+
 class MeetingTiles : public QObject, private MtViewerTools::Host
 {
     Q_OBJECT
@@ -99,7 +101,7 @@ public:
     };
 
     // `host` outlives the tiles.
-    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, QObject *parent);
+    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings, QObject *parent);
     ~MeetingTiles() override;
 
     QAbstractListModel *model() const;
@@ -176,6 +178,7 @@ private:
     MeetingLocalMedia &m_media;
     MtClock &m_clock;
     Host &m_host;
+    SettingsStore &m_settings;
     MtTileList *m_model = nullptr;
     QList<MtTileModel> m_tiles;
     QSet<QString> m_activeSpeakers;

@@ -42,16 +42,6 @@ const QString kNoAudioNote = QStringLiteral("You are not connected to audio. Cli
 const QString kHiddenNote = QStringLiteral("Meeting controls hidden. Press Alt to show them");
 constexpr int kRemovableBits = 1 | 4 | 8 | 16;
 
-SettingsStore &settings()
-{
-    return SettingsStore::shared();
-}
-
-bool setting(const char *key, bool fallback)
-{
-    return settings().boolValue(QString::fromLatin1(key), fallback);
-}
-
 constexpr int kOthers = Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier;
 
 } // namespace
@@ -101,6 +91,16 @@ void MeetingWindowBehaviour::showVoiceMode(int mode)
     setX(x);
 }
 
+SettingsStore &MeetingWindowBehaviour::settings() const
+{
+    return m_host->settings();
+}
+
+bool MeetingWindowBehaviour::setting(const char *key, bool fallback) const
+{
+    return settings().boolValue(QString::fromLatin1(key), fallback);
+}
+
 MeetingWindowBehaviour::~MeetingWindowBehaviour()
 {
     // No watcher may report once the behaviour is gone.
@@ -143,6 +143,8 @@ public:
     bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
     CaptionsController *captions() const override { return m_s.captionsController(); }
     MtSounds &sounds() const override { return m_s.sounds(); }
+    SettingsStore &settings() const override { return m_s.settings(); }
+    AppState &appState() const override { return m_s.appState(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
     QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
@@ -1189,7 +1191,7 @@ void MeetingWindowBehaviour::logSendStats()
 
 QUrl MeetingWindowBehaviour::myPhotoUrl() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_host->appState().user();
     if (!user || !user->avatarUrl || user->avatarUrl->isEmpty())
         return {};
     const QString a = *user->avatarUrl;

@@ -43,6 +43,9 @@ class RoomClient;
 class VideoTrack;
 } // namespace tandro::room
 
+class AppState;
+class SettingsStore;
+
 class MeetingWindowBehaviour : public MeetingWindowPort
 {
     Q_OBJECT
@@ -79,6 +82,8 @@ public:
         virtual bool shareStartAllowed() = 0;
         virtual CaptionsController *captions() const = 0;
         virtual MtSounds &sounds() const = 0;
+        virtual SettingsStore &settings() const = 0;
+        virtual AppState &appState() const = 0;
         virtual void copyInvite() = 0;
         virtual bool endMenuOpen() const = 0;
         virtual QCoro::Task<> refreshDevices() = 0;
@@ -173,6 +178,8 @@ public:
     void showVoiceMode(int mode);
 
 private:
+    SettingsStore &settings() const;
+    bool setting(const char *key, bool fallback) const;
     void setX(const MtB3 &x);
     void after(int ms, std::function<void()> work);
     void windowChanged();

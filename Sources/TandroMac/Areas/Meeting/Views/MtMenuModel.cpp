@@ -103,6 +103,7 @@ public:
     void toggleHiFi() override { m_s.toggleHiFi(); }
     void copyInvite() override { m_s.copyInvite(); }
     CaptionsController *captionsController() const override { return m_s.captionsController(); }
+    SettingsStore &settings() const override { return m_s.settings(); }
     bool tasksTileShown() const override { return MtPeopleActions::tasksShown(m_s); }
     void openTasks(const QString &accountId) override { MtPeopleActions::openTasks(m_s, accountId); }
     QString accountIdOf(const QString &identity) const override
@@ -234,7 +235,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
     } else if (menu == QLatin1String("view")) {
         const bool speaker = s.tiles().viewSpeaker();
-        const bool showNonVideo = SettingsStore::shared().boolValue(QStringLiteral("meetings.showNonVideo"), true);
+        const bool showNonVideo = s.settings().boolValue(QStringLiteral("meetings.showNonVideo"), true);
         out << row(QStringLiteral("Speaker"), QStringLiteral("viewSpeaker"), true, speaker, QStringLiteral("1"))
             << row(QStringLiteral("Gallery"), QStringLiteral("viewSpeaker"), true, !speaker, QStringLiteral("0"))
             << separator() << header(QStringLiteral("Self view options"), true)
@@ -391,11 +392,11 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
     else if (action == QLatin1String("hideSelf"))
         s.tiles().setHideSelf(!s.tiles().hideSelf());
     else if (action == QLatin1String("nonVideo")) {
-        SettingsStore &settings = SettingsStore::shared();
+        SettingsStore &settings = s.settings();
         settings.setValue(QStringLiteral("meetings.showNonVideo"),
                           !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
     } else if (action == QLatin1String("timer")) {
-        SettingsStore::shared().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo().showTimer());
+        s.settings().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo().showTimer());
         // At once, not at the room's next read of the settings.
         s.roomInfo().reloadPrefs();
     } else if (action == QLatin1String("pickShare"))

@@ -26,6 +26,7 @@ class MeetingTiles;
 class MeetingWindowPort;
 class MtPrejoin;
 class MtShareControl;
+class SettingsStore;
 
 class MtMenuModel : public QObject
 {
@@ -62,6 +63,7 @@ public:
         virtual void toggleHiFi() = 0;
         virtual void copyInvite() = 0;
         virtual CaptionsController *captionsController() const = 0;
+        virtual SettingsStore &settings() const = 0;
         virtual bool tasksTileShown() const = 0;
         virtual void openTasks(const QString &accountId) = 0;
         // The account the service vouches for behind a seat; empty when none.
