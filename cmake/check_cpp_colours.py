@@ -26,20 +26,11 @@ THEME = {
 }
 
 PENDING = {
-    "FxCatalog.cpp",
-    "FxCatalog.h",
-    "FxSelfTest.cpp",
     "PgActivityArt.cpp",
     "ShChromeLook.cpp",
     "ShLogo.cpp",
     "ShProviderArt.cpp",
-    "StA11y.cpp",
-    "StAcctModel.cpp",
     "StAudio.cpp",
-    "StC.cpp",
-    "StC.h",
-    "StVideo.cpp",
-    "StVideoStudio.cpp",
     "StWindowController.cpp",
 }
 
