@@ -26,10 +26,6 @@ THEME = {
 }
 
 PENDING = {
-    "PgActivityArt.cpp",
-    "ShChromeLook.cpp",
-    "ShLogo.cpp",
-    "ShProviderArt.cpp",
     "StAudio.cpp",
     "StWindowController.cpp",
 }
