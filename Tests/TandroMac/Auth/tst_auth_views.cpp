@@ -242,7 +242,7 @@ private slots:
     }
 
     // The password-reset alert takes the keyboard and closes on the keys a dialog's default
-    // button answers to.
+    // button answers to, and gives the keyboard back to the step it was opened from.
     void alertClosesFromTheKeyboard_data()
     {
         QTest::addColumn<int>("key");
@@ -255,16 +255,26 @@ private slots:
     void alertClosesFromTheKeyboard()
     {
         QFETCH(int, key);
-        prepare(QStringLiteral("alert"));
+        prepare(QStringLiteral("password"));
         QQuickView view;
         QVERIFY(showPane(view));
+        // Opened by a click, as a person opens it: the click itself moves the keyboard.
+        QQuickItem *forgot = find(view.rootObject(), "text", QStringLiteral("Forgot password?"));
+        QVERIFY(forgot);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          forgot->mapToScene(QPointF(forgot->width() / 2, forgot->height() / 2)).toPoint());
         QVERIFY(TestEnv::waitFor([&] {
             QQuickItem *focused = view.activeFocusItem();
-            return focused && focused->objectName() == QLatin1String("alertOk") && focused->isVisible();
+            return focused && focused->objectName() == QLatin1String("alertButton-0") && focused->isVisible();
         }));
         QTest::keyClick(&view, Qt::Key(key));
         QVERIFY2(TestEnv::waitFor([] { return ShAuthModel::shared().alertText().isEmpty(); }),
                  "the alert is still open");
+        QVERIFY2(TestEnv::waitFor([&] {
+                     QQuickItem *focused = view.activeFocusItem();
+                     return focused && focused->objectName() == QLatin1String("signInPassword");
+                 }),
+                 "the keyboard did not go back to the password field");
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 

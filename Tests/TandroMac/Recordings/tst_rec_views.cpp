@@ -84,6 +84,20 @@ private slots:
             if (view == u"assets") {
                 QTRY_VERIFY(findItem(root, QStringLiteral("recAsset_rec-physics-0412")));
                 QVERIFY(findItem(root, QStringLiteral("recDelete_rec-staff-0412"))->isVisible());
+                // The card's line of facts shares one middle: its link and its bin sit with its words.
+                QQuickItem *details = findItem(root, QStringLiteral("recAssetDetails_rec-staff-0412"));
+                QQuickItem *bin = findItem(root, QStringLiteral("recDelete_rec-staff-0412"));
+                QVERIFY(details && bin && details->parentItem());
+                const auto middle = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height() / 2)).y(); };
+                QQuickItem *words = nullptr;
+                for (QQuickItem *child : details->parentItem()->childItems()) {
+                    if (child->property("text").toString() == QLatin1String("1 file"))
+                        words = child;
+                }
+                QVERIFY(words);
+                QVERIFY2(std::abs(middle(details) - middle(words)) <= 1 && std::abs(middle(bin) - middle(words)) <= 1,
+                         qPrintable(QStringLiteral("middles: words %1, link %2, bin %3")
+                                        .arg(middle(words)).arg(middle(details)).arg(middle(bin))));
             } else if (view == u"transcripts" || view == u"viewer") {
                 hub.setTab(1);
                 QCOMPARE(hub.tab(), 1);

@@ -451,6 +451,26 @@ private slots:
         SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
     }
 
+    // The password-reset alert, closed by Return, leaves the keyboard in the password field:
+    // the password typed next signs in.
+    void theResetAlertGivesTheKeyboardBack()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("landingSignIn"), 30000));
+        SEAT_DO(seat, click(QStringLiteral("signInEmail")));
+        SEAT_DO(seat, typeText(QString::fromLatin1(SeatClass::kTeacherEmail)));
+        SEAT_DO(seat, click(QStringLiteral("signInNext")));
+        SEAT_DO(seat, click(QStringLiteral("signInForgot")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Password reset")));
+        SEAT_DO(seat, key(QStringLiteral("Return")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Password reset")));
+        SEAT_DO(seat, typeText(QString::fromLatin1(SeatClass::kTeacherPassword)));
+        SEAT_DO(seat, key(QStringLiteral("Return")));
+        QVERIFY2(seat.waitReachable(QStringLiteral("tileJoin"), 20000),
+                 qPrintable(QStringLiteral("the password went nowhere: ") + seat.grab(QStringLiteral("reset"))));
+    }
+
     // Where OpenGL would be drawn by the processor and no backend was chosen, the app draws with
     // Qt Quick's software renderer, on every desktop; a backend the user chose is kept.
     void drawsWithoutAGpu_data()

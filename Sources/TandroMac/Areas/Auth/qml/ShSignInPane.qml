@@ -268,6 +268,7 @@ Item {
                     onAccepted: ShAuthModel.passwordGo()
                 }
                 ShLinkButton {
+                    objectName: "signInForgot"
                     Layout.alignment: Qt.AlignRight
                     Layout.topMargin: root.m.forgotGap
                     text: qsTr("Forgot password?")
@@ -445,37 +446,19 @@ Item {
         }
     }
 
-    Dialog {
+    // The app's own alert, in the pane's mode, not the controls' plain look. Its buttons are
+    // children of its own: a dialog's footer outlives its frame when the page goes, and a
+    // listening accessibility bridge then reads a half-destroyed button.
+    ShAlert {
         id: alert
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(root.m.columnMax + 2 * root.m.side, root.width)
-        modal: true
         visible: ShAuthModel.alertText.length > 0
         title: ShAuthModel.alertTitle
-        onClosed: ShAuthModel.dismissAlert()
-
-        // Its button is a child of its own, not a footer's standard button: a footer outlives
-        // the dialog's frame when the page goes, and an accessibility bridge that is listening
-        // then reads the button while it is half destroyed.
-        Column {
-            width: alert.availableWidth
-            spacing: 16
-            Label {
-                width: parent.width
-                text: ShAuthModel.alertText
-                wrapMode: Text.Wrap
-            }
-            Button {
-                objectName: "alertOk"
-                anchors.right: parent.right
-                focus: true
-                text: qsTr("OK")
-                onClicked: alert.accept()
-                // The dialog's one button is its default: Return and Enter press it, as Space does.
-                Keys.onReturnPressed: alert.accept()
-                Keys.onEnterPressed: alert.accept()
-            }
+        words: ShAuthModel.alertText
+        buttons: [qsTr("OK")]
+        // The keyboard goes back to the step's field.
+        onClosed: {
+            ShAuthModel.dismissAlert()
+            focusLater.restart()
         }
     }
 }

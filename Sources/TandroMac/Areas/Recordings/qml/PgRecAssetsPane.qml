@@ -111,6 +111,7 @@ Column {
                         Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
                         PgFlatStyle {
                             objectName: "recAssetDetails_" + asset.id
+                            anchors.verticalCenter: parent.verticalCenter
                             radius: 4
                             fill: "transparent"
                             Accessible.name: qsTr("View details")
@@ -119,6 +120,7 @@ Column {
                         }
                         PgRecIconButton {
                             objectName: "recDelete_" + asset.id
+                            anchors.verticalCenter: parent.verticalCenter
                             visible: asset.mine
                             symbol: "trash"
                             size: 13
