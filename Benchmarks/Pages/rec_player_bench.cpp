@@ -3,6 +3,8 @@
 // (target 300 ms).
 
 #include "BenchHome.h"
+#include "PgRecHub.h"
+#include "SettingsStore.h"
 #include "BenchLoad.h"
 #include "BenchRuns.h"
 #include "Api.h"
@@ -73,7 +75,8 @@ std::unique_ptr<PgRecPlayerState> makePlayer()
 {
     tandro::playback::PlayerOptions options;
     options.silent = true;
-    return std::make_unique<PgRecPlayerState>(row(), false, tandro::playback::makeGstPlayer(options));
+    return std::make_unique<PgRecPlayerState>(row(), false, tandro::playback::makeGstPlayer(options),
+                                              PgRecHub::shared(), SettingsStore::shared());
 }
 
 // Runs the event loop, ticking the player as its view does, until done or 10 s.

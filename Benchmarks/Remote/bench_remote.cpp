@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     pictures.start(66);
     auto timed = std::make_unique<TimedInjector>();
     TimedInjector *injector = timed.get();
-    auto share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(timed));
+    auto share = std::make_unique<ShareController>(host.get(), ScShareHubs::process(capture), nullptr, std::move(timed));
     host->setShareController(share.get());
     RmHost *rm = share->remote();
     // None of this process's windows is under the injected pointer or takes the keys.

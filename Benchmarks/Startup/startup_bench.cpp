@@ -158,6 +158,19 @@ Run startOnce(const std::string &programPath, bool waitComplete)
     return run;
 }
 
+// Drops a program's file from the page cache, so that both programs' files are read back the same
+// way by the untimed starts: a file just written by the linker or a copy sits in the cache in other
+// pieces than one read from disk, and a start then maps a megabyte or two more or less of it.
+void readBackFromDisk(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
 // Each iteration starts both programs, in alternating order, so a change of machine load
 // between runs touches both alike. The iteration time is the app's.
 void measurePairs(benchmark::State &state)
@@ -238,6 +251,8 @@ int main(int argc, char **argv)
     }
 
     // One untimed start of each first, so neither pays for a cold disk cache alone.
+    readBackFromDisk(g_appPath);
+    readBackFromDisk(TANDRO_BARE_PATH);
     startOnce(g_appPath, true);
     startOnce(TANDRO_BARE_PATH, false);
 

@@ -3,6 +3,7 @@
 
 #include "BenchLoad.h"
 #include "BenchRuns.h"
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbStore.h"
 
@@ -80,7 +81,7 @@ BENCHMARK(codecParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void remoteOperation(benchmark::State &state)
 {
-    PgWbStore store;
+    PgWbStore store(AppState::shared());
     store.adopt(board(int(state.range(0))), false, QString());
     PgWbElement moved = store.wb().elements[store.wb().elements.size() / 2];
     int n = 0;

@@ -5,6 +5,7 @@
 #include "BenchRuns.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWbCanvasItem.h"
 #include "PgWbLayer.h"
 #include "PgWbRender.h"
@@ -115,7 +116,7 @@ BENCHMARK(panFrameLayer)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMilliseco
 // The same through the real item in a software-rendered window: pan, render, read back.
 void panFrameWindow(benchmark::State &state)
 {
-    PgWbStore store;
+    PgWbStore store(AppState::shared());
     PgWbStoreProbe{store}.open() = true;
     PgWbStoreProbe{store}.wb() = board(10000, 160);
     PgWbStoreProbe{store}.zoom() = double(state.range(0)) / 100;
@@ -138,7 +139,7 @@ BENCHMARK(panFrameWindow)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 // A pointer move of a pen stroke on a 10,000-element board, and the frame that shows it.
 void strokeToPixels(benchmark::State &state)
 {
-    PgWbStore store;
+    PgWbStore store(AppState::shared());
     PgWbStoreProbe{store}.open() = true;
     PgWbStoreProbe{store}.wb() = board(10000, 160);
     store.setTool(3);

@@ -5,6 +5,7 @@
 // Then a select-all-and-duplicate on a shared board of 10,000 elements, one operation sent in
 // parts within the room's pace. Target: every copy on the other seat in under 2 s.
 
+#include "AppState.h"
 #include "BenchLoad.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
@@ -70,7 +71,7 @@ public:
 struct Pair
 {
     RoomBridge sharerRoom, viewerRoom;
-    PgWbStore sharerStore, viewerStore;
+    PgWbStore sharerStore{AppState::shared()}, viewerStore{AppState::shared()};
     PgWbMeeting sharer{sharerStore}, viewer{viewerStore};
 
     // True once the viewer shows the shared `board`.

@@ -19,9 +19,8 @@ public:
     // are freed, rather than staying at the top of a thread's heap for good.
     virtual void keepFreedSmall() = 0;
     // Once at start, before any thread: the heap the start fills is taken from the system in one
-    // step and backed by large pages, so that it faults in a few steps rather than a page at a
-    // time. `startDone` ends that once the first window is up.
-    virtual void startInLargePages() = 0;
+    // step rather than in many small ones. `startDone` ends that once the first window is up.
+    virtual void startInOneStep() = 0;
     virtual void startDone() = 0;
 
     static ProcessMemory &shared();

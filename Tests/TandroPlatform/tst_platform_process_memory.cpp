@@ -13,20 +13,22 @@
 
 namespace {
 
-// The main heap's mappings advised for large pages: their size and what of them is resident, in KiB.
-struct Advised
+// The main heap's mappings: their resident size, and how much of them is advised for large pages,
+// in KiB.
+struct Heap
 {
     qint64 sizeKb = 0;
     qint64 residentKb = 0;
+    qint64 largeKb = 0;
 };
 
-Advised largePageHeap()
+Heap mainHeap()
 {
-    Advised out;
+    Heap out;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return out;
-    qint64 size = 0, resident = 0;
+    qint64 size = 0;
     bool heap = false;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         if (line.contains("[heap]")) {
@@ -35,11 +37,11 @@ Advised largePageHeap()
             heap = false;
         } else if (heap && line.startsWith("Size:")) {
             size = line.mid(5).simplified().split(' ').value(0).toLongLong();
-        } else if (heap && line.startsWith("Rss:")) {
-            resident = line.mid(4).simplified().split(' ').value(0).toLongLong();
-        } else if (heap && line.startsWith("VmFlags:") && line.split(' ').contains("hg")) {
             out.sizeKb += size;
-            out.residentKb += resident;
+        } else if (heap && line.startsWith("Rss:")) {
+            out.residentKb += line.mid(4).simplified().split(' ').value(0).toLongLong();
+        } else if (heap && line.startsWith("VmFlags:") && line.split(' ').contains("hg")) {
+            out.largeKb += size;
         }
     }
     return out;
@@ -102,25 +104,25 @@ private slots:
         QCOMPARE(block.back(), 1);
     }
 
-    // The start's heap is taken at once and advised for large pages, the first of them made
-    // present ahead, and frees at its top keep it; once the start is done, the advice is withdrawn and a freed top goes back to the system
-    // as before.
+    // The start's heap is taken at once, and frees at its top keep it; nothing of it is resident
+    // before it is used, nor in large pages; once the start is done, a freed top goes back to the
+    // system as before.
     void startHeap()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizers' allocator does not use the main heap");
 #endif
-        if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
-            QSKIP("this system has no large pages");
         LinuxProcessMemory memory;
         memory.keepFreedSmall();
-        memory.startInLargePages();
+        const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+        memory.startInOneStep();
         const auto reserved = reinterpret_cast<uintptr_t>(sbrk(0));
-        const qint64 advisedKb = largePageHeap().sizeKb;
-        QVERIFY2(advisedKb >= 8 * 1024, qPrintable(QStringLiteral("%1 KiB advised").arg(advisedKb)));
-        // The first 4 MiB of it are made present on a thread of their own, untouched here.
-        QTRY_VERIFY2(largePageHeap().residentKb >= 4 * 1024,
-                     qPrintable(QStringLiteral("%1 KiB resident").arg(largePageHeap().residentKb)));
+        const qint64 grownKb = qint64(reserved - before) / 1024;
+        QVERIFY2(grownKb >= 8 * 1024, qPrintable(QStringLiteral("the heap grew by %1 KiB").arg(grownKb)));
+        const Heap started = mainHeap();
+        QCOMPARE(started.largeKb, 0);
+        QVERIFY2(started.sizeKb - started.residentKb >= grownKb - 1024,
+                 qPrintable(QStringLiteral("%1 of %2 KiB resident").arg(started.residentKb).arg(started.sizeKb)));
 
         fillAndFreeTop();
         const auto duringStart = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -128,7 +130,6 @@ private slots:
                  qPrintable(QStringLiteral("the heap's top fell by %1 KiB").arg(qint64(reserved - duringStart) / 1024)));
 
         memory.startDone();
-        QCOMPARE(largePageHeap().sizeKb, 0);
         fillAndFreeTop();
         const auto afterStart = reinterpret_cast<uintptr_t>(sbrk(0));
         QVERIFY2(afterStart + (8 << 20) <= reserved,

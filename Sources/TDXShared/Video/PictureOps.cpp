@@ -117,7 +117,19 @@ inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy
 
 // Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
 // each on their own), ends repeated.
-void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
+template <int R>
+__attribute__((target_clones("avx2", "default"))) void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end, uint16_t *__restrict out)
+{
+    for (size_t b = begin; b < end; ++b) {
+        int sum = 0;
+        for (int k = -R; k <= R; ++k)
+            sum += src[b + size_t(k * step)];
+        out[b] = uint16_t(sum);
+    }
+}
+
+// Bytes [from, to) of the sums, both on pixel bounds.
+void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from, int to)
 {
     const auto at = [&](int i, int c) {
         return int(src[size_t(std::clamp(i, 0, n - 1)) * size_t(step) + size_t(c)]);
@@ -130,19 +142,47 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out)
             out[size_t(i) * size_t(step) + size_t(c)] = uint16_t(sum);
         }
     };
-    const int lo = std::min(r, n), hi = std::max(lo, n - r);
-    for (int i = 0; i < lo; ++i)
+    const int first = from / step, last = to / step;
+    const int lo = std::clamp(r, first, last), hi = std::clamp(n - r, lo, last);
+    for (int i = first; i < lo; ++i)
         edge(i);
-    // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel.
-    const size_t end = size_t(hi) * size_t(step);
-    for (size_t b = size_t(lo) * size_t(step); b < end; ++b) {
-        int sum = 0;
-        for (int k = -r; k <= r; ++k)
-            sum += src[b + size_t(k * step)];
-        out[b] = uint16_t(sum);
+    // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel: with the radius
+    // known the loop over the bytes vectorises.
+    const size_t begin = size_t(lo) * size_t(step), end = size_t(hi) * size_t(step);
+    switch (r) {
+    case 1:
+        innerSums<1>(src, step, begin, end, out);
+        break;
+    case 2:
+        innerSums<2>(src, step, begin, end, out);
+        break;
+    case 3:
+        innerSums<3>(src, step, begin, end, out);
+        break;
+    default:
+        for (size_t b = begin; b < end; ++b) {
+            int sum = 0;
+            for (int k = -r; k <= r; ++k)
+                sum += src[b + size_t(k * step)];
+            out[b] = uint16_t(sum);
+        }
     }
-    for (int i = hi; i < n; ++i)
+    for (int i = hi; i < last; ++i)
         edge(i);
+}
+
+// One plane row blended with its blur: a weight per two bytes. AVX2 has the 32-bit multiply
+// the blend needs; SSE2 emulates it.
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict row, const uint32_t *__restrict column, const uint8_t *__restrict weight,
+              int pairs, uint32_t inv)
+{
+    for (int j = 0; j < pairs; ++j) {
+        const uint32_t a = weight[j];
+        const uint32_t b0 = (column[2 * j] * inv) >> 16, b1 = (column[2 * j + 1] * inv) >> 16;
+        const uint32_t v0 = row[2 * j] * (255 - a) + b0 * a + 128, v1 = row[2 * j + 1] * (255 - a) + b1 * a + 128;
+        row[2 * j] = uint8_t((v0 + (v0 >> 8)) >> 8);
+        row[2 * j + 1] = uint8_t((v1 + (v1 >> 8)) >> 8);
+    }
 }
 
 } // namespace
@@ -373,36 +413,62 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
                     std::vector<uint32_t> &column)
 {
     const int n = bytes / step;
-    sums.resize(size_t(bytes) * size_t(rows));
-    for (int y = 0; y < rows; ++y)
-        rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes));
-    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
-    // The vertical window slides down the rows; only rows with skin are blended.
-    column.assign(size_t(bytes), 0u);
-    for (int k = -r; k <= r; ++k) {
-        const uint16_t *s = sums.data() + size_t(std::clamp(k, 0, rows - 1)) * size_t(bytes);
-        for (int i = 0; i < bytes; ++i)
-            column[size_t(i)] += s[i];
+    const auto skin = [&](int y) { return blockHasSkin[y / rowsPerBlock] != 0; };
+    // A face covers a part of the picture: only the bytes between the first and the last with a
+    // weight are worked on, and only the rows within r of a row with skin are summed.
+    int lo = bytes / 2, hi = 0;
+    for (int b = 0; b * rowsPerBlock < rows; ++b) {
+        if (!blockHasSkin[b])
+            continue;
+        const uint8_t *w = weights + size_t(b) * size_t(weightStride);
+        int j = 0;
+        while (j < lo && w[j] == 0)
+            ++j;
+        lo = j;
+        int k = bytes / 2;
+        while (k > hi && w[k - 1] == 0)
+            --k;
+        hi = k;
     }
+    if (lo >= hi)
+        return;
+    lo *= 2; // bytes, on pixel bounds for one channel or two
+    hi *= 2;
+    sums.resize(size_t(bytes) * size_t(rows));
+    column.resize(size_t(bytes));
     for (int y = 0; y < rows; ++y) {
-        if (blockHasSkin[y / rowsPerBlock]) {
-            uint8_t *row = plane + size_t(y) * size_t(stride);
-            const uint8_t *w = weights + size_t(y / rowsPerBlock) * size_t(weightStride);
-            // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
-            for (int j = 0; j < bytes / 2; ++j) {
-                const uint32_t a = w[j];
-                for (int k = 0; k < 2; ++k) {
-                    const size_t i = size_t(2 * j + k);
-                    const uint32_t blurred = (column[i] * inv) >> 16;
-                    const uint32_t v = row[i] * (255 - a) + blurred * a + 128;
-                    row[i] = uint8_t((v + (v >> 8)) >> 8);
-                }
-            }
+        bool near = false;
+        for (int k = -r; k <= r && !near; ++k)
+            near = skin(std::clamp(y + k, 0, rows - 1));
+        if (near)
+            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes), lo, hi);
+    }
+    const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
+    const auto rowOf = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, rows - 1)) * size_t(bytes); };
+    // The vertical window slides down each run of rows with skin.
+    bool sliding = false;
+    for (int y = 0; y < rows; ++y) {
+        if (!skin(y)) {
+            sliding = false;
+            continue;
         }
-        const uint16_t *add = sums.data() + size_t(std::min(y + r + 1, rows - 1)) * size_t(bytes);
-        const uint16_t *sub = sums.data() + size_t(std::max(y - r, 0)) * size_t(bytes);
-        for (int i = 0; i < bytes; ++i)
-            column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+        if (!sliding) {
+            std::fill(column.begin() + lo, column.begin() + hi, 0u);
+            for (int k = -r; k <= r; ++k) {
+                const uint16_t *add = rowOf(y + k);
+                for (int i = lo; i < hi; ++i)
+                    column[size_t(i)] += add[i];
+            }
+            sliding = true;
+        }
+        // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
+        blendRow(plane + size_t(y) * size_t(stride) + lo, column.data() + lo,
+                 weights + size_t(y / rowsPerBlock) * size_t(weightStride) + lo / 2, (hi - lo) / 2, inv);
+        if (y + 1 < rows && skin(y + 1)) {
+            const uint16_t *add = rowOf(y + r + 1), *sub = rowOf(y - r);
+            for (int i = lo; i < hi; ++i)
+                column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+        }
     }
 }
 

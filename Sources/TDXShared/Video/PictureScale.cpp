@@ -159,4 +159,73 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
         img, w, h, ch, ow, oh, path, [&](int y) { return out + size_t(y) * size_t(ostride); }, [](int) {});
 }
 
+namespace {
+
+// Where output pixel i starts, rounded so the blocks are centred on the pixels they stand for.
+void blockEdges(std::vector<int> &edge, int outLength, int length, int num, int den)
+{
+    edge.resize(size_t(outLength) + 1);
+    for (int i = 0; i <= outLength; ++i)
+        edge[size_t(i)] = int(std::min<int64_t>(length, (2 * int64_t(i) * num + den) / (2 * int64_t(den))));
+    // Every block holds a pixel, the last ones the plane's last.
+    for (int i = 0; i < outLength; ++i) {
+        edge[size_t(i)] = std::min(edge[size_t(i)], length - 1);
+        edge[size_t(i) + 1] = std::max(edge[size_t(i) + 1], edge[size_t(i)] + 1);
+    }
+}
+
+template <int ch>
+void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int ow, int oh, int ostride, int num,
+                 int den, int rowNum, int rowDen)
+{
+    thread_local std::vector<uint32_t> sums;
+    thread_local std::vector<int> columns, rows;
+    thread_local std::vector<float> across;
+    sums.resize(size_t(w) * ch);
+    blockEdges(columns, ow, w, num, den);
+    blockEdges(rows, oh, h, rowNum, rowDen);
+    across.resize(size_t(ow));
+    for (int x = 0; x < ow; ++x)
+        across[size_t(x)] = 1.0f / float(columns[size_t(x) + 1] - columns[size_t(x)]);
+    // Rows are summed into column totals, each source byte read once; then each total of a block
+    // is scaled by its reciprocal, not divided.
+    for (int oy = 0; oy < oh; ++oy) {
+        const int top = rows[size_t(oy)], bottom = rows[size_t(oy) + 1];
+        uint32_t *__restrict sum = sums.data();
+        const uint8_t *__restrict first = img + size_t(top) * size_t(stride);
+        for (int i = 0; i < w * ch; ++i)
+            sum[i] = first[i];
+        for (int row = top + 1; row < bottom; ++row) {
+            const uint8_t *__restrict src = img + size_t(row) * size_t(stride);
+            for (int i = 0; i < w * ch; ++i)
+                sum[i] += src[i];
+        }
+        const float down = 1.0f / float(bottom - top);
+        uint8_t *dst = out + size_t(oy) * size_t(ostride);
+        for (int ox = 0; ox < ow; ++ox) {
+            const int left = columns[size_t(ox)], right = columns[size_t(ox) + 1];
+            const float scale = across[size_t(ox)] * down;
+            for (int c = 0; c < ch; ++c) {
+                uint32_t total = 0;
+                for (int x = left; x < right; ++x)
+                    total += sum[size_t(x) * ch + size_t(c)];
+                dst[size_t(ox) * ch + size_t(c)] = uint8_t(std::min(255.0f, float(total) * scale + 0.5f));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void boxShrink(const uint8_t *img, int stride, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, int num,
+               int den, int rowNum, int rowDen)
+{
+    if (!img || !out || w < 1 || h < 1 || ow < 1 || oh < 1 || den < 1 || rowDen < 1)
+        return;
+    if (ch == 1)
+        boxShrinkOf<1>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+    else if (ch == 2)
+        boxShrinkOf<2>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+}
+
 } // namespace tandro::video::detail

@@ -17,4 +17,11 @@ void scaleRowsTo(const uint8_t *img, int w, int h, int ch, int ow, int oh, Path 
 // The same into `out`, rows `ostride` apart.
 void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, Path path);
 
+// Box-averages a plane of `ch` (1 or 2) interleaved bytes a pixel, rows `stride` apart, down to
+// ow x oh: each output pixel is the mean of the source pixels its span covers (at least one).
+// Source and output lengths stand in the ratio num : den across and rowNum : rowDen down, so a
+// chroma plane can follow its luma's ratio.
+void boxShrink(const uint8_t *img, int stride, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, int num,
+               int den, int rowNum, int rowDen);
+
 } // namespace tandro::video::detail

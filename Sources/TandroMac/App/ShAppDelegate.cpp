@@ -1,6 +1,8 @@
 #include "ShAppDelegate.h"
 
 #include "RcConvertWindow.h"
+#include "RcLibrary.h"
+#include "SettingsStore.h"
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
 #include "ShDeepLink.h"
@@ -67,7 +69,7 @@ void ShAppDelegate::openUrls(const QList<QUrl> &urls)
                 continue;
             TdxLog::line(QStringLiteral("open: a local recording to convert"));
             ShWindowGuard::front(ShWindowGuard::shared().window());
-            RcConvertWindow::show({path}, false);
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
         }
         for (const QString &link : links)
             ShDeepLinkCenter::shared().handle(link);

@@ -5,6 +5,7 @@
 #include "FxOnnx.h"
 #include "FxOnnxSeg.h"
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "ShChatWiring.h"
 #include "ShFxEngines.h"
 #include "ShFxCatalog.h"
@@ -18,6 +19,7 @@
 
 #include "FxShotModel.h"
 #include "RcMeetingHook.h"
+#include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
 #include "ShChromeTargets.h"
@@ -213,7 +215,7 @@ MtLoopbackRooms &loopbackRooms()
 MtMeetingWindows &meetingWindows()
 {
     static ShAppRooms rooms(loopbackRooms());
-    static MtMeetingMaker sessions(rooms, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+    static MtMeetingMaker sessions(rooms, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
     static MtMeetingWindows windows(sessions);
     return windows;
 }
@@ -349,8 +351,8 @@ public:
     // (no file there) the window reports.
     void convertRecording(const QString &path) override
     {
-        if (!RcLibrary::open(path))
-            RcConvertWindow::show({path}, false);
+        if (!RcLibrary::shared().open(path))
+            RcConvertWindow::show({path}, false, RcLibrary::shared(), SettingsStore::shared());
     }
 };
 
@@ -585,9 +587,9 @@ void ShAppWiring::install()
     static StatusLine statusLine;
     PgStartWatch::setHint(&statusLine);
     static MeetingsPage meetingsPage;
-    ShMeetingsModel::install(meetingsPage);
+    ShMeetingsModel::install(meetingsPage, SettingsStore::shared());
     static DeepLinks deepLinks;
-    ShDeepLinkCenter::install(deepLinks);
+    ShDeepLinkCenter::install(deepLinks, AppState::shared(), SettingsStore::shared());
     static SearchTasks tasks;
     static SearchBoards boards;
     ShLib::shared().setTasks(&tasks);

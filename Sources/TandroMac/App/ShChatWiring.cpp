@@ -123,7 +123,7 @@ void ShChatWiring::start()
     static ChatHost host;
     model.setHost(&host);
     static ToastsEnv env;
-    auto *toasts = new PgChatToasts(model, env, &model);
+    auto *toasts = new PgChatToasts(model, env, AppState::shared(), SettingsStore::shared(), &model);
     PgChatToasts::setShared(toasts);
     model.setAfterList([toasts](PgChatModel &m) { toasts->afterList(m); });
     auto startWhenSignedIn = [toasts] {

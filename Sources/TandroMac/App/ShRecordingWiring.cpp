@@ -43,7 +43,7 @@ void ShRecordingWiring::localRecordingReady(const QString &path, const QString &
                      .arg(name.isEmpty() ? QStringLiteral("no name") : name));
     if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.recordings"), true))
         return;
-    if (ShReminders::silenced())
+    if (ShReminders::shared().silenced())
         return;
     ShToasts::shared().show(ShToasts::kLocalRecordingReady, path, name, QString(), QString());
     ShA11y::say(QStringLiteral("Your recording is ready"));

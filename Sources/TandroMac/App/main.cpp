@@ -21,6 +21,7 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -83,13 +84,21 @@ private:
     std::thread m_reader;
 };
 
+// Whether the media library is loaded (it is opened on first use): the sign-in window has no use
+// for it, and starting it cost its start about 13 MiB and 30 ms.
+bool mediaLibraryLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libgstreamer-1.0");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Before any thread: what each meeting frees goes back to the system, not to a thread's heap.
     ProcessMemory::shared().keepFreedSmall();
-    ProcessMemory::shared().startInLargePages();
+    ProcessMemory::shared().startInOneStep();
     // Before any path is looked up: each lookup walks every registered tree.
     tandroUseOneResourceTree();
     // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
@@ -170,9 +179,10 @@ int main(int argc, char *argv[])
                 // waits for the first frame, and the windows then shown take it at once.
                 QGuiApplication::setWindowIcon(ShAppIcon::icon());
                 ShAppWiring::afterFirstFrame();
-                ProcessMemory::shared().startDone();
             },
             [window = qobject_cast<QQuickWindow *>(root.get())] {
+                // The start's heap reserve has served its purpose.
+                ProcessMemory::shared().startDone();
                 ShRootState::shared().releaseMenus();
                 ShWindowGuard::shared().releaseFirstFrame();
                 const bool built = window && window->findChild<QQuickItem *>(QStringLiteral("menuBarFill"));
@@ -186,7 +196,9 @@ int main(int argc, char *argv[])
                 const bool railBuilt = rail && rail->property("item").value<QObject *>();
                 return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing")) +
                        (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant")) +
-                       (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail"));
+                       (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail")) +
+                       (mediaLibraryLoaded() ? QStringLiteral(", media library loaded")
+                                             : QStringLiteral(", no media library"));
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());

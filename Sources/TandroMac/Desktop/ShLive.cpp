@@ -19,8 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
-ShLive::ShLive(Later later, QObject *parent)
+ShLive::ShLive(AppState &app, Later later, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_later(later ? std::move(later)
                     : Later([](double s, std::function<void()> w) { ShMain::later(s, std::move(w)); }))
 {
@@ -35,7 +36,7 @@ ShLive::~ShLive()
 
 ShLive &ShLive::shared()
 {
-    static ShLive *instance = new ShLive({});
+    static ShLive *instance = new ShLive(AppState::shared(), {});
     return *instance;
 }
 
@@ -51,7 +52,7 @@ void ShLive::start()
     if (m_started)
         return;
     m_started = true;
-    AppState *app = &AppState::shared();
+    AppState *app = &m_app;
     // Queued: the route is read on the next turn, after every observer of this change has run.
     connect(app, &AppState::routeChanged, this, &ShLive::sync, Qt::QueuedConnection);
     connect(app, &AppState::routeChanged, this, &ShLive::homeUsableChanged);
@@ -66,7 +67,11 @@ QQuickWindow *ShLive::window() const
 
 bool ShLive::homeUsable()
 {
-    const AppState &app = AppState::shared();
+    return homeUsable(shared().m_app);
+}
+
+bool ShLive::homeUsable(const AppState &app)
+{
     const AppRoute &route = app.route();
     if (route.kind == AppRoute::Kind::Home)
         return true;
@@ -110,14 +115,14 @@ void ShLive::sync()
 {
     if (TdxShot::active())
         return;
-    const AppRoute route = AppState::shared().route();
+    const AppRoute route = m_app.route();
     if (route.isMeeting()) {
         if (m_window && m_join) {
             if (*m_join == route.join)
                 return;
             TdxLog::line(
                 QStringLiteral("home: a second meeting was asked for during a meeting - back to the running one"));
-            AppState::shared().setRoute(AppRoute::meeting(*m_join));
+            m_app.setRoute(AppRoute::meeting(*m_join));
             frontWindow();
             return;
         }
@@ -234,7 +239,7 @@ void ShLive::endCard()
         return;
     }
     if (m_window)
-        AppState::shared().endMeeting();
+        m_app.endMeeting();
 }
 
 void ShLive::frontWindow()

@@ -18,6 +18,8 @@ class QQuickWindow;
 class QWindow;
 class ShMeetingWindows;
 
+class AppState;
+
 class ShLive : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ public:
     static constexpr int kCascade = 28;
 
     // No default for `later`: QML must take the shared instance through create().
-    explicit ShLive(Later later, QObject *parent = nullptr);
+    ShLive(AppState &app, Later later, QObject *parent = nullptr);
     ~ShLive() override;
     static ShLive &shared();
     static ShLive *create(QQmlEngine *, QJSEngine *);
@@ -56,6 +58,7 @@ public:
 
     // True on the home route, and on a meeting route while a user is signed in.
     static bool homeUsable();
+    static bool homeUsable(const AppState &app);
 
     // The meeting window's close button and the status-bar Exit.
     Q_INVOKABLE void endCard();
@@ -85,6 +88,7 @@ private:
     void giveBackAfter(QQuickWindow *window);
     void setLive(QQuickWindow *window, const std::optional<MeetingJoin> &join);
 
+    AppState &m_app;
     Later m_later;
     ShMeetingWindows *m_windows = nullptr;
     bool m_started = false;

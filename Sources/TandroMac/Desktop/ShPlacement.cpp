@@ -37,15 +37,16 @@ bool fits(qint64 v)
 
 } // namespace
 
-ShPlacement::ShPlacement(ScreensSource screens, QObject *parent)
+ShPlacement::ShPlacement(SettingsStore &settings, ScreensSource screens, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_screens(screens ? std::move(screens) : ScreensSource(&ShPlacement::appScreens))
 {
 }
 
 ShPlacement &ShPlacement::shared()
 {
-    static ShPlacement *instance = new ShPlacement;
+    static ShPlacement *instance = new ShPlacement(SettingsStore::shared());
     return *instance;
 }
 
@@ -60,9 +61,8 @@ ShPlacement::Screens ShPlacement::appScreens()
     return out;
 }
 
-ShPlacement::Saved ShPlacement::read()
+ShPlacement::Saved ShPlacement::read(const SettingsStore &settings)
 {
-    const SettingsStore &settings = SettingsStore::shared();
     Saved saved;
     saved.x = readInt(settings, kX);
     saved.y = readInt(settings, kY);
@@ -142,7 +142,7 @@ void ShPlacement::attach(QWindow *window)
 
 void ShPlacement::place(QWindow *window)
 {
-    const std::optional<Target> target = targetFor(read(), m_screens());
+    const std::optional<Target> target = targetFor(read(m_settings), m_screens());
     if (!target)
         return;
     window->setGeometry(target->frame);
@@ -190,10 +190,9 @@ void ShPlacement::save()
     if (sig == m_written)
         return;
     m_written = sig;
-    SettingsStore &settings = SettingsStore::shared();
-    settings.set(kX, QJsonValue(qint64(m_normal->x())));
-    settings.set(kY, QJsonValue(qint64(m_normal->y())));
-    settings.set(kW, QJsonValue(qint64(m_normal->width())));
-    settings.set(kH, QJsonValue(qint64(m_normal->height())));
-    settings.set(kMax, QJsonValue(m_zoomed));
+    m_settings.set(kX, QJsonValue(qint64(m_normal->x())));
+    m_settings.set(kY, QJsonValue(qint64(m_normal->y())));
+    m_settings.set(kW, QJsonValue(qint64(m_normal->width())));
+    m_settings.set(kH, QJsonValue(qint64(m_normal->height())));
+    m_settings.set(kMax, QJsonValue(m_zoomed));
 }

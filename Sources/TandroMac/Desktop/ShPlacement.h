@@ -16,6 +16,7 @@
 #include <optional>
 
 class QTimer;
+class SettingsStore;
 class QWindow;
 
 class ShPlacement : public QObject
@@ -57,7 +58,7 @@ public:
     using ScreensSource = std::function<Screens()>;
 
     // Without a source the app's screens and pointer are read.
-    explicit ShPlacement(ScreensSource screens = {}, QObject *parent = nullptr);
+    explicit ShPlacement(SettingsStore &settings, ScreensSource screens = {}, QObject *parent = nullptr);
     static ShPlacement &shared();
 
     // Only the first call does anything: restores the frame, then follows the window.
@@ -70,7 +71,7 @@ public:
     bool zoomed() const { return m_zoomed; }
     bool savePending() const;
 
-    static Saved read();
+    static Saved read(const SettingsStore &settings);
     // Where the window goes; none leaves it as it is (no screen at all).
     static std::optional<Target> targetFor(const Saved &saved, const Screens &screens);
     // The default frame in a visible area: 95 % of it, between 640 × 480 and 1280 × 800,
@@ -83,6 +84,7 @@ private:
     void place(QWindow *window);
     void note();
 
+    SettingsStore &m_settings;
     ScreensSource m_screens;
     QPointer<QWindow> m_window;
     bool m_placed = false;

@@ -23,15 +23,18 @@ const QString kSettingsMissing = QStringLiteral("Not available in this version y
 
 } // namespace
 
-ShTray::ShTray(StatusItem *item, QObject *parent)
+ShTray::ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, StatusItem *item, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
+    , m_placement(placement)
     , m_item(item)
 {
 }
 
 ShTray &ShTray::shared()
 {
-    static ShTray *instance = new ShTray;
+    static ShTray *instance = new ShTray(AppState::shared(), SettingsStore::shared(), ShPlacement::shared());
     return *instance;
 }
 
@@ -85,7 +88,7 @@ void ShTray::start()
         return;
     m_watching = true;
     // The change is stored by the time the queued sync runs.
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [self = QPointer<ShTray>(this)] {
+    connect(&m_settings, &SettingsStore::changed, this, [self = QPointer<ShTray>(this)] {
         ShMain::run([self] {
             if (self)
                 self->sync();
@@ -96,7 +99,7 @@ void ShTray::start()
 void ShTray::sync()
 {
     StatusItem &status = item();
-    if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true)) {
+    if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true)) {
         if (status.exists()) {
             refreshEntries();
             return;
@@ -145,7 +148,7 @@ void ShTray::show()
 void ShTray::hide()
 {
     // The main window carries a meeting's pre-join state until its own window opens.
-    if (AppState::shared().route().isMeeting() && !ShLive::shared().live())
+    if (m_app.route().isMeeting() && !ShLive::shared().live())
         return;
     if (m_hidden)
         return;
@@ -204,7 +207,10 @@ void ShTray::menuOpen()
 void ShTray::menuSettings()
 {
     // The settings window comes forward by itself; a main window hidden here stays hidden.
-    ShMain::run([] { ShTray::shared().openSettings(QStringLiteral("General"), QString()); });
+    ShMain::run([self = QPointer<ShTray>(this)] {
+        if (self)
+            self->openSettings(QStringLiteral("General"), QString());
+    });
 }
 
 void ShTray::openSettings(const QString &page, const QString &anchor)
@@ -219,7 +225,7 @@ void ShTray::menuExit()
         m_commands->quit();
         return;
     }
-    if (AppState::shared().route().isMeeting()) {
+    if (m_app.route().isMeeting()) {
         if (ShLive::shared().live()) {
             ShLive::shared().endCard();
         } else {
@@ -228,7 +234,7 @@ void ShTray::menuExit()
         }
         return;
     }
-    ShPlacement::shared().save();
+    m_placement.save();
     removeItem();
     ShWindowGuard::shared().terminate();
 }

@@ -11,7 +11,10 @@
 
 class StatusItem;
 
+class AppState;
+class SettingsStore;
 class ShDesktopHost;
+class ShPlacement;
 class ShTrayCommands;
 
 class ShTray : public QObject
@@ -22,7 +25,8 @@ public:
     enum MenuEntry { OpenEntry = 0, SettingsEntry = 1, ExitEntry = 3 };
 
     // Without an item backend the platform's status area is used.
-    explicit ShTray(StatusItem *item = nullptr, QObject *parent = nullptr);
+    ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, StatusItem *item = nullptr,
+           QObject *parent = nullptr);
     static ShTray &shared();
 
     // Syncs, then follows every settings change; the launch calls it once.
@@ -65,6 +69,9 @@ private:
     void clicked(bool wantsMenu);
     void chosen(int entry);
 
+    AppState &m_app;
+    SettingsStore &m_settings;
+    ShPlacement &m_placement;
     StatusItem *m_item = nullptr;
     ShDesktopHost *m_host = nullptr;
     ShTrayCommands *m_commands = nullptr;

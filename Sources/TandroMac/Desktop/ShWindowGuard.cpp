@@ -15,15 +15,19 @@
 #include <QEvent>
 #include <QGuiApplication>
 
-ShWindowGuard::ShWindowGuard(QObject *parent)
+ShWindowGuard::ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
+    , m_placement(placement)
     , m_quit([] { QCoreApplication::quit(); })
 {
 }
 
 ShWindowGuard &ShWindowGuard::shared()
 {
-    static ShWindowGuard *instance = new ShWindowGuard(nullptr);
+    static ShWindowGuard *instance =
+        new ShWindowGuard(AppState::shared(), SettingsStore::shared(), ShPlacement::shared(), nullptr);
     return *instance;
 }
 
@@ -71,7 +75,7 @@ void ShWindowGuard::attachNow(QWindow *window)
         if (m_host)
             m_host->placeForShot(window);
     } else {
-        ShPlacement::shared().attach(window);
+        m_placement.attach(window);
         // A window manager gives a new window the keyboard; without one nobody does, and the
         // landing would take no key until clicked.
         if (!WindowStates::shared().framesWindows())
@@ -97,8 +101,8 @@ void ShWindowGuard::closeClicked()
 {
     if (divertCloseToMeeting())
         return;
-    ShPlacement::shared().save();
-    if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true)) {
+    m_placement.save();
+    if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true)) {
         ShTray::shared().hide();
         return;
     }
@@ -109,14 +113,14 @@ void ShWindowGuard::closeClicked()
 bool ShWindowGuard::divertCloseToMeeting()
 {
     if (ShLive::shared().live()) {
-        ShPlacement::shared().save();
-        if (SettingsStore::shared().boolValue(QStringLiteral("general.exitToTray"), true))
+        m_placement.save();
+        if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true))
             ShTray::shared().hide();
         else
             ShLive::shared().endCard();
         return true;
     }
-    if (!AppState::shared().route().isMeeting())
+    if (!m_app.route().isMeeting())
         return false;
     if (ShLiveMeeting *session = ShLiveMeeting::current())
         session->endFromClose();

@@ -9,7 +9,10 @@
 
 #include <functional>
 
+class AppState;
+class SettingsStore;
 class ShDesktopHost;
+class ShPlacement;
 
 class ShWindowGuard : public QObject
 {
@@ -22,7 +25,7 @@ class ShWindowGuard : public QObject
 
 public:
     // No default argument: QML must take the shared instance through create().
-    explicit ShWindowGuard(QObject *parent);
+    ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, QObject *parent);
     static ShWindowGuard &shared();
     static ShWindowGuard *create(QQmlEngine *, QJSEngine *);
 
@@ -68,5 +71,8 @@ private:
     ShDesktopHost *m_host = nullptr;
     bool m_terminating = false;
     bool m_firstFrameHeld = false;
+    AppState &m_app;
+    SettingsStore &m_settings;
+    ShPlacement &m_placement;
     std::function<void()> m_quit;
 };

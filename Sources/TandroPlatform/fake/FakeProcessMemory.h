@@ -9,7 +9,7 @@ public:
     std::optional<qint64> residentKb() const override { return resident; }
     void giveBackFreed() override { ++givenBack; }
     void keepFreedSmall() override {}
-    void startInLargePages() override {}
+    void startInOneStep() override {}
     void startDone() override {}
 
     std::optional<qint64> resident;

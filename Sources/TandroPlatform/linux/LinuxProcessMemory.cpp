@@ -4,11 +4,8 @@
 #include <QList>
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 std::optional<qint64> LinuxProcessMemory::residentKb() const
@@ -46,56 +43,28 @@ namespace {
 
 // What the sign-in window's start allocates from the main heap, with room to spare.
 constexpr size_t kStartReserve = size_t(16) << 20;
-constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 // glibc's own top pad, which the start's reserve replaces for a while.
 constexpr int kDefaultTopPad = 128 * 1024;
-// The large pages the sign-in window's start fills in any case, made ready on a thread of their
-// own: a large page's first touch clears all of it, which cost the start's own thread about 1.5 ms.
-constexpr uintptr_t kStartFill = 2 * kLargePage;
 
 } // namespace
 
-void LinuxProcessMemory::startInLargePages()
+void LinuxProcessMemory::startInOneStep()
 {
-    // A fault costs the same for a 4 KiB page as for a 2 MiB one, and several microseconds under
-    // a hypervisor; the start would otherwise take over a thousand of them. The pad makes the next
-    // growth take the whole reserve, and keeps it when the start frees at the heap's top.
+    // The heap grows once rather than by glibc's 128 KiB at a time, and keeps the reserve when the
+    // start frees at its top; its pages become resident only as the start touches them. Not in
+    // large pages: the first frame would hold 2 MiB and more it does not use, and on a busy
+    // machine each large page waits for the kernel to gather one.
     mallopt(M_TOP_PAD, int(kStartReserve));
-    // One block larger than the heap's free top makes glibc grow the heap now.
-    void *block = std::malloc(mallinfo2().keepcost + 64);
-    if (!block)
-        return;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
-    // Where the system has no large pages, the advice changes nothing.
-    if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE) == 0)
-        m_largePages = {from, to};
+    // One block larger than the heap's free top makes glibc grow the heap now; held in a volatile
+    // so the compiler keeps the pair of calls.
+    void *volatile block = std::malloc(mallinfo2().keepcost + 64);
     std::free(block);
-    if (m_largePages.second > m_largePages.first) {
-        // Only the kernel writes there: the pages are made present, their (zero) contents kept.
-        const uintptr_t end = std::min(to, from + kStartFill);
-        m_filler = std::thread([from, end] { madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE); });
-    }
-}
-
-LinuxProcessMemory::~LinuxProcessMemory()
-{
-    if (m_filler.joinable())
-        m_filler.join();
 }
 
 void LinuxProcessMemory::startDone()
 {
     // From now on a free top larger than the trim threshold goes back to the system again.
     mallopt(M_TOP_PAD, kDefaultTopPad);
-    if (m_filler.joinable())
-        m_filler.join();
-    // And the kernel no longer gathers the range's small pages into large ones, which would make
-    // resident what a meeting frees there.
-    if (m_largePages.second > m_largePages.first)
-        madvise(reinterpret_cast<void *>(m_largePages.first), m_largePages.second - m_largePages.first,
-                MADV_NOHUGEPAGE);
-    m_largePages = {};
 }
 
 std::optional<qint64> LinuxProcessMemory::parseStatus(const QByteArray &text)

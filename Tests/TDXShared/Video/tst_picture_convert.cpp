@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -468,6 +469,72 @@ private slots:
         QCOMPARE(int(os[2]), int(back[2])); // matte 0 at the first pixel
         if (matte.size() > 1)
             QCOMPARE(int(os[6]), int(pic[6])); // matte 255 at the second
+    }
+    // The touch-up's blur of a plane, blended by the skin weights, against the blur worked out
+    // pixel by pixel: a box of 2r + 1 of the same channel, the picture's edges repeated, and rows
+    // and blocks without skin left as they were. Skin near the top and bottom edges, in patches
+    // and in no row at all.
+    void blendPlaneBlurMatchesTheBox_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("skin"); // 0 none, 1 patches, 2 every block, 3 one face in the middle
+        QTest::newRow("luma, patches") << 1 << 1 << 24 << 1;
+        QTest::newRow("luma, wide box") << 1 << 3 << 23 << 1;
+        QTest::newRow("luma, wider box") << 1 << 4 << 21 << 1;
+        QTest::newRow("luma, all skin") << 1 << 2 << 9 << 2;
+        QTest::newRow("chroma, patches") << 2 << 1 << 12 << 1;
+        QTest::newRow("chroma, all skin") << 2 << 2 << 5 << 2;
+        QTest::newRow("no skin") << 1 << 1 << 10 << 0;
+        QTest::newRow("luma, a face") << 1 << 2 << 26 << 3;
+        QTest::newRow("chroma, a face") << 2 << 1 << 13 << 3;
+    }
+    void blendPlaneBlurMatchesTheBox()
+    {
+        QFETCH(int, step);
+        QFETCH(int, radius);
+        QFETCH(int, rows);
+        QFETCH(int, skin);
+        const int bytes = 38, stride = bytes + 3, n = bytes / step;
+        const int rowsPerBlock = step == 1 ? 2 : 1, blocks = (rows + rowsPerBlock - 1) / rowsPerBlock;
+        const int weightStride = bytes / 2 + 1;
+        QRandomGenerator random(uint32_t(7 * step + radius + rows));
+        std::vector<uint8_t> plane(size_t(stride) * size_t(rows));
+        for (auto &b : plane)
+            b = uint8_t(random.bounded(256));
+        std::vector<uint8_t> weights(size_t(weightStride) * size_t(blocks));
+        std::vector<uint8_t> hasSkin(static_cast<size_t>(blocks));
+        for (int b = 0; b < blocks; ++b)
+            for (int j = 0; j < bytes / 2; ++j) {
+                const bool face = skin == 3 && b > blocks / 4 && b < blocks / 2 && j > 4 + b % 3 && j < 13 - b % 2;
+                const bool on =
+                    face || skin == 2 || (skin == 1 && (b == 0 || b == blocks - 1 || b % 3 == 1) && j % 5 < 3);
+                weights[size_t(b) * size_t(weightStride) + size_t(j)] = on ? uint8_t(1 + random.bounded(255)) : 0;
+                hasSkin[size_t(b)] |= uint8_t(on);
+            }
+        auto want = plane;
+        const uint32_t inv = 65536u / uint32_t((2 * radius + 1) * (2 * radius + 1)) + 1;
+        for (int y = 0; y < rows; ++y)
+            for (int i = 0; i < bytes; ++i) {
+                const uint32_t a = weights[size_t(y / rowsPerBlock) * size_t(weightStride) + size_t(i / 2)];
+                if (!hasSkin[size_t(y / rowsPerBlock)])
+                    continue;
+                uint32_t sum = 0;
+                for (int dy = -radius; dy <= radius; ++dy)
+                    for (int dx = -radius; dx <= radius; ++dx) {
+                        const int yy = std::clamp(y + dy, 0, rows - 1), xx = std::clamp(i / step + dx, 0, n - 1);
+                        sum += plane[size_t(yy) * size_t(stride) + size_t(xx * step + i % step)];
+                    }
+                const uint32_t v = plane[size_t(y) * size_t(stride) + size_t(i)] * (255 - a) + ((sum * inv) >> 16) * a + 128;
+                want[size_t(y) * size_t(stride) + size_t(i)] = uint8_t((v + (v >> 8)) >> 8);
+            }
+        std::vector<uint16_t> sums;
+        std::vector<uint32_t> column;
+        auto got = plane;
+        tandro::video::blendPlaneBlur(got.data(), stride, bytes, rows, step, radius, weights.data(), weightStride,
+                                      rowsPerBlock, hasSkin.data(), sums, column);
+        QCOMPARE(got, want);
     }
 };
 

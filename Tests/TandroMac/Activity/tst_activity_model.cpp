@@ -1,9 +1,11 @@
 // The Activity Center's feed: its texts, dates and read marks; the list merged from fixture
 // replies on a fixed clock; the read set and the bell's count; then collection and opening
 // against the stand-in service, an item whose recording was deleted included.
+#include "AppState.h"
 #include "IdsOf.h"
 #include "PgActivityKit.h"
 #include "PgActivityModel.h"
+#include "PgRecHub.h"
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
@@ -169,7 +171,7 @@ private slots:
     // tasks, a failed source adding nothing, newest first with the collection order for ties.
     void mergesFourSources()
     {
-        PgActivityModel model(nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
         QJsonArray recs;
         for (int i = 0; i < 60; ++i)
             recs.append(QJsonObject{{"id", QString("r%1").arg(i)}, {"createdAt", "2024-04-30T09:00:00.000Z"},
@@ -237,7 +239,7 @@ private slots:
 
     void readSetAndBadge()
     {
-        PgActivityModel model(nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
         model.setClock([] { return kNow; });
         const QJsonArray agenda{QJsonObject{{"meetingId", "m1"}, {"start", iso(kNow.addSecs(3600))}},
                                 QJsonObject{{"meetingId", "m2"}, {"start", iso(kNow.addSecs(7200))}}};
@@ -260,7 +262,7 @@ private slots:
         QVERIFY(shell.start());
         QVERIFY(!shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
         SettingsStore::shared().set(QStringLiteral("notifications.activityNotes"), QJsonValue(false));
-        PgActivityModel model(nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
         model.collect();
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));
@@ -284,7 +286,7 @@ private slots:
         ShellService shell;
         QVERIFY(shell.start());
         const QString token = shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
-        PgActivityModel model(nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
         model.setTab(1);
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));

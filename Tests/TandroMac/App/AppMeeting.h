@@ -59,7 +59,7 @@ public:
     {
         ShAppWiring::install();
         // The app's one view engine, as main hands its own to the wiring.
-        m_maker = std::make_unique<MtMeetingMaker>(live, audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
+        m_maker = std::make_unique<MtMeetingMaker>(live, ScShareHubs::process(), audio, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, TdxViewEngine::engine());
         ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();

@@ -23,7 +23,7 @@ inline void openAppWindows(MeetingWorld &world, QQmlEngine &engine, std::unique_
                            std::unique_ptr<MtMeetingWindows> &windows, bool onWorldClock = false)
 {
     ShAppWiring::install();
-    maker = std::make_unique<MtMeetingMaker>(*world.rooms, &world.audio, onWorldClock ? &world.clock : nullptr, nullptr,
+    maker = std::make_unique<MtMeetingMaker>(*world.rooms, ScShareHubs::process(), &world.audio, onWorldClock ? &world.clock : nullptr, nullptr,
                                              &ShAreaLinks::meetingLink());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     windows = std::make_unique<MtMeetingWindows>(*maker, &engine);

@@ -91,7 +91,7 @@ public:
         ShAppWiring::install();
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_maker = std::make_unique<MtMeetingMaker>(m_live, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+        m_maker = std::make_unique<MtMeetingMaker>(m_live, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, m_engine.get());
         ShLive::shared().setWindows(m_windows.get());
         ShLive::shared().start();

@@ -60,7 +60,7 @@ private slots:
         delegate.openUrls({QUrl::fromLocalFile(rec)});
         QVERIFY(TestEnv::waitFor([] { return !RcConvertWindow::openModels().isEmpty(); }));
         // The same file again while it converts opens nothing more.
-        RcConvertWindow::show({rec.toUpper(), rec, QString()}, false);
+        RcConvertWindow::show({rec.toUpper(), rec, QString()}, false, RcLibrary::shared(), SettingsStore::shared());
         QCOMPARE(RcConvertWindow::openModels().size(), 1);
         QVERIFY(TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 30000));
         QmlWarnings::uninstall();
@@ -112,7 +112,7 @@ private slots:
     void propertySignals()
     {
         const QString missing = QDir::homePath() + "/gone/2026-05-03 10.00.00 Gamma/tandro_0.tdxrec";
-        RcConvertModel m({missing}, {});
+        RcConvertModel m({missing}, {}, RcLibrary::shared(), SettingsStore::shared());
         m.ask();
         NotifySpies spies(&m);
         m.ask();
@@ -136,7 +136,7 @@ private slots:
         const QString b = rcSampleRecording(src + "/2026-05-02 10.00.00 Beta");
         QVERIFY(!a.isEmpty() && !b.isEmpty());
         QDir().mkpath(dest + "/2026-05-01 10.00.00 Alpha");
-        RcConvertWindow::show({a, b}, true);
+        RcConvertWindow::show({a, b}, true, RcLibrary::shared(), SettingsStore::shared());
         QCOMPARE(RcConvertWindow::openModels().size(), 1);
         RcConvertModel *m = RcConvertWindow::openModels().first();
         QCOMPARE(m->state(), 2);

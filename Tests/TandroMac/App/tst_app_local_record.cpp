@@ -5,6 +5,7 @@
 #include "AppMeeting.h"
 #include "MeetingWindowBehaviour.h"
 #include "LiveRoomWorld.h"
+#include "SettingsStore.h"
 #include "UiDriver.h"
 
 #include "LocalParticipant.h"
@@ -114,7 +115,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(*app.rooms, nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(*app.rooms, ScShareHubs::process(), nullptr, &world.clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();
@@ -275,11 +276,11 @@ private slots:
             return std::optional<qint64>(free);
         };
         auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
-        const QStringList before = QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m.host->recorder()->recToggleLocal();
         QVERIFY(!m.host->recorder()->localRecording());
         QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
-        QCOMPARE(QDir(RcFolders::folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
         m.host->dialogs()->dialogCloseIfNote();
 
         free = 600ll << 20;

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(m_world->start());
         QVERIFY(!m_world->signInTeacher().isEmpty());
         ShAppWiring::install();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, &m_cues, &ShAreaLinks::meetingLink());
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, ScShareHubs::process(), &m_world->audio, &m_world->clock, &m_cues, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShLive::shared().setWindows(m_windows.get());

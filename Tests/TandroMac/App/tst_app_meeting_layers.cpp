@@ -103,7 +103,7 @@ private slots:
         ShAppWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        MtMeetingMaker maker(live, nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(live, ScShareHubs::process(), nullptr, nullptr, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &engine);
         ShLive::shared().setWindows(&windows);
         ShLive::shared().start();

@@ -346,7 +346,7 @@ private slots:
         QFETCH(bool, aboveToolbar);
         SettingsStore::shared().setValue(QStringLiteral("meetings.reactionsAboveToolbar"), aboveToolbar);
         // The window's meeting on the test's clock, so the badge's time is moved by hand.
-        MtMeetingMaker maker(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
+        MtMeetingMaker maker(*m_world->rooms, ScShareHubs::process(), &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         MtMeetingWindows windows(maker, &m_engine);
         ShLive::shared().setWindows(&windows);
         // Also after a failed check: the meeting is left before its windows go.

@@ -436,7 +436,7 @@ private slots:
     // A search or history hit opens its recording in the player, as the page does.
     void searchHitOpensThePlayer()
     {
-        ShChrome::openRecording(QStringLiteral("rec-allstaff-0413"));
+        ShChrome::shared().openRecording(QStringLiteral("rec-allstaff-0413"));
         QQuickWindow *player = nullptr;
         QVERIFY(TestEnv::waitFor(
             [&] { return (player = PgRecPlayer::shared().window(QStringLiteral("rec-allstaff-0413"))); }));

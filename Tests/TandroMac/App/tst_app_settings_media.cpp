@@ -147,7 +147,7 @@ private slots:
         ShAppWiring::install();
         // The colour mode reaches the app's roles as at launch, so the dark pictures are dark.
         ShThemeCenter::shared().start();
-        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
+        m_maker = std::make_unique<MtMeetingMaker>(*m_world->rooms, ScShareHubs::process(), &m_world->audio, &m_world->clock, nullptr, &ShAreaLinks::meetingLink());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_windows = std::make_unique<MtMeetingWindows>(*m_maker, &m_engine);
         ShPopupHost::useEngine(&m_engine);

@@ -183,9 +183,10 @@ private slots:
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), QString());
         // The recordings area is built: a recording-ready card's Open acts either way.
-        QVERIFY(ShToastLook::canOpenRecordings(ShToasts::kRecordingReady));
+        const ShToastLook look(ShToasts::shared());
+        QVERIFY(look.canOpenRecordings(ShToasts::kRecordingReady));
         // A local recording opens its own file whatever is connected.
-        QVERIFY(ShToastLook::canOpenRecordings(ShToasts::kLocalRecordingReady));
+        QVERIFY(look.canOpenRecordings(ShToasts::kLocalRecordingReady));
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());

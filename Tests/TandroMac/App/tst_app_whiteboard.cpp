@@ -10,6 +10,7 @@
 #include "MtMeetingMaker.h"
 #include "ShAreaLinks.h"
 #include "MtMeetingWindows.h"
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
@@ -76,7 +77,7 @@ private slots:
         // Bea joins as a guest; her seat has a live board of its own, without views.
         MeetingWorld::signOut();
         m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        PgWbStore beaStore;
+        PgWbStore beaStore(AppState::shared());
         PgWbMeeting beaBoard(beaStore);
         beaBoard.attach(m_bea.get(), m_bea->meetingId());
         m_bea->start();
@@ -134,7 +135,7 @@ private slots:
 
         // Only the teacher's app saves; the saved board reloads as both seats see it.
         QTRY_VERIFY_WITH_TIMEOUT(!store.dirty() && !store.saving(), 10000);
-        PgWbStore reader;
+        PgWbStore reader(AppState::shared());
         PgWbStoreProbe{reader}.open() = true;
         reader.load(boardId);
         QTRY_VERIFY_WITH_TIMEOUT(!reader.loading(), 10000);
@@ -184,7 +185,7 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(doc(beaStore.wb()), doc(store.wb()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!store.dirty() && !store.saving(), 10000);
-        PgWbStore saved;
+        PgWbStore saved(AppState::shared());
         PgWbStoreProbe{saved}.open() = true;
         saved.load(boardId);
         QTRY_VERIFY_WITH_TIMEOUT(!saved.loading(), 10000);

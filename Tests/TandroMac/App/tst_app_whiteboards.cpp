@@ -11,6 +11,7 @@
 
 #include "PgFocus.h"
 #include "PgListKeys.h"
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbAvatarKit.h"
 #include "PgWbList.h"
@@ -675,7 +676,7 @@ private slots:
         QCOMPARE(store.saveState(), 0);
         QVERIFY2(store.pageToast().isEmpty(), qPrintable(store.pageToast()));
 
-        PgWbStore reader;
+        PgWbStore reader(AppState::shared());
         PgWbStoreProbe{reader}.open() = true;
         reader.load(id);
         QVERIFY(TestEnv::waitFor([&] { return !reader.loading(); }, 20000));

@@ -53,7 +53,8 @@ private slots:
 
     void cleanup() { QmlWarnings::uninstall(); }
 
-    // The menu bar carries the Meeting menu and the View group from the shortcut table.
+    // The menu bar carries the Meeting menu and the View group from the shortcut table; their
+    // entries are made when the menu first opens, not with the window.
     void menus()
     {
         QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
@@ -69,10 +70,17 @@ private slots:
                 continue;
             const QString title = menu->property("title").toString();
             titles.append(title);
-            if (title == u"Meeting")
-                meetingItems = menu->property("count").toInt();
-            if (title == u"View")
-                viewItems = menu->property("count").toInt();
+            if (title != u"Meeting" && title != u"View")
+                continue;
+            const int closed = menu->property("count").toInt();
+            QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            (title == u"Meeting" ? meetingItems : viewItems) = menu->property("count").toInt();
+            QCOMPARE(closed, title == u"Meeting" ? 0 : 2);
+            QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+            QTRY_VERIFY(!menu->property("visible").toBool());
+            // Made once, kept.
+            QCOMPARE(menu->property("count").toInt(), title == u"Meeting" ? meetingItems : viewItems);
         }
         QVERIFY2(titles.contains(QStringLiteral("Meeting")), qPrintable(titles.join(u',')));
         QCOMPARE(meetingItems, 19);

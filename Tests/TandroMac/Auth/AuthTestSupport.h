@@ -2,6 +2,7 @@
 // Helpers shared by the sign-in tests: a recording ShAuthHost, running a task to its end,
 // and a search of files for a secret that must never be written in the clear.
 
+#include "AppState.h"
 #include "ShAuthHost.h"
 
 #include <QDirIterator>
@@ -55,6 +56,7 @@ public:
         homeSeverity = severity;
     }
     void announce(const QString &text) override { announced << text; }
+    AppState &appState() override { return AppState::shared(); }
 
     QStringList calls;
     QJsonObject signedInUser;

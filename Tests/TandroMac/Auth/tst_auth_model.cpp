@@ -13,6 +13,7 @@
 #include "ShKeychainState.h"
 #include "ShSeverity.h"
 #include "ShTokenStore.h"
+#include "ShTray.h"
 #include "TandroService.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -146,7 +147,8 @@ private slots:
         app.setRoute(AppRoute::signIn());
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
-        m_auth = std::make_unique<ShAuthModel>(nullptr);
+        m_auth = std::make_unique<ShAuthModel>(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
+                                               ShTray::shared(), nullptr);
         for (const LoggedRequest &r : m_service.requests())
             if (!r.header("Authorization").isEmpty())
                 m_earlier.insert(r.header("Authorization"));

@@ -267,7 +267,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatKeys &keys = *m.keys();
         QVERIFY(!keys.run(QStringLiteral("chatNext"))); // the page is not on screen
@@ -393,7 +393,7 @@ private slots:
                                         QStringLiteral("Room %1").arg(i), QStringLiteral("u-owner"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QStringList order = f.order();
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QString channels = QStringLiteral("s:2");
@@ -448,7 +448,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         m.onShow();
         QTRY_VERIFY(m.contextOk() && !m.listBusy() && m.sidebar()->rowCount() > 0);
         const auto headings = [&] {
@@ -537,7 +537,7 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(world());
         who == QLatin1String("owner") ? signInOwner() : signInTeacher();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         QCOMPARE(QCoro::waitFor(m.createChannel(name)), error);
         if (error.isEmpty()) {
@@ -558,7 +558,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         const QString chat =
             shell->service()
@@ -589,7 +589,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         const QString general = openChannel(m, QStringLiteral("General"));
         QTRY_COMPARE(m.rows()->rowCount(), 2); // the day and the owner's welcome
         QSignalSpy resets(m.rows(), &QAbstractItemModel::modelReset);
@@ -617,7 +617,7 @@ private slots:
     {
         QVERIFY(world());
         signInTeacher();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         const QString ch = openChannel(m, QStringLiteral("Timetable"));
         QTRY_VERIFY(m.rows()->rowCount() > 0);
         const QString path =
@@ -653,7 +653,7 @@ private slots:
         const QString ownerToken = signInOwner();
         const QString teacherToken = signInTeacher();
         AppState::shared().setToken(teacherToken);
-        PgChatModel teacher(nullptr);
+        PgChatModel teacher(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(teacher.loadContext());
         QCOMPARE(teacher.railBadgeText(), QString());
         QCoro::waitFor(teacher.openDm(QStringLiteral("u-owner")));
@@ -667,7 +667,7 @@ private slots:
         // The owner's app keeps its own read marks.
         SettingsStore::shared().remove(QStringLiteral("chat.readMarks"));
         AppState::shared().setToken(ownerToken);
-        PgChatModel owner(nullptr);
+        PgChatModel owner(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(owner.loadContext());
         QCOMPARE(owner.railBadgeText(), QStringLiteral("3"));
         // Opening it on a shown page at its end reports it read; the badge drops at once.
@@ -696,9 +696,9 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
         const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
         QCoro::waitFor(toasts.poll());
         QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
@@ -718,10 +718,10 @@ private slots:
     {
         QVERIFY(world());
         const QString ownerToken = signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QuietEnv env;
         env.clock = QDateTime::currentDateTimeUtc().addSecs(-5);
-        PgChatToasts toasts(m, env);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
         QVERIFY(notifier->shown.isEmpty());
@@ -785,7 +785,7 @@ private slots:
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(grouping));
         SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(order));
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         m.setFilter(filter);
         QStringList shown;
@@ -809,7 +809,7 @@ private slots:
             ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("x"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QCoro::waitFor(m.loadContext());
         m.toggleSection(2, false);
         int badge = -99;
@@ -859,10 +859,10 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("notifications.silenceSharing"), QJsonValue(silenceSharing));
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QuietEnv env;
         env.sharingNow = sharing;
-        PgChatToasts toasts(m, env);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
@@ -877,9 +877,9 @@ private slots:
         QVERIFY(world());
         FakeAnnouncer *said = TestEnv::installFake<FakeAnnouncer>();
         signInOwner();
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         QVERIFY(said->said.isEmpty()); // what was there when it opened is not news

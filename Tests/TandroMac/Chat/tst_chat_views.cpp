@@ -354,7 +354,7 @@ private slots:
     // Screenshot mode shows the sample academy without asking the service.
     void screenshotSamples()
     {
-        PgChatModel m(nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         m.fillShot();
         QCOMPARE(m.selId(), QStringLiteral("sample-ch-1"));
         QCOMPARE(m.curTitle(), QStringLiteral("Teachers' room"));

@@ -25,6 +25,16 @@ QList<int> moreIds()
     return ids;
 }
 
+// A drag as the rail makes it: drops go to the app's home model and hold its click gate.
+struct AppRailDrag : ShRailDrag
+{
+    AppRailDrag()
+    {
+        setHome(&ShHomeModel::shared());
+        setClickGate(&ShRailClickGate::shared());
+    }
+};
+
 // One drag of a rail button from its place to the item-stack position y.
 void dragTo(ShRailDrag &drag, int id, qreal y)
 {
@@ -85,7 +95,7 @@ private slots:
         const QList<int> before = railIds();
         QVERIFY(before.size() >= 4);
         const int moved = before.at(3);
-        ShRailDrag drag;
+        AppRailDrag drag;
         dragTo(drag, moved, 40); // into slot 1
         QList<int> expected = before;
         expected.move(3, 1);
@@ -113,7 +123,7 @@ private slots:
         QFETCH(bool, home);
         const QList<int> before = railIds();
         const int id = home ? 0 : before.last();
-        ShRailDrag drag;
+        AppRailDrag drag;
         const QList<int> pages = railIds();
         const qreal overMore = ShRailDrag::kPitch * qreal(pages.size()) + 20;
         drag.dragChanged(id, 30, 6, pages);
@@ -134,7 +144,7 @@ private slots:
     void dropInPlace()
     {
         const QList<int> before = railIds();
-        ShRailDrag drag;
+        AppRailDrag drag;
         dragTo(drag, before.at(2), ShRailDrag::kPitch * 2 + 30);
         QCOMPARE(railIds(), before);
         QVERIFY(SettingsStore::shared().stringValue(QStringLiteral("general.navOrder"), QString()).isEmpty());
@@ -144,7 +154,7 @@ private slots:
     void secondDragIgnored()
     {
         const QList<int> pages = railIds();
-        ShRailDrag drag;
+        AppRailDrag drag;
         drag.dragChanged(pages.at(2), 150, 10, pages);
         drag.dragChanged(pages.at(1), 10, -50, pages);
         QCOMPARE(drag.dragId(), pages.at(2));
@@ -155,7 +165,7 @@ private slots:
     void clickGate()
     {
         const QList<int> pages = railIds();
-        ShRailDrag drag;
+        AppRailDrag drag;
         QVERIFY(drag.clickAllowed());
         drag.dragChanged(pages.at(1), 40, 6, pages);
         QVERIFY(!drag.clickAllowed());

@@ -177,7 +177,7 @@ private slots:
     void initTestCase()
     {
         // The shell's pages host reaches the Meetings page's model, which the app installs at start.
-        ShMeetingsModel::install(m_meetingsDeps);
+        ShMeetingsModel::install(m_meetingsDeps, SettingsStore::shared());
         m_appearance = TestEnv::installFake<FakeAppearance>();
         m_home.visited = [](int page) {
             ShHistory::shared().notePage(page);

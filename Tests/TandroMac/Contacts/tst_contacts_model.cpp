@@ -1,7 +1,10 @@
 // The Contacts page's model against the stand-in service: the directory as each role reads it,
 // the list choices and search, stars, and the invite form's checks and outcomes.
+#include "AppState.h"
+#include "PgChatModel.h"
 #include "PgContactsInviteForm.h"
 #include "PgContactsModel.h"
+#include "ShPresenceFeed.h"
 #include "ShellService.h"
 #include "TestEnv.h"
 
@@ -88,7 +91,7 @@ private slots:
         QFETCH(QString, dept);
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
-        PgContactsModel m(nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         m.setDept(dept);
         m.setFilter(filter);
@@ -114,7 +117,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, admin);
         QFETCH(int, emails);
-        PgContactsModel m(nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
         QVERIFY(loadAs(m, email, password));
         QCOMPARE(m.isAdmin(), admin);
         QCOMPARE(m.contacts().size(), 7);
@@ -125,7 +128,7 @@ private slots:
 
     void starFlipsAfterTheReply()
     {
-        PgContactsModel m(nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         QCOMPARE(m.starredCount(), 0);
         QCoro::waitFor(m.toggleStar(QStringLiteral("u-teacher2")));
@@ -201,6 +204,7 @@ private slots:
         PgContactsModel &m = PgContactsModel::shared();
         QVERIFY(loadAs(m, "admin@northfield.test", "admin-demo-2026"));
         PgContactsInviteForm form;
+        form.setContacts(&m);
         QCOMPARE(form.roles(), QStringList{"Teacher"});
         QSignalSpy closed(&form, &PgContactsInviteForm::close);
         form.setEmail(email);
@@ -225,7 +229,7 @@ private slots:
 
     void noAcademySaysSo()
     {
-        PgContactsModel m(nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
         QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         shell->service().injectFault("GET", "/v1/auth/me", ServiceFault{200, R"({"id":"u-x","activeOrg":null})", 0, 1});
         m.onShow();

@@ -65,7 +65,7 @@ private slots:
         m_later.clear();
         m_goneAtDelay.clear();
         m_memory = TestEnv::installFake<FakeProcessMemory>();
-        m_live = std::make_unique<ShLive>([this](double s, std::function<void()> work) {
+        m_live = std::make_unique<ShLive>(AppState::shared(), [this](double s, std::function<void()> work) {
             m_delays.append(s);
             m_later.append(std::move(work));
             m_goneAtDelay.append(m_watched.isNull());

@@ -120,7 +120,7 @@ private slots:
         s.set(kKeys[1], QJsonValue(QStringLiteral("34")));
         s.set(kKeys[2], QJsonValue(900));
         s.set(kKeys[4], QJsonValue(true));
-        const Saved read = ShPlacement::read();
+        const Saved read = ShPlacement::read(s);
         QCOMPARE(read.x, std::optional<qint64>(12));
         QCOMPARE(read.y, std::nullopt);
         QCOMPARE(read.w, std::optional<qint64>(900));
@@ -138,7 +138,7 @@ private slots:
         s.set(kKeys[2], QJsonValue(900));
         s.set(kKeys[3], QJsonValue(650));
 
-        ShPlacement placement([screens] { return screens; });
+        ShPlacement placement(SettingsStore::shared(), [screens] { return screens; });
         QWindow window;
         placement.attach(&window);
         QCOMPARE(window.geometry(), QRect(100, 120, 900, 650));
@@ -176,7 +176,7 @@ private slots:
     void statesOfTheWindow()
     {
         const Screens screens{{screenAt(0, 0, 1600, 1000)}, QPoint(5, 5), 0};
-        ShPlacement placement([screens] { return screens; });
+        ShPlacement placement(SettingsStore::shared(), [screens] { return screens; });
         QWindow window;
         window.setGeometry(200, 150, 800, 600);
         placement.attach(&window);

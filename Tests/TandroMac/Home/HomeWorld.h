@@ -10,6 +10,7 @@
 #include "ShellService.h"
 #include "ShHomeHost.h"
 #include "ShHomeModel.h"
+#include "ShPresenceFeed.h"
 #include "TandroService.h"
 
 #include <QCoroTask>
@@ -38,7 +39,8 @@ struct HomeWorld : ShHomeHost, ShHomeModel::Deps
 
     std::unique_ptr<ShHomeModel> model()
     {
-        auto home = std::make_unique<ShHomeModel>(*this, nullptr);
+        auto home = std::make_unique<ShHomeModel>(*this, AppState::shared(), SettingsStore::shared(),
+                                                  ShPresenceFeed::shared(), nullptr);
         home->setHost(this);
         return home;
     }

@@ -223,7 +223,7 @@ private slots:
 
     void refreshStepsOnceAndLogs()
     {
-        ShThemeCenter center(nullptr);
+        ShThemeCenter center(SettingsStore::shared(), nullptr);
         QSignalSpy stamp(&center, &ShThemeCenter::stampChanged);
         center.refresh(); // initialised from the same values: nothing changes
         QCOMPARE(center.stamp(), 0);
@@ -258,7 +258,7 @@ private slots:
 
     void startFollowsSettingsAndSystem()
     {
-        ShThemeCenter center(nullptr);
+        ShThemeCenter center(SettingsStore::shared(), nullptr);
         center.start();
         // The light mode leaves the desktop unwatched (no session bus at start).
         QCOMPARE(m_appearance->watchers(), 0);

@@ -69,7 +69,7 @@ private slots:
     void init()
     {
         m_fake = std::make_unique<Fake>();
-        m_center = std::make_unique<ShDeepLinkCenter>(*m_fake);
+        m_center = std::make_unique<ShDeepLinkCenter>(*m_fake, AppState::shared(), SettingsStore::shared());
         signIn(false);
         SettingsStore::shared().set(QStringLiteral("showPreview"), std::nullopt);
     }

@@ -9,6 +9,8 @@
 #include "ScInkPainter.h"
 #include "ScInkTextBox.h"
 #include "ScPencil.h"
+#include "ScShareState.h"
+#include "InkSurface.h"
 #include "ScViewerAnnotate.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
@@ -71,7 +73,7 @@ struct TextFixture
 {
     int64_t now = 1000;
     InkLayer layer{[this] { return now; }, ScInkPainter::measure};
-    ScInkTextBox box;
+    ScInkTextBox box{ScShareState::shared()};
     int opened = 0;
 
     TextFixture()
@@ -181,7 +183,7 @@ private slots:
     {
         QFETCH(double, fontSize);
         QFETCH(QSizeF, used);
-        ScInkTextBox box;
+        ScInkTextBox box{ScShareState::shared()};
         box.open({500, 400}, {}, fontSize, false, false, 0xFF0000, {});
         if (!used.isEmpty())
             box.fit(used.width(), used.height());
@@ -339,7 +341,7 @@ private slots:
     {
         QFETCH(QPoint, moveBy);
         QFETCH(int, corner);
-        ScPencil pencil;
+        ScPencil pencil(ScShareState::shared(), SettingsStore::shared(), InkSurface::shared());
         int taps = 0;
         pencil.onClick = [&taps] {
             ++taps;
@@ -359,7 +361,7 @@ private slots:
         QVERIFY(!pencil.dragging() && !pencil.hover());
         QCOMPARE(pencil.origin(), ScPencil::originFor(corner, ScPencil::workArea(display)));
         pencil.sync(false, display);
-        ScPencil next;
+        ScPencil next(ScShareState::shared(), SettingsStore::shared(), InkSurface::shared());
         next.sync(true, display);
         QCOMPARE(next.corner(), taps ? 0 : corner);
     }
@@ -367,7 +369,7 @@ private slots:
     // A shown button stays put; hiding it by the setting takes it away; chevrons dock and save.
     void pencilSync()
     {
-        ScPencil pencil;
+        ScPencil pencil(ScShareState::shared(), SettingsStore::shared(), InkSurface::shared());
         QSignalSpy shown(&pencil, &ScPencil::shownChanged);
         pencil.sync(true, QRect(0, 0, 1280, 1024));
         const QPoint at = pencil.origin();

@@ -138,7 +138,7 @@ private slots:
         capture = FakeScreenCapture();
         auto fake = std::make_unique<FakeInputInjector>();
         inject = fake.get();
-        share = std::make_unique<ShareController>(host.get(), nullptr, &capture, std::move(fake));
+        share = std::make_unique<ShareController>(host.get(), ScShareHubs::process(capture), nullptr, std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
         rm->setDesk(&m_desk);

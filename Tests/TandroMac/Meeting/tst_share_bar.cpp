@@ -14,6 +14,7 @@
 #include "ScMeetingWindow.h"
 #include "ScShareBar.h"
 #include "ScShareState.h"
+#include "SettingsStore.h"
 #include "ScShareToast.h"
 #include "ShareController.h"
 
@@ -171,7 +172,7 @@ private slots:
         FakeScreenCapture sources;
         ShareSource win = capture.windows.value(77);
         sources.windows.insert(77, win);
-        ScPicker picker(sources, 0, true);
+        ScPicker picker(sources, ScShareState::shared(), SettingsStore::shared(), 0, true);
         if (op == "sound" || op == "reload")
             picker.setSoundAvailable(true);
         if (op == "reload")
@@ -250,12 +251,12 @@ private slots:
         ScShareBar::forgetSavedOrigin();
         env.areas = screens;
         if (saved.x() >= 0) {
-            ScShareBar first(share.get(), &env);
+            ScShareBar first(*share, &env);
             first.open();
             first.panelMoved(saved.x(), saved.y());
             first.close();
         }
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         QCOMPARE(bar.frame().topLeft(), origin);
         QCOMPARE(bar.frame().size(), QSize(890, 87));
@@ -267,7 +268,7 @@ private slots:
         startShare(false);
         ScShareBar::forgetSavedOrigin();
         env.areas.append({QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)});
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         bar.panelMoved(2100, 400);
         bar.tick();
@@ -310,7 +311,7 @@ private slots:
         QFETCH(int, panelY);
         QFETCH(bool, tabBelow);
         startShare(false);
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         env.mouse = true;
         bar.tick();
@@ -330,7 +331,7 @@ private slots:
     {
         startShare(false);
         ScFlyout flyout(env);
-        ScShareBar bar(share.get(), &env, &flyout);
+        ScShareBar bar(*share, &env, &flyout);
         bar.open();
         const QRect f = bar.frame();
         env.at = f.topLeft() + QPoint(100, 10);
@@ -384,7 +385,7 @@ private slots:
         QFETCH(bool, withKey);
         QFETCH(bool, toggles);
         startShare(false);
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         env.alt = true;
         env.other = withShift;
@@ -422,14 +423,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setWindowStates(Qt::WindowStates(before));
         QTRY_COMPARE(int(w.windowStates()), before);
-        ScMeetingWindow::minimise(&w);
+        ScMeetingWindow::minimise(WindowStates::shared(), &w);
         QTRY_VERIFY(w.windowStates() & Qt::WindowMinimized);
         ScMeetingWindow::restore(&w);
         QTRY_COMPARE(int(w.windowStates()), before);
         // Brought back once, it keeps nothing for the next time.
         w.showNormal();
         QTRY_COMPARE(int(w.windowStates()), int(Qt::WindowNoState));
-        ScMeetingWindow::minimise(&w);
+        ScMeetingWindow::minimise(WindowStates::shared(), &w);
         QTRY_VERIFY(w.windowStates() & Qt::WindowMinimized);
         ScMeetingWindow::restore(&w);
         QTRY_COMPARE(int(w.windowStates()), int(Qt::WindowNoState));
@@ -446,7 +447,7 @@ private slots:
         capture.firstPicture = true;
         QTRY_VERIFY(capture.running() > 0);
         QVERIFY(share->isStarting());
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         const QStringList waiting{"share", "pause", "layout", "annotate"};
         for (const QString &key : waiting) {
@@ -475,7 +476,7 @@ private slots:
     void toolsFollowTheShare()
     {
         startShare(true);
-        ScShareBar bar(share.get(), &env);
+        ScShareBar bar(*share, &env);
         bar.open();
         const ScBarTools &t = *bar.tools();
         // A shared window cannot be annotated: the cell says so and does nothing.
@@ -537,7 +538,7 @@ private slots:
         QFETCH(QStringList, rows);
         startShare(isWindow);
         ScFlyout flyout(env);
-        ScShareBar bar(share.get(), &env, &flyout);
+        ScShareBar bar(*share, &env, &flyout);
         bar.open();
         // Clicked on its button, the menu opens below the tab and leaves Stop share uncovered.
         const QRect strip = bar.stripRect().translated(bar.frame().topLeft());
@@ -580,7 +581,7 @@ private slots:
     {
         startShare(false);
         ScFlyout flyout(env);
-        ScShareBar bar(share.get(), &env, &flyout);
+        ScShareBar bar(*share, &env, &flyout);
         bar.open();
         QWindow other;
         auto escape = [&] {
@@ -614,7 +615,7 @@ private slots:
         ScAnnotator *ann = share->annotator();
         QVERIFY(ann->allowViewers() && ann->names());
         ScFlyout flyout(env);
-        ScShareBar bar(share.get(), &env, &flyout);
+        ScShareBar bar(*share, &env, &flyout);
         bar.open();
         bar.act(QStringLiteral("more"));
         flyout.menu()->activate(flyout.menu()->indexOf(QStringLiteral("annotate.allow")));
@@ -641,7 +642,7 @@ private slots:
     {
         startShare(false);
         ScFlyout flyout(env);
-        ScShareBar bar(share.get(), &env, &flyout);
+        ScShareBar bar(*share, &env, &flyout);
         bar.open();
         bar.act(QStringLiteral("more"));
         ScBarMenu *menu = flyout.menu();
@@ -852,7 +853,7 @@ private slots:
     // The notice: one at a time, six seconds each, 200 to 640 wide under the bar's default place.
     void toast()
     {
-        ScShareToast toast(nullptr, &env);
+        ScShareToast toast(ScShareState::shared(), nullptr, &env);
         toast.show(QStringLiteral("Participants can now see your screen"));
         QVERIFY(toast.shown());
         QVERIFY(toast.remainingMs() > 5000);

@@ -693,7 +693,7 @@ private slots:
                                 QStringLiteral("fake-1"), 0, 0, QRect(1280, 0, 800, 600)});
         if (!screensListed)
             capture.screens.clear();
-        ScPicker p(capture, 1, true);
+        ScPicker p(capture, ScShareState::shared(), SettingsStore::shared(), 1, true);
         for (const QString &id : picks)
             p.setPicked(id);
         p.setPortion(portion);
@@ -730,7 +730,7 @@ private slots:
         QFETCH(QString, lastScreen);
         capture.screens.append({QStringLiteral("screen:fake-1"), QStringLiteral("fake-1"), false,
                                 QStringLiteral("fake-1"), 0, 0, QRect(1280, 0, 800, 600)});
-        ScPicker p(capture, 0, false);
+        ScPicker p(capture, ScShareState::shared(), SettingsStore::shared(), 0, false);
         QVERIFY(p.loaded());
         p.setPicked(pick);
         if (pickedGoes) {
@@ -749,14 +749,14 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("share.showOwnWindows"), QJsonValue(true));
         capture.listings.clear();
         {
-            ScPicker p(capture, 0, true);
+            ScPicker p(capture, ScShareState::shared(), SettingsStore::shared(), 0, true);
             QVERIFY(p.showOwn());
             QCOMPARE(capture.listings, QList<bool>{true});
             p.setShowOwn(false);
             QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("share.showOwnWindows"), true), false);
             QCOMPARE(capture.listings, (QList<bool>{true, false}));
         }
-        ScPicker again(capture, 2, false);
+        ScPicker again(capture, ScShareState::shared(), SettingsStore::shared(), 2, false);
         QVERIFY(!again.showOwn());
         // Without the presenter layouts on offer the layout is the content alone.
         QCOMPARE(again.layout(), 0);
@@ -766,7 +766,7 @@ private slots:
     // section in sight on the list, the tab itself on Other or over the big preview.
     void pickerTabs()
     {
-        ScPicker p(capture, 0, false);
+        ScPicker p(capture, ScShareState::shared(), SettingsStore::shared(), 0, false);
         p.setTab(1);
         p.setTab(1);
         QCOMPARE(p.tabTap(), 2);

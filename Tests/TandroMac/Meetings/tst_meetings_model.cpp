@@ -1,6 +1,7 @@
 #include "MeetingsWorld.h"
 #include "PgScheduleModel.h"
 #include "ServiceSchedule.h"
+#include "SettingsStore.h"
 #include "ShAgendaItem.h"
 #include "ShMeetingsModel.h"
 #include "TestEnv.h"
@@ -96,7 +97,7 @@ class TestMeetingsModel : public QObject
     // The page's alert, answering each question at once with the next of m_answers.
     std::unique_ptr<ShMeetingsModel> model()
     {
-        auto m = std::make_unique<ShMeetingsModel>(m_out, nullptr);
+        auto m = std::make_unique<ShMeetingsModel>(m_out, SettingsStore::shared(), nullptr);
         ShMeetingsModel *raw = m.get();
         QObject::connect(raw, &ShMeetingsModel::asked, raw,
                          [this, raw](const QString &, const QString &informative, const QStringList &) {
@@ -443,7 +444,7 @@ private slots:
         std::vector<std::pair<int, std::function<void()>>> timers;
         m_out.held = &timers;
         const auto release = qScopeGuard([this] { m_out.held = nullptr; });
-        ShMeetingsModel m(m_out, nullptr);
+        ShMeetingsModel m(m_out, SettingsStore::shared(), nullptr);
         m.hint(QStringLiteral("first"), false);
         m.hint(QStringLiteral("second"), true);
         QCOMPARE(timers.size(), size_t(2));

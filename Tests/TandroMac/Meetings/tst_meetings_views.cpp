@@ -91,7 +91,7 @@ class TestMeetingsViews : public QObject
 private slots:
     void initTestCase()
     {
-        ShMeetingsModel::install(m_meetingsDeps);
+        ShMeetingsModel::install(m_meetingsDeps, SettingsStore::shared());
         ShSchedule::shared().setHost(&PgScheduleWindow::shared());
         ShHomeModel::shared().shotSample(QStringLiteral("Alex Morgan"), QStringLiteral("owner@northfield.test"),
                                          QStringLiteral("Northfield Academy"), QStringLiteral("OWNER"), sampleAgenda(),
@@ -137,7 +137,7 @@ private slots:
             root = show(QStringLiteral("Home/qml/ShHomePage.qml"),
                         {{"home", QVariant::fromValue(&ShHomeModel::shared())}}, QSize(1040, 640));
         } else if (view == QLatin1String("meetings")) {
-            m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
+            m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, SettingsStore::shared(), nullptr);
             m_meetings->fallbackFromMine();
             root = show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                         {{"model", QVariant::fromValue(m_meetings.get())},
@@ -252,7 +252,7 @@ private slots:
     // The Meetings page's sections: today's heading first, the scope choice for an owner.
     void meetingsShowsItsModel()
     {
-        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, SettingsStore::shared(), nullptr);
         m_meetings->fallbackFromMine();
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
@@ -275,7 +275,7 @@ private slots:
     {
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
-        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, nullptr);
+        m_meetings = std::make_unique<ShMeetingsModel>(m_meetingsDeps, SettingsStore::shared(), nullptr);
         QVERIFY(show(QStringLiteral("Meetings/qml/ShMeetingsPage.qml"),
                      {{"model", QVariant::fromValue(m_meetings.get())}, {"home", QVariant::fromValue(&ShHomeModel::shared())}},
                      QSize(1040, 640)));

@@ -1,8 +1,12 @@
+#include "AppState.h"
 #include "QmlWarnings.h"
 #include "ReminderAgenda.h"
 #include "ShHomeModel.h"
 #include "ShLive.h"
+#include "SettingsStore.h"
+#include "ShLib.h"
 #include "ShReminders.h"
+#include "ShToasts.h"
 #include "ShWindowGuard.h"
 #include "ShellService.h"
 #include "TestEnv.h"
@@ -51,7 +55,8 @@ private slots:
         QVERIFY(!m_service->signIn(QStringLiteral("student@northfield.test"), kStudentPassword).isEmpty());
         m_env.clock = QDateTime::currentDateTimeUtc();
         m_env.clock.setTime(QTime(m_env.clock.time().hour(), m_env.clock.time().minute(), m_env.clock.time().second()));
-        m_rem = std::make_unique<ShReminders>(m_env, nullptr);
+        m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
+                                              ShToasts::shared(), ShLib::shared(), nullptr);
     }
 
     void cleanupTestCase()

@@ -157,7 +157,8 @@ private slots:
         ShA11y::setReaderCheck([] { return true; });
         ShLib::shared().reset();
         signIn(QStringLiteral("student@northfield.test"), kStudentPassword);
-        m_rem = std::make_unique<ShReminders>(m_env, nullptr);
+        m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
+                                              ShToasts::shared(), ShLib::shared(), nullptr);
     }
 
     void cleanup()
@@ -361,7 +362,7 @@ private slots:
         setting(QStringLiteral("notifications.dndFrom"), from);
         setting(QStringLiteral("notifications.dndTo"), to);
         const QDateTime local(QDate(2026, 3, 2), at);
-        QCOMPARE(ShReminders::silencedAt(local), silenced);
+        QCOMPARE(m_rem->silencedAt(local), silenced);
     }
 
     void oncePerMeetingStart()
@@ -438,7 +439,7 @@ private slots:
         // With the setting off, sharing holds nothing.
         setting(QStringLiteral("notifications.silenceSharing"), false);
         sharing = true;
-        QVERIFY(!ShReminders::heldBySharing());
+        QVERIFY(!m_rem->heldBySharing());
     }
 
     void bannerLife_data()

@@ -6,6 +6,7 @@
 #include "ShA11y.h"
 #include "ShToastLook.h"
 #include "ShToasts.h"
+#include "ShTray.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
 
@@ -76,7 +77,8 @@ private slots:
         qInstallMessageHandler(collect);
         m_now = kStart;
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
-        m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, nullptr);
+        m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(),
+                                              SettingsStore::shared(), ShTray::shared(), nullptr);
         m_toasts->setEngine(&m_engine);
         m_toasts->setHost(&m_host);
     }

@@ -3,7 +3,9 @@
 // recording is left under its own name to be converted on a later start.
 #include "RcConvertModel.h"
 #include "RcConvertWindow.h"
+#include "RcLibrary.h"
 #include "RcSampleRecording.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QCryptographicHash>
@@ -25,7 +27,7 @@ int quitDuringConversion(int argc, char *argv[], const QString &rec)
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    RcConvertWindow::show({rec}, false);
+    RcConvertWindow::show({rec}, false, RcLibrary::shared(), SettingsStore::shared());
     auto *poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, &app, [poll] {
         const QList<RcConvertModel *> open = RcConvertWindow::openModels();

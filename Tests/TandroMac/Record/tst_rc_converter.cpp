@@ -1,8 +1,10 @@
 #include "RcConvertModel.h"
 #include "RcConverter.h"
 #include "RcDiscover.h"
+#include "RcLibrary.h"
 #include "RcSampleRecording.h"
 #include "RcWriter.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QCryptographicHash>
@@ -206,7 +208,7 @@ int main(int argc, char *argv[])
     if (const QString rec = qEnvironmentVariable(kConvertAndQuit); !rec.isEmpty()) {
         QCoreApplication app(argc, argv);
         // Left open, as the app leaves its conversion windows when it quits.
-        (new RcConvertModel({rec}, {}))->startNext();
+        (new RcConvertModel({rec}, {}, RcLibrary::shared(), SettingsStore::shared()))->startNext();
         return 0;
     }
     TestEnv::isolateHome();

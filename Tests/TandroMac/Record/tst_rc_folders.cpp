@@ -83,7 +83,7 @@ private slots:
         touch(home() + "/plain");
         writeUserDirs(documents);
         SettingsStore::shared().setValue("lrec.folder", QString(setting).replace("$HOME", home()));
-        const QString got = RcFolders::folder();
+        const QString got = RcFolders::folder(SettingsStore::shared());
         QCOMPARE(got, home() + expected);
         QVERIFY(QFileInfo(got).isDir());
     }
@@ -99,23 +99,23 @@ private slots:
             "lrec.extraRoots",
             QStringList{" " + b + "\t", home() + "/gone", home() + "/afile", home().toUpper() + "/MAIN/", a, b}.join(
                 '|'));
-        QCOMPARE(RcFolders::roots(), (QStringList{home() + "/Main", b, a}));
+        QCOMPARE(RcFolders::roots(SettingsStore::shared()), (QStringList{home() + "/Main", b, a}));
     }
 
     void rememberRoot()
     {
         for (int i = 1; i <= 13; ++i)
-            RcFolders::rememberRoot(QStringLiteral("/r%1").arg(i));
+            RcFolders::rememberRoot(SettingsStore::shared(), QStringLiteral("/r%1").arg(i));
         QStringList list = SettingsStore::shared().stringValue("lrec.extraRoots", {}).split('|');
         QCOMPARE(list.size(), 12);
         QCOMPARE(list.first(), QStringLiteral("/r13"));
         QCOMPARE(list.last(), QStringLiteral("/r2"));
-        RcFolders::rememberRoot("/r5/");
+        RcFolders::rememberRoot(SettingsStore::shared(), "/r5/");
         list = SettingsStore::shared().stringValue("lrec.extraRoots", {}).split('|');
         QCOMPARE(list.size(), 12);
         QCOMPARE(list.first(), QStringLiteral("/r5/"));
         QCOMPARE(list.count("/r5"), 0);
-        RcFolders::rememberRoot("/a|b");
+        RcFolders::rememberRoot(SettingsStore::shared(), "/a|b");
         QCOMPARE(SettingsStore::shared().stringValue("lrec.extraRoots", {}).split('|').first(), QStringLiteral("/r5/"));
     }
 
@@ -136,7 +136,7 @@ private slots:
         // Three in a row within a second or two: each is a new folder, the later ones counted.
         QStringList made;
         for (int i = 0; i < 3; ++i) {
-            const auto dir = RcFolders::newMeetingFolder(topic);
+            const auto dir = RcFolders::newMeetingFolder(SettingsStore::shared(), topic);
             QVERIFY(dir);
             QVERIFY(QFileInfo(*dir).isDir());
             QVERIFY(!made.contains(*dir));
@@ -158,13 +158,13 @@ private slots:
         // Every counted name taken: no folder, never an existing one reused.
         const QString root = home() + "/Full";
         SettingsStore::shared().setValue("lrec.folder", root);
-        const auto first = RcFolders::newMeetingFolder("Same");
+        const auto first = RcFolders::newMeetingFolder(SettingsStore::shared(), "Same");
         QVERIFY(first);
         const QString base = QFileInfo(*first).fileName();
         touch(*first + "/tandro_0.tdxrec", "keep");
         for (int n = 2; n <= 999; ++n)
             QVERIFY(QDir().mkdir(root + "/" + base + QStringLiteral(" (%1)").arg(n)));
-        const auto again = RcFolders::newMeetingFolder("Same");
+        const auto again = RcFolders::newMeetingFolder(SettingsStore::shared(), "Same");
         if (again) // the clock moved to a new second: a fresh name is fine
             QVERIFY(QFileInfo(*again).fileName() != base && !QFileInfo(*again).fileName().startsWith(base + " ("));
         QFile keep(*first + "/tandro_0.tdxrec");

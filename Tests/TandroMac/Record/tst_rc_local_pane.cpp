@@ -5,6 +5,8 @@
 #include "QmlWarnings.h"
 #include "RcLibrary.h"
 #include "RcLocalRecorder.h"
+#include "RcRegistry.h"
+#include "ScShareState.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 #include "Workspace.h"
@@ -201,7 +203,8 @@ private slots:
     void pillLoads()
     {
         NoRoomBridge meeting;
-        RcLocalRecorder recorder(&meeting);
+        RcLocalRecorder recorder(&meeting, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                                 SettingsStore::shared());
         QmlWarnings::install();
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

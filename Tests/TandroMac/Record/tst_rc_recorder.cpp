@@ -4,8 +4,11 @@
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
+#include "RcLibrary.h"
 #include "RcRegistry.h"
 #include "RcTap.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QTest>
@@ -26,11 +29,13 @@ private slots:
         NoRoomBridge a, b;
         QVERIFY(!reg.recorder(&a));
         const int v0 = reg.version();
-        auto r1 = std::make_unique<RcLocalRecorder>(&a);
+        auto r1 = std::make_unique<RcLocalRecorder>(&a, RcRegistry::shared(), RcLibrary::shared(),
+                                                    ScShareState::shared(), SettingsStore::shared());
         QCOMPARE(reg.version(), v0 + 1);
         QCOMPARE(reg.recorder(&a), r1.get());
         // A second recorder for the same meeting replaces the first entry.
-        auto r2 = std::make_unique<RcLocalRecorder>(&a);
+        auto r2 = std::make_unique<RcLocalRecorder>(&a, RcRegistry::shared(), RcLibrary::shared(),
+                                                    ScShareState::shared(), SettingsStore::shared());
         QCOMPARE(reg.version(), v0 + 2);
         QCOMPARE(reg.recorder(&a), r2.get());
         QVERIFY(!reg.recorders().contains(r1.get()));
@@ -40,10 +45,12 @@ private slots:
         QCOMPARE(reg.version(), v0 + 2);
         {
             auto gone = std::make_unique<NoRoomBridge>();
-            RcLocalRecorder r3(gone.get());
+            RcLocalRecorder r3(gone.get(), RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                               SettingsStore::shared());
             gone.reset();
             QVERIFY(!reg.recorders().isEmpty());
-            RcLocalRecorder r4(&b);
+            RcLocalRecorder r4(&b, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                               SettingsStore::shared());
             // The dead entries went at that registration: only live recorders with live meetings.
             QCOMPARE(reg.recorder(&b), &r4);
         }
@@ -78,7 +85,8 @@ private slots:
     {
         NoRoomBridge a;
         RcMeetingHook::install();
-        RcLocalRecorder r(&a);
+        RcLocalRecorder r(&a, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                          SettingsStore::shared());
         QVERIFY(!r.adminLocked());
         LogTail log;
         MtRecord::hook()->adminLocked(true);
@@ -88,10 +96,11 @@ private slots:
         QCOMPARE(log.lines().filter(QStringLiteral("lrec: automatic recording is ")),
                  QStringList{QStringLiteral("lrec: automatic recording is locked on by the account admin")});
         QVERIFY(r.adminLocked());
-        RcLocalRecorder later(&a);
+        RcLocalRecorder later(&a, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                              SettingsStore::shared());
         QVERIFY(later.adminLocked());
         // A meeting window opening starts with the lock off.
-        RcAdminLock::meetingOpened();
+        RcAdminLock::meetingOpened(RcRegistry::shared());
         QVERIFY(!RcAdminLock::on());
         QVERIFY(!later.adminLocked());
         QVERIFY(log.lines().contains(QStringLiteral("lrec: automatic recording is not locked")));

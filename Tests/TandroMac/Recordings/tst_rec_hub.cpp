@@ -24,7 +24,10 @@ class TestRecHub : public QObject
     RecWorld m_world;
     RecOpens m_opens;
 
-    std::unique_ptr<PgRecHub> makeHub() { return std::make_unique<PgRecHub>(m_opens); }
+    std::unique_ptr<PgRecHub> makeHub()
+    {
+        return std::make_unique<PgRecHub>(m_opens, AppState::shared(), SettingsStore::shared());
+    }
 
     static void load(PgRecHub &hub) { QCoro::waitFor(hub.load()); }
 
@@ -511,7 +514,7 @@ void TestRecHub::openMethodAndNav()
     QCOMPARE(hub->openMethodText(1), QStringLiteral("Recordings will open in your browser."));
     const int rev = hub->rev();
     hub->confirmOpenMethod(2);
-    QCOMPARE(PgRecK::openMethod(), 2);
+    QCOMPARE(PgRecK::openMethod(SettingsStore::shared()), 2);
     QCOMPARE(hub->rev(), rev + 1);
     hub->confirmOpenMethod(2);
     QCOMPARE(hub->rev(), rev + 1);

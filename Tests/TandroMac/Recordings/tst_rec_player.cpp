@@ -38,8 +38,9 @@ class TestRecPlayer : public QObject
     {
         tandro::playback::PlayerOptions options;
         options.silent = true;
-        auto st = std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options),
-                                                     [this] { return m_now; });
+        auto st =
+            std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
+                                               SettingsStore::shared(), [this] { return m_now; });
         st->start();
         return st;
     }
@@ -291,7 +292,8 @@ private slots:
         r.creatorName = QStringLiteral("Daniel Okafor");
         tandro::playback::PlayerOptions options;
         options.silent = true;
-        PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options));
+        PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
+                            SettingsStore::shared());
         st.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return st.renaming() == 0; }));
         QCOMPARE(st.statsText(),
@@ -301,7 +303,8 @@ private slots:
                  qPrintable(st.meta()));
 
         m_world.signIn(RecWorld::kStudent);
-        PgRecPlayerState theirs(r, false, tandro::playback::makeGstPlayer(options));
+        PgRecPlayerState theirs(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
+                                SettingsStore::shared());
         theirs.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return theirs.renaming() == 0; }));
         QCOMPARE(theirs.statsText(), QStringLiteral("Statistics are not available right now."));

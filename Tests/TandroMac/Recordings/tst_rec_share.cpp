@@ -1,3 +1,5 @@
+#include "AppState.h"
+#include "SettingsStore.h"
 #include "fake/FakePasteboard.h"
 #include "PgRecHub.h"
 #include "PgRecShare.h"
@@ -26,7 +28,7 @@ class TestRecShare : public QObject
     static QStringList teacherSees()
     {
         RecOpens opens;
-        PgRecHub hub(opens);
+        PgRecHub hub(opens, AppState::shared(), SettingsStore::shared());
         QCoro::waitFor(hub.load());
         QStringList out;
         for (const PgRecRow &r : hub.rows()) {

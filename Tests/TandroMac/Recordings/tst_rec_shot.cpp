@@ -1,3 +1,5 @@
+#include "AppState.h"
+#include "SettingsStore.h"
 #include "PgRecHub.h"
 #include "RecOpens.h"
 #include "TestEnv.h"
@@ -17,7 +19,7 @@ private slots:
     void samples()
     {
         RecOpens opens;
-        PgRecHub hub(opens);
+        PgRecHub hub(opens, AppState::shared(), SettingsStore::shared());
         hub.appear();
         QVERIFY(hub.loaded());
         QCOMPARE(hub.error(), QString());

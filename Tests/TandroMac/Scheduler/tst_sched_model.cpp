@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "PgSchedModel.h"
 #include "PgShot.h"
+#include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
 
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         auto fake = std::make_unique<FakeTimer>();
         timer = fake.get();
-        model = std::make_unique<PgSchedModel>(std::move(fake));
+        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), std::move(fake));
         QFile::remove(PgSchedK::prefsPath());
     }
     void cleanup()
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(patches(), 1);
         QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
         // What the service holds now is what was edited.
-        PgSchedModel again(nullptr);
+        PgSchedModel again(AppState::shared(), SettingsStore::shared(), nullptr);
         again.onShow();
         QVERIFY(TestEnv::waitFor([&] { return again.loaded(); }));
         QCOMPARE(again.schedules().first().days.at(0), (QList<PgSchedRange>{{600, 720}}));
@@ -385,7 +386,7 @@ private slots:
         QVERIFY(!shell->service().lastRequest("GET", "/v1/orgs/org-northfield/directory"));
 
         QVERIFY(!shell->signIn("owner@northfield.test", "owner-demo-2026").isEmpty());
-        model = std::make_unique<PgSchedModel>(nullptr);
+        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), nullptr);
         loaded();
         QCoro::waitFor(model->createSchedule(QStringLiteral("Owner hours")));
         const PgSchedModel::Hosts hosts = QCoro::waitFor(model->loadHosts());
@@ -433,7 +434,7 @@ private slots:
     // Screenshot mode shows the sample teacher without asking the service.
     void screenshotSamples()
     {
-        PgSchedModel m(nullptr);
+        PgSchedModel m(AppState::shared(), SettingsStore::shared(), nullptr);
         m.fillShot(PgShot::scheduler());
         QVERIFY(m.loaded());
         QCOMPARE(m.schedules().size(), 1);

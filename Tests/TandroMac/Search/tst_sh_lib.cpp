@@ -110,8 +110,9 @@ private slots:
                      .isEmpty());
         m_now = QDateTime::currentDateTimeUtc();
         m_later.clear();
-        m_lib = std::make_unique<ShLib>([this] { return m_now; },
-                                        [this](double, std::function<void()> work) { m_later.append(work); }, nullptr);
+        m_lib = std::make_unique<ShLib>(
+            AppState::shared(), ShHomeModel::shared(), [this] { return m_now; },
+            [this](double, std::function<void()> work) { m_later.append(work); }, nullptr);
         m_lib->setHost(&m_host);
         m_stores = StoresDouble();
         m_lib->setBoards(&m_stores);
@@ -509,7 +510,8 @@ private slots:
         page.sub = QStringLiteral("Page");
         hits << rec << page;
         bool empty = true;
-        ShSearchKeys keys([&] { return empty ? QList<Hit>{} : hits; }, nullptr);
+        ShSearchKeys keys(
+            ShLib::shared(), [&] { return empty ? QList<Hit>{} : hits; }, nullptr);
         auto *announcer = new FakeAnnouncer;
         Announcer::install(std::unique_ptr<Announcer>(announcer));
         ShA11y::setReaderCheck([] { return true; });
@@ -548,7 +550,8 @@ private slots:
         Hit rec;
         rec.id = QStringLiteral("rec-1");
         rec.title = QStringLiteral("Lab");
-        ShSearchKeys keys([&] { return QList<Hit>{rec}; }, nullptr);
+        ShSearchKeys keys(
+            ShLib::shared(), [&] { return QList<Hit>{rec}; }, nullptr);
         QObject target;
         auto pressDown = [&] {
             QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

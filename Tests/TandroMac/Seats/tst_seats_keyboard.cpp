@@ -153,7 +153,8 @@ private slots:
         QTest::addColumn<QStringList>("open");
         // Each menu by an entry it shows; then the keys.
         const QString tandro = QStringLiteral("Quit Tandro"), file = QStringLiteral("Return to meeting"),
-                      view = QStringLiteral("Move to the next tab"), help = QStringLiteral("Check for updates");
+                      view = QStringLiteral("Move to the next tab"), help = QStringLiteral("Check for updates"),
+                      meeting = QStringLiteral("End meeting");
         const QString alt = QStringLiteral("alt"), f10 = QStringLiteral("F10"), left = QStringLiteral("Left"),
                       right = QStringLiteral("Right");
         QTest::newRow("alt alone") << QStringList{alt} << QStringList{tandro};
@@ -161,6 +162,9 @@ private slots:
         QTest::newRow("alt+f") << QStringList{QStringLiteral("alt+f")} << QStringList{file};
         QTest::newRow("alt+v") << QStringList{QStringLiteral("alt+v")} << QStringList{view};
         QTest::newRow("alt+h") << QStringList{QStringLiteral("alt+h")} << QStringList{help};
+        // The Meeting menu's entries are made as it first opens, by its letter or by the arrows.
+        QTest::newRow("alt+m") << QStringList{QStringLiteral("alt+m")} << QStringList{meeting};
+        QTest::newRow("alt+v, right") << QStringList{QStringLiteral("alt+v"), right} << QStringList{view, meeting};
         QTest::newRow("f10, right") << QStringList{f10, right} << QStringList{tandro, file};
         QTest::newRow("f10, left round the end") << QStringList{f10, left} << QStringList{tandro, help};
         QTest::newRow("alt+v, left, left") << QStringList{QStringLiteral("alt+v"), left, left}

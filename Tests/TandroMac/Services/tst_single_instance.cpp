@@ -1,5 +1,7 @@
+#include "AppState.h"
 #include "InstanceHandOff.h"
 #include "LogTail.h"
+#include "SettingsStore.h"
 #include "ShDeepLinkCenter.h"
 #include "ShSingleInstance.h"
 #include "TdxLog.h"
@@ -95,7 +97,7 @@ class TestSingleInstance : public QObject
     }
 
 private slots:
-    void initTestCase() { ShDeepLinkCenter::install(m_links); }
+    void initTestCase() { ShDeepLinkCenter::install(m_links, AppState::shared(), SettingsStore::shared()); }
 
     void decision_data()
     {

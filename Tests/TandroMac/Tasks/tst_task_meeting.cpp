@@ -1,5 +1,6 @@
 // The in-meeting tasks panel's rules and texts, and the home overview's sections, over tables;
 // the panel's additions as the stand-in service receives them.
+#include "AppState.h"
 #include "FakeTaskTimers.h"
 #include "IdsOf.h"
 #include "NotifySpies.h"
@@ -40,7 +41,7 @@ QVariantList seats(int people, int guests = 0)
 struct Panel
 {
     FakeTaskTimers timers;
-    PgTasks store{timers};
+    PgTasks store{AppState::shared(), timers};
     PgTaskMeetingModel model;
 
     Panel(const char *meetingId, const QVariantList &people)

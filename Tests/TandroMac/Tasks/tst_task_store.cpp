@@ -1,6 +1,7 @@
 // The task store against the stand-in service: loading and people, debounced versioned saves
 // on a fake clock, a second writer's conflict, a save after the task was deleted, creation,
 // actions and toasts.
+#include "AppState.h"
 #include "FakeTaskTimers.h"
 #include "PgTaskDates.h"
 #include "PgTaskQuickAdd.h"
@@ -55,7 +56,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         QCOMPARE(store.tasks().size(), 1);
         QCOMPARE(store.find(id)->assignees.at(0).name, QStringLiteral("Sam Rivera"));
@@ -69,7 +70,7 @@ private slots:
     void failedLoadKeepsListAndSaysWhy()
     {
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         shell->service().injectFault("GET", "/v1/tasks", ServiceFault{500, R"({"message":"Database asleep"})", 0, 1});
         QVERIFY(loadedList(store));
         QCOMPARE(store.error(), QStringLiteral("Database asleep"));
@@ -81,7 +82,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         PgTask t = *store.find(id);
         t.title = "Essay draft";
@@ -102,7 +103,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         PgTask t = *store.find(id);
         t.title = "Other";
@@ -118,7 +119,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         shell->service().injectFault("PATCH", "/v1/tasks/" + id, ServiceFault{0, {}, 150, 1});
         PgTask t = *store.find(id);
@@ -139,7 +140,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks first(timers), second(timers);
+        PgTasks first(AppState::shared(), timers), second(AppState::shared(), timers);
         QVERIFY(loadedList(first));
         QVERIFY(loadedList(second));
         PgTask a = *first.find(id);
@@ -167,7 +168,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         QVERIFY(QCoro::waitFor(Api::call("DELETE", "/tasks/" + id, std::nullopt, teacher)).has_value());
         PgTask t = *store.find(id);
@@ -182,7 +183,7 @@ private slots:
     void quickAddCreatesAndLists()
     {
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         store.quickAdd("Quiz tomorrow !high");
         QVERIFY(TestEnv::waitFor([&] { return store.tasks().size() == 1; }));
@@ -197,7 +198,7 @@ private slots:
     void draftIsCreatedOnceAndEditsDuringCreationFollow()
     {
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         shell->service().injectFault("POST", "/v1/tasks", ServiceFault{0, {}, 150, 1});
         store.open("new");
@@ -223,7 +224,7 @@ private slots:
         const QString id = made("Two");
         made("Three");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         const qsizetype at = store.tasks().indexOf(*store.find(id));
         shell->service().injectFault("DELETE", "/v1/tasks/" + id, ServiceFault{500, {}, 0, 1});
@@ -241,7 +242,7 @@ private slots:
     void taskIdStaysOneSegment()
     {
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         PgTask odd;
         odd.id = "x/../../auth/sessions?all";
         odd.title = "Odd";
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(r.has_value());
         const QString id = QJsonDocument::fromJson(*r).object().value("id").toString();
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         store.open(id);
         store.setCheckDone(0, "Beaker", true);
@@ -311,7 +312,7 @@ private slots:
     void fullChecklistTakesNoMore()
     {
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         PgTask t;
         t.id = "t1";
         for (int i = 0; i < 100; ++i)
@@ -328,7 +329,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         store.open(id);
         store.setField("priority", 0);
@@ -383,7 +384,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, due);
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         PgTask t;
         t.id = "t1";
         t.due = "2029-12-31";
@@ -397,7 +398,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(timers);
+        PgTasks store(AppState::shared(), timers);
         QVERIFY(loadedList(store));
         store.action(id, "star");
         store.action(id, "star");

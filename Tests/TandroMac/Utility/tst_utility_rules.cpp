@@ -3,6 +3,8 @@
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
 #include "ShGetStarted.h"
+#include "ShHomeModel.h"
+#include "ShTray.h"
 #include "ShInstalledWindow.h"
 #include "ShLogTail.h"
 #include "ShText.h"
@@ -467,7 +469,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("home.json"));
         writeFile(file, R"({"presence":2,"notesSeen":true,"agendaDocked":false,"gsDone":13})");
-        ShGetStarted gs(file);
+        ShGetStarted gs(file, ShHomeModel::shared(), ShTray::shared(), AppState::shared());
         gs.reload();
         QCOMPARE(gs.done(), 5);
         QCOMPARE(gs.count(), 2);

@@ -59,7 +59,7 @@ private slots:
         signIn();
         m_service.service().clearRequests();
         ShAuthModel::shared().setErrorText(QString());
-        m_watch = std::make_unique<ShSessionWatch>();
+        m_watch = std::make_unique<ShSessionWatch>(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
         m_watch->start(Api::notices());
         m_watch->start(Api::notices()); // a second start registers nothing more
     }

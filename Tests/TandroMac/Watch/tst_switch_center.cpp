@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "LogTail.h"
 #include "ServiceMeetings.h"
+#include "ShHomeModel.h"
 #include "ShSeat.h"
 #include "ShSwitchCenter.h"
 #include "ShWindowGuard.h"
@@ -67,7 +68,8 @@ private slots:
                                  QStringLiteral("ipad-3f6c1a9e"), QStringLiteral("Daniel's iPad"));
         m_token = m_service.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
         QVERIFY(!m_token.isEmpty());
-        m_center = std::make_unique<ShSwitchCenter>(nullptr);
+        m_center = std::make_unique<ShSwitchCenter>(ShHomeModel::shared(), AppState::shared(), ShWindowGuard::shared(),
+                                                    nullptr);
     }
 
     void cleanup()
@@ -271,7 +273,8 @@ private slots:
         QFETCH(QByteArray, second);
         QFETCH(bool, quiet);
         qint64 now = 0;
-        m_center = std::make_unique<ShSwitchCenter>(nullptr, [&now] { return now; });
+        m_center = std::make_unique<ShSwitchCenter>(ShHomeModel::shared(), AppState::shared(), ShWindowGuard::shared(),
+                                                    nullptr, [&now] { return now; });
         m_service.service().injectFault(QStringLiteral("GET"), kSeat, {200, R"({"etag":"seat-1","active":false})", 0, 1});
         m_service.service().injectFault(QStringLiteral("GET"), kSeat, {200, second, 0, -1});
         QSignalSpy checked(m_center.get(), &ShSwitchCenter::checked);

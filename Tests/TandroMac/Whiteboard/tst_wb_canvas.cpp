@@ -1,6 +1,7 @@
 #include "NotifySpies.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbCanvasInput.h"
 #include "PgWbCanvasItem.h"
@@ -91,7 +92,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QPointF, pan);
         QFETCH(double, zoom);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.open() = true;
         PgWbStoreProbe{store}.options().shape = 0;
         store.setTool(tool);
@@ -129,7 +130,7 @@ private slots:
         QFETCH(bool, ctrl);
         QFETCH(bool, shift);
         QFETCH(double, zoom);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.open() = true;
         PgWbStoreProbe{store}.zoom() = 0.5;
         PgWbStoreProbe{store}.viewSize() = QSizeF(800, 600);
@@ -168,7 +169,7 @@ private slots:
     // the typed text as one undoable change.
     void doubleClickEditsText()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.open() = true;
         store.setClock([] { return 1000.0; });
         PgWbElement note;
@@ -248,7 +249,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(bool, mine);
         QFETCH(QStringList, titles);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wb().id = id;
         PgWbStoreProbe{store}.readOnly() = readOnly;
         PgWbMeta other;
@@ -284,7 +285,7 @@ private slots:
         QFETCH(bool, save);
         QFETCH(QString, title);
         QFETCH(int, steps);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.open() = true;
         PgWbStoreProbe{store}.wb().title = "Old";
         PgWbEditor editor;
@@ -329,7 +330,7 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wb().title = "Old";
         PgWbStoreProbe{store}.viewSize() = QSizeF(800, 600);
         PgWbEditor editor;
@@ -374,7 +375,7 @@ private slots:
 
     void renameEndsWhenTheBoardTurnsReadOnly()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wb().title = "Old";
         PgWbEditor editor;
         editor.setStore(&store);
@@ -403,7 +404,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, value);
         QFETCH(int, tool);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbEditor editor;
         editor.setStore(&store);
         const QVariantMap before = editor.toolState();
@@ -463,7 +464,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(int, tool);
         QFETCH(int, shape);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbEditor editor;
         editor.setStore(&store);
         editor.choose("insert", id);

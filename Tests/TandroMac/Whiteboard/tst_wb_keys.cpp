@@ -1,6 +1,7 @@
 #include "IdsOf.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbStore.h"
 #include "PgWbStoreProbe.h"
@@ -45,7 +46,7 @@ class TestWbKeys : public QObject
 private slots:
     void deleteTakesBoundConnectors()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         board(s);
         QVERIFY(!s.toolKey(K::deleteKey, false, false));
         PgWbStoreProbe{s}.sel() = {QStringLiteral("a")};
@@ -63,7 +64,7 @@ private slots:
 
     void nudge()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         board(s);
         PgWbStoreProbe{s}.sel() = {QStringLiteral("a"), QStringLiteral("b")};
         QVERIFY(s.toolKey(K::arrowRight, false, true));
@@ -86,7 +87,7 @@ private slots:
 
     void escapeSteps()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.setTool(3);
         s.toolPointer(0, 0, 0, false);
         s.toolPointer(1, 30, 30, false);
@@ -100,7 +101,7 @@ private slots:
 
     void selectAllCopyPaste()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         board(s);
         s.setTool(3);
         QVERIFY(!s.toolKey(K::letterC, true, false));
@@ -150,7 +151,7 @@ private slots:
     {
         QFETCH(double, asked);
         QFETCH(double, zoom);
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.zoomTo(asked, 100, 100);
         QCOMPARE(s.zoom(), zoom);
         // The board point under (100, 100) stays there.
@@ -159,7 +160,7 @@ private slots:
 
     void fit()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.zoomFit();
         QVERIFY(s.fitPending());
         PgWbStoreProbe{s}.fitPending() = false;

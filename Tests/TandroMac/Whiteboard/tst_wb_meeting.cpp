@@ -1,6 +1,7 @@
 #include "IdsOf.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbLiveSeq.h"
 #include "PgWbMeeting.h"
@@ -101,7 +102,7 @@ struct Seat
             return clock;
         };
     }
-    PgWbStore store;
+    PgWbStore store{AppState::shared()};
     FakeBridge bridge;
     PgWbMeeting live;
     qint64 clock = 1000000;
@@ -171,7 +172,7 @@ class TestWbMeeting : public QObject
 private slots:
     void splitting()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbMeeting live(store);
         QCOMPARE(live.packets(QString(49152, QLatin1Char('a')), QStringLiteral("b")).size(), 1);
         const QStringList parts = live.packets(QString(49153, QLatin1Char('a')), QStringLiteral("b"));

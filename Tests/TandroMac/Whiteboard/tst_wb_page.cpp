@@ -2,6 +2,7 @@
 #include "ShellService.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWbAvatarKit.h"
 #include "PgWbList.h"
 #include "PgWbPage.h"
@@ -111,7 +112,7 @@ private slots:
     // longer listed reads "Search owner" again.
     void dropDownMenus()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbPage page;
         page.setStore(&store);
         const auto checked = [](const QVariantList &menu) {
@@ -218,7 +219,7 @@ private slots:
     // Filters load; sort, owner and view mode only change what is shown.
     void stateChangesAndLoads()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbPage page;
         page.setStore(&store);
         page.appear();
@@ -293,7 +294,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, owner);
         QFETCH(int, filter);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbPage page;
         page.setStore(&store);
         store.setListQuery(query);
@@ -324,7 +325,7 @@ private slots:
         QFETCH(bool, starred);
         QFETCH(bool, trashed);
         QFETCH(QStringList, titles);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wbList() << meta("x", "X", "", mine, trashed, starred);
         PgWbPage page;
         page.setStore(&store);
@@ -363,7 +364,7 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wbList() << meta("a", "Algebra", "2026-05-01T10:00:00Z");
         PgWbPage page;
         page.setStore(&store);
@@ -418,7 +419,7 @@ private slots:
         QFETCH(bool, open);
         QFETCH(QString, error);
         QFETCH(bool, sent);
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wbList() << meta("x", "Algebra", "");
         PgWbPage page;
         page.setStore(&store);
@@ -442,7 +443,7 @@ private slots:
 
     void deleteDialogAsksFirst()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         PgWbStoreProbe{store}.wbList() << meta("x", "", "", true, true);
         PgWbPage page;
         page.setStore(&store);
@@ -586,7 +587,7 @@ private slots:
     // may not share.
     void shareInviteAndRemove()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         store.openEditor(QString(), "blank");
         QVERIFY(
             TestEnv::waitFor([&] { return !store.wb().id.isEmpty() && !store.createPending() && !store.loading(); }));

@@ -1,6 +1,7 @@
 #include "ShellService.h"
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbStore.h"
 #include "PgWbStoreProbe.h"
@@ -56,7 +57,7 @@ private slots:
 
     void createSaveReload()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         QVERIFY(openNew(store, QStringLiteral("kanban")));
         QCOMPARE(store.role(), QStringLiteral("owner"));
         QCOMPARE(store.wb().elements.size(), 17);
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(store.wb().version, first + 1);
         QCOMPARE(store.saveState(), 0);
 
-        PgWbStore other;
+        PgWbStore other(AppState::shared());
         QVERIFY(loaded(other, store.wb().id));
         QCOMPARE(other.wb().title, QStringLiteral("Week 3"));
         QCOMPARE(other.wb().elements, store.wb().elements);
@@ -79,7 +80,7 @@ private slots:
 
     void debouncedSaveSendsOnePut()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         QVERIFY(openNew(store));
         const QString path = QStringLiteral("/v1/whiteboards/") + store.wb().id;
         for (int i = 0; i < 5; ++i)
@@ -92,10 +93,10 @@ private slots:
     // its own change onto the first writer's board.
     void conflictBetweenTwoWriters()
     {
-        PgWbStore a;
+        PgWbStore a(AppState::shared());
         QVERIFY(openNew(a));
         const QString id = a.wb().id;
-        PgWbStore b;
+        PgWbStore b(AppState::shared());
         QVERIFY(loaded(b, id));
         a.localOp(PgWbOp::Add{{stroke(QStringLiteral("fromA"), 1)}});
         QVERIFY(saved(a));
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(PgWbStoreProbe{b}.conflicts(), 0);
         QCOMPARE(b.wb().version, a.wb().version + 1);
 
-        PgWbStore reader;
+        PgWbStore reader(AppState::shared());
         QVERIFY(loaded(reader, id));
         QStringList ids;
         for (const PgWbElement &e : reader.wb().elements)
@@ -119,14 +120,14 @@ private slots:
 
     void readOnlyRolesNeverWrite()
     {
-        PgWbStore owner;
+        PgWbStore owner(AppState::shared());
         QVERIFY(openNew(owner));
         const QString id = owner.wb().id;
         // The owner's share with themself stands in for a board shared to a viewer.
         QVERIFY(m_shell.service().db().exec(
             QStringLiteral("UPDATE whiteboards SET ownerId = 'someone-else' WHERE id = ?"), {id}));
         QVERIFY(ServiceBoards::share(m_shell.service(), id, AppState::shared().user()->id, QStringLiteral("viewer")));
-        PgWbStore viewer;
+        PgWbStore viewer(AppState::shared());
         QVERIFY(loaded(viewer, id));
         QCOMPARE(viewer.role(), QStringLiteral("viewer"));
         QVERIFY(viewer.readOnly());
@@ -142,7 +143,7 @@ private slots:
         QVERIFY(owner.pageToast().startsWith(QStringLiteral("You no longer have permission")));
 
         // A guest of a live board never saves.
-        PgWbStore guest;
+        PgWbStore guest(AppState::shared());
         guest.adopt(PgWbDoc{id, QStringLiteral("t"), {}, 0, 1}, false, QStringLiteral("owner"));
         guest.setMeetingGuest(true);
         const int puts = count(QStringLiteral("PUT"), QStringLiteral("/v1/whiteboards/") + id);
@@ -154,7 +155,7 @@ private slots:
 
     void listAndActions()
     {
-        PgWbStore store;
+        PgWbStore store(AppState::shared());
         QVERIFY(openNew(store));
         const QString id = store.wb().id;
         store.action(id, QStringLiteral("rename:  Maths plan \n"));
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return !store.open(); }));
         QCOMPARE(store.pageToast(), QStringLiteral("Moved to Trash"));
         store.action(id, QStringLiteral("launch"));
-        PgWbStore reader;
+        PgWbStore reader(AppState::shared());
         QVERIFY(loaded(reader, id));
         QVERIFY(reader.readOnly());
     }

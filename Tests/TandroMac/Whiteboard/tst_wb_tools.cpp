@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "AppState.h"
 #include "PgWb.h"
 #include "PgWbStore.h"
 #include "PgWbStoreProbe.h"
@@ -38,7 +39,7 @@ class TestWbTools : public QObject
 private slots:
     void penStrokes()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.setTool(3);
         drag(s, {{10, 10}});
         QCOMPARE(s.wb().elements.size(), 1);
@@ -79,7 +80,7 @@ private slots:
         QFETCH(bool, shift);
         QFETCH(QList<PgWbPt>, path);
         QFETCH(PgWbBox, box);
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.setTool(6);
         PgWbStoreProbe{s}.options().shape = shape;
         drag(s, path, shift);
@@ -92,7 +93,7 @@ private slots:
 
     void lineSnapsAndFill()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         s.setTool(6);
         PgWbStoreProbe{s}.options().shape = 2;
         drag(s, {{0, 0}, {100, 90}}, true);
@@ -111,7 +112,7 @@ private slots:
 
     void eraserSweepsBetweenEvents()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         PgWbStoreProbe{s}.wb().elements = {rect("a", {100, 0, 10, 10}), rect("b", {200, 0, 10, 10}),
                                            rect("far", {100, 300, 10, 10})};
         s.setTool(5);
@@ -129,7 +130,7 @@ private slots:
 
     void selectMoveAndNarrow()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         PgWbStoreProbe{s}.wb().elements = {rect("a", {0, 0, 10, 10}), rect("b", {20, 0, 10, 10}),
                                            rect("c", {40, 0, 10, 10})};
         PgWbStoreProbe{s}.sel() = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
@@ -154,7 +155,7 @@ private slots:
 
     void connectorsAndNotes()
     {
-        PgWbStore s;
+        PgWbStore s(AppState::shared());
         PgWbStoreProbe{s}.wb().elements = {rect("a", {0, 0, 100, 100}), rect("b", {300, 0, 100, 100})};
         s.setTool(7);
         drag(s, {{50, 50}});

@@ -63,14 +63,17 @@ PgActivityItem fromSample(const QJsonObject &o)
 
 } // namespace
 
-PgActivityModel::PgActivityModel(QObject *parent)
+PgActivityModel::PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings, QObject *parent)
     : QAbstractListModel(parent)
+    , m_app(app)
+    , m_settings(settings)
+    , m_recordings(recordings)
 {
 }
 
 PgActivityModel &PgActivityModel::shared()
 {
-    static auto *model = new PgActivityModel(qApp);
+    static auto *model = new PgActivityModel(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), qApp);
     return *model;
 }
 
@@ -90,9 +93,9 @@ QDateTime PgActivityModel::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
 }
 
-QString PgActivityModel::userKey()
+QString PgActivityModel::userKey() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (!user)
         return {};
     return user->id.isEmpty() ? user->email : user->id;
@@ -290,7 +293,7 @@ void PgActivityModel::collect()
 {
     if (m_collecting || PgShot::on())
         return;
-    if (!AppState::shared().token() || userKey().isEmpty()) {
+    if (!m_app.token() || userKey().isEmpty()) {
         setItems({});
         badge();
         return;
@@ -302,7 +305,7 @@ void PgActivityModel::collect()
 QCoro::Task<> PgActivityModel::run()
 {
     QPointer<PgActivityModel> self(this);
-    const SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore &settings = m_settings;
     const bool recsOn = settings.boolValue(QStringLiteral("notifications.activityRecordings"), true);
     const bool notesOn = settings.boolValue(QStringLiteral("notifications.activityNotes"), true);
     const QDateTime at = now();
@@ -322,7 +325,7 @@ QCoro::Task<> PgActivityModel::run()
     if (!self)
         co_return;
     m_collecting = false;
-    if (!AppState::shared().token()) {
+    if (!m_app.token()) {
         setItems({});
         badge();
         co_return;
@@ -431,7 +434,7 @@ QList<PgActivityItem> PgActivityModel::taskItems(const PgEnv &env, const QDateTi
     QList<PgActivityItem> out;
     if (!env.ok)
         return out;
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     const QString me = user ? user->id : QString();
     const QString today = PgDate::format(at, QStringLiteral("yyyy-MM-dd"));
     int due = 0;
@@ -502,8 +505,7 @@ QList<PgActivityItem> PgActivityModel::merge(const PgEnv &recs, const PgEnv &not
     list += noteItems(notes);
     list += meetingItems(agenda, at);
     list += taskItems(tasks, at);
-    const QSet<QString> read =
-        PgActivityKit::readSet(SettingsStore::shared().stringValue(kReadKey, QString()), userKey());
+    const QSet<QString> read = PgActivityKit::readSet(m_settings.stringValue(kReadKey, QString()), userKey());
     for (PgActivityItem &it : list) {
         const auto when = PgActivityKit::date(it.at);
         it.unread = (when && when->addSecs(2592000) < at) ? false : !read.contains(it.id);
@@ -525,9 +527,9 @@ void PgActivityModel::markRead(const QString &id)
     }
     const QString user = userKey();
     if (!user.isEmpty()) {
-        const QString s = SettingsStore::shared().stringValue(kReadKey, QString());
+        const QString s = m_settings.stringValue(kReadKey, QString());
         if (!PgActivityKit::readSet(s, user).contains(id))
-            SettingsStore::shared().set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, {id}, kReadCap)));
+            m_settings.set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, {id}, kReadCap)));
     }
     if (changed) {
         emit itemsChanged();
@@ -547,8 +549,8 @@ void PgActivityModel::markAllRead()
     }
     const QString user = userKey();
     if (!user.isEmpty() && !ids.isEmpty()) {
-        const QString s = SettingsStore::shared().stringValue(kReadKey, QString());
-        SettingsStore::shared().set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, ids, kReadCap)));
+        const QString s = m_settings.stringValue(kReadKey, QString());
+        m_settings.set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, ids, kReadCap)));
     }
     if (!ids.isEmpty()) {
         emit itemsChanged();
@@ -599,19 +601,19 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
     }
     if (item.kind == QStringLiteral("recording")) {
         if (!item.recId.isEmpty())
-            PgRecHub::shared().openRecording(item.recId);
+            m_recordings.openRecording(item.recId);
     } else if (item.kind == QStringLiteral("note")) {
         PgOpen::url(PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes") : QStringLiteral("/notes?id=") + item.noteId));
     } else if (item.kind == QStringLiteral("meeting")) {
         MeetingJoin join;
         join.id = MeetingId::parse(item.meetingId);
         join.title = item.topic;
-        const auto &user = AppState::shared().user();
+        const auto &user = m_app.user();
         join.displayName = user ? (user->name.isEmpty() ? user->email : user->name) : QString();
-        join.micOn = !SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false);
+        join.micOn = !m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false);
         join.camOn = startWithVideo();
         join.asHost = true;
-        AppState::shared().setRoute(AppRoute::meeting(join));
+        m_app.setRoute(AppRoute::meeting(join));
     } else if (item.kind == QStringLiteral("task")) {
         emit taskOpened(item.taskId);
     }

@@ -17,6 +17,10 @@
 
 #include <functional>
 
+class AppState;
+class PgRecHub;
+class SettingsStore;
+
 class PgActivityModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -42,7 +46,8 @@ public:
     enum Roles { IdRole = Qt::UserRole + 1, KindRole, TitleRole, BodyRole, AgoRole, UnreadRole, SymbolRole };
 
     // No default constructor: QML then takes the shared model from create().
-    explicit PgActivityModel(QObject *parent);
+    // The hubs outlive the model.
+    PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings, QObject *parent);
     static PgActivityModel &shared();
     static PgActivityModel *create(QQmlEngine *, QJSEngine *);
 
@@ -101,7 +106,7 @@ public:
     // Tests set the clock.
     void setClock(std::function<QDateTime()> clock);
     QDateTime now() const;
-    static QString userKey();
+    QString userKey() const;
 
 signals:
     void loadedChanged();
@@ -125,6 +130,9 @@ private:
     void setNotice(const QString &text);
     static bool startWithVideo();
 
+    AppState &m_app;
+    SettingsStore &m_settings;
+    PgRecHub &m_recordings;
     QList<PgActivityItem> m_items;
     QList<PgActivityItem> m_shown;
     bool m_loaded = false;

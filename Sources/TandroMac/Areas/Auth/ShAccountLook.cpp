@@ -1,7 +1,6 @@
 #include "ShAccountLook.h"
 
 #include "ShApi.h"
-#include "ShHomeModel.h"
 #include "ShThemeState.h"
 #include "ShTokenStore.h"
 #include "TdxRoles.h"
@@ -38,9 +37,9 @@ QUrl ShAccountLook::avatarSource(const QString &avatarUrl)
     return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty() ? url : QUrl();
 }
 
-bool ShAccountLook::isCurrent(const QString &email)
+bool ShAccountLook::isCurrent(const QString &email, const QString &me)
 {
-    return ShTokenStore::sameEmail(email, ShHomeModel::shared().meEmail());
+    return ShTokenStore::sameEmail(email, me);
 }
 
 QString ShAccountLook::rowTip(const QString &email, bool current)
@@ -93,11 +92,6 @@ QString ShAccountLook::signOutWords(const QString &me, const QString &next)
     const QString who = me.isEmpty() ? QStringLiteral("this account") : me;
     return QStringLiteral("Only ") + who + QStringLiteral(" is signed out. Tandro switches to ") + next +
            QStringLiteral(".");
-}
-
-QString ShAccountLook::signOutWords(const QString &next)
-{
-    return signOutWords(ShHomeModel::shared().meEmail(), next);
 }
 
 QString ShAccountLook::removeWords(const QString &email, const QString &name)

@@ -37,8 +37,8 @@ public:
     Q_INVOKABLE static bool showsEmail(const QString &display, const QString &email) { return display != email; }
     // The picture's address, made absolute against the service; empty when there is none.
     Q_INVOKABLE static QUrl avatarSource(const QString &avatarUrl);
-    // The signed-in account: its address matches the home model's, in any letter case.
-    Q_INVOKABLE static bool isCurrent(const QString &email);
+    // The signed-in account: its address matches the signed-in one, `me`, in any letter case.
+    static bool isCurrent(const QString &email, const QString &me);
     Q_INVOKABLE static QString rowTip(const QString &email, bool current);
     Q_INVOKABLE static QString rowLabel(const QString &display, const QString &email, bool current);
     Q_INVOKABLE static QString removeLabel(const QString &display);
@@ -53,9 +53,8 @@ public:
     Q_INVOKABLE static QColor removeInk() { return TdxRoles::accountHoverInk(); }
     static QString removeTip() { return kRemoveTip; }
 
-    static QString signOutWords(const QString &me, const QString &next);
-    // For the sign-out card: the signed-in address from the home model.
-    Q_INVOKABLE static QString signOutWords(const QString &next);
+    // For the sign-out card: `me` signs out and `next` takes over.
+    Q_INVOKABLE static QString signOutWords(const QString &me, const QString &next);
     Q_INVOKABLE static QString removeWords(const QString &email, const QString &name);
 
     enum CardRole { Title, Words, CancelFill, CancelInk, CancelEdge, CardVeil };

@@ -53,8 +53,12 @@ QNetworkAccessManager &authNetwork()
 
 } // namespace
 
-ShAuthModel::ShAuthModel(QObject *parent)
+ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_home(home)
+    , m_keychain(keychain)
+    , m_tray(tray)
     , m_social(new ShSocialFlow(*this, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
@@ -62,14 +66,15 @@ ShAuthModel::ShAuthModel(QObject *parent)
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::publishProviders);
     publishProviders();
-    connect(&ShHomeModel::shared(), &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
+    connect(&m_home, &ShHomeModel::hintChanged, this, &ShAuthModel::noticeChanged);
 }
 
 ShAuthModel::~ShAuthModel() = default;
 
 ShAuthModel &ShAuthModel::shared()
 {
-    static ShAuthModel *instance = new ShAuthModel(nullptr);
+    static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
+                                                   ShTray::shared(), nullptr);
     return *instance;
 }
 
@@ -197,24 +202,23 @@ bool ShAuthModel::socialReopenVisible() const
 
 bool ShAuthModel::noticeShown() const
 {
-    return m_hintText.has_value() || !ShHomeModel::shared().hintText().isEmpty();
+    return m_hintText.has_value() || !m_home.hintText().isEmpty();
 }
 
 QString ShAuthModel::noticeText() const
 {
-    return m_hintText ? *m_hintText : ShHomeModel::shared().hintText();
+    return m_hintText ? *m_hintText : m_home.hintText();
 }
 
 int ShAuthModel::noticeSeverity() const
 {
-    return m_hintText ? m_hintSeverity : ShHomeModel::shared().hintSeverity();
+    return m_hintText ? m_hintSeverity : m_home.hintSeverity();
 }
 
 void ShAuthModel::closeNotice()
 {
     setHint(std::nullopt, m_hintSeverity);
-    ShHomeModel &home = ShHomeModel::shared();
-    home.setHint(QString(), static_cast<ShSeverity::Kind>(home.hintSeverity()));
+    m_home.setHint(QString(), static_cast<ShSeverity::Kind>(m_home.hintSeverity()));
 }
 
 void ShAuthModel::restoreSession()
@@ -270,7 +274,7 @@ void ShAuthModel::showAccounts(const QList<ShSavedAccount> &accounts)
     QList<QVariantMap> rows;
     for (const ShSavedAccount &account : accounts) {
         QVariantMap row = ShAccountLook::rowAccount(account);
-        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email));
+        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email, m_home.meEmail()));
         rows.append(row);
     }
     m_accounts->setRows(std::move(rows));
@@ -298,19 +302,17 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     setHint(std::nullopt, m_hintSeverity);
     setPane(Landing);
 
-    AppState &app = AppState::shared();
-    app.setToken(token);
-    app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
-    ShHomeModel &home = ShHomeModel::shared();
-    home.onSignedIn(me);
+    m_app.setToken(token);
+    m_app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
+    m_home.onSignedIn(me);
     // The home model cleared its notice; this one stays while the keychain is out of reach.
-    if (!ShKeychainState::shared().remembered()) {
-        home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
+    if (!m_keychain.remembered()) {
+        m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
     }
     ShTokenStore::saveAccount(email, name, token, avatar);
-    if (!app.route().isMeeting())
-        app.setRoute(AppRoute::home());
+    if (!m_app.route().isMeeting())
+        m_app.setRoute(AppRoute::home());
 }
 
 void ShAuthModel::showSignIn()
@@ -348,7 +350,7 @@ QCoro::Task<> ShAuthModel::fillLastEmail()
 
 void ShAuthModel::showSignedOut()
 {
-    if (!ShAccounts::addPrev.isEmpty() && !AppState::shared().token().has_value()) {
+    if (!ShAccounts::addPrev.isEmpty() && !m_app.token().has_value()) {
         ShAccounts::switchTo(*this, ShAccounts::addPrev);
         return;
     }
@@ -362,11 +364,10 @@ void ShAuthModel::signOut()
 {
     // The store's calls run in call order, so a sign-in that follows finds the token cleared.
     ShTokenStore::clearToken();
-    ShHomeModel::shared().onSignedOut();
-    AppState &app = AppState::shared();
-    app.setToken(std::nullopt);
-    app.setUser(std::nullopt);
-    app.setRoute(AppRoute::signIn());
+    m_home.onSignedOut();
+    m_app.setToken(std::nullopt);
+    m_app.setUser(std::nullopt);
+    m_app.setRoute(AppRoute::signIn());
     setEmail(QString());
     setPassword(QString());
     showSignedOut();
@@ -610,27 +611,32 @@ void ShAuthModel::setSignInNotice(Notice severity, const QString &text)
 
 void ShAuthModel::bringToFront()
 {
-    ShTray::shared().show();
+    m_tray.show();
 }
 
 QString ShAuthModel::meEmail() const
 {
-    return ShHomeModel::shared().meEmail();
+    return m_home.meEmail();
 }
 
 QString ShAuthModel::meName() const
 {
-    return ShHomeModel::shared().meName();
+    return m_home.meName();
 }
 
 void ShAuthModel::homeSignedOut()
 {
-    ShHomeModel::shared().onSignedOut();
+    m_home.onSignedOut();
 }
 
 void ShAuthModel::setHomeNotice(Notice severity, const QString &text)
 {
-    ShHomeModel::shared().setHint(text, static_cast<ShSeverity::Kind>(severityOf(severity)));
+    m_home.setHint(text, static_cast<ShSeverity::Kind>(severityOf(severity)));
+}
+
+AppState &ShAuthModel::appState()
+{
+    return m_app;
 }
 
 void ShAuthModel::announce(const QString &text)

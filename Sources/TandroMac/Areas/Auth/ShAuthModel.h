@@ -20,7 +20,11 @@
 
 #include <optional>
 
+class AppState;
+class ShHomeModel;
+class ShKeychainState;
 class ShSocialFlow;
+class ShTray;
 
 class ShAuthModel : public QObject, public ShAuthHost
 {
@@ -73,7 +77,7 @@ public:
     static constexpr int kTermsTimeoutMs = 10000;
 
     // No default argument: QML must take the shared instance through create().
-    explicit ShAuthModel(QObject *parent);
+    ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, QObject *parent);
     ~ShAuthModel() override;
     static ShAuthModel &shared();
     static ShAuthModel *create(QQmlEngine *, QJSEngine *);
@@ -169,6 +173,7 @@ public:
     void homeSignedOut() override;
     void setHomeNotice(Notice severity, const QString &text) override;
     void announce(const QString &text) override;
+    AppState &appState() override;
 
 signals:
     void paneChanged();
@@ -222,6 +227,10 @@ private:
     QString m_alertTitle;
     QString m_alertText;
     QString m_nextAccount;
+    AppState &m_app;
+    ShHomeModel &m_home;
+    ShKeychainState &m_keychain;
+    ShTray &m_tray;
     ShSocialFlow *m_social = nullptr;
     ShListModel *m_accounts = nullptr;
     ShListModel *m_providers = nullptr;

@@ -295,7 +295,7 @@ void PgChatModel::renderMessages(bool scrollToEnd)
     bool stick = m_atEnd;
     if (scrollToEnd) {
         firstUnread = m_firstUnreadPending && m_openMark != 0 && m_selKind != 0 &&
-                      SettingsStore::shared().intValue(QStringLiteral("chat.unreadStart"), 0) == 0;
+                      m_settings.intValue(QStringLiteral("chat.unreadStart"), 0) == 0;
         m_firstUnreadPending = false;
         stick = true;
     }
@@ -312,8 +312,8 @@ void PgChatModel::renderMessages(bool scrollToEnd)
         m_rows.apply(rows);
         return;
     }
-    const bool previews = SettingsStore::shared().boolValue(QStringLiteral("chat.linkPreview"), true) &&
-                          !m_cur.platform && !m_orgId.isEmpty();
+    const bool previews =
+        m_settings.boolValue(QStringLiteral("chat.linkPreview"), true) && !m_cur.platform && !m_orgId.isEmpty();
     int lastDay = -1;
     bool cont = false;
     QString gName, gKind;
@@ -777,14 +777,14 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
     emit unfurlsChanged();
 }
 
-bool PgChatModel::animatePicture(const QString &url)
+bool PgChatModel::animatePicture(const QString &url) const
 {
-    return PgChatK::isGif(url) && !SettingsStore::shared().boolValue(QStringLiteral("accessibility.disableGif"), false);
+    return PgChatK::isGif(url) && !m_settings.boolValue(QStringLiteral("accessibility.disableGif"), false);
 }
 
-qreal PgChatModel::messageTextSize()
+qreal PgChatModel::messageTextSize() const
 {
-    return PgChatK::textSize(SettingsStore::shared().intValue(QStringLiteral("accessibility.chatScale"), 100));
+    return PgChatK::textSize(m_settings.intValue(QStringLiteral("accessibility.chatScale"), 100));
 }
 
 QString PgChatModel::meetingIdText() const
@@ -807,7 +807,7 @@ QVariantMap PgChatModel::unfurlFor(const QString &url) const
 {
     const PgChatUnfurl u = m_unfurls.value(url);
     // Switched off, even previews already loaded stay hidden.
-    const bool shown = u.done && u.ok && SettingsStore::shared().boolValue(QStringLiteral("chat.linkPreview"), true);
+    const bool shown = u.done && u.ok && m_settings.boolValue(QStringLiteral("chat.linkPreview"), true);
     return {{QStringLiteral("ok"), shown},
             {QStringLiteral("title"), u.title},
             {QStringLiteral("desc"), u.desc},

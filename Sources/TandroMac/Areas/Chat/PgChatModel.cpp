@@ -22,20 +22,19 @@ namespace {
 
 using PgChatShared::ticksOf;
 
-bool badgeOn(int kind)
+bool badgeOn(const SettingsStore &settings, int kind)
 {
     const QString key = kind == 0   ? QStringLiteral("chat.badgeChats")
                         : kind == 1 ? QStringLiteral("chat.badgeChannels")
                                     : QStringLiteral("chat.badgeMeetingChats");
-    const QJsonValue v = SettingsStore::shared().value(key);
+    const QJsonValue v = settings.value(key);
     return !(v.isBool() && !v.toBool());
 }
 
-QList<int> sectionOrder()
+QList<int> sectionOrder(const SettingsStore &settings)
 {
     QList<int> order;
-    for (const QString &piece :
-         SettingsStore::shared().stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
+    for (const QString &piece : settings.stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
         bool ok = false;
         const int n = piece.trimmed().toInt(&ok);
         if (ok && n >= 0 && n <= 4 && !order.contains(n))
@@ -56,8 +55,10 @@ QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 
 } // namespace
 
-PgChatModel::PgChatModel(QObject *parent)
+PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
     , m_keys(new PgChatKeys(*this, this))
     , m_listFocus(new PgChatListFocus(*this, this))
     , m_messageSize(messageTextSize())
@@ -65,7 +66,7 @@ PgChatModel::PgChatModel(QObject *parent)
     const QList<QByteArray> resourceRoles{"resId", "label", "url", "tip"};
     m_resRecordings = new ShListModel(resourceRoles, "resId", this);
     m_resLinks = new ShListModel(resourceRoles, "resId", this);
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
+    connect(&m_settings, &SettingsStore::changed, this, [this] {
         const qreal size = messageTextSize();
         if (size != m_messageSize) {
             m_messageSize = size;
@@ -99,7 +100,7 @@ void PgChatModel::openSettings()
 
 PgChatModel &PgChatModel::shared()
 {
-    static auto *model = new PgChatModel(nullptr);
+    static auto *model = new PgChatModel(AppState::shared(), SettingsStore::shared(), nullptr);
     return *model;
 }
 
@@ -112,7 +113,7 @@ PgChatModel *PgChatModel::create(QQmlEngine *, QJSEngine *)
 QCoro::Task<> PgChatModel::loadContext()
 {
     const quint32 gen = ++m_ctxGen;
-    if (AppState::shared().token().value_or(QString()).isEmpty())
+    if (m_app.token().value_or(QString()).isEmpty())
         co_return;
     QPointer<PgChatModel> self(this);
     const PgEnv me = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
@@ -388,7 +389,7 @@ void PgChatModel::renderList()
         QList<PgChatItem> items;
     };
     QList<Built> built;
-    const bool grouped = SettingsStore::shared().intValue(QStringLiteral("chat.grouping"), 0) != 0;
+    const bool grouped = m_settings.intValue(QStringLiteral("chat.grouping"), 0) != 0;
     const bool academy = !m_orgId.isEmpty();
     if (academy)
         built << Built{0, QStringLiteral("Starred"), starred};
@@ -404,10 +405,10 @@ void PgChatModel::renderList()
             built << Built{3, QStringLiteral("Meeting chats"), meetings};
         }
     }
-    const QList<int> order = sectionOrder();
+    const QList<int> order = sectionOrder(m_settings);
     std::stable_sort(built.begin(), built.end(),
                      [&](const Built &a, const Built &b) { return order.indexOf(a.sec) < order.indexOf(b.sec); });
-    const bool oneOpen = SettingsStore::shared().intValue(QStringLiteral("chat.sections"), 1) == 0;
+    const bool oneOpen = m_settings.intValue(QStringLiteral("chat.sections"), 1) == 0;
     bool anyOpen = false;
     bool anyRows = false;
     QList<PgChatSection> sections;
@@ -426,7 +427,7 @@ void PgChatModel::renderList()
                 int sum = 0;
                 bool dot = false;
                 for (const PgChatItem &it : b.items) {
-                    if (it.platform || !badgeOn(it.kind))
+                    if (it.platform || !badgeOn(m_settings, it.kind))
                         continue;
                     const int u = unread.value(PgChatListRow{it}.id());
                     if (u > 0)
@@ -442,7 +443,7 @@ void PgChatModel::renderList()
                 for (const PgChatItem &it : b.items) {
                     PgChatListRow row{it};
                     row.selected = it.id == m_selId && it.kind == m_selKind && it.platform == m_cur.platform;
-                    row.unread = (it.platform || !badgeOn(it.kind)) ? 0 : unread.value(row.id());
+                    row.unread = (it.platform || !badgeOn(m_settings, it.kind)) ? 0 : unread.value(row.id());
                     s.rows << row;
                 }
             }
@@ -463,7 +464,7 @@ void PgChatModel::toggleSection(int sec, bool empty)
             m_openEmpty << sec;
     } else if (m_collapsed.contains(sec)) {
         m_collapsed.remove(sec);
-        if (SettingsStore::shared().intValue(QStringLiteral("chat.sections"), 1) == 0)
+        if (m_settings.intValue(QStringLiteral("chat.sections"), 1) == 0)
             for (int n = 0; n <= 4; ++n)
                 if (n != sec)
                     m_collapsed << n;
@@ -507,14 +508,14 @@ void PgChatModel::setSectionOpen(int entry, bool open)
 
 void PgChatModel::moveSection(int sec, int slot)
 {
-    const auto order = PgChatK::reorder(sectionOrder(), shownSections(), sec, slot);
+    const auto order = PgChatK::reorder(sectionOrder(m_settings), shownSections(), sec, slot);
     if (!order)
         return;
     QStringList text;
     for (const int n : *order)
         text << QString::number(n);
     const QString saved = text.join(u',');
-    SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(saved));
+    m_settings.set(QStringLiteral("chat.sectionOrder"), QJsonValue(saved));
     TdxLog::line(QStringLiteral("chat: sidebar sections reordered (") + saved + u')');
     renderList();
 }
@@ -582,7 +583,7 @@ void PgChatModel::loadReads()
     if (m_readLoaded)
         return;
     m_readLoaded = true;
-    m_readMap = PgChatK::parseReads(SettingsStore::shared().stringValue(QStringLiteral("chat.readMarks"), {}));
+    m_readMap = PgChatK::parseReads(m_settings.stringValue(QStringLiteral("chat.readMarks"), {}));
 }
 
 quint64 PgChatModel::readMark(const QString &key)
@@ -601,7 +602,7 @@ void PgChatModel::markRead(int kind, const QString &id, quint64 ticks)
         return;
     m_readMap.insert(k, ticks);
     PgChatK::boundReads(m_readMap);
-    SettingsStore::shared().set(QStringLiteral("chat.readMarks"), QJsonValue(PgChatK::formatReads(m_readMap)));
+    m_settings.set(QStringLiteral("chat.readMarks"), QJsonValue(PgChatK::formatReads(m_readMap)));
 }
 
 void PgChatModel::srvReplace(int kind, const QHash<QString, int> &counts, bool ok)
@@ -684,7 +685,7 @@ void PgChatModel::updateBadge()
     for (auto it = m_srvUnread.cbegin(); it != m_srvUnread.cend(); ++it) {
         if (it.value() < 1 || it.key().isEmpty() || !it.key().at(0).isDigit())
             continue;
-        if (badgeOn(it.key().at(0).digitValue()))
+        if (badgeOn(m_settings, it.key().at(0).digitValue()))
             total += it.value();
     }
     const QString text = PgChatK::badgeText(total);

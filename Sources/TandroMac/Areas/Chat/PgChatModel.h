@@ -19,7 +19,9 @@
 
 #include <functional>
 
+class AppState;
 class PgChatKeys;
+class SettingsStore;
 class PgChatListFocus;
 
 class PgChatModel : public QObject
@@ -77,7 +79,8 @@ class PgChatModel : public QObject
 
 public:
     // No default parent: QML must take the shared instance from create().
-    explicit PgChatModel(QObject *parent);
+    // The hubs outlive the model.
+    PgChatModel(const AppState &app, SettingsStore &settings, QObject *parent);
     static PgChatModel &shared();
     static PgChatModel *create(QQmlEngine *, QJSEngine *);
 
@@ -174,8 +177,8 @@ public:
     // A link of a card or a resource, opened by the desktop; only web addresses.
     Q_INVOKABLE static void openLink(const QString &url);
     // How a card's picture and the message text are drawn, from the accessibility settings.
-    Q_INVOKABLE static bool animatePicture(const QString &url);
-    Q_INVOKABLE static qreal messageTextSize();
+    Q_INVOKABLE bool animatePicture(const QString &url) const;
+    Q_INVOKABLE qreal messageTextSize() const;
     // The message text's size, followed as the setting changes.
     qreal messageSize() const { return m_messageSize; }
     QCoro::Task<> loadResources();
@@ -367,6 +370,8 @@ private:
     Host *m_host = nullptr;
     std::function<void(PgChatModel &)> m_afterList;
     Polled m_onPolled;
+    const AppState &m_app;
+    SettingsStore &m_settings;
     PgChatKeys *m_keys = nullptr;
     PgChatListFocus *m_listFocus = nullptr;
     qreal m_messageSize = 14.5;

@@ -25,10 +25,13 @@ using PgChatShared::ticksOf;
 
 } // namespace
 
-PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, QObject *parent)
+PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
+                           QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_env(env)
+    , m_app(app)
+    , m_settings(settings)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
     connect(&SystemNotifier::shared(), &SystemNotifier::activated, this, &PgChatToasts::onActivated);
@@ -67,7 +70,7 @@ void PgChatToasts::sound()
 
 bool PgChatToasts::silencedBySharing() const
 {
-    return m_env.sharing() && SettingsStore::shared().boolValue(QStringLiteral("notifications.silenceSharing"), true);
+    return m_env.sharing() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
 namespace {
@@ -89,7 +92,7 @@ PgChatToasts &PgChatToasts::shared()
 {
     static UnwiredEnv unwired;
     if (!g_shared)
-        g_shared = new PgChatToasts(PgChatModel::shared(), unwired);
+        g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared());
     return *g_shared;
 }
 
@@ -110,7 +113,7 @@ void PgChatToasts::start()
 
 QCoro::Task<> PgChatToasts::poll()
 {
-    if (AppState::shared().token().value_or(QString()).isEmpty()) {
+    if (m_app.token().value_or(QString()).isEmpty()) {
         m_seen.clear();
         m_primed = false;
         co_return;
@@ -135,7 +138,7 @@ QCoro::Task<> PgChatToasts::poll()
 
 bool PgChatToasts::dnd() const
 {
-    const SettingsStore &s = SettingsStore::shared();
+    const SettingsStore &s = m_settings;
     if (!s.boolValue(QStringLiteral("notifications.dnd"), false))
         return false;
     const QTime t = m_env.now().toLocalTime().time();
@@ -150,7 +153,7 @@ bool PgChatToasts::silenced() const
 
 bool PgChatToasts::quiet() const
 {
-    const SettingsStore &s = SettingsStore::shared();
+    const SettingsStore &s = m_settings;
     if (!s.boolValue(QStringLiteral("notifications.chatNew"), true))
         return true;
     return silenced() || (m_env.inMeeting() && s.boolValue(QStringLiteral("notifications.chatHideInMeeting"), false)) ||
@@ -161,8 +164,8 @@ void PgChatToasts::afterList(PgChatModel &model)
 {
     const bool isQuiet = quiet();
     const bool looking = model.appActive() && model.visible();
-    const int scope = int(SettingsStore::shared().intValue(QStringLiteral("notifications.chatScope"), 0));
-    const SettingsStore &s = SettingsStore::shared();
+    const int scope = int(m_settings.intValue(QStringLiteral("notifications.chatScope"), 0));
+    const SettingsStore &s = m_settings;
     const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
     const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
     const QHash<QString, int> exceptions =
@@ -228,7 +231,7 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
         if (self)
             --m_fetching;
     });
-    const SettingsStore &s = SettingsStore::shared();
+    const SettingsStore &s = m_settings;
     const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
     const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
     for (const Candidate &c : candidates) {

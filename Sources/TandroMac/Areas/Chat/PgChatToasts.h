@@ -16,7 +16,9 @@
 
 #include <functional>
 
+class AppState;
 class PgChatModel;
+class SettingsStore;
 class QTimer;
 
 class PgChatToasts : public QObject
@@ -46,7 +48,8 @@ public:
     };
 
     // env outlives the poller.
-    PgChatToasts(PgChatModel &model, Env &env, QObject *parent = nullptr);
+    PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
+                 QObject *parent = nullptr);
     static PgChatToasts &shared();
     static void setShared(PgChatToasts *toasts);
 
@@ -92,6 +95,8 @@ private:
 
     PgChatModel &m_model;
     Env &m_env;
+    const AppState &m_app;
+    const SettingsStore &m_settings;
     QHash<QString, quint64> m_seen;
     bool m_primed = false;
     quint64 m_since = 0;

@@ -20,14 +20,17 @@
 #define TANDRO_SUPPORT_EMAIL "support@tandro.app"
 #endif
 
-ShChrome::ShChrome(QObject *parent)
+ShChrome::ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, QObject *parent)
     : QObject(parent)
+    , m_lib(lib)
+    , m_auth(auth)
+    , m_home(home)
 {
 }
 
 ShChrome &ShChrome::shared()
 {
-    static ShChrome *instance = new ShChrome(nullptr);
+    static ShChrome *instance = new ShChrome(ShLib::shared(), ShAuthModel::shared(), ShHomeModel::shared(), nullptr);
     return *instance;
 }
 
@@ -156,7 +159,7 @@ QString ShChrome::copyIdText(const QString &idFormatted)
 
 void ShChrome::openRecording(const QString &recId)
 {
-    ShLib::shared().openRecording(recId);
+    m_lib.openRecording(recId);
 }
 
 QString ShChrome::taskWhyNot()
@@ -168,17 +171,17 @@ QString ShChrome::taskWhyNot()
 void ShChrome::signOutAll()
 {
     ShAccounts::addPrev.clear();
-    ShAuthModel::shared().signOutAll();
+    m_auth.signOutAll();
 }
 
 void ShChrome::runHit(int row)
 {
-    const QList<ShHomeModel::SearchHit> hits = ShHomeModel::shared().searchHits();
+    const QList<ShHomeModel::SearchHit> hits = m_home.searchHits();
     if (row >= 0 && row < hits.size())
         ShLib::run(hits.at(row));
 }
 
 void ShChrome::closeHint()
 {
-    ShHomeModel::shared().setHint(QString(), ShSeverity::Informational);
+    m_home.setHint(QString(), ShSeverity::Informational);
 }

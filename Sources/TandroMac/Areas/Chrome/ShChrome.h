@@ -6,7 +6,10 @@
 #include "ShChromeTargets.h"
 #include "TdxTheme.h"
 
+class ShAuthModel;
 class ShFeatures;
+class ShHomeModel;
+class ShLib;
 
 #include <QObject>
 #include <QQmlEngine>
@@ -40,7 +43,7 @@ public:
     static inline const QString kNotBuilt = QStringLiteral("Not available in this version yet");
 
     // No default argument: QML must take the shared instance through create().
-    explicit ShChrome(QObject *parent);
+    ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, QObject *parent);
     static ShChrome &shared();
     static ShChrome *create(QQmlEngine *, QJSEngine *);
 
@@ -75,19 +78,22 @@ public:
     // "Hide/Show calendar side panel", with the calendar shortcut's keys when one is bound.
     Q_INVOKABLE static QString calendarTip(bool shown);
     // A cloud recording in the player; nothing while this build has no player.
-    Q_INVOKABLE static void openRecording(const QString &recId);
+    Q_INVOKABLE void openRecording(const QString &recId);
     // Why a new task cannot be started from the create menu; empty when it can.
     Q_INVOKABLE static QString taskWhyNot();
     // Every saved account out, then this device signed out; an unfinished add is forgotten.
-    Q_INVOKABLE static void signOutAll();
+    Q_INVOKABLE void signOutAll();
     // Hides the home hint the shell shows over the page card.
-    Q_INVOKABLE static void closeHint();
+    Q_INVOKABLE void closeHint();
     // Opens the search hit at that row of the current results.
-    Q_INVOKABLE static void runHit(int row);
+    Q_INVOKABLE void runHit(int row);
     // The "Copy my meeting ID" row's text.
     Q_INVOKABLE static QString copyIdText(const QString &idFormatted);
 
 private:
+    ShLib &m_lib;
+    ShAuthModel &m_auth;
+    ShHomeModel &m_home;
     ShChromeTargets *m_targets = nullptr;
     const ShFeatures *m_features = nullptr;
 };

@@ -63,6 +63,22 @@ void ShRailDrag::dragChanged(int id, qreal y, qreal dy, const QList<int> &pages)
     emit changed();
 }
 
+void ShRailDrag::setHome(ShHomeModel *home)
+{
+    if (home == m_home)
+        return;
+    m_home = home;
+    emit changed();
+}
+
+void ShRailDrag::setClickGate(ShRailClickGate *gate)
+{
+    if (gate == m_gate)
+        return;
+    m_gate = gate;
+    emit changed();
+}
+
 void ShRailDrag::dragEnded(int id)
 {
     const int slot = m_dropSlot;
@@ -70,18 +86,19 @@ void ShRailDrag::dragEnded(int id)
     m_dragId = kNone;
     m_dragDy = 0;
     m_dropSlot = kNoSlot;
-    ShRailClickGate::shared().hold();
+    if (m_gate)
+        m_gate->hold();
     m_swallowClick = false;
     emit changed();
-    if (dragged != id)
+    if (dragged != id || !m_home)
         return;
     if (slot == kMoreSlot)
-        ShHomeModel::shared().railMoveToMore(id);
+        m_home->railMoveToMore(id);
     else if (slot >= 0)
-        ShHomeModel::shared().railMove(id, slot);
+        m_home->railMove(id, slot);
 }
 
 bool ShRailDrag::clickAllowed() const
 {
-    return !m_swallowClick && !ShRailClickGate::shared().held();
+    return !m_swallowClick && !(m_gate && m_gate->held());
 }

@@ -3,8 +3,12 @@
 // rail, the More button, or nowhere) and where the drop line goes; at the end the move goes to
 // the home model. Positions are in the rail's item stack, 0 at the first item's top. Main thread.
 
+#include "ShHomeModel.h"
+#include "ShRailClickGate.h"
+
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
@@ -17,6 +21,9 @@ class ShRailDrag : public QObject
     Q_PROPERTY(int dropSlot READ dropSlot NOTIFY changed)
     Q_PROPERTY(qreal dropLineY READ dropLineY NOTIFY changed)
     Q_PROPERTY(bool swallowClick READ swallowClick NOTIFY changed)
+    // Where a drop goes and the gate a drop holds; the rail hands in the app's.
+    Q_PROPERTY(ShHomeModel *home READ home WRITE setHome NOTIFY changed)
+    Q_PROPERTY(ShRailClickGate *clickGate READ clickGate WRITE setClickGate NOTIFY changed)
 
 public:
     static constexpr int kNone = -1;
@@ -34,6 +41,10 @@ public:
 
     explicit ShRailDrag(QObject *parent = nullptr);
 
+    ShHomeModel *home() const { return m_home; }
+    void setHome(ShHomeModel *home);
+    ShRailClickGate *clickGate() const { return m_gate; }
+    void setClickGate(ShRailClickGate *gate);
     int dragId() const { return m_dragId; }
     qreal dragDy() const { return m_dragDy; }
     int dropSlot() const { return m_dropSlot; }
@@ -54,6 +65,8 @@ signals:
     void changed();
 
 private:
+    QPointer<ShHomeModel> m_home;
+    QPointer<ShRailClickGate> m_gate;
     int m_dragId = kNone;
     qreal m_dragDy = 0;
     int m_dropSlot = kNoSlot;

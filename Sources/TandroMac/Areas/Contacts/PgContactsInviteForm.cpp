@@ -9,6 +9,14 @@ PgContactsInviteForm::PgContactsInviteForm(QObject *parent)
 {
 }
 
+void PgContactsInviteForm::setContacts(PgContactsModel *contacts)
+{
+    if (contacts == m_contacts)
+        return;
+    m_contacts = contacts;
+    emit contactsChanged();
+}
+
 void PgContactsInviteForm::setEmail(const QString &email)
 {
     const QString cut = email.left(PgContactsModel::kEmailMax);
@@ -20,7 +28,7 @@ void PgContactsInviteForm::setEmail(const QString &email)
 
 void PgContactsInviteForm::setRoleIndex(int index)
 {
-    const int kept = index == 1 && PgContactsModel::shared().isOwner() ? 1 : 0;
+    const int kept = index == 1 && m_contacts && m_contacts->isOwner() ? 1 : 0;
     if (kept == m_roleIndex)
         return;
     m_roleIndex = kept;
@@ -30,7 +38,7 @@ void PgContactsInviteForm::setRoleIndex(int index)
 QStringList PgContactsInviteForm::roles() const
 {
     QStringList out{tr("Teacher")};
-    if (PgContactsModel::shared().isOwner())
+    if (m_contacts && m_contacts->isOwner())
         out << tr("Admin");
     return out;
 }
@@ -42,7 +50,7 @@ void PgContactsInviteForm::submit()
         emit changed();
         return;
     }
-    if (m_busy)
+    if (m_busy || !m_contacts)
         return;
     m_busy = true;
     emit changed();
@@ -52,7 +60,7 @@ void PgContactsInviteForm::submit()
 QCoro::Task<> PgContactsInviteForm::send()
 {
     QPointer<PgContactsInviteForm> self(this);
-    const QString error = co_await PgContactsModel::shared().invite(m_email, m_roleIndex == 1);
+    const QString error = co_await m_contacts->invite(m_email, m_roleIndex == 1);
     if (!self)
         co_return;
     m_busy = false;

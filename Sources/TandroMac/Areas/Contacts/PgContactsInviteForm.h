@@ -2,7 +2,10 @@
 // The invite form's state: the address as typed (cut at 120 characters), the role, the error
 // under the form and the one request at a time. Closes itself only after a good invitation.
 
+#include "PgContactsModel.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <QCoroTask>
@@ -15,11 +18,15 @@ class PgContactsInviteForm : public QObject
     Q_PROPERTY(int roleIndex READ roleIndex WRITE setRoleIndex NOTIFY changed)
     Q_PROPERTY(QString err READ err NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QStringList roles READ roles CONSTANT)
+    // The directory the invitation goes to; the view hands in the page's model.
+    Q_PROPERTY(PgContactsModel *contacts READ contacts WRITE setContacts NOTIFY contactsChanged)
+    Q_PROPERTY(QStringList roles READ roles NOTIFY contactsChanged)
 
 public:
     explicit PgContactsInviteForm(QObject *parent = nullptr);
 
+    PgContactsModel *contacts() const { return m_contacts; }
+    void setContacts(PgContactsModel *contacts);
     QString email() const { return m_email; }
     void setEmail(const QString &email);
     int roleIndex() const { return m_roleIndex; }
@@ -33,11 +40,13 @@ public:
 
 signals:
     void changed();
+    void contactsChanged();
     void close();
 
 private:
     QCoro::Task<> send();
 
+    QPointer<PgContactsModel> m_contacts;
     QString m_email;
     int m_roleIndex = 0;
     QString m_err;

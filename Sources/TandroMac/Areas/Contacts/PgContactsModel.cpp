@@ -42,9 +42,9 @@ QString roleLabelOf(const QString &role)
     return role.isEmpty() ? QString() : QStringLiteral("Member");
 }
 
-QString meName()
+QString meName(const AppState &app)
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = app.user();
     return user ? user->name : QString();
 }
 
@@ -57,13 +57,16 @@ QString PgContact::subline() const
     return roleLabel.isEmpty() ? department : roleLabel;
 }
 
-PgContactsModel::PgContactsModel(QObject *parent)
+PgContactsModel::PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, QObject *parent)
     : QAbstractListModel(parent)
+    , m_app(app)
+    , m_presence(presence)
+    , m_chats(chats)
     , m_deptModel(new ShListModel({"deptId", "name", "members"}, "deptId", this))
 {
     connect(this, &PgContactsModel::contactsChanged, this, &PgContactsModel::publishDepts);
-    connect(&ShPresenceFeed::shared(), &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
-    connect(&AppState::shared(), &AppState::routeChanged, this, &PgContactsModel::ownPresenceChanged);
+    connect(&m_presence, &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
+    connect(&m_app, &AppState::routeChanged, this, &PgContactsModel::ownPresenceChanged);
 }
 
 int PgContactsModel::presenceState(int presence, bool inMeeting)
@@ -75,7 +78,7 @@ int PgContactsModel::presenceState(int presence, bool inMeeting)
 
 int PgContactsModel::ownPresence() const
 {
-    return presenceState(ShPresenceFeed::shared().value(), AppState::shared().route().isMeeting());
+    return presenceState(m_presence.value(), m_app.route().isMeeting());
 }
 
 QColor PgContactsModel::presenceColor(int state)
@@ -100,7 +103,7 @@ QString PgContactsModel::presenceText(int state)
 
 PgContactsModel &PgContactsModel::shared()
 {
-    static auto *model = new PgContactsModel(qApp);
+    static auto *model = new PgContactsModel(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), qApp);
     return *model;
 }
 
@@ -314,7 +317,9 @@ QCoro::Task<> PgContactsModel::load()
         list << c;
     }
     if (!m_userId.isEmpty() && std::none_of(list.cbegin(), list.cend(), [&](const auto &c) { return c.userId == m_userId; }))
-        list << PgContact{m_userId, meName().isEmpty() ? QStringLiteral("You") : meName(), roleLabelOf(m_role), {}, {}, false};
+        list << PgContact{
+            m_userId, meName(m_app).isEmpty() ? QStringLiteral("You") : meName(m_app), roleLabelOf(m_role), {}, {},
+            false};
     std::stable_sort(list.begin(), list.end(), [this](const PgContact &a, const PgContact &b) {
         const bool aMe = !m_userId.isEmpty() && a.userId == m_userId;
         const bool bMe = !m_userId.isEmpty() && b.userId == m_userId;
@@ -393,7 +398,7 @@ QCoro::Task<> PgContactsModel::toggleStar(QString userId)
 
 QCoro::Task<> PgContactsModel::meet(QString userId)
 {
-    if (AppState::shared().route().isMeeting()) {
+    if (m_app.route().isMeeting()) {
         info(QStringLiteral("You are already in a meeting."), true);
         co_return;
     }
@@ -429,11 +434,11 @@ QCoro::Task<> PgContactsModel::meet(QString userId)
     MeetingJoin join;
     join.id = MeetingId::parse(PgJ::str(o, QStringLiteral("meetingId")));
     join.title = PgJ::str(o, QStringLiteral("topic")).isEmpty() ? QStringLiteral("Meeting") : PgJ::str(o, QStringLiteral("topic"));
-    join.displayName = meName();
+    join.displayName = meName(m_app);
     join.micOn = true;
     join.camOn = true;
     join.asHost = true;
-    AppState::shared().setRoute(AppRoute::meeting(join));
+    m_app.setRoute(AppRoute::meeting(join));
 }
 
 QCoro::Task<> PgContactsModel::chat(QString userId)
@@ -450,7 +455,8 @@ QCoro::Task<> PgContactsModel::chat(QString userId)
         info(PgApi::errorMessage(env.text(), QStringLiteral("The chat could not be opened.")), true);
         co_return;
     }
-    PgChatModel &chats = PgChatModel::shared();
+    // Held here: the chat model outlives this page's model, which may go while the list loads.
+    PgChatModel &chats = m_chats;
     if (chats.orgId().isEmpty())
         co_await chats.loadContext();
     else

@@ -46,6 +46,10 @@ struct PgContactDept
     bool operator==(const PgContactDept &) const = default;
 };
 
+class AppState;
+class PgChatModel;
+class ShPresenceFeed;
+
 class PgContactsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -82,7 +86,7 @@ public:
     enum Roles { UserIdRole = Qt::UserRole + 1, NameRole, SublineRole, StarredRole, InitialsRole };
 
     // No default constructor: QML then takes the shared model from create().
-    explicit PgContactsModel(QObject *parent);
+    PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, QObject *parent);
     static PgContactsModel &shared();
     static PgContactsModel *create(QQmlEngine *, QJSEngine *);
 
@@ -160,6 +164,9 @@ private:
     QList<PgContact> m_contacts;
     QList<PgContact> m_shown;
     QList<PgContactDept> m_depts;
+    AppState &m_app;
+    ShPresenceFeed &m_presence;
+    PgChatModel &m_chats;
     ShListModel *m_deptModel = nullptr;
     QString m_orgId;
     QString m_userId;

@@ -9,15 +9,19 @@
 
 #include <QJsonObject>
 
-ShGetStarted::ShGetStarted(QString file, QObject *parent)
+ShGetStarted::ShGetStarted(QString file, ShHomeModel &home, ShTray &tray, AppState &app, QObject *parent)
     : QObject(parent)
+    , m_home(home)
+    , m_tray(tray)
+    , m_app(app)
     , m_file(std::move(file))
 {
 }
 
 ShGetStarted &ShGetStarted::shared()
 {
-    static ShGetStarted *instance = new ShGetStarted(TdxPaths::appFile(ShHomePrefs::kHomeFile), nullptr);
+    static ShGetStarted *instance = new ShGetStarted(TdxPaths::appFile(ShHomePrefs::kHomeFile), ShHomeModel::shared(),
+                                                     ShTray::shared(), AppState::shared(), nullptr);
     return *instance;
 }
 
@@ -75,7 +79,7 @@ void ShGetStarted::sync(bool hasClass, bool hasPhoto)
 
 void ShGetStarted::tick()
 {
-    const ShHomeModel &home = ShHomeModel::shared();
+    const ShHomeModel &home = m_home;
     // An empty agenda still counts a class the Meetings page has loaded.
     sync(!home.agendaItems().isEmpty() || home.meetingsListed(), !home.meAvatarUrl().isEmpty());
 }
@@ -93,16 +97,16 @@ void ShGetStarted::run(int bit)
         m_done |= DevicesStep;
         emit changed();
         save();
-        ShTray::shared().openSettings(QStringLiteral("Audio"), QString());
-    } else if (bit == ClassStep && plansClasses(ShHomeModel::shared().meOrgRole())) {
+        m_tray.openSettings(QStringLiteral("Audio"), QString());
+    } else if (bit == ClassStep && plansClasses(m_home.meOrgRole())) {
         ShSchedule::open(QVariant());
     } else if (bit == ClassStep) {
         m_done |= ClassStep;
         emit changed();
         save();
-        ShHomeModel::shared().openJoin(QString(), QString());
+        m_home.openJoin(QString(), QString());
     } else {
-        ShTray::shared().openSettings(QStringLiteral("My account"), QString());
+        m_tray.openSettings(QStringLiteral("My account"), QString());
     }
 }
 
@@ -119,6 +123,6 @@ QString ShGetStarted::classTitle(const QString &orgRole)
 
 bool ShGetStarted::shown(double width) const
 {
-    const std::optional<QString> &token = AppState::shared().token();
+    const std::optional<QString> &token = m_app.token();
     return !m_hidden && token && !token->isEmpty() && width >= kMinWidth;
 }

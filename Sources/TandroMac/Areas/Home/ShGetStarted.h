@@ -7,6 +7,10 @@
 #include <QQmlEngine>
 #include <QString>
 
+class AppState;
+class ShHomeModel;
+class ShTray;
+
 class ShGetStarted : public QObject
 {
     Q_OBJECT
@@ -22,7 +26,8 @@ public:
     Q_ENUM(Step)
     static constexpr double kMinWidth = 560;
 
-    ShGetStarted(QString file, QObject *parent = nullptr);
+    // The hubs outlive it.
+    ShGetStarted(QString file, ShHomeModel &home, ShTray &tray, AppState &app, QObject *parent = nullptr);
     static ShGetStarted &shared();
     static ShGetStarted *create(QQmlEngine *, QJSEngine *);
 
@@ -53,6 +58,9 @@ signals:
     void changed();
 
 private:
+    ShHomeModel &m_home;
+    ShTray &m_tray;
+    AppState &m_app;
     QString m_file;
     int m_done = 0;
     bool m_collapsed = false;

@@ -14,9 +14,11 @@ const QString kShowPreview = QStringLiteral("showPreview");
 
 } // namespace
 
-ShHomeJoin::ShHomeJoin(Hooks &hooks, QObject *parent)
+ShHomeJoin::ShHomeJoin(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_hooks(hooks)
+    , m_app(app)
+    , m_settings(settings)
 {
 }
 
@@ -35,8 +37,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
     QString name = prefillName;
     if (name.isEmpty()) {
         const QString me = m_hooks.meName();
-        name = AppState::shared().user() || !me.isEmpty() ? me
-                                                          : SettingsStore::shared().stringValue(kGuestName, QString());
+        name = m_app.user() || !me.isEmpty() ? me : m_settings.stringValue(kGuestName, QString());
     }
     const bool changed = !m_open || m_prefillId != prefillId || m_prefillName != name;
     m_prefillId = prefillId;
@@ -53,8 +54,8 @@ std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name
         return kBadJoinInput;
     const QString me = m_hooks.meName();
     m_pendingName = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
-    SettingsStore &settings = SettingsStore::shared();
-    if (!name.isEmpty() && !AppState::shared().user())
+    SettingsStore &settings = m_settings;
+    if (!name.isEmpty() && !m_app.user())
         settings.set(kGuestName, QJsonValue(name));
     m_pendingMicOn = !noAudio && !settings.boolValue(kJoinMuted, false);
     m_pendingCamOn = !noVideo;
@@ -70,8 +71,8 @@ bool ShHomeJoin::fromLink(const MeetingId &id, const QString &pwd, const QString
         return true;
     if (!id.isValid())
         return false;
-    const SettingsStore &settings = SettingsStore::shared();
-    const bool signedIn = AppState::shared().user().has_value();
+    const SettingsStore &settings = m_settings;
+    const bool signedIn = m_app.user().has_value();
     const bool preview = settings.boolValue(kShowPreview, true);
     const QString me = m_hooks.meName();
     const QString ruleA = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
@@ -107,7 +108,7 @@ void ShHomeJoin::joinMeeting(const QString &id, const QString &passcode)
         return;
     const QString me = m_hooks.meName();
     m_pendingName = !me.isEmpty() ? me : QStringLiteral("Guest");
-    m_pendingMicOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
+    m_pendingMicOn = !m_settings.boolValue(kJoinMuted, false);
     m_pendingCamOn = m_hooks.startWithVideo();
     m_pendingJoinId = MeetingId::parse(id);
     proceed(passcode);
@@ -133,5 +134,5 @@ void ShHomeJoin::proceed(const QString &passcode)
     join.passcode = passcode;
     join.meta = QStringLiteral("Meeting ID ") + formatted;
     TdxLog::line(QStringLiteral("home: joining meeting %1").arg(formatted));
-    AppState::shared().setRoute(AppRoute::meeting(join));
+    m_app.setRoute(AppRoute::meeting(join));
 }

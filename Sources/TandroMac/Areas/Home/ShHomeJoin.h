@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class AppState;
+class SettingsStore;
+
 class ShHomeJoin : public QObject
 {
     Q_OBJECT
@@ -38,7 +41,7 @@ public:
     };
 
     // `hooks` outlive the join.
-    ShHomeJoin(Hooks &hooks, QObject *parent);
+    ShHomeJoin(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent);
 
     bool open() const { return m_open; }
     void setOpen(bool open);
@@ -58,6 +61,8 @@ private:
     void proceed(const QString &passcode);
 
     Hooks &m_hooks;
+    AppState &m_app;
+    SettingsStore &m_settings;
     bool m_open = false;
     QString m_prefillId;
     QString m_prefillName;

@@ -19,6 +19,7 @@
 #include "ShHomePrefs.h"
 #include "ShLive.h"
 #include "ShMain.h"
+#include "ShPresenceFeed.h"
 #include "ShSystem.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
@@ -66,39 +67,38 @@ namespace {
 class AppDeps final : public ShHomeModel::Deps
 {
 public:
+    explicit AppDeps(ShLive &live)
+        : m_live(live)
+    {
+    }
     QDateTime timeNow() const override { return QDateTime::currentDateTime(); }
-    bool meetingLive() const override { return ShLive::shared().live(); }
-    void frontMeeting() override { ShLive::shared().frontWindow(); }
+    bool meetingLive() const override { return m_live.live(); }
+    void frontMeeting() override { m_live.frontWindow(); }
     QString chooseImage(const QString &title, const QStringList &extensions) override
     {
         const QString filter = QStringLiteral("Images (*.") + extensions.join(QStringLiteral(" *.")) + u')';
         return ShFileChooser::openFile(title, {filter});
     }
-};
 
-ShHomeModel::Deps &appDeps()
-{
-    static AppDeps deps;
-    return deps;
-}
+private:
+    ShLive &m_live;
+};
 
 } // namespace
 
-ShHomeModel::ShHomeModel(QObject *parent)
-    : ShHomeModel(appDeps(), parent)
-{
-}
-
-ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
+ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShPresenceFeed &presenceFeed,
+                         QObject *parent)
     : QObject(parent)
     , m_deps(deps)
+    , m_app(app)
+    , m_settings(settings)
 {
     static_assert(ShHomeNav::kHome == kHome);
     static_assert(ShHomePresence::kAvailable == kAvailable && ShHomePresence::kAway == kAway &&
                   ShHomePresence::kDoNotDisturb == kDoNotDisturb);
-    m_presence = new ShHomePresence(this);
+    m_presence = new ShHomePresence(presenceFeed, this);
     connect(m_presence, &ShHomePresence::changed, this, &ShHomeModel::presenceChanged);
-    m_nav = new ShHomeNav(allPages(), *this, this);
+    m_nav = new ShHomeNav(allPages(), *this, m_settings, this);
     connect(m_nav, &ShHomeNav::pageChanged, this, &ShHomeModel::pageChanged);
     connect(m_nav, &ShHomeNav::pageChanged, this, [this] {
         if (!m_hintText.isEmpty() && page() != m_hintPage)
@@ -121,10 +121,10 @@ ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
     m_agenda = new ShHomeAgenda(*this, this);
     connect(m_agenda, &ShHomeAgenda::itemsChanged, this, &ShHomeModel::agendaItemsChanged);
     connect(m_agenda, &ShHomeAgenda::changed, this, &ShHomeModel::agendaChanged);
-    m_rooms = new ShHomeRooms(*this, this);
+    m_rooms = new ShHomeRooms(*this, m_app, m_settings, this);
     connect(m_rooms, &ShHomeRooms::pmiChanged, this, &ShHomeModel::pmiChanged);
     connect(m_rooms, &ShHomeRooms::startBusyChanged, this, &ShHomeModel::startBusyChanged);
-    m_join = new ShHomeJoin(*this, this);
+    m_join = new ShHomeJoin(*this, m_app, m_settings, this);
     connect(m_join, &ShHomeJoin::openChanged, this, &ShHomeModel::joinOpenChanged);
     m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
                                      "recId", "wbId", "url"},
@@ -136,7 +136,7 @@ ShHomeModel::ShHomeModel(Deps &deps, QObject *parent)
     publishRecent();
     // After the change that caused the signal has been stored, as a task of its own.
     QPointer<ShHomeModel> self(this);
-    m_settingsWatch = connect(&SettingsStore::shared(), &SettingsStore::changed, this, [self] {
+    m_settingsWatch = connect(&m_settings, &SettingsStore::changed, this, [self] {
         ShMain::run([self] {
             if (self)
                 self->settingsChanged();
@@ -160,7 +160,7 @@ void ShHomeModel::visitsCleared()
 
 bool ShHomeModel::anyoneSignedIn() const
 {
-    return bool(AppState::shared().token());
+    return bool(m_app.token());
 }
 
 void ShHomeModel::joinedMeeting(const QString &digits)
@@ -194,7 +194,9 @@ QString ShHomeModel::notesUrl()
 
 ShHomeModel &ShHomeModel::shared()
 {
-    static ShHomeModel *instance = new ShHomeModel(nullptr);
+    static AppDeps deps(ShLive::shared());
+    static ShHomeModel *instance =
+        new ShHomeModel(deps, AppState::shared(), SettingsStore::shared(), ShPresenceFeed::shared(), nullptr);
     return *instance;
 }
 
@@ -227,7 +229,7 @@ void ShHomeModel::onSignedIn(const QJsonObject &me)
         orgRole = TdxJson::str(o, "role");
         orgId = TdxJson::str(o, "id"); // only text ids are taken
     }
-    AppState &app = AppState::shared();
+    AppState &app = m_app;
     app.setOrgId(orgId);
     app.setOrgName(orgName);
     app.setOrgRole(orgRole);
@@ -266,7 +268,7 @@ void ShHomeModel::onSignedOut()
     setActOpen(false);
     if (m_host)
         m_host->resetMeetingsPage();
-    AppState &app = AppState::shared();
+    AppState &app = m_app;
     app.setOrgId(QString());
     app.setOrgName(QString());
     app.setOrgRole(QString());
@@ -276,7 +278,7 @@ void ShHomeModel::onSignedOut()
 
 void ShHomeModel::signedIn()
 {
-    const AppState &app = AppState::shared();
+    const AppState &app = m_app;
     QJsonObject me;
     if (const std::optional<TdxUser> &user = app.user())
         me = user->toJson();
@@ -302,7 +304,7 @@ void ShHomeModel::loadPrefs()
     }
     setAgendaDocked(home.agendaDocked);
 
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     ShHomePrefs::migrateDevices(settings, devicesFile());
     setStartWithVideo(settings.boolValue(ShHomePrefs::kStartWithVideo, false));
     setUsePmi(settings.boolValue(ShHomePrefs::kUsePmi, true));
@@ -312,7 +314,7 @@ void ShHomeModel::loadPrefs()
 
 void ShHomeModel::settingsChanged()
 {
-    const SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore &settings = m_settings;
     const bool video = settings.boolValue(ShHomePrefs::kStartWithVideo, false);
     if (video != m_startWithVideo) {
         setStartWithVideo(video);
@@ -328,7 +330,7 @@ void ShHomeModel::saveHomePrefs()
 
 void ShHomeModel::saveDevicePrefs()
 {
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     if (settings.boolValue(ShHomePrefs::kStartWithVideo, false) != m_startWithVideo)
         settings.set(ShHomePrefs::kStartWithVideo, QJsonValue(m_startWithVideo));
     if (settings.boolValue(ShHomePrefs::kUsePmi, true) != m_usePmi)
@@ -355,7 +357,7 @@ void ShHomeModel::toggleCalendar()
         setAgendaDocked(!m_agendaDocked);
     }
     saveHomePrefs();
-    if (m_agendaDocked && AppState::shared().token())
+    if (m_agendaDocked && m_app.token())
         refreshAgenda(false);
 }
 
@@ -598,18 +600,18 @@ QColor ShHomeModel::presenceColor(int value)
 
 bool ShHomeModel::homeHelpDocked() const
 {
-    return SettingsStore::shared().boolValue(kHomeAssistant, false);
+    return m_settings.boolValue(kHomeAssistant, false);
 }
 
 bool ShHomeModel::signInHelpDocked() const
 {
-    return SettingsStore::shared().boolValue(kSignInAssistant, true);
+    return m_settings.boolValue(kSignInAssistant, true);
 }
 
 void ShHomeModel::showHelp(bool signedOut)
 {
     const QString key = signedOut ? kSignInAssistant : kHomeAssistant;
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     if (!settings.boolValue(key, signedOut)) {
         settings.set(key, QJsonValue(true));
         TdxLog::line(QStringLiteral("signin2: assistant docked"));
@@ -622,7 +624,7 @@ void ShHomeModel::showHelp(bool signedOut)
 void ShHomeModel::toggleHelp(bool signedOut)
 {
     const QString key = signedOut ? kSignInAssistant : kHomeAssistant;
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_settings;
     const bool was = settings.boolValue(key, signedOut);
     settings.set(key, QJsonValue(!was));
     TdxLog::line(was ? QStringLiteral("signin2: assistant closed") : QStringLiteral("signin2: assistant docked"));
@@ -645,6 +647,7 @@ void ShHomeModel::openNotes()
 
 void ShHomeModel::copy(const QString &text, const QString &note)
 {
+    // The backend installed now: tests swap it.
     Pasteboard::shared().setText(text);
     setHintAnnounced(note, ShSeverity::Informational);
 }
@@ -964,7 +967,7 @@ void ShHomeModel::tickClock()
     const QDateTime now = m_deps.timeNow();
     if (m_presence->dndOver(now))
         setPresence(kAvailable, 0);
-    if (newDay && AppState::shared().token()) {
+    if (newDay && m_app.token()) {
         m_agenda->dayChanged();
         refreshAgenda(true);
     }

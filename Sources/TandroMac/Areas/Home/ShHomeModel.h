@@ -40,7 +40,10 @@
 
 class QTimer;
 
+class AppState;
+class SettingsStore;
 class ShHomeClock;
+class ShPresenceFeed;
 class ShHomeHost;
 class ShHomePresence;
 
@@ -182,10 +185,8 @@ public:
         virtual QString chooseImage(const QString &title, const QStringList &extensions) = 0;
     };
 
-    // No default argument: QML must take the shared instance through create().
-    explicit ShHomeModel(QObject *parent);
-    // deps outlives the model.
-    ShHomeModel(Deps &deps, QObject *parent);
+    // deps and the hubs outlive the model; QML takes the shared instance through create().
+    ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShPresenceFeed &presenceFeed, QObject *parent);
     ~ShHomeModel() override;
     static ShHomeModel &shared();
     static ShHomeModel *create(QQmlEngine *, QJSEngine *);
@@ -439,6 +440,8 @@ private:
     void setClockBg(const QImage &image, const QString &path);
 
     Deps &m_deps;
+    AppState &m_app;
+    SettingsStore &m_settings;
     ShHomeHost *m_host = nullptr;
     ShListModel *m_searchModel = nullptr;
     ShListModel *m_railModel = nullptr;

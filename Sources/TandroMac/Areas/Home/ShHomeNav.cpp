@@ -22,10 +22,11 @@ QList<qint64> toIds(const QList<int> &ids)
 
 } // namespace
 
-ShHomeNav::ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, QObject *parent)
+ShHomeNav::ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_pages(pages)
     , m_hooks(hooks)
+    , m_settings(settings)
 {
 }
 
@@ -71,7 +72,7 @@ void ShHomeNav::setRail(const QList<int> &full, const QList<int> &more)
 
 void ShHomeNav::loadRailOrder()
 {
-    const SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore &settings = m_settings;
     m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
     m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
     QList<qint64> present;
@@ -83,7 +84,7 @@ void ShHomeNav::loadRailOrder()
 
 void ShHomeNav::followSettings()
 {
-    const SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore &settings = m_settings;
     if (settings.stringValue(ShRailOrder::kOrderKey, QString()) == m_railSavedOrder &&
         settings.stringValue(ShRailOrder::kMoreKey, QString()) == m_railSavedMore)
         return;
@@ -94,8 +95,8 @@ void ShHomeNav::followSettings()
 
 void ShHomeNav::saveRailOrder()
 {
-    ShRailOrder::save(toIds(m_railFull), toIds(m_railMore));
-    const SettingsStore &settings = SettingsStore::shared();
+    ShRailOrder::save(toIds(m_railFull), toIds(m_railMore), m_settings);
+    const SettingsStore &settings = m_settings;
     m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
     m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class SettingsStore;
 
 class ShHomeNav : public QObject
 {
@@ -33,7 +34,7 @@ public:
     };
 
     // pages: every page, in the default rail order; it and `hooks` must outlive the navigation.
-    ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, QObject *parent);
+    ShHomeNav(const QList<ShRailPage> &pages, Hooks &hooks, SettingsStore &settings, QObject *parent);
 
     // The table's row for the id, none for an id it lacks.
     const ShRailPage *row(int id) const;
@@ -85,6 +86,7 @@ private:
 
     const QList<ShRailPage> &m_pages;
     Hooks &m_hooks;
+    SettingsStore &m_settings;
 
     int m_page = kHome;
     QList<int> m_openedPages{kHome};

@@ -3,8 +3,9 @@
 #include "ShPresenceFeed.h"
 #include "TdxRoles.h"
 
-ShHomePresence::ShHomePresence(QObject *parent)
+ShHomePresence::ShHomePresence(ShPresenceFeed &feed, QObject *parent)
     : QObject(parent)
+    , m_feed(feed)
 {
 }
 
@@ -15,7 +16,7 @@ void ShHomePresence::set(int value)
     if (moved)
         emit changed();
     // The feed hears every value, a repeat too.
-    ShPresenceFeed::shared().set(value);
+    m_feed.set(value);
 }
 
 void ShHomePresence::choose(int value, int dndMinutes, const QDateTime &now)

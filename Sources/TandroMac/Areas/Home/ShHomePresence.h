@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class ShPresenceFeed;
+
 class ShHomePresence : public QObject
 {
     Q_OBJECT
@@ -18,7 +20,7 @@ public:
     static constexpr int kAway = 1;
     static constexpr int kDoNotDisturb = 2;
 
-    explicit ShHomePresence(QObject *parent);
+    ShHomePresence(ShPresenceFeed &feed, QObject *parent);
 
     int value() const { return m_value; }
     std::optional<QDateTime> dndUntil() const { return m_dndUntil; }
@@ -35,6 +37,7 @@ signals:
     void changed();
 
 private:
+    ShPresenceFeed &m_feed;
     int m_value = kAvailable;
     std::optional<QDateTime> m_dndUntil;
 };

@@ -30,9 +30,11 @@ std::optional<QJsonObject> filledObject(const QByteArray &body)
 
 } // namespace
 
-ShHomeRooms::ShHomeRooms(Hooks &hooks, QObject *parent)
+ShHomeRooms::ShHomeRooms(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_hooks(hooks)
+    , m_app(app)
+    , m_settings(settings)
 {
 }
 
@@ -118,11 +120,11 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
     join.id = id;
     join.title = topic;
     join.displayName = m_hooks.meName();
-    join.micOn = !SettingsStore::shared().boolValue(kJoinMuted, false);
+    join.micOn = !m_settings.boolValue(kJoinMuted, false);
     join.camOn = m_hooks.startWithVideo();
     join.asHost = true;
     join.shareOnConnect = share;
     join.meta = meta;
     TdxLog::line(QStringLiteral("home: starting meeting %1 as host").arg(id.shown()));
-    AppState::shared().setRoute(AppRoute::meeting(join));
+    m_app.setRoute(AppRoute::meeting(join));
 }

@@ -13,6 +13,9 @@
 
 #include <optional>
 
+class AppState;
+class SettingsStore;
+
 class ShHomeRooms : public QObject
 {
     Q_OBJECT
@@ -43,7 +46,7 @@ public:
     };
 
     // `hooks` outlive the rooms.
-    ShHomeRooms(Hooks &hooks, QObject *parent);
+    ShHomeRooms(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent);
 
     const std::optional<ShPmi> &pmi() const { return m_pmi; }
     void setPmi(const std::optional<ShPmi> &pmi);
@@ -62,6 +65,8 @@ private:
     QCoro::Task<void> createMeeting(int session, bool share);
 
     Hooks &m_hooks;
+    AppState &m_app;
+    SettingsStore &m_settings;
     std::optional<ShPmi> m_pmi;
     bool m_startBusy = false;
 };

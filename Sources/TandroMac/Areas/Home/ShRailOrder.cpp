@@ -91,8 +91,3 @@ void ShRailOrder::save(const QList<qint64> &full, const QList<qint64> &more, Set
     else
         store.set(kMoreKey, QJsonValue(join(more)));
 }
-
-void ShRailOrder::save(const QList<qint64> &full, const QList<qint64> &more)
-{
-    save(full, more, SettingsStore::shared());
-}

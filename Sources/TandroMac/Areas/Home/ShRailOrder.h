@@ -26,5 +26,4 @@ public:
     static Layout apply(const QList<qint64> &present, const QString &savedOrder, const QString &savedMore);
     static QString join(const QList<qint64> &ids);
     static void save(const QList<qint64> &full, const QList<qint64> &more, SettingsStore &store);
-    static void save(const QList<qint64> &full, const QList<qint64> &more);
 };

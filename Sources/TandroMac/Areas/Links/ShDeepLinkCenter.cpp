@@ -7,15 +7,17 @@
 
 #include <QPointer>
 
-ShDeepLinkCenter::ShDeepLinkCenter(Deps &deps, QObject *parent)
+ShDeepLinkCenter::ShDeepLinkCenter(Deps &deps, AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_deps(deps)
+    , m_app(app)
+    , m_settings(settings)
 {
 }
 
-void ShDeepLinkCenter::install(Deps &deps)
+void ShDeepLinkCenter::install(Deps &deps, AppState &app, SettingsStore &settings)
 {
-    ShInstalled<ShDeepLinkCenter>::install(deps);
+    ShInstalled<ShDeepLinkCenter>::install(deps, app, settings);
 }
 
 ShDeepLinkCenter &ShDeepLinkCenter::shared()
@@ -90,7 +92,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     }
 
     m_deps.front();
-    const AppRoute &current = AppState::shared().route();
+    const AppRoute &current = m_app.route();
     if (current.isMeeting()) {
         m_deps.frontMeeting();
         if (current.join.id == link.id)
@@ -101,14 +103,14 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     }
 
     if (m_deps.joinFromLink(link.id, link.pwd, link.name)) {
-        if (SettingsStore::shared().boolValue(QStringLiteral("showPreview"), true))
+        if (m_settings.boolValue(QStringLiteral("showPreview"), true))
             m_deps.log(QStringLiteral("deeplink: the pre-join preview is open, waiting for the user's Join - ") + desc);
         else
             m_deps.log(QStringLiteral("deeplink: the preview is switched off: joining with the remembered name - ") +
                        desc);
         return;
     }
-    if (AppState::shared().user())
+    if (m_app.user())
         m_deps.log(
             QStringLiteral(
                 "deeplink: the video preview is switched off: the Join window is pre-filled, the user clicks Join - ") +

@@ -13,6 +13,9 @@
 
 #include <functional>
 
+class AppState;
+class SettingsStore;
+
 class ShDeepLinkCenter : public QObject
 {
     Q_OBJECT
@@ -41,9 +44,9 @@ public:
     static QString refusedText(const QString &why);
 
     // deps outlives the router.
-    explicit ShDeepLinkCenter(Deps &deps, QObject *parent = nullptr);
+    ShDeepLinkCenter(Deps &deps, AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     // The app's router, made once by install() before the first link can arrive.
-    static void install(Deps &deps);
+    static void install(Deps &deps, AppState &app, SettingsStore &settings);
     static ShDeepLinkCenter &shared();
 
     Q_INVOKABLE void handle(const QString &raw);
@@ -59,6 +62,8 @@ private:
     void timerFired();
 
     Deps &m_deps;
+    AppState &m_app;
+    SettingsStore &m_settings;
     QString m_pending;
     bool m_gaveUp = false;
     QString m_lastRaw;

@@ -2,9 +2,10 @@
 
 #include "MeetingSession.h"
 
-MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, tandro::room::AudioDeviceManager *audio, MtClock *clock,
-                               MtSounds *sounds, MtAppLink *app)
+MtMeetingMaker::MtMeetingMaker(MtRoomFactory &rooms, const ScShareHubs &share, tandro::room::AudioDeviceManager *audio,
+                               MtClock *clock, MtSounds *sounds, MtAppLink *app)
     : m_rooms(rooms)
+    , m_share(share)
     , m_audio(audio)
     , m_clock(clock)
     , m_sounds(sounds)

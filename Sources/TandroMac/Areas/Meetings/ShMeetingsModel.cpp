@@ -46,22 +46,23 @@ QList<QByteArray> rowRoles()
 
 } // namespace
 
-ShMeetingsModel::ShMeetingsModel(Deps &deps, QObject *parent)
+ShMeetingsModel::ShMeetingsModel(Deps &deps, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_deps(deps)
+    , m_settings(settings)
 {
     m_rows = new ShListModel(rowRoles(), "key", this);
     m_selected = dayStartOf(m_deps.now());
-    m_sideCollapsed = SettingsStore::shared().boolValue(kSideKey, false);
+    m_sideCollapsed = m_settings.boolValue(kSideKey, false);
     for (auto changed : {&ShMeetingsModel::itemsChanged, &ShMeetingsModel::selectedChanged,
                          &ShMeetingsModel::viewChanged, &ShMeetingsModel::stateChanged})
         connect(this, changed, this, &ShMeetingsModel::publishRows);
     publishRows();
 }
 
-void ShMeetingsModel::install(Deps &deps)
+void ShMeetingsModel::install(Deps &deps, SettingsStore &settings)
 {
-    ShInstalled<ShMeetingsModel>::install(deps, nullptr);
+    ShInstalled<ShMeetingsModel>::install(deps, settings, nullptr);
 }
 
 ShMeetingsModel &ShMeetingsModel::shared()
@@ -151,7 +152,7 @@ void ShMeetingsModel::setSideCollapsed(bool collapsed)
         m_sideCollapsed = collapsed;
         emit sideCollapsedChanged();
     }
-    SettingsStore::shared().set(kSideKey, QJsonValue(collapsed));
+    m_settings.set(kSideKey, QJsonValue(collapsed));
 }
 
 void ShMeetingsModel::setLoading(bool loading)

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class SettingsStore;
 struct ShAgendaItem;
 
 class ShMeetingsModel : public QObject
@@ -89,9 +90,9 @@ public:
     };
 
     // deps outlives the model.
-    ShMeetingsModel(Deps &deps, QObject *parent);
+    ShMeetingsModel(Deps &deps, SettingsStore &settings, QObject *parent);
     // The page's model, made once by install() before the views load.
-    static void install(Deps &deps);
+    static void install(Deps &deps, SettingsStore &settings);
     static ShMeetingsModel &shared();
     static ShMeetingsModel *create(QQmlEngine *, QJSEngine *);
 
@@ -189,6 +190,7 @@ private:
              std::function<void(int)> then);
 
     Deps &m_deps;
+    SettingsStore &m_settings;
     ShListModel *m_rows = nullptr;
     QDateTime m_selected;
     int m_view = 0;

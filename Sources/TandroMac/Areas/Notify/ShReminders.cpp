@@ -38,11 +38,6 @@ QDateTime distantPast()
     return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
 }
 
-SettingsStore &settings()
-{
-    return SettingsStore::shared();
-}
-
 QString metaLine(const QString &formatted, qint64 minutes)
 {
     QString meta = QStringLiteral("Meeting ID ") + formatted;
@@ -80,11 +75,17 @@ namespace {
 class AppEnv final : public ShReminders::Env
 {
 public:
+    AppEnv(const ShLive &live, const ShWindowGuard &guard, const ShTray &tray)
+        : m_live(live)
+        , m_guard(guard)
+        , m_tray(tray)
+    {
+    }
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
     void later(double seconds, std::function<void()> work) override { ShMain::later(seconds, std::move(work)); }
     std::optional<QString> liveMeeting() const override
     {
-        const ShLive &live = ShLive::shared();
+        const ShLive &live = m_live;
         if (!live.live())
             return std::nullopt;
         return live.join() ? live.join()->id.digits() : QString();
@@ -92,36 +93,47 @@ public:
     bool appActive() const override { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
     bool mainWindowUp() const override
     {
-        const QWindow *window = ShWindowGuard::shared().window();
-        return !ShTray::shared().hidden() && window && window->isVisible() &&
-               !(window->windowStates() & Qt::WindowMinimized);
+        const QWindow *window = m_guard.window();
+        return !m_tray.hidden() && window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
     }
     void requestAttention() override
     {
         // One short alert, the counterpart of a single bounce of the dock icon.
-        if (QWindow *window = ShWindowGuard::shared().window())
+        if (QWindow *window = m_guard.window())
             window->alert(1000);
     }
+
+private:
+    const ShLive &m_live;
+    const ShWindowGuard &m_guard;
+    const ShTray &m_tray;
 };
 
 } // namespace
 
-ShReminders::ShReminders(Env &env, QObject *parent)
+ShReminders::ShReminders(Env &env, const AppState &app, const SettingsStore &settings, ShHomeModel &home,
+                         ShToasts &toasts, ShLib &library, QObject *parent)
     : QObject(parent)
     , m_env(env)
+    , m_app(app)
+    , m_settings(settings)
+    , m_home(home)
+    , m_toasts(toasts)
+    , m_library(library)
     , m_bannerShownAt(m_env.now())
     , m_nextAt(distantPast())
     , m_recNextAt(distantPast())
 {
-    connect(&ShToasts::shared(), &ShToasts::cardsChanged, this, &ShReminders::updateCardShown);
+    connect(&m_toasts, &ShToasts::cardsChanged, this, &ShReminders::updateCardShown);
 }
 
 ShReminders::~ShReminders() = default;
 
 ShReminders &ShReminders::shared()
 {
-    static AppEnv app;
-    static ShReminders *instance = new ShReminders(app, nullptr);
+    static AppEnv env(ShLive::shared(), ShWindowGuard::shared(), ShTray::shared());
+    static ShReminders *instance = new ShReminders(env, AppState::shared(), SettingsStore::shared(),
+                                                   ShHomeModel::shared(), ShToasts::shared(), ShLib::shared(), nullptr);
     return *instance;
 }
 
@@ -150,7 +162,7 @@ void ShReminders::start()
 
 bool ShReminders::signedIn() const
 {
-    const AppState &app = AppState::shared();
+    const AppState &app = m_app;
     return app.user().has_value() && app.token().has_value();
 }
 
@@ -170,7 +182,7 @@ void ShReminders::updateCardShown()
 {
     bool floating = false;
     if (m_banner) {
-        for (const ShToasts::Card &card : ShToasts::shared().cards())
+        for (const ShToasts::Card &card : m_toasts.cards())
             floating = floating || (card.kind == ShToasts::kUpcomingMeeting && card.id == m_banner->id);
     }
     const bool shown = m_banner.has_value() && !floating;
@@ -250,12 +262,12 @@ void ShReminders::tick()
 {
     const QDateTime now = m_env.now();
     if (m_banner) {
-        const bool sticky = settings().boolValue(QStringLiteral("notifications.sticky"), false);
+        const bool sticky = m_settings.boolValue(QStringLiteral("notifications.sticky"), false);
         if ((!sticky && now > m_bannerShownAt.addSecs(kBannerLifeSec)) || !signedIn())
             setBanner(std::nullopt);
     }
     recTick(now);
-    if (!settings().boolValue(QStringLiteral("notifications.upcoming"), true))
+    if (!m_settings.boolValue(QStringLiteral("notifications.upcoming"), true))
         return;
     if (!signedIn())
         return;
@@ -265,11 +277,11 @@ void ShReminders::tick()
     }
 
     const qint64 lead =
-        std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.upcomingMin"), 5), 0, kMaxLeadMin);
+        std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.upcomingMin"), 5), 0, kMaxLeadMin);
     QList<Item> candidates = m_items;
     if (!m_itemsOk) {
         candidates.clear();
-        for (const ShAgendaItem &a : ShHomeModel::shared().agendaItems())
+        for (const ShAgendaItem &a : m_home.agendaItems())
             candidates.append(Item{a.iso, a.start, a.meetingId, a.topic, a.meta});
     }
     for (const Item &item : std::as_const(candidates)) {
@@ -301,13 +313,13 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
     setBanner(Banner{item.id, topic, item.meta, when, item.start});
     m_bannerShownAt = m_env.now();
     followClock(m_bannerGen);
-    if (ShNotifyHost *host = ShToasts::shared().host())
-        host->playSoundCue(settings().stringValue(QStringLiteral("speaker"), QString()));
+    if (ShNotifyHost *host = m_toasts.host())
+        host->playSoundCue(m_settings.stringValue(QStringLiteral("speaker"), QString()));
     ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
     const bool active = m_env.appActive();
     const bool inFront = m_env.mainWindowUp() && active;
     if (!inFront && !m_env.liveMeeting())
-        ShToasts::shared().show(ShToasts::kUpcomingMeeting, item.id, QStringLiteral("Upcoming meeting"), topic, when);
+        m_toasts.show(ShToasts::kUpcomingMeeting, item.id, QStringLiteral("Upcoming meeting"), topic, when);
     if (!active)
         m_env.requestAttention();
     TdxLog::line(QStringLiteral("notifications: upcoming-meeting reminder shown"));
@@ -321,22 +333,22 @@ void ShReminders::startFromBanner()
     setBanner(std::nullopt);
     if (m_env.liveMeeting())
         return;
-    ShHomeModel::shared().startClass(banner.id, banner.topic, banner.meta, false);
+    m_home.startClass(banner.id, banner.topic, banner.meta, false);
 }
 
-bool ShReminders::silenced()
+bool ShReminders::silenced() const
 {
     return silencedAt(QDateTime::currentDateTime());
 }
 
-bool ShReminders::silencedAt(const QDateTime &now)
+bool ShReminders::silencedAt(const QDateTime &now) const
 {
-    if (ShHomeModel::shared().presence() == ShHomeModel::kDoNotDisturb)
+    if (m_home.presence() == ShHomeModel::kDoNotDisturb)
         return true;
-    if (!settings().boolValue(QStringLiteral("notifications.dnd"), false))
+    if (!m_settings.boolValue(QStringLiteral("notifications.dnd"), false))
         return false;
-    const int from = int(std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.dndFrom"), 34), 0, 47));
-    const int to = int(std::clamp<qint64>(settings().intValue(QStringLiteral("notifications.dndTo"), 0), 0, 47));
+    const int from = int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.dndFrom"), 34), 0, 47));
+    const int to = int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.dndTo"), 0), 0, 47));
     const QTime local = now.toLocalTime().time();
     return quietHours(from, to, local.hour() * 60 + local.minute());
 }
@@ -350,11 +362,10 @@ bool ShReminders::quietHours(int from, int to, int minuteOfDay)
     return minuteOfDay >= from * 30 || minuteOfDay < to * 30;
 }
 
-bool ShReminders::heldBySharing()
+bool ShReminders::heldBySharing() const
 {
-    const ShNotifyHost *host = ShToasts::shared().host();
-    return host && host->sharingScreen() &&
-           settings().boolValue(QStringLiteral("notifications.silenceSharing"), true);
+    const ShNotifyHost *host = m_toasts.host();
+    return host && host->sharingScreen() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
 QString ShReminders::whenText(qint64 secondsToStart, const QDateTime &start)
@@ -420,7 +431,7 @@ std::optional<QList<ShReminders::Item>> ShReminders::readMine(const QByteArray &
 
 void ShReminders::refresh()
 {
-    if (m_loading || !AppState::shared().token())
+    if (m_loading || !m_app.token())
         return;
     m_loading = true;
     m_stale = false;
@@ -475,13 +486,13 @@ void ShReminders::followRename()
         renamed.meta = item.meta;
         setBanner(renamed);
         // A floating card of the same reminder shows the new topic too.
-        const QList<ShToasts::Card> cards = ShToasts::shared().cards();
+        const QList<ShToasts::Card> cards = m_toasts.cards();
         const bool floating = std::ranges::any_of(cards, [&](const ShToasts::Card &card) {
             return card.kind == ShToasts::kUpcomingMeeting && card.id == renamed.id;
         });
         if (floating)
-            ShToasts::shared().show(ShToasts::kUpcomingMeeting, renamed.id, QStringLiteral("Upcoming meeting"), topic,
-                                    renamed.when);
+            m_toasts.show(ShToasts::kUpcomingMeeting, renamed.id, QStringLiteral("Upcoming meeting"), topic,
+                          renamed.when);
         return;
     }
 }
@@ -490,7 +501,7 @@ void ShReminders::recTick(const QDateTime &now)
 {
     if (!signedIn())
         return;
-    if (!settings().boolValue(QStringLiteral("notifications.recordings"), true)) {
+    if (!m_settings.boolValue(QStringLiteral("notifications.recordings"), true)) {
         // Turning the setting on again starts with a silent first poll.
         m_recSeen.clear();
         m_recPrimed = false;
@@ -504,7 +515,7 @@ void ShReminders::recTick(const QDateTime &now)
 
 void ShReminders::recPoll()
 {
-    if (m_recBusy || !AppState::shared().token())
+    if (m_recBusy || !m_app.token())
         return;
     m_recBusy = true;
     recPollTask(m_gen, QStringLiteral("GET"), QStringLiteral("/recordings/mine"));
@@ -527,7 +538,7 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
     }
     m_recBusy = false;
     const std::optional<QJsonArray> list = ok ? arrayBody(body) : std::nullopt;
-    if (!list || !settings().boolValue(QStringLiteral("notifications.recordings"), true)) {
+    if (!list || !m_settings.boolValue(QStringLiteral("notifications.recordings"), true)) {
         emit recordingsAnswered();
         return;
     }
@@ -564,7 +575,7 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         kept.append({id, TdxJson::str(obj, "topic"), minutes});
     }
     if (primed && sawNew)
-        ShLib::shared().load(true);
+        m_library.load(true);
     if (kept.isEmpty() || silencedAt(now) || heldBySharing()) {
         emit recordingsAnswered();
         return;
@@ -576,9 +587,8 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         QString preview = QStringLiteral("Ready to watch");
         if (r.minutes >= 1)
             preview += QStringLiteral(" · %1 min").arg(r.minutes);
-        ShToasts::shared().show(ShToasts::kRecordingReady, r.id,
-                                r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
-                                QStringLiteral("New recording available"), preview);
+        m_toasts.show(ShToasts::kRecordingReady, r.id, r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
+                      QStringLiteral("New recording available"), preview);
     }
     ShA11y::say(QStringLiteral("Your recording is ready"));
     TdxLog::line(QStringLiteral("notifications: new recording available"));

@@ -22,6 +22,12 @@
 
 class QTimer;
 
+class AppState;
+class SettingsStore;
+class ShHomeModel;
+class ShLib;
+class ShToasts;
+
 class ShReminders : public QObject
 {
     Q_OBJECT
@@ -85,9 +91,9 @@ public:
     static constexpr int kMaxAnnounced = 3;
     static constexpr int kMaxLeadMin = 60;
 
-    // No default argument: QML must take the shared instance through create().
-    // env outlives the reminders.
-    ShReminders(Env &env, QObject *parent);
+    // QML takes the shared instance through create(). env and the hubs outlive the reminders.
+    ShReminders(Env &env, const AppState &app, const SettingsStore &settings, ShHomeModel &home, ShToasts &toasts,
+                ShLib &library, QObject *parent);
     ~ShReminders() override;
     static ShReminders &shared();
     static ShReminders *create(QQmlEngine *, QJSEngine *);
@@ -112,12 +118,12 @@ public:
     QString bannerWhen() const { return m_banner ? m_banner->when : QString(); }
     Q_INVOKABLE static QString cardLabel(const QString &topic, const QString &when);
 
-    static bool silenced();
+    bool silenced() const;
     // Do-not-disturb presence, or the quiet hours at that time.
-    static bool silencedAt(const QDateTime &now);
+    bool silencedAt(const QDateTime &now) const;
     // Half-hour steps after midnight; a window across midnight when from is after to.
     static bool quietHours(int from, int to, int minuteOfDay);
-    static bool heldBySharing();
+    bool heldBySharing() const;
     static QString whenText(qint64 secondsToStart, const QDateTime &start);
     // Milliseconds until whenText() next reads differently, for a start that many ms away;
     // none once it says "Starting now".
@@ -167,6 +173,11 @@ private:
     void applyRecordings(int gen, bool ok, const QByteArray &body);
 
     Env &m_env;
+    const AppState &m_app;
+    const SettingsStore &m_settings;
+    ShHomeModel &m_home;
+    ShToasts &m_toasts;
+    ShLib &m_library;
     std::optional<Banner> m_banner;
     QDateTime m_bannerShownAt;
     bool m_cardShown = false;

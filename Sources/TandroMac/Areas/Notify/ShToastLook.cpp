@@ -5,14 +5,20 @@
 #include "TdxRoles.h"
 #include "TdxTheme.h"
 
-ShToastLook::ShToastLook(QObject *parent)
+ShToastLook::ShToastLook(const ShToasts &toasts, QObject *parent)
     : QObject(parent)
+    , m_toasts(toasts)
 {
 }
 
-bool ShToastLook::canOpenRecordings(int kind)
+ShToastLook *ShToastLook::create(QQmlEngine *, QJSEngine *)
 {
-    return kind == ShToasts::kLocalRecordingReady || ShToasts::shared().host() != nullptr;
+    return new ShToastLook(ShToasts::shared());
+}
+
+bool ShToastLook::canOpenRecordings(int kind) const
+{
+    return kind == ShToasts::kLocalRecordingReady || m_toasts.host() != nullptr;
 }
 
 QString ShToastLook::notBuiltTip()

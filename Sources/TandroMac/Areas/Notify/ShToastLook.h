@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class ShToasts;
+
 class ShToastLook : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,9 @@ public:
     enum Badge { AvatarBadge, RecordingBadge, CalendarBadge };
     Q_ENUM(Badge)
 
-    explicit ShToastLook(QObject *parent = nullptr);
+    // toasts outlives the look; QML takes one made over the app's cards through create().
+    explicit ShToastLook(const ShToasts &toasts, QObject *parent = nullptr);
+    static ShToastLook *create(QQmlEngine *, QJSEngine *);
 
     // Kinds 90 and 92: the purple recording card; every other kind is a plain card.
     Q_INVOKABLE static bool recording(int kind);
@@ -36,6 +40,9 @@ public:
     Q_INVOKABLE static QColor veil();
     // Whether the card's "Open recording" can act: a local recording opens its file with the
     // system, a cloud one needs the recordings area. Its button's tooltip when not.
-    Q_INVOKABLE static bool canOpenRecordings(int kind);
+    Q_INVOKABLE bool canOpenRecordings(int kind) const;
     Q_INVOKABLE static QString notBuiltTip();
+
+private:
+    const ShToasts &m_toasts;
 };

@@ -33,20 +33,23 @@ QRegion cardShape(int width, int height)
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-// Brings the app forward without raising a window that the user has put away.
-void activateApp()
-{
-    QWindow *main = ShWindowGuard::shared().window();
-    if (main && ShWindowGuard::isShown(main))
-        main->requestActivate();
-}
-
 } // namespace
 
-ShToasts::ShToasts(Clock now, QObject *parent)
+ShToasts::ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, QObject *parent)
     : QObject(parent)
     , m_now(std::move(now))
+    , m_guard(guard)
+    , m_settings(settings)
+    , m_tray(tray)
 {
+}
+
+// Brings the app forward without raising a window that the user has put away.
+void ShToasts::activateApp() const
+{
+    QWindow *main = m_guard.window();
+    if (main && ShWindowGuard::isShown(main))
+        main->requestActivate();
 }
 
 ShToasts::~ShToasts()
@@ -57,7 +60,8 @@ ShToasts::~ShToasts()
 
 ShToasts &ShToasts::shared()
 {
-    static ShToasts *instance = new ShToasts([] { return QDateTime::currentDateTimeUtc(); }, nullptr);
+    static ShToasts *instance = new ShToasts([] { return QDateTime::currentDateTimeUtc(); }, ShWindowGuard::shared(),
+                                             SettingsStore::shared(), ShTray::shared(), nullptr);
     return *instance;
 }
 
@@ -100,7 +104,7 @@ QQmlEngine *ShToasts::engine() const
 {
     if (m_engine)
         return m_engine;
-    QWindow *main = ShWindowGuard::shared().window();
+    QWindow *main = m_guard.window();
     return main ? qmlEngine(main) : nullptr; // qmlEngine() does not take a null object
 }
 
@@ -153,7 +157,7 @@ void ShToasts::show(int kind, const QString &id, const QString &title, const QSt
     card.panel = makePanel(serial, kind, title, sender, preview, &card.height);
     if (!card.panel)
         return;
-    const bool sticky = SettingsStore::shared().boolValue(QStringLiteral("notifications.sticky"), false);
+    const bool sticky = m_settings.boolValue(QStringLiteral("notifications.sticky"), false);
     card.expireAt = expiryFor(kind, sticky, m_now());
     m_cards.append(card);
     layout();
@@ -240,9 +244,9 @@ void ShToasts::open(int serial)
         if (m_host)
             m_host->openRecording(id);
     } else if (kind > 89) {
-        ShTray::shared().show();
+        m_tray.show();
     } else if (kind >= 0) {
-        ShTray::shared().show();
+        m_tray.show();
         activateApp();
         emit chatOpened(kind, id);
     }
@@ -263,9 +267,9 @@ bool ShToasts::appHidden()
     return true;
 }
 
-QScreen *ShToasts::screen()
+QScreen *ShToasts::screen() const
 {
-    if (QWindow *main = ShWindowGuard::shared().window()) {
+    if (QWindow *main = m_guard.window()) {
         if (main->screen())
             return main->screen();
     }

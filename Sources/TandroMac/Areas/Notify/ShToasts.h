@@ -18,7 +18,10 @@ class QQuickWindow;
 class QScreen;
 class QTimer;
 
+class SettingsStore;
 class ShNotifyHost;
+class ShTray;
+class ShWindowGuard;
 
 class ShToasts : public QObject
 {
@@ -57,7 +60,8 @@ public:
     };
 
     // No default argument: the shared instance is the app's; tests make their own with a clock.
-    ShToasts(Clock now, QObject *parent);
+    // The hubs outlive the toasts.
+    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, QObject *parent);
     ~ShToasts() override;
     static ShToasts &shared();
 
@@ -98,13 +102,18 @@ private:
     QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender, const QString &preview,
                             int *height);
     QQmlEngine *engine() const;
-    static QScreen *screen();
+    QScreen *screen() const;
     void layout();
     void startTimer();
     void stopTimer();
     qsizetype indexOf(int serial) const;
 
+    void activateApp() const;
+
     Clock m_now;
+    const ShWindowGuard &m_guard;
+    const SettingsStore &m_settings;
+    ShTray &m_tray;
     ShNotifyHost *m_host = nullptr;
     QPointer<QQmlEngine> m_engine;
     QList<Card> m_cards;

@@ -1,6 +1,7 @@
 #include "PgRecLocal.h"
 
 #include "RcFolders.h"
+#include "SettingsStore.h"
 #include "Workspace.h"
 
 #include <QFileInfo>
@@ -148,7 +149,7 @@ void PgRecLocalModel::applyFilter()
 void PgRecLocalModel::reload()
 {
     beginResetModel();
-    m_folder = RcFolders::folder();
+    m_folder = RcFolders::folder(SettingsStore::shared());
     m_items.clear();
     m_byId.clear();
     for (const RcLibraryItem &li : RcLibrary::shared().items()) {

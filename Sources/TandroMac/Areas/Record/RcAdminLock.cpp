@@ -13,19 +13,19 @@ bool RcAdminLock::on()
     return g_on;
 }
 
-void RcAdminLock::set(bool locked)
+void RcAdminLock::set(bool locked, RcRegistry &registry)
 {
     if (g_on == locked)
         return;
     g_on = locked;
     TdxLog::line(QStringLiteral("lrec: automatic recording is ") +
                  (locked ? QStringLiteral("locked on by the account admin") : QStringLiteral("not locked")));
-    for (RcLocalRecorder *r : RcRegistry::shared().recorders())
+    for (RcLocalRecorder *r : registry.recorders())
         if (r->adminLocked() != locked)
             r->setAdminLocked(locked);
 }
 
-void RcAdminLock::meetingOpened()
+void RcAdminLock::meetingOpened(RcRegistry &registry)
 {
-    set(false);
+    set(false, registry);
 }

@@ -66,8 +66,11 @@ QString meetingName(const QString &folder)
 
 } // namespace
 
-RcConvertModel::RcConvertModel(const QStringList &queue, std::function<void()> onDone)
-    : m_queue(queue)
+RcConvertModel::RcConvertModel(const QStringList &queue, std::function<void()> onDone, RcLibrary &library,
+                               SettingsStore &settings)
+    : m_library(library)
+    , m_settings(settings)
+    , m_queue(queue)
     , m_onDone(std::move(onDone))
 {
     m_propertySignals.follow(this);
@@ -195,7 +198,7 @@ void RcConvertModel::choose(const QUrl &folder)
         TdxLog::line(QStringLiteral("lrec: the recording was moved to ") + QFileInfo(now).absolutePath());
     }
     if (moved)
-        RcFolders::rememberRoot(dest);
+        RcFolders::rememberRoot(m_settings, dest);
     startNext();
 }
 
@@ -221,8 +224,8 @@ void RcConvertModel::finished(const RcConvertResult &result)
     RcConvertWindow::converting().remove(path.toLower());
     if (result.ok) {
         TdxLog::line(QStringLiteral("lrec: converted ") + path + QStringLiteral(" -> ") + result.mp4);
-        emit RcLibrary::shared().converted(result.mp4, result.m4a, meetingName(folder));
-        emit RcLibrary::shared().changed();
+        emit m_library.converted(result.mp4, result.m4a, meetingName(folder));
+        emit m_library.changed();
         m_okFolder = folder;
         ++m_index;
         if (m_index < m_queue.size()) {

@@ -14,6 +14,8 @@
 #include <memory>
 
 class RcConverter;
+class RcLibrary;
+class SettingsStore;
 
 class RcConvertModel : public QObject
 {
@@ -32,7 +34,9 @@ class RcConvertModel : public QObject
     Q_PROPERTY(bool converting READ converting NOTIFY convertingChanged)
 
 public:
-    RcConvertModel(const QStringList &queue, std::function<void()> onDone);
+    // The hubs outlive the model.
+    RcConvertModel(const QStringList &queue, std::function<void()> onDone, RcLibrary &library,
+                   SettingsStore &settings);
     ~RcConvertModel() override;
 
     QString head() const { return m_head; }
@@ -85,6 +89,8 @@ private:
     void release(int from);
     void close();
 
+    RcLibrary &m_library;
+    SettingsStore &m_settings;
     QStringList m_queue;
     int m_index = 0;
     std::shared_ptr<RcConverter> m_converter;

@@ -127,7 +127,8 @@ ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality)
 
 } // namespace
 
-void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::function<void()> onDone)
+void RcConvertWindow::show(const QStringList &paths, bool askLocation, RcLibrary &library, SettingsStore &settings,
+                           std::function<void()> onDone)
 {
     QStringList kept;
     for (const QString &p : paths) {
@@ -138,7 +139,7 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
     }
     if (kept.isEmpty())
         return;
-    auto *model = new RcConvertModel(kept, std::move(onDone));
+    auto *model = new RcConvertModel(kept, std::move(onDone), library, settings);
     openView(model, Qt::NonModal);
     if (askLocation)
         model->ask();
@@ -146,9 +147,9 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, std::func
         model->startNext();
 }
 
-void RcConvertWindow::tell(const QString &head, const QString &message)
+void RcConvertWindow::tell(const QString &head, const QString &message, RcLibrary &library, SettingsStore &settings)
 {
-    auto *model = new RcConvertModel({}, {});
+    auto *model = new RcConvertModel({}, {}, library, settings);
     model->showMessage(head, message, {});
     openView(model, Qt::ApplicationModal);
 }

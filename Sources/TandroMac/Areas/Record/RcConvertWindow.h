@@ -8,11 +8,15 @@
 #include <functional>
 
 class RcConvertModel;
+class RcLibrary;
+class SettingsStore;
 
 namespace RcConvertWindow {
-void show(const QStringList &paths, bool askLocation, std::function<void()> onDone = {});
+// The library hears of each conversion; a folder chosen for the recordings goes into the settings.
+void show(const QStringList &paths, bool askLocation, RcLibrary &library, SettingsStore &settings,
+          std::function<void()> onDone = {});
 // The same window with only a message and OK, over every other window of the app.
-void tell(const QString &head, const QString &message);
+void tell(const QString &head, const QString &message, RcLibrary &library, SettingsStore &settings);
 // Lower-cased paths that an open window converts or still has to.
 QSet<QString> &converting();
 // The models of the open windows, oldest first.

@@ -37,9 +37,9 @@ QString RcFolders::defaultFolder()
     return join(TdxPaths::documentsDir(), QStringLiteral("Tandro"));
 }
 
-QString RcFolders::folder()
+QString RcFolders::folder(const SettingsStore &settings)
 {
-    QString path = SettingsStore::shared().stringValue(kFolderKey, {});
+    QString path = settings.stringValue(kFolderKey, {});
     while (path.size() >= 2 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (!path.isEmpty()) {
@@ -55,11 +55,11 @@ QString RcFolders::folder()
     return fallback;
 }
 
-QStringList RcFolders::roots()
+QStringList RcFolders::roots(const SettingsStore &settings)
 {
-    QStringList out{folder()};
+    QStringList out{folder(settings)};
     const QStringList pieces =
-        SettingsStore::shared().stringValue(kRootsKey, {}).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        settings.stringValue(kRootsKey, {}).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (const QString &raw : pieces) {
         QString p = raw;
         while (!p.isEmpty() && (p.front() == QLatin1Char(' ') || p.front() == QLatin1Char('\t')))
@@ -78,19 +78,19 @@ QStringList RcFolders::roots()
     return out;
 }
 
-void RcFolders::rememberRoot(const QString &dir)
+void RcFolders::rememberRoot(SettingsStore &settings, const QString &dir)
 {
-    const QByteArray list = SettingsStore::shared().stringValue(kRootsKey, {}).toUtf8();
+    const QByteArray list = settings.stringValue(kRootsKey, {}).toUtf8();
     const QByteArray root = dir.toUtf8();
     const QString next =
         core(8192, [&](char *o, size_t s) { return tdx_rc_add_root(list.constData(), root.constData(), 12, o, s); });
     if (!next.isEmpty())
-        SettingsStore::shared().setValue(kRootsKey, next);
+        settings.setValue(kRootsKey, next);
 }
 
-std::optional<QString> RcFolders::newMeetingFolder(const QString &topic)
+std::optional<QString> RcFolders::newMeetingFolder(const SettingsStore &settings, const QString &topic)
 {
-    const QString root = folder();
+    const QString root = folder(settings);
     const auto p = nowParts();
     const QByteArray t = topic.toUtf8();
     const QString name = core(2048, [&](char *o, size_t s) {

@@ -8,16 +8,18 @@
 #include <array>
 #include <optional>
 
+class SettingsStore;
+
 class RcFolders
 {
 public:
     // The recording folder: the one chosen in Settings > Recording, else Documents/Tandro;
     // created when missing. The recorder, the settings page and the Recordings page all use it.
-    static QString folder();
+    static QString folder(const SettingsStore &settings);
     static QString defaultFolder();
-    static QStringList roots();
-    static void rememberRoot(const QString &folder);
-    static std::optional<QString> newMeetingFolder(const QString &topic);
+    static QStringList roots(const SettingsStore &settings);
+    static void rememberRoot(SettingsStore &settings, const QString &folder);
+    static std::optional<QString> newMeetingFolder(const SettingsStore &settings, const QString &topic);
     static bool writeMeetingInfo(const QString &dir, const QString &topic, const QString &meetingId);
     // The topic as the description file keeps it (the folder's name drops characters a file name
     // may not hold, such as a colon); empty when there is no file or no topic.

@@ -5,6 +5,7 @@
 #include "RcLocalRecorder.h"
 #include "RcRegistry.h"
 #include "RcRemux.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 #include "Workspace.h"
 #include "tdx_rc_core.h"
@@ -46,9 +47,15 @@ Parsed parse(const QString &name)
 
 } // namespace
 
+RcLibrary::RcLibrary(const RcRegistry &registry, SettingsStore &settings)
+    : m_registry(registry)
+    , m_settings(settings)
+{
+}
+
 RcLibrary &RcLibrary::shared()
 {
-    static RcLibrary *library = new RcLibrary;
+    static RcLibrary *library = new RcLibrary(RcRegistry::shared(), SettingsStore::shared());
     return *library;
 }
 
@@ -62,14 +69,14 @@ QString RcLibrary::meetingName(const QString &folder)
 QList<RcLibraryItem> RcLibrary::items()
 {
     QSet<QString> live, waiting;
-    for (RcLocalRecorder *r : RcRegistry::shared().recorders()) {
+    for (RcLocalRecorder *r : m_registry.recorders()) {
         if (r->hasWriter() && !r->dir().isEmpty())
             live.insert(key(r->dir()));
         for (const QString &p : r->pending())
             waiting.insert(key(QFileInfo(p).absolutePath()));
     }
     QList<RcLibraryItem> out;
-    for (const QString &root : RcFolders::roots()) {
+    for (const QString &root : RcFolders::roots(m_settings)) {
         const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
         for (const QFileInfo &e : entries) {
             const QDateTime born = e.birthTime();
@@ -169,15 +176,16 @@ bool RcLibrary::open(const QString &path)
     if (!QFileInfo(path).isFile())
         return false;
     const QString k = key(QFileInfo(path).absolutePath());
-    for (RcLocalRecorder *r : RcRegistry::shared().recorders())
+    for (RcLocalRecorder *r : m_registry.recorders())
         if (r->hasWriter() && key(r->dir()) == k) {
             TdxLog::line(QStringLiteral("lrec: not converted, still recording - ") + path);
             RcConvertWindow::tell(QStringLiteral("Convert Meeting Recording"),
                                   QStringLiteral("This recording is still running. It is converted when the meeting "
-                                                 "ends."));
+                                                 "ends."),
+                                  *this, m_settings);
             return true;
         }
     TdxLog::line(QStringLiteral("lrec: convert window for ") + path);
-    RcConvertWindow::show({path}, false, [] { emit shared().changed(); });
+    RcConvertWindow::show({path}, false, *this, m_settings, [this] { emit changed(); });
     return true;
 }

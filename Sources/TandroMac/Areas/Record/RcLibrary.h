@@ -27,11 +27,16 @@ struct RcLibraryItem
     bool operator==(const RcLibraryItem &) const = default;
 };
 
+class RcRegistry;
+class SettingsStore;
+
 class RcLibrary : public QObject
 {
     Q_OBJECT
 
 public:
+    // The hubs outlive the library.
+    RcLibrary(const RcRegistry &registry, SettingsStore &settings);
     static RcLibrary &shared();
 
     QList<RcLibraryItem> items();
@@ -40,7 +45,7 @@ public:
     void convert(const RcLibraryItem &item);
     static QString meetingName(const QString &folder);
     // Hands a recording file to the conversion window unless a recorder still writes it.
-    static bool open(const QString &path);
+    bool open(const QString &path);
 
 signals:
     // A recording started, stopped, converted or went: a listing may differ now.
@@ -53,5 +58,7 @@ private:
                                       bool waiting);
     std::optional<double> length(const QString &path);
 
+    const RcRegistry &m_registry;
+    SettingsStore &m_settings;
     QHash<QString, double> m_durations;
 };

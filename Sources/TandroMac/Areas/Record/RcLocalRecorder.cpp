@@ -44,17 +44,22 @@ std::optional<qint64> freeSpace(const QString &dir)
 
 } // namespace
 
-RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge)
-    : m_bridge(bridge)
+RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
+                                 SettingsStore &settings)
+    : m_registry(registry)
+    , m_library(library)
+    , m_share(share)
+    , m_settings(settings)
+    , m_bridge(bridge)
+    , m_sharePill(share)
 {
     m_watch.setInterval(1000);
     connect(&m_watch, &QTimer::timeout, this, &RcLocalRecorder::watchTick);
     m_adminLocked = RcAdminLock::on();
-    RcRegistry::shared().add(this, bridge);
-    connect(&ScShareState::shared(), &ScShareState::changed, this, &RcLocalRecorder::syncSharePill,
-            Qt::QueuedConnection);
+    m_registry.add(this, bridge);
+    connect(&m_share, &ScShareState::changed, this, &RcLocalRecorder::syncSharePill, Qt::QueuedConnection);
     // The panel is up before the capture of a starting share begins.
-    ScShareState::shared().willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
+    m_share.willStart.push_back([self = QPointer<RcLocalRecorder>(this)] {
         if (self && self->m_isRecording)
             self->m_sharePill.show(self);
     });
@@ -62,7 +67,7 @@ RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge)
 
 void RcLocalRecorder::syncSharePill()
 {
-    if (m_isRecording && ScShareState::shared().sharing())
+    if (m_isRecording && m_share.sharing())
         m_sharePill.show(this);
     else
         m_sharePill.close();
@@ -133,7 +138,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     if (m_writer || !connected(bridge) || !isHost())
         return;
     const QString t = givenTopic.isEmpty() ? topic() : givenTopic;
-    const QString root = RcFolders::folder();
+    const QString root = RcFolders::folder(m_settings);
     if (const auto space = freeSpace(root); space && *space < 500 * kMiB) {
         TdxLog::line(QStringLiteral("lrec: start refused - %1 MB free").arg(*space / kMiB));
         notice(QStringLiteral("Unable to record"),
@@ -142,7 +147,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     }
     QString error;
     std::unique_ptr<RcWriter> writer;
-    const std::optional<QString> dir = RcFolders::newMeetingFolder(t);
+    const std::optional<QString> dir = RcFolders::newMeetingFolder(m_settings, t);
     if (!dir)
         error = QStringLiteral("The recording folder could not be created.");
     else
@@ -168,7 +173,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     if (!m_watch.isActive())
         m_watch.start();
     changed();
-    emit RcLibrary::shared().changed();
+    emit m_library.changed();
     syncSharePill();
 }
 
@@ -240,12 +245,12 @@ void RcLocalRecorder::finish(bool showConvert)
         m_watch.stop();
     if (was)
         changed();
-    emit RcLibrary::shared().changed();
+    emit m_library.changed();
     syncSharePill();
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),
-                              SettingsStore::shared().boolValue(QStringLiteral("lrec.askLocation"), false));
+                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false), m_library, m_settings);
 }
 
 void RcLocalRecorder::watchTick()

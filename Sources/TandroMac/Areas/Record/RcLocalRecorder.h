@@ -16,7 +16,11 @@
 #include <memory>
 #include <optional>
 
+class RcLibrary;
+class RcRegistry;
 class RcTap;
+class ScShareState;
+class SettingsStore;
 class RcWriter;
 
 class RcLocalRecorder : public QObject, public MtLocalRecorder
@@ -30,7 +34,9 @@ class RcLocalRecorder : public QObject, public MtLocalRecorder
     Q_PROPERTY(bool adminLocked READ adminLocked NOTIFY stateChanged)
 
 public:
-    explicit RcLocalRecorder(MeetingBridge *bridge);
+    // The hubs outlive the recorder.
+    RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
+                    SettingsStore &settings);
     ~RcLocalRecorder() override;
 
     // Free space of a folder's drive; the real drive unless a test puts a figure in.
@@ -69,6 +75,10 @@ private:
     void notice(const QString &title, const QString &message);
     void changed();
 
+    RcRegistry &m_registry;
+    RcLibrary &m_library;
+    ScShareState &m_share;
+    SettingsStore &m_settings;
     MeetingBridgeRef m_bridge;
     std::unique_ptr<RcWriter> m_writer;
     std::unique_ptr<RcTap> m_tap;

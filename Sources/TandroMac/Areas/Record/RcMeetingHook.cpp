@@ -2,19 +2,32 @@
 
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
+#include "RcLibrary.h"
 #include "RcRegistry.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 
 #include <QCoreApplication>
 
+RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share,
+                             SettingsStore &settings)
+    : m_registry(registry)
+    , m_library(library)
+    , m_share(share)
+    , m_settings(settings)
+{
+}
+
 RcMeetingHook &RcMeetingHook::shared()
 {
-    static RcMeetingHook hook;
+    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                              SettingsStore::shared());
     return hook;
 }
 
 void RcMeetingHook::install()
 {
-    RcAdminLock::meetingOpened();
+    RcAdminLock::meetingOpened(shared().m_registry);
     if (!MtRecord::hook()) {
         MtRecord::setHook(&shared());
         // Recorders finish while the application and the sound devices they feed from still
@@ -28,12 +41,12 @@ void RcMeetingHook::install()
 
 void RcMeetingHook::meetingOpened()
 {
-    RcAdminLock::meetingOpened();
+    RcAdminLock::meetingOpened(m_registry);
 }
 
 void RcMeetingHook::adminLocked(bool locked)
 {
-    RcAdminLock::set(locked);
+    RcAdminLock::set(locked, m_registry);
 }
 
 MtLocalRecorder *RcMeetingHook::active()
@@ -44,10 +57,10 @@ MtLocalRecorder *RcMeetingHook::active()
 void RcMeetingHook::start(MeetingBridge *bridge, const QString &topic)
 {
     // Idle recorders of other meetings go; this meeting's own is started again, not replaced.
-    RcLocalRecorder *r = RcRegistry::shared().recorder(bridge);
+    RcLocalRecorder *r = m_registry.recorder(bridge);
     std::erase_if(m_owned, [r](const std::unique_ptr<RcLocalRecorder> &o) { return o.get() != r && o->isIdle(); });
     if (!r) {
-        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge));
+        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge, m_registry, m_library, m_share, m_settings));
         r = m_owned.back().get();
     }
     m_active = r;

@@ -10,9 +10,16 @@
 
 #include <memory>
 
+class RcLibrary;
+class RcRegistry;
+class ScShareState;
+class SettingsStore;
+
 class RcMeetingHook : public MtRecordHook
 {
 public:
+    // The hubs outlive the hook.
+    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings);
     static RcMeetingHook &shared();
     // Installs the shared hook as the meeting's recording hook and resets the admin lock.
     static void install();
@@ -29,6 +36,10 @@ public:
     int ownedCount() const { return int(m_owned.size()); }
 
 private:
+    RcRegistry &m_registry;
+    RcLibrary &m_library;
+    ScShareState &m_share;
+    SettingsStore &m_settings;
     std::vector<std::unique_ptr<RcLocalRecorder>> m_owned;
     QPointer<RcLocalRecorder> m_active;
 };

@@ -13,12 +13,12 @@ namespace {
 
 // The main screen's top-left corner; on a screen too narrow for both, the share bar reaches it
 // and the pill sits just below the bar, where clicks still reach it.
-void place(QQuickView *view)
+void place(QQuickView *view, const ScShareState &share)
 {
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 1280, 800);
     QRect at(area.topLeft(), view->size());
-    const QRect bar = ScShareState::shared().barFrame();
+    const QRect bar = share.barFrame();
     if (at.intersects(bar))
         at.moveTop(bar.bottom() + 1);
     if (view->position() != at.topLeft())
@@ -26,6 +26,11 @@ void place(QQuickView *view)
 }
 
 } // namespace
+
+RcPillPanel::RcPillPanel(ScShareState &share)
+    : m_share(share)
+{
+}
 
 RcPillPanel::~RcPillPanel()
 {
@@ -45,11 +50,11 @@ void RcPillPanel::show(RcLocalRecorder *recorder)
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Record/qml/RcPill.qml")));
     view->resize(std::max(260, view->width()), std::max(38, view->height()));
-    place(view);
-    QObject::connect(&ScShareState::shared(), &ScShareState::changed, view, [view] { place(view); });
+    place(view, m_share);
+    QObject::connect(&m_share, &ScShareState::changed, view, [view, &share = m_share] { place(view, share); });
     m_view = view;
     // A helper window of the share: left out of the shared picture.
-    ScShareState::shared().addHelper(quint32(view->winId()));
+    m_share.addHelper(quint32(view->winId()));
     view->show();
 }
 
@@ -57,7 +62,7 @@ void RcPillPanel::close()
 {
     if (QQuickView *view = m_view) {
         m_view = nullptr;
-        ScShareState::shared().removeHelper(quint32(view->winId()));
+        m_share.removeHelper(quint32(view->winId()));
         view->close();
         view->deleteLater();
     }

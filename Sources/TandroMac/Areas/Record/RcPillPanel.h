@@ -7,10 +7,13 @@
 #include <QQuickView>
 
 class RcLocalRecorder;
+class ScShareState;
 
 class RcPillPanel
 {
 public:
+    // share outlives the panel.
+    explicit RcPillPanel(ScShareState &share);
     ~RcPillPanel();
     // Opens the panel for the recorder unless it is open.
     void show(RcLocalRecorder *recorder);
@@ -18,5 +21,6 @@ public:
     bool isOpen() const { return m_view != nullptr; }
 
 private:
+    ScShareState &m_share;
     QPointer<QQuickView> m_view;
 };

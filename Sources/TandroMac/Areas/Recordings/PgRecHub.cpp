@@ -96,6 +96,7 @@ namespace {
 class AppDeps final : public PgRecHub::Deps
 {
 public:
+    // Reached when asked, not held: the player's registry is made with this hub.
     void openPlayer(const PgRecRow &row) override { PgRecPlayer::shared().open(row); }
     void openUrl(const QString &url) override { PgOpen::url(url); }
     void copy(const QString &text) override { Pasteboard::shared().setText(text); }
@@ -109,14 +110,11 @@ PgRecHub::Deps &appDeps()
 
 } // namespace
 
-PgRecHub::PgRecHub(QObject *parent)
-    : PgRecHub(appDeps(), parent)
-{
-}
-
-PgRecHub::PgRecHub(Deps &deps, QObject *parent)
+PgRecHub::PgRecHub(Deps &deps, const AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_deps(deps)
+    , m_app(app)
+    , m_settings(settings)
     , m_shown(new ShListModel(kRoles, "id", this))
     , m_trashList(new ShListModel({"id", "topic", "recorded"}, "id", this))
     , m_assets(new ShListModel({"id", "title", "group", "times", "host", "badge", "playState", "lengthText", "mine"},
@@ -133,7 +131,7 @@ void PgRecHub::setVisits(PgRecVisits *visits)
 
 PgRecHub &PgRecHub::shared()
 {
-    static PgRecHub *hub = new PgRecHub(nullptr);
+    static PgRecHub *hub = new PgRecHub(appDeps(), AppState::shared(), SettingsStore::shared(), nullptr);
     return *hub;
 }
 
@@ -145,13 +143,13 @@ PgRecHub *PgRecHub::create(QQmlEngine *, QJSEngine *)
 
 QString PgRecHub::userId() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     return user && !user->id.isEmpty() ? user->id : m_meId;
 }
 
 QString PgRecHub::meName() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (user && !user->name.isEmpty())
         return user->name;
     if (user && !user->email.isEmpty())
@@ -334,14 +332,14 @@ void PgRecHub::activate(const QString &id, int kind)
     // A meeting-assets card opens nothing while the video is not there.
     if (kind == 1 && blocked)
         return;
-    if (PgRecK::openMethod() == 1) {
+    if (PgRecK::openMethod(m_settings) == 1) {
         if (kind == 0 && blocked)
             return;
         noteViewed(id);
         m_deps.openUrl(link(id));
         return;
     }
-    if (PgRecK::playerOn()) {
+    if (PgRecK::playerOn(m_settings)) {
         if (blocked)
             return;
         openRecording(id);
@@ -410,7 +408,7 @@ void PgRecHub::refresh()
 QCoro::Task<void> PgRecHub::ensureMe()
 {
     // Another account signed in since: its academy and role are asked for again.
-    const QString asked = AppState::shared().user() ? AppState::shared().user()->id : QString();
+    const QString asked = m_app.user() ? m_app.user()->id : QString();
     if (!m_orgId.isEmpty() && !userId().isEmpty() && asked == m_meFor)
         co_return;
     const PgEnv env = co_await PgApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"));
@@ -552,7 +550,7 @@ void PgRecHub::openRecording(const QString &id)
         row.topic = QStringLiteral("Recording");
         row.mine = true;
     }
-    if (PgRecK::playerOn()) {
+    if (PgRecK::playerOn(m_settings)) {
         m_deps.openPlayer(row);
         return;
     }
@@ -595,7 +593,7 @@ bool PgRecHub::isStarred(const QString &id) const
 {
     if (id.isEmpty())
         return false;
-    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("recordings.starred"), QString());
+    const QString stored = m_settings.stringValue(QStringLiteral("recordings.starred"), QString());
     return stored.split(u';', Qt::SkipEmptyParts).contains(key(id));
 }
 
@@ -603,15 +601,14 @@ void PgRecHub::setStarred(const QString &id, bool starred)
 {
     if (id.isEmpty())
         return;
-    QStringList keys = SettingsStore::shared()
-                           .stringValue(QStringLiteral("recordings.starred"), QString())
-                           .split(u';', Qt::SkipEmptyParts);
+    QStringList keys =
+        m_settings.stringValue(QStringLiteral("recordings.starred"), QString()).split(u';', Qt::SkipEmptyParts);
     keys.removeAll(key(id));
     if (starred)
         keys.append(key(id));
     keys.removeDuplicates();
     keys.sort();
-    SettingsStore::shared().setValue(QStringLiteral("recordings.starred"), keys.join(u';'));
+    m_settings.setValue(QStringLiteral("recordings.starred"), keys.join(u';'));
     ++m_rev;
     publish();
 }
@@ -619,7 +616,7 @@ void PgRecHub::setStarred(const QString &id, bool starred)
 QHash<QString, QString> PgRecHub::viewedMap() const
 {
     QHash<QString, QString> out;
-    const QString stored = SettingsStore::shared().stringValue(QStringLiteral("recordings.viewed"), QString());
+    const QString stored = m_settings.stringValue(QStringLiteral("recordings.viewed"), QString());
     for (const QString &piece : stored.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype eq = piece.indexOf(u'=');
         if (eq <= 0 || eq == piece.size() - 1)
@@ -656,7 +653,7 @@ void PgRecHub::noteViewed(const QString &id)
     QStringList pieces;
     for (const auto &[k, v] : entries)
         pieces.append(k + u'=' + v);
-    SettingsStore::shared().setValue(QStringLiteral("recordings.viewed"), pieces.join(u';'));
+    m_settings.setValue(QStringLiteral("recordings.viewed"), pieces.join(u';'));
     ++m_rev;
     publish();
 }

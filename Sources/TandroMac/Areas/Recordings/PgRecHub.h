@@ -17,6 +17,9 @@
 
 #include <functional>
 
+class AppState;
+class SettingsStore;
+
 class PgRecHub : public QObject
 {
     Q_OBJECT
@@ -69,9 +72,8 @@ public:
     // The shell's visit history; the composition root hands it over.
     static void setVisits(PgRecVisits *visits);
 
-    explicit PgRecHub(QObject *parent);
-    // deps outlives the page.
-    explicit PgRecHub(Deps &deps, QObject *parent = nullptr);
+    // deps and the hubs outlive the page.
+    PgRecHub(Deps &deps, const AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     static PgRecHub &shared();
     static PgRecHub *create(QQmlEngine *, QJSEngine *);
 
@@ -142,6 +144,8 @@ public:
     static QString creatorKey(const PgRecRow &row);
 
     Q_INVOKABLE int openMethod() const;
+    // Recordings play in the app's own player, not the browser.
+    Q_INVOKABLE bool playerOn() const;
     // The alert's text for changing the default open method to `method`; empty when unchanged.
     Q_INVOKABLE QString openMethodText(int method) const;
     Q_INVOKABLE void confirmOpenMethod(int method);
@@ -243,6 +247,8 @@ private:
     void publish();
 
     Deps &m_deps;
+    const AppState &m_app;
+    SettingsStore &m_settings;
     ShListModel *m_shown = nullptr;
     ShListModel *m_trashList = nullptr;
     ShListModel *m_assets = nullptr;

@@ -277,12 +277,17 @@ void PgRecHub::setMineOnly(bool on)
 
 int PgRecHub::openMethod() const
 {
-    return PgRecK::openMethod();
+    return PgRecK::openMethod(m_settings);
+}
+
+bool PgRecHub::playerOn() const
+{
+    return PgRecK::playerOn(m_settings);
 }
 
 QString PgRecHub::openMethodText(int method) const
 {
-    if (method == PgRecK::openMethod())
+    if (method == PgRecK::openMethod(m_settings))
         return {};
     if (method == 1)
         return QStringLiteral("Recordings will open in your browser.");
@@ -293,9 +298,9 @@ QString PgRecHub::openMethodText(int method) const
 
 void PgRecHub::confirmOpenMethod(int method)
 {
-    if (method == PgRecK::openMethod())
+    if (method == PgRecK::openMethod(m_settings))
         return;
-    PgRecK::setOpenMethod(method);
+    PgRecK::setOpenMethod(m_settings, method);
     ++m_rev;
     emitList();
 }
@@ -309,7 +314,7 @@ QVariantList PgRecHub::rowMenu(const QString &id) const
             {QStringLiteral("title"), title}, {QStringLiteral("action"), action}, {QStringLiteral("separator"), false}};
     };
     QVariantList out;
-    if (!PgRecK::playerOn()) {
+    if (!PgRecK::playerOn(m_settings)) {
         out.append(entry(QStringLiteral("Open"), 0));
         if (canPlay)
             out.append(entry(QStringLiteral("Play in browser"), 1));
@@ -381,7 +386,7 @@ QVariantMap PgRecHub::rowInfo(const QString &id) const
                                           : s == 1 ? QStringLiteral("Processing")
                                                    : QStringLiteral("Video deleted")},
             {QStringLiteral("playLabel"),
-             PgRecK::playerOn() ? QStringLiteral("Play") : QStringLiteral("Play (opens in your browser)")},
+             PgRecK::playerOn(m_settings) ? QStringLiteral("Play") : QStringLiteral("Play (opens in your browser)")},
             {QStringLiteral("creator"), creator},
             {QStringLiteral("creatorId"), r->creatorId},
             {QStringLiteral("recorded"), recorded},

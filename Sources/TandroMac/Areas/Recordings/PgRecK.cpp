@@ -286,27 +286,26 @@ std::optional<QJsonObject> PgRecK::jsonObject(const QByteArray &text)
     return doc.object();
 }
 
-int PgRecK::openMethod()
+int PgRecK::openMethod(const SettingsStore &settings)
 {
-    const QString m =
-        SettingsStore::shared().stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
+    const QString m = settings.stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
     return m == u"browser" ? 1 : m == u"tab" ? 2 : 0;
 }
 
-void PgRecK::setOpenMethod(int method)
+void PgRecK::setOpenMethod(SettingsStore &settings, int method)
 {
-    SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
-                                                                              : method == 1 ? QStringLiteral("browser")
-                                                                                            : QStringLiteral("window"));
+    settings.setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
+                                                               : method == 1 ? QStringLiteral("browser")
+                                                                             : QStringLiteral("window"));
 }
 
-bool PgRecK::playerOn()
+bool PgRecK::playerOn(const SettingsStore &settings)
 {
     if (qgetenv("TANDRO_REC_PLAYER") == "0")
         return false;
-    if (openMethod() != 0)
+    if (openMethod(settings) != 0)
         return false;
-    return SettingsStore::shared().boolValue(QStringLiteral("recordings.inAppPlayer"), true);
+    return settings.boolValue(QStringLiteral("recordings.inAppPlayer"), true);
 }
 
 int PgRecK::playState(const QString &status)

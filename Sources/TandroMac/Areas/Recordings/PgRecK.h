@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class SettingsStore;
+
 class PgRecK : public QObject
 {
     Q_OBJECT
@@ -38,9 +40,9 @@ public:
     static std::optional<QJsonObject> jsonObject(const QByteArray &text);
 
     // 0 window, 1 browser, 2 inside the page.
-    static int openMethod();
-    static void setOpenMethod(int method);
-    Q_INVOKABLE static bool playerOn();
+    static int openMethod(const SettingsStore &settings);
+    static void setOpenMethod(SettingsStore &settings, int method);
+    static bool playerOn(const SettingsStore &settings);
     // 0 playable, 1 in progress, 2 deleted, 3 failed.
     Q_INVOKABLE static int playState(const QString &status);
     static bool failed(const QString &status);

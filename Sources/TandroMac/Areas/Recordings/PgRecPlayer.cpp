@@ -3,6 +3,7 @@
 #include "MediaPlayer.h"
 #include "PgRecHub.h"
 #include "PgRecPlayerState.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxViewEngine.h"
 
@@ -11,14 +12,16 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-PgRecPlayer::PgRecPlayer(QObject *parent)
+PgRecPlayer::PgRecPlayer(PgRecHub &hub, SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_hub(hub)
+    , m_settings(settings)
 {
 }
 
 PgRecPlayer &PgRecPlayer::shared()
 {
-    static PgRecPlayer *registry = new PgRecPlayer();
+    static PgRecPlayer *registry = new PgRecPlayer(PgRecHub::shared(), SettingsStore::shared());
     return *registry;
 }
 
@@ -31,7 +34,8 @@ PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QOb
 {
     tandro::playback::PlayerOptions options;
     options.silent = m_silent;
-    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_clock, parent);
+    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_hub, m_settings, m_clock,
+                                parent);
 }
 
 QQuickWindow *PgRecPlayer::window(const QString &id) const
@@ -48,7 +52,7 @@ void PgRecPlayer::open(const PgRecRow &row)
 {
     if (row.id.isEmpty())
         return;
-    PgRecHub::shared().noteViewed(row.id);
+    m_hub.noteViewed(row.id);
     if (QQuickWindow *w = window(row.id)) {
         w->show();
         w->raise();

@@ -12,7 +12,9 @@
 
 #include <functional>
 
+class PgRecHub;
 class PgRecPlayerState;
+class SettingsStore;
 class QQuickWindow;
 
 class PgRecPlayer : public QObject
@@ -20,7 +22,8 @@ class PgRecPlayer : public QObject
     Q_OBJECT
 
 public:
-    explicit PgRecPlayer(QObject *parent = nullptr);
+    // The hubs outlive the player.
+    PgRecPlayer(PgRecHub &hub, SettingsStore &settings, QObject *parent = nullptr);
     static PgRecPlayer &shared();
 
     // Notes the view, then shows the recording's window.
@@ -52,6 +55,8 @@ private:
     };
     QQmlEngine *engine();
 
+    PgRecHub &m_hub;
+    SettingsStore &m_settings;
     QPointer<QQmlEngine> m_engine;
     QHash<QString, Open> m_open;
     bool m_silent = false;

@@ -59,9 +59,11 @@ QString renameRefused(int status)
 
 } // namespace
 
-PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<MediaPlayer> player, Clock clock,
-                                   QObject *parent)
+PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<MediaPlayer> player,
+                                   PgRecHub &hub, SettingsStore &settings, Clock clock, QObject *parent)
     : QObject(parent)
+    , m_hub(hub)
+    , m_settings(settings)
     , m_row(row)
     , m_embedded(embedded)
     , m_player(std::move(player))
@@ -74,7 +76,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
     connect(m_download, &PgRecDownload::finished, this, [this](const QString &path, const QString &why) {
         if (path.isEmpty()) {
             TdxLog::line(QStringLiteral("recplayer: download failed: ") + why);
-            PgOpen::url(PgRecHub::shared().link(m_row.id));
+            PgOpen::url(m_hub.link(m_row.id));
             return;
         }
         TdxLog::line(QStringLiteral("recplayer: downloaded"));
@@ -84,7 +86,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
     m_playState = PgRecK::playState(row.status);
     QString name = row.creatorName;
     if (name.isEmpty() && row.mine)
-        name = PgRecHub::shared().meName();
+        name = m_hub.meName();
     const auto created = PgRecK::isoDate(row.createdAt, 5);
     QStringList parts;
     for (const QString &p : {name, created ? PgDate::format(*created, QStringLiteral("MMM d, yyyy h:mm a")) : QString(),
@@ -292,7 +294,7 @@ void PgRecPlayerState::mediaOpened(double d)
     m_resumeSec = 0;
     if (a <= 0 && !m_resumeAsked) {
         m_resumeAsked = true;
-        const double s = double(SettingsStore::shared().intValue(posKey(m_row.id), 0));
+        const double s = double(m_settings.intValue(posKey(m_row.id), 0));
         if (d > 0 && d - 10 > s && s > 10)
             a = s;
     }
@@ -433,9 +435,9 @@ void PgRecPlayerState::rememberMini()
     if (!m_window)
         return;
     const QRect f = m_window->geometry();
-    SettingsStore::shared().setValue(QStringLiteral("recordings.miniX"), double(f.left()));
-    SettingsStore::shared().setValue(QStringLiteral("recordings.miniY"), double(f.top()));
-    SettingsStore::shared().setValue(QStringLiteral("recordings.miniW"), double(f.width()));
+    m_settings.setValue(QStringLiteral("recordings.miniX"), double(f.left()));
+    m_settings.setValue(QStringLiteral("recordings.miniY"), double(f.top()));
+    m_settings.setValue(QStringLiteral("recordings.miniW"), double(f.width()));
 }
 
 void PgRecPlayerState::leaveMini()
@@ -473,8 +475,8 @@ void PgRecPlayerState::setView(int mode)
             QList<QRect> screens;
             for (QScreen *sc : QGuiApplication::screens())
                 screens.append(sc->availableGeometry());
-            auto num = [](const char *key, double fallback) {
-                return SettingsStore::shared().doubleValue(QString::fromLatin1(key), fallback);
+            auto num = [this](const char *key, double fallback) {
+                return m_settings.doubleValue(QString::fromLatin1(key), fallback);
             };
             m_window->setFlag(Qt::WindowStaysOnTopHint, true);
             m_window->setGeometry(miniFrame(m_savedFrame, num("recordings.miniW", 400),
@@ -502,7 +504,7 @@ void PgRecPlayerState::release()
     m_closed = true;
     m_timer.stop();
     if (m_opened && !m_row.id.isEmpty() && m_lastPos > 0)
-        SettingsStore::shared().setValue(posKey(m_row.id), qint64(m_lastPos));
+        m_settings.setValue(posKey(m_row.id), qint64(m_lastPos));
     m_player->pause();
     m_player->setSource(QString());
     if (m_mini)
@@ -514,7 +516,7 @@ void PgRecPlayerState::release()
 QCoro::Task<void> PgRecPlayerState::loadTranscript()
 {
     QPointer<PgRecPlayerState> self(this);
-    const PgRecTrText tr = co_await PgRecHub::shared().fetchTranscript(m_row);
+    const PgRecTrText tr = co_await m_hub.fetchTranscript(m_row);
     if (!self || m_closed)
         co_return;
     m_trState = tr.state;
@@ -540,13 +542,13 @@ void PgRecPlayerState::download()
     const auto created = PgRecK::isoDate(m_row.createdAt, 3);
     const QDate day = created ? created->toLocalTime().date() : QDate::currentDate();
     if (!m_download->start(m_dlUrl, PgRecDownload::downloadsFolder(), PgRecDownload::baseName(m_title, day)))
-        PgOpen::url(PgRecHub::shared().link(m_row.id));
+        PgOpen::url(m_hub.link(m_row.id));
 }
 
 void PgRecPlayerState::openInBrowser()
 {
     if (!m_closed)
-        PgOpen::url(PgRecHub::shared().link(m_row.id));
+        PgOpen::url(m_hub.link(m_row.id));
 }
 
 void PgRecPlayerState::setRenameShown(bool shown)

@@ -26,6 +26,8 @@ class MediaPlayer;
 }
 
 class PgRecDownload;
+class PgRecHub;
+class SettingsStore;
 
 class PgRecPlayerState : public QObject
 {
@@ -70,8 +72,9 @@ public:
     using Clock = std::function<QDateTime()>;
     static inline const QString kCannotPlay = QStringLiteral("This recording cannot be played right now.");
 
+    // The hubs outlive the state.
     PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<tandro::playback::MediaPlayer> player,
-                     Clock clock = {}, QObject *parent = nullptr);
+                     PgRecHub &hub, SettingsStore &settings, Clock clock = {}, QObject *parent = nullptr);
     ~PgRecPlayerState() override;
 
     QString id() const { return m_row.id; }
@@ -192,6 +195,8 @@ private:
     void mediaFailed();
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
+    PgRecHub &m_hub;
+    SettingsStore &m_settings;
     PgRecRow m_row;
     bool m_embedded = false;
     std::unique_ptr<tandro::playback::MediaPlayer> m_player;

@@ -6,6 +6,7 @@
 #include "PgDate.h"
 #include "PgJ.h"
 #include "PgShot.h"
+#include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
@@ -64,19 +65,21 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
 
 } // namespace
 
-PgSchedModel::PgSchedModel(std::unique_ptr<PgSchedTimer> timer, QObject *parent)
+PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
     , m_timer(timer ? std::move(timer) : std::make_unique<PgSchedQtTimer>())
-    , m_bookingModel(new ShListModel({"bookingId", "dayHeader", "title", "guestName", "guestContact", "time",
-                                      "cancelled", "meetingId"},
-                                     "bookingId", this))
+    , m_bookingModel(new ShListModel(
+          {"bookingId", "dayHeader", "title", "guestName", "guestContact", "time", "cancelled", "meetingId"},
+          "bookingId", this))
 {
     connect(this, &PgSchedModel::bookingsChanged, this, &PgSchedModel::publishBookings);
 }
 
 PgSchedModel &PgSchedModel::shared()
 {
-    static PgSchedModel model(nullptr);
+    static PgSchedModel model(AppState::shared(), SettingsStore::shared(), nullptr);
     return model;
 }
 
@@ -94,7 +97,7 @@ bool PgSchedModel::isAdmin() const
 
 QString PgSchedModel::meName() const
 {
-    return AppState::shared().userName();
+    return m_app.userName();
 }
 
 std::optional<PgSchedSchedule> PgSchedModel::current() const

@@ -19,6 +19,9 @@
 class QQmlEngine;
 class QJSEngine;
 
+class AppState;
+class SettingsStore;
+
 class PgSchedModel : public QObject
 {
     Q_OBJECT
@@ -55,7 +58,8 @@ public:
     static constexpr int kSaveDelayMs = 400;
 
     // No default: QML must take the shared model through create(). A null timer is a Qt timer.
-    explicit PgSchedModel(std::unique_ptr<PgSchedTimer> timer, QObject *parent = nullptr);
+    PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer,
+                 QObject *parent = nullptr);
     static PgSchedModel &shared();
     static PgSchedModel *create(QQmlEngine *, QJSEngine *);
 
@@ -221,6 +225,8 @@ private:
     QJsonObject readPrefs();
     void fail(const QString &body, const QString &fallback);
 
+    AppState &m_app;
+    SettingsStore &m_settings;
     std::unique_ptr<PgSchedTimer> m_timer;
     quint64 m_gen = 0;
     QString m_orgId, m_userId, m_role;

@@ -538,7 +538,7 @@ void PgSchedModel::setEvCancelled(bool on)
 
 std::optional<MeetingJoin> PgSchedModel::joinFor(const PgSchedBooking &b) const
 {
-    if (AppState::shared().route().isMeeting())
+    if (m_app.route().isMeeting())
         return std::nullopt;
     QString hostId;
     for (const PgSchedPage &p : m_pages) {
@@ -551,7 +551,7 @@ std::optional<MeetingJoin> PgSchedModel::joinFor(const PgSchedBooking &b) const
     join.title = b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle;
     join.displayName = meName().isEmpty() && !host ? QStringLiteral("Guest") : meName();
     join.asHost = host;
-    join.micOn = host || !SettingsStore::shared().boolValue(QStringLiteral("meetings.joinMuted"), false);
+    join.micOn = host || !m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false);
     join.camOn = host || PgKit::startWithVideo();
     if (!host)
         join.passcode = PgSchedK::passcode(b.joinUrl);
@@ -573,7 +573,7 @@ void PgSchedModel::joinBookingId(const QString &id)
         if (self)
             self->info(text, true);
     });
-    AppState::shared().setRoute(AppRoute::meeting(*join));
+    m_app.setRoute(AppRoute::meeting(*join));
 }
 
 QString PgSchedModel::checklistLink() const

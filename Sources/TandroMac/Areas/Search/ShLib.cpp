@@ -44,8 +44,10 @@ bool append(QList<ShHomeModel::SearchHit> &hits, ShHomeModel::SearchHit hit, boo
 
 } // namespace
 
-ShLib::ShLib(Clock now, Later later, QObject *parent)
+ShLib::ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_home(home)
     , m_now(std::move(now))
     , m_later(std::move(later))
     , m_loadedAt(QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()))
@@ -54,9 +56,9 @@ ShLib::ShLib(Clock now, Later later, QObject *parent)
 
 ShLib &ShLib::shared()
 {
-    static ShLib *instance =
-        new ShLib([] { return QDateTime::currentDateTimeUtc(); },
-                  [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
+    static ShLib *instance = new ShLib(
+        AppState::shared(), ShHomeModel::shared(), [] { return QDateTime::currentDateTimeUtc(); },
+        [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
     return *instance;
 }
 
@@ -92,7 +94,7 @@ void ShLib::reset()
 
 void ShLib::load(bool force)
 {
-    if (TdxShot::active() || !AppState::shared().token() || m_loading)
+    if (TdxShot::active() || !m_app.token() || m_loading)
         return;
     if (m_loaded && (!force || m_now() < m_loadedAt.addSecs(kForcedGapSec)))
         return;
@@ -197,7 +199,7 @@ QString ShLib::agendaRec(const QString &meetingId, const QDateTime &start, const
 
 void ShLib::searchFocused()
 {
-    if (TdxShot::active() || !AppState::shared().token())
+    if (TdxShot::active() || !m_app.token())
         return;
     load(false);
     if (m_boards && !m_boards->loaded())
@@ -297,11 +299,10 @@ void ShLib::run(const ShHomeModel::SearchHit &hit)
 
 void ShLib::openLater(int page, std::function<void()> work)
 {
-    ShHomeModel &home = ShHomeModel::shared();
-    home.navTo(page);
+    m_home.navTo(page);
     // The page has to be on screen before the board or task can open on it.
-    m_later(kPageDelay, [page, work = std::move(work)] {
-        if (ShLive::homeUsable() && ShHomeModel::shared().page() == page)
+    m_later(kPageDelay, [app = &m_app, home = &m_home, page, work = std::move(work)] {
+        if (ShLive::homeUsable(*app) && home->page() == page)
             work();
     });
 }
@@ -314,8 +315,7 @@ void ShLib::openRecording(const QString &recordingId)
 
 void ShLib::open(const ShHomeModel::SearchHit &hit)
 {
-    ShHomeModel &home = ShHomeModel::shared();
-    home.setSearchText(QString());
+    m_home.setSearchText(QString());
     if (!hit.recId.isEmpty()) {
         openRecording(hit.recId);
     } else if (!hit.wbId.isEmpty()) {
@@ -331,6 +331,6 @@ void ShLib::open(const ShHomeModel::SearchHit &hit)
     } else if (!hit.url.isEmpty()) {
         ShSystem::open(hit.url);
     } else {
-        home.navTo(hit.page.value_or(ShHomeModel::kMeetings));
+        m_home.navTo(hit.page.value_or(ShHomeModel::kMeetings));
     }
 }

@@ -19,6 +19,8 @@
 
 class ShSearchHost;
 
+class AppState;
+
 class ShLib : public QObject
 {
     Q_OBJECT
@@ -94,7 +96,7 @@ public:
     static constexpr quint32 kTaskGlyph = 0xE9D5;
 
     // No default arguments: the shared instance is the app's; tests make their own.
-    ShLib(Clock now, Later later, QObject *parent);
+    ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *parent);
     static ShLib &shared();
 
     // Each outlives the index.
@@ -147,6 +149,8 @@ private:
     void setNotes(const QList<Note> &notes);
     void openLater(int page, std::function<void()> work);
 
+    AppState &m_app;
+    ShHomeModel &m_home;
     Clock m_now;
     Later m_later;
     Boards *m_boards = nullptr;

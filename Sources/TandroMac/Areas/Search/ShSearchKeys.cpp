@@ -8,8 +8,9 @@
 
 #include <algorithm>
 
-ShSearchKeys::ShSearchKeys(Hits hits, QObject *parent)
+ShSearchKeys::ShSearchKeys(ShLib &lib, Hits hits, QObject *parent)
     : QObject(parent)
+    , m_lib(lib)
     , m_hits(std::move(hits))
 {
 }
@@ -22,7 +23,11 @@ ShSearchKeys::~ShSearchKeys()
 
 ShSearchKeys &ShSearchKeys::shared()
 {
-    static ShSearchKeys *instance = new ShSearchKeys([] { return ShHomeModel::shared().searchHits(); }, nullptr);
+    static ShSearchKeys *instance = [] {
+        ShHomeModel &home = ShHomeModel::shared();
+        return new ShSearchKeys(
+            ShLib::shared(), [home = &home] { return home->searchHits(); }, nullptr);
+    }();
     return *instance;
 }
 
@@ -46,7 +51,7 @@ void ShSearchKeys::focusChanged(bool focused)
     QCoreApplication *app = QCoreApplication::instance();
     if (focused) {
         setSel(-1);
-        ShLib::shared().searchFocused();
+        m_lib.searchFocused();
         if (!m_monitoring && app) {
             app->installEventFilter(this);
             m_monitoring = true;

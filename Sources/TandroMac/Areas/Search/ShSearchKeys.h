@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class ShLib;
+
 class ShSearchKeys : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,7 @@ public:
     using Hits = std::function<QList<ShHomeModel::SearchHit>()>;
 
     // No default argument: QML must take the shared instance through create().
-    ShSearchKeys(Hits hits, QObject *parent);
+    ShSearchKeys(ShLib &lib, Hits hits, QObject *parent);
     ~ShSearchKeys() override;
     static ShSearchKeys &shared();
     static ShSearchKeys *create(QQmlEngine *, QJSEngine *);
@@ -47,6 +49,7 @@ private:
     void setSel(int sel);
     void speak(const QList<ShHomeModel::SearchHit> &hits) const;
 
+    ShLib &m_lib;
     Hits m_hits;
     int m_sel = -1;
     bool m_monitoring = false;

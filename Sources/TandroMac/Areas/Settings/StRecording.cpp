@@ -40,7 +40,7 @@ QString StRecording::defaultFolder()
 
 QString StRecording::folder()
 {
-    return RcFolders::folder();
+    return RcFolders::folder(SettingsStore::shared());
 }
 
 QString StRecording::spaceText(double bytes)

@@ -40,8 +40,9 @@ std::optional<QJsonObject> jsonObject(const QByteArray &body)
 
 } // namespace
 
-PgTasks::PgTasks(PgTaskTimers &timers, QObject *parent)
+PgTasks::PgTasks(AppState &app, PgTaskTimers &timers, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_timers(timers)
 {
     m_propertySignals.follow(this);
@@ -51,7 +52,7 @@ PgTasks::~PgTasks() = default;
 
 PgTasks &PgTasks::shared()
 {
-    static PgTasks *store = new PgTasks(PgTaskTimers::system());
+    static PgTasks *store = new PgTasks(AppState::shared(), PgTaskTimers::system());
     return *store;
 }
 
@@ -142,7 +143,7 @@ void PgTasks::setEditNotes(const QString &text)
 
 QString PgTasks::meId() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (user && !user->id.isEmpty())
         return user->id;
     if (PgShot::on())
@@ -152,7 +153,7 @@ QString PgTasks::meId() const
 
 QString PgTasks::meName() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (user)
         return user->name;
     if (PgShot::on() && !PgShot::taskPeople().isEmpty())
@@ -328,7 +329,7 @@ QCoro::Task<void> PgTasks::peopleNow(int seq)
             co_return;
     }
     if (!sawMe && !me.isEmpty()) {
-        const auto &user = AppState::shared().user();
+        const auto &user = m_app.user();
         const QString name = user && !user->name.isEmpty() ? user->name : QStringLiteral("You");
         people.append(PgTaskPerson{me, name, user ? user->email : QString()});
     }

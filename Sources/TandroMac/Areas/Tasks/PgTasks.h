@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class QQmlEngine;
 class QJSEngine;
 
@@ -75,7 +76,7 @@ public:
     static inline const QString kGone = QStringLiteral("This task no longer exists or you don't have access to it.");
 
     // No default constructor: QML then takes the shared store from create().
-    explicit PgTasks(PgTaskTimers &timers, QObject *parent = nullptr);
+    PgTasks(AppState &app, PgTaskTimers &timers, QObject *parent = nullptr);
     ~PgTasks() override;
     static PgTasks &shared();
     static PgTasks *create(QQmlEngine *, QJSEngine *);
@@ -217,6 +218,7 @@ private:
     QString failText(int status, const QByteArray &body, const QString &fallback) const;
     PgTask newDraft() const;
 
+    AppState &m_app;
     PgTaskTimers &m_timers;
     QList<PgTask> m_tasks;
     bool m_loaded = false;

@@ -22,14 +22,18 @@ using ShWatchShared::sessionToken;
 
 } // namespace
 
-ShSessionWatch::ShSessionWatch(QObject *parent)
+ShSessionWatch::ShSessionWatch(const ShHomeModel &home, const AppState &app, ShAuthModel &auth, QObject *parent)
     : QObject(parent)
+    , m_home(home)
+    , m_app(app)
+    , m_auth(auth)
 {
 }
 
 ShSessionWatch &ShSessionWatch::shared()
 {
-    static ShSessionWatch *instance = new ShSessionWatch;
+    static ShSessionWatch *instance =
+        new ShSessionWatch(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
     return *instance;
 }
 
@@ -47,19 +51,19 @@ void ShSessionWatch::start(ApiNotices &notices)
     });
 }
 
-bool ShSessionWatch::signedIn()
+bool ShSessionWatch::signedIn() const
 {
-    const ShHomeModel &home = ShHomeModel::shared();
-    return (!home.meName().isEmpty() || !home.meEmail().isEmpty()) && AppState::shared().user().has_value();
+    const ShHomeModel &home = m_home;
+    return (!home.meName().isEmpty() || !home.meEmail().isEmpty()) && m_app.user().has_value();
 }
 
 void ShSessionWatch::check(const QString &token)
 {
     if (token.isEmpty() || m_busy || !signedIn())
         return;
-    if (AppState::shared().route().isMeeting())
+    if (m_app.route().isMeeting())
         return; // a 401 during a meeting never signs out
-    if (token != sessionToken())
+    if (token != sessionToken(m_app))
         return; // a 401 for an older session
     m_busy = true;
     QPointer<ShSessionWatch> self(this);
@@ -77,11 +81,11 @@ QCoro::Task<void> ShSessionWatch::recheck(QString token)
         co_return;
     m_busy = false;
     const bool confirmed =
-        answer.status == 401 && signedIn() && !AppState::shared().route().isMeeting() && sessionToken() == token;
+        answer.status == 401 && signedIn() && !m_app.route().isMeeting() && sessionToken(m_app) == token;
     if (confirmed) {
         const QString message = ShApi::errorMessage(answer, kSignedOutElsewhere);
         TdxLog::line(kEndedLine);
-        ShAuthModel &auth = ShAuthModel::shared();
+        ShAuthModel &auth = m_auth;
         auth.signOut();
         auth.showSignIn();
         auth.setErrorText(message);

@@ -9,6 +9,9 @@
 #include <QCoroTask>
 
 class ApiNotices;
+class AppState;
+class ShAuthModel;
+class ShHomeModel;
 
 class ShSessionWatch : public QObject
 {
@@ -18,7 +21,8 @@ public:
     static inline const QString kSignedOutElsewhere =
         QStringLiteral("You were signed out of this device. Please sign in again.");
 
-    explicit ShSessionWatch(QObject *parent = nullptr);
+    // The hubs outlive the watch.
+    ShSessionWatch(const ShHomeModel &home, const AppState &app, ShAuthModel &auth, QObject *parent = nullptr);
     static ShSessionWatch &shared();
 
     // Once: hears the REST client's unauthorised notices from now on.
@@ -32,7 +36,11 @@ signals:
 private:
     void check(const QString &token);
     QCoro::Task<void> recheck(QString token);
-    static bool signedIn();
+    bool signedIn() const;
+
+    const ShHomeModel &m_home;
+    const AppState &m_app;
+    ShAuthModel &m_auth;
 
     bool m_started = false;
     bool m_busy = false;

@@ -39,8 +39,12 @@ void sendSwitch(const QString &meetingId)
 
 } // namespace
 
-ShSwitchCenter::ShSwitchCenter(QObject *parent, std::function<qint64()> nowMs)
+ShSwitchCenter::ShSwitchCenter(ShHomeModel &home, const AppState &app, const ShWindowGuard &guard, QObject *parent,
+                               std::function<qint64()> nowMs)
     : QObject(parent)
+    , m_home(home)
+    , m_app(app)
+    , m_guard(guard)
     , m_now(std::move(nowMs))
 {
     if (!m_now) {
@@ -55,7 +59,8 @@ ShSwitchCenter::ShSwitchCenter(QObject *parent, std::function<qint64()> nowMs)
 
 ShSwitchCenter &ShSwitchCenter::shared()
 {
-    static ShSwitchCenter *instance = new ShSwitchCenter(nullptr);
+    static ShSwitchCenter *instance =
+        new ShSwitchCenter(ShHomeModel::shared(), AppState::shared(), ShWindowGuard::shared(), nullptr);
     return *instance;
 }
 
@@ -109,20 +114,20 @@ void ShSwitchCenter::setVisible(bool visible)
     emit visibleChanged();
 }
 
-bool ShSwitchCenter::mainWindowAway()
+bool ShSwitchCenter::mainWindowAway() const
 {
-    const QWindow *main = ShWindowGuard::shared().window();
+    const QWindow *main = m_guard.window();
     return main && !ShWindowGuard::isShown(main);
 }
 
 void ShSwitchCenter::check()
 {
-    const QString token = sessionToken();
+    const QString token = sessionToken(m_app);
     if (token.isEmpty()) {
         m_etag.clear();
         m_etagToken.clear();
     }
-    if (AppState::shared().route().isMeeting() || token.isEmpty()) {
+    if (m_app.route().isMeeting() || token.isEmpty()) {
         setVisible(false);
         emit checked();
         return;
@@ -166,7 +171,7 @@ QCoro::Task<void> ShSwitchCenter::poll(QString path, QString token, QString sent
 void ShSwitchCenter::handleAnswer(const ApiReply &answer, const QString &token, const QString &sentEtag,
                                   qint64 elapsedMs)
 {
-    if (sessionToken() != token || mainWindowAway()) {
+    if (sessionToken(m_app) != token || mainWindowAway()) {
         m_etag.clear(); // an earlier session's answer, or one nobody can see
         return;
     }
@@ -175,7 +180,7 @@ void ShSwitchCenter::handleAnswer(const ApiReply &answer, const QString &token, 
     if (!answer.ok || obj.isEmpty())
         return;
 
-    const bool inMeeting = AppState::shared().route().isMeeting();
+    const bool inMeeting = m_app.route().isMeeting();
     const QString newEtag = inMeeting ? QString() : TdxJson::str(obj, "etag");
     m_etag = newEtag;
     m_etagToken = token;
@@ -198,7 +203,7 @@ void ShSwitchCenter::handleAnswer(const ApiReply &answer, const QString &token, 
         return;
     }
     const QString meetingId = TdxJson::str(obj, "meetingId");
-    if (meetingId.isEmpty() || AppState::shared().route().isMeeting()) {
+    if (meetingId.isEmpty() || m_app.route().isMeeting()) {
         m_meeting.clear();
         setVisible(false);
         return;
@@ -226,7 +231,7 @@ void ShSwitchCenter::handleAnswer(const ApiReply &answer, const QString &token, 
 
 void ShSwitchCenter::switchHere()
 {
-    if (AppState::shared().route().isMeeting() || m_meeting.isEmpty())
+    if (m_app.route().isMeeting() || m_meeting.isEmpty())
         return;
     const QString meetingId = m_meeting;
     const QString topic = m_topic;
@@ -234,8 +239,8 @@ void ShSwitchCenter::switchHere()
     m_hidden = meetingId;
     ShMain::run([meetingId] { sendSwitch(meetingId); });
     TdxLog::line(QStringLiteral("switch: moving the meeting to this computer"));
-    if (!AppState::shared().route().isMeeting())
-        ShHomeModel::shared().startClass(meetingId, topic, QString(), false);
+    if (!m_app.route().isMeeting())
+        m_home.startClass(meetingId, topic, QString(), false);
 }
 
 void ShSwitchCenter::dismiss()

@@ -13,6 +13,10 @@
 #include <QCoroTask>
 
 class QTimer;
+
+class AppState;
+class ShHomeModel;
+class ShWindowGuard;
 struct ApiReply;
 
 class ShSwitchCenter : public QObject
@@ -33,9 +37,10 @@ public:
     // means it does not hold them, and the next request waits this long instead of a tick.
     static constexpr qint64 kLongPollMs = 15000;
 
-    // No default argument: QML must take the shared instance through create().
+    // The hubs outlive the center; QML takes the shared instance through create().
     // nowMs: a monotonic clock in milliseconds; the process's own when empty.
-    explicit ShSwitchCenter(QObject *parent, std::function<qint64()> nowMs = {});
+    ShSwitchCenter(ShHomeModel &home, const AppState &app, const ShWindowGuard &guard, QObject *parent,
+                   std::function<qint64()> nowMs = {});
     static ShSwitchCenter &shared();
     static ShSwitchCenter *create(QQmlEngine *, QJSEngine *);
 
@@ -68,7 +73,11 @@ private:
     QCoro::Task<void> poll(QString path, QString token, QString sentEtag);
     void handleAnswer(const ApiReply &answer, const QString &token, const QString &sentEtag, qint64 elapsedMs);
     void setVisible(bool visible);
-    static bool mainWindowAway();
+    bool mainWindowAway() const;
+
+    ShHomeModel &m_home;
+    const AppState &m_app;
+    const ShWindowGuard &m_guard;
 
     const QString m_get = QStringLiteral("GET");
     QTimer *m_timer = nullptr;

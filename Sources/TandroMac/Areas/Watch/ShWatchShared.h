@@ -8,9 +8,9 @@
 
 namespace ShWatchShared {
 
-inline QString sessionToken()
+inline QString sessionToken(const AppState &app)
 {
-    return AppState::shared().token().value_or(QString());
+    return app.token().value_or(QString());
 }
 
 } // namespace ShWatchShared

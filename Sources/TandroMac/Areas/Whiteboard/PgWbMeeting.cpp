@@ -73,6 +73,11 @@ PgWbMeeting &PgWbMeeting::shared()
     return *live;
 }
 
+PgWbLive *PgWbLive::create(QQmlEngine *, QJSEngine *)
+{
+    return new PgWbLive(PgWbMeeting::shared());
+}
+
 bool PgWbMeeting::mayEdit() const
 {
     return m_active && (m_iAmHost ? !m_store.readOnly() : m_allowEdit);

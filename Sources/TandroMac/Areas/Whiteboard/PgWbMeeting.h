@@ -188,6 +188,14 @@ class PgWbLive : public QObject
     Q_PROPERTY(PgWbMeeting *meeting READ meeting CONSTANT)
 
 public:
-    using QObject::QObject;
-    PgWbMeeting *meeting() const { return &PgWbMeeting::shared(); }
+    explicit PgWbLive(PgWbMeeting &meeting, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_meeting(meeting)
+    {
+    }
+    static PgWbLive *create(QQmlEngine *, QJSEngine *);
+    PgWbMeeting *meeting() const { return &m_meeting; }
+
+private:
+    PgWbMeeting &m_meeting;
 };

@@ -33,8 +33,9 @@ quint64 versionOf(const QJsonObject &o)
 
 } // namespace
 
-PgWbStore::PgWbStore(QObject *parent)
+PgWbStore::PgWbStore(AppState &app, QObject *parent)
     : QObject(parent)
+    , m_app(app)
 {
     m_nowMs = [] {
         return double(QDateTime::currentMSecsSinceEpoch());
@@ -59,18 +60,18 @@ PgWbStore::PgWbStore(QObject *parent)
 
 PgWbStore &PgWbStore::shared()
 {
-    static PgWbStore *store = new PgWbStore;
+    static PgWbStore *store = new PgWbStore(AppState::shared());
     return *store;
 }
 
 QString PgWbStore::token() const
 {
-    return AppState::shared().token().value_or(QString());
+    return m_app.token().value_or(QString());
 }
 
 QString PgWbStore::userId() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (user)
         return user->id;
     return PgShot::on() ? QStringLiteral("sample-user") : QString();
@@ -78,7 +79,7 @@ QString PgWbStore::userId() const
 
 QString PgWbStore::meName() const
 {
-    const auto &user = AppState::shared().user();
+    const auto &user = m_app.user();
     if (user)
         return user->name.isEmpty() ? user->email : user->name;
     return PgShot::on() ? QStringLiteral("Sam Sample") : QString();

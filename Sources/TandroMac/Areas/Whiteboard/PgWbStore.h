@@ -61,12 +61,14 @@ struct PgWbToolOptions
     double textSize = 24;
 };
 
+class AppState;
+
 class PgWbStore : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PgWbStore(QObject *parent = nullptr);
+    explicit PgWbStore(AppState &app, QObject *parent = nullptr);
     static PgWbStore &shared();
 
     // ---- list
@@ -189,6 +191,8 @@ signals:
 private:
     // Tests set up states the service or the canvas would bring.
     friend struct PgWbStoreProbe;
+
+    AppState &m_app;
 
     QCoro::Task<> runLoad(QString id, quint64 seq, QString token);
     QCoro::Task<> runCreate(QJsonObject body, quint64 seq, QString token);

@@ -10,9 +10,9 @@
 
 namespace {
 
-bool inMeeting()
+bool inMeeting(ShAuthHost &host)
 {
-    return AppState::shared().route().isMeeting();
+    return host.appState().route().isMeeting();
 }
 
 } // namespace
@@ -21,7 +21,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
 {
     if (s_switching)
         co_return;
-    if (inMeeting()) {
+    if (inMeeting(host)) {
         hint(host, QStringLiteral("Leave the meeting first, then switch accounts."), true);
         co_return;
     }
@@ -41,7 +41,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
     const ApiReply answer =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, token);
     s_switching = false;
-    if (inMeeting())
+    if (inMeeting(host))
         co_return;
 
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
@@ -72,7 +72,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
 
 QCoro::Task<> ShAccounts::beginAdd(ShAuthHost &host)
 {
-    if (inMeeting()) {
+    if (inMeeting(host)) {
         const QString notice = QStringLiteral("Leave the meeting first, then add an account.");
         host.setHomeNotice(ShAuthHost::Notice::warning, notice);
         host.announce(notice);
@@ -84,7 +84,7 @@ QCoro::Task<> ShAccounts::beginAdd(ShAuthHost &host)
     // Only the session token goes; the account stays saved, which is the way back.
     co_await ShTokenStore::deleteToken();
     host.homeSignedOut();
-    AppState &app = AppState::shared();
+    AppState &app = host.appState();
     app.setToken(std::nullopt);
     app.setUser(std::nullopt);
     app.setRoute(AppRoute::signIn());
@@ -120,7 +120,7 @@ QCoro::Task<> ShAccounts::remove(ShAuthHost &host, QString email, QString who)
 void ShAccounts::hint(ShAuthHost &host, const QString &text, bool error)
 {
     const ShAuthHost::Notice severity = error ? ShAuthHost::Notice::warning : ShAuthHost::Notice::success;
-    if (AppState::shared().token().has_value()) {
+    if (host.appState().token().has_value()) {
         host.setHomeNotice(severity, text);
         host.announce(text);
     } else if (host.signInPaneShown()) {

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class AppState;
+
 class ShAuthHost
 {
 public:
@@ -37,4 +39,6 @@ public:
 
     // Screen-reader announcement.
     virtual void announce(const QString &text) = 0;
+    // The signed-in token, user and route the operations read and clear.
+    virtual AppState &appState() = 0;
 };

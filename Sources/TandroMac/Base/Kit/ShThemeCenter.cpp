@@ -19,8 +19,9 @@ std::function<void()> &modeHook()
 
 } // namespace
 
-ShThemeCenter::ShThemeCenter(QObject *parent)
+ShThemeCenter::ShThemeCenter(SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_isDark(ShThemeState::dark())
     , m_themeIndex(ShThemeState::theme())
 {
@@ -28,7 +29,7 @@ ShThemeCenter::ShThemeCenter(QObject *parent)
 
 ShThemeCenter &ShThemeCenter::shared()
 {
-    static ShThemeCenter *instance = new ShThemeCenter(nullptr);
+    static ShThemeCenter *instance = new ShThemeCenter(SettingsStore::shared(), nullptr);
     return *instance;
 }
 
@@ -75,7 +76,7 @@ void ShThemeCenter::start()
     refresh();
 
     // The store's signal is already queued to the main thread; refresh as a task of its own.
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this,
+    connect(&m_settings, &SettingsStore::changed, this,
             [this] { QMetaObject::invokeMethod(this, &ShThemeCenter::refresh, Qt::QueuedConnection); });
 }
 
@@ -84,8 +85,7 @@ void ShThemeCenter::start()
 void ShThemeCenter::followDesktop()
 {
     if (m_following ||
-        SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) !=
-            QLatin1String("system"))
+        m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) != QLatin1String("system"))
         return;
     m_following = true;
     QPointer<ShThemeCenter> self(this);

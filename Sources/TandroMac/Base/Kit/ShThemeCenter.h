@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class SettingsStore;
+
 class ShThemeCenter : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
     static constexpr int kSystemDelayMs = 150;
 
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit ShThemeCenter(QObject *parent);
+    ShThemeCenter(SettingsStore &settings, QObject *parent);
     static ShThemeCenter &shared();
     static ShThemeCenter *create(QQmlEngine *, QJSEngine *);
 
@@ -47,6 +49,7 @@ signals:
 private:
     void followDesktop();
 
+    SettingsStore &m_settings;
     bool m_isDark = false;
     int m_themeIndex = 0;
     int m_stamp = 0;

@@ -10,7 +10,12 @@
 #include "TestEnv.h"
 
 #include <QSignalSpy>
+#include <QImage>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 // The stage views' texts and decisions: spoken names, initials, bars, photo addresses, the
 // overlays' captions, the status card, the cards' values, reactions on tiles, the layout
@@ -378,6 +383,135 @@ private slots:
             QVERIFY2(whiteLeft ? left > 250 && right < 5 : left < 5 && right > 250,
                      qPrintable(QStringLiteral("row %1: %2 .. %3").arg(row).arg(left).arg(right)));
         }
+    }
+    // The full-size conversion shrunk by exact area averaging: each output pixel weighs the
+    // source pixels by how much of them its span covers.
+    static QImage areaShrunk(const QImage &full, QSize size)
+    {
+        QImage out(size, QImage::Format_RGB32);
+        const double rx = double(full.width()) / size.width(), ry = double(full.height()) / size.height();
+        for (int oy = 0; oy < size.height(); ++oy)
+            for (int ox = 0; ox < size.width(); ++ox) {
+                double sum[3] = {}, weight = 0;
+                for (int y = int(oy * ry); y < std::min(full.height(), int(std::ceil((oy + 1) * ry))); ++y) {
+                    const double wy = std::min(y + 1.0, (oy + 1) * ry) - std::max(double(y), oy * ry);
+                    for (int x = int(ox * rx); x < std::min(full.width(), int(std::ceil((ox + 1) * rx))); ++x) {
+                        const double wgt = wy * (std::min(x + 1.0, (ox + 1) * rx) - std::max(double(x), ox * rx));
+                        const QRgb px = full.pixel(x, y);
+                        sum[0] += wgt * qRed(px);
+                        sum[1] += wgt * qGreen(px);
+                        sum[2] += wgt * qBlue(px);
+                        weight += wgt;
+                    }
+                }
+                out.setPixel(ox, oy, qRgb(qRound(sum[0] / weight), qRound(sum[1] / weight), qRound(sum[2] / weight)));
+            }
+        return out;
+    }
+
+    // A shrunk conversion looks like the full one shrunk: a picture with detail in both planes
+    // (a left-to-right ramp, stripes, chroma ramps across and down) against the full-size
+    // conversion shrunk by area, mirrored the same way.
+    void scaledConversion_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("720p to a quarter") << QSize(1280, 720) << QSize(320, 180) << false;
+        QTest::newRow("720p to a quarter, mirrored") << QSize(1280, 720) << QSize(320, 180) << true;
+        QTest::newRow("720p to an uneven tile") << QSize(1280, 720) << QSize(213, 120) << true;
+        QTest::newRow("a pixel less") << QSize(640, 360) << QSize(639, 359) << false;
+        QTest::newRow("same size, mirrored") << QSize(640, 360) << QSize(640, 360) << true;
+        QTest::newRow("odd frame") << QSize(97, 55) << QSize(31, 17) << true;
+    }
+    void scaledConversion()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, shown);
+        QFETCH(bool, mirror);
+        const int w = frame.width(), h = frame.height();
+        const int yStride = w + 5, uvStride = 2 * (w / 2) + 6; // strides wider than the rows
+        std::vector<uint8_t> luma(size_t(yStride) * size_t(h)), chroma(size_t(uvStride) * size_t((h + 1) / 2));
+        for (int row = 0; row < h; ++row)
+            for (int x = 0; x < w; ++x)
+                luma[size_t(row) * size_t(yStride) + size_t(x)] =
+                    uint8_t((x / 40 + row / 40) % 3 == 0 ? 30 + 60 * x / w : 120 + 110 * x / w);
+        for (int row = 0; row < (h + 1) / 2; ++row)
+            for (int k = 0; k < w / 2; ++k) {
+                chroma[size_t(row) * size_t(uvStride) + size_t(2 * k)] = uint8_t(60 + 140 * row / ((h + 1) / 2));
+                chroma[size_t(row) * size_t(uvStride) + size_t(2 * k + 1)] = uint8_t(200 - 120 * k / std::max(1, w / 2));
+            }
+        QImage full(frame, QImage::Format_RGB32);
+        MtNv12::toBgrx(luma.data(), yStride, chroma.data(), uvStride, w, h, full.bits(), int(full.bytesPerLine()));
+        QImage want = areaShrunk(full, shown);
+        if (mirror)
+            want = want.mirrored(true, false);
+        QImage got(shown, QImage::Format_RGB32);
+        got.fill(Qt::magenta);
+        MtNv12::toBgrxScaled(luma.data(), yStride, chroma.data(), uvStride, w, h, got.bits(),
+                             int(got.bytesPerLine()), shown.width(), shown.height(), mirror);
+        double total = 0;
+        int worst = 0;
+        for (int row = 0; row < shown.height(); ++row)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                total += d;
+                worst = std::max(worst, d);
+            }
+        // Whole-pixel blocks against fractional ones differ at the stripes' sharp edges, most where
+        // the blocks are few pixels wide; a picture turned the wrong way, shifted or with its chroma
+        // misplaced differs by far more.
+        const double mean = total / (shown.width() * shown.height());
+        QVERIFY2(mean <= 8 && worst <= 96, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
+    }
+
+    // The sink converts an NV12 frame shown at half its size or less at the size its view shows
+    // it, fitted inside the box or covering it; larger, and a BGRA frame, as it came.
+    void sinkShrinksToTheBox_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<QSize>("picture");
+        const int nv12 = int(tandro::room::PixelFormat::Nv12), bgra = int(tandro::room::PixelFormat::Bgra);
+        QTest::newRow("fits a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << false << QSize(320, 180);
+        QTest::newRow("fills a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << true << QSize(569, 320);
+        QTest::newRow("fills a wide strip") << nv12 << QSize(1280, 720) << QSize(640, 90) << true << QSize(640, 360);
+        QTest::newRow("three quarters: whole") << nv12 << QSize(1280, 720) << QSize(960, 540) << false
+                                               << QSize(1280, 720);
+        QTest::newRow("box larger than the frame") << nv12 << QSize(640, 360) << QSize(1920, 1080) << true
+                                                   << QSize(640, 360);
+        QTest::newRow("no box yet") << nv12 << QSize(640, 360) << QSize() << true << QSize(640, 360);
+        QTest::newRow("a sliver") << nv12 << QSize(640, 360) << QSize(1, 1) << false << QSize(2, 2);
+        QTest::newRow("BGRA as it came") << bgra << QSize(640, 360) << QSize(160, 90) << false << QSize(640, 360);
+    }
+    void sinkShrinksToTheBox()
+    {
+        using namespace tandro::room;
+        QFETCH(int, format);
+        QFETCH(QSize, frame);
+        QFETCH(QSize, box);
+        QFETCH(bool, fill);
+        QFETCH(QSize, picture);
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), frame.width(), frame.height());
+        for (int i = 0; i < buffer->planeCount(); ++i)
+            std::fill_n(buffer->mutablePlane(i), size_t(buffer->stride(i)) * size_t(buffer->planeHeight(i)),
+                        uint8_t(128));
+        MtFrameSink sink([] {});
+        sink.setShown(box, fill);
+        sink.renderFrame(VideoFrame{buffer, 0, VideoRotation::R0});
+        quint64 seen = 0;
+        QImage got;
+        QSize from;
+        QVERIFY(sink.takeNewer(seen, got, &from));
+        QCOMPARE(got.size(), picture);
+        QCOMPARE(from, frame);
+        // Grey stays grey at any size.
+        QVERIFY2(std::abs(qGray(got.pixel(got.width() - 1, got.height() - 1)) - 130) <= 4,
+                 qPrintable(QString::number(qGray(got.pixel(got.width() - 1, got.height() - 1)))));
     }
 };
 

@@ -1078,7 +1078,7 @@ Item {
         MeetingWorld w;
         QVERIFY(w.start());
         QVERIFY(!w.signInTeacher().isEmpty());
-        MtMeetingMaker maker(*w.rooms, &w.audio);
+        MtMeetingMaker maker(*w.rooms, ScShareHubs::process(), &w.audio);
 
         {
             // Before start the root view shows the join screen.

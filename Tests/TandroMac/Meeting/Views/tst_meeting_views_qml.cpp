@@ -2,6 +2,8 @@
 #include "QuickSetup.h"
 #include "ScBarMenu.h"
 #include "ScPicker.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 #include "fake/FakeScreenCapture.h"
 
 #include <QtQuickTest>
@@ -49,7 +51,7 @@ public:
                                                    QRect(0, 0, 640, 480)});
                 ++id;
             }
-            m_rig->picker = std::make_unique<ScPicker>(m_rig->capture, 0, true);
+            m_rig->picker = std::make_unique<ScPicker>(m_rig->capture, ScShareState::shared(), SettingsStore::shared(), 0, true);
             connect(m_rig->picker.get(), &ScPicker::shareChosen, this, [this](const ScPickerChoice &c) {
                 m_chosen = c.portion ? QStringLiteral("portion") : c.source.id;
                 emit chosenChanged();

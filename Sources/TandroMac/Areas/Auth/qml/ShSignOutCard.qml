@@ -8,7 +8,7 @@ ShConfirmCard {
     id: root
 
     title: qsTr("Sign out of Tandro?")
-    words: ShAccountLook.signOutWords(ShAuthModel.nextAccount)
+    words: ShAccountLook.signOutWords(ShHomeModel.meEmail, ShAuthModel.nextAccount)
     cardWidth: m.signOutWidth
     ok: qsTr("Sign out")
     onAction: ShAuthModel.signOutToNext()

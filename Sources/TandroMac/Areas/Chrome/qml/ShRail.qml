@@ -20,6 +20,8 @@ Item {
 
     ShRailDrag {
         id: drag
+        home: ShHomeModel
+        clickGate: ShRailClickGate
     }
 
     Item {

@@ -12,6 +12,7 @@ Column {
     signal close
 
     readonly property PgContactsInviteForm form: PgContactsInviteForm {
+        contacts: PgContactsModel
         onClose: root.close()
     }
 

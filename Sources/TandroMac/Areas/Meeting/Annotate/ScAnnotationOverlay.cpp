@@ -14,8 +14,10 @@
 
 using tandro::annotation::InkTool;
 
-ScAnnotationOverlay::ScAnnotationOverlay(tandro::annotation::InkLayer &layer, std::function<qint64()> now)
-    : m_layer(layer)
+ScAnnotationOverlay::ScAnnotationOverlay(tandro::annotation::InkLayer &layer, InkSurface &surface,
+                                         std::function<qint64()> now)
+    : m_surface(surface)
+    , m_layer(layer)
     , m_now(std::move(now))
 {
     setTitle(QStringLiteral("Tandro annotations"));
@@ -31,7 +33,7 @@ ScAnnotationOverlay::ScAnnotationOverlay(tandro::annotation::InkLayer &layer, st
 
 ScAnnotationOverlay::~ScAnnotationOverlay()
 {
-    InkSurface &surface = InkSurface::shared();
+    InkSurface &surface = m_surface;
     if (holdsInput())
         surface.release();
     surface.pointer = nullptr;
@@ -48,11 +50,11 @@ void ScAnnotationOverlay::place(const QRect &rect)
 
 void ScAnnotationOverlay::showLayer()
 {
-    m_cutToInk = !InkSurface::shared().compositing();
+    m_cutToInk = !m_surface.compositing();
     refreshMask();
     show();
     // New windows open on top; the toolbars and panels shown before stay above the layer.
-    InkSurface::shared().stack(this);
+    m_surface.stack(this);
     holdInput();
 }
 
@@ -63,7 +65,7 @@ bool ScAnnotationOverlay::passesInput() const
 
 bool ScAnnotationOverlay::holdsInput() const
 {
-    InkSurface &surface = InkSurface::shared();
+    InkSurface &surface = m_surface;
     return surface.holding() && isVisible() && !passesInput();
 }
 
@@ -82,7 +84,7 @@ void ScAnnotationOverlay::syncInput()
 
 void ScAnnotationOverlay::holdInput()
 {
-    InkSurface &surface = InkSurface::shared();
+    InkSurface &surface = m_surface;
     // Held on every desktop: the layer takes no focus, so only the hold brings it the keys.
     const bool want = isVisible() && !passesInput();
     if (!want) {
@@ -270,8 +272,8 @@ void ScAnnotationOverlay::exposeEvent(QExposeEvent *event)
 void ScAnnotationOverlay::hideEvent(QHideEvent *event)
 {
     m_holdRetry.stop();
-    if (InkSurface::shared().holding())
-        InkSurface::shared().release();
+    if (m_surface.holding())
+        m_surface.release();
     QRasterWindow::hideEvent(event);
 }
 
@@ -318,7 +320,7 @@ void ScAnnotationOverlay::mouseReleaseEvent(QMouseEvent *event)
     m_layer.release();
     edited();
     // A window manager raises a clicked window: the toolbars go back above the layer.
-    InkSurface::shared().stack(this);
+    m_surface.stack(this);
     if (holdsInput())
         holdInput();
 }

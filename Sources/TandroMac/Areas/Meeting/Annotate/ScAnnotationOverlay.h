@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class InkSurface;
 namespace tandro::annotation {
 class InkLayer;
 enum class InkTool : int;
@@ -35,7 +36,7 @@ public:
     // Pixels at least this opaque are kept, drawn solid, when the window is cut to its ink.
     static constexpr int kSolidAlpha = 80;
 
-    ScAnnotationOverlay(tandro::annotation::InkLayer &layer, std::function<qint64()> now);
+    ScAnnotationOverlay(tandro::annotation::InkLayer &layer, InkSurface &surface, std::function<qint64()> now);
     ~ScAnnotationOverlay() override;
 
     // Global rectangle in logical pixels.
@@ -71,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    InkSurface &m_surface;
     void edited();
     void render();
     void holdInput();

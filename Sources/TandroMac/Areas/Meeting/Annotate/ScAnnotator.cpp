@@ -59,9 +59,10 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
     : QObject(parent)
     , m_bridge(bridge)
     , m_share(share)
+    , m_hubs(share.hubs())
     , m_layer(inkUptimeMs, ScInkPainter::measure)
-    , m_textBox(new ScInkTextBox(this))
-    , m_pencil(new ScPencil(this))
+    , m_textBox(new ScInkTextBox(m_hubs.state, this))
+    , m_pencil(new ScPencil(m_hubs.state, m_hubs.settings, m_hubs.ink, this))
 {
     m_propertySignals.follow(this);
     QPointer<ScAnnotator> self(this);
@@ -112,8 +113,8 @@ ScAnnotator::ScAnnotator(MeetingBridge *bridge, ShareController &share, QObject 
 
 ScAnnotator::~ScAnnotator()
 {
-    if (m_window && ScShareState::shared().keptWindowId() == quint32(m_window->winId()))
-        ScShareState::shared().setKeptWindow(0);
+    if (m_window && m_hubs.state.keptWindowId() == quint32(m_window->winId()))
+        m_hubs.state.setKeptWindow(0);
 }
 
 bool ScAnnotator::canAnnotate() const
@@ -166,14 +167,14 @@ bool ScAnnotator::openLayer()
     m_layer.myId = name.isEmpty() ? "me" : name.toStdString();
     m_layer.myName = name.toStdString();
     if (!m_window) {
-        m_window = std::make_unique<ScAnnotationOverlay>(m_layer, inkUptimeMs);
+        m_window = std::make_unique<ScAnnotationOverlay>(m_layer, m_hubs.ink, inkUptimeMs);
         m_window->onEdited = [this] {
             watchExpiry();
             sync();
             emit inkChanged();
         };
         // The ink is part of what the share shows.
-        ScShareState::shared().setKeptWindow(quint32(m_window->winId()));
+        m_hubs.state.setKeptWindow(quint32(m_window->winId()));
     }
     m_window->showNames = m_names;
     m_window->place(rect);
@@ -208,7 +209,7 @@ void ScAnnotator::toggle()
     }
     TdxLog::line(QStringLiteral("annotate: opened on the shared screen"));
     if (m_layer.style.stroke == InkStyle{}.stroke && m_layer.style.fill == InkStyle{}.fill) {
-        qint64 stored = SettingsStore::shared().intValue(QStringLiteral("annotate.color"), -1);
+        qint64 stored = m_hubs.settings.intValue(QStringLiteral("annotate.color"), -1);
         if (stored < 0 || stored > 0xFFFFFF)
             stored = TdxArt::kAnnotateFirstPen;
         m_layer.style.stroke = m_layer.style.fill = uint32_t(stored);
@@ -328,12 +329,12 @@ QString ScAnnotator::save(bool pdf)
 void ScAnnotator::openSaved()
 {
     if (!m_savedPath.isEmpty())
-        Workspace::shared().open(QUrl::fromLocalFile(m_savedPath));
+        m_hubs.workspace.open(QUrl::fromLocalFile(m_savedPath));
 }
 
 bool ScAnnotator::hidePencil() const
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("annotate.hidePencil"), false);
+    return m_hubs.settings.boolValue(QStringLiteral("annotate.hidePencil"), false);
 }
 
 int ScAnnotator::pitch() const
@@ -361,7 +362,7 @@ void ScAnnotator::setStyle(int mask, const QColor &stroke, double width, double 
     m_layer.style = s;
     m_layer.applyStyleToSelection(mask, s);
     if (mask & 1)
-        SettingsStore::shared().setValue(QStringLiteral("annotate.color"), qint64(rgb));
+        m_hubs.settings.setValue(QStringLiteral("annotate.color"), qint64(rgb));
     redraw();
 }
 
@@ -384,7 +385,7 @@ void ScAnnotator::setNames(bool shown)
 
 void ScAnnotator::setHidePencil(bool hidden)
 {
-    SettingsStore::shared().setValue(QStringLiteral("annotate.hidePencil"), hidden);
+    m_hubs.settings.setValue(QStringLiteral("annotate.hidePencil"), hidden);
     emit changed();
 }
 

@@ -11,6 +11,7 @@
 #include "TdxPropertySignals.h"
 #include "ScInkTextBox.h"
 #include "ScPencil.h"
+#include "ScShareHubs.h"
 
 #include <QColor>
 #include <QObject>
@@ -193,6 +194,8 @@ private:
 
     MeetingBridgeRef m_bridge;
     ShareController &m_share;
+    // Kept: the annotator is a child of the share, so it goes after the share's own members.
+    const ScShareHubs m_hubs;
     tandro::annotation::InkLayer m_layer;
     tandro::annotation::AnnoInbox m_inbox;
     std::unique_ptr<ScAnnotationOverlay> m_window;

@@ -103,11 +103,11 @@ void ScInkTextBox::fit(qreal usedWidth, qreal usedHeight)
 void ScInkTextBox::attachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().addHelper(quint32(window->winId()));
+        m_state.addHelper(quint32(window->winId()));
 }
 
 void ScInkTextBox::detachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().removeHelper(quint32(window->winId()));
+        m_state.removeHelper(quint32(window->winId()));
 }

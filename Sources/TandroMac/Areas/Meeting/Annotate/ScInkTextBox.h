@@ -13,6 +13,7 @@
 #include <functional>
 
 class QWindow;
+class ScShareState;
 
 class ScInkTextBox : public QObject
 {
@@ -43,7 +44,11 @@ public:
     // Escape and Control-Return end the entry; a plain Return starts a new line.
     static bool ends(int key, int modifiers);
 
-    using QObject::QObject;
+    explicit ScInkTextBox(ScShareState &state, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_state(state)
+    {
+    }
 
     bool isOpen() const { return m_open; }
     QString text() const { return m_text; }
@@ -75,6 +80,7 @@ signals:
     void sizeChanged();
 
 private:
+    ScShareState &m_state;
     Place m_onPlace;
     QString m_text;
     QString m_startText;

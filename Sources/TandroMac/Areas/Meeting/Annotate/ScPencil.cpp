@@ -92,11 +92,11 @@ QRect ScPencil::workArea(const QRect &display)
 
 void ScPencil::sync(bool want, const QRect &display)
 {
-    if (want && !SettingsStore::shared().boolValue(kHideKey, false)) {
+    if (want && !m_settings.boolValue(kHideKey, false)) {
         if (m_shown)
             return;
         m_display = display;
-        reset(validCorner(SettingsStore::shared().intValue(kCornerKey, 0)));
+        reset(validCorner(m_settings.intValue(kCornerKey, 0)));
         m_shown = true;
         place();
         emit shownChanged();
@@ -137,7 +137,7 @@ void ScPencil::dock(int corner)
 {
     reset(corner);
     place();
-    SettingsStore::shared().setValue(kCornerKey, m_corner);
+    m_settings.setValue(kCornerKey, m_corner);
 }
 
 void ScPencil::dropped()
@@ -196,7 +196,7 @@ void ScPencil::attachWindow(QWindow *window)
 {
     if (!window)
         return;
-    ScShareState::shared().addHelper(quint32(window->winId()));
+    m_state.addHelper(quint32(window->winId()));
     m_window = window;
     connect(this, &ScPencil::changed, window, [this] { reshape(); });
     reshape();
@@ -206,7 +206,7 @@ void ScPencil::reshape()
 {
     if (!m_window)
         return;
-    if (InkSurface::shared().compositing()) {
+    if (m_ink.compositing()) {
         m_window->setMask(QRegion());
         return;
     }
@@ -220,5 +220,5 @@ void ScPencil::reshape()
 void ScPencil::detachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().removeHelper(quint32(window->winId()));
+        m_state.removeHelper(quint32(window->winId()));
 }

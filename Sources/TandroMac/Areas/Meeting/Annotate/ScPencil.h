@@ -16,7 +16,10 @@
 #include <functional>
 #include <optional>
 
+class InkSurface;
 class QWindow;
+class ScShareState;
+class SettingsStore;
 
 class ScPencil : public QObject
 {
@@ -75,8 +78,11 @@ public:
     // The visible part of the display: the first screen's available area within it, else all of it.
     static QRect workArea(const QRect &display);
 
-    explicit ScPencil(QObject *parent = nullptr)
+    ScPencil(ScShareState &state, SettingsStore &settings, InkSurface &ink, QObject *parent = nullptr)
         : QObject(parent)
+        , m_state(state)
+        , m_settings(settings)
+        , m_ink(ink)
     {
         m_propertySignals.follow(this);
     }
@@ -135,6 +141,9 @@ signals:
     TDX_PROPERTY_SIGNAL void vTipChanged();
 
 private:
+    ScShareState &m_state;
+    SettingsStore &m_settings;
+    InkSurface &m_ink;
     // Without a compositing manager the window's clear parts would show black: it is cut to the
     // button and the shown chevrons.
     void reshape();

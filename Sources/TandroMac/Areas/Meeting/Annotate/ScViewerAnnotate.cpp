@@ -78,10 +78,11 @@ ScViewerAnnotate::ScViewerAnnotate(QObject *parent)
     });
 }
 
-ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge)
+ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout)
     : ScViewerAnnotate(bridge->bridgeObject())
 {
     m_bridge = MeetingBridgeRef(bridge);
+    m_flyout = &flyout;
     // Packets reach the handlers only after the meeting's sender and size checks.
     QPointer<ScViewerAnnotate> self(this);
     bridge->onData([self](const QString &topic, const QByteArray &payload, const std::optional<QString> &sender) {
@@ -100,7 +101,7 @@ ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge)
 ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge)
 {
     // Owned by the meeting object: it goes with the meeting.
-    return annotators().get(bridge, [](MeetingBridge *b) { return new ScViewerAnnotate(b); });
+    return annotators().get(bridge, [](MeetingBridge *b) { return new ScViewerAnnotate(b, ScFlyout::shared()); });
 }
 
 bool ScViewerAnnotate::localIsHost() const
@@ -175,7 +176,8 @@ void ScViewerAnnotate::openBar(const QString &tileId)
 void ScViewerAnnotate::closeBar(const QString &note)
 {
     const QString was = std::exchange(m_key, QString());
-    ScFlyout::shared().close();
+    if (m_flyout)
+        m_flyout->close();
     emit changed();
     if (!was.isEmpty() && !note.isEmpty())
         showNote(note);

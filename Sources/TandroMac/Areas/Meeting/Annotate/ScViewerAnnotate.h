@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPainter;
+class ScFlyout;
 
 class ScViewerAnnotate : public QObject
 {
@@ -88,13 +89,15 @@ signals:
     void changed();
 
 private:
-    explicit ScViewerAnnotate(MeetingBridge *bridge);
+    ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout);
     bool isRemoteShare(const QString &tileId) const;
     bool localIsHost() const;
     bool controlling() const;
     void showNote(const QString &text);
 
     MeetingBridgeRef m_bridge;
+    // The flyout a closing bar closes; the sample QML makes has none.
+    ScFlyout *m_flyout = nullptr;
     QString m_key;
     bool m_allowed = true;
     std::vector<Mark> m_marks;

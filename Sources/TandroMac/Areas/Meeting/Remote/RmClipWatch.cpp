@@ -2,8 +2,9 @@
 
 #include "Pasteboard.h"
 
-RmClipWatch::RmClipWatch(QObject *parent)
+RmClipWatch::RmClipWatch(Pasteboard &pasteboard, QObject *parent)
     : QObject(parent)
+    , m_pasteboard(pasteboard)
 {
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &RmClipWatch::tick);
@@ -17,18 +18,18 @@ void RmClipWatch::listen(bool on)
     }
     if (m_timer.isActive())
         return;
-    m_lastCount = Pasteboard::shared().changeCount();
+    m_lastCount = m_pasteboard.changeCount();
     m_timer.start();
 }
 
 void RmClipWatch::ownWrite()
 {
-    m_lastCount = Pasteboard::shared().changeCount();
+    m_lastCount = m_pasteboard.changeCount();
 }
 
 void RmClipWatch::tick()
 {
-    const quint64 count = Pasteboard::shared().changeCount();
+    const quint64 count = m_pasteboard.changeCount();
     if (count == m_lastCount)
         return;
     m_lastCount = count;

@@ -7,10 +7,12 @@
 
 #include <functional>
 
+class Pasteboard;
+
 class RmClipWatch : public QObject
 {
 public:
-    explicit RmClipWatch(QObject *parent = nullptr);
+    explicit RmClipWatch(Pasteboard &pasteboard, QObject *parent = nullptr);
 
     // On: changes from now on are reported (one made before is not).
     void listen(bool on);
@@ -22,6 +24,7 @@ public:
     std::function<void()> onChanged;
 
 private:
+    Pasteboard &m_pasteboard;
     QTimer m_timer;
     quint64 m_lastCount = 0;
 };

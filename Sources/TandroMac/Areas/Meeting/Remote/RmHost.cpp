@@ -89,15 +89,15 @@ bool ownWindowTakesKeys(const InputInjector &injector)
 }
 
 // Spoken for screen readers on the app's main window, unless the user turned it off.
-void say(const QString &text)
+void say(const ScShareHubs &hubs, const QString &text)
 {
-    if (!SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.remoteControl"), true))
+    if (!hubs.settings.boolValue(QStringLiteral("accessibility.alert.remoteControl"), true))
         return;
     QWindow *target = QGuiApplication::focusWindow();
     if (!target && !QGuiApplication::topLevelWindows().isEmpty())
         target = QGuiApplication::topLevelWindows().first();
     if (target)
-        Announcer::shared().announce(target, text, 90);
+        hubs.announcer.announce(target, text, 90);
 }
 
 int buttonMask(int b)
@@ -112,8 +112,9 @@ InputInjector::Button buttonOf(int b)
 
 } // namespace
 
-RmHost::RmHost(MeetingBridge *bridge, QObject *parent, std::unique_ptr<InputInjector> injector)
+RmHost::RmHost(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent, std::unique_ptr<InputInjector> injector)
     : QObject(parent)
+    , m_hubs(hubs)
     , m_wire(bridge)
     , m_injector(injector ? std::move(injector) : InputInjector::createDefault())
 {
@@ -202,7 +203,7 @@ void RmHost::onMessage(const QString &type, const QString &fromId, const QJsonOb
         if (m_requestTimes.contains(fromId) && t - m_requestTimes.value(fromId) < kRequestGap)
             return;
         m_requestTimes.insert(fromId, t);
-        if (SettingsStore::shared().boolValue(QStringLiteral("rc.autoAccept"), false)) {
+        if (m_hubs.settings.boolValue(QStringLiteral("rc.autoAccept"), false)) {
             closeAsk();
             start(fromId, name, true, true);
             if (m_controllerId == fromId) {
@@ -314,12 +315,12 @@ void RmHost::start(const QString &id, const QString &name, bool keys, bool tellI
     m_lastInjectPoint = m_injector->pointer().value_or(QPoint());
     setController(id, name);
     installMonitors();
-    const bool clip = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool clip = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
     m_wire.send(QStringLiteral("rc_grant"), {{QStringLiteral("keys"), keys}, {QStringLiteral("clip"), clip}}, id);
     m_clip.listen(clip);
     TdxLog::line(QStringLiteral("remote control: granted") +
                  (keys ? QStringLiteral(" (mouse and keyboard)") : QStringLiteral(" (mouse only)")));
-    say(named(name) + QStringLiteral(" can now control your screen"));
+    say(m_hubs, named(name) + QStringLiteral(" can now control your screen"));
 }
 
 void RmHost::give(const QString &id, const QString &name)
@@ -363,7 +364,7 @@ void RmHost::stop(bool tell, const QString &why)
     if (tell)
         m_wire.send(QStringLiteral("rc_revoke"), {}, id);
     TdxLog::line(QStringLiteral("remote control: ended - ") + why);
-    say(named(name) + QStringLiteral(" can no longer control your screen"));
+    say(m_hubs, named(name) + QStringLiteral(" can no longer control your screen"));
 }
 
 void RmHost::stopByPresenter(const QString &why)
@@ -391,7 +392,7 @@ void RmHost::tick()
 QList<RmMenuRow> RmHost::menuRows() const
 {
     QList<RmMenuRow> rows;
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_hubs.settings;
     tdx_rm_menu *menu =
         tdx_rm_menu_new(m_controllerId.toUtf8().constData(), settings.boolValue(QStringLiteral("rc.autoAccept"), false),
                         settings.boolValue(QStringLiteral("rc.shareClipboard"), false));
@@ -420,7 +421,7 @@ QVariantList RmHost::menu() const
 
 void RmHost::menuAction(int kind, bool checked, const QString &peerId, const QString &text)
 {
-    SettingsStore &settings = SettingsStore::shared();
+    SettingsStore &settings = m_hubs.settings;
     switch (kind) {
     case TDX_RM_ROW_STOP:
         stopByPresenter(QStringLiteral("the teacher pressed Stop remote control in the Remote control menu"));
@@ -545,7 +546,7 @@ void RmHost::installMonitors()
 {
     if (!m_watch) {
         QPointer<RmHost> self(this);
-        m_watch = InputMonitor::shared().watch([self](const InputEvent &e) {
+        m_watch = m_hubs.input.watch([self](const InputEvent &e) {
             if (!self)
                 return false;
             if (e.kind == InputEvent::Kind::MouseDown)
@@ -616,11 +617,11 @@ void RmHost::physicalEsc()
 void RmHost::clipFromController(const QJsonObject &o)
 {
     const QString text = TdxJson::str(o, QStringLiteral("text"));
-    const bool on = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool on = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
     if (!tdx_rm_clip_should_accept(on, !m_controllerId.isEmpty(), text.toUtf8().constData()) || text == m_clipLast)
         return;
     m_clipLast = text;
-    Pasteboard::shared().setText(text);
+    m_hubs.pasteboard.setText(text);
     m_clip.ownWrite();
     TdxLog::line(QStringLiteral("remote control: clipboard text received (%1 characters)").arg(text.size()));
 }
@@ -629,10 +630,10 @@ void RmHost::clipChanged()
 {
     if (m_controllerId.isEmpty())
         return;
-    const QString text = Pasteboard::shared().text();
+    const QString text = m_hubs.pasteboard.text();
     if (text.isEmpty())
         return;
-    const bool on = SettingsStore::shared().boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool on = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
     const QByteArray utf8 = text.toUtf8();
     const QVariantMap fields{{QStringLiteral("text"), text}};
     const bool fits = tdx_rm_clip_fits(utf8.constData()) && m_wire.fits(QStringLiteral("rc_clip"), fields);

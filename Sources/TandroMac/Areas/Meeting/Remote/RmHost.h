@@ -5,6 +5,7 @@
 // "Remote control" menu. Main thread.
 
 #include "RmClipWatch.h"
+#include "ScShareHubs.h"
 #include "RmMenuRow.h"
 #include "RmShareInfo.h"
 #include "RmWire.h"
@@ -42,8 +43,8 @@ class RmHost : public QObject
 
 public:
     // Null injector: the session's default backend.
-    explicit RmHost(MeetingBridge *bridge, QObject *parent = nullptr,
-                    std::unique_ptr<InputInjector> injector = nullptr);
+    RmHost(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent = nullptr,
+           std::unique_ptr<InputInjector> injector = nullptr);
     ~RmHost() override;
 
     // What the share around the host tells it and shows for it; the share controller implements
@@ -140,6 +141,7 @@ private:
     void setController(const QString &id, const QString &name);
     void refuse(const QString &type);
 
+    ScShareHubs m_hubs;
     RmWire m_wire;
     std::unique_ptr<InputInjector> m_injector;
     QString m_controllerId;
@@ -159,7 +161,7 @@ private:
     QTimer m_ackTimer;
     QTimer m_guard;
     std::unique_ptr<InputWatch> m_watch;
-    RmClipWatch m_clip;
+    RmClipWatch m_clip{m_hubs.pasteboard};
     QString m_clipLast;
     bool m_clipBigNoted = false;
     std::optional<QPoint> m_lastPhysical;

@@ -43,13 +43,15 @@ int bitOf(int button)
 
 } // namespace
 
-RmViewer::RmViewer(MeetingBridge *bridge, QObject *parent)
+RmViewer::RmViewer(MeetingBridge *bridge, Pasteboard &pasteboard, QObject *parent)
     : QObject(parent)
     , nowMs(viewerUptimeMs)
     , m_bridge(bridge)
     , m_wire(bridge)
     , m_machine(tdx_rm_machine_new())
     , m_throttle(tdx_rm_throttle_new())
+    , m_pasteboard(pasteboard)
+    , m_clipWatch(pasteboard)
 {
     m_askTimer.setSingleShot(true);
     m_askTimer.setInterval(45000);
@@ -84,7 +86,7 @@ RmViewer *RmViewer::shared(MeetingBridge *bridge)
 {
     // Owned by the meeting object: it goes with the meeting.
     return viewers().get(
-        bridge, [](MeetingBridge *b) { return new RmViewer(b, b->bridgeObject()); },
+        bridge, [](MeetingBridge *b) { return new RmViewer(b, Pasteboard::shared(), b->bridgeObject()); },
         [](const MtPerMeeting<RmViewer>::Entry &e) {
             RmViewer *viewer = e.object;
             if (!viewer)
@@ -611,7 +613,7 @@ void RmViewer::clipFromSharer(const QJsonObject &o)
         text == m_clipLast)
         return;
     m_clipLast = text;
-    Pasteboard::shared().setText(text);
+    m_pasteboard.setText(text);
     m_clipWatch.ownWrite();
     vlog(QStringLiteral("clipboard text received (%1 characters)").arg(text.size()));
 }
@@ -620,7 +622,7 @@ void RmViewer::clipChanged()
 {
     if (state() != TDX_RM_CONTROLLING || !m_clipOn || m_sharerId.isEmpty())
         return;
-    const QString text = Pasteboard::shared().text();
+    const QString text = m_pasteboard.text();
     if (text.isEmpty())
         return;
     const QByteArray utf8 = text.toUtf8();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class Pasteboard;
 class RmHost;
 struct tdx_rm_machine;
 struct tdx_rm_throttle;
@@ -36,7 +37,7 @@ class RmViewer : public QObject
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
 
 public:
-    explicit RmViewer(MeetingBridge *bridge, QObject *parent = nullptr);
+    RmViewer(MeetingBridge *bridge, Pasteboard &pasteboard, QObject *parent = nullptr);
     ~RmViewer() override;
     static RmViewer *shared(MeetingBridge *bridge);
     // Some meeting's viewer holds the keyboard: the meeting's own shortcuts wait.
@@ -121,6 +122,7 @@ private:
     QSet<int> m_heldKeys;
     QString m_clipLast;
     bool m_clipBigNoted = false;
+    Pasteboard &m_pasteboard;
     RmClipWatch m_clipWatch;
     QTimer m_askTimer;
     QTimer m_noteTimer;

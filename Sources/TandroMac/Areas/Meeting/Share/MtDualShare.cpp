@@ -6,10 +6,11 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-MtDualShare::MtDualShare(MeetingTiles &tiles, Host &host, QObject *parent)
+MtDualShare::MtDualShare(MeetingTiles &tiles, Host &host, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_tiles(&tiles)
     , m_host(host)
+    , m_settings(settings)
     , m_source(new MtVideoSource(this))
 {
     connect(&tiles, &MeetingTiles::tilesChanged, this, &MtDualShare::sync);
@@ -55,7 +56,7 @@ void MtDualShare::sync()
     for (const MtTileModel &t : list)
         if (!key.isEmpty() && t.id == key)
             tile = &t;
-    const bool autoMode = SettingsStore::shared().intValue(QStringLiteral("meetings.windowView"), 0) == 1;
+    const bool autoMode = m_settings.intValue(QStringLiteral("meetings.windowView"), 0) == 1;
     const bool wanted = tile && ((autoMode && key != m_declined) || key == m_popKey);
     if (!wanted) {
         close();

@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 class MeetingTiles;
+class SettingsStore;
 class MtVideoSource;
 struct MtTileModel;
 
@@ -35,7 +36,7 @@ public:
     };
 
     // `host` outlives the window's state.
-    MtDualShare(MeetingTiles &tiles, Host &host, QObject *parent = nullptr);
+    MtDualShare(MeetingTiles &tiles, Host &host, SettingsStore &settings, QObject *parent = nullptr);
 
     bool isOpen() const { return m_open; }
     QString title() const { return m_title; }
@@ -64,6 +65,7 @@ private:
 
     QPointer<MeetingTiles> m_tiles;
     Host &m_host;
+    SettingsStore &m_settings;
     MtVideoSource *m_source;
     QString m_key;
     QString m_title;

@@ -65,11 +65,11 @@ QRect ScBorder::edge(int index) const
 void ScBorder::attachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().addHelper(quint32(window->winId()));
+        m_state.addHelper(quint32(window->winId()));
 }
 
 void ScBorder::detachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().removeHelper(quint32(window->winId()));
+        m_state.removeHelper(quint32(window->winId()));
 }

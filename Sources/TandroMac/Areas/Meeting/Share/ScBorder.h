@@ -9,6 +9,7 @@
 #include <QRect>
 
 class QWindow;
+class ScShareState;
 
 class ScBorder : public QObject
 {
@@ -22,7 +23,11 @@ class ScBorder : public QObject
 public:
     static constexpr int kThickness = 2;
 
-    using QObject::QObject;
+    explicit ScBorder(ScShareState &state, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_state(state)
+    {
+    }
 
     bool shown() const { return m_shown; }
     QColor color() const;
@@ -44,6 +49,7 @@ signals:
     void changed();
 
 private:
+    ScShareState &m_state;
     QRect m_around;
     bool m_shown = false;
     bool m_paused = false;

@@ -30,6 +30,7 @@ public:
 ScLayoutWindow::ScLayoutWindow(ShareController &controller)
     : QObject(&controller)
     , m_ctl(controller)
+    , m_state(controller.hubs().state)
 {
     m_pump.setInterval(500);
     connect(&m_pump, &QTimer::timeout, this, &ScLayoutWindow::refresh);
@@ -89,13 +90,13 @@ void ScLayoutWindow::choose(int index)
 void ScLayoutWindow::attachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().addHelper(quint32(window->winId()));
+        m_state.addHelper(quint32(window->winId()));
 }
 
 void ScLayoutWindow::detachWindow(QWindow *window)
 {
     if (window)
-        ScShareState::shared().removeHelper(quint32(window->winId()));
+        m_state.removeHelper(quint32(window->winId()));
 }
 
 void ScLayoutWindow::refresh()

@@ -17,6 +17,7 @@
 #include <mutex>
 
 class QWindow;
+class ScShareState;
 class ShareController;
 namespace tandro::room {
 class LocalVideoTrack;
@@ -66,6 +67,7 @@ private:
     class Tap;
 
     ShareController &m_ctl;
+    ScShareState &m_state;
     std::shared_ptr<tandro::room::LocalVideoTrack> m_track;
     std::unique_ptr<Tap> m_tap;
     QTimer m_pump;

@@ -17,12 +17,12 @@ namespace ScMeetingWindow {
 
 inline constexpr char kStatesBefore[] = "tandroStatesBeforeMinimise";
 
-inline void minimise(QWindow *w)
+inline void minimise(WindowStates &states, QWindow *w)
 {
     if (!w || (w->windowStates() & Qt::WindowMinimized))
         return;
     w->setProperty(kStatesBefore, int(w->windowStates()));
-    WindowStates::shared().minimise(w);
+    states.minimise(w);
 }
 
 // The state the window had before minimise(): maximised, full screen or normal.

@@ -9,15 +9,18 @@
 
 #include <QJsonValue>
 
-ScPicker::ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent)
+ScPicker::ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &settings, int layout, bool canLayout,
+                   QObject *parent)
     : QAbstractListModel(parent)
     , m_capture(capture)
+    , m_state(state)
+    , m_settings(settings)
     , m_self(new MtVideoSource(this))
     , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
-    , m_showOwn(SettingsStore::shared().boolValue(QStringLiteral("share.showOwnWindows"), false))
-    , m_optimize(SettingsStore::shared().boolValue(QStringLiteral("share.optimizeVideo"), false))
-    , m_mirrorSelf(SettingsStore::shared().boolValue(QStringLiteral("video.mirror"), true))
+    , m_showOwn(m_settings.boolValue(QStringLiteral("share.showOwnWindows"), false))
+    , m_optimize(m_settings.boolValue(QStringLiteral("share.optimizeVideo"), false))
+    , m_mirrorSelf(m_settings.boolValue(QStringLiteral("video.mirror"), true))
 {
     reload();
 }
@@ -85,7 +88,7 @@ void ScPicker::reload()
     m_sources = m_capture.sources(m_showOwn);
     // The picker itself, the settings and the notices are never offered.
     if (m_showOwn) {
-        const QList<quint32> hidden = ScShareState::shared().privateWindowIds();
+        const QList<quint32> hidden = m_state.privateWindowIds();
         m_sources.removeIf([&](const ShareSource &s) { return s.isWindow && hidden.contains(s.windowId); });
     }
     m_loaded = true;
@@ -160,7 +163,7 @@ void ScPicker::setShowOwn(bool on)
     if (m_showOwn == on)
         return;
     m_showOwn = on;
-    SettingsStore::shared().set(QStringLiteral("share.showOwnWindows"), QJsonValue(on));
+    m_settings.set(QStringLiteral("share.showOwnWindows"), QJsonValue(on));
     emit showOwnChanged();
     reload();
 }

@@ -13,6 +13,8 @@
 #include <memory>
 
 class MtVideoSource;
+class ScShareState;
+class SettingsStore;
 namespace tandro::room {
 class VideoTrack;
 }
@@ -27,7 +29,8 @@ class ScPicker : public QAbstractListModel
 public:
     enum Role { SourceIdRole = Qt::UserRole + 1, TitleRole, IsWindowRole, FrameRole };
     // Tabs: 0 screens, 1 windows, 2 other (the portion of a screen).
-    ScPicker(ScreenCapture &capture, int layout, bool canLayout, QObject *parent = nullptr);
+    ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &settings, int layout, bool canLayout,
+             QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -154,6 +157,8 @@ private:
     QVariantList itemsOf(bool windows) const;
 
     ScreenCapture &m_capture;
+    ScShareState &m_state;
+    SettingsStore &m_settings;
     MtVideoSource *m_self;
     QList<ShareSource> m_sources;
     QString m_picked;

@@ -167,7 +167,7 @@ void ScRegionFrame::attachWindow(QWindow *window)
     if (!window)
         return;
     m_window = window;
-    ScShareState::shared().addHelper(quint32(window->winId()));
+    m_state.addHelper(quint32(window->winId()));
     updateMask();
 }
 
@@ -175,7 +175,7 @@ void ScRegionFrame::detachWindow(QWindow *window)
 {
     if (!window)
         return;
-    ScShareState::shared().removeHelper(quint32(window->winId()));
+    m_state.removeHelper(quint32(window->winId()));
     if (m_window == window)
         m_window = nullptr;
 }

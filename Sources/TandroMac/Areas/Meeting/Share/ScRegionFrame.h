@@ -9,6 +9,7 @@
 #include <QRect>
 
 class QWindow;
+class ScShareState;
 
 class ScRegionFrame : public QObject
 {
@@ -32,7 +33,11 @@ public:
     static constexpr int kMinSide = 120;
     enum Part { None = 0, Tab = 1, Left = 2, Right = 4, Top = 8, Bottom = 16 };
 
-    using QObject::QObject;
+    explicit ScRegionFrame(ScShareState &state, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_state(state)
+    {
+    }
 
     bool shown() const { return m_shown; }
     QRect inner() const { return m_inner; }
@@ -70,6 +75,7 @@ signals:
     void portionChanged(const QRect &inner);
 
 private:
+    ScShareState &m_state;
     void updateMask();
 
     QRect m_inner;

@@ -57,11 +57,12 @@ int roundAway(qreal v)
 
 } // namespace
 
-ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *flyout, QObject *parent)
+ScShareBar::ScShareBar(ShareController &controller, ScBarEnv *env, ScFlyout *flyout, QObject *parent)
     : QObject(parent)
-    , m_ctl(controller)
+    , m_ctl(&controller)
+    , m_state(controller.hubs().state)
     , m_env(env ? *env : ScBarEnv::system())
-    , m_flyout(flyout ? *flyout : ScFlyout::shared())
+    , m_flyout(flyout ? *flyout : controller.hubs().flyout)
     , m_tools(new ScBarTools(this))
 {
     m_timer.setInterval(16);
@@ -70,7 +71,7 @@ ScShareBar::ScShareBar(ShareController *controller, ScBarEnv *env, ScFlyout *fly
     // Other floating panels keep clear of the bar.
     connect(this, &ScShareBar::frameChanged, this, [this] {
         if (m_open)
-            ScShareState::shared().setBarFrame(m_frame);
+            m_state.setBarFrame(m_frame);
     });
     if (m_ctl)
         connect(m_ctl, &ShareController::changed, this, &ScShareBar::refresh);
@@ -338,7 +339,7 @@ void ScShareBar::open()
     m_frame = QRect(0, 0, w, kBarH + kTabH);
     place();
     m_open = true;
-    ScShareState::shared().setBarFrame(m_frame);
+    m_state.setBarFrame(m_frame);
     emit openChanged();
     emit slideChanged();
     dockSnap();
@@ -355,13 +356,13 @@ void ScShareBar::close()
     tdx_sc_bar_free(m_machine);
     m_machine = nullptr;
     if (m_window) {
-        ScShareState::shared().removeHelper(quint32(m_window->winId()));
+        m_state.removeHelper(quint32(m_window->winId()));
         m_window = nullptr;
     }
     if (m_open) {
         m_flyout.close();
         m_open = false;
-        ScShareState::shared().setBarFrame({});
+        m_state.setBarFrame({});
         emit openChanged();
     }
 }
@@ -371,7 +372,7 @@ void ScShareBar::attachWindow(QWindow *window)
     if (!window || m_window == window)
         return;
     m_window = window;
-    ScShareState::shared().addHelper(quint32(window->winId()));
+    m_state.addHelper(quint32(window->winId()));
     updateMask();
 }
 
@@ -616,7 +617,7 @@ void ScShareBar::act(const QString &key)
         if (!w)
             return;
         if (meetingShown()) {
-            ScMeetingWindow::minimise(w);
+            ScMeetingWindow::minimise(m_ctl->hubs().windows, w);
         } else {
             ScMeetingWindow::restore(w);
             if (s)

@@ -19,6 +19,7 @@
 
 class ScBarEnv;
 class ScFlyout;
+class ScShareState;
 class ShareController;
 class MeetingSession;
 class QWindow;
@@ -60,9 +61,9 @@ public:
     static constexpr qreal kTabRoom = 162.33;
     static constexpr qreal kStopWidth = 95.33;
 
-    // Null env and flyout: the system's and the process's one.
-    ScShareBar(ShareController *controller, ScBarEnv *env = nullptr, ScFlyout *flyout = nullptr,
-               QObject *parent = nullptr);
+    // Null env and flyout: the system's and the controller's one.
+    explicit ScShareBar(ShareController &controller, ScBarEnv *env = nullptr, ScFlyout *flyout = nullptr,
+                        QObject *parent = nullptr);
     ~ScShareBar() override;
 
     qreal progress() const { return m_progress; }
@@ -147,6 +148,7 @@ private:
     bool meetingShown() const;
 
     QPointer<ShareController> m_ctl;
+    ScShareState &m_state;
     ScBarEnv &m_env;
     ScFlyout &m_flyout;
     ScBarTools *m_tools;

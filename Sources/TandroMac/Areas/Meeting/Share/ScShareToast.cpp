@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-ScShareToast::ScShareToast(QObject *parent, ScBarEnv *env)
+ScShareToast::ScShareToast(ScShareState &state, QObject *parent, ScBarEnv *env)
     : QObject(parent)
+    , m_state(state)
     , m_env(env ? *env : ScBarEnv::system())
 {
     m_timer.setSingleShot(true);
@@ -29,7 +30,7 @@ void ScShareToast::close()
 {
     m_timer.stop();
     if (m_window) {
-        ScShareState::shared().removeHelper(quint32(m_window->winId()));
+        m_state.removeHelper(quint32(m_window->winId()));
         m_window = nullptr;
     }
     if (m_text.isEmpty())
@@ -43,7 +44,7 @@ void ScShareToast::attachWindow(QWindow *window)
     if (!window || window == m_window)
         return;
     m_window = window;
-    ScShareState::shared().addHelper(quint32(window->winId()));
+    m_state.addHelper(quint32(window->winId()));
 }
 
 QRect ScShareToast::place(int contentWidth) const

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class QWindow;
+class ScShareState;
 class ScBarEnv;
 
 class ScShareToast : public QObject
@@ -25,7 +26,7 @@ public:
     static constexpr int kMinWidth = 200;
     static constexpr int kMaxWidth = 640;
 
-    explicit ScShareToast(QObject *parent = nullptr, ScBarEnv *env = nullptr);
+    explicit ScShareToast(ScShareState &state, QObject *parent = nullptr, ScBarEnv *env = nullptr);
 
     QString text() const { return m_text; }
     bool shown() const { return !m_text.isEmpty(); }
@@ -41,6 +42,7 @@ signals:
     void changed();
 
 private:
+    ScShareState &m_state;
     ScBarEnv &m_env;
     QTimer m_timer;
     QString m_text;

@@ -71,9 +71,9 @@ void ScSoundMic::stopWatch()
     QMetaObject::invokeMethod(this, [keep] {}, Qt::QueuedConnection);
 }
 
-QString ScSoundMic::begin(MeetingBridge *bridge)
+QString ScSoundMic::begin(MeetingBridge *bridge, tandro::room::AudioDeviceManager &fallback)
 {
-    return beginWith(ScSoundMicPort::forBridge(bridge));
+    return beginWith(ScSoundMicPort::forBridge(bridge, fallback));
 }
 
 QString ScSoundMic::beginWith(std::unique_ptr<ScSoundMicPort> port)

@@ -36,7 +36,7 @@ public:
     QStringList others() const { return m_others.keys(); }
 
     // The share's sound started; returns a notice for the user, or "".
-    QString begin(MeetingBridge *bridge);
+    QString begin(MeetingBridge *bridge, tandro::room::AudioDeviceManager &fallback);
     QString beginWith(std::unique_ptr<ScSoundMicPort> port);
     void end();
     // The microphone button: the voice is now audible (true) or silenced (false); none when

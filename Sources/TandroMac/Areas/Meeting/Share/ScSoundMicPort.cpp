@@ -19,10 +19,9 @@ namespace {
 class BridgePort final : public ScSoundMicPort
 {
 public:
-    explicit BridgePort(MeetingBridge *bridge)
+    BridgePort(MeetingBridge *bridge, tandro::room::AudioDeviceManager &fallback)
         : m_bridge(bridge)
-        , m_mixer(session() && session()->audioDevices() ? session()->audioDevices()
-                                                          : &tandro::room::AudioDeviceManager::shared())
+        , m_mixer(session() && session()->audioDevices() ? session()->audioDevices() : &fallback)
     {
     }
 
@@ -96,9 +95,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ScSoundMicPort> ScSoundMicPort::forBridge(MeetingBridge *bridge)
+std::unique_ptr<ScSoundMicPort> ScSoundMicPort::forBridge(MeetingBridge *bridge,
+                                                          tandro::room::AudioDeviceManager &fallback)
 {
     if (!bridge)
         return nullptr;
-    return std::make_unique<BridgePort>(bridge);
+    return std::make_unique<BridgePort>(bridge, fallback);
 }

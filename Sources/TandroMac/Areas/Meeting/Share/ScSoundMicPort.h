@@ -9,6 +9,9 @@
 #include <memory>
 
 class MeetingBridge;
+namespace tandro::room {
+class AudioDeviceManager;
+}
 
 class ScSoundMicPort
 {
@@ -31,5 +34,6 @@ public:
     virtual void send(const QByteArray &payload) = 0;
 
     // The port over a live meeting (its room, audio manager and rules).
-    static std::unique_ptr<ScSoundMicPort> forBridge(MeetingBridge *bridge);
+    // Without devices of its own the meeting's sound goes through fallback.
+    static std::unique_ptr<ScSoundMicPort> forBridge(MeetingBridge *bridge, tandro::room::AudioDeviceManager &fallback);
 };

@@ -41,18 +41,11 @@ const QString kWindowClosedNote = QStringLiteral("Screen sharing could not start
 const QString kScreenGoneNote = QStringLiteral("Screen sharing could not start: that screen is no longer connected.");
 const QString kStartFailedNote = QStringLiteral("Screen sharing could not start.");
 
-using MtShared::setting;
-
 // The border goes just outside what it is given: a screen's lies over its outermost line.
 QRect inside(const QRect &screen)
 {
     const int t = ScBorder::kThickness;
     return screen.adjusted(t, t, -t, -t);
-}
-
-int settingInt(const char *key, int fallback)
-{
-    return int(SettingsStore::shared().intValue(QString::fromLatin1(key), fallback));
 }
 
 } // namespace
@@ -85,29 +78,30 @@ private:
     ShareController &m_share;
 };
 
-ShareController::ShareController(MeetingBridge *bridge, QObject *parent, ScreenCapture *capture,
+ShareController::ShareController(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent,
                                  std::unique_ptr<InputInjector> injector)
     : MtShareControl(parent)
+    , m_hubs(hubs)
     , m_bridge(bridge)
-    , m_capture(capture ? *capture : ScreenCapture::shared())
+    , m_capture(hubs.capture)
     , m_watch(this)
     , m_annotator(new ScAnnotator(bridge, *this, this))
-    , m_toast(new ScShareToast(this))
-    , m_border(new ScBorder(this))
-    , m_region(new ScRegionFrame(this))
-    , m_remote(new RmHost(bridge, this, std::move(injector)))
+    , m_toast(new ScShareToast(hubs.state, this))
+    , m_border(new ScBorder(hubs.state, this))
+    , m_region(new ScRegionFrame(hubs.state, this))
+    , m_remote(new RmHost(bridge, hubs, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
     m_audio = new ScShareAudio(nullptr, this);
     connect(m_audio, &ScShareAudio::changed, this, &ShareController::soundPublished);
-    ScSoundMic::shared().meetingOpened();
+    m_hubs.soundMic.meetingOpened();
     if (bridge) {
         QPointer<ShareController> self(this);
         bridge->onData([self](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
             if (!self || !payload.contains("mic_soft"))
                 return;
             const QJsonObject o = QJsonDocument::fromJson(payload).object();
-            ScSoundMic::shared().onPacket(o.value(QStringLiteral("type")).toString(), sender, o);
+            self->m_hubs.soundMic.onPacket(o.value(QStringLiteral("type")).toString(), sender, o);
         });
     }
     // A shared portion's frame stays put while the user annotates it, and while the marks drawn
@@ -151,11 +145,21 @@ ShareController::~ShareController()
     if (m_starting && !m_stream)
         m_capture.abandonPrepared();
     if (m_sharing || m_starting) {
-        ScShareState::shared().onHelpersChanged = {};
-        ScShareState::shared().setSharing(false);
+        m_hubs.state.onHelpersChanged = {};
+        m_hubs.state.setSharing(false);
     }
     if (m_micBegun)
-        ScSoundMic::shared().end();
+        m_hubs.soundMic.end();
+}
+
+bool ShareController::setting(const char *key, bool fallback) const
+{
+    return m_hubs.settings.boolValue(QString::fromLatin1(key), fallback);
+}
+
+int ShareController::settingInt(const char *key, int fallback) const
+{
+    return int(m_hubs.settings.intValue(QString::fromLatin1(key), fallback));
 }
 
 MeetingSession *ShareController::session() const
@@ -225,8 +229,8 @@ void ShareController::openPicker()
 {
     if (m_picker || m_sharing || m_starting)
         return;
-    ScShareState::shared().setPickerOpen(true);
-    m_picker = new ScPicker(m_capture, m_layout, roomConnected(), this);
+    m_hubs.state.setPickerOpen(true);
+    m_picker = new ScPicker(m_capture, m_hubs.state, m_hubs.settings, m_layout, roomConnected(), this);
     m_picker->setSoundAvailable(m_audio->available());
     m_picker->setSound(setting("share.sound", false));
     // The presenter's own camera, where the layout will place it.
@@ -249,7 +253,7 @@ void ShareController::closePicker()
         return;
     m_picker->deleteLater();
     m_picker = nullptr;
-    ScShareState::shared().setPickerOpen(false);
+    m_hubs.state.setPickerOpen(false);
     emit pickerChanged();
 }
 
@@ -272,16 +276,16 @@ CapturePlan ShareController::plan() const
     p.fps = shareFps(m_optimize);
     p.showCursor = true;
     p.showOwnWindows = setting("share.showOwnWindows", false);
-    p.excludedWindowIds = ScShareState::shared().helperWindowIds();
+    p.excludedWindowIds = m_hubs.state.helperWindowIds();
     // Shown or not, the app's private windows (settings, picker, notices) stay out of a screen.
     if (p.showOwnWindows && !p.windowId) {
-        m_privateSeen = ScShareState::shared().privateWindowIds();
+        m_privateSeen = m_hubs.state.privateWindowIds();
         for (const quint32 id : std::as_const(m_privateSeen))
             if (!p.excludedWindowIds.contains(id))
                 p.excludedWindowIds.append(id);
     }
     // The drawing layer is captured, so that viewers see the ink.
-    if (const quint32 kept = ScShareState::shared().keptWindowId()) {
+    if (const quint32 kept = m_hubs.state.keptWindowId()) {
         p.excludedWindowIds.removeAll(kept);
         p.keptWindowIds = {kept};
     }
@@ -318,8 +322,8 @@ void ShareController::start(const ScPickerChoice &choice)
     m_optimize = choice.optimize;
     if (roomConnected())
         m_layout = choice.layout;
-    SettingsStore::shared().set(QStringLiteral("share.sound"), QJsonValue(choice.sound));
-    SettingsStore::shared().set(QStringLiteral("share.optimizeVideo"), QJsonValue(choice.optimize));
+    m_hubs.settings.set(QStringLiteral("share.sound"), QJsonValue(choice.sound));
+    m_hubs.settings.set(QStringLiteral("share.optimizeVideo"), QJsonValue(choice.optimize));
     m_current = src;
     m_isWindow = src.isWindow;
     m_portion = false;
@@ -342,10 +346,10 @@ void ShareController::start(const ScPickerChoice &choice)
         m_region->open(m_regionRect, m_displayFrame);
     else
         openBorder();
-    ScShareState::shared().runWillStart();
+    m_hubs.state.runWillStart();
     // The capture follows the app's windows as they come and go.
     // The state outlives this controller: the hook checks that it is still there.
-    ScShareState::shared().onHelpersChanged = [self = QPointer<ShareController>(this)] {
+    m_hubs.state.onHelpersChanged = [self = QPointer<ShareController>(this)] {
         if (self)
             self->planChanged();
     };
@@ -427,7 +431,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 co_return;
             }
             syncHold();
-            ScShareState::shared().setSharing(true);
+            m_hubs.state.setSharing(true);
             // The settings as they are now are the ones this share started with.
             m_settingsSeen = settingsStamp();
             if (m_sound)
@@ -513,7 +517,7 @@ QCoro::Task<> ShareController::applyPlan()
     if (!m_stream || (!m_sharing && !m_starting))
         co_return;
     // Windows held before this plan is built are left out by it.
-    const qint64 held = ScShareState::shared().heldSeq;
+    const qint64 held = m_hubs.state.heldSeq;
     const CapturePlan next = plan();
     // The same area at the same rate: the running capture takes the new windows in place.
     const bool sameSource = next.screen == m_applied.screen && next.windowId == m_applied.windowId &&
@@ -539,12 +543,12 @@ QCoro::Task<> ShareController::applyPlan()
     }
     for (int waits = 0; waits < 100 && self && self->m_stream && !self->m_stream->planTaken(); ++waits)
         co_await TdxAwait::after(10ms);
-    ScShareState::shared().revealHeld(held);
+    m_hubs.state.revealHeld(held);
 }
 
 void ShareController::syncHold()
 {
-    ScShareState &state = ScShareState::shared();
+    ScShareState &state = m_hubs.state;
     state.holdNewHelpers = m_current && !m_current->isWindow && setting("share.showOwnWindows", false);
     if (!state.holdNewHelpers)
         state.revealHeld(state.heldSeq);
@@ -562,7 +566,7 @@ void ShareController::setOptimizeLive(bool on)
 {
     if (!m_sharing)
         return;
-    SettingsStore::shared().set(QStringLiteral("share.optimizeVideo"), QJsonValue(on));
+    m_hubs.settings.set(QStringLiteral("share.optimizeVideo"), QJsonValue(on));
     set(m_optimize, on);
 }
 
@@ -612,14 +616,14 @@ void ShareController::setSoundLive(bool on)
     } else {
         stopSound();
     }
-    SettingsStore::shared().set(QStringLiteral("share.sound"), QJsonValue(on));
+    m_hubs.settings.set(QStringLiteral("share.sound"), QJsonValue(on));
     emit changed();
 }
 
 void ShareController::openBar()
 {
     closeBar();
-    m_bar = new ScShareBar(this, nullptr, nullptr, this);
+    m_bar = new ScShareBar(*this, nullptr, nullptr, this);
     m_bar->open();
     emit barChanged();
 }
@@ -639,7 +643,7 @@ void ShareController::minimiseMeetingWindow()
 {
     MeetingSession *s = session();
     QWindow *w = s ? s->windowPort()->window() : nullptr;
-    ScMeetingWindow::minimise(w);
+    ScMeetingWindow::minimise(m_hubs.windows, w);
 }
 
 void ShareController::restoreMeetingWindow()
@@ -688,7 +692,7 @@ void ShareController::soundPublished()
     if (!m_sound || m_micBegun || !bridge || !m_audio->publication())
         return;
     m_micBegun = true;
-    const QString notice = ScSoundMic::shared().begin(bridge);
+    const QString notice = m_hubs.soundMic.begin(bridge, m_hubs.audio());
     if (!notice.isEmpty())
         m_toast->show(notice);
 }
@@ -697,7 +701,7 @@ void ShareController::stopSound()
 {
     m_audio->stop();
     if (std::exchange(m_micBegun, false))
-        ScSoundMic::shared().end();
+        m_hubs.soundMic.end();
 }
 
 void ShareController::teardown()
@@ -707,9 +711,9 @@ void ShareController::teardown()
         stopSound();
     // Nothing more is injected once the share is gone.
     m_remote->stop(true, QStringLiteral("the share is no longer a screen"));
-    ScShareState::shared().onHelpersChanged = {};
-    ScShareState::shared().holdNewHelpers = false;
-    ScShareState::shared().revealHeld(ScShareState::shared().heldSeq);
+    m_hubs.state.onHelpersChanged = {};
+    m_hubs.state.holdNewHelpers = false;
+    m_hubs.state.revealHeld(m_hubs.state.heldSeq);
     m_planPending = false;
     m_toast->close();
     m_border->close();
@@ -729,7 +733,7 @@ void ShareController::teardown()
     m_starting = false;
     m_pauseBusy = false;
     emit changed();
-    ScShareState::shared().setSharing(false);
+    m_hubs.state.setSharing(false);
 }
 
 void ShareController::toggleLayoutWindow()
@@ -823,9 +827,9 @@ void ShareController::openBorder()
     m_border->setPaused(m_paused);
 }
 
-QString ShareController::settingsStamp()
+QString ShareController::settingsStamp() const
 {
-    const auto bit = [](const char *key, bool fallback) {
+    const auto bit = [this](const char *key, bool fallback) {
         return setting(key, fallback) ? QStringLiteral("1") : QStringLiteral("0");
     };
     return bit("share.showOwnWindows", false) + bit("share.showOwnChrome", false) + bit("share.limitFps", false) +
@@ -857,7 +861,7 @@ void ShareController::watchTick()
         return;
     // A private window opened or closed while the app's own windows show: the capture leaves it out.
     if (m_stream && m_current && !m_current->isWindow && setting("share.showOwnWindows", false) &&
-        ScShareState::shared().privateWindowIds() != m_privateSeen)
+        m_hubs.state.privateWindowIds() != m_privateSeen)
         planChanged();
     m_remote->tick();
     if (!roomConnected()) {

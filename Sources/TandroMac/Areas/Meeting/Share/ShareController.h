@@ -6,6 +6,7 @@
 #include "InputInjector.h"
 #include "MeetingBridge.h"
 #include "MtShareControl.h"
+#include "ScShareHubs.h"
 #include "ScAnnotator.h"
 #include "ScPicker.h"
 #include "ScBorder.h"
@@ -67,11 +68,13 @@ class ShareController : public MtShareControl
     Q_PROPERTY(RmViewer *viewer READ viewer CONSTANT)
 
 public:
-    // Null capture and injector: the installed backends.
-    explicit ShareController(MeetingBridge *bridge, QObject *parent = nullptr, ScreenCapture *capture = nullptr,
-                             std::unique_ptr<InputInjector> injector = nullptr);
+    // Null injector: the installed backend.
+    ShareController(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent = nullptr,
+                    std::unique_ptr<InputInjector> injector = nullptr);
     ~ShareController() override;
 
+    // What this share's bar, frames, annotation and remote control reach the process through.
+    const ScShareHubs &hubs() const { return m_hubs; }
     bool isSharing() const override { return m_sharing; }
     bool isPaused() const { return m_paused; }
     bool isStarting() const { return m_starting; }
@@ -135,7 +138,7 @@ public:
     CapturePlan plan() const;
     // The Share screen settings the running share follows, as one text; a change of it is
     // applied by the next watch tick.
-    static QString settingsStamp();
+    QString settingsStamp() const;
     // The last failure note shown (tests read it when the bridge is not a meeting).
     QString lastNote() const { return m_lastNote; }
 
@@ -168,6 +171,8 @@ private:
     void sendPaused();
     MeetingSession *session() const;
     bool roomConnected() const;
+    bool setting(const char *key, bool fallback) const;
+    int settingInt(const char *key, int fallback) const;
     void set(bool &field, bool value);
     // Asks for the capture to follow the current plan; calls until that happens make one.
     void planChanged();
@@ -187,6 +192,7 @@ private:
     void stopSound();
     void restoreMeetingWindow();
 
+    ScShareHubs m_hubs;
     MeetingBridgeRef m_bridge;
     ScreenCapture &m_capture;
     ScTicker m_watch;

@@ -4,6 +4,7 @@
 #include "VideoFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using tandro::room::PixelFormat;
@@ -23,6 +24,27 @@ MtFrameSink::MtFrameSink(std::function<void()> arrived)
 {
 }
 
+void MtFrameSink::setShown(QSize box, bool fill)
+{
+    const quint64 w = quint64(std::clamp(box.width(), 0, 0xffff)), h = quint64(std::clamp(box.height(), 0, 0xffff));
+    m_shown.store(w | (h << 16) | (quint64(fill) << 32), std::memory_order_relaxed);
+}
+
+QSize MtFrameSink::shownSize(QSize frame, QSize box, bool fill)
+{
+    if (box.width() < 1 || box.height() < 1 || frame.width() < 2 || frame.height() < 2)
+        return frame;
+    const double sx = double(box.width()) / frame.width(), sy = double(box.height()) / frame.height();
+    const double scale = fill ? std::max(sx, sy) : std::min(sx, sy);
+    // Down to half, the renderer's linear filter still reads every pixel, and converting the
+    // whole frame costs less than shrinking it first.
+    if (scale > 0.5)
+        return frame;
+    // Rounded up, so a filled box is covered to its edges.
+    const QSize out(int(std::ceil(frame.width() * scale - 1e-6)), int(std::ceil(frame.height() * scale - 1e-6)));
+    return out.expandedTo(QSize(2, 2));
+}
+
 void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
 {
     if (frame.isNull() || frame.width() < 1 || frame.height() < 1)
@@ -35,10 +57,16 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
         picture = QImage(buffer->plane(0), buffer->width(), buffer->height(), buffer->stride(0), QImage::Format_RGB32,
                          releaseBuffer, new std::shared_ptr<const VideoBuffer>(buffer));
     } else {
+        const quint64 shown = m_shown.load(std::memory_order_relaxed);
+        const QSize frameSize(buffer->width(), buffer->height());
+        const QSize size = buffer->format() == PixelFormat::Nv12
+                               ? shownSize(frameSize, QSize(int(shown & 0xffff), int((shown >> 16) & 0xffff)),
+                                           (shown >> 32) & 1)
+                               : frameSize;
         QImage &target = m_scratch[m_next];
         m_next = (m_next + 1) % 3;
-        if (target.width() != buffer->width() || target.height() != buffer->height())
-            target = QImage(buffer->width(), buffer->height(), QImage::Format_RGB32);
+        if (target.size() != size)
+            target = QImage(size, QImage::Format_RGB32);
         // bits() copies first should the render thread still hold this picture.
         uchar *out = target.bits();
         const int outStride = int(target.bytesPerLine());
@@ -48,6 +76,9 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
                 const auto *in = reinterpret_cast<const uint32_t *>(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)));
                 std::reverse_copy(in, in + width, reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride)));
             }
+        } else if (size != frameSize) {
+            MtNv12::toBgrxScaled(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), width,
+                                 buffer->height(), out, outStride, size.width(), size.height(), mirror);
         } else if (!mirror) {
             MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), width,
                            buffer->height(), out, outStride);
@@ -72,6 +103,7 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
     {
         std::lock_guard guard(m_lock);
         m_latest = std::move(picture);
+        m_latestFrame = QSize(buffer->width(), buffer->height());
         ++m_serial;
     }
     m_received.fetch_add(1, std::memory_order_relaxed);
@@ -79,12 +111,14 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
         m_arrived();
 }
 
-bool MtFrameSink::takeNewer(quint64 &seen, QImage &picture) const
+bool MtFrameSink::takeNewer(quint64 &seen, QImage &picture, QSize *frame) const
 {
     std::lock_guard guard(m_lock);
     if (m_serial == seen || m_latest.isNull())
         return false;
     seen = m_serial;
     picture = m_latest;
+    if (frame)
+        *frame = m_latestFrame;
     return true;
 }

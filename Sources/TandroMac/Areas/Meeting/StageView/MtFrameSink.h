@@ -3,7 +3,9 @@
 // only the latest as a picture ready to upload (BGRA shared as it came, NV12 converted here, off
 // the main thread) and tells the view once per batch that something new is there. A mirrored
 // view gets its pictures mirrored here, in the pass that makes them anyway: the software scene
-// graph would otherwise make a mirrored copy of every frame while it draws.
+// graph would otherwise make a mirrored copy of every frame while it draws. An NV12 frame shown at
+// half its size or less is converted at the size shown, not at the camera's: a small tile of a
+// 720p camera would otherwise convert, upload and shrink a million pixels thirty times a second.
 
 #include "MediaHooks.h"
 
@@ -23,15 +25,22 @@ public:
     void renderFrame(const tandro::room::VideoFrame &frame) override;
     // From the next frame on; any thread.
     void setMirror(bool mirror) { m_mirror.store(mirror, std::memory_order_relaxed); }
+    // The box the picture is drawn into, in device pixels, and whether it fills the box (cropped)
+    // or fits inside it; an empty box means the frame's own size. From the next frame on; any thread.
+    void setShown(QSize box, bool fill);
+    // The size a frame of `frame` pixels is converted at to be shown in `box`.
+    static QSize shownSize(QSize frame, QSize box, bool fill);
 
-    // The latest picture when it is newer than `seen`; any thread.
-    bool takeNewer(quint64 &seen, QImage &picture) const;
+    // The latest picture when it is newer than `seen`, and the size of the frame it was made
+    // from; any thread.
+    bool takeNewer(quint64 &seen, QImage &picture, QSize *frame = nullptr) const;
     quint64 received() const { return m_received.load(std::memory_order_relaxed); }
 
 private:
     std::function<void()> m_arrived;
     mutable std::mutex m_lock;
     QImage m_latest;
+    QSize m_latestFrame;
     quint64 m_serial = 0;
     // Media-thread side: conversion targets used in turn, so neither the latest picture nor the
     // one the scene graph still draws from is written (writing a shared one would copy it first).
@@ -40,4 +49,5 @@ private:
     std::vector<uint32_t> m_rows; // two converted rows before they are mirrored
     std::atomic<quint64> m_received{0};
     std::atomic<bool> m_mirror{false};
+    std::atomic<quint64> m_shown{0}; // box width, height and fill packed, so they change together
 };

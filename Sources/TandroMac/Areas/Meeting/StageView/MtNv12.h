@@ -9,4 +9,10 @@ namespace MtNv12 {
 void toBgrx(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height, uint8_t *out,
             int outStride);
 
+// The same picture at a smaller size (each output pixel the average of the pixels it covers),
+// turned left for right if asked. Shrinking the planes first converts only the pixels shown.
+// outWidth and outHeight are at least 2 and no larger than width and height.
+void toBgrxScaled(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int width, int height,
+                  uint8_t *out, int outStride, int outWidth, int outHeight, bool mirror);
+
 } // namespace MtNv12

@@ -4,6 +4,7 @@
 #include "VideoTrack.h"
 
 #include <QQuickWindow>
+#include <QtMath>
 #include <QSGImageNode>
 #include <QSGTexture>
 
@@ -173,11 +174,19 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         m_clear = false;
         m_seen = 0;
         m_drawnSize = QSize();
+        m_drawnFrame = QSize();
         delete node;
         node = nullptr;
     }
+    if (m_sink) {
+        // The next frames are converted at the size this item is drawn at on the screen.
+        const QRectF shown = mapRectToScene(boundingRect());
+        const qreal ratio = window()->effectiveDevicePixelRatio();
+        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill);
+    }
     QImage picture;
-    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture);
+    QSize frame;
+    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture, &frame);
     if (!node && !fresh)
         return nullptr;
     if (!node) {
@@ -190,9 +199,10 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(picture, QQuickWindow::TextureIsOpaque));
         node->show(std::move(texture));
         m_drawn.fetch_add(1, std::memory_order_relaxed);
-        if (picture.size() != m_drawnSize) {
-            m_drawnSize = picture.size();
-            const QSize size = m_drawnSize;
+        m_drawnSize = picture.size();
+        if (frame != m_drawnFrame) {
+            m_drawnFrame = frame;
+            const QSize size = frame;
             QMetaObject::invokeMethod(
                 this,
                 [this, size] {

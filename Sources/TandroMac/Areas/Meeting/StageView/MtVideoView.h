@@ -43,7 +43,8 @@ public:
     bool mirror() const { return m_mirror; }
     void setMirror(bool mirror);
     bool attached() const { return m_track != nullptr; }
-    // Size of the last frame drawn; updated on the main thread when it changes.
+    // Size of the last frame drawn (as it came, before it was shrunk to the item); updated on the
+    // main thread when it changes.
     QSize frameSize() const { return m_frameSize; }
 
     // Frames the renderer received (main thread) and frames put on screen (any thread).
@@ -78,7 +79,8 @@ private:
     std::atomic<bool> m_updateQueued{false};
     std::atomic<quint64> m_drawn{0};
     quint64 m_seen = 0;     // render thread
-    QSize m_drawnSize;      // render thread
+    QSize m_drawnSize;      // render thread: the picture drawn
+    QSize m_drawnFrame;     // render thread: the frame it came from
     QSize m_frameSize;      // main thread
     bool m_clear = false;   // main thread sets, render thread reads while the main thread waits
 };

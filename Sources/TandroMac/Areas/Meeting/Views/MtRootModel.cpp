@@ -15,12 +15,13 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     , m_session(sessions.makeMeeting(join, this))
 {
     MeetingWindowBehaviour::install(*m_session);
-    m_share = new ShareController(m_session, this);
+    m_share = new ShareController(m_session, sessions.shareHubs(), this);
     m_captions = new CaptionsController(m_session, this);
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
-    m_dual = new MtDualShare(*m_session->tilesFeature(), m_session->dualShareHost(), this);
+    m_dual = new MtDualShare(*m_session->tilesFeature(), m_session->dualShareHost(),
+                             sessions.shareHubs().settings, this);
     connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);

@@ -16,7 +16,8 @@ void MtShotRoom::setSession(MeetingSession *session)
     if (!session || m_session)
         return;
     m_session = session;
-    m_share = new ShareController(session, this);
+    // Made by QML for screenshots, so its share takes the process's own services.
+    m_share = new ShareController(session, ScShareHubs::process(), this);
     m_captions = new CaptionsController(session, this);
     m_captions->setInRoom(session->inRoom());
     session->setShareController(m_share);

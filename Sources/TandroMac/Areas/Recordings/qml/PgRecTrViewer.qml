@@ -62,7 +62,7 @@ Column {
         PgFlatStyle {
             objectName: "recTrPlay"
             visible: root.row.mine
-            readonly property bool player: root.hub.rev >= 0 && root.hub.openMethod() === 0 && PgRecK.playerOn()
+            readonly property bool player: root.hub.rev >= 0 && root.hub.openMethod() === 0 && root.hub.playerOn()
             radius: 8
             fill: TdxRoles.quietButton
             topPadding: 7; bottomPadding: 7; leftPadding: 16; rightPadding: 16

@@ -149,7 +149,7 @@ Column {
                                 MenuItem {
                                     visible: tr.mine
                                     height: visible ? implicitHeight : 0
-                                    text: root.hub.rev >= 0 && root.hub.openMethod() === 0 && PgRecK.playerOn() ? qsTr("Play recording") : qsTr("Open recording in browser")
+                                    text: root.hub.rev >= 0 && root.hub.openMethod() === 0 && root.hub.playerOn() ? qsTr("Play recording") : qsTr("Open recording in browser")
                                     onTriggered: { root.hub.noteViewed(tr.id); root.hub.openRecording(tr.id) }
                                 }
                             }

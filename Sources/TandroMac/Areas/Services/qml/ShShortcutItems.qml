@@ -20,6 +20,14 @@ Instantiator {
     required property var tips
 
     model: entries
+    // Made when their menu first shows, so the window's start does not wait for them; kept after.
+    active: made
+    property bool made: false
+    readonly property bool menuShown: menu.visible
+    onMenuShownChanged: {
+        if (menuShown)
+            made = true
+    }
 
     delegate: ShMenuItem {
         required property string command

@@ -79,11 +79,12 @@ QImage ScShotShare::sampleCard(bool window, int shade)
 ScShotShare::ScShotShare(QObject *parent)
     : QObject(parent)
     , m_bridge(new TdxShotBridge(this))
-    , m_share(new ShareController(m_bridge, this))
-    , m_bar(new ScShareBar(m_share, nullptr, nullptr, this))
+    , m_hubs(ScShareHubs::process())
+    , m_share(new ShareController(m_bridge, m_hubs, this))
+    , m_bar(new ScShareBar(*m_share, nullptr, nullptr, this))
     , m_sources(std::make_unique<ShotSources>())
-    , m_picker(new ScPicker(*m_sources, 0, true, this))
-    , m_remote(new RmHost(m_bridge, this))
+    , m_picker(new ScPicker(*m_sources, m_hubs.state, m_hubs.settings, 0, true, this))
+    , m_remote(new RmHost(m_bridge, m_hubs, this))
 {
     m_share->annotator()->setSampleScreen(QRect(0, 0, 1280, 800));
     m_remote->showSampleController(viewerName());

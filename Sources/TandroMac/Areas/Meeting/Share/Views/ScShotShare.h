@@ -7,6 +7,7 @@
 #include "ScAnnotator.h"
 #include "ScPicker.h"
 #include "ScShareBar.h"
+#include "ScShareHubs.h"
 
 #include <QImage>
 #include <QObject>
@@ -47,6 +48,8 @@ public:
 
 private:
     TdxShotBridge *m_bridge;
+    // Made by QML, so it takes the process's own.
+    ScShareHubs m_hubs;
     ShareController *m_share;
     ScShareBar *m_bar;
     std::unique_ptr<ScreenCapture> m_sources;
