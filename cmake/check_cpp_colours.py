@@ -2,7 +2,8 @@
 """Fails when a C++ file of the app outside the theme carries a colour number.
 
 The theme (TdxRoles, TdxTheme, TdxDarkMap and the meeting window's MtJoinLook) names each colour
-with its light and dark value; C++ elsewhere reads those names. A colour is caught however it is
+with its light and dark value, and TdxArt names the colours that are content (pens, a board's
+first ink, face effects); C++ elsewhere reads those names. A colour is caught however it is
 written: a 0xRRGGBB or 0xAARRGGBB number, a "#rrggbb" string, QColor(r, g, b), QColor::fromRgb
 and its kin, qRgb / qRgba, or a Qt colour name other than Qt::transparent. A hex number masked
 with & or |, a bound a value is compared with and a set of bits that is shifted are not colours;
@@ -19,54 +20,13 @@ import re
 import sys
 
 THEME = {
-    "Base/Kit/TdxRoles.h", "Base/Kit/TdxRoles.cpp", "Base/Kit/TdxTheme.h", "Base/Kit/TdxTheme.cpp",
+    "Base/Kit/TdxRoles.h", "Base/Kit/TdxRoles.cpp", "Base/Kit/TdxArt.h", "Base/Kit/TdxTheme.h",
+    "Base/Kit/TdxTheme.cpp",
     "Base/Kit/TdxDarkMap.h", "Base/Kit/TdxDarkMap.cpp", "Areas/Meeting/Join/MtJoinLook.h",
 }
 
 PENDING = {
-    "FxCatalog.cpp",
-    "FxCatalog.h",
-    "FxSelfTest.cpp",
-    "MtMenuLook.h",
-    "MtPeopleWindow.cpp",
-    "MtViewerInk.h",
-    "MtViewerTools.cpp",
-    "PgActivityArt.cpp",
-    "PgWbBoardReader.cpp",
-    "PgWbCanvasItem.cpp",
-    "PgWbCodec.cpp",
-    "PgWbDoc.h",
-    "PgWbEditor.cpp",
-    "PgWbRender.cpp",
-    "PgWbRenderSmall.cpp",
-    "PgWbStore.h",
-    "PgWbStoreTools.cpp",
-    "PgWbTemplates.cpp",
-    "PgWbThumb.cpp",
-    "PgWbToolArt.cpp",
-    "PgWbToolArt.h",
-    "ScAnnIcons.cpp",
-    "ScAnnotateBarLook.cpp",
-    "ScAnnotateBarLook.h",
-    "ScAnnotator.cpp",
-    "ScBarIcons.cpp",
-    "ScBarIcons.h",
-    "ScBarLook.h",
-    "ScInkExport.cpp",
-    "ScLayoutPreview.cpp",
-    "ScLook.h",
-    "ScSourceThumb.cpp",
-    "ScViewerAnnotate.cpp",
-    "ShChromeLook.cpp",
-    "ShLogo.cpp",
-    "ShProviderArt.cpp",
-    "StA11y.cpp",
-    "StAcctModel.cpp",
     "StAudio.cpp",
-    "StC.cpp",
-    "StC.h",
-    "StVideo.cpp",
-    "StVideoStudio.cpp",
     "StWindowController.cpp",
 }
 

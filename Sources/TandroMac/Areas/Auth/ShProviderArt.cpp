@@ -1,6 +1,8 @@
 #include "ShProviderArt.h"
 
 #include "ShThemeState.h"
+#include "TdxArt.h"
+#include "TdxRoles.h"
 #include "TdxTheme.h"
 
 namespace {
@@ -55,14 +57,14 @@ QList<ShProviderArt::Layer> ShProviderArt::layers(const QString &id, bool dark)
 {
     switch (kind(id)) {
     case Google:
-        return {{QString::fromLatin1(kGoogleRed), 0xEA4335},
-                {QString::fromLatin1(kGoogleBlue), 0x4285F4},
-                {QString::fromLatin1(kGoogleYellow), 0xFBBC05},
-                {QString::fromLatin1(kGoogleGreen), 0x34A853}};
+        return {{QString::fromLatin1(kGoogleRed), TdxArt::ProviderMark::fourColour[0]},
+                {QString::fromLatin1(kGoogleBlue), TdxArt::ProviderMark::fourColour[1]},
+                {QString::fromLatin1(kGoogleYellow), TdxArt::ProviderMark::fourColour[2]},
+                {QString::fromLatin1(kGoogleGreen), TdxArt::ProviderMark::fourColour[3]}};
     case Facebook:
-        return {{QString::fromLatin1(kFacebookF), 0xFFFFFF}};
+        return {{QString::fromLatin1(kFacebookF), TdxArt::ProviderMark::discLetter}};
     case Apple:
-        return {{QString::fromLatin1(kApple), dark ? 0xF5F5F5u : 0x16141Fu}};
+        return {{QString::fromLatin1(kApple), inkFor(dark).rgb() & 0xFFFFFFu}};
     default:
         return {};
     }
@@ -85,12 +87,15 @@ qreal ShProviderArt::canvas(const QString &id)
 
 QColor ShProviderArt::disc()
 {
-    return TdxTheme::rgb(0x0866FF);
+    return TdxTheme::rgb(TdxArt::ProviderMark::disc);
 }
 
 QVariantList ShProviderArt::squares()
 {
-    return {TdxTheme::rgb(0xF25022), TdxTheme::rgb(0x7FBA00), TdxTheme::rgb(0x00A4EF), TdxTheme::rgb(0xFFB900)};
+    QVariantList out;
+    for (const quint32 square : TdxArt::ProviderMark::squares)
+        out << TdxTheme::rgb(square);
+    return out;
 }
 
 QString ShProviderArt::letter(const QString &label)
@@ -100,7 +105,7 @@ QString ShProviderArt::letter(const QString &label)
 
 QColor ShProviderArt::inkFor(bool dark)
 {
-    return TdxTheme::rgb(dark ? 0xF5F5F5 : 0x16141F);
+    return TdxRoles::signInPrimaryTextFor(dark);
 }
 
 QColor ShProviderArt::ink()

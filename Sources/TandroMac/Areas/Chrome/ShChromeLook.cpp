@@ -1,7 +1,7 @@
 #include "ShChromeLook.h"
 
 #include "ShThemeState.h"
-#include "TdxTheme.h"
+#include "TdxRoles.h"
 
 ShChromeLook::ShChromeLook(QObject *parent)
     : QObject(parent)
@@ -20,23 +20,28 @@ QColor ShChromeLook::colorFor(Role role, Look look)
     // dark, light default theme, light other theme
     struct Row
     {
-        quint32 v[3];
+        QColor v[3];
     };
+    static const QColor onDark = TdxRoles::chromeInkOnDark();
     static const Row rows[] = {
-        {{0xFFFFFFFF, 0xFF4B4860, 0xFFFFFFFF}}, // ChromeInk
-        {{0x1FFFFFFF, 0x12000000, 0x1FFFFFFF}}, // ChromeVeil
-        {{0x2EFFFFFF, 0x24000000, 0x2EFFFFFF}}, // ChromePressedVeil
-        {{0xFFFFFFFF, 0xFF16141F, 0xFFFFFFFF}}, // ProductInk
-        {{0x1AFFFFFF, 0xFFD6D3F4, 0x2EFFFFFF}}, // PillIdle
-        {{0x26FFFFFF, 0x80F9F9F9, 0x3DFFFFFF}}, // PillHot
-        {{0xFFFFFFFF, 0xE4000000, 0xFFFFFFFF}}, // SearchInk
-        {{0xFFD0D0D0, 0xFF4B4860, 0xFFFFFFFF}}, // PlaceholderInk
-        {{0xFFFFFFFF, 0xFF16141F, 0xFFFFFFFF}}, // RailInk
-        {{0xFF0E0F2E, 0xFFFFFFFF, 0x38FFFFFF}}, // RailSelectedFill
-        {{0x1FFFFFFF, 0x12000000, 0x1FFFFFFF}}, // RailHoverVeil
-        {{0x2EFFFFFF, 0x24000000, 0x2EFFFFFF}}, // RailPressedVeil
+        {{onDark, TdxRoles::chromeInkOnLight(), onDark}},                                              // ChromeInk
+        {{TdxRoles::veilOnDarkChrome(), TdxRoles::veilOnLightChrome(), TdxRoles::veilOnDarkChrome()}}, // ChromeVeil
+        {{TdxRoles::veilOnDarkChromePressed(), TdxRoles::veilOnLightChromePressed(),
+          TdxRoles::veilOnDarkChromePressed()}},                // ChromePressedVeil
+        {{onDark, TdxRoles::chromeStrongInkOnLight(), onDark}}, // ProductInk
+        {{TdxRoles::chromePillOnDark(), TdxRoles::chromePillOnLight(), TdxRoles::chromePillOnThemed()}}, // PillIdle
+        {{TdxRoles::chromePillHotOnDark(), TdxRoles::chromePillHotOnLight(),
+          TdxRoles::chromePillHotOnThemed()}},                                         // PillHot
+        {{onDark, TdxRoles::chromeSearchInkOnLight(), onDark}},                        // SearchInk
+        {{TdxRoles::chromePlaceholderOnDark(), TdxRoles::chromeInkOnLight(), onDark}}, // PlaceholderInk
+        {{onDark, TdxRoles::chromeStrongInkOnLight(), onDark}},                        // RailInk
+        {{TdxRoles::chromePickedOnDark(), TdxRoles::chromePickedOnLight(),
+          TdxRoles::chromePickedOnThemed()}}, // RailSelectedFill
+        {{TdxRoles::veilOnDarkChrome(), TdxRoles::veilOnLightChrome(), TdxRoles::veilOnDarkChrome()}}, // RailHoverVeil
+        {{TdxRoles::veilOnDarkChromePressed(), TdxRoles::veilOnLightChromePressed(),
+          TdxRoles::veilOnDarkChromePressed()}}, // RailPressedVeil
     };
-    return TdxTheme::argb(rows[role].v[look]);
+    return rows[role].v[look];
 }
 
 QColor ShChromeLook::signedOutFor(OutRole role, bool light, Look look)
@@ -45,22 +50,26 @@ QColor ShChromeLook::signedOutFor(OutRole role, bool light, Look look)
     auto pick = [i](QColor dark, QColor lightDefault, QColor themed) {
         return i == Dark ? dark : (i == LightDefault ? lightDefault : themed);
     };
-    const QColor white(255, 255, 255);
+    const QColor white = TdxRoles::chromeInkOnDark();
+    const QColor picked =
+        pick(TdxRoles::chromePickedOnDark(), TdxRoles::chromePickedOnLight(), TdxRoles::chromePickedOnThemed());
     switch (role) {
     case OutInk:
-        return light ? QColor(85, 91, 126) : pick(white, QColor(22, 20, 31), white);
+        return light ? TdxRoles::chromeOutInkOnLightPage() : pick(white, TdxRoles::chromeStrongInkOnLight(), white);
     case OutSelectedFill:
-        return pick(QColor(14, 15, 46), white, TdxTheme::argb(0x38FFFFFF));
+        return picked;
     case OutHomeFill:
-        return light ? white : pick(QColor(14, 15, 46), white, TdxTheme::argb(0x38FFFFFF));
+        return light ? white : picked;
     case OutHomeIcon:
-        return light ? QColor(74, 53, 255) : pick(QColor(194, 184, 255), QColor(74, 53, 255), QColor(74, 53, 255));
+        return light || i != Dark ? TdxRoles::chromeOutHomeIcon() : TdxRoles::chromeOutHomeIconOnDark();
     case OutHomeLabel:
-        return light ? QColor(18, 20, 58) : pick(white, QColor(22, 20, 31), white);
+        return light ? TdxRoles::chromeOutHomeLabelOnLightPage()
+                     : pick(white, TdxRoles::chromeStrongInkOnLight(), white);
     case OutHomeHover:
-        return pick(TdxTheme::argb(0x1FFFFFFF), TdxTheme::argb(0x12000000), TdxTheme::argb(0x1FFFFFFF));
+        return pick(TdxRoles::veilOnDarkChrome(), TdxRoles::veilOnLightChrome(), TdxRoles::veilOnDarkChrome());
     case OutHomePressed:
-        return pick(TdxTheme::argb(0x2EFFFFFF), TdxTheme::argb(0x24000000), TdxTheme::argb(0x2EFFFFFF));
+        return pick(TdxRoles::veilOnDarkChromePressed(), TdxRoles::veilOnLightChromePressed(),
+                    TdxRoles::veilOnDarkChromePressed());
     }
     return white;
 }
@@ -81,23 +90,23 @@ QColor ShChromeLook::fixed(int which)
 {
     switch (which) {
     case DropLine:
-        return TdxTheme::rgb(0x5B21B6);
+        return TdxRoles::chromeDropLine();
     case DropBorder:
-        return TdxTheme::rgb(0x6D28D9);
+        return TdxRoles::chromeDropBorder();
     case NewText:
-        return TdxTheme::rgb(0x3826D6);
+        return TdxRoles::chromeNewInk();
     case NewFill:
-        return TdxTheme::rgb(0xECEBFF);
+        return TdxRoles::chromeNewFill();
     case NewEdge:
-        return TdxTheme::rgb(0xC2B8FF);
+        return TdxRoles::chromeNewEdge();
     case CountFill:
-        return TdxTheme::rgb(0xC22826);
+        return TdxRoles::chromeCountFill();
     case MoreNewText:
-        return TdxTheme::rgb(0x5B21B6);
+        return TdxRoles::chromeMoreNewInk();
     case MoreNewFill:
-        return TdxTheme::rgb(0xEDE9FE);
+        return TdxRoles::chromeMoreNewFill();
     case MoreNewEdge:
-        return TdxTheme::rgb(0xC4B5FD);
+        return TdxRoles::chromeMoreNewEdge();
     }
     return QColor();
 }
@@ -111,58 +120,56 @@ QColor ShChromeLook::signedOut(int role, bool light)
 
 QColor ShChromeLook::menuFill()
 {
-    return ShThemeState::dark() ? QColor(45, 45, 45) : QColor(255, 255, 255);
+    return TdxRoles::chromeMenuFill();
 }
 
 QColor ShChromeLook::groupLine()
 {
-    return ShThemeState::dark() ? QColor(56, 56, 56) : QColor(236, 237, 240);
+    return TdxRoles::chromeGroupLine();
 }
 
 QColor ShChromeLook::listRule()
 {
-    return ShThemeState::dark() ? QColor(71, 71, 71) : QColor(230, 231, 235);
+    return TdxRoles::chromeListRule();
 }
 
 QColor ShChromeLook::nameInk()
 {
-    return ShThemeState::dark() ? QColor(245, 245, 245) : QColor(22, 20, 31);
+    return TdxRoles::pageInk();
 }
 
 QColor ShChromeLook::popEdge()
 {
-    return ShThemeState::dark() ? QColor(71, 71, 71) : QColor(201, 206, 214);
+    return TdxRoles::chromePopEdge();
 }
 
 QColor ShChromeLook::panelOutline()
 {
-    return ShThemeState::dark() ? QColor(58, 58, 58) : QColor(230, 228, 238);
+    return TdxRoles::shellMenuEdge();
 }
 
 QColor ShChromeLook::moreFill()
 {
-    return ShThemeState::dark() ? TdxTheme::rgb(0x2D2D2D) : QColor(255, 255, 255);
+    return TdxRoles::chromeMenuFill();
 }
 
 QColor ShChromeLook::plainVeil()
 {
-    return ShThemeState::dark() ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    return TdxRoles::hoverVeil();
 }
 
 QColor ShChromeLook::helpOnFill()
 {
-    return ShThemeState::dark() ? QColor(57, 44, 89) : QColor(220, 230, 251);
+    return TdxRoles::chromeHelpOnFill();
 }
 
 QColor ShChromeLook::helpStar(bool large, bool light)
 {
-    if (!light && ShThemeState::dark())
-        return large ? QColor(194, 184, 255) : QColor(157, 139, 255);
-    return large ? QColor(74, 53, 255) : QColor(123, 97, 255);
+    const bool dark = !light && ShThemeState::dark();
+    return large ? TdxRoles::chromeHelpStarLargeFor(dark) : TdxRoles::chromeHelpStarSmallFor(dark);
 }
 
 QColor ShChromeLook::selectedRow()
 {
-    return ShThemeState::dark() ? TdxTheme::argb(0x24FFFFFF) : TdxTheme::mode(0xEEEDF0);
+    return TdxRoles::chromePickedRow();
 }
-

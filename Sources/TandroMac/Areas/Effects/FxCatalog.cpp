@@ -107,9 +107,9 @@ FxChoice FxChoice::load(const SettingsStore &s, QStringList *unknown)
     const qint64 moustache = s.intValue(QStringLiteral("video.studio.moustache"), -1);
     c.moustache = moustache >= 0 && moustache < tdx_fx_count(5) ? int(moustache) : -1;
     c.lip = s.intValue(QStringLiteral("video.studio.lip"), -1) == 0 ? 0 : -1;
-    c.browRgb = quint32(s.intValue(QStringLiteral("video.studio.browRgb"), 0x2B1D14)) & 0xFFFFFF;
-    c.moustacheRgb = quint32(s.intValue(QStringLiteral("video.studio.moustacheRgb"), 0x2B1D14)) & 0xFFFFFF;
-    c.lipRgb = quint32(s.intValue(QStringLiteral("video.studio.lipRgb"), 0xB0303C)) & 0xFFFFFF;
+    c.browRgb = quint32(s.intValue(QStringLiteral("video.studio.browRgb"), TdxArt::kFaceHair)) & 0xFFFFFF;
+    c.moustacheRgb = quint32(s.intValue(QStringLiteral("video.studio.moustacheRgb"), TdxArt::kFaceHair)) & 0xFFFFFF;
+    c.lipRgb = quint32(s.intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0])) & 0xFFFFFF;
     c.lipAlpha = float(std::clamp<qint64>(s.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100)) / 100.f;
     return c;
 }

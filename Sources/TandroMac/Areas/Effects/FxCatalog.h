@@ -2,6 +2,8 @@
 // The effect catalogue as the views see it, and the effect choice the camera path applies,
 // read from the settings. The items themselves come from the effects library.
 
+#include "TdxArt.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -46,11 +48,11 @@ struct FxPick
     int stickerIndex = 0;
     int frame = -1;
     int brow = -1;
-    quint32 browRgb = 0x2B1D14;
+    quint32 browRgb = TdxArt::kFaceHair;
     int moustache = -1;
-    quint32 moustacheRgb = 0x2B1D14;
+    quint32 moustacheRgb = TdxArt::kFaceHair;
     int lip = -1;
-    quint32 lipRgb = 0xB0303C;
+    quint32 lipRgb = TdxArt::kLipColours[0];
     float lipAlpha = 0.55f;
 
     bool operator==(const FxPick &) const = default;
@@ -73,7 +75,7 @@ struct FxChoice : FxPick
 
 namespace FxCatalog {
 
-inline constexpr quint32 lipRgb[8] = {0xB0303C, 0xC0392B, 0xD64561, 0xE8798F, 0xD9735B, 0x9C4F5E, 0x8E1F2F, 0x6B2238};
+inline constexpr auto &lipRgb = TdxArt::kLipColours;
 extern const char *const lipName[8];
 extern const char *const colorNames[7];
 

@@ -146,7 +146,7 @@ QString FxSelfTest::run(const Engines &engines)
                           Tile{FxKind::moustache, "moustache"}, Tile{FxKind::lip, "lip color"}}) {
         const double t0 = tdx_fx_now_ms();
         std::vector<uint8_t> buf(96 * 96 * 4, 0);
-        const quint32 rgb = t.kind == FxKind::lip ? 0xB0303C : 0x2B1D14;
+        const quint32 rgb = t.kind == FxKind::lip ? TdxArt::kLipColours[0] : TdxArt::kFaceHair;
         const bool ok = tdx_fx_thumb(int(t.kind), 0, rgb, 96, 96, buf.data()) == 1 && buf.size() >= 36864 &&
                         !FxCatalog::image(buf.data(), qsizetype(buf.size()), 96, 96).isNull();
         add({named(QStringLiteral("settings tile: ") + QLatin1String(t.name)) +

@@ -3,6 +3,7 @@
 #include "CcModelStore.h"
 #include "CcStyle.h"
 #include "SettingsStore.h"
+#include "TdxArt.h"
 
 #include <QFontDatabase>
 #include <QThread>
@@ -11,19 +12,8 @@
 
 namespace {
 
-struct Scheme
-{
-    QRgb text;
-    QRgb back;
-    const char *name;
-};
-
-const Scheme kSchemes[] = {
-    {0xFFFFFF, 0x14151A, "White on black"},      {0x000000, 0xFFFFFF, "Black on white"},
-    {0xFFFFFF, 0x123732, "White on dark green"}, {0x000000, 0xD8FFFB, "Black on light cyan"},
-    {0xFFFFFF, 0x0E1E4E, "White on navy"},       {0x000000, 0xEFF4FE, "Black on light blue"},
-    {0xFFFFFF, 0x4F0921, "White on maroon"},     {0x000000, 0xFDEFF1, "Black on light pink"},
-};
+using Scheme = TdxArt::CaptionScheme;
+constexpr const auto &kSchemes = TdxArt::kCaptionSchemes;
 
 struct Alert
 {
@@ -116,17 +106,18 @@ int StA11y::scaleIndex(int percent)
 
 QColor StA11y::capText(int index)
 {
-    return QColor(kSchemes[clampScheme(index)].text);
+    return QColor(QRgb(kSchemes[clampScheme(index)].text));
 }
 
 QColor StA11y::capBack(int index)
 {
-    return QColor(kSchemes[clampScheme(index)].back);
+    return QColor(QRgb(kSchemes[clampScheme(index)].back));
 }
 
 QColor StA11y::translationInk(int index)
 {
-    return QColor(kSchemes[clampScheme(index)].text == 0x000000 ? 0x8A6D00 : 0xF9DE69);
+    return QColor(QRgb(kSchemes[clampScheme(index)].text == TdxArt::kCaptionBlack ? TdxArt::kCaptionTranslationOnLight
+                                                                                  : TdxArt::kCaptionTranslationOnDark));
 }
 
 int StA11y::fontIndex(const QString &family)

@@ -7,6 +7,7 @@
 #include "StAcctText.h"
 #include "StPages.h"
 #include "StWindowController.h"
+#include "TdxArt.h"
 
 #include <QBuffer>
 #include "TdxAwait.h"
@@ -326,7 +327,7 @@ QByteArray StAcctModel::squareJpeg(const QImage &image, int side)
     if (image.isNull() || side < 1)
         return {};
     QImage square(side, side, QImage::Format_RGB32);
-    square.fill(Qt::white);
+    square.fill(QColor::fromRgb(TdxArt::kPhotoMatte));
     const int m = std::min(image.width(), image.height());
     {
         QPainter p(&square);

@@ -5,6 +5,7 @@
 
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "TdxRoles.h"
 
 StAudio::StAudio(SettingsStore &settings, const StC &colours, QObject *parent)
     : QObject(parent)
@@ -109,7 +110,7 @@ QColor StAudio::cellColor(int index, int lit) const
 {
     if (index >= lit)
         return m_colours.pal(0xF7F7FA);
-    return QColor(QRgb(lit >= 4 ? 0x6D28D9 : 0xFDC357));
+    return lit >= 4 ? TdxRoles::stMeterLoud() : TdxRoles::stMeterQuiet();
 }
 
 int StAudio::cells(double level)

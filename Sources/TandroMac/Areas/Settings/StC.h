@@ -1,6 +1,8 @@
 #pragma once
 // The settings kit's palette and measurements: light 0xRRGGBB values, each replaced by its
-// dark partner from a fixed table while the colour mode is dark.
+// dark partner from the theme's dark map while the colour mode is dark.
+
+#include "TdxRoles.h"
 
 #include <QColor>
 #include <QObject>
@@ -52,21 +54,21 @@ public:
     Q_INVOKABLE QColor fixed(quint32 rgb) const { return QColor(QRgb(rgb & 0xFFFFFF)); }
 
     // A small lavender chip with its text ("This device").
-    static QColor chipFillFor(bool dark) { return QColor(dark ? 0x392C59 : 0xEDE9FE); }
-    static QColor chipInkFor(bool dark) { return QColor(dark ? 0xC2B8FF : 0x4A35FF); }
+    static QColor chipFillFor(bool dark) { return TdxRoles::stChipFillFor(dark); }
+    static QColor chipInkFor(bool dark) { return TdxRoles::pageAccentFor(dark); }
     QColor chipFill() const { return chipFillFor(m_dark); }
     QColor chipInk() const { return chipInkFor(m_dark); }
 
-    QColor switchOn() const { return QColor(0x2E9A57); }
+    QColor switchOn() const { return TdxRoles::pageSwitchOn(); }
     // The selected page button of the navigation: white on the brand, and in dark mode the dark
     // ink on the light lavender, where white would not read (1.8:1).
-    static QColor navSelectedFillFor(bool dark) { return palFor(0x4A35FF, dark); }
-    static QColor navSelectedInkFor(bool dark) { return QColor(QRgb(dark ? 0xFF16141Fu : 0xFFFFFFFFu)); }
+    static QColor navSelectedFillFor(bool dark) { return TdxRoles::pageAccentFor(dark); }
+    static QColor navSelectedInkFor(bool dark) { return TdxRoles::stNavSelectedInkFor(dark); }
     Q_INVOKABLE QColor navSelectedInk() const { return navSelectedInkFor(m_dark); }
 
-    QColor switchOff() const { return QColor(0xC22826); }
+    QColor switchOff() const { return TdxRoles::pageSwitchOff(); }
     // A warning's red ink: the light red reads on the dark greys, where the deep one does not.
-    static QColor dangerFor(bool dark) { return QColor(dark ? 0xFF8A80 : 0xC22826); }
+    static QColor dangerFor(bool dark) { return TdxRoles::stDangerFor(dark); }
     QColor danger() const { return dangerFor(m_dark); }
     int windowWidth() const { return kWindowWidth; }
     int windowHeight() const { return kWindowHeight; }

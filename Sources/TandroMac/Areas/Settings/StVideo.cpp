@@ -5,6 +5,7 @@
 #include "FxVideoBg.h"
 #include "SettingsStore.h"
 #include "StBgThumbs.h"
+#include "TdxArt.h"
 #include "TdxLog.h"
 
 #include <QFileInfo>
@@ -125,8 +126,8 @@ QStringList StVideo::filterNames()
 
 QColor StVideo::filterSwatch(int n)
 {
-    static const QRgb swatches[] = {0x8C8C8C, 0xA27B55, 0xE7A35E, 0x5B8FD3, 0xE795AD, 0x1FA971, 0xC9C1B8};
-    return n >= 1 && n <= 7 ? QColor(swatches[n - 1]) : QColor(33, 33, 48);
+    const auto &swatches = TdxArt::kFilterSwatches;
+    return QColor(QRgb(n >= 1 && n <= int(std::size(swatches)) ? swatches[n - 1] : TdxArt::kFilterNone));
 }
 
 QString StVideo::filterPref()

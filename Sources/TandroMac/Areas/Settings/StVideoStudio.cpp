@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "StFxThumbs.h"
 #include "StVideo.h"
+#include "TdxArt.h"
 #include "TdxFxThumbs.h"
 
 #include <QJsonValue>
@@ -27,9 +28,6 @@ std::unique_ptr<StFxCatalog> &catalogSlot()
 }
 
 using StShared::store;
-
-constexpr int kHairRgb[8] = {0x2B1D14, 0x0F0D0C, 0x5A3A22, 0x8B5A2B, 0xB07A45, 0xD9B26F, 0x9E9E9E, 0x9C3B1E};
-constexpr int kLipRgb[8] = {0xB0303C, 0xC0392B, 0xD64561, 0xE8798F, 0xD9735B, 0x9C4F5E, 0x8E1F2F, 0x6B2238};
 
 QString shapeKey(int part)
 {
@@ -160,7 +158,7 @@ int StVideoStudio::shape(int part)
 
 int StVideoStudio::shapeRgb(int part)
 {
-    return int(store().intValue(shapeKey(part) + QStringLiteral("Rgb"), 0x2B1D14) & 0xFFFFFF);
+    return int(store().intValue(shapeKey(part) + QStringLiteral("Rgb"), TdxArt::kFaceHair) & 0xFFFFFF);
 }
 
 void StVideoStudio::chooseShape(int part, int index)
@@ -180,7 +178,7 @@ bool StVideoStudio::lipOn()
 
 int StVideoStudio::lipRgb()
 {
-    return int(store().intValue(QStringLiteral("video.studio.lipRgb"), 0xB0303C) & 0xFFFFFF);
+    return int(store().intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0]) & 0xFFFFFF);
 }
 
 int StVideoStudio::lipAlpha()
@@ -208,7 +206,7 @@ void StVideoStudio::setLipAlpha(double value)
 
 QList<int> StVideoStudio::hairRgbs()
 {
-    return QList<int>(std::begin(kHairRgb), std::end(kHairRgb));
+    return QList<int>(std::begin(TdxArt::kHairColours), std::end(TdxArt::kHairColours));
 }
 
 QStringList StVideoStudio::hairNames()
@@ -220,7 +218,7 @@ QStringList StVideoStudio::hairNames()
 
 QList<int> StVideoStudio::lipRgbs()
 {
-    return QList<int>(std::begin(kLipRgb), std::end(kLipRgb));
+    return QList<int>(std::begin(TdxArt::kLipColours), std::end(TdxArt::kLipColours));
 }
 
 QStringList StVideoStudio::lipNames()

@@ -2,6 +2,7 @@
 #include "PgWbShared.h"
 
 #include "PgWb.h"
+#include "TdxArt.h"
 #include "TdxHex.h"
 
 #include <QHash>
@@ -497,7 +498,7 @@ private:
         e.h = numOr(h, 0, -kCoordLimit, kCoordLimit);
         if (ptsArray)
             e.pts = std::move(pts);
-        e.stroke = color(st).value_or(0x232333);
+        e.stroke = color(st).value_or(TdxArt::kBoardInk);
         e.fill = color(f).value_or(0);
         e.hasFill = hf.type == Val::Bool ? hf.b : hf.type == Val::Num ? hf.num != 0 : false;
         e.width = numOr(sw, 2, 0, 1000);

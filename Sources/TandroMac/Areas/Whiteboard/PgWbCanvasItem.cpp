@@ -5,6 +5,8 @@
 #include "PgWbMeeting.h"
 #include "PgWbRender.h"
 #include "PgWbStore.h"
+#include "TdxArt.h"
+#include "TdxRoles.h"
 
 #include <QCryptographicHash>
 #include <QKeyEvent>
@@ -186,9 +188,9 @@ void PgWbCanvasItem::wbOpenEditor(const PgWbElement &el)
                                   : QRectF(at, QSizeF(z * std::max(el.w, 120.0), 2 * z + 1.35 * f + 2));
     m_editorFontPx = f;
     m_editorZoom = z;
-    m_editorInk = QColor::fromRgb(QRgb(m_editorSticky ? 0x232333 : el.stroke & 0xFFFFFF));
-    m_editorFill =
-        m_editorSticky ? QColor::fromRgb(QRgb((el.fill ? el.fill : 0xFFF59D) & 0xFFFFFF)) : QColor(Qt::white);
+    m_editorInk = QColor::fromRgb(QRgb(m_editorSticky ? TdxArt::kBoardInk : el.stroke & 0xFFFFFF));
+    m_editorFill = m_editorSticky ? QColor::fromRgb(QRgb((el.fill ? el.fill : TdxArt::kBoardSticky) & 0xFFFFFF))
+                                  : TdxRoles::wbTextEditorFill();
     m_editorStart = el.text;
     m_editorText = el.text;
     m_editorId = el.id;

@@ -4,6 +4,7 @@
 #include "PgWbShared.h"
 
 #include "PgWbBoardReader.h"
+#include "TdxArt.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -350,7 +351,7 @@ std::optional<PgWbElement> element(const QJsonValue &v)
             e.pts.append({coord(px), coord(py)});
         }
     }
-    e.stroke = parseColor(o.value(QLatin1String("s"))).value_or(0x232333);
+    e.stroke = parseColor(o.value(QLatin1String("s"))).value_or(TdxArt::kBoardInk);
     e.fill = parseColor(o.value(QLatin1String("f"))).value_or(0);
     const QJsonValue hf = o.value(QLatin1String("hf"));
     e.hasFill = hf.isBool() ? hf.toBool() : hf.isDouble() ? hf.toDouble() != 0 : false;

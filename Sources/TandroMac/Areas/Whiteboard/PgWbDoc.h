@@ -2,6 +2,8 @@
 // The board as a value: a flat list of drawn elements with a title and a background colour.
 // Plain data, copied on assignment and compared field by field.
 
+#include "TdxArt.h"
+
 #include <QList>
 #include <QString>
 
@@ -46,7 +48,7 @@ struct PgWbElement
     double w = 0;
     double h = 0;
     QList<PgWbPt> pts;
-    quint32 stroke = 0x232333;
+    quint32 stroke = TdxArt::kBoardInk;
     quint32 fill = 0;
     bool hasFill = false;
     double width = 2;
@@ -64,7 +66,7 @@ struct PgWbElement
 struct PgWbDoc
 {
     static inline const QString kUntitled = QStringLiteral("Untitled whiteboard");
-    static constexpr quint32 kDefaultBackground = 0xF2F2F2;
+    static constexpr quint32 kDefaultBackground = TdxArt::kBoardPage;
 
     QString id;
     QString title = kUntitled;

@@ -6,12 +6,14 @@
 
 #include "Pasteboard.h"
 #include "PgWeb.h"
+#include "TdxArt.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -371,25 +373,13 @@ void PgWbEditor::choose(const QString &menu, int id)
 
 QVariantList PgWbEditor::palette(const QString &which)
 {
-    struct Swatch
-    {
-        quint32 value;
-        const char *name;
-    };
-    static const QList<Swatch> pen = {{0x232333, "Black"},  {0x8F959E, "Grey"},   {0xE53935, "Red"},
-                                      {0xFB8C00, "Orange"}, {0xFDD835, "Yellow"}, {0x43A047, "Green"},
-                                      {0x0B5CFF, "Blue"},   {0x8E24AA, "Purple"}};
-    static const QList<Swatch> highlighter = {{0xFFEB3B, "Yellow"}, {0xB2FF59, "Green"},  {0x18FFFF, "Cyan"},
-                                              {0xFF80AB, "Pink"},   {0xFFAB40, "Orange"}, {0xB388FF, "Purple"},
-                                              {0x82B1FF, "Blue"},   {0xFF8A80, "Red"}};
-    static const QList<Swatch> sticky = {{0xFFF59D, "Yellow"}, {0xFFCC80, "Orange"}, {0xF8BBD0, "Pink"},
-                                         {0xB3E5FC, "Blue"},   {0xC5E1A5, "Green"},  {0xD1C4E9, "Purple"}};
-    const QList<Swatch> &list = which == QLatin1String("highlighter") ? highlighter
-                                : which == QLatin1String("sticky")    ? sticky
-                                                                      : pen;
+    using Swatches = std::span<const TdxArt::Swatch>;
+    const Swatches list = which == QLatin1String("highlighter") ? Swatches(TdxArt::kBoardHighlighters)
+                          : which == QLatin1String("sticky")    ? Swatches(TdxArt::kBoardStickies)
+                                                                : Swatches(TdxArt::kBoardPens);
     QVariantList out;
-    for (const Swatch &s : list)
-        out << QVariantMap{{QStringLiteral("value"), int(s.value)},
+    for (const TdxArt::Swatch &s : list)
+        out << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
                            {QStringLiteral("name"), QString::fromLatin1(s.name)}};
     return out;
 }

@@ -1,6 +1,8 @@
 #include "PgWbRender.h"
 
 #include "PgWb.h"
+#include "TdxArt.h"
+#include "TdxRoles.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -49,9 +51,6 @@ void arrowHead(QPainter &p, const QList<PgWbPt> &pts, double width, const QColor
 
 namespace {
 
-constexpr quint32 kDefaultSticky = 0xFFF59D;
-constexpr quint32 kSelection = 0x6D28D9;
-
 QPainterPath roundedRect(const QRectF &r, double radius)
 {
     QPainterPath path;
@@ -72,7 +71,7 @@ QList<PgWbPt> ends(const QList<PgWbPt> &pts)
 void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, PgWbFrameCache *kept)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, dark ? 85 : 34));
+    p.setBrush(TdxRoles::wbStickyShadowFor(dark));
     p.drawPath(roundedRect(r.translated(2, 3), 3));
     p.setBrush(rgb(stickyFill(e)));
     p.drawPath(roundedRect(r, 3));
@@ -83,7 +82,7 @@ void drawSticky(QPainter &p, const PgWbElement &e, const QRectF &r, bool dark, P
 
 quint32 stickyFill(const PgWbElement &e)
 {
-    return e.hasFill || e.fill != 0 ? e.fill : kDefaultSticky;
+    return e.hasFill || e.fill != 0 ? e.fill : TdxArt::kBoardSticky;
 }
 
 void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept)
@@ -95,7 +94,7 @@ void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept)
     font.setPixelSize(
         std::max(1, int(std::lround(fitFont(e.text, r.width(), r.height(), e.fontSize > 0 ? e.fontSize : 16)))));
     p.setFont(font);
-    p.setPen(rgb(0x16141F));
+    p.setPen(rgb(TdxArt::kBoardStickyInk));
     const QRectF box = r.adjusted(12, 12, -12, -12);
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
@@ -177,7 +176,7 @@ QStringList stickyLines(const QString &text, const QFont &font, double w, double
 quint32 ink(quint32 stroke, bool dark)
 {
     const int r = (stroke >> 16) & 0xFF, g = (stroke >> 8) & 0xFF, b = stroke & 0xFF;
-    return dark && 299 * r + 587 * g + 114 * b < 56000 ? 0xE6E6E8 : stroke & 0xFFFFFF;
+    return dark && 299 * r + 587 * g + 114 * b < 56000 ? TdxArt::kBoardInkOnDarkPage : stroke & 0xFFFFFF;
 }
 
 QPainterPath strokePath(const QList<PgWbPt> &pts)
@@ -388,7 +387,7 @@ void dotGrid(QPainter &p, const Frame &f, double z)
     // Thousands of tiny squares: plain fills without antialiasing are far cheaper than one path.
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QColor dot = rgb(f.dark ? 0x3A3D42 : 0xC9CCD1);
+    const QColor dot = TdxRoles::wbGridDotFor(f.dark);
     for (double x = -ox; x < f.size.width() + g; x += g) {
         for (double y = -oy; y < f.size.height() + g; y += g)
             p.fillRect(QRectF(std::round(x - 0.8), std::round(y - 0.8), 1.6, 1.6), dot);
@@ -448,7 +447,7 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
 
 void paintBackdrop(QPainter &p, const Frame &f)
 {
-    p.fillRect(QRectF(QPointF(0, 0), f.size), rgb(f.dark ? 0x1E1F22 : f.doc->background));
+    p.fillRect(QRectF(QPointF(0, 0), f.size), f.dark ? TdxRoles::wbPageOnDark() : rgb(f.doc->background));
     dotGrid(p, f, std::max(f.zoom, 0.01));
 }
 
@@ -494,7 +493,7 @@ void drawSelection(QPainter &p, const Frame &f)
     p.save();
     p.setBrush(Qt::NoBrush);
     QRectF all = boxes.first();
-    QColor faint = rgb(kSelection);
+    QColor faint = TdxRoles::wbSelection();
     faint.setAlpha(128);
     for (const QRectF &b : std::as_const(boxes)) {
         all = all.united(b);
@@ -506,14 +505,14 @@ void drawSelection(QPainter &p, const Frame &f)
     all.adjust(-4, -4, 4, 4);
     all.setWidth(std::max(all.width(), 1.0));
     all.setHeight(std::max(all.height(), 1.0));
-    const QPen outline(rgb(kSelection), 1.5);
+    const QPen outline(TdxRoles::wbSelection(), 1.5);
     p.setPen(outline);
     p.drawRect(all);
     if (!f.readOnly) {
         const QPointF c = all.center();
         const QPointF handles[8] = {all.topLeft(),     {c.x(), all.top()},    all.topRight(),   {all.right(), c.y()},
                                     all.bottomRight(), {c.x(), all.bottom()}, all.bottomLeft(), {all.left(), c.y()}};
-        p.setBrush(Qt::white);
+        p.setBrush(TdxRoles::wbSelectionHandle());
         for (const QPointF &h : handles)
             p.drawRoundedRect(QRectF(h.x() - 4, h.y() - 4, 8, 8), 1.5, 1.5);
     }

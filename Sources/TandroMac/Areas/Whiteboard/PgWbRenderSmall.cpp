@@ -5,6 +5,8 @@
 // the other hairline strokes and ellipses as draw() draws them, without its painter state round.
 #include "PgWbRender.h"
 
+#include "TdxRoles.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ bool drawSmall(QPainter &p, const PgWbElement &e, bool dark, PgWbFrameCache *kep
     case PgWbKind::sticky:
         if (3 * zoom > kSquareBelow)
             return false;
-        p.fillRect(r.translated(2, 3), QColor(0, 0, 0, dark ? 85 : 34));
+        p.fillRect(r.translated(2, 3), TdxRoles::wbStickyShadowFor(dark));
         p.fillRect(r, rgb(stickyFill(e)));
         drawStickyText(p, e, kept);
         return true;

@@ -8,6 +8,7 @@
 #include "PgWbMeta.h"
 #include "PgWbOp.h"
 #include "PgWbSurface.h"
+#include "TdxArt.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -49,14 +50,14 @@ enum class PgWbKey {
 struct PgWbToolOptions
 {
     // The pen's and the highlighter's colour and width.
-    quint32 color = 0x232333, hlColor = 0xFFEB3B;
+    quint32 color = TdxArt::kBoardInk, hlColor = TdxArt::kBoardHighlighter;
     double width = 2, hlWidth = 20;
     // Which shape, its outline, and whether it is filled.
     int shape = 0;
-    quint32 shapeStroke = 0x232333;
+    quint32 shapeStroke = TdxArt::kBoardInk;
     bool shapeFill = false;
     // Sticky notes' colour; text's size.
-    quint32 stickyColor = 0xFFF59D;
+    quint32 stickyColor = TdxArt::kBoardSticky;
     double textSize = 24;
 };
 

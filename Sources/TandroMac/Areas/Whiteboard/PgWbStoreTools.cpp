@@ -4,6 +4,7 @@
 
 #include "PgWb.h"
 #include "PgWbTl.h"
+#include "TdxArt.h"
 
 #include <QSet>
 
@@ -298,8 +299,8 @@ void PgWbStore::selectPointer(int phase, double x, double y, bool shift, double 
                 m.id = kMarquee;
                 m.kind = PgWbKind::rect;
                 m.x = rect.x, m.y = rect.y, m.w = rect.w, m.h = rect.h;
-                m.stroke = 0x0B5CFF;
-                m.fill = 0xE6EEFF;
+                m.stroke = TdxArt::kBoardMarqueeEdge;
+                m.fill = TdxArt::kBoardMarqueeFill;
                 m.hasFill = true;
                 m.width = 1 / zt;
                 m.opacity = 0.6;
@@ -381,8 +382,8 @@ void PgWbStore::eraseStep(double x, double y, double zt)
     c.id = kEraser;
     c.kind = PgWbKind::ellipse;
     c.x = x - r, c.y = y - r, c.w = 2 * r, c.h = 2 * r;
-    c.stroke = 0x8F959E;
-    c.fill = 0xFFFFFF;
+    c.stroke = TdxArt::kBoardEraserEdge;
+    c.fill = TdxArt::kBoardEraserFill;
     c.hasFill = true;
     c.width = 1 / zt;
     c.opacity = 0.8;
@@ -459,7 +460,7 @@ void PgWbStore::drawPointer(int phase, double x, double y, bool shift, double zt
         if (m_tool == 6) {
             const int s = std::clamp(m_opt.shape, 0, 3);
             el.stroke = m_opt.shapeStroke;
-            el.fill = m_opt.shapeFill ? PgWbTl::tint(m_opt.shapeStroke, 0.22) : 0xFFFFFF;
+            el.fill = m_opt.shapeFill ? PgWbTl::tint(m_opt.shapeStroke, 0.22) : TdxArt::kBoardUnfilled;
             el.hasFill = m_opt.shapeFill;
             if (s <= 1) {
                 el.kind = s == 0 ? PgWbKind::rect : PgWbKind::ellipse;

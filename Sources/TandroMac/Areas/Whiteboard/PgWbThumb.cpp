@@ -1,6 +1,7 @@
 #include "PgWbThumb.h"
 
 #include "PgWbThumbs.h"
+#include "TdxRoles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +53,7 @@ void PgWbThumb::paint(QPainter *p)
         p->setRenderHint(QPainter::Antialiasing);
         p->setClipPath(clip);
     }
-    p->fillRect(frame, QColor::fromRgb(m_dark ? 0x2D2D2D : 0xF7F7FA));
+    p->fillRect(frame, TdxRoles::wbThumbFillFor(m_dark));
     const QImage image = m_image;
     if (!image.isNull()) {
         // Fill the frame keeping the picture's shape; the overflow is clipped.
@@ -68,12 +69,12 @@ void PgWbThumb::paint(QPainter *p)
             for (int j = 0; j < 10; ++j)
                 dots.addRect(ox + s * (8 + 16 * i), oy + s * (8 + 16 * j), 2 * s, 2 * s);
         }
-        p->fillPath(dots, QColor::fromRgb(m_dark ? 0x46484D : 0xD3D6DC));
+        p->fillPath(dots, TdxRoles::wbThumbDotsFor(m_dark));
         QFont font;
         font.setPixelSize(int(m_letterSize));
         font.setWeight(QFont::DemiBold);
         p->setFont(font);
-        QColor letter = QColor::fromRgb(m_dark ? 0xD0D0D0 : 0x6E7681);
+        QColor letter = TdxRoles::wbThumbLetterFor(m_dark);
         letter.setAlphaF(0.7f);
         p->setPen(letter);
         p->drawText(frame, Qt::AlignCenter, firstLetter(m_title));

@@ -1,6 +1,7 @@
 #include "PgWbToolArt.h"
 
 #include "PgWbTl.h"
+#include "TdxArt.h"
 
 #include <QPainter>
 
@@ -199,7 +200,7 @@ void PgWbToolIcon::paint(QPainter *p)
 {
     p->setRenderHint(QPainter::Antialiasing);
     const std::nullopt_t none = std::nullopt;
-    const QColor ink = m_ink, grey = rgb(0x8F959E), hl = rgb(quint32(m_hl));
+    const QColor ink = m_ink, grey = rgb(TdxArt::ToolIcon::penEdge), hl = rgb(quint32(m_hl));
     const QColor hlDark = rgb(PgWbTl::shade(quint32(m_hl), 0.78));
     double size = 22, units = 24;
     QList<Piece> pieces;
@@ -211,7 +212,9 @@ void PgWbToolIcon::paint(QPainter *p)
             quint32 fill;
             double turn, dx, dy;
         };
-        const Note notes[] = {{0xF8BBD0, 14, 7, 6}, {0x9FD4F5, 6, 6, 6}, {quint32(m_paper), -6, 4, 5}};
+        const Note notes[] = {{TdxArt::ToolIcon::noteBack, 14, 7, 6},
+                              {TdxArt::ToolIcon::noteMiddle, 6, 6, 6},
+                              {quint32(m_paper), -6, 4, 5}};
         const double k = width() / 30;
         p->scale(k, k);
         for (int i = 0; i < 3; ++i) {
@@ -219,7 +222,7 @@ void PgWbToolIcon::paint(QPainter *p)
             p->translate(notes[i].dx * f + side / 2, notes[i].dy * f + side / 2);
             p->rotate(notes[i].turn);
             p->setBrush(rgb(notes[i].fill));
-            p->setPen(i == 2 ? QPen(QColor(0, 0, 0, 24), 0.6 * f) : QPen(Qt::NoPen));
+            p->setPen(i == 2 ? QPen(QColor::fromRgba(TdxArt::ToolIcon::noteEdge), 0.6 * f) : QPen(Qt::NoPen));
             p->drawRoundedRect(QRectF(-side / 2, -side / 2, side, side), 1.5 * f, 1.5 * f);
             p->restore();
         }
@@ -234,9 +237,10 @@ void PgWbToolIcon::paint(QPainter *p)
         break;
     case 3:
         size = 30, units = 32;
-        pieces = {{"M3,12 L18,12 L18,20 L3,20 Q1.6,20 1.6,18.6 L1.6,13.4 Q1.6,12 3,12 Z", QColor(Qt::white), grey, 0.9},
-                  {"M14,12 L17.2,12 L17.2,20 L14,20 Z", rgb(0x232333), none, 1.7},
-                  {"M18,12.6 L25,15 L25,17 L18,19.4 Z", rgb(0xD9DCE1), grey, 0.9},
+        pieces = {{"M3,12 L18,12 L18,20 L3,20 Q1.6,20 1.6,18.6 L1.6,13.4 Q1.6,12 3,12 Z",
+                   rgb(TdxArt::ToolIcon::penBody), grey, 0.9},
+                  {"M14,12 L17.2,12 L17.2,20 L14,20 Z", rgb(TdxArt::ToolIcon::penBand), none, 1.7},
+                  {"M18,12.6 L25,15 L25,17 L18,19.4 Z", rgb(TdxArt::ToolIcon::penTip), grey, 0.9},
                   {"M25,14.9 L29.6,15.6 L29.6,16.4 L25,17.1 Z", rgb(quint32(m_pen)), none, 1.7}};
         break;
     case 4:
@@ -248,12 +252,13 @@ void PgWbToolIcon::paint(QPainter *p)
         break;
     case 5:
         size = 30, units = 32;
-        pieces = {
-            {"M3,12 L19,12 L19,20 L3,20 Q1.6,20 1.6,18.6 L1.6,13.4 Q1.6,12 3,12 Z", rgb(0xF5C26B), none, 1.7},
-            {"M6,14 L15,14 L15,18 L6,18 Z", rgb(0xE2A23F), none, 1.7},
-            {"M7.5,15.2 L13.5,15.2 M7.5,16.8 L12,16.8", none, QColor(Qt::white), 0.7},
-            {"M19,12 L22.4,12 L22.4,20 L19,20 Z", rgb(0xC9CDD3), none, 1.7},
-            {"M22.4,12 L27.4,12 Q29.6,12 29.6,14.2 L29.6,17.8 Q29.6,20 27.4,20 L22.4,20 Z", rgb(0xF06A6A), none, 1.7}};
+        pieces = {{"M3,12 L19,12 L19,20 L3,20 Q1.6,20 1.6,18.6 L1.6,13.4 Q1.6,12 3,12 Z",
+                   rgb(TdxArt::ToolIcon::eraserSleeve), none, 1.7},
+                  {"M6,14 L15,14 L15,18 L6,18 Z", rgb(TdxArt::ToolIcon::eraserBand), none, 1.7},
+                  {"M7.5,15.2 L13.5,15.2 M7.5,16.8 L12,16.8", none, rgb(TdxArt::ToolIcon::eraserLines), 0.7},
+                  {"M19,12 L22.4,12 L22.4,20 L19,20 Z", rgb(TdxArt::ToolIcon::eraserFerrule), none, 1.7},
+                  {"M22.4,12 L27.4,12 Q29.6,12 29.6,14.2 L29.6,17.8 Q29.6,20 27.4,20 L22.4,20 Z",
+                   rgb(TdxArt::ToolIcon::eraserRubber), none, 1.7}};
         break;
     case 6:
         pieces = {{"M4.2,9.6 A5.4,5.4 0 1 0 15,9.6 A5.4,5.4 0 1 0 4.2,9.6 Z", none, ink, 1.7},

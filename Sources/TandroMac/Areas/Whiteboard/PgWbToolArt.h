@@ -2,6 +2,8 @@
 // The tool strip's icons: small vector drawings given as path strings (a subset of the SVG path
 // syntax), drawn by an item that knows each tool's pieces and the colours in use.
 
+#include "TdxArt.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -32,7 +34,7 @@ signals:
 private:
     int m_slot = 0;
     QColor m_ink;
-    int m_pen = 0x232333;
-    int m_hl = 0xFFEB3B;
-    int m_paper = 0xFFF59D;
+    int m_pen = int(TdxArt::kBoardInk);
+    int m_hl = int(TdxArt::kBoardHighlighter);
+    int m_paper = int(TdxArt::kBoardSticky);
 };

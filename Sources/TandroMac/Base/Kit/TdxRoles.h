@@ -62,6 +62,48 @@ class TdxRoles : public QObject
     TDX_ROLE(veilOnLightChromePressed, 0x24000000, 0x24000000)
     TDX_ROLE(veilOnDarkChrome, 0x1FFFFFFF, 0x1FFFFFFF)
     TDX_ROLE(veilOnDarkChromePressed, 0x2EFFFFFF, 0x2EFFFFFF)
+    // The title bar and the rail by the chrome's look (dark, the light default theme, a light
+    // coloured theme): their ink, the pills, the search field's ink, the picked rail item's fill.
+    TDX_ROLE(chromeInkOnLight, 0x4B4860, 0x4B4860)
+    TDX_ROLE(chromeStrongInkOnLight, 0x16141F, 0x16141F)
+    TDX_ROLE(chromePlaceholderOnDark, 0xD0D0D0, 0xD0D0D0)
+    TDX_ROLE(chromeSearchInkOnLight, 0xE4000000, 0xE4000000)
+    TDX_ROLE(chromePillOnDark, 0x1AFFFFFF, 0x1AFFFFFF)
+    TDX_ROLE(chromePillOnLight, 0xD6D3F4, 0xD6D3F4)
+    TDX_ROLE(chromePillOnThemed, 0x2EFFFFFF, 0x2EFFFFFF)
+    TDX_ROLE(chromePillHotOnDark, 0x26FFFFFF, 0x26FFFFFF)
+    TDX_ROLE(chromePillHotOnLight, 0x80F9F9F9, 0x80F9F9F9)
+    TDX_ROLE(chromePillHotOnThemed, 0x3DFFFFFF, 0x3DFFFFFF)
+    TDX_ROLE(chromePickedOnDark, 0x0E0F2E, 0x0E0F2E)
+    TDX_ROLE(chromePickedOnLight, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(chromePickedOnThemed, 0x38FFFFFF, 0x38FFFFFF)
+    // The signed-out rail on a light page: its ink, the Home item's icon (violet, lilac on the
+    // dark chrome) and label.
+    TDX_ROLE(chromeOutInkOnLightPage, 0x555B7E, 0x555B7E)
+    TDX_ROLE(chromeOutHomeIcon, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(chromeOutHomeIconOnDark, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(chromeOutHomeLabelOnLightPage, 0x12143A, 0x12143A)
+    // Marks the same in every look: a dragged item's line and border, the "new" badge of the rail
+    // and of the More menu, and a count's fill.
+    TDX_ROLE(chromeDropLine, 0x5B21B6, 0x5B21B6)
+    TDX_ROLE(chromeDropBorder, 0x6D28D9, 0x6D28D9)
+    TDX_ROLE(chromeNewInk, 0x3826D6, 0x3826D6)
+    TDX_ROLE(chromeNewFill, 0xECEBFF, 0xECEBFF)
+    TDX_ROLE(chromeNewEdge, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(chromeCountFill, 0xC22826, 0xC22826)
+    TDX_ROLE(chromeMoreNewInk, 0x5B21B6, 0x5B21B6)
+    TDX_ROLE(chromeMoreNewFill, 0xEDE9FE, 0xEDE9FE)
+    TDX_ROLE(chromeMoreNewEdge, 0xC4B5FD, 0xC4B5FD)
+    // The chrome's menus and panels: fills, lines, the search popover's edge, the keyboard-picked
+    // search row, the assistant toggle's tint while open and its two stars.
+    TDX_ROLE(chromeMenuFill, 0xFFFFFF, 0x2D2D2D)
+    TDX_ROLE(chromeGroupLine, 0xECEDF0, 0x383838)
+    TDX_ROLE(chromeListRule, 0xE6E7EB, 0x474747)
+    TDX_ROLE(chromePopEdge, 0xC9CED6, 0x474747)
+    TDX_ROLE(chromePickedRow, 0xEEEDF0, 0x24FFFFFF)
+    TDX_ROLE(chromeHelpOnFill, 0xDCE6FB, 0x392C59)
+    TDX_ROLE(chromeHelpStarLarge, 0x4A35FF, 0xC2B8FF)
+    TDX_ROLE(chromeHelpStarSmall, 0x7B61FF, 0x9D8BFF)
     // A person's presence dot (contacts, the home header, the account settings), and the border
     // round a shared screen, amber while the share is paused; the same in both modes.
     TDX_ROLE(presenceAvailable, 0x3FBF7F, 0x3FBF7F)
@@ -345,6 +387,19 @@ class TdxRoles : public QObject
     TDX_ROLE(mtDoneMark, 0xC4B5FD, 0xC4B5FD)
     TDX_ROLE(mtOpenMark, 0xD0D0D0, 0xD0D0D0)
     TDX_ROLE(mtPictureBack, 0x1F2033, 0x1F2033)
+    // The participants and chat panels: a menu's header, captions, marks, the "sharing" violet;
+    // the chat's hints, bubbles, names, circles, strip, rules and soft ink.
+    TDX_ROLE(mtMenuHeaderInk, 0x999999, 0x999999)
+    TDX_ROLE(mtCaptionInk, 0x9B9B9B, 0x9B9B9B)
+    TDX_ROLE(mtPanelMark, 0xDCDDDE, 0xDCDDDE)
+    TDX_ROLE(mtSharingMark, 0x9A6BFF, 0x9A6BFF)
+    TDX_ROLE(mtChatHint, 0xC9CDD2, 0xC9CDD2)
+    TDX_ROLE(mtChatBubble, 0x2C2E33, 0x2C2E33)
+    TDX_ROLE(mtChatWho, 0xE6E7E9, 0xE6E7E9)
+    TDX_ROLE(mtChatCircle, 0x34363B, 0x34363B)
+    TDX_ROLE(mtChatStrip, 0x26272B, 0x26272B)
+    TDX_ROLE(mtChatRule, 0x2D2E32, 0x2D2E32)
+    TDX_ROLE(mtChatSoftInk, 0xDFE2E5, 0xDFE2E5)
     // The stage's popovers, toolbars and rings.
     TDX_ROLE(mtBright, 0xFFFFFF, 0xFFFFFF)
     TDX_ROLE(mtLabel, 0xF6F9F9, 0xF6F9F9)
@@ -374,6 +429,57 @@ class TdxRoles : public QObject
     TDX_ROLE(mtPicturePending, 0x2C2E33, 0x2C2E33)
     TDX_ROLE(mtGifPanel, 0x1E1F22, 0x1E1F22)
     TDX_ROLE(mtAnnPanel, 0x1E1E20, 0x1E1E20)
+    // The sharer's annotation bar over the dark stage: its edge, a lit and a hovered cell (the
+    // share bar's cells hover the same), its icons' grey shape samples and the annotators' shield.
+    TDX_ROLE(annBarEdge, 0x67686A, 0x67686A)
+    TDX_ROLE(annBarLit, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(annBarHover, 0x3D3D3D, 0x3D3D3D)
+    TDX_ROLE(annShapeSample, 0x98A0A9, 0x98A0A9)
+    TDX_ROLE(annShield, 0x2BE8C8, 0x2BE8C8)
+    TDX_ROLE(annShieldEdge, 0x2D2D2D, 0x2D2D2D)
+    // The share bar's violet accent (its share glyph), and the line a screen's tile shows before
+    // its picture comes.
+    TDX_ROLE(shareBarAccent, 0xA78BFA, 0xA78BFA)
+    TDX_ROLE(shareThumbWaitInk, 0x9A9CA3, 0x9A9CA3)
+    // The share picker, drawn dark in both modes (its dim text and card edges are the share bar's too).
+    TDX_ROLE(scStrip, 0x2D2D2D, 0x2D2D2D)
+    TDX_ROLE(scDivider, 0x4E4E4E, 0x4E4E4E)
+    TDX_ROLE(scAccent, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(scSelectedText, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(scTabText, 0xE6E6E6, 0xE6E6E6)
+    TDX_ROLE(scCardTitle, 0xEDEDED, 0xEDEDED)
+    TDX_ROLE(scDimText, 0xA6A6A6, 0xA6A6A6)
+    TDX_ROLE(scPlaceholder, 0x6E6E6E, 0x6E6E6E)
+    TDX_ROLE(scPortionScreen, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(scTileFill, 0x16141F, 0x16141F)
+    TDX_ROLE(scTileBorder, 0x686F79, 0x686F79)
+    TDX_ROLE(scRing, 0x2BE8C8, 0x2BE8C8)
+    TDX_ROLE(scMonogram, 0xD4A64A, 0xD4A64A)
+    TDX_ROLE(scMonogramInk, 0x0C3B35, 0x0C3B35)
+    TDX_ROLE(scPreviewWait, 0x9AA0A6, 0x9AA0A6)
+    TDX_ROLE(scCardEdge, 0x3A3A3A, 0x3A3A3A)
+    TDX_ROLE(scBackdrop, 0x33000000, 0x33000000)
+    // The share bar, its flyouts and notice, and screenshot mode's mock desktop and stage.
+    TDX_ROLE(scBarLabel, 0xE6E6E6, 0xE6E6E6)
+    TDX_ROLE(scBarStrike, 0xFF3B4E, 0xFF3B4E)
+    TDX_ROLE(scBarCaretHover, 0x5A5A5A, 0x5A5A5A)
+    TDX_ROLE(scBarFaceSharing, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(scBarFacePaused, 0xFDC357, 0xFDC357)
+    TDX_ROLE(scBarGlyph, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(scBarTabText, 0x16141F, 0x16141F)
+    TDX_ROLE(scBarStop, 0xE02828, 0xE02828)
+    TDX_ROLE(scBarRowText, 0xF7F7FA, 0xF7F7FA)
+    TDX_ROLE(scBarToast, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(scBarDesk, 0x2B2D33, 0x2B2D33)
+    TDX_ROLE(scBarDocTitleBar, 0x4A4C52, 0x4A4C52)
+    TDX_ROLE(scBarDocBody, 0x3A3C42, 0x3A3C42)
+    TDX_ROLE(scBarDocEdge, 0x55585F, 0x55585F)
+    TDX_ROLE(scBarDocDots, 0x6E6E6E, 0x6E6E6E)
+    TDX_ROLE(scBarDocTitle, 0xD0D0D0, 0xD0D0D0)
+    TDX_ROLE(scBarDocLine, 0x5A5D64, 0x5A5D64)
+    TDX_ROLE(scBarAvatar, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(scBarNameBack, 0x8C000000, 0x8C000000)
+    TDX_ROLE(scBarShadow, 0x73000000, 0x73000000)
     TDX_ROLE(miniStrip, 0x1A1A1A, 0x1A1A1A)
     TDX_ROLE(miniPictureBack, 0x16141F, 0x16141F)
     TDX_ROLE(miniInk, 0xE8EAEE, 0xE8EAEE)
@@ -504,12 +610,21 @@ class TdxRoles : public QObject
     TDX_ROLE(stBgTileFill, 0xF2F2F5, 0x2F3034)
     TDX_ROLE(stBrand, 0x4A35FF, 0x4A35FF)
     TDX_ROLE(stBrandInk, 0xFFFFFF, 0xFFFFFF)
+    // The settings kit's lavender chip ("This device") behind the accent's ink, the ink of its
+    // navigation's picked page button (white on the accent; dark on lilac in dark mode, where
+    // white would not read) and a warning's red ink (the light red reads on the dark greys).
+    TDX_ROLE(stChipFill, 0xEDE9FE, 0x392C59)
+    TDX_ROLE(stNavSelectedInk, 0xFFFFFF, 0x16141F)
+    TDX_ROLE(stDanger, 0xC22826, 0xFF8A80)
     TDX_ROLE(stButtonFill, 0xEEEDF0, 0x2D2D2D)
     TDX_ROLE(stChoiceOffEdge, 0xA8ACB4, 0x6D6D6D)
     TDX_ROLE(stFocusLilac, 0xC2B8FF, 0xC2B8FF)
     TDX_ROLE(stHoverFill, 0xF7F7FA, 0x2D2D2D)
     TDX_ROLE(stKeyClashInk, 0xA11F1D, 0xFFAAA3)
     TDX_ROLE(stMeterTrack, 0xE2E5E8, 0x3D3D3D)
+    // The microphone meter's lit cells: amber while fewer than four are lit, violet after.
+    TDX_ROLE(stMeterQuiet, 0xFDC357, 0xFDC357)
+    TDX_ROLE(stMeterLoud, 0x6D28D9, 0x6D28D9)
     TDX_ROLE(stOutlineEdge, 0xA6A6A6, 0xA6A6A6)
     TDX_ROLE(stOutlineInk, 0x1A1A1A, 0xF5F5F5)
     TDX_ROLE(stPreviewBack, 0x212130, 0x212130)
@@ -566,6 +681,19 @@ class TdxRoles : public QObject
     TDX_ROLE(wbEditorToastInk, 0xFFFFFF, 0x16141F)
     TDX_ROLE(wbListToastFill, 0x16141F, 0xE8E8EA)
     TDX_ROLE(wbListToastInk, 0xFFFFFF, 0x262626)
+    // A board card's picture before it comes: its fill, dot grid and the title's letter; a sticky
+    // note's shadow; the box a text is typed in on the board.
+    TDX_ROLE(wbThumbFill, 0xF7F7FA, 0x2D2D2D)
+    TDX_ROLE(wbThumbDots, 0xD3D6DC, 0x46484D)
+    TDX_ROLE(wbThumbLetter, 0x6E7681, 0xD0D0D0)
+    TDX_ROLE(wbStickyShadow, 0x22000000, 0x55000000)
+    TDX_ROLE(wbTextEditorFill, 0xFFFFFF, 0xFFFFFF)
+    // The board's canvas: the page in dark mode, its dot grid, and the selection's outline and
+    // handles.
+    TDX_ROLE(wbPageOnDark, 0x1E1F22, 0x1E1F22)
+    TDX_ROLE(wbGridDot, 0xC9CCD1, 0x3A3D42)
+    TDX_ROLE(wbSelection, 0x6D28D9, 0x6D28D9)
+    TDX_ROLE(wbSelectionHandle, 0xFFFFFF, 0xFFFFFF)
 
     // Recordings hub: its rows, transcripts, chips and error bar.
     TDX_ROLE(recMetaInk, 0x6E7681, 0xA6A6A6)

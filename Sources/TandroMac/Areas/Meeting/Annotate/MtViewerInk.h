@@ -4,6 +4,7 @@
 // and are drawn here only until the share's video shows them. One per meeting; main thread.
 
 #include "AnnoPacket.h"
+#include "TdxArt.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -38,7 +39,7 @@ public:
     }
 
     int tool = 1;
-    uint32_t color = 0xFF1919;
+    uint32_t color = TdxArt::kAnnotateFirstPen;
     int weight = 1;
     std::string stamp = "check";
 

@@ -6,6 +6,7 @@
 #include "MtViewerInk.h"
 #include "ScViewerAnnotate.h"
 
+#include "TdxArt.h"
 #include "TdxLog.h"
 
 #include <QFont>
@@ -330,13 +331,8 @@ bool MtViewerTools::canRedo() const
 
 QVariantList MtViewerTools::palette()
 {
-    static const std::pair<quint32, const char *> kColours[] = {
-        {0xFFFFFF, "White"}, {0xFF1919, "Red"},        {0xFFDE32, "Yellow"},   {0x82C786, "Light green"},
-        {0x2E8CFF, "Blue"},  {0xB479FF, "Purple"},     {0xFF38C7, "Pink"},     {0xFF8A00, "Orange"},
-        {0x49D61E, "Green"}, {0x51D8EB, "Cyan"},       {0x000000, "Black"},    {0x7F0000, "Dark red"},
-        {0x774408, "Brown"}, {0x0B7228, "Dark green"}, {0x144FC3, "Dark blue"}};
     QVariantList out;
-    for (const auto &[rgb, name] : kColours)
+    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
         out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
                                {QStringLiteral("name"), QString::fromLatin1(name)}});
     return out;

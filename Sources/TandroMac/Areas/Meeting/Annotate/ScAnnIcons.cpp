@@ -1,13 +1,15 @@
 #include "ScAnnIcons.h"
 
+#include "TdxRoles.h"
+
 #include <QHash>
 #include <QTransform>
 
 namespace {
 
-constexpr quint32 kLight = 0xF5F5F5;
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kGrey = 0x98A0A9;
+const quint32 kLight = scIconRgb(TdxRoles::mtInk());
+const quint32 kWhite = scIconRgb(TdxRoles::mtBright());
+const quint32 kGrey = scIconRgb(TdxRoles::annShapeSample());
 
 ScIconLayer line(const QString &data, double stroke, quint32 color = kLight, bool roundCaps = true)
 {
@@ -82,7 +84,7 @@ QHash<QString, QList<ScIconLayer>> annIcons()
                                           "12.9,16.7 12.9,15 V12.5 Z");
     m[QStringLiteral("annotators")] = {
         line(circle(11.9, 7.7, 2.4) + QStringLiteral(" M12.4,12.9 H8.6 A1.55,1.55 0 0 0 8.6,16 H12.6"), 1.35),
-        filled(shield, 0x2BE8C8), line(shield, 0.9, 0x2D2D2D)};
+        filled(shield, scIconRgb(TdxRoles::annShield())), line(shield, 0.9, scIconRgb(TdxRoles::annShieldEdge()))};
     m[QStringLiteral("close")] = {
         line(QStringLiteral("M7.25,7.25 L16.75,16.75 M16.75,7.25 L7.25,16.75"), 1.7, kWhite, false)};
     m[QStringLiteral("stampCheck")] = {line(kCheck, 1.9, kWhite)};

@@ -20,6 +20,7 @@
 
 #include "RemoteParticipant.h"
 #include "RoomClient.h"
+#include "TdxArt.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -207,10 +208,10 @@ void ScAnnotator::toggle()
         return;
     }
     TdxLog::line(QStringLiteral("annotate: opened on the shared screen"));
-    if (m_layer.style.stroke == 0xE02828 && m_layer.style.fill == 0xE02828) {
+    if (m_layer.style.stroke == InkStyle{}.stroke && m_layer.style.fill == InkStyle{}.fill) {
         qint64 stored = m_hubs.settings.intValue(QStringLiteral("annotate.color"), -1);
         if (stored < 0 || stored > 0xFFFFFF)
-            stored = 0xFF1919;
+            stored = TdxArt::kAnnotateFirstPen;
         m_layer.style.stroke = m_layer.style.fill = uint32_t(stored);
     }
     if (m_tool == 0)

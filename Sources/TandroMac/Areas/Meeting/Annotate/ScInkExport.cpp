@@ -3,6 +3,7 @@
 #include "InkLayer.h"
 #include "ScInkPainter.h"
 
+#include "TdxArt.h"
 #include "TdxPaths.h"
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ void paintPage(QPainter &p, const tandro::annotation::InkLayer &layer, QSize siz
 {
     const QRect page(QPoint(), size);
     if (background.isNull())
-        p.fillRect(page, Qt::white);
+        p.fillRect(page, QColor::fromRgb(TdxArt::kInkExportPage));
     else
         p.drawImage(page, background);
     p.setRenderHint(QPainter::Antialiasing);

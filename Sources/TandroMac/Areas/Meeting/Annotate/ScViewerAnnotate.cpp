@@ -8,6 +8,7 @@
 #include "ScAnnotator.h"
 #include "ScFlyout.h"
 
+#include "TdxArt.h"
 #include "TdxClock.h"
 #include "TdxLog.h"
 #include "tdx_rm_core.h"
@@ -210,15 +211,15 @@ void ScViewerAnnotate::loadSample()
     std::vector<InkPoint> wave;
     for (int i = 0; i <= 40; ++i)
         wave.push_back({0.16 + 0.26 * i / 40.0, 0.30 + 0.05 * std::sin(9.0 * i / 40.0)});
-    ViewerMark text = mark("s5", InkTool::Text, 0xFFFFFF, 2, {{0.20, 0.57}});
+    ViewerMark text = mark("s5", InkTool::Text, TdxArt::Pen::white, 2, {{0.20, 0.57}});
     text.text = "3/4 + 1/8 = 7/8";
-    ViewerMark star = mark("s6", InkTool::Stamp, 0xFF8A00, 2, {{0.74, 0.60}});
+    ViewerMark star = mark("s6", InkTool::Stamp, TdxArt::Pen::orange, 2, {{0.74, 0.60}});
     star.stamp = "star";
     const std::vector<ViewerMark> sample = {
-        mark("s1", InkTool::Draw, 0xFF1919, 2, wave),
-        mark("s2", InkTool::Arrow, 0x2E8CFF, 2, {{0.52, 0.62}, {0.70, 0.44}}),
-        mark("s3", InkTool::Ellipse, 0xFFDE32, 1, {{0.60, 0.20}, {0.82, 0.40}}),
-        mark("s4", InkTool::HiRect, 0x49D61E, 1, {{0.18, 0.52}, {0.40, 0.72}}),
+        mark("s1", InkTool::Draw, TdxArt::Pen::red, 2, wave),
+        mark("s2", InkTool::Arrow, TdxArt::Pen::blue, 2, {{0.52, 0.62}, {0.70, 0.44}}),
+        mark("s3", InkTool::Ellipse, TdxArt::Pen::yellow, 1, {{0.60, 0.20}, {0.82, 0.40}}),
+        mark("s4", InkTool::HiRect, TdxArt::Pen::green, 1, {{0.18, 0.52}, {0.40, 0.72}}),
         text,
         star,
     };

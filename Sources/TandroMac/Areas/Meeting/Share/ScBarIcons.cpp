@@ -1,5 +1,7 @@
 #include "ScBarIcons.h"
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QHash>
 #include <QVariantMap>
@@ -8,7 +10,7 @@ namespace {
 
 QHash<QString, QList<ScIconLayer>> barIcons()
 {
-    auto stroke = [](const char *d, double w = 2, quint32 c = 0xFFFFFF) {
+    auto stroke = [](const char *d, double w = 2, quint32 c = scIconRgb(TdxRoles::mtBright())) {
         ScIconLayer l;
         l.data = QString::fromLatin1(d);
         l.stroke = w;
@@ -36,7 +38,7 @@ QHash<QString, QList<ScIconLayer>> barIcons()
     icons[QStringLiteral("share")] = {stroke("M2.95,3.7 H21.05 A2.2,2.2 0 0 1 23.25,5.9 V18 A2.2,2.2 0 0 1 21.05,20.2 "
                                              "H2.95 A2.2,2.2 0 0 1 0.75,18 V5.9 A2.2,2.2 0 0 1 2.95,3.7 Z "
                                              "M12,16.3 V7.7 M8.3,11.4 L12,7.7 L15.7,11.4",
-                                             2, 0xA78BFA)};
+                                             2, scIconRgb(TdxRoles::shareBarAccent()))};
     ScIconLayer play = stroke("M5.1,4.4 L19.5,12 L5.1,19.6 Z", 1.6);
     play.fillToo = true;
     icons[QStringLiteral("resume")] = {play};

@@ -1,6 +1,8 @@
 #pragma once
 // The fixed colours of the meeting's menus and side panels, for their views.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
@@ -41,26 +43,26 @@ public:
     static QColor menuEdge();
     static QColor menuHover();
     static QColor menuSep();
-    static QColor header() { return QColor::fromRgb(153, 153, 153); }
+    static QColor header() { return TdxRoles::mtMenuHeaderInk(); }
     static QColor danger();
     static QColor panel();
     static QColor panelEdge();
     static QColor brandSoft();
     static QColor avatar();
-    static QColor title() { return QColor::fromRgb(245, 245, 245); }
-    static QColor caption() { return QColor::fromRgb(155, 155, 155); }
+    static QColor title() { return TdxRoles::mtInk(); }
+    static QColor caption() { return TdxRoles::mtCaptionInk(); }
     // The panel's footer buttons and a hovered row.
-    static QColor pill() { return QColor::fromRgb(42, 43, 45); }
-    static QColor mark() { return QColor::fromRgb(220, 221, 222); }
-    static QColor sharing() { return QColor::fromRgb(154, 107, 255); }
+    static QColor pill() { return TdxRoles::mtQuietButton(); }
+    static QColor mark() { return TdxRoles::mtPanelMark(); }
+    static QColor sharing() { return TdxRoles::mtSharingMark(); }
     // The chat panel's.
-    static QColor hint() { return QColor::fromRgb(201, 205, 210); }
+    static QColor hint() { return TdxRoles::mtChatHint(); }
     static QColor quiet();
     static QColor brand();
-    static QColor bubble() { return QColor::fromRgb(44, 46, 51); }
-    static QColor who() { return QColor::fromRgb(230, 231, 233); }
-    static QColor circle() { return QColor::fromRgb(52, 54, 59); }
-    static QColor strip() { return QColor::fromRgb(38, 39, 43); }
-    static QColor rule() { return QColor::fromRgb(45, 46, 50); }
-    static QColor soft() { return QColor::fromRgb(223, 226, 229); }
+    static QColor bubble() { return TdxRoles::mtChatBubble(); }
+    static QColor who() { return TdxRoles::mtChatWho(); }
+    static QColor circle() { return TdxRoles::mtChatCircle(); }
+    static QColor strip() { return TdxRoles::mtChatStrip(); }
+    static QColor rule() { return TdxRoles::mtChatRule(); }
+    static QColor soft() { return TdxRoles::mtChatSoftInk(); }
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "TdxArt.h"
+#include "TdxRoles.h"
 
 QVariantList ScAnnotateBarLook::cells() const
 {
@@ -76,13 +78,8 @@ QVariantList ScAnnotateBarLook::shapes()
 
 QVariantList ScAnnotateBarLook::swatches()
 {
-    static const std::pair<quint32, const char *> kSwatches[] = {
-        {0xFFFFFF, "White"}, {0xFF1919, "Red"},        {0xFFDE32, "Yellow"},   {0x82C786, "Light green"},
-        {0x2E8CFF, "Blue"},  {0xB479FF, "Purple"},     {0xFF38C7, "Pink"},     {0xFF8A00, "Orange"},
-        {0x49D61E, "Green"}, {0x51D8EB, "Cyan"},       {0x000000, "Black"},    {0x7F0000, "Dark red"},
-        {0x774408, "Brown"}, {0x0B7228, "Dark green"}, {0x144FC3, "Dark blue"}};
     QVariantList out;
-    for (const auto &[rgb, name] : kSwatches)
+    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
         out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
                                {QStringLiteral("name"), QString::fromLatin1(name)}});
     return out;
@@ -127,7 +124,7 @@ QVariantList ScAnnotateBarLook::toolIcon(int tool)
 QVariantList ScAnnotateBarLook::widthIcon(double sample)
 {
     return ScAnnIcons::forQml({{QStringLiteral("M14.6,5.2 C9.6,4.2 8.4,9.6 11.8,11.6 C15.2,13.6 14.2,19.6 9,18.8"),
-                                sample, 0xFFFFFF, false, true}});
+                                sample, scIconRgb(TdxRoles::mtBright()), false, true}});
 }
 
 double ScAnnotateBarLook::tileSize(int pitch, bool close)

@@ -2,6 +2,8 @@
 // The sharer's annotation toolbar: its fixed dark colours, its cells in order, and which cell is
 // lit for a tool.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
@@ -58,10 +60,10 @@ public:
     Q_INVOKABLE static int pitch(double screenLength);
 
 private:
-    QColor m_background{0x14, 0x14, 0x16};
-    QColor m_border{0x67, 0x68, 0x6A};
-    QColor m_highlight{0x4A, 0x35, 0xFF};
-    QColor m_hover{0x3D, 0x3D, 0x3D};
-    QColor m_closeFill{0xC2, 0x28, 0x26};
-    QColor m_separator{0x60, 0x60, 0x60};
+    QColor m_background = TdxRoles::mtToolbar();
+    QColor m_border = TdxRoles::annBarEdge();
+    QColor m_highlight = TdxRoles::annBarLit();
+    QColor m_hover = TdxRoles::annBarHover();
+    QColor m_closeFill = TdxRoles::mtAlert();
+    QColor m_separator = TdxRoles::mtToolbarLine();
 };

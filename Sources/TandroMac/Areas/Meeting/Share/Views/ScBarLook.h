@@ -2,6 +2,8 @@
 // The share bar's, flyouts' and notice's fixed colours: the share interface is drawn dark
 // whatever the system appearance.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
@@ -50,34 +52,34 @@ public:
     using QObject::QObject;
 
 private:
-    QColor m_strip{0x14, 0x14, 0x16};
-    QColor m_cellHover{0x3D, 0x3D, 0x3D};
-    QColor m_label{0xE6, 0xE6, 0xE6};
-    QColor m_white{0xFF, 0xFF, 0xFF};
-    QColor m_strike{0xFF, 0x3B, 0x4E};
-    QColor m_caretHover{0x5A, 0x5A, 0x5A};
-    QColor m_faceSharing{0xC2, 0xB8, 0xFF};
-    QColor m_facePaused{0xFD, 0xC3, 0x57};
-    QColor m_accentSharing{0xA7, 0x8B, 0xFA};
-    QColor m_glyph{0x1A, 0x1A, 0x1A};
-    QColor m_tabText{0x16, 0x14, 0x1F};
-    QColor m_recordingDot{0xC2, 0x28, 0x26};
-    QColor m_stop{0xE0, 0x28, 0x28};
-    QColor m_card{0x26, 0x26, 0x26};
-    QColor m_cardEdge{0x3A, 0x3A, 0x3A};
-    QColor m_rowText{0xF7, 0xF7, 0xFA};
-    QColor m_dimText{0xA6, 0xA6, 0xA6};
-    QColor m_toast{0x1A, 0x1A, 0x1A};
+    QColor m_strip = TdxRoles::mtToolbar();
+    QColor m_cellHover = TdxRoles::annBarHover();
+    QColor m_label = TdxRoles::scBarLabel();
+    QColor m_white = TdxRoles::mtBright();
+    QColor m_strike = TdxRoles::scBarStrike();
+    QColor m_caretHover = TdxRoles::scBarCaretHover();
+    QColor m_faceSharing = TdxRoles::scBarFaceSharing();
+    QColor m_facePaused = TdxRoles::scBarFacePaused();
+    QColor m_accentSharing = TdxRoles::shareBarAccent();
+    QColor m_glyph = TdxRoles::scBarGlyph();
+    QColor m_tabText = TdxRoles::scBarTabText();
+    QColor m_recordingDot = TdxRoles::recRed();
+    QColor m_stop = TdxRoles::scBarStop();
+    QColor m_card = TdxRoles::mtPanel();
+    QColor m_cardEdge = TdxRoles::scCardEdge();
+    QColor m_rowText = TdxRoles::scBarRowText();
+    QColor m_dimText = TdxRoles::scDimText();
+    QColor m_toast = TdxRoles::scBarToast();
     QColor m_clear{Qt::transparent};
-    QColor m_frame{0x9A, 0x6B, 0xFF};
-    QColor m_desk{0x2B, 0x2D, 0x33};
-    QColor m_docTitleBar{0x4A, 0x4C, 0x52};
-    QColor m_docBody{0x3A, 0x3C, 0x42};
-    QColor m_docEdge{0x55, 0x58, 0x5F};
-    QColor m_docDots{0x6E, 0x6E, 0x6E};
-    QColor m_docTitle{0xD0, 0xD0, 0xD0};
-    QColor m_docLine{0x5A, 0x5D, 0x64};
-    QColor m_avatar{0x4A, 0x35, 0xFF};
-    QColor m_nameBack{0, 0, 0, 140};
-    QColor m_shadow{0, 0, 0, 115};
+    QColor m_frame = TdxRoles::shareBorder();
+    QColor m_desk = TdxRoles::scBarDesk();
+    QColor m_docTitleBar = TdxRoles::scBarDocTitleBar();
+    QColor m_docBody = TdxRoles::scBarDocBody();
+    QColor m_docEdge = TdxRoles::scBarDocEdge();
+    QColor m_docDots = TdxRoles::scBarDocDots();
+    QColor m_docTitle = TdxRoles::scBarDocTitle();
+    QColor m_docLine = TdxRoles::scBarDocLine();
+    QColor m_avatar = TdxRoles::scBarAvatar();
+    QColor m_nameBack = TdxRoles::scBarNameBack();
+    QColor m_shadow = TdxRoles::scBarShadow();
 };

@@ -1,6 +1,7 @@
 #include "ScLayoutPreview.h"
 
 #include "ScLayoutWindow.h"
+#include "TdxRoles.h"
 
 #include <QPainter>
 
@@ -34,7 +35,7 @@ bool ScLayoutPreview::hasPicture() const
 void ScLayoutPreview::paint(QPainter *painter)
 {
     const QRectF area(0, 0, width(), height());
-    painter->fillRect(area, Qt::black);
+    painter->fillRect(area, TdxRoles::videoBack());
     if (!hasPicture())
         return;
     const QImage picture = m_window->picture();

@@ -1,6 +1,8 @@
 #pragma once
 // The share interface's fixed dark colours: it is drawn dark whatever the system appearance.
 
+#include "TdxRoles.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
@@ -37,26 +39,26 @@ public:
     using QObject::QObject;
 
 private:
-    QColor m_window{0x26, 0x26, 0x26};
-    QColor m_strip{0x2D, 0x2D, 0x2D};
-    QColor m_divider{0x4E, 0x4E, 0x4E};
-    QColor m_accent{0x4A, 0x35, 0xFF};
-    QColor m_selectedText{0xC2, 0xB8, 0xFF};
-    QColor m_tabText{0xE6, 0xE6, 0xE6};
-    QColor m_cardTitle{0xED, 0xED, 0xED};
-    QColor m_dimText{0xA6, 0xA6, 0xA6};
-    QColor m_placeholder{0x6E, 0x6E, 0x6E};
-    QColor m_portionScreen{0x1A, 0x1A, 0x1A};
-    QColor m_portionFrame{0x9A, 0x6B, 0xFF};
-    QColor m_tileFill{0x16, 0x14, 0x1F};
-    QColor m_tileBorder{0x68, 0x6F, 0x79};
-    QColor m_tileName{0xF5, 0xF5, 0xF5};
-    QColor m_ring{0x2B, 0xE8, 0xC8};
-    QColor m_monogram{0xD4, 0xA6, 0x4A};
-    QColor m_monogramInk{0x0C, 0x3B, 0x35};
-    QColor m_closeHover{0xC2, 0x28, 0x26};
-    QColor m_previewWait{0x9A, 0xA0, 0xA6};
-    QColor m_cardEdge{58, 58, 58};
+    QColor m_window = TdxRoles::mtPanel();
+    QColor m_strip = TdxRoles::scStrip();
+    QColor m_divider = TdxRoles::scDivider();
+    QColor m_accent = TdxRoles::scAccent();
+    QColor m_selectedText = TdxRoles::scSelectedText();
+    QColor m_tabText = TdxRoles::scTabText();
+    QColor m_cardTitle = TdxRoles::scCardTitle();
+    QColor m_dimText = TdxRoles::scDimText();
+    QColor m_placeholder = TdxRoles::scPlaceholder();
+    QColor m_portionScreen = TdxRoles::scPortionScreen();
+    QColor m_portionFrame = TdxRoles::shareBorder();
+    QColor m_tileFill = TdxRoles::scTileFill();
+    QColor m_tileBorder = TdxRoles::scTileBorder();
+    QColor m_tileName = TdxRoles::mtInk();
+    QColor m_ring = TdxRoles::scRing();
+    QColor m_monogram = TdxRoles::scMonogram();
+    QColor m_monogramInk = TdxRoles::scMonogramInk();
+    QColor m_closeHover = TdxRoles::mtAlert();
+    QColor m_previewWait = TdxRoles::scPreviewWait();
+    QColor m_cardEdge = TdxRoles::scCardEdge();
     // The meeting window under the picker, dimmed.
-    QColor m_backdrop{0, 0, 0, 51};
+    QColor m_backdrop = TdxRoles::scBackdrop();
 };

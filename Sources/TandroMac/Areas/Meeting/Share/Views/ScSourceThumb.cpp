@@ -1,6 +1,7 @@
 #include "ScSourceThumb.h"
 
 #include "ScPicker.h"
+#include "TdxRoles.h"
 
 #include <QPainter>
 
@@ -60,12 +61,12 @@ void ScSourceThumb::reload()
 void ScSourceThumb::paint(QPainter *painter)
 {
     const QRectF area(0, 0, width(), height());
-    painter->fillRect(area, Qt::black);
+    painter->fillRect(area, TdxRoles::videoBack());
     if (area.isEmpty())
         return;
     if (m_image.isNull()) {
         // Rather than a picture of whatever lies over the window.
-        painter->setPen(QColor(0x9A, 0x9C, 0xA3));
+        painter->setPen(TdxRoles::shareThumbWaitInk());
         QFont font = painter->font();
         font.setPixelSize(12);
         painter->setFont(font);
