@@ -7,11 +7,8 @@ first ink, face effects); C++ elsewhere reads those names. A colour is caught ho
 written: a 0xRRGGBB or 0xAARRGGBB number, a "#rrggbb" string, QColor(r, g, b), QColor::fromRgb
 and its kin, qRgb / qRgba, or a Qt colour name other than Qt::transparent. A hex number masked
 with & or |, a bound a value is compared with and a set of bits that is shifted are not colours;
-numbers inside other strings (an error code) are text.
-
-Files whose look tables have not moved into the theme yet are listed in PENDING by name (so a
-file keeps its place when it moves to another folder); a file leaves the list when its colours
-move, and a file not on it may hold none.
+numbers inside other strings (an error code) are text. A macro that builds a colour from its
+arguments holds a colour in each of its calls given numbers.
 
 usage: check_cpp_colours.py [SOURCE_DIR]   (default: Sources/TandroMac beside this script)
 """
@@ -23,11 +20,6 @@ THEME = {
     "Base/Kit/TdxRoles.h", "Base/Kit/TdxRoles.cpp", "Base/Kit/TdxArt.h", "Base/Kit/TdxTheme.h",
     "Base/Kit/TdxTheme.cpp",
     "Base/Kit/TdxDarkMap.h", "Base/Kit/TdxDarkMap.cpp", "Areas/Meeting/Join/MtJoinLook.h",
-}
-
-PENDING = {
-    "StAudio.cpp",
-    "StWindowController.cpp",
 }
 
 GLOBAL_COLOURS = (r"white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen"
@@ -43,6 +35,10 @@ CODE = re.compile(r"(?<![&|<>]\s)(?<![&|<>])(?<![<>]=\s)(?<![<>]=)"
                   r"|\bQColor\s+\w+\s*=\s*(?:Qt::(?!transparent)|[-\d])")
 # Patterns on the strings: a colour written as text.
 TEXT = re.compile(r"^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$|^(?:rgba?|hsla?)\(")
+
+MACRO = re.compile(r"#\s*define\s+(\w+)\s*\(([^)]*)\)((?:[^\n]*\\\n)*[^\n]*)")
+COLOUR_BUILD = re.compile(r"\bQColor\b|\bqRgba?\s*\(")
+NUMBER = re.compile(r"(?<![\w.])(?:0[xX][0-9a-fA-F]+|\d+)(?![\w.])")
 
 TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
@@ -63,9 +59,18 @@ def findings(text):
             code.append(" " + "\n" * token.count("\n"))
         pos = m.end()
     code.append(text[pos:])
-    for number, line in enumerate("".join(code).split("\n"), 1):
+    joined = "".join(code)
+    for number, line in enumerate(joined.split("\n"), 1):
         for m in CODE.finditer(line):
             out.append((number, m.group(0)))
+    # A macro that builds a colour from its arguments holds a colour in each call given numbers.
+    for macro in MACRO.finditer(joined):
+        if not COLOUR_BUILD.search(macro.group(3)):
+            continue
+        call = re.compile(r"^\s*" + re.escape(macro.group(1)) + r"\s*\(([^)]*)\)", re.M)
+        for m in call.finditer(joined):
+            if len(NUMBER.findall(m.group(1))) >= 3:
+                out.append((joined.count("\n", 0, m.start()) + 1, m.group(0).strip()))
     return sorted(out)
 
 
@@ -73,7 +78,6 @@ def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                       "Sources", "TandroMac")
     found = []
-    stale = []
     for folder, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
@@ -84,20 +88,12 @@ def main(argv):
                 continue
             with open(path, encoding="utf-8") as f:
                 hits = findings(f.read())
-            if name in PENDING:
-                if not hits:
-                    stale.append(name)
-                continue
             found += [f"{rel}:{line}: {what}" for line, what in hits]
     if found:
         print("colour numbers in C++ outside the theme (name them in TdxRoles):", file=sys.stderr)
         for entry in found:
             print("  " + entry, file=sys.stderr)
-    if stale:
-        print("files that hold no colour any more (take them off PENDING):", file=sys.stderr)
-        for entry in stale:
-            print("  " + entry, file=sys.stderr)
-    return 1 if found or stale else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

@@ -26,6 +26,8 @@ COLOURS = [
     ("global colour", "setFillColor(Qt::black);"),
     ("global colour in QColor", "return QColor(Qt::white);"),
     ("assigned global", "QColor ink = Qt::darkGray;"),
+    ("numbers given to a colour macro",
+     "#define PAL(name, r, g, b) \\\n    inline QColor name() { return QColor::fromRgb(r, g, b); }\nPAL(roomBack, 11, 11, 13)"),
 ]
 
 NOT_COLOURS = [
@@ -42,6 +44,7 @@ NOT_COLOURS = [
     ("role", "return TdxRoles::pageInk();"),
     ("colour from a value", "QColor c(rgb);"),
     ("short number", "const int flags = 0xFF;"),
+    ("numbers given to another macro", "#define BOX(name, w, h, d) int name = w * h * d;\nBOX(box, 1, 2, 3)"),
 ]
 
 
@@ -61,9 +64,7 @@ class CppColours(unittest.TestCase):
         self.assertEqual([line for line, _ in check_cpp_colours.findings(text)], [5])
 
     def test_tree(self):
-        # A file outside the theme fails the check; the theme's own files and pending ones do not,
-        # and a pending file that has lost its colours must leave the list.
-        pending = sorted(check_cpp_colours.PENDING)[0]
+        # A file outside the theme fails the check; the theme's own files do not.
         with tempfile.TemporaryDirectory() as root:
             def write(rel, text):
                 path = os.path.join(root, rel)
@@ -72,13 +73,9 @@ class CppColours(unittest.TestCase):
                     f.write(text)
 
             write("Base/Kit/TdxRoles.h", "TDX_ROLE(pageInk, 0x16141F, 0xF5F5F5)\n")
-            write("Areas/Some/" + pending, "QColor c(1, 2, 3);\n")
             write("Areas/Some/Plain.cpp", "return TdxRoles::pageInk();\n")
             self.assertEqual(check_cpp_colours.main(["check", root]), 0)
             write("Areas/Some/Plain.cpp", "return QColor(0x16, 0x14, 0x1F);\n")
-            self.assertEqual(check_cpp_colours.main(["check", root]), 1)
-            write("Areas/Some/Plain.cpp", "return TdxRoles::pageInk();\n")
-            write("Areas/Some/" + pending, "return TdxRoles::pageInk();\n")
             self.assertEqual(check_cpp_colours.main(["check", root]), 1)
 
 

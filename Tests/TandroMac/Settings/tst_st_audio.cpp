@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, lit);
         QFETCH(int, cell);
         QFETCH(uint, rgb);
-        QCOMPARE(StAudio(SettingsStore::shared(), StC::shared()).cellColor(cell, lit).rgb() & 0xFFFFFF, rgb);
+        QCOMPARE(StAudio(SettingsStore::shared()).cellColor(cell, lit).rgb() & 0xFFFFFF, rgb);
     }
 
     void noiseLevels_data()
@@ -134,7 +134,7 @@ private slots:
     void pickingAutoStoresFourAndLogs()
     {
         LogTail log;
-        StAudio audio(SettingsStore::shared(), StC::shared());
+        StAudio audio(SettingsStore::shared());
         audio.pickNoise(0);
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("audio.nsLevel"), 3), 4);
         QVERIFY(log.lines().contains(QStringLiteral("settings audio: background noise suppression = auto")));

@@ -7,16 +7,15 @@
 #include "TdxLog.h"
 #include "TdxRoles.h"
 
-StAudio::StAudio(SettingsStore &settings, const StC &colours, QObject *parent)
+StAudio::StAudio(SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_colours(colours)
 {
 }
 
 StAudio *StAudio::create(QQmlEngine *, QJSEngine *)
 {
-    return new StAudio(SettingsStore::shared(), StC::shared());
+    return new StAudio(SettingsStore::shared());
 }
 
 QStringList StAudio::nsItems()
@@ -109,7 +108,7 @@ void StAudio::setPipeline(bool on)
 QColor StAudio::cellColor(int index, int lit) const
 {
     if (index >= lit)
-        return m_colours.pal(0xF7F7FA);
+        return TdxRoles::stMeterIdle();
     return lit >= 4 ? TdxRoles::stMeterLoud() : TdxRoles::stMeterQuiet();
 }
 

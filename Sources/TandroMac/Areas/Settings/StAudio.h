@@ -21,7 +21,7 @@ class StAudio : public QObject
     Q_PROPERTY(QStringList engineItems READ engineItems CONSTANT)
 
 public:
-    StAudio(SettingsStore &settings, const StC &colours, QObject *parent = nullptr);
+    StAudio(SettingsStore &settings, QObject *parent = nullptr);
     static StAudio *create(QQmlEngine *, QJSEngine *);
 
     static QStringList nsItems();
@@ -49,5 +49,4 @@ public:
 
 private:
     SettingsStore &m_settings;
-    const StC &m_colours;
 };

@@ -35,18 +35,17 @@ protected:
 
 } // namespace
 
-StWindowController::StWindowController(AppState &app, StNavModel &nav, StC &colours, QObject *parent)
+StWindowController::StWindowController(AppState &app, StNavModel &nav, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_nav(nav)
-    , m_colours(colours)
 {
 }
 
 StWindowController &StWindowController::shared()
 {
     static StWindowController *controller =
-        new StWindowController(AppState::shared(), StNavModel::shared(), StC::shared(), nullptr);
+        new StWindowController(AppState::shared(), StNavModel::shared(), nullptr);
     return *controller;
 }
 
@@ -105,7 +104,7 @@ void StWindowController::open(const QString &page, const QString &anchor)
     view->setMaximumSize(size);
     view->resize(size);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setColor(m_colours.pal(0xFFFFFE));
+    view->setColor(TdxRoles::stWindowFill());
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Settings/qml/SettingsRootView.qml")));
     if (QWindow *main = ShWindowGuard::largestOtherWindow(view);
         main && !(main->windowStates() & Qt::WindowMinimized)) {

@@ -24,7 +24,7 @@ class StWindowController : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    StWindowController(AppState &app, StNavModel &nav, StC &colours, QObject *parent);
+    StWindowController(AppState &app, StNavModel &nav, QObject *parent);
     static StWindowController &shared();
     static StWindowController *create(QQmlEngine *, QJSEngine *);
 
@@ -54,7 +54,6 @@ signals:
 private:
     AppState &m_app;
     StNavModel &m_nav;
-    StC &m_colours;
     void closed();
 
     bool m_framed = true;

@@ -378,6 +378,32 @@ class TdxRoles : public QObject
     // Panels and pills over the meeting window, which is dark in both modes.
     TDX_ROLE(mtInk, 0xF5F5F5, 0xF5F5F5)
     TDX_ROLE(mtPanel, 0x262626, 0x262626)
+    // The meeting window's own palette, the same in both modes. Names that share a value stay
+    // separate so each use can change on its own.
+    TDX_ROLE(mtRoomBack, 0x0B0B0D, 0x0B0B0D)
+    TDX_ROLE(mtBar, 0x141416, 0x141416)
+    TDX_ROLE(mtStage, 0x1A1A1C, 0x1A1A1C)
+    TDX_ROLE(mtTile, 0x2D2D2D, 0x2D2D2D)
+    TDX_ROLE(mtChip, 0x2D2D2D, 0x2D2D2D)
+    TDX_ROLE(mtChipMic, 0xFFAAA3, 0xFFAAA3)
+    TDX_ROLE(mtAvatar, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(mtSpeaking, 0x2BE8C8, 0x2BE8C8)
+    TDX_ROLE(mtStrike, 0xFF3B4E, 0xFF3B4E)
+    TDX_ROLE(mtRoomPanel, 0x1A1A1A, 0x1A1A1A)
+    TDX_ROLE(mtPanelEdge, 0x313235, 0x313235)
+    TDX_ROLE(mtMenu, 0x2D2D2D, 0x2D2D2D)
+    TDX_ROLE(mtMenuEdge, 0x303134, 0x303134)
+    TDX_ROLE(mtMenuHover, 0x3D3D3D, 0x3D3D3D)
+    TDX_ROLE(mtMenuSep, 0x323134, 0x323134)
+    TDX_ROLE(mtQuiet, 0x9CA1A8, 0x9CA1A8)
+    TDX_ROLE(mtBrand, 0x4A35FF, 0x4A35FF)
+    TDX_ROLE(mtBrandSoft, 0xC2B8FF, 0xC2B8FF)
+    TDX_ROLE(mtEndRed, 0xE5484D, 0xE5484D)
+    TDX_ROLE(mtEndInk, 0xFF8A93, 0xFF8A93)
+    TDX_ROLE(mtRoomEndEdge, 0xFF6B76, 0xFF6B76)
+    TDX_ROLE(mtShield, 0x2EA05A, 0x2EA05A)
+    TDX_ROLE(mtDanger, 0xFFAAA3, 0xFFAAA3)
+    TDX_ROLE(mtRecRed, 0xC22826, 0xC22826)
     TDX_ROLE(mtSoftInk, 0xD0D0D0, 0xD0D0D0)
     TDX_ROLE(mtWarnInk, 0xF5B94A, 0xF5B94A)
     TDX_ROLE(mtField, 0x1F1F1F, 0x1F1F1F)
@@ -622,6 +648,10 @@ class TdxRoles : public QObject
     TDX_ROLE(stHoverFill, 0xF7F7FA, 0x2D2D2D)
     TDX_ROLE(stKeyClashInk, 0xA11F1D, 0xFFAAA3)
     TDX_ROLE(stMeterTrack, 0xE2E5E8, 0x3D3D3D)
+    // The microphone meter's unlit cells.
+    TDX_ROLE(stMeterIdle, 0xF7F7FA, 0x2D2D2D)
+    // The settings window's own fill, behind its pages.
+    TDX_ROLE(stWindowFill, 0xFFFFFE, 0x262626)
     // The microphone meter's lit cells: amber while fewer than four are lit, violet after.
     TDX_ROLE(stMeterQuiet, 0xFDC357, 0xFDC357)
     TDX_ROLE(stMeterLoud, 0x6D28D9, 0x6D28D9)

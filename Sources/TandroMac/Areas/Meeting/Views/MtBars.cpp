@@ -107,21 +107,21 @@ QString MtBars::notYet(const QString &what)
     return what + QStringLiteral(": not available in this version yet");
 }
 
-#include "MtColor.h"
+#include "TdxRoles.h"
 
-QColor MtPalette::roomBack() { return MtColor::roomBack(); }
-QColor MtPalette::stage() { return MtColor::stage(); }
-QColor MtPalette::bar() { return MtColor::bar(); }
-QColor MtPalette::menu() { return MtColor::menu(); }
-QColor MtPalette::menuEdge() { return MtColor::menuEdge(); }
-QColor MtPalette::brand() { return MtColor::brand(); }
-QColor MtPalette::avatar() { return MtColor::avatar(); }
-QColor MtPalette::speaking() { return MtColor::speaking(); }
-QColor MtPalette::strike() { return MtColor::strike(); }
-QColor MtPalette::recRed() { return MtColor::recRed(); }
-QColor MtPalette::endInk() { return MtColor::endInk(); }
-QColor MtPalette::endEdge() { return MtColor::endEdge(); }
-QColor MtPalette::shield() { return MtColor::shield(); }
-QColor MtPalette::danger() { return MtColor::danger(); }
+QColor MtPalette::roomBack() { return TdxRoles::mtRoomBack(); }
+QColor MtPalette::stage() { return TdxRoles::mtStage(); }
+QColor MtPalette::bar() { return TdxRoles::mtBar(); }
+QColor MtPalette::menu() { return TdxRoles::mtMenu(); }
+QColor MtPalette::menuEdge() { return TdxRoles::mtMenuEdge(); }
+QColor MtPalette::brand() { return TdxRoles::mtBrand(); }
+QColor MtPalette::avatar() { return TdxRoles::mtAvatar(); }
+QColor MtPalette::speaking() { return TdxRoles::mtSpeaking(); }
+QColor MtPalette::strike() { return TdxRoles::mtStrike(); }
+QColor MtPalette::recRed() { return TdxRoles::mtRecRed(); }
+QColor MtPalette::endInk() { return TdxRoles::mtEndInk(); }
+QColor MtPalette::endEdge() { return TdxRoles::mtRoomEndEdge(); }
+QColor MtPalette::shield() { return TdxRoles::mtShield(); }
+QColor MtPalette::danger() { return TdxRoles::mtDanger(); }
 
-QColor MtPalette::endRed() { return MtColor::endRed(); }
+QColor MtPalette::endRed() { return TdxRoles::mtEndRed(); }

@@ -1,15 +1,15 @@
 #include "MtMenuLook.h"
 
-#include "MtColor.h"
+#include "TdxRoles.h"
 
-QColor MtMenuLook::menu() { return MtColor::menu(); }
-QColor MtMenuLook::menuEdge() { return MtColor::menuEdge(); }
-QColor MtMenuLook::menuHover() { return MtColor::menuHover(); }
-QColor MtMenuLook::menuSep() { return MtColor::menuSep(); }
-QColor MtMenuLook::danger() { return MtColor::danger(); }
-QColor MtMenuLook::panel() { return MtColor::panel(); }
-QColor MtMenuLook::panelEdge() { return MtColor::panelEdge(); }
-QColor MtMenuLook::brandSoft() { return MtColor::brandSoft(); }
-QColor MtMenuLook::avatar() { return MtColor::avatar(); }
-QColor MtMenuLook::quiet() { return MtColor::quiet(); }
-QColor MtMenuLook::brand() { return MtColor::brand(); }
+QColor MtMenuLook::menu() { return TdxRoles::mtMenu(); }
+QColor MtMenuLook::menuEdge() { return TdxRoles::mtMenuEdge(); }
+QColor MtMenuLook::menuHover() { return TdxRoles::mtMenuHover(); }
+QColor MtMenuLook::menuSep() { return TdxRoles::mtMenuSep(); }
+QColor MtMenuLook::danger() { return TdxRoles::mtDanger(); }
+QColor MtMenuLook::panel() { return TdxRoles::mtRoomPanel(); }
+QColor MtMenuLook::panelEdge() { return TdxRoles::mtPanelEdge(); }
+QColor MtMenuLook::brandSoft() { return TdxRoles::mtBrandSoft(); }
+QColor MtMenuLook::avatar() { return TdxRoles::mtAvatar(); }
+QColor MtMenuLook::quiet() { return TdxRoles::mtQuiet(); }
+QColor MtMenuLook::brand() { return TdxRoles::mtBrand(); }

@@ -1,6 +1,6 @@
 #include "MtPeopleWindow.h"
 
-#include "MtColor.h"
+#include "TdxRoles.h"
 #include "TdxLog.h"
 #include "TdxViewEngine.h"
 
@@ -54,7 +54,7 @@ bool MtPeopleWindow::open(QObject &session, QWindow *meetingWindow, std::functio
     m_window = std::make_unique<QQuickView>(engine, nullptr);
     m_window->setTitle(QStringLiteral("Participants"));
     m_window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_window->setColor(MtColor::panel());
+    m_window->setColor(TdxRoles::mtRoomPanel());
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(&session)}});
     m_window->setSource(kViewQml);
