@@ -114,10 +114,6 @@ void ShShot::prepare(const QString &id)
     home.shotSample(sampleName(), sampleEmail(), kAcademy, QStringLiteral("OWNER"), sampleMeetings(), pmi);
     if (const std::optional<int> page = railPage(id))
         home.shotPage(*page);
-    if (id == u"meetings") {
-        ShMeetingsModel::shared().setLoading(false);
-        ShMeetingsModel::shared().fallbackFromMine();
-    }
     if (id == u"activity")
         home.setActOpen(true);
     if (id == u"join")
@@ -135,6 +131,11 @@ void ShShot::prepare(const QString &id)
 void ShShot::launch(const QString &id)
 {
     prepare(id);
+    // The Meetings page's model is made with the app's wiring, after prepare() ran.
+    if (id == u"meetings") {
+        ShMeetingsModel::shared().setLoading(false);
+        ShMeetingsModel::shared().fallbackFromMine();
+    }
     ShThemeCenter::shared().start();
     TdxLog::line(QStringLiteral("picture mode: ") + id);
 }

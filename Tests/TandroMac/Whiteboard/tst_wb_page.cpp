@@ -533,6 +533,30 @@ private slots:
         QCOMPARE(m_shell.count("GET", "/v1/whiteboards/missing"), gets);
     }
 
+    // Two cards of one board that carry different stamps (a list not yet refreshed) each ask
+    // once; neither answer sets the other asking again.
+    void thumbnailsOfTwoStamps()
+    {
+        PgWbThumbs thumbs;
+        const QString id = QStringLiteral("two-stamps");
+        int answers = 0;
+        // Each card asks again when a picture of its board is ready, as a card does.
+        connect(&thumbs, &PgWbThumbs::ready, this, [&](const QString &ready) {
+            if (ready != id)
+                return;
+            ++answers;
+            thumbs.board(id, "1");
+            thumbs.board(id, "2");
+        });
+        const QString path = QStringLiteral("/v1/whiteboards/") + id;
+        const int before = m_shell.count("GET", path);
+        thumbs.board(id, "1");
+        thumbs.board(id, "2");
+        QVERIFY(TestEnv::waitFor([&] { return answers >= 2; }));
+        QVERIFY2(!TestEnv::waitFor([&] { return m_shell.count("GET", path) > before + 2; }, 1500),
+                 qPrintable(QStringLiteral("%1 fetches").arg(m_shell.count("GET", path) - before)));
+    }
+
     void emailCheck_data()
     {
         QTest::addColumn<QString>("email");

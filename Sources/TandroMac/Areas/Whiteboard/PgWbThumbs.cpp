@@ -44,8 +44,13 @@ QImage PgWbThumbs::board(const QString &id, const QString &stamp)
     const auto it = m_boards.constFind(id);
     if (it != m_boards.constEnd() && it->first == stamp)
         return it->second;
-    if (m_asked.value(id) != stamp) {
-        m_asked.insert(id, stamp);
+    // Asked once per stamp: two cards of one board with different stamps would otherwise each
+    // ask again whenever the other's answer came.
+    const QString asked = id + u'\n' + stamp;
+    if (!m_asked.contains(asked)) {
+        if (m_asked.size() > 300)
+            m_asked.clear();
+        m_asked.insert(asked);
         fetch(id, stamp);
     }
     return it != m_boards.constEnd() ? it->second : QImage();

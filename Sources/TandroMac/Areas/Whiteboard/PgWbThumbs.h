@@ -47,7 +47,7 @@ private:
 
     QHash<QString, QPair<QString, QImage>> m_boards;
     QHash<QString, QPair<size_t, QImage>> m_carried;
-    QHash<QString, QString> m_asked;
+    QSet<QString> m_asked;
     QHash<QString, QImage> m_templates;
     QSet<QString> m_templatesAsked;
     int m_pending = 0;
