@@ -16,21 +16,10 @@ struct Swatch
 
 // The annotation pens, in the order the colour panels list them.
 namespace Pen {
-inline constexpr quint32 white = 0xFFFFFF;
-inline constexpr quint32 red = 0xFF1919;
-inline constexpr quint32 yellow = 0xFFDE32;
-inline constexpr quint32 lightGreen = 0x82C786;
-inline constexpr quint32 blue = 0x2E8CFF;
-inline constexpr quint32 purple = 0xB479FF;
-inline constexpr quint32 pink = 0xFF38C7;
-inline constexpr quint32 orange = 0xFF8A00;
-inline constexpr quint32 green = 0x49D61E;
-inline constexpr quint32 cyan = 0x51D8EB;
-inline constexpr quint32 black = 0x000000;
-inline constexpr quint32 darkRed = 0x7F0000;
-inline constexpr quint32 brown = 0x774408;
-inline constexpr quint32 darkGreen = 0x0B7228;
-inline constexpr quint32 darkBlue = 0x144FC3;
+inline constexpr quint32 white = 0xFFFFFF, red = 0xFF1919, yellow = 0xFFDE32, lightGreen = 0x82C786, blue = 0x2E8CFF,
+                         purple = 0xB479FF, pink = 0xFF38C7, orange = 0xFF8A00, green = 0x49D61E, cyan = 0x51D8EB,
+                         black = 0x000000, darkRed = 0x7F0000, brown = 0x774408, darkGreen = 0x0B7228,
+                         darkBlue = 0x144FC3;
 } // namespace Pen
 
 inline constexpr Swatch kAnnotatePens[] = {{Pen::white, "White"},       {Pen::red, "Red"},
@@ -49,10 +38,8 @@ inline constexpr quint32 kInkExportPage = 0xFFFFFF;
 
 // A whiteboard's first ink, highlighter, sticky note and page; a board saved without a stroke
 // colour reads as the ink.
-inline constexpr quint32 kBoardInk = 0x232333;
-inline constexpr quint32 kBoardHighlighter = 0xFFEB3B;
-inline constexpr quint32 kBoardSticky = 0xFFF59D;
-inline constexpr quint32 kBoardPage = 0xF2F2F2;
+inline constexpr quint32 kBoardInk = 0x232333, kBoardHighlighter = 0xFFEB3B, kBoardSticky = 0xFFF59D,
+                         kBoardPage = 0xF2F2F2;
 // The colours the board's pen, highlighter and sticky note offer, each list led by the first one.
 inline constexpr Swatch kBoardPens[] = {{kBoardInk, "Black"}, {0x8F959E, "Grey"},   {0xE53935, "Red"},
                                         {0xFB8C00, "Orange"}, {0xFDD835, "Yellow"}, {0x43A047, "Green"},
@@ -69,49 +56,26 @@ inline constexpr quint32 kBoardInkOnDarkPage = 0xE6E6E8;
 // The fill an unfilled shape keeps, should it be filled later.
 inline constexpr quint32 kBoardUnfilled = 0xFFFFFF;
 // The marks the board's tools lay over it while in use: the selection marquee and the eraser.
-inline constexpr quint32 kBoardMarqueeEdge = 0x0B5CFF;
-inline constexpr quint32 kBoardMarqueeFill = 0xE6EEFF;
-inline constexpr quint32 kBoardEraserEdge = 0x8F959E;
-inline constexpr quint32 kBoardEraserFill = 0xFFFFFF;
+inline constexpr quint32 kBoardMarqueeEdge = 0x0B5CFF, kBoardMarqueeFill = 0xE6EEFF, kBoardEraserEdge = 0x8F959E,
+                         kBoardEraserFill = 0xFFFFFF;
 
 // The board's tool pictures: the pen (body, edge, band, tip), the pad of notes behind the
 // chosen note colour, and the eraser (sleeve, band, lines, ferrule, rubber).
 namespace ToolIcon {
-inline constexpr quint32 penBody = 0xFFFFFF;
-inline constexpr quint32 penEdge = 0x8F959E;
-inline constexpr quint32 penBand = 0x232333;
-inline constexpr quint32 penTip = 0xD9DCE1;
-inline constexpr quint32 noteBack = 0xF8BBD0;
-inline constexpr quint32 noteMiddle = 0x9FD4F5;
-inline constexpr quint32 noteEdge = 0x18000000;
-inline constexpr quint32 eraserSleeve = 0xF5C26B;
-inline constexpr quint32 eraserBand = 0xE2A23F;
-inline constexpr quint32 eraserLines = 0xFFFFFF;
-inline constexpr quint32 eraserFerrule = 0xC9CDD3;
-inline constexpr quint32 eraserRubber = 0xF06A6A;
+inline constexpr quint32 penBody = 0xFFFFFF, penEdge = 0x8F959E, penBand = 0x232333, penTip = 0xD9DCE1,
+                         noteBack = 0xF8BBD0, noteMiddle = 0x9FD4F5, noteEdge = 0x18000000, eraserSleeve = 0xF5C26B,
+                         eraserBand = 0xE2A23F, eraserLines = 0xFFFFFF, eraserFerrule = 0xC9CDD3,
+                         eraserRubber = 0xF06A6A;
 } // namespace ToolIcon
 
 // The board templates' drawing: ink and hint lines, the blue of headings and boxes with its
 // tint, the notes' colours, and the flowchart's and lesson plan's marks with their tints.
 namespace Template {
-inline constexpr quint32 ink = kBoardInk;
-inline constexpr quint32 hint = 0x6E7680;
-inline constexpr quint32 blue = 0x0B5CFF;
-inline constexpr quint32 blueTint = 0xE6EEFF;
-inline constexpr quint32 yellowNote = kBoardSticky;
-inline constexpr quint32 skyNote = 0xC9E4FF;
-inline constexpr quint32 mintNote = 0xCDEFC8;
-inline constexpr quint32 pinkNote = 0xFFC9DE;
-inline constexpr quint32 peachNote = 0xFFD8A8;
-inline constexpr quint32 lilacNote = 0xE1D5FF;
-inline constexpr quint32 white = 0xFFFFFF;
-inline constexpr quint32 cardEdge = 0xD5D9E0;
-inline constexpr quint32 amber = 0xF5A623;
-inline constexpr quint32 green = 0x2FA84F;
-inline constexpr quint32 greenTint = 0xDDF5E3;
-inline constexpr quint32 red = 0xE5484D;
-inline constexpr quint32 redTint = 0xFDE2E3;
-inline constexpr quint32 violet = 0x8E5CF7;
+inline constexpr quint32 ink = kBoardInk, hint = 0x6E7680, blue = 0x0B5CFF, blueTint = 0xE6EEFF,
+                         yellowNote = kBoardSticky, skyNote = 0xC9E4FF, mintNote = 0xCDEFC8, pinkNote = 0xFFC9DE,
+                         peachNote = 0xFFD8A8, lilacNote = 0xE1D5FF, white = 0xFFFFFF, cardEdge = 0xD5D9E0,
+                         amber = 0xF5A623, green = 0x2FA84F, greenTint = 0xDDF5E3, red = 0xE5484D, redTint = 0xFDE2E3,
+                         violet = 0x8E5CF7;
 } // namespace Template
 
 // The app's logo: the facets of its "T" in the order they are drawn, and the plate behind it.
@@ -130,18 +94,9 @@ inline constexpr quint32 squares[4] = {0xF25022, 0x7FBA00, 0x00A4EF, 0xFFB900};
 
 // The activity page's empty-state pictures (a party popper, a gift box) and their confetti.
 namespace Celebration {
-inline constexpr quint32 violet = 0x5B3FD6;
-inline constexpr quint32 lilac = 0xD9D4FF;
-inline constexpr quint32 gold = 0xF5B82E;
-inline constexpr quint32 rose = 0xE8456B;
-inline constexpr quint32 yellow = 0xFFC531;
-inline constexpr quint32 amber = 0xE39A12;
-inline constexpr quint32 purple = 0x8B6CF0;
-inline constexpr quint32 teal = 0x22C3A6;
-inline constexpr quint32 navy = 0x2B2F6B;
-inline constexpr quint32 lavender = 0xC4B5FD;
-inline constexpr quint32 deepViolet = 0x5B21B6;
-inline constexpr quint32 plum = 0x6D28D9;
+inline constexpr quint32 violet = 0x5B3FD6, lilac = 0xD9D4FF, gold = 0xF5B82E, rose = 0xE8456B, yellow = 0xFFC531,
+                         amber = 0xE39A12, purple = 0x8B6CF0, teal = 0x22C3A6, navy = 0x2B2F6B, lavender = 0xC4B5FD,
+                         deepViolet = 0x5B21B6, plum = 0x6D28D9;
 } // namespace Celebration
 
 // Face effects: the brow and moustache hair and the lip colours offered, the first the default.
