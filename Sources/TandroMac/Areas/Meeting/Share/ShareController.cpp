@@ -516,8 +516,10 @@ QCoro::Task<> ShareController::applyPlan()
     m_planPending = false;
     if (!m_stream || (!m_sharing && !m_starting))
         co_return;
-    // Windows held before this plan is built are left out by it.
-    const qint64 held = m_hubs.state.heldSeq;
+    // Windows held before this plan is built are left out by it. The state is the process's and
+    // outlives this controller, which may be gone by the time the capture has taken the plan.
+    ScShareState &state = m_hubs.state;
+    const qint64 held = state.heldSeq;
     const CapturePlan next = plan();
     // The same area at the same rate: the running capture takes the new windows in place.
     const bool sameSource = next.screen == m_applied.screen && next.windowId == m_applied.windowId &&
@@ -543,7 +545,7 @@ QCoro::Task<> ShareController::applyPlan()
     }
     for (int waits = 0; waits < 100 && self && self->m_stream && !self->m_stream->planTaken(); ++waits)
         co_await TdxAwait::after(10ms);
-    m_hubs.state.revealHeld(held);
+    state.revealHeld(held);
 }
 
 void ShareController::syncHold()
