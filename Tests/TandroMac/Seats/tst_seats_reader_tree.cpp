@@ -128,9 +128,16 @@ class TestSeatsReaderTree : public SeatClassTest
             return failed;
         if (!waitTree(seat, reads(ticked)))
             return readAs(ticked);
-        if (!seat.click(item, 15000, under))
-            return seat.error();
-        if (!waitTree(seat, [&](const Node &n) { return !menuRow(row) || reads(!ticked)(n); }))
+        // On a machine under heavy load the menu's own window can be drawn before X shows it,
+        // and the click then lands beneath it: the menu stays open unchanged, and a person
+        // clicks the row again.
+        bool chosen = false;
+        for (int tries = 0; tries < 3 && !chosen; ++tries) {
+            if (!seat.click(item, 15000, under))
+                return seat.error();
+            chosen = waitTree(seat, [&](const Node &n) { return !menuRow(row) || reads(!ticked)(n); }, 15000);
+        }
+        if (!chosen)
             return readAs(!ticked);
         // The choice lays the page out anew and the opener may still move under a quick click.
         if (!menuRow(row)) {
