@@ -128,19 +128,24 @@ class TestSeatsReaderTree : public SeatClassTest
             return failed;
         if (!waitTree(seat, reads(ticked)))
             return readAs(ticked);
-        // On a machine under heavy load the menu's own window can be drawn before X shows it,
-        // and the click then lands beneath it: the menu stays open unchanged, and a person
-        // clicks the row again.
+        // On a machine under heavy load the click can land before the menu takes it: the menu
+        // stays open unchanged, and a person clicks the row again. Whether it closed is seen on
+        // the drawn window: a walk through the tree broken off under load lacks the row too.
         bool chosen = false;
         for (int tries = 0; tries < 3 && !chosen; ++tries) {
             if (!seat.click(item, 15000, under))
                 return seat.error();
-            chosen = waitTree(seat, [&](const Node &n) { return !menuRow(row) || reads(!ticked)(n); }, 15000);
+            chosen = TestEnv::waitFor([&] {
+                if (!seat.shown(item, under))
+                    return true;
+                m_tree = SeatScreenReader::tree(seat, &m_why);
+                return reads(!ticked)(Node());
+            }, 15000);
         }
         if (!chosen)
             return readAs(!ticked);
         // The choice lays the page out anew and the opener may still move under a quick click.
-        if (!menuRow(row)) {
+        if (!seat.shown(item, under)) {
             if (const QString failed = open(); !failed.isEmpty())
                 return failed;
         }
