@@ -508,15 +508,30 @@ private slots:
         QCOMPARE(m_auth->pane(), ShAuthModel::Landing);
     }
 
-    // No secret service: the sign-in works for this run, the user hears it will not be
-    // remembered, and the token lands in no file.
+    // No secret service, or a keyring that refuses (its creation prompt dismissed): the sign-in
+    // works for this run, the user hears it will not be remembered, is asked once, and the token
+    // lands in no file.
+    void signInWithoutSecretService_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("no secret service") << false;
+        QTest::newRow("keyring refuses") << true;
+    }
+
     void signInWithoutSecretService()
     {
-        m_keychain->answers = false;
+        QFETCH(bool, answers);
+        m_keychain->answers = answers;
+        m_keychain->refuseWrites = true;
+        m_keychain->calls.clear();
         passwordSignIn(kOwner, kOwnerPassword);
+        QCOMPARE(m_keychain->calls.filter(QStringLiteral("write ")),
+                 QStringList{QStringLiteral("write ") + ShTokenStore::kTokenItem});
         QVERIFY(AppState::shared().user().has_value());
         QVERIFY(!sessionToken().isEmpty());
-        QVERIFY(!ShKeychainState::shared().remembered());
+        // A keyring that answers reads counts as reached again at its next read.
+        if (!answers)
+            QVERIFY(!ShKeychainState::shared().remembered());
         QCOMPARE(ShHomeModel::shared().hintText(), ShKeychainState::kNotRememberedText);
         QCOMPARE(ShHomeModel::shared().hintSeverity(), int(ShSeverity::Warning));
         QVERIFY(m_keychain->items.isEmpty());

@@ -306,11 +306,14 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     m_app.setUser(TdxUser{id, name, email, avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar)});
     m_home.onSignedIn(me);
     // The home model cleared its notice; this one stays while the keychain is out of reach.
+    // A keyring that just refused the token (its creation prompt dismissed, say) is not asked
+    // again for the accounts list: the user would get a second prompt for the same sign-in.
     if (!m_keychain.remembered()) {
         m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
+    } else {
+        ShTokenStore::saveAccount(email, name, token, avatar);
     }
-    ShTokenStore::saveAccount(email, name, token, avatar);
     if (!m_app.route().isMeeting())
         m_app.setRoute(AppRoute::home());
 }
