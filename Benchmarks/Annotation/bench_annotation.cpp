@@ -6,6 +6,7 @@
 //   window paints it, on one thread: unchanged, and while a new stroke is drawn over them.
 //   Target: <= 8 ms per frame. The full repaint an edit below the top costs is reported beside.
 
+#include "AudioDeviceManager.h"
 #include "BenchLoad.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
@@ -15,6 +16,7 @@
 #include "LkPeer.h"
 #include "LkTestServer.h"
 #include "LocalParticipant.h"
+#include "MediaDevices.h"
 #include "RoomDelegate.h"
 #include "ScInkCanvas.h"
 #include "ScInkPainter.h"
@@ -71,8 +73,8 @@ struct SharerSide : tandro::room::RoomDelegate
 
 std::vector<double> strokeLatencies(LkTestServer &server)
 {
-    tandro::room::LiveKitRoom viewer;
-    tandro::room::LiveKitRoom sharer;
+    tandro::room::LiveKitRoom viewer{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
+    tandro::room::LiveKitRoom sharer{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     std::vector<double> out;
     if (!QCoro::waitFor(sharer.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sharer")))) ||
         !QCoro::waitFor(viewer.connect(server.url().toString(), LkTestServer::token(QStringLiteral("viewer")))))

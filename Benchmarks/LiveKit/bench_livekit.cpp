@@ -17,6 +17,7 @@
 #include "LkRoom.h"
 #include "LkTestServer.h"
 #include "LocalVideoTrack.h"
+#include "MediaDevices.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
@@ -116,8 +117,8 @@ std::vector<double> g_publisherJoined;
 
 double tandroJoinToFirstFrame(LkTestServer &server, int run)
 {
-    LiveKitRoom a;
-    LiveKitRoom b;
+    LiveKitRoom a{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
+    LiveKitRoom b{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     Arrivals seen;
     b.addDelegate(&seen);
     double ms = -1;
@@ -160,8 +161,8 @@ std::vector<double> mouthToEar(LkTestServer &server, int clicks)
     std::vector<double> out;
     Clicker clicker;
     AudioDeviceManager::shared().setCapturePostProcessor(&clicker);
-    LiveKitRoom a;
-    LiveKitRoom b;
+    LiveKitRoom a{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
+    LiveKitRoom b{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     Arrivals seen;
     b.addDelegate(&seen);
     if (await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("talker")))) &&
@@ -210,7 +211,7 @@ struct LayerRates
 
 double tandroCameraCpu(LkTestServer &server, LayerRates &rates)
 {
-    LiveKitRoom a;
+    LiveKitRoom a{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     double share = -1;
     const auto published = [&]() -> std::shared_ptr<Track> {
         if (!await(a.connect(server.url().toString(), LkTestServer::token(QStringLiteral("camera")))))

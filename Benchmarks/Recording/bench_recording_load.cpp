@@ -5,6 +5,7 @@
 // how much later than it was drawn the ink shows in the file.
 // Targets: the recorder's 15 frames a second, and the ink within 0.5 s.
 
+#include "AudioDeviceManager.h"
 #include "BenchBusy.h"
 #include "BenchLoad.h"
 #include "LocalParticipant.h"
@@ -180,7 +181,9 @@ int main(int argc, char *argv[])
     LoopbackHub hub;
     hub.addKey(QStringLiteral("APIbench"), "bench-secret");
     GstMediaDevices generated(GstMediaDevices::Mode::Generated);
-    LoopbackRoom teacher(hub, &generated), recorder(hub, &generated);
+    // The recording taps the process's audio manager: the rooms play through it.
+    AudioDeviceManager &audio = AudioDeviceManager::shared();
+    LoopbackRoom teacher(hub, generated, audio), recorder(hub, generated, audio);
     if (!connectAs(teacher, QStringLiteral("teacher")) || !connectAs(recorder, QStringLiteral("recorder")))
         return 1;
     CameraCaptureOptions camera;

@@ -125,8 +125,8 @@ struct Meeting
     LoopbackHub hub;
     FakeMediaDevices devices;
     AudioDeviceManager audio{devices};
-    LoopbackRoom alice{hub, &devices, &audio};
-    LoopbackRoom bob{hub, &devices, &audio};
+    LoopbackRoom alice{hub, devices, audio};
+    LoopbackRoom bob{hub, devices, audio};
     PassProcessor processor;
     TouchRenderer preview;
     TouchRenderer far;
@@ -259,7 +259,7 @@ void printGstCamera(Meeting &m)
     options.dimensions = {kWidth, kHeight};
     options.fps = 30;
 
-    auto alone = LocalVideoTrack::createCameraTrack(options, nullptr, &generated);
+    auto alone = LocalVideoTrack::createCameraTrack(options, nullptr, generated);
     TouchRenderer local;
     alone->addRenderer(&local);
     if (!QCoro::waitFor(alone->start()))
@@ -268,7 +268,7 @@ void printGstCamera(Meeting &m)
     QCoro::waitFor(alone->stop());
     alone->removeRenderer(&local);
 
-    LoopbackRoom dave(m.hub, &generated, &m.audio);
+    LoopbackRoom dave(m.hub, generated, m.audio);
     RoomGrants grants;
     grants.room = QStringLiteral("bench");
     const QString token =

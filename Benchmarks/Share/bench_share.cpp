@@ -6,12 +6,14 @@
 //   beside a bare GStreamer pipeline `ximagesrc ! videoconvert ! vp8enc` with the same capture
 //   area, rate and encoder settings, in the same run. Target: at most 1.2x.
 
+#include "AudioDeviceManager.h"
 #include "BenchLoad.h"
 #include "BenchRoom.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
 #include "LkTestServer.h"
 #include "LocalVideoTrack.h"
+#include "MediaDevices.h"
 #include "MovingPicture.h"
 #include "MtShareSend.h"
 #include "RemoteParticipant.h"
@@ -96,8 +98,8 @@ CapturePlan screenPlan()
 // Capture start and publish, then the viewer's first decoded frame; -1 when none came.
 double startToFirstFrame(LkTestServer &server, int run)
 {
-    LiveKitRoom sender;
-    LiveKitRoom viewer;
+    LiveKitRoom sender{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
+    LiveKitRoom viewer{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     double ms = -1;
     if (await(viewer.connect(server.url().toString(), LkTestServer::token(QStringLiteral("viewer%1").arg(run)))) &&
         await(sender.connect(server.url().toString(), LkTestServer::token(QStringLiteral("sharer%1").arg(run))))) {
@@ -135,7 +137,7 @@ double startToFirstFrame(LkTestServer &server, int run)
 
 double tandroShareCpu(LkTestServer &server)
 {
-    LiveKitRoom sender;
+    LiveKitRoom sender{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     double share = -1;
     if (await(sender.connect(server.url().toString(), LkTestServer::token(QStringLiteral("cpu-sharer"))))) {
         auto track = LocalVideoTrack::createBufferTrack(LocalVideoTrack::screenShareTrackName(),

@@ -6,6 +6,7 @@
 // parts within the room's pace. Target: every copy on the other seat in under 2 s.
 
 #include "AppState.h"
+#include "AudioDeviceManager.h"
 #include "BenchLoad.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
@@ -13,6 +14,7 @@
 #include "LkPeer.h"
 #include "LkTestServer.h"
 #include "LocalParticipant.h"
+#include "MediaDevices.h"
 #include "PgWb.h"
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
@@ -41,7 +43,7 @@ namespace {
 class RoomBridge : public QObject, public MeetingBridge, public tandro::room::RoomDelegate
 {
 public:
-    tandro::room::LiveKitRoom client;
+    tandro::room::LiveKitRoom client{{&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     std::vector<DataHandler> handlers;
 
     RoomBridge() { client.addDelegate(this); }

@@ -266,3 +266,19 @@ void InkSurface::stack(QWindow *layer)
     if (layer)
         layer->lower();
 }
+
+#include "SystemNotifier.h"
+#include "linux/LinuxSystemNotifier.h"
+
+SystemNotifier &SystemNotifier::shared()
+{
+    auto &s = slot<SystemNotifier>();
+    if (!s)
+        s = std::make_unique<LinuxSystemNotifier>();
+    return *s;
+}
+
+void SystemNotifier::install(std::unique_ptr<SystemNotifier> backend)
+{
+    slot<SystemNotifier>() = std::move(backend);
+}

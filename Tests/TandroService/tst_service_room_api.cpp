@@ -1,8 +1,10 @@
 // The service's client of the room server's API, against a real tandro-room: listing, updating
 // and removing participants, sending as the service, and the refusals it must report as such.
 
+#include "AudioDeviceManager.h"
 #include "DemoStart.h"
 #include "LkRoom.h"
+#include "MediaDevices.h"
 #include "OpenRooms.h"
 #include "LiveKitRoom.h"
 #include "RawHttp.h"
@@ -277,7 +279,8 @@ private Q_SLOTS:
 
         // Empty once in, else why not.
         auto joins = [&](const QString &grant) {
-            tandro::room::LiveKitRoom room;
+            tandro::room::LiveKitRoom room{
+                {&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
             tandro::room::RoomOptions options;
             options.singlePeerConnection = true;
             const auto in = QCoro::waitFor(room.connect(h.server().url().toString(), grant, options));

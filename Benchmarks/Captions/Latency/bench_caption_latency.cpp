@@ -5,6 +5,7 @@
 // The sealing of an encrypted meeting is not part of this path here: both seats count as sealed
 // and the packet travels as it would once opened.
 
+#include "AudioDeviceManager.h"
 #include "BenchLoad.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
@@ -13,6 +14,7 @@
 #include "LkPeer.h"
 #include "LkTestServer.h"
 #include "LocalParticipant.h"
+#include "MediaDevices.h"
 #include "RemoteParticipant.h"
 #include "RoomDelegate.h"
 #include "ScShareState.h"
@@ -89,8 +91,10 @@ int main(int argc, char *argv[])
     LkTestServer server;
     if (!tandro::bench::roomServerUp(server))
         return 1;
-    tandro::room::LiveKitRoom speakerRoom;
-    tandro::room::LiveKitRoom listenerRoom;
+    tandro::room::LiveKitRoom speakerRoom{
+        {&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
+    tandro::room::LiveKitRoom listenerRoom{
+        {&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared}};
     if (!QCoro::waitFor(listenerRoom.connect(server.url().toString(), LkTestServer::token(QStringLiteral("listener")))) ||
         !QCoro::waitFor(speakerRoom.connect(server.url().toString(), LkTestServer::token(QStringLiteral("speaker"))))) {
         std::fprintf(stderr, "the rooms did not connect\n");

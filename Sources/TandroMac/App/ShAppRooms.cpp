@@ -1,5 +1,8 @@
 #include "ShAppRooms.h"
 
+#include "AudioDeviceManager.h"
+#include "loopback/LoopbackHub.h"
+#include "MediaDevices.h"
 #include "RoomClientFactory.h"
 
 ShAppRooms::ShAppRooms(MtRoomFactory &loopback)
@@ -11,5 +14,7 @@ std::unique_ptr<tandro::room::RoomClient> ShAppRooms::makeRoom(const QString &ur
 {
     if (qEnvironmentVariable("TANDRO_ROOM") == QLatin1String("loopback"))
         return m_loopback.makeRoom(url);
-    return tandro::room::makeRoomClient(url, tandro::room::RoomBackend::LiveKit);
+    using namespace tandro::room;
+    return makeRoomClient(url, RoomBackend::LiveKit,
+                          {&LoopbackHub::shared, {&MediaDevices::shared, &AudioDeviceManager::shared}});
 }

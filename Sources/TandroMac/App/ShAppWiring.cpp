@@ -69,7 +69,9 @@
 #include "MtB5.h"
 #include "TdxShortcuts.h"
 #include <QKeySequence>
+#include "AudioDeviceManager.h"
 #include "loopback/LoopbackHub.h"
+#include "MediaDevices.h"
 #include "ShReminders.h"
 #include "ShDesktopHost.h"
 #include "StWindowController.h"
@@ -201,7 +203,8 @@ public:
 // room addresses. The loopback room checks tokens itself, so it needs the service's key file.
 MtLoopbackRooms &loopbackRooms()
 {
-    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared());
+    static MtLoopbackRooms loopback(tandro::room::LoopbackHub::shared(),
+                                    {&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared});
     static const bool keysRead = [] {
         const QString keys = qEnvironmentVariable("TANDRO_ROOM_KEYS_FILE");
         if (keys.isEmpty() || MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub::shared(), keys))

@@ -206,7 +206,7 @@ int main(int argc, char *argv[])
             &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     }
 
-    if (ShUiProbe *probe = ShUiProbe::startIfAsked(&app))
+    if (ShUiProbe *probe = ShUiProbe::startIfAsked(ProcessMemory::shared(), &app))
         QObject::connect(&ShAreaLinks::meetingLink(), &MtAppLink::statsSnapshot, probe, &ShUiProbe::noteStats);
     delegate.didFinishLaunching(args);
 

@@ -19,9 +19,13 @@
 #include <algorithm>
 #include <cmath>
 
-ShLive::ShLive(AppState &app, Later later, QObject *parent)
+ShLive::ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, ProcessMemory &(*memory)(), Later later,
+               QObject *parent)
     : QObject(parent)
     , m_app(app)
+    , m_guard(guard)
+    , m_tray(tray)
+    , m_memory(memory)
     , m_later(later ? std::move(later)
                     : Later([](double s, std::function<void()> w) { ShMain::later(s, std::move(w)); }))
 {
@@ -32,12 +36,6 @@ ShLive::~ShLive()
     delete m_window.data();
     for (const QPointer<QQuickWindow> &w : std::as_const(m_retired))
         delete w.data();
-}
-
-ShLive &ShLive::shared()
-{
-    static ShLive *instance = new ShLive(AppState::shared(), {});
-    return *instance;
 }
 
 ShLive *ShLive::create(QQmlEngine *, QJSEngine *)
@@ -146,7 +144,7 @@ void ShLive::sync()
 
 void ShLive::open(const MeetingJoin &join)
 {
-    QWindow *main = ShWindowGuard::shared().window();
+    QWindow *main = m_guard.window();
     QScreen *screen = main ? main->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -191,8 +189,8 @@ void ShLive::close()
     giveBackAfter(window);
     window->deleteLater();
     TdxLog::line(QStringLiteral("home: the meeting window closed"));
-    if (!ShTray::shared().hidden())
-        ShWindowGuard::front(ShWindowGuard::shared().window());
+    if (!m_tray.hidden())
+        ShWindowGuard::front(m_guard.window());
     emit meetingWindowClosed();
 }
 
@@ -223,10 +221,10 @@ void ShLive::giveBackAfter(QQuickWindow *window)
         // What the window owns (its meeting, its scene) is deleted right after this signal; what
         // they freed, tens of megabytes, stays with the allocator unless handed back. Handed back
         // on the next turn, not some seconds on: the app sits idle holding it until then.
-        m_later(0, [] { ProcessMemory::shared().giveBackFreed(); });
+        m_later(0, [memory = m_memory] { memory().giveBackFreed(); });
         // The pipelines' streaming threads idle half a second in GLib's pool before they end; what
         // they held goes back after that.
-        m_later(kGiveBackSeconds, [] { ProcessMemory::shared().giveBackFreed(); });
+        m_later(kGiveBackSeconds, [memory = m_memory] { memory().giveBackFreed(); });
     });
 }
 

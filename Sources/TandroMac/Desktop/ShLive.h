@@ -19,6 +19,9 @@ class QWindow;
 class ShMeetingWindows;
 
 class AppState;
+class ProcessMemory;
+class ShTray;
+class ShWindowGuard;
 
 class ShLive : public QObject
 {
@@ -39,8 +42,10 @@ public:
     static constexpr int kMinHeight = 620;
     static constexpr int kCascade = 28;
 
-    // No default for `later`: QML must take the shared instance through create().
-    ShLive(AppState &app, Later later, QObject *parent = nullptr);
+    // No default for `later`: QML must take the shared instance through create(). The memory is
+    // read at each use: tests install their own.
+    ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, ProcessMemory &(*memory)(), Later later,
+           QObject *parent = nullptr);
     ~ShLive() override;
     static ShLive &shared();
     static ShLive *create(QQmlEngine *, QJSEngine *);
@@ -89,6 +94,9 @@ private:
     void setLive(QQuickWindow *window, const std::optional<MeetingJoin> &join);
 
     AppState &m_app;
+    ShWindowGuard &m_guard;
+    ShTray &m_tray;
+    ProcessMemory &(*m_memory)();
     Later m_later;
     ShMeetingWindows *m_windows = nullptr;
     bool m_started = false;

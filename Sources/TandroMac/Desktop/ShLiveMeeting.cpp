@@ -15,8 +15,10 @@ QPointer<ShLiveMeeting> &currentSlot()
 
 } // namespace
 
-ShLiveMeeting::ShLiveMeeting(const MeetingJoin &join, QObject *parent)
+ShLiveMeeting::ShLiveMeeting(const MeetingJoin &join, AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_app(app)
+    , m_settings(settings)
     , m_join(join)
     , m_shareOnConnect(join.shareOnConnect)
 {
@@ -86,7 +88,7 @@ void ShLiveMeeting::endFromClose()
     }
     if (m_endMenuOpen)
         return;
-    if (!m_join.asHost && !SettingsStore::shared().boolValue(QStringLiteral("meetings.confirmLeave"), true)) {
+    if (!m_join.asHost && !m_settings.boolValue(QStringLiteral("meetings.confirmLeave"), true)) {
         leaveMeeting();
         return;
     }
@@ -109,6 +111,6 @@ void ShLiveMeeting::tearDown()
     const bool wasCurrent = currentSlot() == this;
     if (wasCurrent)
         currentSlot() = nullptr;
-    if (wasCurrent && AppState::shared().route().isMeeting())
-        AppState::shared().endMeeting();
+    if (wasCurrent && m_app.route().isMeeting())
+        m_app.endMeeting();
 }

@@ -11,6 +11,9 @@
 
 #include <utility>
 
+class AppState;
+class SettingsStore;
+
 class ShLiveMeeting : public QObject, public MeetingBridge
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     enum class Phase { PreJoin, Joining, Passcode, Waiting, Room, Failed, Ended };
     Q_ENUM(Phase)
 
-    explicit ShLiveMeeting(const MeetingJoin &join, QObject *parent = nullptr);
+    ShLiveMeeting(const MeetingJoin &join, AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     ~ShLiveMeeting() override;
 
     // The session that runs now; null when none.
@@ -68,6 +71,8 @@ protected:
 private:
     void tearDown();
 
+    AppState &m_app;
+    SettingsStore &m_settings;
     MeetingJoin m_join;
     bool m_shareOnConnect = false;
     Phase m_phase = Phase::PreJoin;

@@ -44,12 +44,6 @@ ShPlacement::ShPlacement(SettingsStore &settings, ScreensSource screens, QObject
 {
 }
 
-ShPlacement &ShPlacement::shared()
-{
-    static ShPlacement *instance = new ShPlacement(SettingsStore::shared());
-    return *instance;
-}
-
 ShPlacement::Screens ShPlacement::appScreens()
 {
     Screens out;

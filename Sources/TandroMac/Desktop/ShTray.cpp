@@ -23,24 +23,21 @@ const QString kSettingsMissing = QStringLiteral("Not available in this version y
 
 } // namespace
 
-ShTray::ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, StatusItem *item, QObject *parent)
+ShTray::ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, ShWindowGuard &guard, ShLive &live,
+               StatusItem &(*item)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
     , m_placement(placement)
+    , m_guard(guard)
+    , m_live(live)
     , m_item(item)
 {
 }
 
-ShTray &ShTray::shared()
-{
-    static ShTray *instance = new ShTray(AppState::shared(), SettingsStore::shared(), ShPlacement::shared());
-    return *instance;
-}
-
 StatusItem &ShTray::item() const
 {
-    return m_item ? *m_item : StatusItem::shared();
+    return m_item();
 }
 
 QStringList ShTray::menuTitles()
@@ -142,18 +139,18 @@ void ShTray::removeItem()
 void ShTray::show()
 {
     m_hidden = false;
-    ShWindowGuard::front(ShWindowGuard::shared().window());
+    ShWindowGuard::front(m_guard.window());
 }
 
 void ShTray::hide()
 {
     // The main window carries a meeting's pre-join state until its own window opens.
-    if (m_app.route().isMeeting() && !ShLive::shared().live())
+    if (m_app.route().isMeeting() && !m_live.live())
         return;
     if (m_hidden)
         return;
     sync();
-    QWindow *window = ShWindowGuard::shared().window();
+    QWindow *window = m_guard.window();
     if (!window)
         return;
     // Without an item, or without a status area that shows it, the window could not come back.
@@ -226,15 +223,15 @@ void ShTray::menuExit()
         return;
     }
     if (m_app.route().isMeeting()) {
-        if (ShLive::shared().live()) {
-            ShLive::shared().endCard();
+        if (m_live.live()) {
+            m_live.endCard();
         } else {
             show();
-            ShWindowGuard::shared().divertCloseToMeeting();
+            m_guard.divertCloseToMeeting();
         }
         return;
     }
     m_placement.save();
     removeItem();
-    ShWindowGuard::shared().terminate();
+    m_guard.terminate();
 }

@@ -14,8 +14,10 @@ class StatusItem;
 class AppState;
 class SettingsStore;
 class ShDesktopHost;
+class ShLive;
 class ShPlacement;
 class ShTrayCommands;
+class ShWindowGuard;
 
 class ShTray : public QObject
 {
@@ -24,9 +26,9 @@ class ShTray : public QObject
 public:
     enum MenuEntry { OpenEntry = 0, SettingsEntry = 1, ExitEntry = 3 };
 
-    // Without an item backend the platform's status area is used.
-    ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, StatusItem *item = nullptr,
-           QObject *parent = nullptr);
+    // The item is read at each use: tests install their own status area.
+    ShTray(AppState &app, SettingsStore &settings, ShPlacement &placement, ShWindowGuard &guard, ShLive &live,
+           StatusItem &(*item)(), QObject *parent = nullptr);
     static ShTray &shared();
 
     // Syncs, then follows every settings change; the launch calls it once.
@@ -72,7 +74,9 @@ private:
     AppState &m_app;
     SettingsStore &m_settings;
     ShPlacement &m_placement;
-    StatusItem *m_item = nullptr;
+    ShWindowGuard &m_guard;
+    ShLive &m_live;
+    StatusItem &(*m_item)();
     ShDesktopHost *m_host = nullptr;
     ShTrayCommands *m_commands = nullptr;
     bool m_watching = false;

@@ -109,12 +109,12 @@ QJsonValue valueOf(const QVariant &v)
 
 } // namespace
 
-ShUiProbe *ShUiProbe::startIfAsked(QObject *parent)
+ShUiProbe *ShUiProbe::startIfAsked(const ProcessMemory &memory, QObject *parent)
 {
     const QString path = qEnvironmentVariable("TANDRO_PROBE");
     if (path.isEmpty())
         return nullptr;
-    auto *probe = new ShUiProbe(parent);
+    auto *probe = new ShUiProbe(memory, parent);
     if (!probe->listen(path)) {
         delete probe;
         return nullptr;
@@ -127,8 +127,9 @@ void ShUiProbe::noteStats(const QVariantMap &snapshot)
     lastStats() = snapshot;
 }
 
-ShUiProbe::ShUiProbe(QObject *parent)
+ShUiProbe::ShUiProbe(const ProcessMemory &memory, QObject *parent)
     : QObject(parent)
+    , m_memory(memory)
     , m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -150,15 +151,15 @@ bool ShUiProbe::listen(const QString &path)
 void ShUiProbe::serve(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
         while (socket->canReadLine()) {
             const QJsonObject question = QJsonDocument::fromJson(socket->readLine()).object();
-            socket->write(QJsonDocument(answer(question)).toJson(QJsonDocument::Compact) + '\n');
+            socket->write(QJsonDocument(answer(question, m_memory)).toJson(QJsonDocument::Compact) + '\n');
         }
     });
 }
 
-QJsonObject ShUiProbe::answer(const QJsonObject &q)
+QJsonObject ShUiProbe::answer(const QJsonObject &q, const ProcessMemory &memory)
 {
     const QString op = q.value(QStringLiteral("op")).toString();
     if (op == QLatin1String("reach")) {
@@ -298,7 +299,7 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q)
                 alive.append(QJsonObject{{QStringLiteral("title"), quick->title()},
                                          {QStringLiteral("shown"), quick->isVisible()}});
         }
-        return {{QStringLiteral("residentKb"), ProcessMemory::shared().residentKb().value_or(-1)},
+        return {{QStringLiteral("residentKb"), memory.residentKb().value_or(-1)},
                 {QStringLiteral("quickWindows"), alive}};
     }
     if (op == QLatin1String("stats"))

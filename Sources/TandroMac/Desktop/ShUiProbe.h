@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+class ProcessMemory;
 class QLocalServer;
 class QLocalSocket;
 
@@ -16,17 +17,18 @@ class ShUiProbe : public QObject
     Q_OBJECT
 public:
     // Starts listening when the environment asks for it and returns the probe; null otherwise.
-    static ShUiProbe *startIfAsked(QObject *parent);
+    static ShUiProbe *startIfAsked(const ProcessMemory &memory, QObject *parent);
     // The meeting's latest statistics snapshot, which the "stats" question answers.
     void noteStats(const QVariantMap &snapshot);
 
     // One answer for one question; public for the tests of the protocol.
-    static QJsonObject answer(const QJsonObject &question);
+    static QJsonObject answer(const QJsonObject &question, const ProcessMemory &memory);
 
 private:
-    explicit ShUiProbe(QObject *parent);
+    ShUiProbe(const ProcessMemory &memory, QObject *parent);
     bool listen(const QString &path);
     void serve(QLocalSocket *socket);
 
+    const ProcessMemory &m_memory;
     QLocalServer *m_server = nullptr;
 };

@@ -15,20 +15,17 @@
 #include <QEvent>
 #include <QGuiApplication>
 
-ShWindowGuard::ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, QObject *parent)
+ShWindowGuard::ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, ShTray &tray, ShLive &live,
+                             WindowStates &(*windowStates)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
     , m_placement(placement)
+    , m_tray(tray)
+    , m_live(live)
+    , m_windowStates(windowStates)
     , m_quit([] { QCoreApplication::quit(); })
 {
-}
-
-ShWindowGuard &ShWindowGuard::shared()
-{
-    static ShWindowGuard *instance =
-        new ShWindowGuard(AppState::shared(), SettingsStore::shared(), ShPlacement::shared(), nullptr);
-    return *instance;
 }
 
 void ShWindowGuard::holdForFirstFrame()
@@ -78,7 +75,7 @@ void ShWindowGuard::attachNow(QWindow *window)
         m_placement.attach(window);
         // A window manager gives a new window the keyboard; without one nobody does, and the
         // landing would take no key until clicked.
-        if (!WindowStates::shared().framesWindows())
+        if (!m_windowStates().framesWindows())
             window->requestActivate();
     }
     window->installEventFilter(this);
@@ -103,21 +100,21 @@ void ShWindowGuard::closeClicked()
         return;
     m_placement.save();
     if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true)) {
-        ShTray::shared().hide();
+        m_tray.hide();
         return;
     }
-    ShTray::shared().removeItem();
+    m_tray.removeItem();
     terminate();
 }
 
 bool ShWindowGuard::divertCloseToMeeting()
 {
-    if (ShLive::shared().live()) {
+    if (m_live.live()) {
         m_placement.save();
         if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true))
-            ShTray::shared().hide();
+            m_tray.hide();
         else
-            ShLive::shared().endCard();
+            m_live.endCard();
         return true;
     }
     if (!m_app.route().isMeeting())

@@ -12,7 +12,10 @@
 class AppState;
 class SettingsStore;
 class ShDesktopHost;
+class ShLive;
 class ShPlacement;
+class ShTray;
+class WindowStates;
 
 class ShWindowGuard : public QObject
 {
@@ -25,7 +28,9 @@ class ShWindowGuard : public QObject
 
 public:
     // No default argument: QML must take the shared instance through create().
-    ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, QObject *parent);
+    // The window states are read at each use: tests install their own.
+    ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, ShTray &tray, ShLive &live,
+                  WindowStates &(*windowStates)(), QObject *parent);
     static ShWindowGuard &shared();
     static ShWindowGuard *create(QQmlEngine *, QJSEngine *);
 
@@ -74,5 +79,8 @@ private:
     AppState &m_app;
     SettingsStore &m_settings;
     ShPlacement &m_placement;
+    ShTray &m_tray;
+    ShLive &m_live;
+    WindowStates &(*m_windowStates)();
     std::function<void()> m_quit;
 };

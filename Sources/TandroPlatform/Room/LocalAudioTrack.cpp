@@ -16,18 +16,16 @@ LocalAudioTrack::LocalAudioTrack(const QString &name, const AudioCaptureOptions 
 }
 
 std::shared_ptr<LocalAudioTrack> LocalAudioTrack::create(const QString &name, const AudioCaptureOptions &options,
-                                                         AudioDeviceManager *manager)
+                                                         AudioDeviceManager &manager)
 {
-    return std::shared_ptr<LocalAudioTrack>(
-        new LocalAudioTrack(name, options, manager ? *manager : AudioDeviceManager::shared()));
+    return std::shared_ptr<LocalAudioTrack>(new LocalAudioTrack(name, options, manager));
 }
 
 std::shared_ptr<LocalAudioTrack> LocalAudioTrack::createFromSource(const QString &name, TrackSource kind,
                                                                    std::unique_ptr<AudioSource> feed,
-                                                                   AudioDeviceManager *manager)
+                                                                   AudioDeviceManager &manager)
 {
-    auto track = std::shared_ptr<LocalAudioTrack>(
-        new LocalAudioTrack(name, {}, manager ? *manager : AudioDeviceManager::shared(), kind));
+    auto track = std::shared_ptr<LocalAudioTrack>(new LocalAudioTrack(name, {}, manager, kind));
     track->m_feed = std::move(feed);
     return track;
 }

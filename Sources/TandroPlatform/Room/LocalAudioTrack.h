@@ -16,12 +16,12 @@ class LocalAudioTrack final : public AudioTrack, private AudioSink
 {
 public:
     static std::shared_ptr<LocalAudioTrack> create(const QString &name, const AudioCaptureOptions &options,
-                                                   AudioDeviceManager *manager = nullptr);
+                                                   AudioDeviceManager &manager);
     // A track fed by a source of the caller's (the computer's sound while sharing): it follows
     // no device and takes neither the microphone's processing nor its volume.
     static std::shared_ptr<LocalAudioTrack> createFromSource(const QString &name, TrackSource kind,
                                                              std::unique_ptr<AudioSource> feed,
-                                                             AudioDeviceManager *manager = nullptr);
+                                                             AudioDeviceManager &manager);
     ~LocalAudioTrack() override;
 
     AudioCaptureOptions captureOptions() const { return m_options; }

@@ -63,9 +63,9 @@ protected:
     // A publication taken out of this participant: the room stops carrying it.
     virtual void withdraw(LocalTrackPublication &publication) = 0;
     virtual RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) = 0;
-    // Where new tracks capture; null takes the shared devices.
-    virtual MediaDevices *cameraDevices() const { return nullptr; }
-    virtual AudioDeviceManager *microphoneDevices() const { return nullptr; }
+    // Where new tracks capture.
+    virtual MediaDevices &cameraDevices() const = 0;
+    virtual AudioDeviceManager &microphoneDevices() const = 0;
 
     RoomClient &room() const { return m_room; }
     RoomResult<void> canPublish() const;

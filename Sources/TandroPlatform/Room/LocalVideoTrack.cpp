@@ -14,9 +14,9 @@ LocalVideoTrack::LocalVideoTrack(const QString &name, TrackSource source, std::u
 }
 
 std::shared_ptr<LocalVideoTrack> LocalVideoTrack::createCameraTrack(const CameraCaptureOptions &options,
-                                                                    VideoProcessor *processor, MediaDevices *devices)
+                                                                    VideoProcessor *processor, MediaDevices &devices)
 {
-    auto capturer = std::make_unique<CameraCapturer>(devices ? *devices : MediaDevices::shared(), options);
+    auto capturer = std::make_unique<CameraCapturer>(devices, options);
     capturer->setProcessor(processor);
     return std::shared_ptr<LocalVideoTrack>(
         new LocalVideoTrack(cameraTrackName(), TrackSource::Camera, std::move(capturer)));

@@ -17,8 +17,7 @@ class LocalVideoTrack final : public VideoTrack
 {
 public:
     static std::shared_ptr<LocalVideoTrack> createCameraTrack(const CameraCaptureOptions &options,
-                                                              VideoProcessor *processor = nullptr,
-                                                              MediaDevices *devices = nullptr);
+                                                              VideoProcessor *processor, MediaDevices &devices);
     static std::shared_ptr<LocalVideoTrack> createBufferTrack(const QString &name, TrackSource source,
                                                               VideoDimensions dimensions, int fps);
     static QString cameraTrackName() { return QStringLiteral("camera"); }

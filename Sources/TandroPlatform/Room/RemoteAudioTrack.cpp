@@ -4,9 +4,9 @@
 
 namespace tandro::room {
 
-RemoteAudioTrack::RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager *manager)
+RemoteAudioTrack::RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager &manager)
     : AudioTrack(name, TrackKind::Audio, source, false)
-    , m_manager(manager ? *manager : AudioDeviceManager::shared())
+    , m_manager(manager)
 {
     m_manager.registerPlayout(this);
 }

@@ -15,7 +15,7 @@ class AudioDeviceManager;
 class RemoteAudioTrack final : public AudioTrack
 {
 public:
-    RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager *manager = nullptr);
+    RemoteAudioTrack(const QString &name, TrackSource source, AudioDeviceManager &manager);
     ~RemoteAudioTrack() override;
 
     // Playback volume: 0 silent, 1 as sent.

@@ -11,26 +11,7 @@ namespace {
 const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
 const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
 
-std::unique_ptr<SystemNotifier> &notifierSlot()
-{
-    static std::unique_ptr<SystemNotifier> backend;
-    return backend;
-}
-
 } // namespace
-
-SystemNotifier &SystemNotifier::shared()
-{
-    auto &s = notifierSlot();
-    if (!s)
-        s = std::make_unique<LinuxSystemNotifier>();
-    return *s;
-}
-
-void SystemNotifier::install(std::unique_ptr<SystemNotifier> backend)
-{
-    notifierSlot() = std::move(backend);
-}
 
 LinuxSystemNotifier::LinuxSystemNotifier() = default;
 

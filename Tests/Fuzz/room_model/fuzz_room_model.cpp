@@ -9,11 +9,13 @@
 // from what it holds: a participant held twice or never announced, itself held as a remote, a
 // track under two participants, news of a participant or track it does not hold.
 
+#include "AudioDeviceManager.h"
 #include "FuzzApp.h"
 #include "LiveKitRoom.h"
 #include "LkRoom.h"
 #include "LkSignalClient.h"
 #include "LocalTrackPublication.h"
+#include "MediaDevices.h"
 #include "SignalServer.h"
 
 #include <QCoreApplication>
@@ -200,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> &frames = server.frames();
 
     {
-        LiveKitRoom room;
+        LiveKitRoom room({&MediaDevices::shared, &AudioDeviceManager::shared});
         room.session().setReconnectDelays({0});
         Watch watch(room);
         room.addDelegate(&watch);

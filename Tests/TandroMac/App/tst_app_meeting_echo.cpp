@@ -92,7 +92,8 @@ class TestAppMeetingEcho : public QObject
         GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
         g_object_set(tone, "is-live", TRUE, "freq", kBeaHz, "volume", 0.3, nullptr);
         auto voice = LocalAudioTrack::createFromSource(QStringLiteral("voice"), TrackSource::ScreenShareAudio,
-                                                       std::make_unique<GstAudioSource>(tone, true));
+                                                       std::make_unique<GstAudioSource>(tone, true),
+                                                       AudioDeviceManager::shared());
         if (!QCoro::waitFor(voice->start()))
             return false;
         return QCoro::waitFor(m_bea->room()->localParticipant().publishAudioTrack(voice)).has_value();

@@ -2,7 +2,9 @@
 // Meeting windows for the host's own tests: an empty "Tandro Meeting" window whose meeting is
 // the shell's plain live meeting, started as soon as the window is made.
 
+#include "AppState.h"
 #include "MeetingJoin.h"
+#include "SettingsStore.h"
 #include "ShLiveMeeting.h"
 #include "ShMeetingWindows.h"
 
@@ -17,7 +19,7 @@ public:
     {
         auto *window = new QQuickWindow;
         window->setTitle(QStringLiteral("Tandro Meeting"));
-        auto *session = new ShLiveMeeting(join, window);
+        auto *session = new ShLiveMeeting(join, AppState::shared(), SettingsStore::shared(), window);
         session->start();
         ++made;
         return window;

@@ -95,7 +95,7 @@ private slots:
         QFETCH(QVariant, exitToTray);
         QFETCH(bool, meetingRoute);
         setExitToTray(exitToTray);
-        ShLiveMeeting session(join(), nullptr);
+        ShLiveMeeting session(join(), AppState::shared(), SettingsStore::shared(), nullptr);
         if (meetingRoute) {
             session.start(); // in the room, so a close asks for the end choice
             AppState::shared().setRoute(AppRoute::meeting(join()));

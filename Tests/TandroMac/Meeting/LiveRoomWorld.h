@@ -4,7 +4,10 @@
 
 #include "MeetingWorld.h"
 
+#include "AudioDeviceManager.h"
 #include "LkTestServer.h"
+#include "loopback/LoopbackHub.h"
+#include "MediaDevices.h"
 #include "MediaHooks.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteParticipant.h"
@@ -100,7 +103,9 @@ struct LiveKitRooms : MtRoomFactory
 {
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &url) override
     {
-        return tandro::room::makeRoomClient(url, tandro::room::RoomBackend::LiveKit);
+        using namespace tandro::room;
+        return makeRoomClient(url, RoomBackend::LiveKit,
+                              {&LoopbackHub::shared, {&MediaDevices::shared, &AudioDeviceManager::shared}});
     }
 };
 

@@ -59,7 +59,7 @@ struct MeetingWorld
     FakeClock clock;
     tandro::room::FakeMediaDevices devices;
     tandro::room::AudioDeviceManager audio{devices};
-    MtLoopbackRooms loopback{hub, &devices, &audio};
+    MtLoopbackRooms loopback{hub, devices, audio};
     MtRoomFactory *rooms = &loopback;
     // The sound cues of the sessions made next; the process's own when not set.
     MtSounds *sounds = nullptr;

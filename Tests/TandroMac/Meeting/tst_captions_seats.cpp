@@ -28,7 +28,7 @@ namespace {
 struct Seat
 {
     explicit Seat(LoopbackHub &hub)
-        : rooms(hub, &devices, &audio)
+        : rooms(hub, devices, audio)
     {
     }
     FakeMediaDevices devices;

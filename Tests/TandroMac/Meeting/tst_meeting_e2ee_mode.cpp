@@ -71,7 +71,7 @@ private slots:
         const MtE2eeMode guestMode = MtE2eeMode::fromGrant(grantSettings(guest.body));
         QVERIFY(guestMode.known);
         QVERIFY(!guestMode.canToggle);
-        tandro::room::LoopbackRoom room(w.hub, &w.devices, &w.audio);
+        tandro::room::LoopbackRoom room(w.hub, w.devices, w.audio);
         DataLog log;
         room.addDelegate(&log);
         QVERIFY(QCoro::waitFor(room.connect(guest.body.value("url").toString(), guest.body.value("token").toString())));

@@ -95,7 +95,7 @@ public:
 class HangLaterRooms : public MtLoopbackRooms
 {
 public:
-    HangLaterRooms(LoopbackHub &hub, FakeMediaDevices *devices, AudioDeviceManager *audio)
+    HangLaterRooms(LoopbackHub &hub, FakeMediaDevices &devices, AudioDeviceManager &audio)
         : MtLoopbackRooms(hub, devices, audio)
         , m_hub(hub)
         , m_devices(devices)
@@ -113,14 +113,14 @@ public:
 
 private:
     LoopbackHub &m_hub;
-    FakeMediaDevices *m_devices;
-    AudioDeviceManager *m_audio;
+    FakeMediaDevices &m_devices;
+    AudioDeviceManager &m_audio;
 };
 
 struct Seat
 {
     explicit Seat(LoopbackHub &hub)
-        : rooms(hub, &devices, &audio)
+        : rooms(hub, devices, audio)
     {
     }
     FakeMediaDevices devices;
@@ -200,7 +200,7 @@ class TstMeetingE2eeSession : public QObject
     // meeting like a recorder.
     std::unique_ptr<LoopbackRoom> eavesdropper(Seat &at, CryptorLog &log, KeyProvider &noKey)
     {
-        auto room = std::make_unique<LoopbackRoom>(w->hub, &at.devices, &at.audio);
+        auto room = std::make_unique<LoopbackRoom>(w->hub, at.devices, at.audio);
         RoomOptions options;
         options.e2ee = E2eeOptions{&noKey, EncryptionType::Gcm};
         room->addDelegate(&log);
@@ -476,7 +476,7 @@ private slots:
         // this app whose frame encryption cannot be made.
         FakeMediaDevices olderDevices;
         AudioDeviceManager olderAudio{olderDevices};
-        LoopbackRoom older(w->hub, &olderDevices, &olderAudio);
+        LoopbackRoom older(w->hub, olderDevices, olderAudio);
         Seat *bea = nullptr;
         if (silent) {
             const auto keys = ServiceRoomKeys::ensure(w->shell.service().db());

@@ -57,7 +57,7 @@ class TstMeetingFrameSwitch : public QObject
         RoomOptions options;
         if (e2ee)
             options.e2ee = E2eeOptions{&keys, EncryptionType::Gcm};
-        auto room = std::make_unique<LoopbackRoom>(*hub, devices.get(), audio.get());
+        auto room = std::make_unique<LoopbackRoom>(*hub, *devices, *audio);
         const auto r = wait(room->connect(QStringLiteral("wss://media.test"), token, options));
         if (!r)
             qWarning() << r.error().message;

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<tandro::room::RoomClient> makeRoom(const QString &) override
     {
         ++made;
-        return std::make_unique<HangingRoom>(m_world.hub, &m_world.devices, &m_world.audio);
+        return std::make_unique<HangingRoom>(m_world.hub, m_world.devices, m_world.audio);
     }
     int made = 0;
 
@@ -427,7 +427,7 @@ private slots:
     void cancelDropsLateAnswers()
     {
         QFETCH(QString, during);
-        CountingRooms rooms(w->hub, &w->devices, &w->audio);
+        CountingRooms rooms(w->hub, w->devices, w->audio);
         w->rooms = &rooms;
         QVERIFY(!w->signInTeacher().isEmpty());
         std::unique_ptr<MeetingSession> s;
@@ -472,7 +472,7 @@ private slots:
     void answersThatAreNotConnectedTo()
     {
         QFETCH(QByteArray, answer);
-        CountingRooms rooms(w->hub, &w->devices, &w->audio);
+        CountingRooms rooms(w->hub, w->devices, w->audio);
         w->rooms = &rooms;
         w->shell.service().injectFault(QStringLiteral("POST"), QStringLiteral("/v1/meetings/4817302956/join"),
                                        {200, answer, 0, 1});

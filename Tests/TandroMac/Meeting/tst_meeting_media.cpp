@@ -65,7 +65,7 @@ MtTileModel remote(const QString &id, const QString &name)
 struct Seat
 {
     explicit Seat(tandro::room::LoopbackHub &hub)
-        : rooms(hub, &devices, &audio)
+        : rooms(hub, devices, audio)
     {
     }
     tandro::room::FakeMediaDevices devices;

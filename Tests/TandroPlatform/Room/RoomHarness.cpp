@@ -42,7 +42,7 @@ tandro::room::RoomResult<void> RoomMember::join(RoomHarness &h, const QString &i
 
 void RoomMember::replaceRoom()
 {
-    auto closing = std::exchange(room, std::make_unique<tandro::room::LiveKitRoom>());
+    auto closing = std::exchange(room, std::make_unique<tandro::room::LiveKitRoom>(processDevices()));
     closing->removeDelegate(&log);
     room->addDelegate(&log);
 }

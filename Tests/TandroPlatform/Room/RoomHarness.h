@@ -2,8 +2,10 @@
 // A tandro-room signed with a stand-in service's room keys, the service's API client for it,
 // and room clients that log every delegate callback as one line.
 
+#include "AudioDeviceManager.h"
 #include "LiveKitRoom.h"
 #include "LkTestServer.h"
+#include "MediaDevices.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteVideoTrack.h"
 #include "ServiceDb.h"
@@ -131,7 +133,12 @@ template <class Renderers> struct SubscribeInto : tandro::room::RoomDelegate
 // One room client with its log.
 struct RoomMember
 {
-    std::unique_ptr<tandro::room::LiveKitRoom> room = std::make_unique<tandro::room::LiveKitRoom>();
+    // The process's devices, as the app's rooms have them.
+    static tandro::room::RoomDevices processDevices()
+    {
+        return {&tandro::room::MediaDevices::shared, &tandro::room::AudioDeviceManager::shared};
+    }
+    std::unique_ptr<tandro::room::LiveKitRoom> room = std::make_unique<tandro::room::LiveKitRoom>(processDevices());
     RoomLog log;
 
     RoomMember() { room->addDelegate(&log); }

@@ -7,9 +7,11 @@
 // each sender's frame-cryptor state. Reads {"cmd":"leave"}, and {"cmd":"layer","identity":…,
 // "width":…,"height":…} to ask for a size of that participant's camera as the stage does.
 
+#include "AudioDeviceManager.h"
 #include "KeyProvider.h"
 #include "LiveKitRoom.h"
 #include "LocalVideoTrack.h"
+#include "MediaDevices.h"
 #include "RemoteAudioTrack.h"
 #include "RemoteParticipant.h"
 #include "RemoteTrackPublication.h"
@@ -113,7 +115,7 @@ int main(int argc, char *argv[])
         keys.setSharedKey(QByteArray(argv[4]));
         options.e2ee = E2eeOptions{&keys, EncryptionType::Gcm};
     }
-    LiveKitRoom room;
+    LiveKitRoom room({&MediaDevices::shared, &AudioDeviceManager::shared});
     Watcher watcher;
     room.addDelegate(&watcher);
     auto start = [&]() -> QCoro::Task<void> {

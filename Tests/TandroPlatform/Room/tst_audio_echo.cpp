@@ -29,7 +29,7 @@ class FarEnd final : private AudioSink
 {
 public:
     explicit FarEnd(AudioDeviceManager &audio)
-        : m_track(QStringLiteral("far"), TrackSource::Microphone, &audio)
+        : m_track(QStringLiteral("far"), TrackSource::Microphone, audio)
     {
         GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
         g_object_set(tone, "is-live", TRUE, "freq", kFarHz, "volume", 0.3, nullptr);
@@ -165,7 +165,7 @@ private slots:
         };
         if (farFirst)
             QVERIFY(farEnd());
-        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(true), audio.get());
+        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(true), *audio);
         QVERIFY(QCoro::waitFor(mic->start()).has_value());
         QCOMPARE(mic->openedDeviceId(), QStringLiteral("mic"));
         RecordedAudio capture;
@@ -247,7 +247,7 @@ private slots:
     {
         QFETCH(bool, echo);
         QFETCH(bool, everything);
-        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(echo, everything), audio.get());
+        auto mic = LocalAudioTrack::create(QStringLiteral("mic"), processing(echo, everything), *audio);
         QVERIFY(QCoro::waitFor(mic->start()).has_value());
         RecordedAudio capture;
         mic->addRenderer(&capture);

@@ -103,7 +103,7 @@ private slots:
         QFETCH(QString, expected);
         if (!chosen.isEmpty())
             audio->setInputDevice({chosen, chosen});
-        auto track = LocalAudioTrack::create(QStringLiteral("mic"), {}, audio.get());
+        auto track = LocalAudioTrack::create(QStringLiteral("mic"), {}, *audio);
         QVERIFY(QCoro::waitFor(track->start()).has_value());
         const QString first = chosen.isEmpty() ? QStringLiteral("micA") : chosen;
         QCOMPARE(track->openedDeviceId(), first);
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QString, expected);
         if (!chosen.isEmpty())
             audio->setOutputDevice({chosen, chosen});
-        RemoteAudioTrack far(QStringLiteral("far"), TrackSource::Microphone, audio.get());
+        RemoteAudioTrack far(QStringLiteral("far"), TrackSource::Microphone, *audio);
         QVERIFY(far.hasPlayout());
         AudioBlock block;
         // The speaker's stream exists once blocks flow.

@@ -2,7 +2,9 @@
 // service's API: joins and leaves in order, data by destination and topic, the service's own
 // packets, resume, rejoin, removal, refused tokens, and media calls that fail cleanly.
 
+#include "AudioDeviceManager.h"
 #include "LkRoom.h"
+#include "MediaDevices.h"
 #include "RoomClientFactory.h"
 #include "RoomHarness.h"
 #include "RoomToken.h"
@@ -595,7 +597,10 @@ void TstLiveKitClient::factoryChoice()
     QFETCH(RoomBackend, backend);
     QFETCH(bool, loopback);
     qputenv("TANDRO_ROOM", env.toUtf8());
-    const auto room = makeRoomClient("wss://media.example:7880", backend);
+    LoopbackHub hub;
+    const RoomClientHubs hubs{[&hub]() -> LoopbackHub & { return hub; },
+                              {&MediaDevices::shared, &AudioDeviceManager::shared}};
+    const auto room = makeRoomClient("wss://media.example:7880", backend, hubs);
     qunsetenv("TANDRO_ROOM");
     QVERIFY(room);
     QCOMPARE(qobject_cast<LoopbackRoom *>(room.get()) != nullptr, loopback);

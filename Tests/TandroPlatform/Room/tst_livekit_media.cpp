@@ -252,7 +252,7 @@ struct DropAll : VideoProcessor
 // A started camera track whose frames `drop` swallows; null when it did not start.
 std::shared_ptr<LocalVideoTrack> silentCamera(DropAll &drop)
 {
-    auto track = LocalVideoTrack::createCameraTrack(smallCamera());
+    auto track = LocalVideoTrack::createCameraTrack(smallCamera(), nullptr, MediaDevices::shared());
     track->capturer().setProcessor(&drop);
     return wait(track->start()) ? track : nullptr;
 }
@@ -370,7 +370,7 @@ void TstLiveKitMedia::slowEncoderSendsTheNewestPicture()
     QVERIFY(m.join());
     CameraCaptureOptions camera = smallCamera();
     camera.fps = 30;
-    auto track = LocalVideoTrack::createCameraTrack(camera);
+    auto track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
     track->capturer().setProcessor(&paint);
     QVERIFY(wait(track->start()));
     VideoPublishOptions options;
@@ -878,7 +878,7 @@ void TstLiveKitMedia::lateSubscriberGetsAKeyFrameOnRequest()
     // A slow camera puts the periodic key frame (every 60 frames) twelve seconds away, so a loaded
     // machine's slow join cannot be mistaken for it.
     camera.fps = 5;
-    auto track = LocalVideoTrack::createCameraTrack(camera);
+    auto track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
     CountFrames counted;
     track->capturer().setProcessor(&counted);
     QVERIFY(wait(track->start()));

@@ -237,7 +237,7 @@ class TestLoopbackRoom : public QObject
 
     std::unique_ptr<LoopbackRoom> makeRoom()
     {
-        return std::make_unique<LoopbackRoom>(*hub, devices.get(), audio.get());
+        return std::make_unique<LoopbackRoom>(*hub, *devices, *audio);
     }
 
     std::unique_ptr<LoopbackRoom> joined(const QString &identity, EventLog *log = nullptr, RoomOptions options = {})

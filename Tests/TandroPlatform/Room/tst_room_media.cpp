@@ -102,7 +102,7 @@ private slots:
         CameraCaptureOptions options;
         options.dimensions = {320, 240};
         options.fps = 30;
-        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, devices);
         FrameCollector frames;
         track->addRenderer(&frames);
         QVERIFY(!track->capturer().hasFrame());
@@ -155,7 +155,7 @@ private slots:
         options.dimensions = {320, 240};
         options.fps = 30;
         if (!shows) {
-            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, devices);
             const auto started = QCoro::waitFor(track->start());
             QVERIFY(!started);
             QCOMPARE(started.error().message, QStringLiteral("The test camera's picture could not be read."));
@@ -164,7 +164,7 @@ private slots:
         // Each start delivers: the picture must not depend on how its decoder and the camera's
         // clock happen to come up.
         for (int run = 0; run < 12; ++run) {
-            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+            auto track = LocalVideoTrack::createCameraTrack(options, nullptr, devices);
             FrameCollector frames;
             track->addRenderer(&frames);
             QVERIFY(QCoro::waitFor(track->start()));
@@ -231,7 +231,7 @@ private slots:
         CameraCaptureOptions options;
         options.dimensions = {320, 240};
         options.fps = 30;
-        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, &devices);
+        auto track = LocalVideoTrack::createCameraTrack(options, nullptr, devices);
         if (!refusal.isEmpty()) {
             const auto started = QCoro::waitFor(track->start());
             QVERIFY(!started);
@@ -264,7 +264,7 @@ private slots:
         AudioDeviceManager manager(devices);
         LevelCollector tap;
         manager.addLocalAudioRenderer(&tap);
-        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, &manager);
+        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, manager);
         track->setToneLevel(0.5);
         QVERIFY(QCoro::waitFor(track->start()));
         QVERIFY(TestEnv::waitFor([&] {
@@ -308,7 +308,7 @@ private slots:
         AudioDeviceManager manager(devices);
         LoopbackHub hub;
         hub.addKey(QStringLiteral("APIdemo"), "demo-secret");
-        LoopbackRoom alice(hub, &devices, &manager), bob(hub, &devices, &manager);
+        LoopbackRoom alice(hub, devices, manager), bob(hub, devices, manager);
         RoomGrants grants;
         grants.room = QStringLiteral("demo");
         for (LoopbackRoom *room : {&alice, &bob}) {
@@ -356,7 +356,7 @@ private slots:
         QVERIFY(!camera);
         QCOMPARE(camera.error().code(), 701);
         AudioDeviceManager manager(devices);
-        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, &manager);
+        auto track = LocalAudioTrack::create(QStringLiteral("microphone"), {}, manager);
         const auto started = QCoro::waitFor(track->start());
         QVERIFY(!started);
         QCOMPARE(started.error().code(), 701);

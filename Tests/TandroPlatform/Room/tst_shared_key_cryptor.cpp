@@ -109,7 +109,7 @@ private slots:
         RoomOptions ao, bo;
         ao.e2ee = E2eeOptions{&aliceKeys, EncryptionType::Gcm};
         bo.e2ee = E2eeOptions{&bobKeys, EncryptionType::Gcm};
-        LoopbackRoom alice(hub, &devices, &audio), bob(hub, &devices, &audio);
+        LoopbackRoom alice(hub, devices, audio), bob(hub, devices, audio);
         CryptorLog log;
         bob.addDelegate(&log);
         QVERIFY(wait(alice.connect(QStringLiteral("wss://media.test"), token(QStringLiteral("alice")), ao)));

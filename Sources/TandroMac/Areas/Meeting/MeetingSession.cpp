@@ -56,7 +56,7 @@ ShLiveMeeting::Phase shellPhase(MtPhase::Kind kind)
 } // namespace
 
 MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps deps, QObject *parent)
-    : ShLiveMeeting(join, parent)
+    : ShLiveMeeting(join, hubs.state, hubs.settings, parent)
     , m_d(std::make_unique<State>(*this, hubs, std::move(deps), join))
 {
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);

@@ -6,17 +6,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub, tandro::room::MediaDevices *devices,
-                                 tandro::room::AudioDeviceManager *audio)
+MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub, tandro::room::RoomDevices devices)
     : m_hub(hub)
-    , m_devices(devices)
-    , m_audio(audio)
+    , m_devices(std::move(devices))
+{
+}
+
+MtLoopbackRooms::MtLoopbackRooms(tandro::room::LoopbackHub &hub, tandro::room::MediaDevices &devices,
+                                 tandro::room::AudioDeviceManager &audio)
+    : MtLoopbackRooms(hub, tandro::room::RoomDevices::of(devices, audio))
 {
 }
 
 std::unique_ptr<tandro::room::RoomClient> MtLoopbackRooms::makeRoom(const QString &)
 {
-    return std::make_unique<tandro::room::LoopbackRoom>(m_hub, m_devices, m_audio);
+    return std::make_unique<tandro::room::LoopbackRoom>(m_hub, m_devices.media(), m_devices.audio());
 }
 
 bool MtLoopbackRooms::loadKeys(tandro::room::LoopbackHub &hub, const QString &path)

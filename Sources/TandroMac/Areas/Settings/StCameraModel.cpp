@@ -159,7 +159,7 @@ void StCameraModel::open()
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     // The camera's own frames reach the tap unprocessed; only a test's processor sits in the track.
-    auto track = tandro::room::LocalVideoTrack::createCameraTrack(options, m_processor, &devices());
+    auto track = tandro::room::LocalVideoTrack::createCameraTrack(options, m_processor, devices());
     const int serial = ++m_openSerial;
     m_opening = true;
     [](QPointer<StCameraModel> self, std::shared_ptr<tandro::room::LocalVideoTrack> track, int serial, QString name,

@@ -55,8 +55,9 @@ struct LiveKitRoom::ConnectOutcome
     void await_resume() const {}
 };
 
-LiveKitRoom::LiveKitRoom(QObject *parent)
+LiveKitRoom::LiveKitRoom(RoomDevices devices, QObject *parent)
     : RoomClient(parent)
+    , m_devices(devices)
     , m_session(std::make_unique<LkRoom>())
     , m_local(std::make_unique<LkLocalParticipant>(*this))
     , m_crypt(std::make_shared<LkCryptContext>())
@@ -434,7 +435,7 @@ void LiveKitRoom::bindReceivers()
                 rx->bind(video);
                 track = video;
             } else {
-                auto audio = std::make_shared<RemoteAudioTrack>(pub->name(), pub->source());
+                auto audio = std::make_shared<RemoteAudioTrack>(pub->name(), pub->source(), m_devices.audio());
                 audio->setSid(pub->sid());
                 rx->bind(audio);
                 track = audio;

@@ -4,6 +4,7 @@
 // their tracks, subscribed media to the remote tracks, data, reconnects and leaves.
 
 #include "../RoomClient.h"
+#include "../RoomDevices.h"
 #include "../TrackStatistics.h"
 
 #include <QTimer>
@@ -37,7 +38,7 @@ class LiveKitRoom : public RoomClient
     Q_OBJECT
 
 public:
-    explicit LiveKitRoom(QObject *parent = nullptr);
+    explicit LiveKitRoom(RoomDevices devices, QObject *parent = nullptr);
     ~LiveKitRoom() override;
 
     QCoro::Task<RoomResult<void>> connect(QString url, QString token, RoomOptions options = {}) override;
@@ -53,6 +54,8 @@ public:
 
     // The session underneath: its join time, back-off and fault injection.
     tandro::livekit::LkRoom &session() const { return *m_session; }
+    // Where this client's tracks capture and play.
+    const RoomDevices &devices() const { return m_devices; }
 
     // Frames or blocks decoded so far for a remote track (subscribed or not).
     uint64_t decodedCount(const QString &trackSid) const;
@@ -89,6 +92,7 @@ private:
     void bindReceivers();
     void dropSubscription(RemoteTrackPublication &publication) override;
 
+    RoomDevices m_devices;
     std::unique_ptr<tandro::livekit::LkRoom> m_session;
     std::unique_ptr<LkLocalParticipant> m_local;
     QString m_name;

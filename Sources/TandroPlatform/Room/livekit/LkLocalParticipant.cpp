@@ -106,6 +106,16 @@ LkLocalParticipant::LkLocalParticipant(LiveKitRoom &room)
 {
 }
 
+MediaDevices &LkLocalParticipant::cameraDevices() const
+{
+    return m_room.devices().media();
+}
+
+AudioDeviceManager &LkLocalParticipant::microphoneDevices() const
+{
+    return m_room.devices().audio();
+}
+
 QCoro::Task<LocalParticipant::PublicationResult> LkLocalParticipant::publish(Request request)
 {
     const std::shared_ptr<Track> track = request.track;

@@ -48,6 +48,8 @@ private:
                                              AudioPublishOptions options) override;
     void withdraw(LocalTrackPublication &publication) override;
     RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) override;
+    MediaDevices &cameraDevices() const override;
+    AudioDeviceManager &microphoneDevices() const override;
 
     QCoro::Task<PublicationResult> publish(Request request);
     QCoro::Task<void> withdrawUnsent(std::unique_ptr<LkSender> sender, tandro::livekit::LkPeer *peer);

@@ -13,14 +13,14 @@ LoopbackLocalParticipant::LoopbackLocalParticipant(LoopbackRoom &room)
 {
 }
 
-MediaDevices *LoopbackLocalParticipant::cameraDevices() const
+MediaDevices &LoopbackLocalParticipant::cameraDevices() const
 {
-    return &m_room.devices();
+    return m_room.devices();
 }
 
-AudioDeviceManager *LoopbackLocalParticipant::microphoneDevices() const
+AudioDeviceManager &LoopbackLocalParticipant::microphoneDevices() const
 {
-    return &m_room.audio();
+    return m_room.audio();
 }
 
 LocalParticipant::PublicationResult LoopbackLocalParticipant::publish(std::shared_ptr<Track> track)

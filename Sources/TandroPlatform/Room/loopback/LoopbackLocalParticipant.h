@@ -22,8 +22,8 @@ private:
                                              AudioPublishOptions options) override;
     void withdraw(LocalTrackPublication &publication) override;
     RoomResult<void> sendData(const QByteArray &payload, const DataPublishOptions &options) override;
-    MediaDevices *cameraDevices() const override;
-    AudioDeviceManager *microphoneDevices() const override;
+    MediaDevices &cameraDevices() const override;
+    AudioDeviceManager &microphoneDevices() const override;
 
     PublicationResult publish(std::shared_ptr<Track> track);
 

@@ -40,7 +40,7 @@ void LoopbackRemotePublication::subscribe()
         if (auto local = std::dynamic_pointer_cast<LocalVideoTrack>(m_source->track()))
             local->addSink(this);
     } else {
-        auto remote = std::make_shared<RemoteAudioTrack>(name(), source(), &m_receiver.audio());
+        auto remote = std::make_shared<RemoteAudioTrack>(name(), source(), m_receiver.audio());
         remote->setSid(sid());
         setTrack(remote);
         if (auto local = std::dynamic_pointer_cast<LocalAudioTrack>(m_source->track()))

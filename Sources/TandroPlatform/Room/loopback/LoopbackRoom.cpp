@@ -45,11 +45,11 @@ ParticipantKind participantKind(const QString &kind)
 
 } // namespace
 
-LoopbackRoom::LoopbackRoom(LoopbackHub &hub, MediaDevices *devices, AudioDeviceManager *audio, QObject *parent)
+LoopbackRoom::LoopbackRoom(LoopbackHub &hub, MediaDevices &devices, AudioDeviceManager &audio, QObject *parent)
     : RoomClient(parent)
     , m_hub(hub)
-    , m_devices(devices ? *devices : MediaDevices::shared())
-    , m_audio(audio ? *audio : AudioDeviceManager::shared())
+    , m_devices(devices)
+    , m_audio(audio)
     , m_local(std::make_unique<LoopbackLocalParticipant>(*this))
 {
 }

@@ -20,8 +20,7 @@ class LoopbackRoom : public RoomClient
     Q_OBJECT
 
 public:
-    explicit LoopbackRoom(LoopbackHub &hub = LoopbackHub::shared(), MediaDevices *devices = nullptr,
-                          AudioDeviceManager *audio = nullptr, QObject *parent = nullptr);
+    LoopbackRoom(LoopbackHub &hub, MediaDevices &devices, AudioDeviceManager &audio, QObject *parent = nullptr);
     ~LoopbackRoom() override;
 
     QCoro::Task<RoomResult<void>> connect(QString url, QString token, RoomOptions options = {}) override;

@@ -67,7 +67,7 @@ class TestTileLayersRoom : public QObject
     {
         RoomGrants g;
         g.room = QStringLiteral("art-3");
-        auto room = std::make_unique<LoopbackRoom>(*hub, devices.get(), audio.get());
+        auto room = std::make_unique<LoopbackRoom>(*hub, *devices, *audio);
         const QString token = RoomToken::mint(QStringLiteral("APIstage"), kSecret, identity, identity, g, {}, 600,
                                               QDateTime::currentDateTimeUtc().addSecs(-1));
         const auto result = wait(room->connect(QStringLiteral("wss://media.test"), token));

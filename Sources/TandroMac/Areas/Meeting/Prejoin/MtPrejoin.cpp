@@ -373,7 +373,7 @@ void MtPrejoin::beginPreview(For what)
                     co_return;
                 const tandro::room::CameraCaptureOptions options = p.cameraOptions();
                 std::shared_ptr<tandro::room::LocalVideoTrack> track =
-                    tandro::room::LocalVideoTrack::createCameraTrack(options, &p.m_videoFx, &p.mediaDevices());
+                    tandro::room::LocalVideoTrack::createCameraTrack(options, &p.m_videoFx, p.mediaDevices());
                 const tandro::room::RoomResult<void> started = co_await track->start();
                 if (!self)
                     co_return;

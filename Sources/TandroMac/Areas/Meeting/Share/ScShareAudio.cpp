@@ -12,8 +12,10 @@
 #include "TdxLog.h"
 #include "TdxPaths.h"
 
-ScShareAudio::ScShareAudio(std::unique_ptr<tandro::platform::ShareSound> sound, QObject *parent)
+ScShareAudio::ScShareAudio(tandro::room::AudioDeviceManager &(*audio)(),
+                           std::unique_ptr<tandro::platform::ShareSound> sound, QObject *parent)
     : QObject(parent)
+    , m_audio(audio)
     , m_sound(sound ? std::move(sound)
                     : tandro::platform::ShareSound::makeDefault(TdxPaths::appFile(QStringLiteral("share-sound.json"))))
 {
@@ -57,7 +59,7 @@ void ScShareAudio::start(MeetingBridge *bridge)
     auto *session = dynamic_cast<MeetingSession *>(bridge);
     auto track = tandro::room::LocalAudioTrack::createFromSource(
         QStringLiteral("screen_share_audio"), tandro::room::TrackSource::ScreenShareAudio, std::move(*capture),
-        session ? session->audioDevices() : nullptr);
+        session && session->audioDevices() ? *session->audioDevices() : m_audio());
     m_roomOwner = bridge->bridgeObject();
     m_room = bridge->room();
     publish(bridge, std::move(track));

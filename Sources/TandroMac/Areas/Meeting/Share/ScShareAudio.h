@@ -14,6 +14,7 @@
 
 class MeetingBridge;
 namespace tandro::room {
+class AudioDeviceManager;
 class LocalAudioTrack;
 class LocalTrackPublication;
 class RoomClient;
@@ -24,8 +25,10 @@ class ScShareAudio : public QObject
     Q_OBJECT
 
 public:
-    // Null: the installed sound server, its routing recorded in the app's folder.
-    explicit ScShareAudio(std::unique_ptr<tandro::platform::ShareSound> sound = nullptr, QObject *parent = nullptr);
+    // Null sound: the installed sound server, its routing recorded in the app's folder. `audio`
+    // carries the track when the meeting has no audio devices of its own.
+    explicit ScShareAudio(tandro::room::AudioDeviceManager &(*audio)(),
+                          std::unique_ptr<tandro::platform::ShareSound> sound = nullptr, QObject *parent = nullptr);
     ~ScShareAudio() override;
 
     // Whether a sound server answers, for the picker's switch.
@@ -51,6 +54,7 @@ private:
                            QPointer<QObject> roomOwner, tandro::room::RoomClient *room);
     QCoro::Task<> applyPause();
 
+    tandro::room::AudioDeviceManager &(*m_audio)();
     std::unique_ptr<tandro::platform::ShareSound> m_sound;
     std::shared_ptr<tandro::room::LocalTrackPublication> m_publication;
     QPointer<QObject> m_roomOwner;

@@ -92,7 +92,7 @@ ShareController::ShareController(MeetingBridge *bridge, const ScShareHubs &hubs,
     , m_remote(new RmHost(bridge, hubs, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
-    m_audio = new ScShareAudio(nullptr, this);
+    m_audio = new ScShareAudio(hubs.audio, nullptr, this);
     connect(m_audio, &ScShareAudio::changed, this, &ShareController::soundPublished);
     m_hubs.soundMic.meetingOpened();
     if (bridge) {
