@@ -2,15 +2,32 @@
 
 #include "ShHelp.h"
 
+#include "AppState.h"
 #include "CcModelStore.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
 #include "ShChecklist.h"
+#include "ShAuthModel.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShHelpWindow.h"
+#include "ShHomeModel.h"
 #include "ShInstalledWindow.h"
 #include "ShProfileCards.h"
 #include "ShShot.h"
+#include "ShWindowGuard.h"
 #include "StWindowController.h"
+
+#include <QWindow>
+
+namespace {
+
+ShFeedbackWindow::Hubs feedbackHubs()
+{
+    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared()};
+}
+
+} // namespace
 
 ShUtilityWiring &ShUtilityWiring::shared()
 {
@@ -30,12 +47,53 @@ void ShUtilityWiring::openSettings(const QString &page, const QString &anchor)
 
 void ShUtilityWiring::openFeedback(bool report, const QString &meetingId)
 {
-    ShFeedbackWindow::open(report, meetingId);
+    ShFeedbackWindow::open(feedbackHubs(), report, meetingId);
 }
 
 void ShUtilityWiring::openFeedback()
 {
-    ShFeedbackWindow::open(false, QString());
+    ShFeedbackWindow::open(feedbackHubs(), false, QString());
+}
+
+bool ShUtilityWiring::signedIn() const
+{
+    return AppState::shared().user().has_value();
+}
+
+bool ShUtilityWiring::inMeeting() const
+{
+    return AppState::shared().route().isMeeting();
+}
+
+void ShUtilityWiring::frontMain()
+{
+    if (QWindow *w = ShWindowGuard::shared().window())
+        ShWindowGuard::front(w);
+}
+
+void ShUtilityWiring::showSignInTab()
+{
+    ShAuthModel::shared().signedOutTab(QStringLiteral("assistant"));
+}
+
+void ShUtilityWiring::forgotPassword()
+{
+    ShAuthModel::shared().forgotPassword();
+}
+
+void ShUtilityWiring::openJoin()
+{
+    ShHomeModel::shared().openJoin(QString(), QString());
+}
+
+void ShUtilityWiring::newMeeting()
+{
+    ShHomeModel::shared().newMeeting(false);
+}
+
+void ShUtilityWiring::showPanel(bool signedOut)
+{
+    ShHomeModel::shared().showHelp(signedOut);
 }
 
 void ShUtilityWiring::openWindow()
@@ -70,7 +128,7 @@ void ShUtilityWiring::launchShot(const QString &id)
 
 void ShUtilityWiring::checkInstalled()
 {
-    ShInstalledWindow::checkAfterLaunch();
+    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared()});
 }
 
 void ShUtilityWiring::fetchCaptionModels()

@@ -100,6 +100,11 @@ void setDark(bool dark)
     ShThemeCenter::shared().refresh();
 }
 
+ShFeedbackWindow::Hubs feedbackHubs()
+{
+    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared()};
+}
+
 } // namespace
 
 // The utility windows as the app wires them, on a private X server with the stand-in
@@ -274,7 +279,7 @@ private slots:
     // Signing out closes the feedback window, through the signed-in wiring's own target.
     void signingOutClosesFeedback()
     {
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         QTRY_VERIFY(ShFeedbackWindow::host().window());
         ShAppWiring::areas().session->closeFeedback();
         QVERIFY(!ShFeedbackWindow::host().window());
@@ -332,14 +337,14 @@ private slots:
     {
         std::vector<std::pair<double, std::function<void()>>> later;
         ShFeedbackWindow::setLater([&](double delay, std::function<void()> work) { later.emplace_back(delay, work); });
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         ShFeedbackModel *first = ShFeedbackWindow::model();
         first->setText(QStringLiteral("Great class"));
         first->submit();
         QTRY_VERIFY(first->done());
         QCOMPARE(later.size(), size_t(1));
         QCOMPARE(later.front().first, 1.5);
-        ShFeedbackWindow::open(true, QString());
+        ShFeedbackWindow::open(feedbackHubs(), true, QString());
         ShFeedbackModel *second = ShFeedbackWindow::model();
         QVERIFY(second && second != first);
         later.front().second();
@@ -352,7 +357,7 @@ private slots:
     // A failed send keeps the text and says so.
     void failedSendShowsTheError()
     {
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         QTRY_VERIFY(ShFeedbackWindow::model());
         ShFeedbackModel *form = ShFeedbackWindow::model();
         form->setText(QStringLiteral("x"));
@@ -419,11 +424,11 @@ private slots:
     {
         SettingsStore::shared().remove(ShInstalledWindow::kLastVersion);
         qputenv("TDX_SMOKE", "1");
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared()});
         QVERIFY(!ShInstalledWindow::host().window());
         QVERIFY(SettingsStore::shared().stringValue(ShInstalledWindow::kLastVersion, QString()).isEmpty());
         qunsetenv("TDX_SMOKE");
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared()});
         QTRY_VERIFY(ShInstalledWindow::host().window());
         QQuickView *window = ShInstalledWindow::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -445,7 +450,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!ShInstalledWindow::host().window());
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared()});
         QVERIFY(!ShInstalledWindow::host().window());
     }
 

@@ -28,7 +28,7 @@ void ShChecklist::open(ShChecklistModel &model)
         TdxLog::line(QStringLiteral("checklist: opened"));
 }
 
-void ShChecklist::openLogFolder()
+void ShChecklist::openLogFolder(Workspace &workspace)
 {
-    Workspace::shared().open(QUrl::fromLocalFile(TdxPaths::logsDir()));
+    workspace.open(QUrl::fromLocalFile(TdxPaths::logsDir()));
 }

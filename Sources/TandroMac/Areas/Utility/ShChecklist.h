@@ -3,12 +3,13 @@
 
 class ShChecklistModel;
 class ShPopupHost;
+class Workspace;
 
 class ShChecklist
 {
 public:
     // The checklist window over `model`, which is saved when the window closes.
     static void open(ShChecklistModel &model);
-    static void openLogFolder();
+    static void openLogFolder(Workspace &workspace);
     static ShPopupHost &host();
 };

@@ -14,7 +14,9 @@
 #include <functional>
 
 class AppState;
+class Pasteboard;
 class SettingsStore;
+class SystemInfo;
 
 struct ShCheckArea;
 
@@ -37,7 +39,7 @@ public:
     static constexpr int kLogLines = 200;
 
     ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
-                     QObject *parent = nullptr);
+                     const SystemInfo &system, Pasteboard &pasteboard, QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -76,6 +78,8 @@ private:
     QString m_logFile;
     const AppState &m_app;
     const SettingsStore &m_settings;
+    const SystemInfo &m_system;
+    Pasteboard &m_pasteboard;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;

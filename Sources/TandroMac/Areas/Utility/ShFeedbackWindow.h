@@ -6,14 +6,28 @@
 
 #include <functional>
 
+class AppState;
+class ScShareState;
+class SettingsStore;
 class ShFeedbackModel;
+class ShHomeModel;
 class ShPopupHost;
 
 class ShFeedbackWindow
 {
 public:
+    // What the window reads; all outlive it.
+    struct Hubs
+    {
+        const AppState &app;
+        // Keeps the open window out of a screen share.
+        ScShareState &share;
+        const SettingsStore &settings;
+        const ShHomeModel &home;
+    };
+
     // An empty meetingId takes the code of the meeting the app is in, if any.
-    static void open(bool report, const QString &meetingId);
+    static void open(const Hubs &hubs, bool report, const QString &meetingId);
     static void close();
     static ShPopupHost &host();
     static ShFeedbackModel *model();

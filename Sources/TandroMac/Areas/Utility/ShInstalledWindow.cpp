@@ -36,18 +36,18 @@ ShPopupHost &ShInstalledWindow::host()
     return *host;
 }
 
-void ShInstalledWindow::checkAfterLaunch()
+void ShInstalledWindow::checkAfterLaunch(const Hubs &hubs)
 {
     if (qEnvironmentVariable("TDX_SMOKE") == QLatin1String("1"))
         return;
-    wait(0);
+    wait(hubs, 0);
 }
 
-void ShInstalledWindow::wait(int n)
+void ShInstalledWindow::wait(const Hubs &hubs, int n)
 {
-    if (!ShAuthModel::shared().sessionKnown() && n <= kMaxWaits) {
-        auto next = [n] {
-            wait(n + 1);
+    if (!hubs.auth.sessionKnown() && n <= kMaxWaits) {
+        auto next = [hubs, n] {
+            wait(hubs, n + 1);
         };
         if (g_installedLater)
             g_installedLater(0.5, next);
@@ -56,11 +56,11 @@ void ShInstalledWindow::wait(int n)
         return;
     }
     const QString current = versionFull(false);
-    if (current == SettingsStore::shared().stringValue(kLastVersion, QString()))
+    if (current == hubs.settings.stringValue(kLastVersion, QString()))
         return;
     // Greeted from now on, even when a meeting keeps the window away.
-    SettingsStore::shared().set(kLastVersion, current);
-    if (AppState::shared().route().isMeeting())
+    hubs.settings.set(kLastVersion, current);
+    if (hubs.app.route().isMeeting())
         return;
     open();
 }

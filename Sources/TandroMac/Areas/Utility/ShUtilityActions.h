@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class SettingsStore;
+class ShHomeModel;
+class Workspace;
+
 class ShUtilityActions : public QObject
 {
     Q_OBJECT
@@ -12,7 +16,8 @@ class ShUtilityActions : public QObject
     QML_SINGLETON
 
 public:
-    explicit ShUtilityActions(QObject *parent);
+    // All outlive the actions: the sample forms read settings and home; the log folder opens in workspace.
+    ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, Workspace &workspace, QObject *parent);
     static ShUtilityActions &shared();
     static ShUtilityActions *create(QQmlEngine *, QJSEngine *);
 
@@ -27,4 +32,9 @@ public:
     Q_INVOKABLE QString version() const;
     Q_INVOKABLE QString installedVersion() const;
     Q_INVOKABLE QString build() const;
+
+private:
+    const SettingsStore &m_settings;
+    const ShHomeModel &m_home;
+    Workspace &m_workspace;
 };
