@@ -47,6 +47,7 @@ class TestShToasts : public QObject
 
     QQmlEngine m_engine;
     QDateTime m_now = kStart;
+    FakeWorkspace m_workspace;
     std::unique_ptr<ShToasts> m_toasts;
     NotifyHostDouble m_host;
 
@@ -78,7 +79,7 @@ private slots:
         m_now = kStart;
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
         m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(),
-                                              SettingsStore::shared(), ShTray::shared(), nullptr);
+                                              SettingsStore::shared(), ShTray::shared(), m_workspace, nullptr);
         m_toasts->setEngine(&m_engine);
         m_toasts->setHost(&m_host);
     }
@@ -323,8 +324,8 @@ private slots:
 
     void openLocalRecordingCard()
     {
-        auto *workspace = new FakeWorkspace;
-        Workspace::install(std::unique_ptr<Workspace>(workspace));
+        FakeWorkspace *workspace = &m_workspace;
+        workspace->opened.clear();
         QTemporaryFile file;
         QVERIFY(file.open());
         m_toasts->show(92, file.fileName(), QStringLiteral("Physics"), {}, {});

@@ -22,6 +22,7 @@ class SettingsStore;
 class ShNotifyHost;
 class ShTray;
 class ShWindowGuard;
+class Workspace;
 
 class ShToasts : public QObject
 {
@@ -61,7 +62,8 @@ public:
 
     // No default argument: the shared instance is the app's; tests make their own with a clock.
     // The hubs outlive the toasts.
-    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, QObject *parent);
+    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, Workspace &workspace,
+             QObject *parent);
     ~ShToasts() override;
     static ShToasts &shared();
 
@@ -114,6 +116,8 @@ private:
     const ShWindowGuard &m_guard;
     const SettingsStore &m_settings;
     ShTray &m_tray;
+    // Opens a local recording's file.
+    Workspace &m_workspace;
     ShNotifyHost *m_host = nullptr;
     QPointer<QQmlEngine> m_engine;
     QList<Card> m_cards;
