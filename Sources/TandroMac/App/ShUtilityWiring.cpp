@@ -6,15 +6,18 @@
 #include "CcModelStore.h"
 #include "ScShareState.h"
 #include "SettingsStore.h"
-#include "ShChecklist.h"
 #include "ShAuthModel.h"
+#include "ShCardState.h"
+#include "ShChecklist.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShHelpWindow.h"
 #include "ShHomeModel.h"
 #include "ShInstalledWindow.h"
+#include "ShPopupHost.h"
 #include "ShProfileCards.h"
 #include "ShShot.h"
+#include "ShThemeCenter.h"
 #include "ShWindowGuard.h"
 #include "StWindowController.h"
 
@@ -22,9 +25,14 @@
 
 namespace {
 
+ShPopupShell popupShell()
+{
+    return {ShWindowGuard::shared(), ShThemeCenter::shared()};
+}
+
 ShFeedbackWindow::Hubs feedbackHubs()
 {
-    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared()};
+    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared(), popupShell()};
 }
 
 } // namespace
@@ -98,7 +106,7 @@ void ShUtilityWiring::showPanel(bool signedOut)
 
 void ShUtilityWiring::openWindow()
 {
-    ShHelpWindow::open();
+    ShHelpWindow::open(popupShell());
 }
 
 void ShUtilityWiring::closeWindow()
@@ -108,12 +116,12 @@ void ShUtilityWiring::closeWindow()
 
 void ShUtilityWiring::openChecklist()
 {
-    ShChecklist::open(ShChecklistModel::shared());
+    ShChecklist::open(popupShell(), ShChecklistModel::shared());
 }
 
 void ShUtilityWiring::showProfileCard(int card)
 {
-    ShProfileCards::show(card);
+    ShProfileCards::show(popupShell(), ShCardState::shared(), card);
 }
 
 void ShUtilityWiring::prepareShot(const QString &id)
@@ -128,7 +136,7 @@ void ShUtilityWiring::launchShot(const QString &id)
 
 void ShUtilityWiring::checkInstalled()
 {
-    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared()});
+    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
 }
 
 void ShUtilityWiring::fetchCaptionModels()

@@ -71,7 +71,7 @@ void ShFeedbackWindow::open(const Hubs &hubs, bool report, const QString &meetin
         return QVariantMap{{QStringLiteral("model"), QVariant::fromValue(shown.data())},
                            {QStringLiteral("heading"), shown ? shown->heading() : QString()}};
     };
-    host().open(spec);
+    host().open(hubs.shell, spec);
     if (QQuickView *window = host().window()) {
         g_shareHidden = quint32(window->winId());
         hubs.share.addHelper(g_shareHidden);

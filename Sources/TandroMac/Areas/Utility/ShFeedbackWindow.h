@@ -2,6 +2,8 @@
 // The one feedback and problem-report window: each opening gives a fresh form, replacing any
 // open one; signing out closes it. Main thread only.
 
+#include "ShPopupHost.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,7 @@ public:
         ScShareState &share;
         const SettingsStore &settings;
         const ShHomeModel &home;
+        ShPopupShell shell;
     };
 
     // An empty meetingId takes the code of the meeting the app is in, if any.

@@ -62,7 +62,7 @@ void ShInstalledWindow::wait(const Hubs &hubs, int n)
     hubs.settings.set(kLastVersion, current);
     if (hubs.app.route().isMeeting())
         return;
-    open();
+    open(hubs.shell);
 }
 
 QString ShInstalledWindow::versionFull(bool display, const QString &version, const QString &build)
@@ -77,7 +77,7 @@ QString ShInstalledWindow::versionFull(bool display)
     return versionFull(display, ShSystem::versionText(), buildNumber());
 }
 
-void ShInstalledWindow::open()
+void ShInstalledWindow::open(const ShPopupShell &shell)
 {
     ShPopupHost::Spec spec;
     spec.title = QStringLiteral("Tandro");
@@ -86,6 +86,6 @@ void ShInstalledWindow::open()
     spec.properties = [] {
         return QVariantMap{{QStringLiteral("version"), versionFull(true)}};
     };
-    if (host().open(spec))
+    if (host().open(shell, spec))
         TdxLog::line(QStringLiteral("launch: \"The installation was successful\" shown"));
 }

@@ -3,6 +3,8 @@
 // shortly after start-up once the session is known (or after 8 s), never during a meeting
 // and never in smoke runs (TDX_SMOKE=1). Main thread.
 
+#include "ShPopupHost.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,7 @@ public:
         const ShAuthModel &auth;
         SettingsStore &settings;
         const AppState &app;
+        ShPopupShell shell;
     };
 
     static void checkAfterLaunch(const Hubs &hubs);
@@ -32,7 +35,7 @@ public:
     // "2.4 (512)" shown, "2.4.512" stored; the short version alone without a build.
     static QString versionFull(bool display, const QString &version, const QString &build);
     static QString versionFull(bool display);
-    static void open();
+    static void open(const ShPopupShell &shell);
     static ShPopupHost &host();
 
     // How a postponement waits; tests run it at once.
