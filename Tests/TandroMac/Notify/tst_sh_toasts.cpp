@@ -67,10 +67,7 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        ShToasts::shared().setHost(&m_host);
     }
-
-    void cleanupTestCase() { ShToasts::shared().setHost(nullptr); }
 
     void init()
     {
@@ -402,8 +399,11 @@ private slots:
         QCOMPARE(ShToastLook::accessibleLabel(kind, title, sender, preview), label);
 
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties(
-            {{"kind", kind}, {"title", title}, {"sender", sender}, {"preview", preview}}));
+        std::unique_ptr<QObject> card(component.createWithInitialProperties({{"toasts", QVariant::fromValue(m_toasts.get())},
+                                                                             {"kind", kind},
+                                                                             {"title", title},
+                                                                             {"sender", sender},
+                                                                             {"preview", preview}}));
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *item = qobject_cast<QQuickItem *>(card.get());
         QCOMPARE(item->width(), 344.0);
@@ -429,11 +429,13 @@ private slots:
         QFETCH(bool, areaBuilt);
         QFETCH(bool, enabled);
         if (!areaBuilt)
-            ShToasts::shared().setHost(nullptr);
+            m_toasts->setHost(nullptr);
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties(
-            {{"kind", kind}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
-        ShToasts::shared().setHost(&m_host);
+        std::unique_ptr<QObject> card(component.createWithInitialProperties({{"toasts", QVariant::fromValue(m_toasts.get())},
+                                                                             {"kind", kind},
+                                                                             {"title", "Staff briefing"},
+                                                                             {"sender", QString()},
+                                                                             {"preview", QString()}}));
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
         QVERIFY(button);

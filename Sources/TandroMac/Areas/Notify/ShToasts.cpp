@@ -226,6 +226,11 @@ void ShToasts::lifeTick()
         stopTimer();
 }
 
+bool ShToasts::canOpenRecordings(int kind) const
+{
+    return kind == kLocalRecordingReady || m_host != nullptr;
+}
+
 void ShToasts::open(int serial)
 {
     const qsizetype at = indexOf(serial);

@@ -78,6 +78,9 @@ public:
     // The card's click: its action, then the card goes.
     Q_INVOKABLE void open(int serial);
     Q_INVOKABLE void hover(int serial, bool over);
+    // Whether a card's "Open recording" can act: a local recording opens its file with the
+    // system, a cloud one needs the recordings area.
+    Q_INVOKABLE bool canOpenRecordings(int kind) const;
     // Every card at once, and the life timer with them (sign-out).
     void closeAll();
 
