@@ -76,7 +76,8 @@ private slots:
         m_now = kStart;
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
         m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(),
-                                              SettingsStore::shared(), ShTray::shared(), m_workspace, nullptr);
+                                              SettingsStore::shared(), ShTray::shared(),
+                                              [this]() -> Workspace & { return m_workspace; }, nullptr);
         m_toasts->setEngine(&m_engine);
         m_toasts->setHost(&m_host);
     }

@@ -36,13 +36,13 @@ QRegion cardShape(int width, int height)
 } // namespace
 
 ShToasts::ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray,
-                   Workspace &workspace, QObject *parent)
+                   std::function<Workspace &()> workspace, QObject *parent)
     : QObject(parent)
     , m_now(std::move(now))
     , m_guard(guard)
     , m_settings(settings)
     , m_tray(tray)
-    , m_workspace(workspace)
+    , m_workspace(std::move(workspace))
 {
 }
 
@@ -63,7 +63,7 @@ ShToasts::~ShToasts()
 ShToasts &ShToasts::shared()
 {
     static ShToasts *instance = new ShToasts([] { return QDateTime::currentDateTimeUtc(); }, ShWindowGuard::shared(),
-                                             SettingsStore::shared(), ShTray::shared(), Workspace::shared(), nullptr);
+                                             SettingsStore::shared(), ShTray::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -243,7 +243,7 @@ void ShToasts::open(int serial)
         return;
     if (kind == kLocalRecordingReady) {
         if (QFileInfo(id).isFile())
-            m_workspace.open(QUrl::fromLocalFile(id));
+            m_workspace().open(QUrl::fromLocalFile(id));
         else
             TdxLog::line(QStringLiteral("notifications: the local recording's file is gone"));
     } else if (kind == kRecordingReady) {

@@ -62,8 +62,9 @@ public:
 
     // No default argument: the shared instance is the app's; tests make their own with a clock.
     // The hubs outlive the toasts.
-    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, Workspace &workspace,
-             QObject *parent);
+    // workspace is asked at each use: the backend may be replaced while the cards live.
+    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray,
+             std::function<Workspace &()> workspace, QObject *parent);
     ~ShToasts() override;
     static ShToasts &shared();
 
@@ -120,7 +121,7 @@ private:
     const SettingsStore &m_settings;
     ShTray &m_tray;
     // Opens a local recording's file.
-    Workspace &m_workspace;
+    std::function<Workspace &()> m_workspace;
     ShNotifyHost *m_host = nullptr;
     QPointer<QQmlEngine> m_engine;
     QList<Card> m_cards;

@@ -39,7 +39,8 @@ public:
     static constexpr int kLogLines = 200;
 
     ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
-                     const SystemInfo &system, Pasteboard &pasteboard, QObject *parent = nullptr);
+                     std::function<const SystemInfo &()> system, std::function<Pasteboard &()> pasteboard,
+                     QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -78,8 +79,9 @@ private:
     QString m_logFile;
     const AppState &m_app;
     const SettingsStore &m_settings;
-    const SystemInfo &m_system;
-    Pasteboard &m_pasteboard;
+    // Asked at each use: the backends may be replaced while the model lives.
+    std::function<const SystemInfo &()> m_system;
+    std::function<Pasteboard &()> m_pasteboard;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;

@@ -12,19 +12,20 @@
 #include "TdxPaths.h"
 #include "Workspace.h"
 
-ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, Workspace &workspace,
+ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home,
+                                   std::function<Workspace &()> workspace,
                                    QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_home(home)
-    , m_workspace(workspace)
+    , m_workspace(std::move(workspace))
 {
 }
 
 ShUtilityActions &ShUtilityActions::shared()
 {
     static ShUtilityActions *instance =
-        new ShUtilityActions(SettingsStore::shared(), ShHomeModel::shared(), Workspace::shared(), nullptr);
+        new ShUtilityActions(SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -57,7 +58,7 @@ void ShUtilityActions::openSite()
 
 void ShUtilityActions::openLogFolder()
 {
-    ShChecklist::openLogFolder(m_workspace);
+    ShChecklist::openLogFolder(m_workspace());
 }
 
 QString ShUtilityActions::siteHost() const

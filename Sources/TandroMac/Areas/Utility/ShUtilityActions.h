@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <functional>
+
 class SettingsStore;
 class ShHomeModel;
 class Workspace;
@@ -16,8 +18,10 @@ class ShUtilityActions : public QObject
     QML_SINGLETON
 
 public:
-    // All outlive the actions: the sample forms read settings and home; the log folder opens in workspace.
-    ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, Workspace &workspace, QObject *parent);
+    // The sample forms read settings and home, which outlive the actions; the log folder opens in
+    // workspace, asked at each use since the backend may be replaced.
+    ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, std::function<Workspace &()> workspace,
+                     QObject *parent);
     static ShUtilityActions &shared();
     static ShUtilityActions *create(QQmlEngine *, QJSEngine *);
 
@@ -36,5 +40,5 @@ public:
 private:
     const SettingsStore &m_settings;
     const ShHomeModel &m_home;
-    Workspace &m_workspace;
+    std::function<Workspace &()> m_workspace;
 };
