@@ -1,13 +1,16 @@
 #include "ShActivityWiring.h"
 
 #include "AppState.h"
+#include "IdleClock.h"
 #include "PgActivityModel.h"
 #include "PgTaskPage.h"
+#include "SettingsStore.h"
 #include "ShAccounts.h"
 #include "ShActivityBadge.h"
 #include "ShAppWiring.h"
 #include "ShHomeModel.h"
 #include "ShIdle.h"
+#include "ShPresenceFeed.h"
 #include "ShLive.h"
 #include "ShMain.h"
 #include "ShMenuTargets.h"
@@ -39,6 +42,14 @@ bool ShActivityWiring::started()
 QTimer *ShActivityWiring::activityTimer()
 {
     return activity().data();
+}
+
+ShIdle &ShActivityWiring::idle()
+{
+    // The clock is read at each check, so a test's clock installed later is the one read.
+    static ShIdle *idle = new ShIdle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
+                                     ShPresenceFeed::shared(), [] { return IdleClock::shared().secondsSinceLastInput(); });
+    return *idle;
 }
 
 void ShActivityWiring::start()
@@ -91,7 +102,7 @@ void ShActivityWiring::signedIn()
 {
     // Every sign-in ends an open add-account flow.
     ShAccounts::addPrev.clear();
-    ShIdle::shared().start();
+    idle().start();
     if (ShSessionTargets *later = ShAppWiring::areas().session)
         later->collectActivity();
     delete activity().data();
@@ -113,7 +124,7 @@ void ShActivityWiring::signedIn()
 void ShActivityWiring::signedOut()
 {
     delete activity().data();
-    ShIdle::shared().stop();
+    idle().stop();
     if (ShSessionTargets *later = ShAppWiring::areas().session) {
         later->closeRecordingPlayers();
         later->resetTasks();

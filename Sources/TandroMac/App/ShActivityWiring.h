@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTimer;
+class ShIdle;
 
 class ShActivityWiring
 {
@@ -24,6 +25,8 @@ public:
 
     // The Activity Center's collection timer while signed in.
     static QTimer *activityTimer();
+    // The idle auto-away check, made on first use.
+    static ShIdle &idle();
 
 private:
     static void openTask(const QString &taskId);

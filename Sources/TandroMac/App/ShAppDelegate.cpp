@@ -1,4 +1,5 @@
 #include "ShAppDelegate.h"
+#include "InstanceHandOff.h"
 
 #include "RcConvertWindow.h"
 #include "RcLibrary.h"
@@ -43,11 +44,12 @@ void ShAppDelegate::didFinishLaunching(const QStringList &args)
             return;
         }
         ShLaunch::run();
-        ShSingleInstance::listen(ShAppWiring::areas().services);
+        ShSingleInstance::listen(InstanceHandOff::shared(), ShDeepLinkCenter::shared(), ShWindowGuard::shared(),
+                                 ShAppWiring::areas().services);
         ShAuthModel::shared().restoreSession();
         if (!link.isEmpty())
             ShDeepLinkCenter::shared().handle(link);
-        ShOpenFiles::fromArguments(args, ShAppWiring::areas().services);
+        ShOpenFiles::fromArguments(args, ShWindowGuard::shared(), ShAppWiring::areas().services);
     });
 }
 

@@ -2,15 +2,40 @@
 
 #include "ShHelp.h"
 
+#include "AppState.h"
 #include "CcModelStore.h"
+#include "ScShareState.h"
+#include "SettingsStore.h"
+#include "ShAuthModel.h"
+#include "ShCardState.h"
 #include "ShChecklist.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackWindow.h"
 #include "ShHelpWindow.h"
+#include "ShHomeModel.h"
 #include "ShInstalledWindow.h"
+#include "ShPopupHost.h"
 #include "ShProfileCards.h"
 #include "ShShot.h"
+#include "ShThemeCenter.h"
+#include "ShWindowGuard.h"
 #include "StWindowController.h"
+
+#include <QWindow>
+
+namespace {
+
+ShPopupShell popupShell()
+{
+    return {ShWindowGuard::shared(), ShThemeCenter::shared()};
+}
+
+ShFeedbackWindow::Hubs feedbackHubs()
+{
+    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared(), popupShell()};
+}
+
+} // namespace
 
 ShUtilityWiring &ShUtilityWiring::shared()
 {
@@ -30,17 +55,58 @@ void ShUtilityWiring::openSettings(const QString &page, const QString &anchor)
 
 void ShUtilityWiring::openFeedback(bool report, const QString &meetingId)
 {
-    ShFeedbackWindow::open(report, meetingId);
+    ShFeedbackWindow::open(feedbackHubs(), report, meetingId);
 }
 
 void ShUtilityWiring::openFeedback()
 {
-    ShFeedbackWindow::open(false, QString());
+    ShFeedbackWindow::open(feedbackHubs(), false, QString());
+}
+
+bool ShUtilityWiring::signedIn() const
+{
+    return AppState::shared().user().has_value();
+}
+
+bool ShUtilityWiring::inMeeting() const
+{
+    return AppState::shared().route().isMeeting();
+}
+
+void ShUtilityWiring::frontMain()
+{
+    if (QWindow *w = ShWindowGuard::shared().window())
+        ShWindowGuard::front(w);
+}
+
+void ShUtilityWiring::showSignInTab()
+{
+    ShAuthModel::shared().signedOutTab(QStringLiteral("assistant"));
+}
+
+void ShUtilityWiring::forgotPassword()
+{
+    ShAuthModel::shared().forgotPassword();
+}
+
+void ShUtilityWiring::openJoin()
+{
+    ShHomeModel::shared().openJoin(QString(), QString());
+}
+
+void ShUtilityWiring::newMeeting()
+{
+    ShHomeModel::shared().newMeeting(false);
+}
+
+void ShUtilityWiring::showPanel(bool signedOut)
+{
+    ShHomeModel::shared().showHelp(signedOut);
 }
 
 void ShUtilityWiring::openWindow()
 {
-    ShHelpWindow::open();
+    ShHelpWindow::open(popupShell());
 }
 
 void ShUtilityWiring::closeWindow()
@@ -50,12 +116,12 @@ void ShUtilityWiring::closeWindow()
 
 void ShUtilityWiring::openChecklist()
 {
-    ShChecklist::open(ShChecklistModel::shared());
+    ShChecklist::open(popupShell(), ShChecklistModel::shared());
 }
 
 void ShUtilityWiring::showProfileCard(int card)
 {
-    ShProfileCards::show(card);
+    ShProfileCards::show(popupShell(), ShCardState::shared(), card);
 }
 
 void ShUtilityWiring::prepareShot(const QString &id)
@@ -70,7 +136,7 @@ void ShUtilityWiring::launchShot(const QString &id)
 
 void ShUtilityWiring::checkInstalled()
 {
-    ShInstalledWindow::checkAfterLaunch();
+    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
 }
 
 void ShUtilityWiring::fetchCaptionModels()

@@ -25,7 +25,15 @@ public:
     // The speech models suited to this computer, in the background.
     void fetchCaptionModels() override;
 
-    // What the assistant's answers and its entry point open.
+    // What the assistant's answers and its entry point read and open.
+    bool signedIn() const override;
+    bool inMeeting() const override;
+    void frontMain() override;
+    void showSignInTab() override;
+    void forgotPassword() override;
+    void openJoin() override;
+    void newMeeting() override;
+    void showPanel(bool signedOut) override;
     void openFeedback() override;
     void openWindow() override;
     void closeWindow() override;

@@ -1,5 +1,6 @@
 // The app's entry point: early steps, the one main window over the root view, then the launch.
 
+#include "InstanceHandOff.h"
 #include "ShAppDelegate.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
@@ -130,7 +131,7 @@ int main(int argc, char *argv[])
     // Before the single-instance check: a picture run never hands off.
     if (const std::optional<QString> shot = TdxShot::id())
         ShShot::prepare(*shot);
-    if (ShSingleInstance::handOffIfSecond(args))
+    if (ShSingleInstance::handOffIfSecond(InstanceHandOff::shared(), args))
         return 0;
     const FontsAhead fontsAhead;
 

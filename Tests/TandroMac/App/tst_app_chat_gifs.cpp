@@ -14,6 +14,7 @@
 #include "ShLive.h"
 #include "ShShortcutCommands.h"
 #include "ShThemeState.h"
+#include "StShortcutCenter.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -100,7 +101,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return connected(*bea) && bea->inRoom(); }, 20000));
 
         // The picker opens on what is trending, its previews loaded from the stand-in.
-        ShShortcutCommands::run(QStringLiteral("chatPanel"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("chatPanel"));
         QQuickItem *panel = waitItem(root(), QStringLiteral("chatPanel"));
         QVERIFY(panel);
         QQuickItem *button = waitItem(panel, QStringLiteral("gifButton"));

@@ -148,16 +148,16 @@ private slots:
         // In the room every meeting entry acts, recording on this computer among them.
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
-        ShShortcutCommands::run(QStringLiteral("hand"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("hand"));
         QTRY_VERIFY(session->reactionsFeature()->myHand());
 
         const bool micBefore = session->localMedia()->micOn();
-        ShShortcutCommands::run(QStringLiteral("mic"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("mic"));
         QTRY_COMPARE(session->localMedia()->micOn(), !micBefore);
         const bool camBefore = session->localMedia()->camOn();
-        ShShortcutCommands::run(QStringLiteral("video"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("video"));
         QTRY_COMPARE(session->localMedia()->camOn(), !camBefore);
-        ShShortcutCommands::run(QStringLiteral("end"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("end"));
         QTRY_VERIFY(session->endMenuOpen());
         session->leaveMeeting();
         QVERIFY(windowGone());
@@ -538,9 +538,9 @@ private slots:
             10000));
         QVERIFY(session->tilesFeature()->viewSpeaker());
         QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
-        ShShortcutCommands::run(QStringLiteral("viewGallery"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("viewGallery"));
         QVERIFY(TestEnv::waitFor([&] { return qFuzzyCompare(theirs->height(), mine->height()); }, 5000));
-        ShShortcutCommands::run(QStringLiteral("viewSpeaker"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("viewSpeaker"));
         QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
         // The view menu's "hide self view" leaves the own tile off the stage.
         auto selfShown = [&] {

@@ -10,7 +10,6 @@
 #include "ShCommands.h"
 #include "ShDeepLink.h"
 #include "ShFeatures.h"
-#include "ShToastLook.h"
 #include "ShToasts.h"
 #include "ShDeepLinkCenter.h"
 #include "ShHomeModel.h"
@@ -189,10 +188,9 @@ private slots:
         QCOMPARE(ShChrome::whyNot(ShChrome::Settings), QString());
         QCOMPARE(ShChrome::taskWhyNot(), QString());
         // The recordings area is built: a recording-ready card's Open acts either way.
-        const ShToastLook look(ShToasts::shared());
-        QVERIFY(look.canOpenRecordings(ShToasts::kRecordingReady));
+        QVERIFY(ShToasts::shared().canOpenRecordings(ShToasts::kRecordingReady));
         // A local recording opens its own file whatever is connected.
-        QVERIFY(look.canOpenRecordings(ShToasts::kLocalRecordingReady));
+        QVERIFY(ShToasts::shared().canOpenRecordings(ShToasts::kLocalRecordingReady));
         // Sharing acts whatever is connected.
         QCOMPARE(features.whyNot(Feature::Share), QString());
         QCOMPARE(ShMenuGate::whyNot(QStringLiteral("shareScreen")), QString());

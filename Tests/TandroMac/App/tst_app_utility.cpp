@@ -100,6 +100,16 @@ void setDark(bool dark)
     ShThemeCenter::shared().refresh();
 }
 
+ShPopupShell popupShell()
+{
+    return {ShWindowGuard::shared(), ShThemeCenter::shared()};
+}
+
+ShFeedbackWindow::Hubs feedbackHubs()
+{
+    return {AppState::shared(), ScShareState::shared(), SettingsStore::shared(), ShHomeModel::shared(), popupShell()};
+}
+
 } // namespace
 
 // The utility windows as the app wires them, on a private X server with the stand-in
@@ -259,7 +269,7 @@ private slots:
     // A new colour mode rebuilds an open window's content in the new palette.
     void colourModeRebuildsAnOpenWindow()
     {
-        ShChecklist::open(ShChecklistModel::shared());
+        ShChecklist::open(popupShell(), ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QPointer<QQuickItem> before = window->rootObject();
@@ -274,7 +284,7 @@ private slots:
     // Signing out closes the feedback window, through the signed-in wiring's own target.
     void signingOutClosesFeedback()
     {
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         QTRY_VERIFY(ShFeedbackWindow::host().window());
         ShAppWiring::areas().session->closeFeedback();
         QVERIFY(!ShFeedbackWindow::host().window());
@@ -284,12 +294,12 @@ private slots:
     // Asking again while it is open brings the same window forward.
     void secondOpeningBringsItForward()
     {
-        ShChecklist::open(ShChecklistModel::shared());
+        ShChecklist::open(popupShell(), ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *first = ShChecklist::host().window();
         ShPopupHost::Spec spec;
         spec.title = QStringLiteral("other");
-        QVERIFY(!ShChecklist::host().open(spec));
+        QVERIFY(!ShChecklist::host().open(popupShell(), spec));
         QCOMPARE(ShChecklist::host().window(), first);
         QCOMPARE(first->title(), QStringLiteral("Test checklist"));
         ShChecklist::host().close();
@@ -332,14 +342,14 @@ private slots:
     {
         std::vector<std::pair<double, std::function<void()>>> later;
         ShFeedbackWindow::setLater([&](double delay, std::function<void()> work) { later.emplace_back(delay, work); });
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         ShFeedbackModel *first = ShFeedbackWindow::model();
         first->setText(QStringLiteral("Great class"));
         first->submit();
         QTRY_VERIFY(first->done());
         QCOMPARE(later.size(), size_t(1));
         QCOMPARE(later.front().first, 1.5);
-        ShFeedbackWindow::open(true, QString());
+        ShFeedbackWindow::open(feedbackHubs(), true, QString());
         ShFeedbackModel *second = ShFeedbackWindow::model();
         QVERIFY(second && second != first);
         later.front().second();
@@ -352,7 +362,7 @@ private slots:
     // A failed send keeps the text and says so.
     void failedSendShowsTheError()
     {
-        ShFeedbackWindow::open(false, QString());
+        ShFeedbackWindow::open(feedbackHubs(), false, QString());
         QTRY_VERIFY(ShFeedbackWindow::model());
         ShFeedbackModel *form = ShFeedbackWindow::model();
         form->setText(QStringLiteral("x"));
@@ -394,7 +404,7 @@ private slots:
                                            QStringLiteral("/download.html")));
         AppState::shared().setRoute(AppRoute::signIn());
         const auto home = qScopeGuard([] { AppState::shared().setRoute(AppRoute::home()); });
-        ShProfileCards::show(ShProfileCards::Updates);
+        ShProfileCards::show(popupShell(), ShCardState::shared(), ShProfileCards::Updates);
         QTRY_VERIFY(ShProfileCards::host().window());
         QQuickView *window = ShProfileCards::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -419,11 +429,13 @@ private slots:
     {
         SettingsStore::shared().remove(ShInstalledWindow::kLastVersion);
         qputenv("TDX_SMOKE", "1");
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch(
+            {ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
         QVERIFY(!ShInstalledWindow::host().window());
         QVERIFY(SettingsStore::shared().stringValue(ShInstalledWindow::kLastVersion, QString()).isEmpty());
         qunsetenv("TDX_SMOKE");
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch(
+            {ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
         QTRY_VERIFY(ShInstalledWindow::host().window());
         QQuickView *window = ShInstalledWindow::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -445,14 +457,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!ShInstalledWindow::host().window());
-        ShInstalledWindow::checkAfterLaunch();
+        ShInstalledWindow::checkAfterLaunch(
+            {ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
         QVERIFY(!ShInstalledWindow::host().window());
     }
 
     // The checklist's copy puts the report on the clipboard.
     void checklistCopiesTheReport()
     {
-        ShChecklist::open(ShChecklistModel::shared());
+        ShChecklist::open(popupShell(), ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -488,7 +501,7 @@ private slots:
         const QString none = QStringLiteral("0 / ") + QString::number(area.items.size());
         const QString one = QStringLiteral("1 / ") + QString::number(area.items.size());
         ShChecklistModel::shared().reset();
-        ShChecklist::open(ShChecklistModel::shared());
+        ShChecklist::open(popupShell(), ShChecklistModel::shared());
         QTRY_VERIFY(ShChecklist::host().window());
         QQuickView *window = ShChecklist::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -105,7 +105,7 @@ private slots:
     {
         IdleSignIn::signInAvailable(*m_clock);
         ShActivityWiring::signedIn();
-        QTimer *first = ShIdle::shared().timer();
+        QTimer *first = ShActivityWiring::idle().timer();
         QVERIFY(first);
         QCOMPARE(first->interval(), 5000);
         QVERIFY(first->isActive());
@@ -114,18 +114,18 @@ private slots:
         QCOMPARE(activity->interval(), 60000);
 
         ShActivityWiring::signedIn();
-        QCOMPARE(ShIdle::shared().timer(), first);
-        QCOMPARE(ShIdle::shared().findChildren<QTimer *>().size(), 1);
+        QCOMPARE(ShActivityWiring::idle().timer(), first);
+        QCOMPARE(ShActivityWiring::idle().findChildren<QTimer *>().size(), 1);
         QVERIFY(ShActivityWiring::activityTimer());
         QVERIFY(ShActivityWiring::activityTimer()->isActive());
         QCOMPARE(QCoreApplication::instance()->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
         m_clock->seconds = 900;
-        ShIdle::shared().tick();
-        QVERIFY(ShIdle::shared().autoAway());
+        ShActivityWiring::idle().tick();
+        QVERIFY(ShActivityWiring::idle().autoAway());
         ShActivityWiring::signedOut();
-        QVERIFY(!ShIdle::shared().timer());
-        QVERIFY(!ShIdle::shared().autoAway());
+        QVERIFY(!ShActivityWiring::idle().timer());
+        QVERIFY(!ShActivityWiring::idle().autoAway());
         QVERIFY(!ShActivityWiring::activityTimer());
     }
 

@@ -411,7 +411,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, converted);
         LogTail log;
-        ShOpenFiles::fromArguments(args, &m_later);
+        ShOpenFiles::fromArguments(args, ShWindowGuard::shared(), &m_later);
         QTEST(m_later.converted, "converted");
         QCOMPARE(log.lines().count(QStringLiteral("open: a local recording to convert")), converted.size());
     }

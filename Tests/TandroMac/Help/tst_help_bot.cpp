@@ -1,6 +1,7 @@
 // The assistant's matcher against its table: synonyms, joins, stems, typos one and two edits
 // away, Roman Urdu, the context's effect on actions, and questions nothing answers; then the
 // conversation, which asks the stand-in service only for a miss while someone is signed in.
+#include "AppState.h"
 #include "ShHelp.h"
 #include "ShHelpBot.h"
 #include "ShHelpChat.h"
@@ -10,11 +11,35 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace {
+
+// The app's side as the assistant sees it: who is signed in comes from the process's state,
+// which the service sign-in and the tests set; nothing here opens windows.
+class StateTargets final : public ShHelpTargets
+{
+public:
+    bool signedIn() const override { return AppState::shared().user().has_value(); }
+    bool inMeeting() const override { return AppState::shared().route().isMeeting(); }
+    void frontMain() override {}
+    void showSignInTab() override {}
+    void forgotPassword() override {}
+    void openJoin() override {}
+    void newMeeting() override {}
+    void showPanel(bool) override {}
+    void openFeedback() override {}
+    void openWindow() override {}
+    void closeWindow() override {}
+};
+
+} // namespace
+
 class TestHelpBot : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ShHelp::setTargets(&m_targets); }
+    void cleanupTestCase() { ShHelp::setTargets(nullptr); }
     void cleanup() { AppState::shared().setUser(std::nullopt); }
 
     void intents_data()
@@ -257,6 +282,9 @@ private slots:
         QCOMPARE(chat.items().size(), 1);
         QCOMPARE(chat.items().at(0).answer.title, title);
     }
+
+private:
+    StateTargets m_targets;
 };
 
 TANDRO_QTEST_MAIN(TestHelpBot)

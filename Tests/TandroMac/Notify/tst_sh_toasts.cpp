@@ -47,6 +47,7 @@ class TestShToasts : public QObject
 
     QQmlEngine m_engine;
     QDateTime m_now = kStart;
+    FakeWorkspace m_workspace;
     std::unique_ptr<ShToasts> m_toasts;
     NotifyHostDouble m_host;
 
@@ -66,10 +67,7 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        ShToasts::shared().setHost(&m_host);
     }
-
-    void cleanupTestCase() { ShToasts::shared().setHost(nullptr); }
 
     void init()
     {
@@ -78,7 +76,8 @@ private slots:
         m_now = kStart;
         SettingsStore::shared().remove(QStringLiteral("notifications.sticky"));
         m_toasts = std::make_unique<ShToasts>([this] { return m_now; }, ShWindowGuard::shared(),
-                                              SettingsStore::shared(), ShTray::shared(), nullptr);
+                                              SettingsStore::shared(), ShTray::shared(),
+                                              [this]() -> Workspace & { return m_workspace; }, nullptr);
         m_toasts->setEngine(&m_engine);
         m_toasts->setHost(&m_host);
     }
@@ -323,8 +322,8 @@ private slots:
 
     void openLocalRecordingCard()
     {
-        auto *workspace = new FakeWorkspace;
-        Workspace::install(std::unique_ptr<Workspace>(workspace));
+        FakeWorkspace *workspace = &m_workspace;
+        workspace->opened.clear();
         QTemporaryFile file;
         QVERIFY(file.open());
         m_toasts->show(92, file.fileName(), QStringLiteral("Physics"), {}, {});
@@ -401,8 +400,11 @@ private slots:
         QCOMPARE(ShToastLook::accessibleLabel(kind, title, sender, preview), label);
 
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties(
-            {{"kind", kind}, {"title", title}, {"sender", sender}, {"preview", preview}}));
+        std::unique_ptr<QObject> card(component.createWithInitialProperties({{"toasts", QVariant::fromValue(m_toasts.get())},
+                                                                             {"kind", kind},
+                                                                             {"title", title},
+                                                                             {"sender", sender},
+                                                                             {"preview", preview}}));
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *item = qobject_cast<QQuickItem *>(card.get());
         QCOMPARE(item->width(), 344.0);
@@ -428,11 +430,13 @@ private slots:
         QFETCH(bool, areaBuilt);
         QFETCH(bool, enabled);
         if (!areaBuilt)
-            ShToasts::shared().setHost(nullptr);
+            m_toasts->setHost(nullptr);
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Notify/qml/ShToastCard.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties(
-            {{"kind", kind}, {"title", "Staff briefing"}, {"sender", QString()}, {"preview", QString()}}));
-        ShToasts::shared().setHost(&m_host);
+        std::unique_ptr<QObject> card(component.createWithInitialProperties({{"toasts", QVariant::fromValue(m_toasts.get())},
+                                                                             {"kind", kind},
+                                                                             {"title", "Staff briefing"},
+                                                                             {"sender", QString()},
+                                                                             {"preview", QString()}}));
         QVERIFY2(card, qPrintable(component.errorString()));
         auto *button = card->findChild<QQuickItem *>(QStringLiteral("openRecording"));
         QVERIFY(button);

@@ -122,7 +122,8 @@ private slots:
         QFETCH(Steps, steps);
         QFETCH(QList<int>, after);
         QFETCH(int, awayLines);
-        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
+        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared(),
+                    [this] { return m_clock->seconds; });
         LogTail log;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             apply(steps[i]);
@@ -136,7 +137,8 @@ private slots:
 
     void awayLogLine()
     {
-        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
+        ShIdle idle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared(),
+                    [this] { return m_clock->seconds; });
         LogTail log;
         m_clock->seconds = 15 * 60;
         idle.tick();

@@ -260,10 +260,10 @@ private slots:
     // A menu entry runs like its keys: "Move to the next tab" is Ctrl+Tab.
     void menuRunsTheShortcut()
     {
-        ShShortcutCommands::run(QStringLiteral("tabNext"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("tabNext"));
         QCOMPARE(ShHomeModel::shared().page(), 0); // on the next turn, not on the spot
         QVERIFY(TestEnv::waitFor([] { return ShHomeModel::shared().page() == 1; }));
-        ShShortcutCommands::run(QStringLiteral("noSuchShortcut"));
+        ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("noSuchShortcut"));
         settle();
         QCOMPARE(ShHomeModel::shared().page(), 1);
     }

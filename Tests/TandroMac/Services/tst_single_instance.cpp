@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "ShDeepLinkCenter.h"
 #include "ShSingleInstance.h"
+#include "ShWindowGuard.h"
 #include "TdxLog.h"
 #include "TestEnv.h"
 #include "fake/FakeInstanceHandOff.h"
@@ -140,18 +141,16 @@ private slots:
         QFETCH(QString, line);
         Env smokeEnv("TDX_SMOKE", smoke == "-" ? nullptr : smoke.constData());
         Env multiEnv("TDX_MULTI", multi == "-" ? nullptr : multi.constData());
-        auto channel = std::make_unique<FakeInstanceHandOff>();
-        FakeInstanceHandOff *fake = channel.get();
+        FakeInstanceHandOff fake;
         if (running.isValid())
-            fake->runningPid = running.toLongLong();
-        InstanceHandOff::install(std::move(channel));
+            fake.runningPid = running.toLongLong();
 
         LogTail log;
-        QCOMPARE(ShSingleInstance::handOffIfSecond(args), handed);
-        QCOMPARE(fake->handed, links);
+        QCOMPARE(ShSingleInstance::handOffIfSecond(fake, args), handed);
+        QCOMPARE(fake.handed, links);
         QCOMPARE(log.lines(), line.isEmpty() ? QStringList() : QStringList{line});
         // Only a start that runs as the one copy takes the channel.
-        QCOMPARE(fake->claimed(), !handed && smoke == "-" && multi == "-");
+        QCOMPARE(fake.claimed(), !handed && smoke == "-" && multi == "-");
     }
 
     // listen() installs one receiver; hand-offs go to the deep-link router.
@@ -162,8 +161,8 @@ private slots:
         fake->deliver(QString()); // before listen: kept
 
         LogTail log;
-        ShSingleInstance::listen();
-        ShSingleInstance::listen();
+        ShSingleInstance::listen(*fake, ShDeepLinkCenter::shared(), ShWindowGuard::shared());
+        ShSingleInstance::listen(*fake, ShDeepLinkCenter::shared(), ShWindowGuard::shared());
         QCOMPARE(fake->receiversSet, 1);
         QVERIFY(ShSingleInstance::listening());
         fake->deliver(QStringLiteral("tandro:j/1234567890"));

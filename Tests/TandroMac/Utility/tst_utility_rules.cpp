@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "ShCheckData.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
@@ -11,6 +12,7 @@
 #include "ShPopupHost.h"
 #include "ShUpdates.h"
 #include "SettingsStore.h"
+#include "SystemInfo.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -86,10 +88,10 @@ private slots:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(log, ("2026-01-01T00:00:00Z start\n" + line + "\n").toUtf8());
-        const ShFeedbackModel form(true, QString(), log);
+        const ShFeedbackModel form(true, QString(), log, SettingsStore::shared(), ShHomeModel::shared());
         QVERIFY(form.text().contains(masked));
         const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
-                                         SettingsStore::shared());
+                                         SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -130,7 +132,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(path, log);
         const QString block = ShLogTail::block(path, ShFeedbackModel::kLogLines, ShFeedbackModel::kLogChars);
-        const ShFeedbackModel form(true, QString(), path);
+        const ShFeedbackModel form(true, QString(), path, SettingsStore::shared(), ShHomeModel::shared());
         if (quotedLines < 0) {
             QCOMPARE(block, QString());
             QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
@@ -151,7 +153,7 @@ private slots:
 
     void missingLogGivesTheQuestionsOnly()
     {
-        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"));
+        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"), SettingsStore::shared(), ShHomeModel::shared());
         QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
         QVERIFY(form.hasText());
     }
@@ -174,7 +176,7 @@ private slots:
         QFETCH(bool, report);
         QFETCH(QString, typed);
         QFETCH(int, kept);
-        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"));
+        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
         form.setText(typed);
         QCOMPARE(ShText::graphemes(form.text()), kept);
         QVERIFY(typed.startsWith(form.text()));
@@ -208,7 +210,7 @@ private slots:
         AppState::shared().setToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
         SettingsStore::shared().set(QStringLiteral("join.guestName"),
                                     guestSetting.isEmpty() ? std::nullopt : std::optional<QJsonValue>(guestSetting));
-        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"));
+        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
         form.setText(text);
         QCOMPARE(form.hasText(), words);
         const QJsonObject body = form.body();
@@ -379,7 +381,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
-                               SettingsStore::shared());
+                               SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -433,7 +435,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
-        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared());
+        ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
+                               &Pasteboard::shared);
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);

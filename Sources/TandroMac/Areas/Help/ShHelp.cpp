@@ -1,20 +1,14 @@
 #include "ShHelp.h"
 
-#include "AppState.h"
 #include "PgOpen.h"
 #include "PgScheduleWindow.h"
 #include "PgWeb.h"
 #include "ShAuthLinks.h"
-#include "ShAuthModel.h"
-#include "ShHomeModel.h"
 #include "ShMain.h"
-#include "ShWindowGuard.h"
 #include "StWindowController.h"
 #include "TdxLog.h"
 
-#include <QGuiApplication>
 #include <QUrl>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -23,20 +17,20 @@ namespace {
 ShHelpTargets *g_targets = nullptr;
 QString g_last;
 
-bool signedIn()
-{
-    return AppState::shared().user().has_value();
-}
-
 QString originOf(const QString &url)
 {
     return QUrl(url).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
+bool inMeeting()
+{
+    return g_targets && g_targets->inMeeting();
+}
+
 void frontMain()
 {
-    if (QWindow *w = ShWindowGuard::shared().window())
-        ShWindowGuard::front(w);
+    if (g_targets)
+        g_targets->frontMain();
 }
 
 bool startsWithOrigin(const QString &url, const QString &origin)
@@ -78,6 +72,11 @@ void ShHelp::setTargets(ShHelpTargets *targets)
     g_targets = targets;
 }
 
+bool ShHelp::signedIn()
+{
+    return g_targets && g_targets->signedIn();
+}
+
 QString ShHelp::lastAction()
 {
     return g_last;
@@ -89,7 +88,7 @@ QString ShHelp::context(const QString &given)
         return u"signin"_s;
     if (!given.isEmpty() && given != u"signin"_s)
         return given;
-    return AppState::shared().route().isMeeting() ? u"meeting"_s : u"home"_s;
+    return inMeeting() ? u"meeting"_s : u"home"_s;
 }
 
 bool ShHelp::safeWebUrl(const QString &url)
@@ -134,9 +133,9 @@ QString ShHelp::cannotRunTip(const QString &a)
 void ShHelp::showSignIn()
 {
     frontMain();
-    ShAuthModel &auth = ShAuthModel::shared();
     // Already showing, it only takes the focus again.
-    auth.signedOutTab(u"assistant"_s);
+    if (g_targets)
+        g_targets->showSignInTab();
 }
 
 void ShHelp::runAction(const QString &a)
@@ -144,10 +143,11 @@ void ShHelp::runAction(const QString &a)
     TdxLog::line(u"help: action "_s + (a.startsWith(u"web:"_s) ? u"web"_s : a));
     g_last = a;
     const bool in = signedIn();
-    const bool meeting = AppState::shared().route().isMeeting();
+    const bool meeting = inMeeting();
     if (a == u"forgot"_s) {
         frontMain();
-        ShAuthModel::shared().forgotPassword();
+        if (g_targets)
+            g_targets->forgotPassword();
     } else if (a == u"signup"_s) {
         PgOpen::url(portalOrigin() + u"/signup"_s);
     } else if (a == u"signin"_s) {
@@ -156,7 +156,8 @@ void ShHelp::runAction(const QString &a)
     } else if (a == u"join"_s) {
         if (!meeting) {
             frontMain();
-            ShHomeModel::shared().openJoin(QString(), QString());
+            if (g_targets)
+                g_targets->openJoin();
         }
     } else if (a == u"schedule"_s) {
         if (in)
@@ -168,8 +169,8 @@ void ShHelp::runAction(const QString &a)
             showSignIn();
         } else {
             frontMain();
-            if (!meeting)
-                ShHomeModel::shared().newMeeting(false);
+            if (!meeting && g_targets)
+                g_targets->newMeeting();
         }
     } else if (a.startsWith(u"settings:"_s)) {
         const QString page = a.mid(9).isEmpty() ? u"General"_s : a.mid(9);
@@ -193,7 +194,7 @@ void ShHelp::runAction(const QString &a)
 
 void ShHelp::open()
 {
-    if (AppState::shared().route().isMeeting() && g_targets) {
+    if (inMeeting()) {
         g_targets->openWindow();
         return;
     }
@@ -201,5 +202,6 @@ void ShHelp::open()
     if (g_targets)
         g_targets->closeWindow();
     frontMain();
-    ShHomeModel::shared().showHelp(!signedIn());
+    if (g_targets)
+        g_targets->showPanel(!signedIn());
 }

@@ -6,11 +6,21 @@
 #include <QQmlEngine>
 #include <QString>
 
-// Windows the assistant opens in areas above it; wired once by the app.
+// What the assistant reads and opens in areas above it; wired once by the app.
 class ShHelpTargets
 {
 public:
     virtual ~ShHelpTargets() = default;
+    virtual bool signedIn() const = 0;
+    virtual bool inMeeting() const = 0;
+    // Brings the main window forward.
+    virtual void frontMain() = 0;
+    virtual void showSignInTab() = 0;
+    virtual void forgotPassword() = 0;
+    virtual void openJoin() = 0;
+    virtual void newMeeting() = 0;
+    // The docked panel in the main window, on the signed-out view's side when signed out.
+    virtual void showPanel(bool signedOut) = 0;
     virtual void openFeedback() = 0;
     // The assistant's own window, used while a meeting runs; opening it again brings it forward.
     virtual void openWindow() = 0;
@@ -27,6 +37,8 @@ public:
     explicit ShHelp(QObject *parent = nullptr);
 
     Q_INVOKABLE static QString context(const QString &given);
+    // False until the app has wired the assistant.
+    static bool signedIn();
     static bool safeWebUrl(const QString &url);
     Q_INVOKABLE static QString defaultLabel(const QString &actionId);
     // Whether this build can run the action; the panel disables a button it cannot.

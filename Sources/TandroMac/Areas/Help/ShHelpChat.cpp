@@ -1,6 +1,5 @@
 #include "ShHelpChat.h"
 
-#include "AppState.h"
 #include "PgApi.h"
 #include "ShHelp.h"
 #include "TdxLog.h"
@@ -121,7 +120,7 @@ void ShHelpChat::ask(const QString &text)
         answer.title = QStringLiteral("Sorry, I didn't get that");
         answer.body = QStringLiteral("Try asking in a few words, for example \"How do I join a meeting?\" or \"I forgot my password\".");
     }
-    if (!AppState::shared().user()) {
+    if (!ShHelp::signedIn()) {
         append(ShHelpItem::Kind::Answer, QString(), answer);
         return;
     }
@@ -159,7 +158,7 @@ QCoro::Task<> ShHelpChat::askService(QString question, qint64 thinkingId, ShHelp
 
 void ShHelpChat::action(const QString &a)
 {
-    const bool in = AppState::shared().user().has_value();
+    const bool in = ShHelp::signedIn();
     if (in && a == QStringLiteral("signin")) {
         ShHelpAnswer ans;
         ans.title = QStringLiteral("You're already signed in");

@@ -5,20 +5,9 @@
 #include "TdxRoles.h"
 #include "TdxTheme.h"
 
-ShToastLook::ShToastLook(const ShToasts &toasts, QObject *parent)
+ShToastLook::ShToastLook(QObject *parent)
     : QObject(parent)
-    , m_toasts(toasts)
 {
-}
-
-ShToastLook *ShToastLook::create(QQmlEngine *, QJSEngine *)
-{
-    return new ShToastLook(ShToasts::shared());
-}
-
-bool ShToastLook::canOpenRecordings(int kind) const
-{
-    return kind == ShToasts::kLocalRecordingReady || m_toasts.host() != nullptr;
 }
 
 QString ShToastLook::notBuiltTip()

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVariantMap>
 
-class ShToasts;
-
 class ShToastLook : public QObject
 {
     Q_OBJECT
@@ -21,9 +19,7 @@ public:
     enum Badge { AvatarBadge, RecordingBadge, CalendarBadge };
     Q_ENUM(Badge)
 
-    // toasts outlives the look; QML takes one made over the app's cards through create().
-    explicit ShToastLook(const ShToasts &toasts, QObject *parent = nullptr);
-    static ShToastLook *create(QQmlEngine *, QJSEngine *);
+    explicit ShToastLook(QObject *parent = nullptr);
 
     // Kinds 90 and 92: the purple recording card; every other kind is a plain card.
     Q_INVOKABLE static bool recording(int kind);
@@ -38,11 +34,6 @@ public:
     Q_INVOKABLE static QFont captionFont();
     // The buttons' veil: white in the dark look, black in the light one.
     Q_INVOKABLE static QColor veil();
-    // Whether the card's "Open recording" can act: a local recording opens its file with the
-    // system, a cloud one needs the recordings area. Its button's tooltip when not.
-    Q_INVOKABLE bool canOpenRecordings(int kind) const;
+    // The tooltip of a card's "Open recording" that cannot act.
     Q_INVOKABLE static QString notBuiltTip();
-
-private:
-    const ShToasts &m_toasts;
 };

@@ -35,12 +35,14 @@ QRegion cardShape(int width, int height)
 
 } // namespace
 
-ShToasts::ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, QObject *parent)
+ShToasts::ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray,
+                   std::function<Workspace &()> workspace, QObject *parent)
     : QObject(parent)
     , m_now(std::move(now))
     , m_guard(guard)
     , m_settings(settings)
     , m_tray(tray)
+    , m_workspace(std::move(workspace))
 {
 }
 
@@ -61,7 +63,7 @@ ShToasts::~ShToasts()
 ShToasts &ShToasts::shared()
 {
     static ShToasts *instance = new ShToasts([] { return QDateTime::currentDateTimeUtc(); }, ShWindowGuard::shared(),
-                                             SettingsStore::shared(), ShTray::shared(), nullptr);
+                                             SettingsStore::shared(), ShTray::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -224,6 +226,11 @@ void ShToasts::lifeTick()
         stopTimer();
 }
 
+bool ShToasts::canOpenRecordings(int kind) const
+{
+    return kind == kLocalRecordingReady || m_host != nullptr;
+}
+
 void ShToasts::open(int serial)
 {
     const qsizetype at = indexOf(serial);
@@ -236,7 +243,7 @@ void ShToasts::open(int serial)
         return;
     if (kind == kLocalRecordingReady) {
         if (QFileInfo(id).isFile())
-            Workspace::shared().open(QUrl::fromLocalFile(id));
+            m_workspace().open(QUrl::fromLocalFile(id));
         else
             TdxLog::line(QStringLiteral("notifications: the local recording's file is gone"));
     } else if (kind == kRecordingReady) {

@@ -22,6 +22,7 @@ class SettingsStore;
 class ShNotifyHost;
 class ShTray;
 class ShWindowGuard;
+class Workspace;
 
 class ShToasts : public QObject
 {
@@ -61,7 +62,9 @@ public:
 
     // No default argument: the shared instance is the app's; tests make their own with a clock.
     // The hubs outlive the toasts.
-    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray, QObject *parent);
+    // workspace is asked at each use: the backend may be replaced while the cards live.
+    ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &settings, ShTray &tray,
+             std::function<Workspace &()> workspace, QObject *parent);
     ~ShToasts() override;
     static ShToasts &shared();
 
@@ -76,6 +79,9 @@ public:
     // The card's click: its action, then the card goes.
     Q_INVOKABLE void open(int serial);
     Q_INVOKABLE void hover(int serial, bool over);
+    // Whether a card's "Open recording" can act: a local recording opens its file with the
+    // system, a cloud one needs the recordings area.
+    Q_INVOKABLE bool canOpenRecordings(int kind) const;
     // Every card at once, and the life timer with them (sign-out).
     void closeAll();
 
@@ -114,6 +120,8 @@ private:
     const ShWindowGuard &m_guard;
     const SettingsStore &m_settings;
     ShTray &m_tray;
+    // Opens a local recording's file.
+    std::function<Workspace &()> m_workspace;
     ShNotifyHost *m_host = nullptr;
     QPointer<QQmlEngine> m_engine;
     QList<Card> m_cards;

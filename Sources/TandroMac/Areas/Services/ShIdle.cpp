@@ -1,7 +1,6 @@
 #include "ShIdle.h"
 
 #include "AppState.h"
-#include "IdleClock.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShMain.h"
@@ -19,20 +18,8 @@ ShIdle::ShIdle(const AppState &app, const SettingsStore &settings, ShHomeModel &
     , m_settings(settings)
     , m_home(home)
     , m_presence(presence)
-    , m_idleSeconds(idleSeconds ? std::move(idleSeconds) : IdleSeconds(&ShIdle::idleSeconds))
+    , m_idleSeconds(std::move(idleSeconds))
 {
-}
-
-ShIdle &ShIdle::shared()
-{
-    static ShIdle *instance =
-        new ShIdle(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShPresenceFeed::shared());
-    return *instance;
-}
-
-double ShIdle::idleSeconds()
-{
-    return IdleClock::shared().secondsSinceLastInput();
 }
 
 int ShIdle::clampMinutes(qint64 minutes)

@@ -26,10 +26,9 @@ public:
 
     using IdleSeconds = std::function<double()>;
 
-    // Without a source of idle time the session's own is read.
+    // idleSeconds: seconds since the last input anywhere in the session.
     ShIdle(const AppState &app, const SettingsStore &settings, ShHomeModel &home, ShPresenceFeed &presence,
-           IdleSeconds idleSeconds = {}, QObject *parent = nullptr);
-    static ShIdle &shared();
+           IdleSeconds idleSeconds, QObject *parent = nullptr);
 
     // Creates the repeating check when there is none (every sign-in).
     void start();
@@ -41,8 +40,6 @@ public:
     QTimer *timer() const { return m_timer.data(); }
     bool autoAway() const { return m_autoAway; }
 
-    // Seconds since the last input anywhere in the session.
-    static double idleSeconds();
     // Minutes before away: below 1 counts as 1, above 60 as 60.
     static int clampMinutes(qint64 minutes);
 

@@ -36,16 +36,16 @@ QString ShOpenFiles::recordingIn(const QStringList &arguments)
     return recordingsIn(arguments).value(0);
 }
 
-void ShOpenFiles::open(const QString &path, ShServicesHost *host)
+void ShOpenFiles::open(const QString &path, const ShWindowGuard &guard, ShServicesHost *host)
 {
     TdxLog::line(QStringLiteral("open: a local recording to convert"));
-    ShWindowGuard::front(ShWindowGuard::shared().window());
+    ShWindowGuard::front(guard.window());
     if (host)
         host->convertRecording(path);
 }
 
-void ShOpenFiles::fromArguments(const QStringList &arguments, ShServicesHost *host)
+void ShOpenFiles::fromArguments(const QStringList &arguments, const ShWindowGuard &guard, ShServicesHost *host)
 {
     for (const QString &path : recordingsIn(arguments))
-        open(path, host);
+        open(path, guard, host);
 }

@@ -7,15 +7,16 @@
 #include <QStringList>
 
 class ShServicesHost;
+class ShWindowGuard;
 
 class ShOpenFiles
 {
 public:
     // host: the converter's area; without one the window only comes forward.
-    static void fromArguments(const QStringList &arguments, ShServicesHost *host);
+    static void fromArguments(const QStringList &arguments, const ShWindowGuard &guard, ShServicesHost *host);
     // The first recording given with "--convert", as an absolute path; empty when none.
     static QString recordingIn(const QStringList &arguments);
     static bool isRecording(const QString &path);
     // Brings the app forward and hands the recording to the converter.
-    static void open(const QString &path, ShServicesHost *host);
+    static void open(const QString &path, const ShWindowGuard &guard, ShServicesHost *host);
 };

@@ -91,6 +91,11 @@ QString ShShortcutCommands::title(TdxShortcuts::Id id)
 
 void ShShortcutCommands::run(const QString &rawId)
 {
+    run(m_shortcuts, rawId);
+}
+
+void ShShortcutCommands::run(StShortcutCenter &shortcuts, const QString &rawId)
+{
     if (const std::optional<TdxShortcuts::Id> id = TdxShortcuts::fromRaw(rawId))
-        ShShortcutMenu::run(*id);
+        ShShortcutMenu::run(shortcuts, *id);
 }

@@ -40,7 +40,8 @@ public:
     static QList<QVariantMap> rowsOf(const QList<TdxShortcuts::Id> &ids);
     ShListModel *meetingItems() const { return m_meetingItems; }
     ShListModel *viewItems() const { return m_viewItems; }
-    Q_INVOKABLE static void run(const QString &rawId);
+    Q_INVOKABLE void run(const QString &rawId);
+    static void run(StShortcutCenter &shortcuts, const QString &rawId);
 
     QWindow *menuOpenIn() const { return m_menuOpenIn; }
     void setMenuOpenIn(QWindow *window);

@@ -3,7 +3,7 @@
 #include "ShMain.h"
 #include "StShortcutCenter.h"
 
-void ShShortcutMenu::run(TdxShortcuts::Id id)
+void ShShortcutMenu::run(StShortcutCenter &shortcuts, TdxShortcuts::Id id)
 {
-    ShMain::run([id] { StShortcutCenter::shared().run(id, 0, false); });
+    ShMain::run([&shortcuts, id] { shortcuts.run(id, 0, false); });
 }

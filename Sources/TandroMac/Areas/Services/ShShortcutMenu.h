@@ -3,8 +3,11 @@
 
 #include "TdxShortcuts.h"
 
+class StShortcutCenter;
+
 class ShShortcutMenu
 {
 public:
-    static void run(TdxShortcuts::Id id);
+    // On the next turn: the menu that chose it closes first. shortcuts outlives the event loop.
+    static void run(StShortcutCenter &shortcuts, TdxShortcuts::Id id);
 };

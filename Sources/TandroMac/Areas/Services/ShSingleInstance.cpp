@@ -34,11 +34,10 @@ bool ShSingleInstance::switchedOff()
     return TdxShot::active() || ShSmoke::noHandOff();
 }
 
-bool ShSingleInstance::handOffIfSecond(const QStringList &arguments)
+bool ShSingleInstance::handOffIfSecond(InstanceHandOff &channel, const QStringList &arguments)
 {
     if (switchedOff())
         return false;
-    InstanceHandOff &channel = InstanceHandOff::shared();
     QString link = ShDeepLink::findInArgs(arguments).value_or(QString());
     if (link.isEmpty())
         if (const QString recording = ShOpenFiles::recordingIn(arguments); !recording.isEmpty())
@@ -65,25 +64,25 @@ bool ShSingleInstance::listening()
     return g_listening;
 }
 
-void ShSingleInstance::listen(ShServicesHost *host)
+void ShSingleInstance::listen(InstanceHandOff &channel, ShDeepLinkCenter &links, const ShWindowGuard &guard,
+                              ShServicesHost *host)
 {
     if (g_listening)
         return;
     g_listening = true;
     if (switchedOff())
         return;
-    InstanceHandOff &channel = InstanceHandOff::shared();
     if (!channel.claimed() && !channel.claim())
         return;
-    channel.setReceiver([host](const QString &link) {
-        ShMain::run([host, link] {
+    channel.setReceiver([&links, &guard, host](const QString &link) {
+        ShMain::run([&links, &guard, host, link] {
             raiseShownWindows();
             if (const QUrl url(link); url.isLocalFile()) {
                 if (ShOpenFiles::isRecording(url.toLocalFile()))
-                    ShOpenFiles::open(url.toLocalFile(), host);
+                    ShOpenFiles::open(url.toLocalFile(), guard, host);
                 return;
             }
-            ShDeepLinkCenter::shared().handle(link);
+            links.handle(link);
         });
     });
 }

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class InstanceHandOff;
+class ShDeepLinkCenter;
 class ShServicesHost;
+class ShWindowGuard;
 
 class ShSingleInstance
 {
@@ -18,9 +21,11 @@ public:
 
     // True when a running copy took this start; the caller then exits with status 0.
     // Otherwise this process takes the channel and runs.
-    static bool handOffIfSecond(const QStringList &arguments);
-    // Receives hand-offs from now on; later calls do nothing. Recordings go to the host's converter.
-    static void listen(ShServicesHost *host = nullptr);
+    static bool handOffIfSecond(InstanceHandOff &channel, const QStringList &arguments);
+    // Receives hand-offs from now on; later calls do nothing. Links go to the router, recordings to
+    // the host's converter; all of them outlive the process's event loop.
+    static void listen(InstanceHandOff &channel, ShDeepLinkCenter &links, const ShWindowGuard &guard,
+                       ShServicesHost *host = nullptr);
     static bool listening();
 
     // Neither half runs: screenshot mode, or TDX_SMOKE or TDX_MULTI present (any value).

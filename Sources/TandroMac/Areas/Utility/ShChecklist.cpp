@@ -14,7 +14,7 @@ ShPopupHost &ShChecklist::host()
     return *host;
 }
 
-void ShChecklist::open(ShChecklistModel &model)
+void ShChecklist::open(const ShPopupShell &shell, ShChecklistModel &model)
 {
     model.setCopied(false);
     host().setOnClosed([&model] { model.save(); });
@@ -24,11 +24,11 @@ void ShChecklist::open(ShChecklistModel &model)
     spec.resizable = true;
     spec.minSize = QSize(520, 460);
     spec.source = QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShChecklistView.qml"));
-    if (host().open(spec))
+    if (host().open(shell, spec))
         TdxLog::line(QStringLiteral("checklist: opened"));
 }
 
-void ShChecklist::openLogFolder()
+void ShChecklist::openLogFolder(Workspace &workspace)
 {
-    Workspace::shared().open(QUrl::fromLocalFile(TdxPaths::logsDir()));
+    workspace.open(QUrl::fromLocalFile(TdxPaths::logsDir()));
 }

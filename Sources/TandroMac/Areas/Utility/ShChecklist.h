@@ -3,12 +3,14 @@
 
 class ShChecklistModel;
 class ShPopupHost;
+struct ShPopupShell;
+class Workspace;
 
 class ShChecklist
 {
 public:
     // The checklist window over `model`, which is saved when the window closes.
-    static void open(ShChecklistModel &model);
-    static void openLogFolder();
+    static void open(const ShPopupShell &shell, ShChecklistModel &model);
+    static void openLogFolder(Workspace &workspace);
     static ShPopupHost &host();
 };

@@ -65,12 +65,15 @@ QString tildePath(const QString &path)
 } // namespace
 
 ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                                   std::function<const SystemInfo &()> system, std::function<Pasteboard &()> pasteboard,
                                    QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
     , m_app(app)
     , m_settings(settings)
+    , m_system(std::move(system))
+    , m_pasteboard(std::move(pasteboard))
     , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
 {
     for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
@@ -103,7 +106,8 @@ ShChecklistModel &ShChecklistModel::shared()
 {
     static ShChecklistModel *instance =
         new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(),
-                             AppState::shared(), SettingsStore::shared(), nullptr);
+                             AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
+                             &Pasteboard::shared, nullptr);
     return *instance;
 }
 
@@ -228,7 +232,7 @@ QString ShChecklistModel::summary() const
 
 QString ShChecklistModel::versionLine() const
 {
-    const SystemInfo &sys = SystemInfo::shared();
+    const SystemInfo &sys = m_system();
     return QStringLiteral("Tandro ") + ShSystem::versionText() + QStringLiteral("  ·  ") + sys.osName() + u' ' +
            sys.osVersion();
 }
@@ -238,13 +242,13 @@ QString ShChecklistModel::report() const
     QStringList out;
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc() / 60;
-    out << QStringLiteral("Tandro for ") + SystemInfo::shared().platformName() + QStringLiteral(" - test report");
+    out << QStringLiteral("Tandro for ") + m_system().platformName() + QStringLiteral(" - test report");
     out << QStringLiteral("Date: ") + QLocale(QLocale::C).toString(now, QStringLiteral("yyyy-MM-dd HH:mm")) +
                QString::asprintf(" %c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
     out << QStringLiteral("Tandro: ") + ShSystem::versionText() + QStringLiteral(" (build ?), ") +
                (QGuiApplication::desktopFileName().isEmpty() ? QStringLiteral("(no app id)")
                                                              : QGuiApplication::desktopFileName());
-    out << (g_systemLines ? g_systemLines() : hostLines(SystemInfo::shared()));
+    out << (g_systemLines ? g_systemLines() : hostLines(m_system()));
     const AppState &app = m_app;
     out << QStringLiteral("Signed in: ") + (app.user() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("In a meeting now: ") +
@@ -297,7 +301,7 @@ void ShChecklistModel::copyReport()
 {
     save();
     const QString text = report();
-    Pasteboard::shared().setText(text);
+    m_pasteboard().setText(text);
     setCopied(true);
     TdxLog::line(QStringLiteral("checklist: report copied (%1 work, %2 problems, %3 characters)")
                      .arg(count(kWorks))

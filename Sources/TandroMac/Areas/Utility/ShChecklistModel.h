@@ -14,7 +14,9 @@
 #include <functional>
 
 class AppState;
+class Pasteboard;
 class SettingsStore;
+class SystemInfo;
 
 struct ShCheckArea;
 
@@ -37,6 +39,7 @@ public:
     static constexpr int kLogLines = 200;
 
     ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
+                     std::function<const SystemInfo &()> system, std::function<Pasteboard &()> pasteboard,
                      QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
@@ -76,6 +79,9 @@ private:
     QString m_logFile;
     const AppState &m_app;
     const SettingsStore &m_settings;
+    // Asked at each use: the backends may be replaced while the model lives.
+    std::function<const SystemInfo &()> m_system;
+    std::function<Pasteboard &()> m_pasteboard;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;

@@ -5,9 +5,12 @@
 #include "ShLogTail.h"
 #include "ShSystem.h"
 
-ShFeedbackModel::ShFeedbackModel(bool report, QString meetingId, const QString &logPath, QObject *parent)
+ShFeedbackModel::ShFeedbackModel(bool report, QString meetingId, const QString &logPath,
+                                 const SettingsStore &settings, const ShHomeModel &home, QObject *parent)
     : ShFeedbackForm(report ? kReportMax : kFeedbackMax, std::move(meetingId), parent)
     , m_report(report)
+    , m_settings(settings)
+    , m_home(home)
 {
     if (report)
         setText(reportText(ShLogTail::block(logPath, kLogLines, kLogChars)));
@@ -28,6 +31,6 @@ QString ShFeedbackModel::heading() const
 
 QString ShFeedbackModel::guestName() const
 {
-    const QString name = SettingsStore::shared().stringValue(QStringLiteral("join.guestName"), QString());
-    return name.isEmpty() ? ShHomeModel::shared().meName() : name;
+    const QString name = m_settings.stringValue(QStringLiteral("join.guestName"), QString());
+    return name.isEmpty() ? m_home.meName() : name;
 }

@@ -7,6 +7,9 @@
 
 #include <QQmlEngine>
 
+class SettingsStore;
+class ShHomeModel;
+
 class ShFeedbackModel : public ShFeedbackForm
 {
     Q_OBJECT
@@ -23,8 +26,9 @@ public:
     static inline const QString kQuestions =
         QStringLiteral("What went wrong:\n\n\nWhat you were doing when it happened:\n\n");
 
-    // logPath: the log whose end a problem report quotes.
-    ShFeedbackModel(bool report, QString meetingId, const QString &logPath, QObject *parent = nullptr);
+    // logPath: the log whose end a problem report quotes; settings and home outlive the form.
+    ShFeedbackModel(bool report, QString meetingId, const QString &logPath, const SettingsStore &settings,
+                    const ShHomeModel &home, QObject *parent = nullptr);
 
     bool report() const { return m_report; }
     QString heading() const;
@@ -38,4 +42,6 @@ protected:
 
 private:
     bool m_report = false;
+    const SettingsStore &m_settings;
+    const ShHomeModel &m_home;
 };

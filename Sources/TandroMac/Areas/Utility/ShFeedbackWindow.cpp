@@ -32,14 +32,14 @@ ShFeedbackModel *ShFeedbackWindow::model()
     return g_model.data();
 }
 
-void ShFeedbackWindow::open(bool report, const QString &meetingId)
+void ShFeedbackWindow::open(const Hubs &hubs, bool report, const QString &meetingId)
 {
     close();
     QString id = meetingId;
-    const AppRoute &route = AppState::shared().route();
+    const AppRoute &route = hubs.app.route();
     if (id.isEmpty() && route.isMeeting())
         id = route.join.id.digits();
-    auto *model = new ShFeedbackModel(report, id, TdxPaths::logFile(), &host());
+    auto *model = new ShFeedbackModel(report, id, TdxPaths::logFile(), hubs.settings, hubs.home, &host());
     g_model = model;
     model->setOnClose([] { ShFeedbackWindow::close(); });
     // Only this form goes: a form opened in the meantime stays.
@@ -53,9 +53,9 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
         else
             ShMain::later(1.5, done);
     });
-    host().setOnClosed([] {
+    host().setOnClosed([&share = hubs.share] {
         if (g_shareHidden)
-            ScShareState::shared().removeHelper(std::exchange(g_shareHidden, 0));
+            share.removeHelper(std::exchange(g_shareHidden, 0));
         if (ShFeedbackModel *m = g_model.data()) {
             m->drop();
             m->deleteLater();
@@ -71,10 +71,10 @@ void ShFeedbackWindow::open(bool report, const QString &meetingId)
         return QVariantMap{{QStringLiteral("model"), QVariant::fromValue(shown.data())},
                            {QStringLiteral("heading"), shown ? shown->heading() : QString()}};
     };
-    host().open(spec);
+    host().open(hubs.shell, spec);
     if (QQuickView *window = host().window()) {
         g_shareHidden = quint32(window->winId());
-        ScShareState::shared().addHelper(g_shareHidden);
+        hubs.share.addHelper(g_shareHidden);
     }
 }
 

@@ -11,7 +11,7 @@ ShPopupHost &ShHelpWindow::host()
     return *host;
 }
 
-void ShHelpWindow::open()
+void ShHelpWindow::open(const ShPopupShell &shell)
 {
     ShPopupHost::Spec spec;
     spec.title = QStringLiteral("Tandro Assistant");
@@ -20,7 +20,7 @@ void ShHelpWindow::open()
     spec.minSize = QSize(300, 380);
     spec.besideRight = true;
     spec.source = QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Help/qml/ShHelpWindowView.qml"));
-    if (host().open(spec))
+    if (host().open(shell, spec))
         TdxLog::line(QStringLiteral("help: assistant window opened"));
 }
 

@@ -3,11 +3,12 @@
 // when asked again; its conversation goes when it closes. Main thread only.
 
 class ShPopupHost;
+struct ShPopupShell;
 
 class ShHelpWindow
 {
 public:
     static ShPopupHost &host();
-    static void open();
+    static void open(const ShPopupShell &shell);
     static void close();
 };

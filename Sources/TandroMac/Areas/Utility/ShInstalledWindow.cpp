@@ -36,18 +36,18 @@ ShPopupHost &ShInstalledWindow::host()
     return *host;
 }
 
-void ShInstalledWindow::checkAfterLaunch()
+void ShInstalledWindow::checkAfterLaunch(const Hubs &hubs)
 {
     if (qEnvironmentVariable("TDX_SMOKE") == QLatin1String("1"))
         return;
-    wait(0);
+    wait(hubs, 0);
 }
 
-void ShInstalledWindow::wait(int n)
+void ShInstalledWindow::wait(const Hubs &hubs, int n)
 {
-    if (!ShAuthModel::shared().sessionKnown() && n <= kMaxWaits) {
-        auto next = [n] {
-            wait(n + 1);
+    if (!hubs.auth.sessionKnown() && n <= kMaxWaits) {
+        auto next = [hubs, n] {
+            wait(hubs, n + 1);
         };
         if (g_installedLater)
             g_installedLater(0.5, next);
@@ -56,13 +56,13 @@ void ShInstalledWindow::wait(int n)
         return;
     }
     const QString current = versionFull(false);
-    if (current == SettingsStore::shared().stringValue(kLastVersion, QString()))
+    if (current == hubs.settings.stringValue(kLastVersion, QString()))
         return;
     // Greeted from now on, even when a meeting keeps the window away.
-    SettingsStore::shared().set(kLastVersion, current);
-    if (AppState::shared().route().isMeeting())
+    hubs.settings.set(kLastVersion, current);
+    if (hubs.app.route().isMeeting())
         return;
-    open();
+    open(hubs.shell);
 }
 
 QString ShInstalledWindow::versionFull(bool display, const QString &version, const QString &build)
@@ -77,7 +77,7 @@ QString ShInstalledWindow::versionFull(bool display)
     return versionFull(display, ShSystem::versionText(), buildNumber());
 }
 
-void ShInstalledWindow::open()
+void ShInstalledWindow::open(const ShPopupShell &shell)
 {
     ShPopupHost::Spec spec;
     spec.title = QStringLiteral("Tandro");
@@ -86,6 +86,6 @@ void ShInstalledWindow::open()
     spec.properties = [] {
         return QVariantMap{{QStringLiteral("version"), versionFull(true)}};
     };
-    if (host().open(spec))
+    if (host().open(shell, spec))
         TdxLog::line(QStringLiteral("launch: \"The installation was successful\" shown"));
 }

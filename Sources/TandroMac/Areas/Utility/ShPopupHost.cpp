@@ -23,11 +23,6 @@ QPointer<QQmlEngine> g_engine;
 ShPopupHost::ShPopupHost(QObject *parent)
     : QObject(parent)
 {
-    // A new palette rebuilds the content from scratch, so no view keeps the old colours.
-    connect(&ShThemeCenter::shared(), &ShThemeCenter::stampChanged, this, [this] {
-        if (m_window)
-            build();
-    });
 }
 
 ShPopupHost::~ShPopupHost()
@@ -41,13 +36,19 @@ void ShPopupHost::useEngine(QQmlEngine *engine)
     g_engine = engine;
 }
 
-bool ShPopupHost::open(const Spec &spec)
+bool ShPopupHost::open(const ShPopupShell &shell, const Spec &spec)
 {
     if (m_window) {
         ShWindowGuard::front(m_window.get());
         return false;
     }
     m_spec = spec;
+    // A new palette rebuilds the content from scratch, so no view keeps the old colours.
+    disconnect(m_themeLink);
+    m_themeLink = connect(&shell.theme, &ShThemeCenter::stampChanged, this, [this] {
+        if (m_window)
+            build();
+    });
     m_window = std::make_unique<QQuickView>(g_engine ? g_engine.data() : TdxViewEngine::engine(), nullptr);
     m_window->setTitle(spec.title);
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -63,7 +64,7 @@ bool ShPopupHost::open(const Spec &spec)
     }
     build();
     m_window->installEventFilter(this);
-    position();
+    position(shell.guard.window());
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
@@ -94,9 +95,8 @@ QPoint ShPopupHost::place(const QRect &main, const QRect &free, QSize frame, boo
     return {x, y};
 }
 
-void ShPopupHost::position()
+void ShPopupHost::position(QWindow *main)
 {
-    QWindow *main = ShWindowGuard::shared().window();
     const QSize frame = m_window->size();
     if (!main || !ShWindowGuard::isShown(main)) {
         QScreen *screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();

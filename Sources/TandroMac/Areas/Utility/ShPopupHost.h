@@ -16,6 +16,16 @@
 class QQmlEngine;
 class QQuickView;
 class QScreen;
+class QWindow;
+class ShThemeCenter;
+class ShWindowGuard;
+
+// Where a utility window goes and whose palette changes rebuild it; both outlive the window.
+struct ShPopupShell
+{
+    const ShWindowGuard &guard;
+    const ShThemeCenter &theme;
+};
 
 class ShPopupHost : public QObject
 {
@@ -38,7 +48,7 @@ public:
     ~ShPopupHost() override;
 
     // True when a new window was made, false when the open one was brought forward.
-    bool open(const Spec &spec);
+    bool open(const ShPopupShell &shell, const Spec &spec);
     void close();
     QQuickView *window() const { return m_window.get(); }
     // Runs whenever the window goes away, however it closes.
@@ -56,10 +66,11 @@ protected:
 
 private:
     void build();
-    void position();
+    void position(QWindow *main);
     void gone();
 
     Spec m_spec;
     std::unique_ptr<QQuickView> m_window;
     std::function<void()> m_onClosed;
+    QMetaObject::Connection m_themeLink;
 };

@@ -32,14 +32,13 @@ QUrl ShProfileCards::view()
     return QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Utility/qml/ShProfileCardView.qml"));
 }
 
-void ShProfileCards::show(int kind)
+void ShProfileCards::show(const ShPopupShell &shell, ShCardState &state, int kind)
 {
     // The signed-in home shows the card under the avatar.
     if (ShLive::homeUsable()) {
-        QWindow *main = ShWindowGuard::shared().window();
+        QWindow *main = shell.guard.window();
         if (main)
             ShWindowGuard::front(main);
-        ShCardState &state = ShCardState::shared();
         if (state.cardView().isEmpty())
             state.setCardView(view());
         state.setKind(ShCardState::None);
@@ -55,5 +54,5 @@ void ShProfileCards::show(int kind)
     spec.properties = [card] {
         return QVariantMap{{QStringLiteral("kind"), card}, {QStringLiteral("inWindow"), true}};
     };
-    host().open(spec);
+    host().open(shell, spec);
 }

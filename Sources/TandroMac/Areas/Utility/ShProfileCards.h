@@ -6,14 +6,17 @@
 #include <QString>
 #include <QUrl>
 
+class ShCardState;
 class ShPopupHost;
+struct ShPopupShell;
 
 class ShProfileCards
 {
 public:
     enum Kind { Updates = 1, WhatsNew = 2, About = 3 };
 
-    static void show(int kind);
+    // state: the signed-in home's card under the avatar.
+    static void show(const ShPopupShell &shell, ShCardState &state, int kind);
     static ShPopupHost &host();
     // The card a kind shows: any kind but the update check and what's new is the about card.
     static int cardFor(int kind);

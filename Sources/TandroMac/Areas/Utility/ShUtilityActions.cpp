@@ -1,5 +1,6 @@
 #include "ShUtilityActions.h"
 
+#include "SettingsStore.h"
 #include "ShChecklist.h"
 #include "ShInstalledWindow.h"
 #include "ShPopupHost.h"
@@ -7,16 +8,24 @@
 #include "ShSystem.h"
 #include "ShUpdates.h"
 #include "ShFeedbackModel.h"
+#include "ShHomeModel.h"
 #include "TdxPaths.h"
+#include "Workspace.h"
 
-ShUtilityActions::ShUtilityActions(QObject *parent)
+ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home,
+                                   std::function<Workspace &()> workspace,
+                                   QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_home(home)
+    , m_workspace(std::move(workspace))
 {
 }
 
 ShUtilityActions &ShUtilityActions::shared()
 {
-    static ShUtilityActions *instance = new ShUtilityActions(nullptr);
+    static ShUtilityActions *instance =
+        new ShUtilityActions(SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -49,7 +58,7 @@ void ShUtilityActions::openSite()
 
 void ShUtilityActions::openLogFolder()
 {
-    ShChecklist::openLogFolder();
+    ShChecklist::openLogFolder(m_workspace());
 }
 
 QString ShUtilityActions::siteHost() const
@@ -59,7 +68,7 @@ QString ShUtilityActions::siteHost() const
 
 QObject *ShUtilityActions::sampleForm(bool report)
 {
-    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), this);
+    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), m_settings, m_home, this);
 }
 
 QString ShUtilityActions::version() const

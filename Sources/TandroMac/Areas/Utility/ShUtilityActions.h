@@ -5,6 +5,12 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <functional>
+
+class SettingsStore;
+class ShHomeModel;
+class Workspace;
+
 class ShUtilityActions : public QObject
 {
     Q_OBJECT
@@ -12,7 +18,10 @@ class ShUtilityActions : public QObject
     QML_SINGLETON
 
 public:
-    explicit ShUtilityActions(QObject *parent);
+    // The sample forms read settings and home, which outlive the actions; the log folder opens in
+    // workspace, asked at each use since the backend may be replaced.
+    ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, std::function<Workspace &()> workspace,
+                     QObject *parent);
     static ShUtilityActions &shared();
     static ShUtilityActions *create(QQmlEngine *, QJSEngine *);
 
@@ -27,4 +36,9 @@ public:
     Q_INVOKABLE QString version() const;
     Q_INVOKABLE QString installedVersion() const;
     Q_INVOKABLE QString build() const;
+
+private:
+    const SettingsStore &m_settings;
+    const ShHomeModel &m_home;
+    std::function<Workspace &()> m_workspace;
 };

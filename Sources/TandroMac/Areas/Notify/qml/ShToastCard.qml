@@ -11,6 +11,8 @@ import Tandro.Notify
 Item {
     id: card
 
+    // The cards' owner: whether a recording can be opened.
+    required property ShToasts toasts
     required property int kind
     required property string title
     required property string sender
@@ -185,7 +187,7 @@ Item {
                 ShVeilButtonStyle {
                     id: openButton
                     objectName: "openRecording"
-                    enabled: ShToastLook.canOpenRecordings(card.kind)
+                    enabled: card.toasts.canOpenRecordings(card.kind)
                     y: 10
                     radius: 18
                     veil: ShToastLook.veil()

@@ -31,6 +31,7 @@ Window {
         model: [ShThemeCenter.stamp]
 
         ShToastCard {
+            toasts: panel.toasts
             kind: panel.kind
             title: panel.cardTitle
             sender: panel.sender
