@@ -16,6 +16,7 @@
 #include "ShHomeModel.h"
 #include "ShToasts.h"
 #include "StShortcutCenter.h"
+#include "SystemNotifier.h"
 #include "TdxShortcuts.h"
 
 #include <QElapsedTimer>
@@ -123,7 +124,8 @@ void ShChatWiring::start()
     static ChatHost host;
     model.setHost(&host);
     static ToastsEnv env;
-    auto *toasts = new PgChatToasts(model, env, AppState::shared(), SettingsStore::shared(), &model);
+    auto *toasts =
+        new PgChatToasts(model, env, AppState::shared(), SettingsStore::shared(), SystemNotifier::shared(), &model);
     PgChatToasts::setShared(toasts);
     model.setAfterList([toasts](PgChatModel &m) { toasts->afterList(m); });
     auto startWhenSignedIn = [toasts] {

@@ -26,15 +26,16 @@ using PgChatShared::ticksOf;
 } // namespace
 
 PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
-                           QObject *parent)
+                           SystemNotifier &notifier, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_env(env)
     , m_app(app)
     , m_settings(settings)
+    , m_notifier(notifier)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
-    connect(&SystemNotifier::shared(), &SystemNotifier::activated, this, &PgChatToasts::onActivated);
+    connect(&m_notifier, &SystemNotifier::activated, this, &PgChatToasts::onActivated);
     m_model.setOnPolled([this](const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages) {
         polled(page, known, hadMessages);
     });
@@ -92,7 +93,8 @@ PgChatToasts &PgChatToasts::shared()
 {
     static UnwiredEnv unwired;
     if (!g_shared)
-        g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared());
+        g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared(),
+                                    SystemNotifier::shared());
     return *g_shared;
 }
 
@@ -299,8 +301,8 @@ void PgChatToasts::show(int kind, const QString &id, const QString &title, const
         return;
     }
     const QString tag = QStringLiteral("pgchat:") + QString::number(kind) + u':' + id;
-    SystemNotifier::shared().show(tag, title.isEmpty() ? sender : title,
-                                  title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
+    m_notifier.show(tag, title.isEmpty() ? sender : title,
+                    title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
 }
 
 void PgChatToasts::onActivated(const QString &tag)

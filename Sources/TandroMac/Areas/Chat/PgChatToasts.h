@@ -19,6 +19,7 @@
 class AppState;
 class PgChatModel;
 class SettingsStore;
+class SystemNotifier;
 class QTimer;
 
 class PgChatToasts : public QObject
@@ -47,9 +48,9 @@ public:
         virtual void sound() = 0;
     };
 
-    // env outlives the poller.
+    // env and notifier outlive the poller.
     PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
-                 QObject *parent = nullptr);
+                 SystemNotifier &notifier, QObject *parent = nullptr);
     static PgChatToasts &shared();
     static void setShared(PgChatToasts *toasts);
 
@@ -97,6 +98,7 @@ private:
     Env &m_env;
     const AppState &m_app;
     const SettingsStore &m_settings;
+    SystemNotifier &m_notifier;
     QHash<QString, quint64> m_seen;
     bool m_primed = false;
     quint64 m_since = 0;
