@@ -51,6 +51,7 @@ class TestChatModel : public QObject
     std::unique_ptr<ShellService> shell;
     FakeSystemNotifier *notifier = nullptr;
     FakePasteboard m_pasteboard;
+    FakeAnnouncer m_announcer;
 
     // The stand-in service, for the tests that talk to it.
     bool world()
@@ -700,7 +701,7 @@ private slots:
         signInOwner();
         PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
         QCoro::waitFor(toasts.poll());
         QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
@@ -723,7 +724,7 @@ private slots:
         PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
         env.clock = QDateTime::currentDateTimeUtc().addSecs(-5);
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
         QVERIFY(notifier->shown.isEmpty());
@@ -864,7 +865,7 @@ private slots:
         PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
         env.sharingNow = sharing;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
@@ -877,27 +878,27 @@ private slots:
     void newMessagesOfTheOpenConversationAreSpoken()
     {
         QVERIFY(world());
-        FakeAnnouncer *said = TestEnv::installFake<FakeAnnouncer>();
+        FakeAnnouncer announcer;
         signInOwner();
         PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier);
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, announcer);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
-        QVERIFY(said->said.isEmpty()); // what was there when it opened is not news
+        QVERIFY(announcer.said.isEmpty()); // what was there when it opened is not news
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.size(), 1);
-        QCOMPARE(said->said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
+        QCOMPARE(announcer.said.size(), 1);
+        QCOMPARE(announcer.said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("Two"));
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-admin"), QStringLiteral("Three"));
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.last().text, QStringLiteral("2 new chat messages"));
+        QCOMPARE(announcer.said.last().text, QStringLiteral("2 new chat messages"));
         // One's own message is not announced.
         m.setComposeText(QStringLiteral("Mine"));
         QCoro::waitFor(m.send());
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.size(), 2);
+        QCOMPARE(announcer.said.size(), 2);
         m.onHide();
     }
 };

@@ -1,8 +1,8 @@
 #include "PgChatToasts.h"
 #include "PgChatShared.h"
 
+#include "Announcer.h"
 #include "AppState.h"
-#include "PgA11y.h"
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgChatModel.h"
@@ -26,13 +26,14 @@ using PgChatShared::ticksOf;
 } // namespace
 
 PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
-                           SystemNotifier &notifier, QObject *parent)
+                           SystemNotifier &notifier, Announcer &announcer, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_env(env)
     , m_app(app)
     , m_settings(settings)
     , m_notifier(notifier)
+    , m_a11y(announcer, settings)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
     connect(&m_notifier, &SystemNotifier::activated, this, &PgChatToasts::onActivated);
@@ -55,7 +56,7 @@ void PgChatToasts::polled(const QList<PgChatMsg> &page, const QHash<QString, int
         withId = withId || !m.id.isEmpty();
     }
     if (count > 0 && m_model.visible() && !known.isEmpty())
-        PgA11y::teamChat(name, count);
+        m_a11y.teamChat(name, count);
     if (hadMessages && withId)
         sound();
 }
@@ -94,7 +95,7 @@ PgChatToasts &PgChatToasts::shared()
     static UnwiredEnv unwired;
     if (!g_shared)
         g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared(),
-                                    SystemNotifier::shared());
+                                    SystemNotifier::shared(), Announcer::shared());
     return *g_shared;
 }
 
