@@ -186,7 +186,7 @@ QCoro::Task<> ShSocialFlow::finishSignIn(int generation, QString code, QString v
 {
     QPointer<ShSocialFlow> self(this);
     QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("verifier"), verifier}};
-    ShApi::addLoginDevice(body);
+    ShApi::addLoginDevice(body, m_host.systemInfo());
     const ApiReply exchange =
         co_await ShApi::send(QStringLiteral("POST"), QStringLiteral("/auth/desktop/exchange"), body, QString());
     if (!self || m_gen != generation)
