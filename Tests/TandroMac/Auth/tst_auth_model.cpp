@@ -150,7 +150,7 @@ private slots:
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
         m_auth = std::make_unique<ShAuthModel>(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                               ShTray::shared(), m_system, nullptr);
+                                               ShTray::shared(), m_system, *m_workspace, nullptr);
         for (const LoggedRequest &r : m_service.requests())
             if (!r.header("Authorization").isEmpty())
                 m_earlier.insert(r.header("Authorization"));

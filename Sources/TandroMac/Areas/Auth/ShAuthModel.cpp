@@ -14,6 +14,7 @@
 #include "ShTokenStore.h"
 #include "ShTray.h"
 #include "SystemInfo.h"
+#include "Workspace.h"
 #include "TdxLog.h"
 
 #include <QJsonDocument>
@@ -55,14 +56,14 @@ QNetworkAccessManager &authNetwork()
 } // namespace
 
 ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray,
-                         const SystemInfo &system, QObject *parent)
+                         const SystemInfo &system, Workspace &workspace, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
     , m_keychain(keychain)
     , m_tray(tray)
     , m_system(system)
-    , m_social(new ShSocialFlow(*this, this))
+    , m_social(new ShSocialFlow(*this, workspace, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
 {
@@ -77,7 +78,7 @@ ShAuthModel::~ShAuthModel() = default;
 ShAuthModel &ShAuthModel::shared()
 {
     static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                                   ShTray::shared(), SystemInfo::shared(), nullptr);
+                                                   ShTray::shared(), SystemInfo::shared(), Workspace::shared(), nullptr);
     return *instance;
 }
 

@@ -26,6 +26,7 @@ class ShKeychainState;
 class ShSocialFlow;
 class ShTray;
 class SystemInfo;
+class Workspace;
 
 class ShAuthModel : public QObject, public ShAuthHost
 {
@@ -79,7 +80,7 @@ public:
 
     // No default argument: QML must take the shared instance through create().
     ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, const SystemInfo &system,
-                QObject *parent);
+                Workspace &workspace, QObject *parent);
     ~ShAuthModel() override;
     static ShAuthModel &shared();
     static ShAuthModel *create(QQmlEngine *, QJSEngine *);
