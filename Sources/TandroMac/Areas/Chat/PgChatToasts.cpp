@@ -1,7 +1,6 @@
 #include "PgChatToasts.h"
 #include "PgChatShared.h"
 
-#include "Announcer.h"
 #include "AppState.h"
 #include "PgApi.h"
 #include "PgChatK.h"
@@ -75,27 +74,9 @@ bool PgChatToasts::silencedBySharing() const
     return m_env.sharing() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
-namespace {
-// Before the app's wiring hands its own over: a hidden app, no meeting, neither cards nor sound.
-class UnwiredEnv final : public PgChatToasts::Env
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool appHidden() const override { return true; }
-    bool inMeeting() const override { return false; }
-    bool sharing() const override { return false; }
-    int presence() const override { return 0; }
-    void card(int, const QString &, const QString &, const QString &, const QString &) override {}
-    void sound() override {}
-};
-} // namespace
-
 PgChatToasts &PgChatToasts::shared()
 {
-    static UnwiredEnv unwired;
-    if (!g_shared)
-        g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared(),
-                                    SystemNotifier::shared(), Announcer::shared());
+    Q_ASSERT_X(g_shared, "PgChatToasts::shared", "used before the app's wiring set it");
     return *g_shared;
 }
 

@@ -53,6 +53,7 @@ public:
     // env, notifier and announcer outlive the poller.
     PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
                  SystemNotifier &notifier, Announcer &announcer, QObject *parent = nullptr);
+    // The app's poller, which its wiring makes and sets before anything asks for it.
     static PgChatToasts &shared();
     static void setShared(PgChatToasts *toasts);
 
