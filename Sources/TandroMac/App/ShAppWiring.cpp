@@ -427,6 +427,7 @@ public:
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     }
     int severity() const override { return ShHomeModel::shared().hintSeverity(); }
+    bool inMeeting() const override { return AppState::shared().route().isMeeting(); }
 };
 
 // A "tandro:" link reaches the signed-in app through its home model, its windows and its log.

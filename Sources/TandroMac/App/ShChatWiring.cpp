@@ -1,5 +1,6 @@
 #include "ShChatWiring.h"
 
+#include "Announcer.h"
 #include "AppState.h"
 #include "MeetingSession.h"
 #include "MtShareControl.h"
@@ -16,6 +17,7 @@
 #include "ShHomeModel.h"
 #include "ShToasts.h"
 #include "StShortcutCenter.h"
+#include "SystemNotifier.h"
 #include "TdxShortcuts.h"
 
 #include <QElapsedTimer>
@@ -123,7 +125,8 @@ void ShChatWiring::start()
     static ChatHost host;
     model.setHost(&host);
     static ToastsEnv env;
-    auto *toasts = new PgChatToasts(model, env, AppState::shared(), SettingsStore::shared(), &model);
+    auto *toasts = new PgChatToasts(model, env, AppState::shared(), SettingsStore::shared(), SystemNotifier::shared(),
+                                    Announcer::shared(), &model);
     PgChatToasts::setShared(toasts);
     model.setAfterList([toasts](PgChatModel &m) { toasts->afterList(m); });
     auto startWhenSignedIn = [toasts] {

@@ -1,5 +1,7 @@
+#include "AppState.h"
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
+#include "PgWebSettings.h"
 #include "QmlWarnings.h"
 #include "TextFit.h"
 #include "QuickFind.h"
@@ -45,6 +47,9 @@ class TestAppMeetings : public QObject
 {
     Q_OBJECT
 
+    // The form's outside as the app's schedule window gives it.
+    PgScheduleModel::Live m_live{AppState::shared(), PgWebSettings::shared()};
+
     ShellService m_service;
 
 private slots:
@@ -70,7 +75,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, row);
         QmlWarnings::install();
-        PgScheduleModel model(std::nullopt, std::nullopt);
+        PgScheduleModel model(m_live, std::nullopt, std::nullopt);
         model.setRepeatMode(from);
         QQuickView view;
         loadSchedule(view, model);
@@ -130,7 +135,7 @@ private slots:
         QFETCH(QString, ring);
         QFETCH(int, tabs);
         QmlWarnings::install();
-        PgScheduleModel model(std::nullopt, std::nullopt);
+        PgScheduleModel model(m_live, std::nullopt, std::nullopt);
         QQuickView view;
         loadSchedule(view, model);
         QCOMPARE(view.status(), QQuickView::Ready);
@@ -162,7 +167,7 @@ private slots:
     void meetingsPageFollowsSaves()
     {
         ShMeetingsModel &page = ShMeetingsModel::shared();
-        auto model = std::make_unique<PgScheduleModel>(std::nullopt, std::nullopt);
+        auto model = std::make_unique<PgScheduleModel>(m_live, std::nullopt, std::nullopt);
         const QString topic = QStringLiteral("Parents' evening planning");
         model->setTopic(topic);
         page.setSelected(model->startDay());
@@ -186,7 +191,7 @@ private slots:
         }
         QVERIFY(!id.isEmpty());
         const QString renamed = QStringLiteral("Parents' evening");
-        auto edit = std::make_unique<PgScheduleModel>(PgScheduleEdit{id, topic, start, end, passcode}, std::nullopt);
+        auto edit = std::make_unique<PgScheduleModel>(m_live, PgScheduleEdit{id, topic, start, end, passcode}, std::nullopt);
         edit->setTopic(renamed);
         edit->save();
         QVERIFY2(TestEnv::waitFor([&] { return listed(renamed) && !listed(topic); }, 5000), qPrintable(edit->err()));
@@ -210,7 +215,7 @@ private slots:
         QFETCH(int, choose);
         QmlWarnings::install();
         ShMeetingsModel &page = ShMeetingsModel::shared();
-        auto model = std::make_unique<PgScheduleModel>(std::nullopt, std::nullopt);
+        auto model = std::make_unique<PgScheduleModel>(m_live, std::nullopt, std::nullopt);
         model->setTopic(topic);
         if (weekly) {
             model->setRepeatMode(1);

@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "ShAuthHost.h"
+#include "fake/FakeSystemInfo.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +58,9 @@ public:
     }
     void announce(const QString &text) override { announced << text; }
     AppState &appState() override { return AppState::shared(); }
+    const SystemInfo &systemInfo() const override { return system; }
+
+    FakeSystemInfo system;
 
     QStringList calls;
     QJsonObject signedInUser;

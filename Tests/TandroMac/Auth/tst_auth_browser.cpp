@@ -75,7 +75,7 @@ private slots:
         m_service.clearFaults();
         m_service.clearRequests();
         m_host = std::make_unique<RecordingHost>();
-        m_flow = std::make_unique<ShSocialFlow>(*m_host);
+        m_flow = std::make_unique<ShSocialFlow>(*m_host, *m_workspace);
         ShTokenStore::saveLastEmail(QStringLiteral("before@x.test"));
     }
 

@@ -4,6 +4,7 @@
 #include "BrowserDouble.h"
 #include "DemoStart.h"
 #include "fake/FakeKeychain.h"
+#include "fake/FakeSystemInfo.h"
 #include "fake/FakeWorkspace.h"
 #include "HomeHostDouble.h"
 #include "ShAccounts.h"
@@ -51,6 +52,7 @@ class TestAuthModel : public QObject
     FakeWorkspace *m_workspace = nullptr;
     // What the home model reaches above it: the signed-in services it starts and stops.
     HomeHostDouble m_home;
+    FakeSystemInfo m_system;
     std::unique_ptr<ShAuthModel> m_auth;
     // The Authorization headers earlier tests sent.
     QSet<QByteArray> m_earlier;
@@ -148,7 +150,7 @@ private slots:
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
         m_auth = std::make_unique<ShAuthModel>(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                               ShTray::shared(), nullptr);
+                                               ShTray::shared(), m_system, *m_workspace, nullptr);
         for (const LoggedRequest &r : m_service.requests())
             if (!r.header("Authorization").isEmpty())
                 m_earlier.insert(r.header("Authorization"));

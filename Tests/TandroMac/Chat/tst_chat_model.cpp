@@ -13,6 +13,7 @@
 #include "ShellService.h"
 #include "TestEnv.h"
 #include "fake/FakeAnnouncer.h"
+#include "fake/FakePasteboard.h"
 #include "fake/FakeSystemNotifier.h"
 
 #include <QCoroTask>
@@ -49,6 +50,8 @@ class TestChatModel : public QObject
 
     std::unique_ptr<ShellService> shell;
     FakeSystemNotifier *notifier = nullptr;
+    FakePasteboard m_pasteboard;
+    FakeAnnouncer m_announcer;
 
     // The stand-in service, for the tests that talk to it.
     bool world()
@@ -267,7 +270,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatKeys &keys = *m.keys();
         QVERIFY(!keys.run(QStringLiteral("chatNext"))); // the page is not on screen
@@ -393,7 +396,7 @@ private slots:
                                         QStringLiteral("Room %1").arg(i), QStringLiteral("u-owner"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QStringList order = f.order();
@@ -411,7 +414,7 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QString channels = QStringLiteral("s:2");
@@ -448,7 +451,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         m.onShow();
         QTRY_VERIFY(m.contextOk() && !m.listBusy() && m.sidebar()->rowCount() > 0);
         const auto headings = [&] {
@@ -537,7 +540,7 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(world());
         who == QLatin1String("owner") ? signInOwner() : signInTeacher();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         QCOMPARE(QCoro::waitFor(m.createChannel(name)), error);
         if (error.isEmpty()) {
@@ -558,7 +561,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         const QString chat =
             shell->service()
@@ -589,7 +592,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         const QString general = openChannel(m, QStringLiteral("General"));
         QTRY_COMPARE(m.rows()->rowCount(), 2); // the day and the owner's welcome
         QSignalSpy resets(m.rows(), &QAbstractItemModel::modelReset);
@@ -617,7 +620,7 @@ private slots:
     {
         QVERIFY(world());
         signInTeacher();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         const QString ch = openChannel(m, QStringLiteral("Timetable"));
         QTRY_VERIFY(m.rows()->rowCount() > 0);
         const QString path =
@@ -653,7 +656,7 @@ private slots:
         const QString ownerToken = signInOwner();
         const QString teacherToken = signInTeacher();
         AppState::shared().setToken(teacherToken);
-        PgChatModel teacher(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel teacher(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(teacher.loadContext());
         QCOMPARE(teacher.railBadgeText(), QString());
         QCoro::waitFor(teacher.openDm(QStringLiteral("u-owner")));
@@ -667,7 +670,7 @@ private slots:
         // The owner's app keeps its own read marks.
         SettingsStore::shared().remove(QStringLiteral("chat.readMarks"));
         AppState::shared().setToken(ownerToken);
-        PgChatModel owner(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel owner(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(owner.loadContext());
         QCOMPARE(owner.railBadgeText(), QStringLiteral("3"));
         // Opening it on a shown page at its end reports it read; the badge drops at once.
@@ -696,9 +699,9 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
         QCoro::waitFor(toasts.poll());
         QCOMPARE(toasts.intervalMs(), PgChatToasts::kIntervalMs);
@@ -718,10 +721,10 @@ private slots:
     {
         QVERIFY(world());
         const QString ownerToken = signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
         env.clock = QDateTime::currentDateTimeUtc().addSecs(-5);
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
         QVERIFY(notifier->shown.isEmpty());
@@ -785,7 +788,7 @@ private slots:
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(grouping));
         SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(order));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         m.setFilter(filter);
         QStringList shown;
@@ -809,7 +812,7 @@ private slots:
             ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("x"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QCoro::waitFor(m.loadContext());
         m.toggleSection(2, false);
         int badge = -99;
@@ -859,10 +862,10 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("notifications.silenceSharing"), QJsonValue(silenceSharing));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
         env.sharingNow = sharing;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
@@ -875,27 +878,27 @@ private slots:
     void newMessagesOfTheOpenConversationAreSpoken()
     {
         QVERIFY(world());
-        FakeAnnouncer *said = TestEnv::installFake<FakeAnnouncer>();
+        FakeAnnouncer announcer;
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
         QuietEnv env;
-        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared());
+        PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, announcer);
         const QString ch = showChannel(m, QStringLiteral("General"));
         QVERIFY(!ch.isEmpty());
-        QVERIFY(said->said.isEmpty()); // what was there when it opened is not news
+        QVERIFY(announcer.said.isEmpty()); // what was there when it opened is not news
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("One"));
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.size(), 1);
-        QCOMPARE(said->said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
+        QCOMPARE(announcer.said.size(), 1);
+        QCOMPARE(announcer.said.last().text, QStringLiteral("New chat message from Daniel Okafor"));
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("Two"));
         ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-admin"), QStringLiteral("Three"));
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.last().text, QStringLiteral("2 new chat messages"));
+        QCOMPARE(announcer.said.last().text, QStringLiteral("2 new chat messages"));
         // One's own message is not announced.
         m.setComposeText(QStringLiteral("Mine"));
         QCoro::waitFor(m.send());
         QCoro::waitFor(m.loadConversation(false));
-        QCOMPARE(said->said.size(), 2);
+        QCOMPARE(announcer.said.size(), 2);
         m.onHide();
     }
 };

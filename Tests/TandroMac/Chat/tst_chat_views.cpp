@@ -93,6 +93,8 @@ class TestChatViews : public QObject
 
     ShellService m_shell;
     QString m_general;
+    // Installed before the chat model is made: the model keeps the pasteboard it was given.
+    FakePasteboard *m_pasteboard = nullptr;
 
     // The chat of the demo class's meeting.
     QString meetingChatId()
@@ -106,6 +108,8 @@ class TestChatViews : public QObject
 private slots:
     void initTestCase()
     {
+        m_pasteboard = new FakePasteboard;
+        Pasteboard::install(std::unique_ptr<Pasteboard>(m_pasteboard));
         QVERIFY(m_shell.start());
         TandroService &s = m_shell.service();
         s.keepRequestLog(4096);
@@ -160,10 +164,10 @@ private slots:
         QVERIFY(texts(view.contentItem()).contains(QStringLiteral("Host")));
         QVERIFY(QmlWarnings::grabIfAsked(&view, dark ? QStringLiteral("chat-members-dark")
                                                      : QStringLiteral("chat-members-light")));
-        auto *pasteboard = new FakePasteboard;
-        Pasteboard::install(std::unique_ptr<Pasteboard>(pasteboard));
+        const qsizetype copiedBefore = m_pasteboard->copied.size();
         m.copyJoinLink();
-        QCOMPARE(pasteboard->text(), m.joinUrl());
+        QCOMPARE(m_pasteboard->copied.size(), copiedBefore + 1);
+        QCOMPARE(m_pasteboard->text(), m.joinUrl());
         QVERIFY(m.joinUrl().endsWith(QStringLiteral("/j/7290461385")));
         // Its resources: the meeting's recording, 1,820 s long.
         m.setTab(1);
@@ -354,7 +358,7 @@ private slots:
     // Screenshot mode shows the sample academy without asking the service.
     void screenshotSamples()
     {
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), *m_pasteboard, nullptr);
         m.fillShot();
         QCOMPARE(m.selId(), QStringLiteral("sample-ch-1"));
         QCOMPARE(m.curTitle(), QStringLiteral("Teachers' room"));

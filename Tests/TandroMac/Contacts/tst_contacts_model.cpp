@@ -7,6 +7,7 @@
 #include "ShPresenceFeed.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "fake/FakePasteboard.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@ class TestContactsModel : public QObject
 {
     Q_OBJECT
 
+    FakePasteboard m_pasteboard;
     std::unique_ptr<ShellService> shell;
 
     static QStringList names(const QList<PgContact> &list)
@@ -91,7 +93,7 @@ private slots:
         QFETCH(QString, dept);
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
-        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), m_pasteboard, nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         m.setDept(dept);
         m.setFilter(filter);
@@ -117,7 +119,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, admin);
         QFETCH(int, emails);
-        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), m_pasteboard, nullptr);
         QVERIFY(loadAs(m, email, password));
         QCOMPARE(m.isAdmin(), admin);
         QCOMPARE(m.contacts().size(), 7);
@@ -128,7 +130,7 @@ private slots:
 
     void starFlipsAfterTheReply()
     {
-        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), m_pasteboard, nullptr);
         QVERIFY(loadAs(m, "teacher@northfield.test", "teacher-demo-2026"));
         QCOMPARE(m.starredCount(), 0);
         QCoro::waitFor(m.toggleStar(QStringLiteral("u-teacher2")));
@@ -229,7 +231,7 @@ private slots:
 
     void noAcademySaysSo()
     {
-        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), nullptr);
+        PgContactsModel m(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), m_pasteboard, nullptr);
         QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         shell->service().injectFault("GET", "/v1/auth/me", ServiceFault{200, R"({"id":"u-x","activeOrg":null})", 0, 1});
         m.onShow();

@@ -83,14 +83,13 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, deviceName);
         QFETCH(QString, os);
-        auto info = std::make_unique<FakeSystemInfo>();
-        info->computer = computer;
-        info->version = version;
-        SystemInfo::install(std::move(info));
+        FakeSystemInfo info;
+        info.computer = computer;
+        info.version = version;
         QCoreApplication::setApplicationVersion(QStringLiteral("2.3"));
 
         QJsonObject body{{"email", "a@b.c"}, {"deviceName", "old"}};
-        ShApi::addLoginDevice(body);
+        ShApi::addLoginDevice(body, info);
         QCOMPARE(body.value("deviceName").toString(), deviceName);
         QCOMPARE(body.value("os").toString(), os);
         QCOMPARE(body.value("client").toString(), QStringLiteral("Tandro for Linux 2.3"));

@@ -4,6 +4,7 @@
 #include "MeetingsQuietDeps.h"
 #include "PgScheduleModel.h"
 #include "PgScheduleWindow.h"
+#include "PgWebSettings.h"
 #include "QmlWarnings.h"
 #include "QmlWindow.h"
 #include "QuickFind.h"
@@ -56,6 +57,9 @@ QList<ShAgendaItem> sampleAgenda()
 class TestMeetingsViews : public QObject
 {
     Q_OBJECT
+
+    // The form's outside as the app's schedule window gives it.
+    PgScheduleModel::Live m_live{AppState::shared(), PgWebSettings::shared()};
 
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<ShMeetingsModel> m_meetings;
@@ -150,7 +154,7 @@ private slots:
                 edit = PgScheduleEdit{QStringLiteral("6039174825"), QStringLiteral("Budget review"), start,
                                       start.addSecs(3600), QStringLiteral("gov.2026")};
             }
-            m_schedule = std::make_unique<PgScheduleModel>(edit, std::nullopt);
+            m_schedule = std::make_unique<PgScheduleModel>(m_live, edit, std::nullopt);
             if (!edit)
                 m_schedule->setRepeatMode(1);
             root = show(QStringLiteral("Meetings/qml/PgScheduleView.qml"),

@@ -35,6 +35,7 @@ public:
     void clear() override { home().text.reset(); }
     std::optional<QString> text() const override { return home().text; }
     int severity() const override { return home().severity; }
+    bool inMeeting() const override { return AppState::shared().route().isMeeting(); }
 };
 
 class TestPgA11y : public QObject
@@ -43,12 +44,13 @@ class TestPgA11y : public QObject
 
     HintDouble m_hint;
 
-    FakeAnnouncer *m_announcer = nullptr;
+    FakeAnnouncer m_announcer;
+    PgA11y m_a11y{m_announcer, SettingsStore::shared()};
 
     QStringList said() const
     {
         QStringList texts;
-        for (const auto &s : m_announcer->said)
+        for (const auto &s : m_announcer.said)
             texts << s.text;
         return texts;
     }
@@ -56,13 +58,12 @@ class TestPgA11y : public QObject
 private slots:
     void initTestCase()
     {
-        m_announcer = TestEnv::installFake<FakeAnnouncer>();
         PgStartWatch::setHint(&m_hint);
     }
 
     void init()
     {
-        m_announcer->said.clear();
+        m_announcer.said.clear();
         SettingsStore::shared().remove(QStringLiteral("accessibility.alert.imChat"));
         AppState::shared().setRoute(AppRoute::home());
         home() = {};
@@ -85,32 +86,32 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, count);
         QFETCH(QStringList, expected);
-        PgA11y::teamChat(name, count);
+        m_a11y.teamChat(name, count);
         QCOMPARE(said(), expected);
-        for (const auto &s : m_announcer->said)
+        for (const auto &s : m_announcer.said)
             QCOMPARE(s.priority, PgA11y::kPriority);
     }
 
     void settingSilencesTeamChat()
     {
         SettingsStore::shared().set(QStringLiteral("accessibility.alert.imChat"), QJsonValue(false));
-        PgA11y::teamChat(QStringLiteral("Daniel"), 2);
+        m_a11y.teamChat(QStringLiteral("Daniel"), 2);
         QVERIFY(said().isEmpty());
-        PgA11y::raise(QString(), QStringLiteral("no kind reads no setting"));
+        m_a11y.raise(QString(), QStringLiteral("no kind reads no setting"));
         QCOMPARE(said(), QStringList{QStringLiteral("no kind reads no setting")});
-        PgA11y::raise(QStringLiteral("other"), QString());
+        m_a11y.raise(QStringLiteral("other"), QString());
         QCOMPARE(said().size(), 1); // an empty text says nothing
     }
 
     void announcesOnTheWindowOrTheApplication()
     {
-        PgA11y::say(QStringLiteral("alone"));
-        QCOMPARE(m_announcer->said.last().element.data(), QCoreApplication::instance());
+        m_a11y.say(QStringLiteral("alone"));
+        QCOMPARE(m_announcer.said.last().element.data(), QCoreApplication::instance());
         QWindow window;
         window.resize(200, 100);
         window.show();
-        PgA11y::say(QStringLiteral("with a window"));
-        QCOMPARE(m_announcer->said.last().element.data(), &window);
+        m_a11y.say(QStringLiteral("with a window"));
+        QCOMPARE(m_announcer.said.last().element.data(), &window);
     }
 
     void watchReportsAnErrorHint()

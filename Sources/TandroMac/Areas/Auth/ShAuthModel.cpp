@@ -13,6 +13,8 @@
 #include "ShSocialProvider.h"
 #include "ShTokenStore.h"
 #include "ShTray.h"
+#include "SystemInfo.h"
+#include "Workspace.h"
 #include "TdxLog.h"
 
 #include <QJsonDocument>
@@ -53,13 +55,15 @@ QNetworkAccessManager &authNetwork()
 
 } // namespace
 
-ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, QObject *parent)
+ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray,
+                         const SystemInfo &system, Workspace &workspace, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
     , m_keychain(keychain)
     , m_tray(tray)
-    , m_social(new ShSocialFlow(*this, this))
+    , m_system(system)
+    , m_social(new ShSocialFlow(*this, workspace, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
 {
@@ -74,7 +78,7 @@ ShAuthModel::~ShAuthModel() = default;
 ShAuthModel &ShAuthModel::shared()
 {
     static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                                   ShTray::shared(), nullptr);
+                                                   ShTray::shared(), SystemInfo::shared(), Workspace::shared(), nullptr);
     return *instance;
 }
 
@@ -447,7 +451,7 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
 {
     QPointer<ShAuthModel> self(this);
     QJsonObject body{{QStringLiteral("email"), address}, {QStringLiteral("password"), password}};
-    ShApi::addLoginDevice(body);
+    ShApi::addLoginDevice(body, m_system);
     // No token: a refused login must not look like an ended session.
     const ApiReply login = co_await ShApi::send(kPost, kLoginPath, QJsonValue(body), QString());
     if (!self)
@@ -640,6 +644,11 @@ void ShAuthModel::setHomeNotice(Notice severity, const QString &text)
 AppState &ShAuthModel::appState()
 {
     return m_app;
+}
+
+const SystemInfo &ShAuthModel::systemInfo() const
+{
+    return m_system;
 }
 
 void ShAuthModel::announce(const QString &text)

@@ -25,6 +25,8 @@ class ShHomeModel;
 class ShKeychainState;
 class ShSocialFlow;
 class ShTray;
+class SystemInfo;
+class Workspace;
 
 class ShAuthModel : public QObject, public ShAuthHost
 {
@@ -77,7 +79,8 @@ public:
     static constexpr int kTermsTimeoutMs = 10000;
 
     // No default argument: QML must take the shared instance through create().
-    ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, QObject *parent);
+    ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, const SystemInfo &system,
+                Workspace &workspace, QObject *parent);
     ~ShAuthModel() override;
     static ShAuthModel &shared();
     static ShAuthModel *create(QQmlEngine *, QJSEngine *);
@@ -174,6 +177,7 @@ public:
     void setHomeNotice(Notice severity, const QString &text) override;
     void announce(const QString &text) override;
     AppState &appState() override;
+    const SystemInfo &systemInfo() const override;
 
 signals:
     void paneChanged();
@@ -231,6 +235,7 @@ private:
     ShHomeModel &m_home;
     ShKeychainState &m_keychain;
     ShTray &m_tray;
+    const SystemInfo &m_system;
     ShSocialFlow *m_social = nullptr;
     ShListModel *m_accounts = nullptr;
     ShListModel *m_providers = nullptr;

@@ -9,7 +9,6 @@
 #include "MeetingId.h"
 #include "PgJ.h"
 #include "PgOpen.h"
-#include "Pasteboard.h"
 #include "SettingsStore.h"
 
 #include <QJsonArray>
@@ -800,7 +799,7 @@ QString PgChatModel::scheduledText() const
 void PgChatModel::copyJoinLink() const
 {
     if (!m_joinUrl.isEmpty())
-        Pasteboard::shared().setText(m_joinUrl);
+        m_pasteboard.setText(m_joinUrl);
 }
 
 QVariantMap PgChatModel::unfurlFor(const QString &url) const

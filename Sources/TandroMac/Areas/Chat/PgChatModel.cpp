@@ -2,6 +2,7 @@
 #include "PgChatShared.h"
 
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgChatKeys.h"
@@ -55,10 +56,11 @@ QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 
 } // namespace
 
-PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, QObject *parent)
+PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
+    , m_pasteboard(pasteboard)
     , m_keys(new PgChatKeys(*this, this))
     , m_listFocus(new PgChatListFocus(*this, this))
     , m_messageSize(messageTextSize())
@@ -100,7 +102,7 @@ void PgChatModel::openSettings()
 
 PgChatModel &PgChatModel::shared()
 {
-    static auto *model = new PgChatModel(AppState::shared(), SettingsStore::shared(), nullptr);
+    static auto *model = new PgChatModel(AppState::shared(), SettingsStore::shared(), Pasteboard::shared(), nullptr);
     return *model;
 }
 

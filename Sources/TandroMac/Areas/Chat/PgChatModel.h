@@ -20,6 +20,7 @@
 #include <functional>
 
 class AppState;
+class Pasteboard;
 class PgChatKeys;
 class SettingsStore;
 class PgChatListFocus;
@@ -80,7 +81,7 @@ class PgChatModel : public QObject
 public:
     // No default parent: QML must take the shared instance from create().
     // The hubs outlive the model.
-    PgChatModel(const AppState &app, SettingsStore &settings, QObject *parent);
+    PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard, QObject *parent);
     static PgChatModel &shared();
     static PgChatModel *create(QQmlEngine *, QJSEngine *);
 
@@ -372,6 +373,7 @@ private:
     Polled m_onPolled;
     const AppState &m_app;
     SettingsStore &m_settings;
+    Pasteboard &m_pasteboard;
     PgChatKeys *m_keys = nullptr;
     PgChatListFocus *m_listFocus = nullptr;
     qreal m_messageSize = 14.5;

@@ -2,7 +2,6 @@
 #include "PgChatShared.h"
 
 #include "AppState.h"
-#include "PgA11y.h"
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgChatModel.h"
@@ -26,15 +25,17 @@ using PgChatShared::ticksOf;
 } // namespace
 
 PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
-                           QObject *parent)
+                           SystemNotifier &notifier, Announcer &announcer, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_env(env)
     , m_app(app)
     , m_settings(settings)
+    , m_notifier(notifier)
+    , m_a11y(announcer, settings)
     , m_since(PgDate::ticks(m_env.now().toUTC()))
 {
-    connect(&SystemNotifier::shared(), &SystemNotifier::activated, this, &PgChatToasts::onActivated);
+    connect(&m_notifier, &SystemNotifier::activated, this, &PgChatToasts::onActivated);
     m_model.setOnPolled([this](const QList<PgChatMsg> &page, const QHash<QString, int> &known, bool hadMessages) {
         polled(page, known, hadMessages);
     });
@@ -54,7 +55,7 @@ void PgChatToasts::polled(const QList<PgChatMsg> &page, const QHash<QString, int
         withId = withId || !m.id.isEmpty();
     }
     if (count > 0 && m_model.visible() && !known.isEmpty())
-        PgA11y::teamChat(name, count);
+        m_a11y.teamChat(name, count);
     if (hadMessages && withId)
         sound();
 }
@@ -73,26 +74,9 @@ bool PgChatToasts::silencedBySharing() const
     return m_env.sharing() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
 }
 
-namespace {
-// Before the app's wiring hands its own over: a hidden app, no meeting, neither cards nor sound.
-class UnwiredEnv final : public PgChatToasts::Env
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool appHidden() const override { return true; }
-    bool inMeeting() const override { return false; }
-    bool sharing() const override { return false; }
-    int presence() const override { return 0; }
-    void card(int, const QString &, const QString &, const QString &, const QString &) override {}
-    void sound() override {}
-};
-} // namespace
-
 PgChatToasts &PgChatToasts::shared()
 {
-    static UnwiredEnv unwired;
-    if (!g_shared)
-        g_shared = new PgChatToasts(PgChatModel::shared(), unwired, AppState::shared(), SettingsStore::shared());
+    Q_ASSERT_X(g_shared, "PgChatToasts::shared", "used before the app's wiring set it");
     return *g_shared;
 }
 
@@ -299,8 +283,8 @@ void PgChatToasts::show(int kind, const QString &id, const QString &title, const
         return;
     }
     const QString tag = QStringLiteral("pgchat:") + QString::number(kind) + u':' + id;
-    SystemNotifier::shared().show(tag, title.isEmpty() ? sender : title,
-                                  title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
+    m_notifier.show(tag, title.isEmpty() ? sender : title,
+                    title.isEmpty() ? preview : sender + QStringLiteral(": ") + preview);
 }
 
 void PgChatToasts::onActivated(const QString &tag)

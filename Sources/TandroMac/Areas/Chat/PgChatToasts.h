@@ -4,6 +4,7 @@
 // after every list load it announces what advanced: at most three conversations, one
 // notification each, as a card while a window shows, else as a desktop notification.
 
+#include "PgA11y.h"
 #include "PgChatRecords.h"
 
 #include <QDateTime>
@@ -16,9 +17,11 @@
 
 #include <functional>
 
+class Announcer;
 class AppState;
 class PgChatModel;
 class SettingsStore;
+class SystemNotifier;
 class QTimer;
 
 class PgChatToasts : public QObject
@@ -47,9 +50,10 @@ public:
         virtual void sound() = 0;
     };
 
-    // env outlives the poller.
+    // env, notifier and announcer outlive the poller.
     PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
-                 QObject *parent = nullptr);
+                 SystemNotifier &notifier, Announcer &announcer, QObject *parent = nullptr);
+    // The app's poller, which its wiring makes and sets before anything asks for it.
     static PgChatToasts &shared();
     static void setShared(PgChatToasts *toasts);
 
@@ -97,6 +101,8 @@ private:
     Env &m_env;
     const AppState &m_app;
     const SettingsStore &m_settings;
+    SystemNotifier &m_notifier;
+    PgA11y m_a11y;
     QHash<QString, quint64> m_seen;
     bool m_primed = false;
     quint64 m_since = 0;

@@ -57,11 +57,13 @@ QString PgContact::subline() const
     return roleLabel.isEmpty() ? department : roleLabel;
 }
 
-PgContactsModel::PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, QObject *parent)
+PgContactsModel::PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, Pasteboard &pasteboard,
+                                 QObject *parent)
     : QAbstractListModel(parent)
     , m_app(app)
     , m_presence(presence)
     , m_chats(chats)
+    , m_pasteboard(pasteboard)
     , m_deptModel(new ShListModel({"deptId", "name", "members"}, "deptId", this))
 {
     connect(this, &PgContactsModel::contactsChanged, this, &PgContactsModel::publishDepts);
@@ -103,7 +105,8 @@ QString PgContactsModel::presenceText(int state)
 
 PgContactsModel &PgContactsModel::shared()
 {
-    static auto *model = new PgContactsModel(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(), qApp);
+    static auto *model = new PgContactsModel(AppState::shared(), ShPresenceFeed::shared(), PgChatModel::shared(),
+                                             Pasteboard::shared(), qApp);
     return *model;
 }
 
@@ -424,7 +427,7 @@ QCoro::Task<> PgContactsModel::meet(QString userId)
     }
     const QString invite = PgJ::str(o, QStringLiteral("invite")).isEmpty() ? PgJ::str(o, QStringLiteral("joinUrl")) : PgJ::str(o, QStringLiteral("invite"));
     if (!invite.isEmpty()) {
-        Pasteboard::shared().setText(invite);
+        m_pasteboard.setText(invite);
         info(QStringLiteral("Invite copied \u2014 send it to %1 so they can join.").arg(name.isEmpty() ? QStringLiteral("them") : name), false);
     }
     PgStartWatch::start([self](const QString &text) {
@@ -478,7 +481,7 @@ QCoro::Task<QString> PgContactsModel::invite(QString email, bool admin)
         co_return PgApi::errorMessage(env.text(), QStringLiteral("The invite could not be created."));
     const QString link = PgJ::str(o, QStringLiteral("inviteUrl"));
     if (!link.isEmpty()) {
-        Pasteboard::shared().setText(link);
+        m_pasteboard.setText(link);
         info(QStringLiteral("Invite link copied \u2014 send it to %1. It works once.").arg(email), false);
     } else {
         info(QStringLiteral("Invite created for %1.").arg(email), false);

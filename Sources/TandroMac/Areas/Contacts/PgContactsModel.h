@@ -47,6 +47,7 @@ struct PgContactDept
 };
 
 class AppState;
+class Pasteboard;
 class PgChatModel;
 class ShPresenceFeed;
 
@@ -86,7 +87,8 @@ public:
     enum Roles { UserIdRole = Qt::UserRole + 1, NameRole, SublineRole, StarredRole, InitialsRole };
 
     // No default constructor: QML then takes the shared model from create().
-    PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, QObject *parent);
+    PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChatModel &chats, Pasteboard &pasteboard,
+                    QObject *parent);
     static PgContactsModel &shared();
     static PgContactsModel *create(QQmlEngine *, QJSEngine *);
 
@@ -167,6 +169,7 @@ private:
     AppState &m_app;
     ShPresenceFeed &m_presence;
     PgChatModel &m_chats;
+    Pasteboard &m_pasteboard;
     ShListModel *m_deptModel = nullptr;
     QString m_orgId;
     QString m_userId;

@@ -101,17 +101,17 @@ PgScheduleModel::ChangeTarget &changeTarget()
     static PgScheduleModel::ChangeTarget target;
     return target;
 }
-
-PgScheduleModel::Deps &liveDeps()
-{
-    static PgScheduleModel::Live live;
-    return live;
-}
 } // namespace
 
 void PgScheduleModel::setChangeTarget(ChangeTarget target)
 {
     changeTarget() = std::move(target);
+}
+
+PgScheduleModel::Live::Live(const AppState &app, const PgWebSettings &web)
+    : m_app(app)
+    , m_web(web)
+{
 }
 
 QDateTime PgScheduleModel::Live::now() const
@@ -126,25 +126,19 @@ QTimeZone PgScheduleModel::Live::zone() const
 
 QString PgScheduleModel::Live::userName() const
 {
-    const std::optional<TdxUser> &user = AppState::shared().user();
+    const std::optional<TdxUser> &user = m_app.user();
     return user ? user->name : QString();
 }
 
 bool PgScheduleModel::Live::passcodeRule() const
 {
-    return PgWebSettings::shared().value(QStringLiteral("meeting.passcode"), true);
+    return m_web.value(QStringLiteral("meeting.passcode"), true);
 }
 
 void PgScheduleModel::Live::announceChange(const QString &hint, bool error)
 {
     if (changeTarget())
         changeTarget()(hint, error);
-}
-
-PgScheduleModel::PgScheduleModel(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
-                                 QObject *parent)
-    : PgScheduleModel(liveDeps(), edit, date, parent)
-{
 }
 
 PgScheduleModel::PgScheduleModel(Deps &deps, const std::optional<PgScheduleEdit> &edit,

@@ -47,6 +47,9 @@ struct PgSdWhen
     static QString randomPasscode();
 };
 
+class AppState;
+class PgWebSettings;
+
 class PgScheduleModel : public QObject
 {
     Q_OBJECT
@@ -92,19 +95,23 @@ public:
     class Live : public Deps
     {
     public:
+        // app and web outlive it.
+        Live(const AppState &app, const PgWebSettings &web);
         QDateTime now() const override;
         QTimeZone zone() const override;
         QString userName() const override;
         bool passcodeRule() const override;
         void announceChange(const QString &hint, bool error) override;
+
+    private:
+        const AppState &m_app;
+        const PgWebSettings &m_web;
     };
 
     // Where the windows' saved, changed and deleted meetings are announced; the shell sets it.
     using ChangeTarget = std::function<void(const QString &hint, bool error)>;
     static void setChangeTarget(ChangeTarget target);
 
-    PgScheduleModel(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
-                    QObject *parent = nullptr);
     // deps outlives the model.
     PgScheduleModel(Deps &deps, const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date,
                     QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "PgScheduleWindow.h"
 
+#include "AppState.h"
 #include "PgWebSettings.h"
 #include "ShMain.h"
 #include "ShWindowGuard.h"
@@ -60,9 +61,15 @@ protected:
 
 } // namespace
 
+PgScheduleWindow::PgScheduleWindow(const AppState &app, PgWebSettings &web)
+    : m_web(web)
+    , m_live(app, web)
+{
+}
+
 PgScheduleWindow &PgScheduleWindow::shared()
 {
-    static PgScheduleWindow host;
+    static PgScheduleWindow host(AppState::shared(), PgWebSettings::shared());
     return host;
 }
 
@@ -78,14 +85,19 @@ PgScheduleModel *PgScheduleWindow::model()
 
 void PgScheduleWindow::open(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date)
 {
+    shared().show(edit, date);
+}
+
+void PgScheduleWindow::show(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date)
+{
     if (g_window) {
         g_window->raise();
         g_window->requestActivate();
         return;
     }
-    PgWebSettings::shared().reload();
+    m_web.reload();
     auto *view = new ScheduleView(TdxViewEngine::engine(), nullptr);
-    auto *model = new PgScheduleModel(edit, date);
+    auto *model = new PgScheduleModel(m_live, edit, date);
     view->model = model;
     model->onClose = [] { closeWindow(); };
     g_window = view;

@@ -21,6 +21,8 @@ public:
     static constexpr int kNewHeight = 560;
     static constexpr int kEditHeight = 460;
 
+    // app and web outlive the window.
+    PgScheduleWindow(const AppState &app, PgWebSettings &web);
     static PgScheduleWindow &shared();
 
     static void open(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date);
@@ -33,4 +35,10 @@ public:
     void openEdit(const QString &meetingId, const QString &topic, const QDateTime &start, const QDateTime &end,
                   const QString &passcode) override;
     void close() override { closeWindow(); }
+
+private:
+    void show(const std::optional<PgScheduleEdit> &edit, const std::optional<QDateTime> &date);
+
+    PgWebSettings &m_web;
+    PgScheduleModel::Live m_live;
 };

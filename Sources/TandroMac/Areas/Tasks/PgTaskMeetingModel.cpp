@@ -22,16 +22,23 @@ PgTaskMeetingModel::PgTaskMeetingModel(QObject *parent)
     , m_assignRows(new ShListModel({"personId", "label", "current"}, "personId", this))
 {
     m_propertySignals.follow(this);
-    setStore(&PgTasks::shared());
+}
+
+PgTasks *PgTaskMeetingModel::store() const
+{
+    return m_store;
 }
 
 void PgTaskMeetingModel::setStore(PgTasks *store)
 {
+    const bool other = m_store != store;
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (m_store)
         connect(m_store, &PgTasks::changed, this, &PgTaskMeetingModel::refresh);
+    if (other)
+        emit storeChanged();
     refresh();
 }
 

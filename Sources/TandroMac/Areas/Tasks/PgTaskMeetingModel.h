@@ -17,6 +17,9 @@ class PgTaskMeetingModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("PgTasks.h")
+    // The task store the view shows, set by whoever makes the model.
+    Q_PROPERTY(PgTasks *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY meetingIdChanged)
     Q_PROPERTY(QString topic MEMBER m_topic NOTIFY topicChanged)
     Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY canCreateChanged)
@@ -35,7 +38,7 @@ class PgTaskMeetingModel : public QObject
 
 public:
     explicit PgTaskMeetingModel(QObject *parent = nullptr);
-    // The shared store unless a test hands another.
+    PgTasks *store() const;
     void setStore(PgTasks *store);
 
     QVariantList seats() const;
@@ -65,6 +68,7 @@ signals:
     // After each change; the properties that differ then signal on their own.
     void changed();
     // Written only from outside.
+    void storeChanged();
     void topicChanged();
     void prefillUserIdChanged();
     TDX_PROPERTY_SIGNAL void meetingIdChanged();

@@ -78,16 +78,23 @@ PgTaskPage::PgTaskPage(QObject *parent)
     , m_sections(new ShListModel({"title", "count", "tasks"}, "title", this))
     , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
 {
-    setStore(&PgTasks::shared());
+}
+
+PgTasks *PgTaskPage::store() const
+{
+    return m_store;
 }
 
 void PgTaskPage::setStore(PgTasks *store)
 {
+    const bool other = m_store != store;
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (m_store)
         connect(m_store, &PgTasks::changed, this, &PgTaskPage::refresh);
+    if (other)
+        emit storeChanged();
     refresh();
 }
 

@@ -42,6 +42,9 @@ class PgTaskPage : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("PgTasks.h")
+    // The task store the view shows, set by whoever makes the model.
+    Q_PROPERTY(PgTasks *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
     Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
     // Each of these notifies only when its value changed, so views keep their delegates.
@@ -71,6 +74,7 @@ class PgTaskPage : public QObject
 
 public:
     explicit PgTaskPage(QObject *parent = nullptr);
+    PgTasks *store() const;
     void setStore(PgTasks *store);
 
     static QStringList viewTitles();
@@ -135,6 +139,7 @@ public:
 
 signals:
     void changed();
+    void storeChanged();
     void countsChanged();
     void sectionsChanged();
     void currentChanged();

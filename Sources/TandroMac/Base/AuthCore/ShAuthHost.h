@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppState;
+class SystemInfo;
 
 class ShAuthHost
 {
@@ -41,4 +42,6 @@ public:
     virtual void announce(const QString &text) = 0;
     // The signed-in token, user and route the operations read and clear.
     virtual AppState &appState() = 0;
+    // The computer a sign-in names to the service.
+    virtual const SystemInfo &systemInfo() const = 0;
 };

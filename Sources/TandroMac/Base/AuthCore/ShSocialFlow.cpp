@@ -42,9 +42,10 @@ QString stringMember(const QJsonObject &object, const char *key)
 
 } // namespace
 
-ShSocialFlow::ShSocialFlow(ShAuthHost &host, QObject *parent)
+ShSocialFlow::ShSocialFlow(ShAuthHost &host, Workspace &workspace, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_workspace(workspace)
 {
 }
 
@@ -128,7 +129,7 @@ QCoro::Task<> ShSocialFlow::socialStart(ShSocialProvider provider)
     socialShowWaiting(true, provider.label);
 
     const QUrl url(m_startUrl, QUrl::StrictMode);
-    if (!url.isValid() || !Workspace::shared().open(url)) {
+    if (!url.isValid() || !m_workspace.open(url)) {
         socialFail(kNoBrowser);
         co_return;
     }
@@ -186,7 +187,7 @@ QCoro::Task<> ShSocialFlow::finishSignIn(int generation, QString code, QString v
 {
     QPointer<ShSocialFlow> self(this);
     QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("verifier"), verifier}};
-    ShApi::addLoginDevice(body);
+    ShApi::addLoginDevice(body, m_host.systemInfo());
     const ApiReply exchange =
         co_await ShApi::send(QStringLiteral("POST"), QStringLiteral("/auth/desktop/exchange"), body, QString());
     if (!self || m_gen != generation)
@@ -235,7 +236,7 @@ void ShSocialFlow::socialReopen()
     if (!url.isValid())
         return;
     m_loop->markReopened();
-    Workspace::shared().open(url);
+    m_workspace.open(url);
 }
 
 void ShSocialFlow::socialAbort()

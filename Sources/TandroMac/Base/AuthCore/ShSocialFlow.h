@@ -17,6 +17,7 @@
 
 class ShAuthHost;
 class ShSocialLoopback;
+class Workspace;
 struct ShLoopbackResult;
 
 class ShSocialFlow : public QObject
@@ -34,7 +35,8 @@ public:
     static inline const QString kWaitingText = QStringLiteral(
         "Your web browser has opened. Finish signing in there, then come back here. Tandro waits for up to 5 minutes.");
 
-    explicit ShSocialFlow(ShAuthHost &host, QObject *parent = nullptr);
+    // host and workspace outlive the flow; the workspace opens the provider's page.
+    ShSocialFlow(ShAuthHost &host, Workspace &workspace, QObject *parent = nullptr);
     ~ShSocialFlow() override;
 
     const QList<ShSocialProvider> &providers() const { return m_providers; }
@@ -73,6 +75,7 @@ private:
     QCoro::Task<> finishSignIn(int generation, QString code, QString verifier);
 
     ShAuthHost &m_host;
+    Workspace &m_workspace;
     QList<ShSocialProvider> m_providers;
     bool m_busy = false;
     QString m_title;

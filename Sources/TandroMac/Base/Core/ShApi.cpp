@@ -49,9 +49,8 @@ QString ShApi::majorMinor(const QString &version)
     return parts.mid(0, 2).join(QLatin1Char('.'));
 }
 
-void ShApi::addLoginDevice(QJsonObject &body)
+void ShApi::addLoginDevice(QJsonObject &body, const SystemInfo &info)
 {
-    const SystemInfo &info = SystemInfo::shared();
     QString name = info.computerName();
     if (name.isEmpty())
         name = info.platformName();

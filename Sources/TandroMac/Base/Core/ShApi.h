@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class SystemInfo;
+
 class ShApi
 {
 public:
@@ -25,7 +27,7 @@ public:
     // Makes a server-given path absolute against the API host.
     static QString absoluteUrl(const QString &path);
     // Adds "deviceName", "os" and "client" to a sign-in request body.
-    static void addLoginDevice(QJsonObject &body);
+    static void addLoginDevice(QJsonObject &body, const SystemInfo &info);
     // "<major>.<minor>" of a version text; the patch part is left out.
     static QString majorMinor(const QString &version);
 };

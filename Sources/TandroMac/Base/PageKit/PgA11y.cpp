@@ -6,6 +6,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+PgA11y::PgA11y(Announcer &announcer, const SettingsStore &settings)
+    : m_announcer(announcer)
+    , m_settings(settings)
+{
+}
+
 QObject *PgA11y::element()
 {
     if (QWindow *focused = QGuiApplication::focusWindow())
@@ -17,23 +23,23 @@ QObject *PgA11y::element()
     return QCoreApplication::instance();
 }
 
-void PgA11y::say(const QString &text)
+void PgA11y::say(const QString &text) const
 {
     if (text.isEmpty())
         return;
-    Announcer::shared().announce(element(), text, kPriority);
+    m_announcer.announce(element(), text, kPriority);
 }
 
-void PgA11y::raise(const QString &kind, const QString &text)
+void PgA11y::raise(const QString &kind, const QString &text) const
 {
     if (text.isEmpty())
         return;
-    if (!kind.isEmpty() && !SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+    if (!kind.isEmpty() && !m_settings.boolValue(QStringLiteral("accessibility.alert.") + kind, true))
         return;
     say(text);
 }
 
-void PgA11y::teamChat(const QString &name, int count)
+void PgA11y::teamChat(const QString &name, int count) const
 {
     if (count < 1)
         return;

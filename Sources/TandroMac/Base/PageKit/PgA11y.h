@@ -4,17 +4,26 @@
 
 #include <QString>
 
+class Announcer;
 class QObject;
+class SettingsStore;
 
 class PgA11y
 {
 public:
     static constexpr int kPriority = 90;
 
-    static void say(const QString &text);
-    static void raise(const QString &kind, const QString &text);
+    // announcer and settings outlive it.
+    PgA11y(Announcer &announcer, const SettingsStore &settings);
+
+    void say(const QString &text) const;
+    void raise(const QString &kind, const QString &text) const;
     // "New chat message from <name>" for one, "<count> new chat messages" for more.
-    static void teamChat(const QString &name, int count);
+    void teamChat(const QString &name, int count) const;
     // The focused window, else the first shown window, else the application object.
     static QObject *element();
+
+private:
+    Announcer &m_announcer;
+    const SettingsStore &m_settings;
 };

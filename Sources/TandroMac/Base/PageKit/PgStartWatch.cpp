@@ -2,8 +2,6 @@
 
 #include "ShSeverity.h"
 
-#include "AppState.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -24,10 +22,10 @@ QPointer<QTimer> &work()
 
 void check(const std::function<void(const QString &)> &onError)
 {
-    if (AppState::shared().route().isMeeting())
-        return;
     const PgStartWatch::Hint *h = hint();
-    const std::optional<QString> text = h ? h->text() : std::nullopt;
+    if (!h || h->inMeeting())
+        return;
+    const std::optional<QString> text = h->text();
     if (!text || text->isEmpty())
         return;
     if (h->severity() == ShSeverity::Success)

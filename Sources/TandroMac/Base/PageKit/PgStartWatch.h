@@ -1,5 +1,5 @@
 #pragma once
-// Watches a meeting a page starts: 2.5 s after start(), when the route is not a meeting and
+// Watches a meeting a page starts: 2.5 s after start(), when no meeting is on screen and
 // the home model's status line shows a text that is not a success, the page gets that text.
 // Only the newest start() can report, at most once. Main thread only.
 
@@ -21,6 +21,8 @@ public:
         virtual void clear() = 0;
         virtual std::optional<QString> text() const = 0;
         virtual int severity() const = 0; // an ShSeverity::Kind
+        // A meeting on screen: its own window tells how the start went.
+        virtual bool inMeeting() const = 0;
     };
     // hint outlives the watches; without one there is nothing to report.
     static void setHint(Hint *hint);

@@ -18,6 +18,7 @@ Rectangle {
 
     PgTaskMeetingModel {
         id: panel
+        store: PgTasks
         meetingId: root.meetingId
         topic: root.topic
         canCreate: root.canCreate

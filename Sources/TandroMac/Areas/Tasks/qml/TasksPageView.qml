@@ -15,7 +15,10 @@ Rectangle {
     color: TdxRoles.panelFill
     Component.onCompleted: store.appear()
 
-    PgTaskPage { id: pageModel }
+    PgTaskPage {
+        id: pageModel
+        store: PgTasks
+    }
     ShAlert {
         id: rowQuestion
         objectName: "taskRowQuestion"
