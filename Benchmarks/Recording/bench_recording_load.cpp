@@ -5,6 +5,7 @@
 // how much later than it was drawn the ink shows in the file.
 // Targets: the recorder's 15 frames a second, and the ink within 0.5 s.
 
+#include "AudioDeviceManager.h"
 #include "BenchBusy.h"
 #include "BenchLoad.h"
 #include "LocalParticipant.h"
@@ -202,7 +203,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "writer: %s\n", qPrintable(error));
         return 1;
     }
-    RcTap tap(&bridge, *writer);
+    RcTap tap(&bridge, *writer, tandro::room::AudioDeviceManager::shared(), live);
     QElapsedTimer clock;
     clock.start();
     tap.start();

@@ -21,6 +21,7 @@
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcPillHost.h"
+#include "RcRegistry.h"
 #include "ScShareState.h"
 #include "RcTap.h"
 #include "RemoteParticipant.h"
@@ -320,6 +321,7 @@ private slots:
 
         // The stage's pill shows only while this meeting's recorder records.
         RcPillHost pill;
+        pill.setRegistry(&RcRegistry::shared());
         pill.setSession(host.get());
         QVERIFY(!pill.shown());
 
@@ -429,6 +431,7 @@ private slots:
 
         // The Recordings page's local pane lists the meeting's files, playable.
         PgRecLocalModel pane;
+        pane.setLibrary(&RcLibrary::shared());
         pane.reload();
         auto listed = [&] {
             for (int i = 0; i < pane.rowCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "RcMeetingHook.h"
 
+#include "AudioDeviceManager.h"
+#include "PgWbMeeting.h"
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
 #include "RcLibrary.h"
@@ -9,19 +11,21 @@
 
 #include <QCoreApplication>
 
-RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                             SettingsStore &settings)
+RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings,
+                             RcTapHubs tap)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)
     , m_settings(settings)
+    , m_tap(tap)
 {
 }
 
 RcMeetingHook &RcMeetingHook::shared()
 {
     static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                              SettingsStore::shared());
+                              SettingsStore::shared(),
+                              {&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared});
     return hook;
 }
 
@@ -60,7 +64,7 @@ void RcMeetingHook::start(MeetingBridge *bridge, const QString &topic)
     RcLocalRecorder *r = m_registry.recorder(bridge);
     std::erase_if(m_owned, [r](const std::unique_ptr<RcLocalRecorder> &o) { return o.get() != r && o->isIdle(); });
     if (!r) {
-        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge, m_registry, m_library, m_share, m_settings));
+        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge, m_registry, m_library, m_share, m_settings, m_tap));
         r = m_owned.back().get();
     }
     m_active = r;

@@ -19,7 +19,8 @@ class RcMeetingHook : public MtRecordHook
 {
 public:
     // The hubs outlive the hook.
-    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings);
+    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings,
+                  RcTapHubs tap);
     static RcMeetingHook &shared();
     // Installs the shared hook as the meeting's recording hook and resets the admin lock.
     static void install();
@@ -40,6 +41,7 @@ private:
     RcLibrary &m_library;
     ScShareState &m_share;
     SettingsStore &m_settings;
+    RcTapHubs m_tap;
     std::vector<std::unique_ptr<RcLocalRecorder>> m_owned;
     QPointer<RcLocalRecorder> m_active;
 };
