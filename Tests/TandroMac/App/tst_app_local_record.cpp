@@ -57,6 +57,12 @@ std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
     return world.ownDevicesSession(join);
 }
 
+// The hook the app's wiring installed.
+RcMeetingHook &appHook()
+{
+    return dynamic_cast<RcMeetingHook &>(*MtRecord::hook());
+}
+
 QString lastLines(const LogTail &log)
 {
     const QStringList lines = log.lines();
@@ -181,7 +187,7 @@ private slots:
                                      ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
                                      : QString("gone")) +
                                 u'\n' + host->noticeText() + u'\n' + lastLines(log)));
-        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         // Where Settings > Recording says recordings go.
@@ -288,7 +294,7 @@ private slots:
 
         free = 600ll << 20;
         m.host->recorder()->recToggleLocal();
-        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         QTest::qWait(2500); // a span of recording: the file's length is what is judged below
@@ -330,7 +336,7 @@ private slots:
         host->recorder()->recToggleLocal();
         QVERIFY(pill.shown());
         QVERIFY(host->recorder()->localRecording());
-        auto *rec = RcMeetingHook::shared().activeRecorder();
+        auto *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         QVERIFY(QFileInfo(dir).isDir());
@@ -364,10 +370,10 @@ private slots:
         watchScenes(*rec, 2000, after);
 
         // Starting again while it records changes nothing: the same recorder, the same folder.
-        const int owned = RcMeetingHook::shared().ownedCount();
+        const int owned = appHook().ownedCount();
         MtRecord::hook()->start(host.get(), host->topic());
-        QCOMPARE(RcMeetingHook::shared().activeRecorder(), rec);
-        QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
+        QCOMPARE(appHook().activeRecorder(), rec);
+        QCOMPARE(appHook().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);
 
         // A share about to start opens the floating pill, kept out of the shared picture; while

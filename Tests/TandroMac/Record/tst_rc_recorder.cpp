@@ -22,6 +22,14 @@
 
 namespace {
 const RcTapHubs kTap{&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared};
+
+// The process's hook, as the app makes it once.
+RcMeetingHook &processHook()
+{
+    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                              SettingsStore::shared(), kTap);
+    return hook;
+}
 } // namespace
 
 class TstRcRecorder : public QObject
@@ -64,10 +72,10 @@ private slots:
 
     void hookKeepsBusyRecorders()
     {
-        RcMeetingHook::install();
-        QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&RcMeetingHook::shared()));
+        RcMeetingHook::install(processHook());
+        QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&processHook()));
         NoRoomBridge a, b;
-        RcMeetingHook &hook = RcMeetingHook::shared();
+        RcMeetingHook &hook = processHook();
         hook.start(&a, QStringLiteral("A"));
         RcLocalRecorder *ra = hook.activeRecorder();
         QVERIFY(ra);
@@ -90,7 +98,7 @@ private slots:
     void adminLock()
     {
         NoRoomBridge a;
-        RcMeetingHook::install();
+        RcMeetingHook::install(processHook());
         RcLocalRecorder r(&a, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
                           SettingsStore::shared(), kTap);
         QVERIFY(!r.adminLocked());

@@ -1,13 +1,8 @@
 #include "RcMeetingHook.h"
 
-#include "AudioDeviceManager.h"
-#include "PgWbMeeting.h"
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
-#include "RcLibrary.h"
 #include "RcRegistry.h"
-#include "ScShareState.h"
-#include "SettingsStore.h"
 
 #include <QCoreApplication>
 
@@ -21,24 +16,18 @@ RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareSt
 {
 }
 
-RcMeetingHook &RcMeetingHook::shared()
+void RcMeetingHook::install(RcMeetingHook &hook)
 {
-    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                              SettingsStore::shared(),
-                              {&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared});
-    return hook;
-}
-
-void RcMeetingHook::install()
-{
-    RcAdminLock::meetingOpened(shared().m_registry);
+    RcAdminLock::meetingOpened(hook.m_registry);
     if (!MtRecord::hook()) {
-        MtRecord::setHook(&shared());
+        MtRecord::setHook(&hook);
         // Recorders finish while the application and the sound devices they feed from still
         // exist; the hook itself outlives both.
         qAddPostRoutine([] {
-            shared().m_active.clear();
-            shared().m_owned.clear();
+            if (auto *installed = dynamic_cast<RcMeetingHook *>(MtRecord::hook())) {
+                installed->m_active.clear();
+                installed->m_owned.clear();
+            }
         });
     }
 }

@@ -21,9 +21,9 @@ public:
     // The hubs outlive the hook.
     RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings,
                   RcTapHubs tap);
-    static RcMeetingHook &shared();
-    // Installs the shared hook as the meeting's recording hook and resets the admin lock.
-    static void install();
+    // Installs the hook as the meeting's recording hook, unless one is already, and resets the
+    // admin lock. The hook lives for the rest of the process.
+    static void install(RcMeetingHook &hook);
 
     MtLocalRecorder *active() override;
     void start(MeetingBridge *bridge, const QString &topic) override;
