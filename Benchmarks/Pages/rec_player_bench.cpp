@@ -10,9 +10,11 @@
 #include "Api.h"
 #include "AppState.h"
 #include "MediaPlayer.h"
+#include "Pasteboard.h"
 #include "PgRecPlayerState.h"
 #include "ServiceRecordingsCloud.h"
 #include "TandroService.h"
+#include "Workspace.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -76,7 +78,8 @@ std::unique_ptr<PgRecPlayerState> makePlayer()
     tandro::playback::PlayerOptions options;
     options.silent = true;
     return std::make_unique<PgRecPlayerState>(row(), false, tandro::playback::makeGstPlayer(options),
-                                              PgRecHub::shared(), SettingsStore::shared());
+                                              PgRecHub::shared(), SettingsStore::shared(), Workspace::shared(),
+                                              Pasteboard::shared());
 }
 
 // Runs the event loop, ticking the player as its view does, until done or 10 s.

@@ -205,7 +205,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "writer: %s\n", qPrintable(error));
         return 1;
     }
-    RcTap tap(&bridge, *writer);
+    RcTap tap(&bridge, *writer, tandro::room::AudioDeviceManager::shared(), live);
     QElapsedTimer clock;
     clock.start();
     tap.start();

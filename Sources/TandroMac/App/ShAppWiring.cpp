@@ -18,7 +18,11 @@
 #include "StVideoDiag.h"
 
 #include "FxShotModel.h"
+#include "AudioDeviceManager.h"
+#include "PgWbMeeting.h"
 #include "RcMeetingHook.h"
+#include "RcRegistry.h"
+#include "ScShareState.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
 #include "ShChrome.h"
@@ -619,7 +623,10 @@ void ShAppWiring::install()
     // The team chat's poller, notifications and read reports.
     ShChatWiring::start();
     // The meeting's recording control records on this computer through the local recorder.
-    RcMeetingHook::install();
+    static RcMeetingHook recordHook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                                    SettingsStore::shared(),
+                                    {&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared});
+    RcMeetingHook::install(recordHook);
     static RecordingVisits visits;
     PgRecHub::setVisits(&visits);
     // The camera processor's person masks and auto-framing's faces come from the ONNX models,

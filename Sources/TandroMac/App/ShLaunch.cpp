@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ShAppWiring.h"
 #include "ShAreaEvents.h"
+#include "ShAuthModel.h"
 #include "ShCommands.h"
 #include "ShHomeModel.h"
 #include "ShLaunchTargets.h"
@@ -31,7 +32,9 @@ void ShLaunch::run()
         return;
     g_done = true;
     ShThemeCenter::shared().start();
-    ShSessionWatch::shared().start(Api::notices());
+    // The app's one watch, for the rest of the process.
+    static ShSessionWatch *watch = new ShSessionWatch(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
+    watch->start(Api::notices());
     ShAreaEvents::shared().start();
     ShAppWiring::startAtLaunch();
     ShMain::later(1.5, [] {

@@ -21,6 +21,7 @@
 #include "RcLocalRecorder.h"
 #include "RcMeetingHook.h"
 #include "RcPillHost.h"
+#include "RcRegistry.h"
 #include "ScShareState.h"
 #include "RcTap.h"
 #include "RemoteParticipant.h"
@@ -54,6 +55,12 @@ std::unique_ptr<MeetingSession> seat(MeetingWorld &world, bool host)
                                        QStringLiteral("Physics: waves"));
     join.camOn = host;
     return world.ownDevicesSession(join);
+}
+
+// The hook the app's wiring installed.
+RcMeetingHook &appHook()
+{
+    return dynamic_cast<RcMeetingHook &>(*MtRecord::hook());
 }
 
 QString lastLines(const LogTail &log)
@@ -180,7 +187,7 @@ private slots:
                                      ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
                                      : QString("gone")) +
                                 u'\n' + host->noticeText() + u'\n' + lastLines(log)));
-        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         // Where Settings > Recording says recordings go.
@@ -287,7 +294,7 @@ private slots:
 
         free = 600ll << 20;
         m.host->recorder()->recToggleLocal();
-        RcLocalRecorder *rec = RcMeetingHook::shared().activeRecorder();
+        RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         QTest::qWait(2500); // a span of recording: the file's length is what is judged below
@@ -320,6 +327,7 @@ private slots:
 
         // The stage's pill shows only while this meeting's recorder records.
         RcPillHost pill;
+        pill.setRegistry(&RcRegistry::shared());
         pill.setSession(host.get());
         QVERIFY(!pill.shown());
 
@@ -328,7 +336,7 @@ private slots:
         host->recorder()->recToggleLocal();
         QVERIFY(pill.shown());
         QVERIFY(host->recorder()->localRecording());
-        auto *rec = RcMeetingHook::shared().activeRecorder();
+        auto *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         QVERIFY(QFileInfo(dir).isDir());
@@ -362,10 +370,10 @@ private slots:
         watchScenes(*rec, 2000, after);
 
         // Starting again while it records changes nothing: the same recorder, the same folder.
-        const int owned = RcMeetingHook::shared().ownedCount();
+        const int owned = appHook().ownedCount();
         MtRecord::hook()->start(host.get(), host->topic());
-        QCOMPARE(RcMeetingHook::shared().activeRecorder(), rec);
-        QCOMPARE(RcMeetingHook::shared().ownedCount(), owned);
+        QCOMPARE(appHook().activeRecorder(), rec);
+        QCOMPARE(appHook().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);
 
         // A share about to start opens the floating pill, kept out of the shared picture; while
@@ -429,6 +437,7 @@ private slots:
 
         // The Recordings page's local pane lists the meeting's files, playable.
         PgRecLocalModel pane;
+        pane.setLibrary(&RcLibrary::shared());
         pane.reload();
         auto listed = [&] {
             for (int i = 0; i < pane.rowCount(); ++i) {

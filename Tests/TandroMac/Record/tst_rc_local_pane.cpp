@@ -1,7 +1,9 @@
 // The local recordings pane over the library: the rows it finds on disk, their texts, the
 // search, the actions, and the view loading without a QML warning.
 #include "NoRoomBridge.h"
+#include "AudioDeviceManager.h"
 #include "PgRecLocal.h"
+#include "PgWbMeeting.h"
 #include "QmlWarnings.h"
 #include "RcLibrary.h"
 #include "RcLocalRecorder.h"
@@ -149,6 +151,7 @@ private slots:
         QVERIFY(QFile::exists(items[2].tdxrec));
 
         PgRecLocalModel model;
+        model.setLibrary(&RcLibrary::shared());
         model.reload();
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.folder(), root);
@@ -204,7 +207,8 @@ private slots:
     {
         NoRoomBridge meeting;
         RcLocalRecorder recorder(&meeting, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                                 SettingsStore::shared());
+                                 SettingsStore::shared(),
+                                 {&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared});
         QmlWarnings::install();
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,5 +1,7 @@
+#include "AudioDeviceManager.h"
 #include "MtRecord.h"
 #include "NoRoomBridge.h"
+#include "PgWbMeeting.h"
 #include "LogTail.h"
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
@@ -18,6 +20,18 @@
 // The recorder registry, the meeting hook's keeping of recorders and the admin lock, with
 // meetings that have no room: nothing here may start a recording or show a notice then.
 
+namespace {
+const RcTapHubs kTap{&tandro::room::AudioDeviceManager::shared, &PgWbMeeting::shared};
+
+// The process's hook, as the app makes it once.
+RcMeetingHook &processHook()
+{
+    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
+                              SettingsStore::shared(), kTap);
+    return hook;
+}
+} // namespace
+
 class TstRcRecorder : public QObject
 {
     Q_OBJECT
@@ -30,12 +44,12 @@ private slots:
         QVERIFY(!reg.recorder(&a));
         const int v0 = reg.version();
         auto r1 = std::make_unique<RcLocalRecorder>(&a, RcRegistry::shared(), RcLibrary::shared(),
-                                                    ScShareState::shared(), SettingsStore::shared());
+                                                    ScShareState::shared(), SettingsStore::shared(), kTap);
         QCOMPARE(reg.version(), v0 + 1);
         QCOMPARE(reg.recorder(&a), r1.get());
         // A second recorder for the same meeting replaces the first entry.
         auto r2 = std::make_unique<RcLocalRecorder>(&a, RcRegistry::shared(), RcLibrary::shared(),
-                                                    ScShareState::shared(), SettingsStore::shared());
+                                                    ScShareState::shared(), SettingsStore::shared(), kTap);
         QCOMPARE(reg.version(), v0 + 2);
         QCOMPARE(reg.recorder(&a), r2.get());
         QVERIFY(!reg.recorders().contains(r1.get()));
@@ -46,11 +60,11 @@ private slots:
         {
             auto gone = std::make_unique<NoRoomBridge>();
             RcLocalRecorder r3(gone.get(), RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                               SettingsStore::shared());
+                               SettingsStore::shared(), kTap);
             gone.reset();
             QVERIFY(!reg.recorders().isEmpty());
             RcLocalRecorder r4(&b, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                               SettingsStore::shared());
+                               SettingsStore::shared(), kTap);
             // The dead entries went at that registration: only live recorders with live meetings.
             QCOMPARE(reg.recorder(&b), &r4);
         }
@@ -58,10 +72,10 @@ private slots:
 
     void hookKeepsBusyRecorders()
     {
-        RcMeetingHook::install();
-        QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&RcMeetingHook::shared()));
+        RcMeetingHook::install(processHook());
+        QCOMPARE(MtRecord::hook(), static_cast<MtRecordHook *>(&processHook()));
         NoRoomBridge a, b;
-        RcMeetingHook &hook = RcMeetingHook::shared();
+        RcMeetingHook &hook = processHook();
         hook.start(&a, QStringLiteral("A"));
         RcLocalRecorder *ra = hook.activeRecorder();
         QVERIFY(ra);
@@ -84,9 +98,9 @@ private slots:
     void adminLock()
     {
         NoRoomBridge a;
-        RcMeetingHook::install();
+        RcMeetingHook::install(processHook());
         RcLocalRecorder r(&a, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                          SettingsStore::shared());
+                          SettingsStore::shared(), kTap);
         QVERIFY(!r.adminLocked());
         LogTail log;
         MtRecord::hook()->adminLocked(true);
@@ -97,7 +111,7 @@ private slots:
                  QStringList{QStringLiteral("lrec: automatic recording is locked on by the account admin")});
         QVERIFY(r.adminLocked());
         RcLocalRecorder later(&a, RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                              SettingsStore::shared());
+                              SettingsStore::shared(), kTap);
         QVERIFY(later.adminLocked());
         // A meeting window opening starts with the lock off.
         RcAdminLock::meetingOpened(RcRegistry::shared());

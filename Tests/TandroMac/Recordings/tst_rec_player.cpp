@@ -1,9 +1,11 @@
 #include "PgRecHub.h"
+#include "Pasteboard.h"
 #include "PgRecPlayerState.h"
 #include "RecWorld.h"
 #include "SettingsStore.h"
 #include "ServiceTimes.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QTest>
 
@@ -38,9 +40,9 @@ class TestRecPlayer : public QObject
     {
         tandro::playback::PlayerOptions options;
         options.silent = true;
-        auto st =
-            std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
-                                               SettingsStore::shared(), [this] { return m_now; });
+        auto st = std::make_unique<PgRecPlayerState>(r, false, tandro::playback::makeGstPlayer(options),
+                                                     PgRecHub::shared(), SettingsStore::shared(), Workspace::shared(),
+                                                     Pasteboard::shared(), [this] { return m_now; });
         st->start();
         return st;
     }
@@ -293,7 +295,7 @@ private slots:
         tandro::playback::PlayerOptions options;
         options.silent = true;
         PgRecPlayerState st(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
-                            SettingsStore::shared());
+                            SettingsStore::shared(), Workspace::shared(), Pasteboard::shared());
         st.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return st.renaming() == 0; }));
         QCOMPARE(st.statsText(),
@@ -304,7 +306,7 @@ private slots:
 
         m_world.signIn(RecWorld::kStudent);
         PgRecPlayerState theirs(r, false, tandro::playback::makeGstPlayer(options), PgRecHub::shared(),
-                                SettingsStore::shared());
+                                SettingsStore::shared(), Workspace::shared(), Pasteboard::shared());
         theirs.statsTab();
         QVERIFY(TestEnv::waitFor([&] { return theirs.renaming() == 0; }));
         QCOMPARE(theirs.statsText(), QStringLiteral("Statistics are not available right now."));

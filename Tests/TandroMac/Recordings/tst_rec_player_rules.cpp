@@ -1,9 +1,11 @@
 #include "MediaPlayer.h"
+#include "Pasteboard.h"
 #include "PgRecPlayerState.h"
 #include "RecWorld.h"
 #include "PgRecHub.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QTest>
 
@@ -85,9 +87,9 @@ class TestRecPlayerRules : public QObject
     std::unique_ptr<PgRecPlayerState> open()
     {
         m_script = {};
-        auto st =
-            std::make_unique<PgRecPlayerState>(row(), false, std::make_unique<ScriptedPlayer>(&m_script),
-                                               PgRecHub::shared(), SettingsStore::shared(), [this] { return m_now; });
+        auto st = std::make_unique<PgRecPlayerState>(row(), false, std::make_unique<ScriptedPlayer>(&m_script),
+                                                     PgRecHub::shared(), SettingsStore::shared(), Workspace::shared(),
+                                                     Pasteboard::shared(), [this] { return m_now; });
         st->start();
         return st;
     }

@@ -59,7 +59,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QStringList, sent);
-        PgRecShare share(QStringLiteral("r"));
+        PgRecShare share(QStringLiteral("r"), *m_paste);
         share.setPeople(field);
         const QJsonObject body = share.saveBody(false, 1, QDateTime::currentDateTimeUtc());
         QCOMPARE(body.value(QStringLiteral("allowedEmails")).toArray().toVariantList(), QVariant(sent).toList());
@@ -68,7 +68,7 @@ private slots:
 
     void expiryAndPasscode()
     {
-        PgRecShare share(QStringLiteral("r"));
+        PgRecShare share(QStringLiteral("r"), *m_paste);
         const QDateTime now(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
         QVERIFY(!share.saveBody(false, -1, now).contains(QStringLiteral("expiresAt")));
         share.setExpOn(true);
@@ -86,7 +86,7 @@ private slots:
     void sharesWithATeacher()
     {
         m_world.signIn(RecWorld::kOwner);
-        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        PgRecShare share(QStringLiteral("rec-staff-0412"), *m_paste);
         share.open();
         QVERIFY(settle(share));
         QVERIFY(share.loaded());
@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, teacherSees);
         m_world.signIn(RecWorld::kOwner);
-        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        PgRecShare share(QStringLiteral("rec-staff-0412"), *m_paste);
         share.open();
         QVERIFY(settle(share));
         share.pickAccess(mode);
@@ -168,7 +168,7 @@ private slots:
     void pickingClosesTheList()
     {
         m_world.signIn(RecWorld::kOwner);
-        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        PgRecShare share(QStringLiteral("rec-staff-0412"), *m_paste);
         share.open();
         QVERIFY(settle(share));
         share.setOptsOpen(true);
@@ -189,7 +189,7 @@ private slots:
     void othersCannotShare()
     {
         m_world.signIn(RecWorld::kTeacher);
-        PgRecShare share(QStringLiteral("rec-staff-0412"));
+        PgRecShare share(QStringLiteral("rec-staff-0412"), *m_paste);
         share.open();
         QVERIFY(settle(share));
         QVERIFY(!share.loaded());

@@ -1,12 +1,7 @@
 #include "PgRecLocal.h"
 
-#include "RcFolders.h"
-#include "SettingsStore.h"
-#include "Workspace.h"
-
 #include <QFileInfo>
 #include <QLocale>
-#include <QUrl>
 
 #include <cmath>
 
@@ -72,7 +67,18 @@ QString PgLocalRec::a11y(const PgLocalRecItem &item)
 PgRecLocalModel::PgRecLocalModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    connect(&RcLibrary::shared(), &RcLibrary::changed, this, &PgRecLocalModel::reload);
+}
+
+void PgRecLocalModel::setLibrary(RcLibrary *library)
+{
+    if (library == m_library)
+        return;
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    if (m_library)
+        connect(m_library, &RcLibrary::changed, this, &PgRecLocalModel::reload);
+    emit libraryChanged();
 }
 
 PgRecLocalModel::~PgRecLocalModel() = default;
@@ -149,10 +155,10 @@ void PgRecLocalModel::applyFilter()
 void PgRecLocalModel::reload()
 {
     beginResetModel();
-    m_folder = RcFolders::folder(SettingsStore::shared());
+    m_folder = m_library ? m_library->folder() : QString();
     m_items.clear();
     m_byId.clear();
-    for (const RcLibraryItem &li : RcLibrary::shared().items()) {
+    for (const RcLibraryItem &li : m_library ? m_library->items() : QList<RcLibraryItem>()) {
         m_byId.insert(li.id, li);
         PgLocalRecItem it;
         it.id = li.id;
@@ -174,25 +180,25 @@ void PgRecLocalModel::reload()
 
 void PgRecLocalModel::openFolder(int row)
 {
-    if (const PgLocalRecItem *it = at(row)) {
+    if (const PgLocalRecItem *it = at(row); it && m_library) {
         if (auto li = m_byId.constFind(it->id); li != m_byId.constEnd())
-            RcLibrary::shared().reveal(*li);
+            m_library->reveal(*li);
         else if (!it->folderURL.isEmpty())
-            Workspace::shared().open(QUrl::fromLocalFile(it->folderURL));
+            m_library->show(it->folderURL);
     }
 }
 
 void PgRecLocalModel::play(int row)
 {
-    if (const PgLocalRecItem *it = at(row); it && !it->fileURL.isEmpty())
-        Workspace::shared().open(QUrl::fromLocalFile(it->fileURL));
+    if (const PgLocalRecItem *it = at(row); it && !it->fileURL.isEmpty() && m_library)
+        m_library->show(it->fileURL);
 }
 
 void PgRecLocalModel::convert(int row)
 {
-    if (const PgLocalRecItem *it = at(row); it && it->canConvert && !it->busy())
+    if (const PgLocalRecItem *it = at(row); it && it->canConvert && !it->busy() && m_library)
         if (auto li = m_byId.constFind(it->id); li != m_byId.constEnd())
-            RcLibrary::shared().convert(*li);
+            m_library->convert(*li);
 }
 
 bool PgRecLocalModel::remove(int row)
@@ -201,7 +207,7 @@ bool PgRecLocalModel::remove(int row)
     if (!it || it->busy())
         return false;
     const auto li = m_byId.constFind(it->id);
-    const bool ok = li != m_byId.constEnd() && RcLibrary::shared().remove(*li);
+    const bool ok = li != m_byId.constEnd() && m_library && m_library->remove(*li);
     reload();
     return ok;
 }
@@ -214,6 +220,6 @@ void PgRecLocalModel::activate(int row)
 
 void PgRecLocalModel::openRootFolder()
 {
-    if (!m_folder.isEmpty())
-        Workspace::shared().open(QUrl::fromLocalFile(m_folder));
+    if (!m_folder.isEmpty() && m_library)
+        m_library->show(m_folder);
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <optional>
@@ -36,6 +37,8 @@ class PgRecLocalModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // The library the rows come from and the actions go to; the pane sets the shared one.
+    Q_PROPERTY(RcLibrary *library READ library WRITE setLibrary NOTIFY libraryChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY reloaded)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY reloaded)
@@ -59,6 +62,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    RcLibrary *library() const { return m_library; }
+    void setLibrary(RcLibrary *library);
     QString folder() const { return m_folder; }
     QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -76,11 +81,13 @@ public:
 signals:
     void reloaded();
     void queryChanged();
+    void libraryChanged();
 
 private:
     void applyFilter();
     const PgLocalRecItem *at(int row) const;
 
+    QPointer<RcLibrary> m_library;
     QList<PgLocalRecItem> m_items;
     QList<int> m_shown;
     QHash<QString, RcLibraryItem> m_byId;

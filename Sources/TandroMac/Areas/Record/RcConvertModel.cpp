@@ -5,7 +5,6 @@
 #include "RcFolders.h"
 #include "RcLibrary.h"
 #include "TdxLog.h"
-#include "Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,7 +231,7 @@ void RcConvertModel::finished(const RcConvertResult &result)
             startNext();
             return;
         }
-        Workspace::shared().open(QUrl::fromLocalFile(m_okFolder));
+        m_library.show(m_okFolder);
         close();
         return;
     }
@@ -280,7 +279,7 @@ void RcConvertModel::stop()
 void RcConvertModel::openFolder()
 {
     if (!m_msgFolder.isEmpty())
-        Workspace::shared().open(QUrl::fromLocalFile(m_msgFolder));
+        m_library.show(m_msgFolder);
     close();
 }
 

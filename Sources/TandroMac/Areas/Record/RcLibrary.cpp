@@ -47,16 +47,33 @@ Parsed parse(const QString &name)
 
 } // namespace
 
-RcLibrary::RcLibrary(const RcRegistry &registry, SettingsStore &settings)
+RcLibrary::RcLibrary(const RcRegistry &registry, SettingsStore &settings, Workspace &(*workspace)())
     : m_registry(registry)
     , m_settings(settings)
+    , m_workspace(workspace)
 {
 }
 
 RcLibrary &RcLibrary::shared()
 {
-    static RcLibrary *library = new RcLibrary(RcRegistry::shared(), SettingsStore::shared());
+    static RcLibrary *library = new RcLibrary(RcRegistry::shared(), SettingsStore::shared(), &Workspace::shared);
     return *library;
+}
+
+RcLibrary *RcLibrary::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+QString RcLibrary::folder() const
+{
+    return RcFolders::folder(m_settings);
+}
+
+bool RcLibrary::show(const QString &path)
+{
+    return m_workspace().open(QUrl::fromLocalFile(path));
 }
 
 QString RcLibrary::meetingName(const QString &folder)
@@ -158,7 +175,7 @@ bool RcLibrary::remove(const RcLibraryItem &item)
 void RcLibrary::reveal(const RcLibraryItem &item)
 {
     // The file manager is asked for the folder; selecting a file in it is not portable.
-    Workspace::shared().open(QUrl::fromLocalFile(item.folder));
+    show(item.folder);
 }
 
 void RcLibrary::convert(const RcLibraryItem &item)

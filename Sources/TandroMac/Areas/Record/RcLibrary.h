@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 #include <optional>
@@ -29,15 +30,25 @@ struct RcLibraryItem
 
 class RcRegistry;
 class SettingsStore;
+class Workspace;
 
 class RcLibrary : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
-    // The hubs outlive the library.
-    RcLibrary(const RcRegistry &registry, SettingsStore &settings);
+    // The hubs outlive the library. The workspace is looked up at each use: tests swap the
+    // backend while the library lives on.
+    RcLibrary(const RcRegistry &registry, SettingsStore &settings, Workspace &(*workspace)());
     static RcLibrary &shared();
+    static RcLibrary *create(QQmlEngine *, QJSEngine *);
+
+    // The folder new recordings go to.
+    QString folder() const;
+    // Opens a recording file or folder with the user's default application.
+    bool show(const QString &path);
 
     QList<RcLibraryItem> items();
     bool remove(const RcLibraryItem &item);
@@ -60,5 +71,6 @@ private:
 
     const RcRegistry &m_registry;
     SettingsStore &m_settings;
+    Workspace &(*m_workspace)();
     QHash<QString, double> m_durations;
 };

@@ -45,11 +45,12 @@ std::optional<qint64> freeSpace(const QString &dir)
 } // namespace
 
 RcLocalRecorder::RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                                 SettingsStore &settings)
+                                 SettingsStore &settings, RcTapHubs tap)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)
     , m_settings(settings)
+    , m_tapHubs(tap)
     , m_bridge(bridge)
     , m_sharePill(share)
 {
@@ -165,7 +166,7 @@ void RcLocalRecorder::start(const QString &givenTopic)
     m_writer = std::move(writer);
     TdxLog::line(QStringLiteral("lrec: recording on this computer - ") + m_dir);
     RcFolders::writeMeetingInfo(m_dir, t, meetingId());
-    m_tap = std::make_unique<RcTap>(bridge, *m_writer);
+    m_tap = std::make_unique<RcTap>(bridge, *m_writer, m_tapHubs.audio(), m_tapHubs.board());
     m_tap->start();
     m_isPaused = false;
     m_isRecording = true;

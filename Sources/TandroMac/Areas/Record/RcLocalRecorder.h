@@ -11,6 +11,7 @@
 #include "MeetingBridge.h"
 #include "MtRecord.h"
 #include "RcPillPanel.h"
+#include "RcTap.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,6 @@
 
 class RcLibrary;
 class RcRegistry;
-class RcTap;
 class ScShareState;
 class SettingsStore;
 class RcWriter;
@@ -36,7 +36,7 @@ class RcLocalRecorder : public QObject, public MtLocalRecorder
 public:
     // The hubs outlive the recorder.
     RcLocalRecorder(MeetingBridge *bridge, RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                    SettingsStore &settings);
+                    SettingsStore &settings, RcTapHubs tap);
     ~RcLocalRecorder() override;
 
     // Free space of a folder's drive; the real drive unless a test puts a figure in.
@@ -63,6 +63,8 @@ public:
     QString dir() const { return m_dir; }
     QStringList pending() const { return m_pending; }
     RcTap *tap() const { return m_tap.get(); }
+    // The share state whose sharing hides the stage's pill.
+    ScShareState &shareState() const { return m_share; }
     bool isIdle() const { return !m_writer && m_pending.isEmpty(); }
 
 signals:
@@ -79,6 +81,7 @@ private:
     RcLibrary &m_library;
     ScShareState &m_share;
     SettingsStore &m_settings;
+    RcTapHubs m_tapHubs;
     MeetingBridgeRef m_bridge;
     std::unique_ptr<RcWriter> m_writer;
     std::unique_ptr<RcTap> m_tap;

@@ -2,39 +2,32 @@
 
 #include "RcAdminLock.h"
 #include "RcLocalRecorder.h"
-#include "RcLibrary.h"
 #include "RcRegistry.h"
-#include "ScShareState.h"
-#include "SettingsStore.h"
 
 #include <QCoreApplication>
 
-RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share,
-                             SettingsStore &settings)
+RcMeetingHook::RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings,
+                             RcTapHubs tap)
     : m_registry(registry)
     , m_library(library)
     , m_share(share)
     , m_settings(settings)
+    , m_tap(tap)
 {
 }
 
-RcMeetingHook &RcMeetingHook::shared()
+void RcMeetingHook::install(RcMeetingHook &hook)
 {
-    static RcMeetingHook hook(RcRegistry::shared(), RcLibrary::shared(), ScShareState::shared(),
-                              SettingsStore::shared());
-    return hook;
-}
-
-void RcMeetingHook::install()
-{
-    RcAdminLock::meetingOpened(shared().m_registry);
+    RcAdminLock::meetingOpened(hook.m_registry);
     if (!MtRecord::hook()) {
-        MtRecord::setHook(&shared());
+        MtRecord::setHook(&hook);
         // Recorders finish while the application and the sound devices they feed from still
         // exist; the hook itself outlives both.
         qAddPostRoutine([] {
-            shared().m_active.clear();
-            shared().m_owned.clear();
+            if (auto *installed = dynamic_cast<RcMeetingHook *>(MtRecord::hook())) {
+                installed->m_active.clear();
+                installed->m_owned.clear();
+            }
         });
     }
 }
@@ -60,7 +53,7 @@ void RcMeetingHook::start(MeetingBridge *bridge, const QString &topic)
     RcLocalRecorder *r = m_registry.recorder(bridge);
     std::erase_if(m_owned, [r](const std::unique_ptr<RcLocalRecorder> &o) { return o.get() != r && o->isIdle(); });
     if (!r) {
-        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge, m_registry, m_library, m_share, m_settings));
+        m_owned.push_back(std::make_unique<RcLocalRecorder>(bridge, m_registry, m_library, m_share, m_settings, m_tap));
         r = m_owned.back().get();
     }
     m_active = r;

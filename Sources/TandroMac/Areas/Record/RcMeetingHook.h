@@ -19,10 +19,11 @@ class RcMeetingHook : public MtRecordHook
 {
 public:
     // The hubs outlive the hook.
-    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings);
-    static RcMeetingHook &shared();
-    // Installs the shared hook as the meeting's recording hook and resets the admin lock.
-    static void install();
+    RcMeetingHook(RcRegistry &registry, RcLibrary &library, ScShareState &share, SettingsStore &settings,
+                  RcTapHubs tap);
+    // Installs the hook as the meeting's recording hook, unless one is already, and resets the
+    // admin lock. The hook lives for the rest of the process.
+    static void install(RcMeetingHook &hook);
 
     MtLocalRecorder *active() override;
     void start(MeetingBridge *bridge, const QString &topic) override;
@@ -40,6 +41,7 @@ private:
     RcLibrary &m_library;
     ScShareState &m_share;
     SettingsStore &m_settings;
+    RcTapHubs m_tap;
     std::vector<std::unique_ptr<RcLocalRecorder>> m_owned;
     QPointer<RcLocalRecorder> m_active;
 };

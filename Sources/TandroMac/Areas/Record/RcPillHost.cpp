@@ -8,8 +8,18 @@
 RcPillHost::RcPillHost(QObject *parent)
     : QObject(parent)
 {
-    connect(&RcRegistry::shared(), &RcRegistry::versionChanged, this, &RcPillHost::sync);
-    connect(&ScShareState::shared(), &ScShareState::changed, this, &RcPillHost::changed);
+}
+
+void RcPillHost::setRegistry(RcRegistry *registry)
+{
+    if (registry == m_registry)
+        return;
+    if (m_registry)
+        disconnect(m_registry, nullptr, this, nullptr);
+    m_registry = registry;
+    if (m_registry)
+        connect(m_registry, &RcRegistry::versionChanged, this, &RcPillHost::sync);
+    sync();
 }
 
 void RcPillHost::setSession(QObject *session)
@@ -22,18 +32,21 @@ void RcPillHost::setSession(QObject *session)
 
 bool RcPillHost::shown() const
 {
-    return m_recorder && m_recorder->isRecording() && !ScShareState::shared().sharing();
+    return m_recorder && m_recorder->isRecording() && !m_recorder->shareState().sharing();
 }
 
 void RcPillHost::sync()
 {
     auto *meeting = qobject_cast<MeetingSession *>(m_session.data());
-    RcLocalRecorder *r = meeting ? RcRegistry::shared().recorder(meeting) : nullptr;
+    RcLocalRecorder *r = meeting && m_registry ? m_registry->recorder(meeting) : nullptr;
     if (r != m_recorder) {
         disconnect(m_recorderWatch);
+        disconnect(m_shareWatch);
         m_recorder = r;
-        if (r)
+        if (r) {
             m_recorderWatch = connect(r, &RcLocalRecorder::stateChanged, this, &RcPillHost::changed);
+            m_shareWatch = connect(&r->shareState(), &ScShareState::changed, this, &RcPillHost::changed);
+        }
     }
     emit changed();
 }

@@ -6,12 +6,16 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "RcRegistry.h"
+
 class RcLocalRecorder;
 
 class RcPillHost : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where the meeting's recorder is found; the view sets the shared one.
+    Q_PROPERTY(RcRegistry *registry READ registry WRITE setRegistry NOTIFY changed)
     Q_PROPERTY(QObject *session READ session WRITE setSession NOTIFY changed)
     Q_PROPERTY(RcLocalRecorder *recorder READ recorder NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
@@ -19,6 +23,8 @@ class RcPillHost : public QObject
 public:
     explicit RcPillHost(QObject *parent = nullptr);
 
+    RcRegistry *registry() const { return m_registry; }
+    void setRegistry(RcRegistry *registry);
     QObject *session() const { return m_session; }
     void setSession(QObject *session);
     RcLocalRecorder *recorder() const { return m_recorder; }
@@ -30,7 +36,9 @@ signals:
 private:
     void sync();
 
+    QPointer<RcRegistry> m_registry;
     QPointer<QObject> m_session;
     QPointer<RcLocalRecorder> m_recorder;
     QMetaObject::Connection m_recorderWatch;
+    QMetaObject::Connection m_shareWatch;
 };

@@ -8,6 +8,12 @@ RcRegistry &RcRegistry::shared()
     return registry;
 }
 
+RcRegistry *RcRegistry::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
 RcLocalRecorder *RcRegistry::recorder(MeetingBridge *bridge) const
 {
     for (const Entry &e : m_entries)

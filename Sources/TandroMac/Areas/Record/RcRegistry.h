@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include "MeetingBridge.h"
 
@@ -12,10 +13,13 @@ class RcLocalRecorder;
 class RcRegistry : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(int version READ version NOTIFY versionChanged)
 
 public:
     static RcRegistry &shared();
+    static RcRegistry *create(QQmlEngine *, QJSEngine *);
 
     RcLocalRecorder *recorder(MeetingBridge *bridge) const;
     QList<RcLocalRecorder *> recorders() const;

@@ -366,9 +366,11 @@ QImage RcTap::upright(const QImage &image, int turn)
     return image.transformed(QTransform().rotate(turn));
 }
 
-RcTap::RcTap(MeetingBridge *bridge, RcWriter &writer)
+RcTap::RcTap(MeetingBridge *bridge, RcWriter &writer, AudioDeviceManager &audio, PgWbMeeting &board)
     : m_bridge(bridge)
     , m_writer(writer)
+    , m_audio(audio)
+    , m_board(board)
     , m_mic(std::make_unique<RcSoundQueue>(-42.0f))
     , m_far(std::make_unique<RcSoundQueue>(-48.0f))
 {
@@ -391,8 +393,8 @@ void RcTap::start()
     m_mic->reset();
     m_far->reset();
     m_compose = std::make_unique<RcComposeWorker>(m_writer, m_writer.settings().fps);
-    AudioDeviceManager::shared().addLocalAudioRenderer(m_mic.get());
-    AudioDeviceManager::shared().addRemoteAudioRenderer(m_far.get());
+    m_audio.addLocalAudioRenderer(m_mic.get());
+    m_audio.addRemoteAudioRenderer(m_far.get());
     m_soundRun = true;
     m_sound = std::thread([this] { soundLoop(); });
     videoTick();
@@ -408,8 +410,8 @@ void RcTap::stop()
     m_soundRun = false;
     if (m_sound.joinable())
         m_sound.join();
-    AudioDeviceManager::shared().removeLocalAudioRenderer(m_mic.get());
-    AudioDeviceManager::shared().removeRemoteAudioRenderer(m_far.get());
+    m_audio.removeLocalAudioRenderer(m_mic.get());
+    m_audio.removeRemoteAudioRenderer(m_far.get());
     m_compose.reset();
     for (auto &[key, tap] : m_taps)
         if (auto track = m_tapTracks[key].lock())
@@ -492,7 +494,7 @@ void RcTap::videoTick()
     // Without a screen share, the meeting's shared whiteboard takes the share's place. The
     // board as it is now (a cheap shared copy) goes to the compose thread, which draws it.
     std::optional<PgWbDoc> board;
-    if (PgWbMeeting &live = PgWbMeeting::shared(); !share && live.active() && live.store().wb().id == live.boardId())
+    if (PgWbMeeting &live = m_board; !share && live.active() && live.store().wb().id == live.boardId())
         board = live.store().wb();
 
     Participant *speaker = nullptr;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+class PgWbMeeting;
 class RcWriter;
 class RcSoundQueue;
 class RcFrameTap;
@@ -24,18 +25,27 @@ class RcComposeWorker;
 struct tdx_rc_gate;
 
 namespace tandro::room {
+class AudioDeviceManager;
 class Participant;
 class VideoTrack;
 class TrackPublication;
 enum class TrackSource;
 } // namespace tandro::room
 
+// What a tap feeds from, looked up only when a recording starts: both are made on first use.
+struct RcTapHubs
+{
+    tandro::room::AudioDeviceManager &(*audio)();
+    PgWbMeeting &(*board)();
+};
+
 class RcTap : public QObject
 {
     Q_OBJECT
 
 public:
-    RcTap(MeetingBridge *bridge, RcWriter &writer);
+    // The device manager and the live board outlive the tap.
+    RcTap(MeetingBridge *bridge, RcWriter &writer, tandro::room::AudioDeviceManager &audio, PgWbMeeting &board);
     ~RcTap() override;
 
     void start();
@@ -56,6 +66,8 @@ private:
 
     MeetingBridgeRef m_bridge;
     RcWriter &m_writer;
+    tandro::room::AudioDeviceManager &m_audio;
+    PgWbMeeting &m_board;
     std::unique_ptr<RcSoundQueue> m_mic;
     std::unique_ptr<RcSoundQueue> m_far;
     std::unique_ptr<RcComposeWorker> m_compose;

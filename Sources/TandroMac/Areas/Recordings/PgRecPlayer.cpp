@@ -1,28 +1,38 @@
 #include "PgRecPlayer.h"
 
 #include "MediaPlayer.h"
+#include "Pasteboard.h"
 #include "PgRecHub.h"
 #include "PgRecPlayerState.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxViewEngine.h"
+#include "Workspace.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 
-PgRecPlayer::PgRecPlayer(PgRecHub &hub, SettingsStore &settings, QObject *parent)
+PgRecPlayer::PgRecPlayer(PgRecHub &hub, SettingsStore &settings, PgRecDesk desk, QObject *parent)
     : QObject(parent)
     , m_hub(hub)
     , m_settings(settings)
+    , m_desk(desk)
 {
 }
 
 PgRecPlayer &PgRecPlayer::shared()
 {
-    static PgRecPlayer *registry = new PgRecPlayer(PgRecHub::shared(), SettingsStore::shared());
+    static PgRecPlayer *registry =
+        new PgRecPlayer(PgRecHub::shared(), SettingsStore::shared(), {&Workspace::shared, &Pasteboard::shared});
     return *registry;
+}
+
+PgRecPlayer *PgRecPlayer::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
 }
 
 QQmlEngine *PgRecPlayer::engine()
@@ -34,8 +44,8 @@ PgRecPlayerState *PgRecPlayer::makeState(const PgRecRow &row, bool embedded, QOb
 {
     tandro::playback::PlayerOptions options;
     options.silent = m_silent;
-    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_hub, m_settings, m_clock,
-                                parent);
+    return new PgRecPlayerState(row, embedded, tandro::playback::makeGstPlayer(options), m_hub, m_settings,
+                                m_desk.workspace(), m_desk.pasteboard(), m_clock, parent);
 }
 
 QQuickWindow *PgRecPlayer::window(const QString &id) const

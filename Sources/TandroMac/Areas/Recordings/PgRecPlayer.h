@@ -12,19 +12,35 @@
 
 #include <functional>
 
+class Pasteboard;
 class PgRecHub;
 class PgRecPlayerState;
 class SettingsStore;
 class QQuickWindow;
+class Workspace;
+
+// The system backends a player reaches, looked up for each new player: tests swap them while
+// the registry lives on.
+struct PgRecDesk
+{
+    Workspace &(*workspace)();
+    Pasteboard &(*pasteboard)();
+};
 
 class PgRecPlayer : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     // The hubs outlive the player.
-    PgRecPlayer(PgRecHub &hub, SettingsStore &settings, QObject *parent = nullptr);
+    PgRecPlayer(PgRecHub &hub, SettingsStore &settings, PgRecDesk desk, QObject *parent = nullptr);
     static PgRecPlayer &shared();
+    static PgRecPlayer *create(QQmlEngine *, QJSEngine *);
+
+    // The page the rows come from.
+    PgRecHub &hub() const { return m_hub; }
 
     // Notes the view, then shows the recording's window.
     void open(const PgRecRow &row);
@@ -57,6 +73,7 @@ private:
 
     PgRecHub &m_hub;
     SettingsStore &m_settings;
+    PgRecDesk m_desk;
     QPointer<QQmlEngine> m_engine;
     QHash<QString, Open> m_open;
     bool m_silent = false;

@@ -9,7 +9,21 @@
 PgRecPlayerEmbed::PgRecPlayerEmbed(QQuickItem *parent)
     : QQuickItem(parent)
 {
-    connect(&PgRecPlayer::shared(), &PgRecPlayer::windowsChanged, this, &PgRecPlayerEmbed::follow);
+}
+
+void PgRecPlayerEmbed::setPlayer(PgRecPlayer *player)
+{
+    if (player == m_player)
+        return;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    drop();
+    m_player = player;
+    m_inWindow = false;
+    if (m_player)
+        connect(m_player, &PgRecPlayer::windowsChanged, this, &PgRecPlayerEmbed::follow);
+    emit playerChanged();
+    follow();
 }
 
 PgRecPlayerEmbed::~PgRecPlayerEmbed()
@@ -38,8 +52,12 @@ void PgRecPlayerEmbed::setRecordingId(const QString &id)
 
 void PgRecPlayerEmbed::follow()
 {
+    if (!m_player) {
+        emit stChanged();
+        return;
+    }
     const QString id = m_id;
-    QQuickWindow *own = id.isEmpty() ? nullptr : PgRecPlayer::shared().window(id);
+    QQuickWindow *own = id.isEmpty() ? nullptr : m_player->window(id);
     if (own) {
         if (m_inWindow)
             return;
@@ -54,12 +72,12 @@ void PgRecPlayerEmbed::follow()
         return; // another recording's window: this player goes on
     m_inWindow = false;
     const PgRecRow *row = nullptr;
-    for (const PgRecRow &r : PgRecHub::shared().rows()) {
+    for (const PgRecRow &r : m_player->hub().rows()) {
         if (r.id == id)
             row = &r;
     }
     if (row) {
-        m_st = PgRecPlayer::shared().makeState(*row, true, this);
+        m_st = m_player->makeState(*row, true, this);
         m_st->setAutoTick(true);
         m_st->start();
     }

@@ -60,17 +60,19 @@ QString renameRefused(int status)
 } // namespace
 
 PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<MediaPlayer> player,
-                                   PgRecHub &hub, SettingsStore &settings, Clock clock, QObject *parent)
+                                   PgRecHub &hub, SettingsStore &settings, Workspace &workspace, Pasteboard &pasteboard,
+                                   Clock clock, QObject *parent)
     : QObject(parent)
     , m_hub(hub)
     , m_settings(settings)
+    , m_workspace(workspace)
     , m_row(row)
     , m_embedded(embedded)
     , m_player(std::move(player))
     , m_clock(std::move(clock))
 {
     m_propertySignals.follow(this);
-    m_share = new PgRecShare(row.id, this);
+    m_share = new PgRecShare(row.id, pasteboard, this);
     m_download = new PgRecDownload(this);
     connect(m_download, &PgRecDownload::changed, this, &PgRecPlayerState::changed);
     connect(m_download, &PgRecDownload::finished, this, [this](const QString &path, const QString &why) {
@@ -80,7 +82,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
             return;
         }
         TdxLog::line(QStringLiteral("recplayer: downloaded"));
-        Workspace::shared().open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        m_workspace.open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });
     m_title = row.topic.isEmpty() ? QStringLiteral("Recording") : row.topic;
     m_playState = PgRecK::playState(row.status);

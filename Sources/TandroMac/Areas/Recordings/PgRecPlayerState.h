@@ -26,8 +26,10 @@ class MediaPlayer;
 }
 
 class PgRecDownload;
+class Pasteboard;
 class PgRecHub;
 class SettingsStore;
+class Workspace;
 
 class PgRecPlayerState : public QObject
 {
@@ -74,7 +76,8 @@ public:
 
     // The hubs outlive the state.
     PgRecPlayerState(const PgRecRow &row, bool embedded, std::unique_ptr<tandro::playback::MediaPlayer> player,
-                     PgRecHub &hub, SettingsStore &settings, Clock clock = {}, QObject *parent = nullptr);
+                     PgRecHub &hub, SettingsStore &settings, Workspace &workspace, Pasteboard &pasteboard,
+                     Clock clock = {}, QObject *parent = nullptr);
     ~PgRecPlayerState() override;
 
     QString id() const { return m_row.id; }
@@ -197,6 +200,7 @@ private:
 
     PgRecHub &m_hub;
     SettingsStore &m_settings;
+    Workspace &m_workspace;
     PgRecRow m_row;
     bool m_embedded = false;
     std::unique_ptr<tandro::playback::MediaPlayer> m_player;

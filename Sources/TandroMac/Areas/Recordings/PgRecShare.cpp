@@ -24,9 +24,10 @@ bool boolOf(const QJsonObject &o, const QString &key)
 
 } // namespace
 
-PgRecShare::PgRecShare(const QString &recordingId, QObject *parent)
+PgRecShare::PgRecShare(const QString &recordingId, Pasteboard &pasteboard, QObject *parent)
     : QObject(parent)
     , m_id(recordingId)
+    , m_pasteboard(pasteboard)
 {
     m_propertySignals.follow(this);
 }
@@ -184,7 +185,7 @@ void PgRecShare::copyLinkQuiet()
     if (m_link.isEmpty())
         makeShare(true, -1);
     else
-        Pasteboard::shared().setText(m_link);
+        m_pasteboard.setText(m_link);
 }
 
 void PgRecShare::copyLink()
@@ -195,7 +196,7 @@ void PgRecShare::copyLink()
         makeShare(true, -1);
         return;
     }
-    Pasteboard::shared().setText(m_link);
+    m_pasteboard.setText(m_link);
     m_line = QStringLiteral("Link copied.");
     emit changed();
 }
@@ -225,7 +226,7 @@ QCoro::Task<void> PgRecShare::send(QString method, std::optional<QJsonObject> bo
             if (link.isEmpty() && !token.isEmpty())
                 link = PgWeb::base() + QStringLiteral("/rec#") + token;
             if (!link.isEmpty()) {
-                Pasteboard::shared().setText(link);
+                m_pasteboard.setText(link);
                 m_link = link;
                 copied = true;
             }

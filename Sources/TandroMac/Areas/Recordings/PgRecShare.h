@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class Pasteboard;
+
 class PgRecShare : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,8 @@ class PgRecShare : public QObject
     Q_PROPERTY(bool download READ download WRITE setDownload NOTIFY downloadChanged)
 
 public:
-    explicit PgRecShare(const QString &recordingId, QObject *parent = nullptr);
+    // The pasteboard outlives the dialog.
+    PgRecShare(const QString &recordingId, Pasteboard &pasteboard, QObject *parent = nullptr);
 
     bool shown() const { return m_shown; }
     void setShown(bool shown);
@@ -114,6 +117,7 @@ private:
     void apply(int status, const std::optional<QJsonObject> &object, int kind);
 
     QString m_id;
+    Pasteboard &m_pasteboard;
     bool m_closed = false;
     int m_busy = 0;
     bool m_shown = false;

@@ -30,13 +30,6 @@ ShSessionWatch::ShSessionWatch(const ShHomeModel &home, const AppState &app, ShA
 {
 }
 
-ShSessionWatch &ShSessionWatch::shared()
-{
-    static ShSessionWatch *instance =
-        new ShSessionWatch(ShHomeModel::shared(), AppState::shared(), ShAuthModel::shared());
-    return *instance;
-}
-
 void ShSessionWatch::start(ApiNotices &notices)
 {
     if (m_started)

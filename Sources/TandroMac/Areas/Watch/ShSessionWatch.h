@@ -23,7 +23,6 @@ public:
 
     // The hubs outlive the watch.
     ShSessionWatch(const ShHomeModel &home, const AppState &app, ShAuthModel &auth, QObject *parent = nullptr);
-    static ShSessionWatch &shared();
 
     // Once: hears the REST client's unauthorised notices from now on.
     void start(ApiNotices &notices);

@@ -86,8 +86,15 @@ void PgWbCanvasItem::setEditor(PgWbEditor *editor)
     if (m_editor)
         disconnect(m_editor, nullptr, this, nullptr);
     m_editor = editor;
-    if (m_editor)
+    if (m_editor) {
         connect(m_editor, &PgWbEditor::changed, this, [this] { update(); });
+        // The view may hand the editor its store after the canvas took the editor.
+        for (auto signal : {&PgWbEditor::storeChanged, &PgWbEditor::liveChanged})
+            connect(m_editor, signal, this, [this] {
+                if (store() != m_attached)
+                    attach(store());
+            });
+    }
     attach(store());
 }
 

@@ -4,7 +4,6 @@
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
 
-#include "Pasteboard.h"
 #include "PgWeb.h"
 #include "TdxArt.h"
 
@@ -38,10 +37,19 @@ PgWbEditor::PgWbEditor(QObject *parent)
     : QObject(parent)
 {
     m_propertySignals.follow(this);
-    setStore(&PgWbStore::shared());
 }
 
 void PgWbEditor::setStore(PgWbStore *store)
+{
+    if (store == m_ownStore)
+        return;
+    m_ownStore = store;
+    if (!m_live)
+        use(store);
+    emit storeChanged();
+}
+
+void PgWbEditor::use(PgWbStore *store)
 {
     disconnect(m_link);
     m_store = store;
@@ -60,7 +68,7 @@ void PgWbEditor::setLive(PgWbMeeting *live)
     if (live == m_live)
         return;
     m_live = live;
-    setStore(live ? &live->store() : &PgWbStore::shared());
+    use(live ? &live->store() : m_ownStore.data());
     emit liveChanged();
 }
 
@@ -316,7 +324,7 @@ void PgWbEditor::copyLink()
 {
     if (!m_store || boardId().isEmpty())
         return;
-    Pasteboard::shared().setText(link(boardId()));
+    m_store->copy(link(boardId()));
     m_store->toastEditor(QStringLiteral("Link copied"));
 }
 

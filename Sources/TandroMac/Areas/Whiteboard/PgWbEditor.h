@@ -45,11 +45,15 @@ class PgWbEditor : public QObject
     Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY toolStateChanged)
     // A meeting's live board: its tool strip drives the live board's store instead.
     Q_PROPERTY(PgWbMeeting *live READ live WRITE setLive NOTIFY liveChanged)
+    // The store the editor works on without a live board; the view sets the shared one.
+    Q_PROPERTY(PgWbStore *store READ ownStore WRITE setStore NOTIFY storeChanged)
 
 public:
     explicit PgWbEditor(QObject *parent = nullptr);
-    // Tests give their own store; the app uses the shared one.
+    // Tests give their own store; the app's views the shared one.
     void setStore(PgWbStore *store);
+    PgWbStore *ownStore() const { return m_ownStore; }
+    // The store worked on: the live board's while there is one.
     PgWbStore *store() const { return m_store; }
     PgWbMeeting *live() const { return m_live; }
     void setLive(PgWbMeeting *live);
@@ -131,13 +135,16 @@ signals:
     TDX_PROPERTY_SIGNAL void menuItemsChanged();
     TDX_PROPERTY_SIGNAL void toolStateChanged();
     void liveChanged();
+    void storeChanged();
     // The rename field should take the keyboard focus; the canvas should take it back.
     void renameFocus();
     void boardFocus();
 
 private:
     bool owned() const;
+    void use(PgWbStore *store);
 
+    QPointer<PgWbStore> m_ownStore;
     QPointer<PgWbStore> m_store;
     QPointer<PgWbMeeting> m_live;
     QMetaObject::Connection m_link;

@@ -4,8 +4,6 @@
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
 
-#include "Pasteboard.h"
-
 namespace {
 
 QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false)
@@ -87,15 +85,17 @@ PgWbPage::PgWbPage(QObject *parent)
     : QObject(parent)
 {
     m_propertySignals.follow(this);
-    setStore(&PgWbStore::shared());
 }
 
 void PgWbPage::setStore(PgWbStore *store)
 {
+    if (store == m_store)
+        return;
     disconnect(m_link);
     m_store = store;
     if (m_store)
         m_link = connect(m_store, &PgWbStore::changed, this, &PgWbPage::refresh);
+    emit storeChanged();
     refresh();
 }
 
@@ -343,7 +343,7 @@ void PgWbPage::copyLink(const QString &id)
 {
     if (!m_store || id.isEmpty())
         return;
-    Pasteboard::shared().setText(PgWbEditor::link(id));
+    m_store->copy(PgWbEditor::link(id));
     m_store->toastList(QStringLiteral("Link copied"));
 }
 

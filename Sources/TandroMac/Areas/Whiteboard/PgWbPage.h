@@ -45,6 +45,8 @@ class PgWbPage : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The boards' store; the view sets the shared one, tests their own.
+    Q_PROPERTY(PgWbStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(PgWbBoards *boards READ boards CONSTANT)
     Q_PROPERTY(int filter READ filter NOTIFY filterChanged)
     Q_PROPERTY(int sort READ sort NOTIFY sortChanged)
@@ -145,6 +147,7 @@ public:
     void setMenuFor(const QString &id);
 
 signals:
+    void storeChanged();
     // After each store change; the properties that differ then signal on their own.
     void changed();
     TDX_PROPERTY_SIGNAL void filterChanged();

@@ -6,6 +6,7 @@
 #include "PgWbTemplates.h"
 
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgJ.h"
 #include "PgShot.h"
@@ -34,8 +35,14 @@ quint64 versionOf(const QJsonObject &o)
 } // namespace
 
 PgWbStore::PgWbStore(AppState &app, QObject *parent)
+    : PgWbStore(app, nullptr, parent)
+{
+}
+
+PgWbStore::PgWbStore(AppState &app, Pasteboard &(*pasteboard)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
+    , m_pasteboard(pasteboard)
 {
     m_nowMs = [] {
         return double(QDateTime::currentMSecsSinceEpoch());
@@ -60,8 +67,22 @@ PgWbStore::PgWbStore(AppState &app, QObject *parent)
 
 PgWbStore &PgWbStore::shared()
 {
-    static PgWbStore *store = new PgWbStore(AppState::shared());
+    static PgWbStore *store = new PgWbStore(AppState::shared(), &Pasteboard::shared);
     return *store;
+}
+
+PgWbStore *PgWbStore::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+bool PgWbStore::copy(const QString &text)
+{
+    if (!m_pasteboard)
+        return false;
+    m_pasteboard().setText(text);
+    return true;
 }
 
 QString PgWbStore::token() const

@@ -12,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QSizeF>
 #include <QStringList>
@@ -62,14 +63,24 @@ struct PgWbToolOptions
 };
 
 class AppState;
+class Pasteboard;
 
 class PgWbStore : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
+    // A test's own store: copying puts nothing on the pasteboard.
     explicit PgWbStore(AppState &app, QObject *parent = nullptr);
+    // The pasteboard is looked up at each copy: tests swap the backend while the store lives on.
+    PgWbStore(AppState &app, Pasteboard &(*pasteboard)(), QObject *parent = nullptr);
     static PgWbStore &shared();
+    static PgWbStore *create(QQmlEngine *, QJSEngine *);
+
+    // Puts a board's link on the pasteboard; false for a store without one.
+    bool copy(const QString &text);
 
     // ---- list
     const QList<PgWbMeta> &wbList() const { return m_wbList; }
@@ -193,6 +204,7 @@ private:
     friend struct PgWbStoreProbe;
 
     AppState &m_app;
+    Pasteboard &(*m_pasteboard)() = nullptr;
 
     QCoro::Task<> runLoad(QString id, quint64 seq, QString token);
     QCoro::Task<> runCreate(QJsonObject body, quint64 seq, QString token);

@@ -13,16 +13,30 @@ PgWbThumb::PgWbThumb(QQuickItem *parent)
 {
     setAntialiasing(true);
     connect(this, &PgWbThumb::sourceChanged, this, &PgWbThumb::refresh);
-    connect(&PgWbThumbs::shared(), &PgWbThumbs::ready, this, [this](const QString &id) {
-        if (id == m_boardId || id == QStringLiteral("template:") + m_templateKey)
-            refresh();
-    });
+}
+
+void PgWbThumb::setPool(PgWbThumbs *pool)
+{
+    if (pool == m_pool)
+        return;
+    if (m_pool)
+        disconnect(m_pool, nullptr, this, nullptr);
+    m_pool = pool;
+    if (m_pool)
+        connect(m_pool, &PgWbThumbs::ready, this, [this](const QString &id) {
+            if (id == m_boardId || id == QStringLiteral("template:") + m_templateKey)
+                refresh();
+        });
+    emit poolChanged();
+    refresh();
 }
 
 // On the main thread: the cache and its fetches are not for the render thread.
 void PgWbThumb::refresh()
 {
-    PgWbThumbs &thumbs = PgWbThumbs::shared();
+    if (!m_pool)
+        return;
+    PgWbThumbs &thumbs = *m_pool;
     m_image = !m_templateKey.isEmpty() ? thumbs.templ(m_templateKey)
               : !m_thumb.isEmpty()     ? thumbs.carried(m_boardId, m_thumb)
                                        : QImage();

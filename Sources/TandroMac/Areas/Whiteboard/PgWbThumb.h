@@ -3,13 +3,18 @@
 // or else the drawn document once the pool has it; until then a dot grid with the title's first
 // letter.
 
+#include "PgWbThumbs.h"
+
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 
 class PgWbThumb : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where the drawn pictures come from; the views set the shared pool.
+    Q_PROPERTY(PgWbThumbs *pool READ pool WRITE setPool NOTIFY poolChanged)
     Q_PROPERTY(QString boardId MEMBER m_boardId NOTIFY sourceChanged)
     Q_PROPERTY(QString stamp MEMBER m_stamp NOTIFY sourceChanged)
     // The picture the service carries for the board, a data URL; empty for none.
@@ -26,15 +31,19 @@ public:
     explicit PgWbThumb(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
     bool drawn() const { return m_drawn; }
+    PgWbThumbs *pool() const { return m_pool; }
+    void setPool(PgWbThumbs *pool);
     static QString firstLetter(const QString &title);
 
 signals:
     void sourceChanged();
     void drawnChanged();
+    void poolChanged();
 
 private:
     void refresh();
 
+    QPointer<PgWbThumbs> m_pool;
     QImage m_image;
     QString m_boardId, m_stamp, m_thumb, m_templateKey, m_title;
     double m_letterSize = 44;

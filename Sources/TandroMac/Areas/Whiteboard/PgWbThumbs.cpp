@@ -39,6 +39,12 @@ PgWbThumbs &PgWbThumbs::shared()
     return *thumbs;
 }
 
+PgWbThumbs *PgWbThumbs::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
 QImage PgWbThumbs::board(const QString &id, const QString &stamp)
 {
     const auto it = m_boards.constFind(id);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QQmlEngine>
 #include <QSet>
 
 #include <functional>
@@ -16,12 +17,15 @@
 class PgWbThumbs : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     static constexpr QSize kSize{320, 200};
 
     explicit PgWbThumbs(QObject *parent = nullptr);
     static PgWbThumbs &shared();
+    static PgWbThumbs *create(QQmlEngine *, QJSEngine *);
 
     // The picture of a board as of `stamp` (its modification time); null until it is drawn, and
     // a fetch is started the first time a stamp is asked for.

@@ -19,6 +19,7 @@ Item {
 
     PgRecLocalModel {
         id: rows
+        library: RcLibrary
         query: root.query
     }
     Component.onCompleted: rows.reload()

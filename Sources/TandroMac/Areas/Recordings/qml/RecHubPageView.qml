@@ -84,6 +84,7 @@ Item {
             }
             PgRecPlayerEmbed {
                 id: embed
+                player: PgRecPlayer
                 visible: openCol.embed
                 width: parent.width
                 height: visible ? Math.max(420, openView.height - back.height - 10) : 0

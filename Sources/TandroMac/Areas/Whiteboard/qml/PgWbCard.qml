@@ -59,6 +59,7 @@ Rectangle {
         PgWbThumb {
             id: picture
             objectName: "wbThumb:" + card.title
+            pool: PgWbThumbs
             width: parent.width
             height: 150
             boardId: card.boardId

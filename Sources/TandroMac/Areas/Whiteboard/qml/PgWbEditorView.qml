@@ -9,7 +9,7 @@ import Tandro.Whiteboard
 Rectangle {
     id: root
     objectName: "wbEditor"
-    property PgWbEditor editor: PgWbEditor {}
+    property PgWbEditor editor: PgWbEditor { store: PgWbStore }
     color: TdxRoles.wbEditorBack
 
     Connections {

@@ -98,6 +98,7 @@ Item {
         // The tool strip and its options act on the live board's store.
         PgWbEditor {
             id: liveTools
+            store: PgWbStore
             live: view.live
         }
         PgWbToolbar {

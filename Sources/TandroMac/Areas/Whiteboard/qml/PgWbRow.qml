@@ -39,6 +39,7 @@ Item {
     HoverHandler { id: rowHover }
     PointHandler { id: rowPress; acceptedButtons: Qt.LeftButton }
     PgWbThumb {
+        pool: PgWbThumbs
         x: 8
         anchors.verticalCenter: parent.verticalCenter
         width: 56

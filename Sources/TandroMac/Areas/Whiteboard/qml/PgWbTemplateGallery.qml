@@ -48,6 +48,7 @@ Column {
                         edgeWidth: 1
                         edge: TdxRoles.wbCardEdge
                         PgWbThumb {
+                            pool: PgWbThumbs
                             anchors.fill: parent
                             anchors.margins: 4
                             templateKey: tile.modelData.key

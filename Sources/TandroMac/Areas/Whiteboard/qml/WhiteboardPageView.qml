@@ -9,7 +9,7 @@ Rectangle {
     id: root
     objectName: "wbPage"
     color: TdxRoles.pageFill
-    PgWbPage { id: pageModel }
+    PgWbPage { id: pageModel; store: PgWbStore }
 
     Loader {
         anchors.fill: parent

@@ -92,6 +92,7 @@ QtObject {
         // Recording on this computer, at the stage's top-left corner.
         RcPillHost {
             id: pillHost
+            registry: RcRegistry
             session: over.session
         }
         RcPill {
