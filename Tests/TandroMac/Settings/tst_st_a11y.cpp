@@ -173,7 +173,8 @@ private slots:
     {
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.hand"), false);
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.remoteControl"), false);
-        StA11y::restoreAlerts();
+        StA11y a11y(SettingsStore::shared());
+        a11y.restoreAlerts();
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.hand"), true));
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.remoteControl"), true));
         QCOMPARE(StA11y::alerts(0).size(), 6);
