@@ -355,7 +355,7 @@ void CcStyle::setSpeak(int index)
 QColor CcStyle::accent() const
 {
     return textColor() == TdxRoles::captionInkBlack() ? TdxRoles::captionAccentOnLight()
-                                                           : TdxRoles::captionAccentOnDark();
+                                                      : TdxRoles::captionAccentOnDark();
 }
 
 QString CcStyle::familyFor(const QString &text) const

@@ -35,8 +35,7 @@ protected:
 
 } // namespace
 
-StWindowController::StWindowController(AppState &app, StNavModel &nav, const WindowStates &windows,
-                                       QObject *parent)
+StWindowController::StWindowController(AppState &app, StNavModel &nav, const WindowStates &windows, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_nav(nav)

@@ -339,9 +339,9 @@ void CaptionsController::sendWant(bool on)
 
 void CaptionsController::sendSpeak()
 {
-    sendJson(
-        {{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code}, {QStringLiteral("v"), 1}},
-        QStringLiteral("cc_lang"));
+    sendJson({{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code},
+              {QStringLiteral("v"), 1}},
+             QStringLiteral("cc_lang"));
 }
 
 void CaptionsController::sendJson(const QJsonObject &o, const QString &type)
