@@ -191,8 +191,8 @@ private slots:
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
         // Where Settings > Recording says recordings go.
-        QCOMPARE(QFileInfo(dir).absolutePath(), QFileInfo(StRecording::folder()).absoluteFilePath());
-        QVERIFY(StRecording::folder().startsWith(QDir::homePath() + "/Documents/"));
+        QCOMPARE(QFileInfo(dir).absolutePath(), QFileInfo(StRecording::shared().folder()).absoluteFilePath());
+        QVERIFY(StRecording::shared().folder().startsWith(QDir::homePath() + "/Documents/"));
 
         // The guest is told, and its top bar shows the mark.
         QTRY_VERIFY(guest->recorder()->othersRecording());
@@ -260,7 +260,7 @@ private slots:
         pane.show();
         QQuickItem *where = ui.find(QStringLiteral("localRecFolder"), pane.rootObject());
         QVERIFY(where);
-        QVERIFY(where->property("text").toString().endsWith(StRecording::folder()));
+        QVERIFY(where->property("text").toString().endsWith(StRecording::shared().folder()));
         const QString rowName = QStringLiteral("localRec:") + RcLibrary::meetingName(dir);
         QVERIFY2(ui.reachable(rowName, 10000, pane.rootObject()), qPrintable(ui.error()));
         // The meeting ends for everyone; the guest's bar goes with its seat.

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(ShThemeState::darkFor(mode, systemDark), dark);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(mode));
         m_appearance->dark = systemDark;
-        QCOMPARE(ShThemeState::resolveDark(), dark);
+        QCOMPARE(ShThemeState::resolveDark(SettingsStore::shared(), *m_appearance), dark);
     }
 
     void themeNames_data()
@@ -97,8 +97,8 @@ private slots:
     {
         SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
         SettingsStore::shared().remove(QStringLiteral("general.theme"));
-        QCOMPARE(ShThemeState::resolveDark(), false);
-        QCOMPARE(ShThemeState::resolveTheme(), 0);
+        QCOMPARE(ShThemeState::resolveDark(SettingsStore::shared(), *m_appearance), false);
+        QCOMPARE(ShThemeState::resolveTheme(SettingsStore::shared()), 0);
     }
 
     void modeRemap_data()
@@ -223,7 +223,7 @@ private slots:
 
     void refreshStepsOnceAndLogs()
     {
-        ShThemeCenter center(SettingsStore::shared(), nullptr);
+        ShThemeCenter center(SettingsStore::shared(), *m_appearance, nullptr);
         QSignalSpy stamp(&center, &ShThemeCenter::stampChanged);
         center.refresh(); // initialised from the same values: nothing changes
         QCOMPARE(center.stamp(), 0);
@@ -258,7 +258,7 @@ private slots:
 
     void startFollowsSettingsAndSystem()
     {
-        ShThemeCenter center(SettingsStore::shared(), nullptr);
+        ShThemeCenter center(SettingsStore::shared(), *m_appearance, nullptr);
         center.start();
         // The light mode leaves the desktop unwatched (no session bus at start).
         QCOMPARE(m_appearance->watchers(), 0);

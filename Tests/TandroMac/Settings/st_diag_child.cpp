@@ -2,6 +2,7 @@
 // how it ended: "phase <n>", "folder <path>", "message <text>". Arguments: the root folder, the
 // limit in bytes, and "flat" for tiny plain pictures (small videos, a long meta.json) instead
 // of noise.
+#include "SettingsStore.h"
 #include "StVideoDiag.h"
 
 #include "fake/FakeMediaDevices.h"
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     rlimit lim{limit, limit};
     setrlimit(RLIMIT_FSIZE, &lim);
     double now = 0;
-    StVideoDiag diag(nullptr);
+    StVideoDiag diag(SettingsStore::shared(), nullptr);
     diag.setRoot(QString::fromLocal8Bit(argv[1]));
     diag.setClock([&] { return now; });
     if (diag.start())

@@ -268,19 +268,20 @@ private slots:
     // again is stored as empty.
     void recordingFolder()
     {
+        StRecording recording(SettingsStore::shared(), nullptr);
         SettingsStore::shared().remove(QStringLiteral("lrec.folder"));
-        QCOMPARE(StRecording::folder(), StRecording::defaultFolder());
+        QCOMPARE(recording.folder(), StRecording::defaultFolder());
         QVERIFY(QFileInfo(StRecording::defaultFolder()).isDir());
         const QString blocker = QDir::homePath() + QStringLiteral("/blocker");
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         SettingsStore::shared().set(QStringLiteral("lrec.folder"), QJsonValue(blocker + QStringLiteral("/sub")));
-        QCOMPARE(StRecording::folder(), StRecording::defaultFolder());
+        QCOMPARE(recording.folder(), StRecording::defaultFolder());
         const QString other = QDir::homePath() + QStringLiteral("/Recs");
-        StRecording::choose(other);
-        QCOMPARE(StRecording::folder(), other);
-        StRecording::choose(StRecording::defaultFolder() + QStringLiteral("/./"));
+        recording.choose(other);
+        QCOMPARE(recording.folder(), other);
+        recording.choose(StRecording::defaultFolder() + QStringLiteral("/./"));
         QCOMPARE(SettingsStore::shared().value(QStringLiteral("lrec.folder")), QJsonValue(QString()));
     }
 

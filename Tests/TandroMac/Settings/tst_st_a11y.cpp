@@ -134,7 +134,8 @@ private slots:
     // A partial file on disk shows as paused, with both buttons; the store's own folder.
     void partialFileSnapshot()
     {
-        CcModelStore &store = StCaptionModels::store();
+        CcModelStore &store = CcModelStore::shared();
+        StCaptionModels models(store);
         QVERIFY(QDir().mkpath(CcModelStore::modelDir()));
         QFile part(store.modelPath(0, true));
         QVERIFY(part.open(QIODevice::WriteOnly));
@@ -143,12 +144,12 @@ private slots:
         const StCaptionModelSnapshot s = StCaptionModels::snapshot(store, 0);
         QCOMPARE(s.have, qint64(1 << 20));
         QVERIFY(!s.onDisk);
-        QCOMPARE(StCaptionModels::mainButton(0), QStringLiteral("Continue download"));
-        QVERIFY(StCaptionModels::showDelete(0));
-        StCaptionModels::remove(0);
+        QCOMPARE(models.mainButton(0), QStringLiteral("Continue download"));
+        QVERIFY(models.showDelete(0));
+        models.remove(0);
         QVERIFY(!QFile::exists(store.modelPath(0, true)));
-        QCOMPARE(StCaptionModels::mainButton(0), QStringLiteral("Download"));
-        QVERIFY(!StCaptionModels::showDelete(0));
+        QCOMPARE(models.mainButton(0), QStringLiteral("Download"));
+        QVERIFY(!models.showDelete(0));
     }
 
     void scaleIndex_data()
@@ -173,7 +174,8 @@ private slots:
     {
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.hand"), false);
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.remoteControl"), false);
-        StA11y::restoreAlerts();
+        StA11y a11y(SettingsStore::shared());
+        a11y.restoreAlerts();
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.hand"), true));
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.remoteControl"), true));
         QCOMPARE(StA11y::alerts(0).size(), 6);

@@ -307,7 +307,7 @@ private slots:
     {
         FakeMediaDevices devices;
         devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         StCameraModel cam;
         cam.setDevices(&devices);
         cam.setProcessor(&diag);
@@ -422,8 +422,8 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, member);
         store().setValue(key, value);
-        QVERIFY2(StVideoDiagEffects::current().json().contains(member),
-                 qPrintable(StVideoDiagEffects::current().json()));
+        QVERIFY2(StVideoDiagEffects::current(SettingsStore::shared()).json().contains(member),
+                 qPrintable(StVideoDiagEffects::current(SettingsStore::shared()).json()));
     }
 
     // A whole recording: the folder's files and meta.json.
@@ -431,7 +431,7 @@ private slots:
     {
         double now = 50;
         Shrink shrink;
-        StVideoDiag diag(&shrink);
+        StVideoDiag diag(SettingsStore::shared(), &shrink);
         diag.setRoot(m_dir.filePath(QStringLiteral("diag")));
         diag.setClock([&] { return now; });
         diag.attach(QStringLiteral("Desk \"HD\" Camera"), QStringLiteral("cam-1"));
@@ -481,7 +481,7 @@ private slots:
     void framesWithoutPixels()
     {
         double now = 10;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("sizes")));
         diag.setClock([&] { return now; });
         QVERIFY(!diag.start());
@@ -508,7 +508,7 @@ private slots:
     {
         QFETCH(QString, file);
         double now = 20;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("blocked-") + file));
         diag.setClock([&] { return now; });
         QVERIFY(!diag.start());
@@ -526,7 +526,7 @@ private slots:
     void noFramesFailsAfterThreeSeconds()
     {
         double now = 10;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("quiet")));
         diag.setClock([&] { return now; });
         QVERIFY(!diag.start());
@@ -550,7 +550,7 @@ private slots:
         // Whichever second the start falls in, its stamp's folder is already there.
         for (int s = 0; s < 3; ++s)
             QVERIFY(QDir().mkpath(root + u'/' + StVideoDiagCore::folderStamp(t.addSecs(s))));
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(root);
         QVERIFY(!diag.start());
         QVERIFY2(diag.current().folder.endsWith(QStringLiteral(" (2)")), qPrintable(diag.current().folder));
@@ -635,7 +635,7 @@ private slots:
             int m_call = 0;
         } seg(lines, grids, gridOf);
         double now = 70;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("masks")));
         diag.setClock([&] { return now; });
         diag.setSegmentation(&seg);
@@ -700,7 +700,7 @@ private slots:
     void metaWriteFails()
     {
         double now = 0;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("nometa")));
         diag.setClock([&] { return now; });
         QVERIFY(!diag.start());
@@ -754,7 +754,7 @@ private slots:
     void rowTexts()
     {
         double now = 100;
-        StVideoDiag diag(nullptr);
+        StVideoDiag diag(SettingsStore::shared(), nullptr);
         diag.setRoot(m_dir.filePath(QStringLiteral("row")));
         diag.setClock([&] { return now; });
         StVideoDiagModel row;

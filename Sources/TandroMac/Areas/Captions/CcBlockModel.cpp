@@ -58,7 +58,7 @@ QVariant CcBlockModel::data(const QModelIndex &index, int role) const
     case TextRole:
         return b.text;
     case RightToLeftRole:
-        return CcStyle::lookOf(CcScript(b.script)).rightToLeft;
+        return CcStyle::rightToLeft(CcScript(b.script));
     case NewestRole:
         return index.row() + 1 == m_blocks.size();
     default:

@@ -17,11 +17,6 @@ double stored(const SettingsStore &settings, const char *key)
     return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
-double minHeight()
-{
-    return CcPlace::rowHeight() + CcPlace::kChromeV;
-}
-
 } // namespace
 
 CcPlace *CcPlace::create(QQmlEngine *, QJSEngine *)
@@ -46,9 +41,14 @@ double CcPlace::dockedWidth(double stageWidth)
     return std::clamp<double>(std::round(stageWidth * 0.66), 440, 1100);
 }
 
-double CcPlace::rowHeight()
+double CcPlace::rowHeight() const
 {
-    return std::round(CcStyle::textSize() * 1.42);
+    return std::round(CcStyle::textSize(m_settings) * 1.42);
+}
+
+double CcPlace::minHeight() const
+{
+    return rowHeight() + kChromeV;
 }
 
 QRectF CcPlace::popRect(double stageW, double stageH) const
@@ -75,7 +75,7 @@ QRectF CcPlace::popRect(double stageW, double stageH) const
     return {x, y, w, h};
 }
 
-QRectF CcPlace::dragged(const QRectF &from, double dx, double dy, bool resize, double W, double H)
+QRectF CcPlace::dragged(const QRectF &from, double dx, double dy, bool resize, double W, double H) const
 {
     const double x = resize ? from.x() : from.x() + dx;
     const double y = resize ? from.y() : from.y() + dy;

@@ -29,13 +29,16 @@ public:
     Q_INVOKABLE bool poppedOut() const;
     Q_INVOKABLE void togglePosition();
     Q_INVOKABLE static double dockedWidth(double stageWidth);
-    Q_INVOKABLE static double rowHeight();
+    Q_INVOKABLE double rowHeight() const;
     Q_INVOKABLE QRectF popRect(double stageW, double stageH) const;
     // One step of a move or resize drag from the rectangle the drag began with.
-    Q_INVOKABLE static QRectF dragged(const QRectF &from, double dx, double dy, bool resize, double stageW,
-                                      double stageH);
+    Q_INVOKABLE QRectF dragged(const QRectF &from, double dx, double dy, bool resize, double stageW,
+                               double stageH) const;
     Q_INVOKABLE void savePop(const QRectF &r);
 
 private:
+    // The least height: one caption row and the box's chrome.
+    double minHeight() const;
+
     SettingsStore &m_settings;
 };

@@ -24,6 +24,17 @@ QList<CcLanguage> table(std::initializer_list<const char *> rows)
 
 } // namespace
 
+CcStyle::CcStyle(SettingsStore &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+}
+
+CcStyle *CcStyle::create(QQmlEngine *, QJSEngine *)
+{
+    return new CcStyle(SettingsStore::shared());
+}
+
 const QList<CcLanguage> &CcStyle::speakLanguages()
 {
     static const QList<CcLanguage> all = table({
@@ -171,10 +182,9 @@ const QList<CcColorPair> &CcStyle::colors()
     return all;
 }
 
-int CcStyle::speakIdx()
+int CcStyle::speakIdx(const SettingsStore &settings)
 {
-    const QString code =
-        SettingsStore::shared().stringValue(QStringLiteral("accessibility.captionSpeakLanguage"), QString());
+    const QString code = settings.stringValue(QStringLiteral("accessibility.captionSpeakLanguage"), QString());
     const auto &all = speakLanguages();
     for (qsizetype i = 1; i < all.size(); ++i)
         if (all[i].code == code)
@@ -182,24 +192,23 @@ int CcStyle::speakIdx()
     return 0;
 }
 
-int CcStyle::fontIdx()
+int CcStyle::fontIdx(const SettingsStore &settings)
 {
     const QString family =
-        SettingsStore::shared().stringValue(QStringLiteral("accessibility.captionFont"), QStringLiteral("Segoe UI"));
+        settings.stringValue(QStringLiteral("accessibility.captionFont"), QStringLiteral("Segoe UI"));
     const qsizetype i = fonts().indexOf(family);
     return i < 0 ? 1 : int(i);
 }
 
-CcColorPair CcStyle::colorPair()
+CcColorPair CcStyle::colorPair(const SettingsStore &settings)
 {
-    const qint64 i = SettingsStore::shared().intValue(QStringLiteral("accessibility.captionColor"), 0);
+    const qint64 i = settings.intValue(QStringLiteral("accessibility.captionColor"), 0);
     return colors().at(int(std::clamp<qint64>(i, 0, colors().size() - 1)));
 }
 
-int CcStyle::sizeStep()
+int CcStyle::sizeStep(const SettingsStore &settings)
 {
-    return int(
-        std::clamp<qint64>(SettingsStore::shared().intValue(QStringLiteral("accessibility.captionSize"), 14), 14, 32));
+    return int(std::clamp<qint64>(settings.intValue(QStringLiteral("accessibility.captionSize"), 14), 14, 32));
 }
 
 bool CcStyle::faceInstalled(const QString &family)
@@ -222,9 +231,9 @@ std::optional<QString> CcStyle::nastaliqFace()
     return std::nullopt;
 }
 
-std::optional<QString> CcStyle::captionFamily()
+std::optional<QString> CcStyle::captionFamily(const SettingsStore &settings)
 {
-    const int i = fontIdx();
+    const int i = fontIdx(settings);
     if (i == 1 || !faceInstalled(fonts().at(i)))
         return std::nullopt;
     return fonts().at(i);
@@ -271,15 +280,15 @@ CcScript CcStyle::scriptOf(const QString &text)
     return CcScript::Latin;
 }
 
-CcLook CcStyle::lookOf(CcScript script)
+CcLook CcStyle::lookOf(CcScript script, const SettingsStore &settings)
 {
     switch (script) {
     case CcScript::Latin:
-        return {captionFamily(), false, true, 1.0, 1.42};
+        return {captionFamily(settings), false, true, 1.0, 1.42};
     case CcScript::Arabic: {
         const QString naskh = fonts().at(6);
         std::optional<QString> face;
-        if (fontIdx() == 6 && faceInstalled(naskh))
+        if (fontIdx(settings) == 6 && faceInstalled(naskh))
             face = naskh;
         return {face, true, true, 1.0, 1.6};
     }
@@ -293,6 +302,11 @@ CcLook CcStyle::lookOf(CcScript script)
         return {std::nullopt, false, true, 1.0, 1.55};
     }
     return {};
+}
+
+bool CcStyle::rightToLeft(CcScript script)
+{
+    return script == CcScript::Arabic || script == CcScript::Urdu || script == CcScript::Hebrew;
 }
 
 int CcStyle::roundHalfUp(double v)
@@ -316,7 +330,7 @@ QStringList CcStyle::readNames()
     return out;
 }
 
-QString CcStyle::speakShort()
+QString CcStyle::speakShort() const
 {
     const int i = speakIdx();
     if (i <= 0)
@@ -326,7 +340,7 @@ QString CcStyle::speakShort()
     return cut < 0 ? name : name.left(cut);
 }
 
-QString CcStyle::speakName()
+QString CcStyle::speakName() const
 {
     return speakLanguages().at(speakIdx()).name;
 }
@@ -335,28 +349,27 @@ void CcStyle::setSpeak(int index)
 {
     if (index < 0 || index >= speakLanguages().size())
         return;
-    SettingsStore::shared().setValue(QStringLiteral("accessibility.captionSpeakLanguage"),
-                                     speakLanguages().at(index).code);
+    m_settings.setValue(QStringLiteral("accessibility.captionSpeakLanguage"), speakLanguages().at(index).code);
 }
 
-QColor CcStyle::accent()
+QColor CcStyle::accent() const
 {
-    return colorPair().text == TdxRoles::captionInkBlack() ? TdxRoles::captionAccentOnLight()
-                                                           : TdxRoles::captionAccentOnDark();
+    return textColor() == TdxRoles::captionInkBlack() ? TdxRoles::captionAccentOnLight()
+                                                      : TdxRoles::captionAccentOnDark();
 }
 
-QString CcStyle::familyFor(const QString &text)
+QString CcStyle::familyFor(const QString &text) const
 {
-    return lookOf(scriptOf(text)).face.value_or(QString());
+    return lookOf(scriptOf(text), m_settings).face.value_or(QString());
 }
 
-int CcStyle::bodySize(const QString &text)
+int CcStyle::bodySize(const QString &text) const
 {
-    return roundHalfUp(lookOf(scriptOf(text)).sizeScale * textSize());
+    return roundHalfUp(lookOf(scriptOf(text), m_settings).sizeScale * textSize());
 }
 
-int CcStyle::rowHeight(const QString &text)
+int CcStyle::rowHeight(const QString &text) const
 {
-    const CcLook look = lookOf(scriptOf(text));
+    const CcLook look = lookOf(scriptOf(text), m_settings);
     return roundHalfUp(look.lineFactor * look.sizeScale * textSize());
 }

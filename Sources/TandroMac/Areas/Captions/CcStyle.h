@@ -36,6 +36,8 @@ struct CcLook
     double lineFactor = 1.42;
 };
 
+class SettingsStore;
+
 class CcStyle : public QObject
 {
     Q_OBJECT
@@ -43,24 +45,29 @@ class CcStyle : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit CcStyle(SettingsStore &settings, QObject *parent = nullptr);
+    static CcStyle *create(QQmlEngine *, QJSEngine *);
 
     static const QList<CcLanguage> &speakLanguages();
     static const QList<CcLanguage> &readLanguages();
     static const QStringList &fonts();
     static const QList<CcColorPair> &colors();
 
-    Q_INVOKABLE static int speakIdx();
-    static int fontIdx();
-    static CcColorPair colorPair();
-    // Clamped caption size from the settings, 14..32.
-    static int sizeStep();
+    // The stored choices of `settings`.
+    static int speakIdx(const SettingsStore &settings);
+    static int fontIdx(const SettingsStore &settings);
+    static CcColorPair colorPair(const SettingsStore &settings);
+    // Clamped caption size, 14..32.
+    static int sizeStep(const SettingsStore &settings);
+    static int textSize(const SettingsStore &settings) { return sizeStep(settings) + 5; }
     static bool faceInstalled(const QString &family);
     static std::optional<QString> nastaliqFace();
     // The caption font: none means the system font.
-    static std::optional<QString> captionFamily();
+    static std::optional<QString> captionFamily(const SettingsStore &settings);
     static CcScript scriptOf(const QString &text);
-    static CcLook lookOf(CcScript script);
+    static CcLook lookOf(CcScript script, const SettingsStore &settings);
+    // Whatever the chosen font: the script alone decides the direction.
+    static bool rightToLeft(CcScript script);
     static int roundHalfUp(double v);
 
     // For the views.
@@ -68,16 +75,20 @@ public:
     Q_INVOKABLE static QString themeFamily();
     Q_INVOKABLE static QStringList speakNames();
     Q_INVOKABLE static QStringList readNames();
-    Q_INVOKABLE static QString speakShort();
-    Q_INVOKABLE static QString speakName();
-    Q_INVOKABLE static void setSpeak(int index);
-    Q_INVOKABLE static QColor textColor() { return colorPair().text; }
-    Q_INVOKABLE static QColor backColor() { return colorPair().back; }
-    Q_INVOKABLE static QColor accent();
-    Q_INVOKABLE static int textSize() { return sizeStep() + 5; }
-    Q_INVOKABLE static bool rightToLeft(const QString &text) { return lookOf(scriptOf(text)).rightToLeft; }
-    Q_INVOKABLE static QString familyFor(const QString &text);
-    Q_INVOKABLE static int bodySize(const QString &text);
-    Q_INVOKABLE static int rowHeight(const QString &text);
+    Q_INVOKABLE int speakIdx() const { return speakIdx(m_settings); }
+    Q_INVOKABLE QString speakShort() const;
+    Q_INVOKABLE QString speakName() const;
+    Q_INVOKABLE void setSpeak(int index);
+    Q_INVOKABLE QColor textColor() const { return colorPair(m_settings).text; }
+    Q_INVOKABLE QColor backColor() const { return colorPair(m_settings).back; }
+    Q_INVOKABLE QColor accent() const;
+    Q_INVOKABLE int textSize() const { return textSize(m_settings); }
+    Q_INVOKABLE static bool rightToLeft(const QString &text) { return rightToLeft(scriptOf(text)); }
+    Q_INVOKABLE QString familyFor(const QString &text) const;
+    Q_INVOKABLE int bodySize(const QString &text) const;
+    Q_INVOKABLE int rowHeight(const QString &text) const;
     Q_INVOKABLE static QString escaped(const QString &text) { return text.toHtmlEscaped(); }
+
+private:
+    SettingsStore &m_settings;
 };

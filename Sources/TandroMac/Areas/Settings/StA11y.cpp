@@ -43,9 +43,15 @@ int clampScheme(int i)
 
 } // namespace
 
-StA11y::StA11y(QObject *parent)
+StA11y::StA11y(SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
 {
+}
+
+StA11y *StA11y::create(QQmlEngine *, QJSEngine *)
+{
+    return new StA11y(SettingsStore::shared());
 }
 
 QList<int> StA11y::scales()
@@ -148,7 +154,7 @@ QVariantList StA11y::alerts(int card)
 void StA11y::restoreAlerts()
 {
     for (const Alert &a : kAlerts)
-        SettingsStore::shared().remove(QStringLiteral("accessibility.alert.") + QLatin1String(a.id));
+        m_settings.remove(QStringLiteral("accessibility.alert.") + QLatin1String(a.id));
 }
 
 QString StA11y::tipLanguage(const QString &code)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class SettingsStore;
+
 class StA11y : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ class StA11y : public QObject
     Q_PROPERTY(QStringList colorNames READ colorNames CONSTANT)
 
 public:
-    explicit StA11y(QObject *parent = nullptr);
+    explicit StA11y(SettingsStore &settings, QObject *parent = nullptr);
+    static StA11y *create(QQmlEngine *, QJSEngine *);
 
     static QList<int> scales();
     static QStringList scaleItems();
@@ -38,8 +41,11 @@ public:
     Q_INVOKABLE static QString previewFamily(int index);
     // Rows of one alerts card (0 in meeting, 1 chat, 2 permissions): id, label, separator.
     Q_INVOKABLE static QVariantList alerts(int card);
-    Q_INVOKABLE static void restoreAlerts();
+    Q_INVOKABLE void restoreAlerts();
     // Urdu, Arabic or Hindi, for whom a bigger speech model writes much better; else empty.
     Q_INVOKABLE static QString tipLanguage(const QString &speakCode);
     Q_INVOKABLE static bool showTip(const QString &speakCode, int model);
+
+private:
+    SettingsStore &m_settings;
 };

@@ -2,12 +2,12 @@
 
 #include "SettingsStore.h"
 #include "ShThemeCenter.h"
-#include "ShThemeState.h"
 #include "TdxDarkMap.h"
 #include "TdxTheme.h"
 
 StC::StC(ShThemeCenter &theme, SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_theme(theme)
     , m_dark(resolve())
 {
     // The shell's theme center notices the setting and the desktop's appearance; the kit
@@ -29,9 +29,9 @@ StC *StC::create(QQmlEngine *, QJSEngine *)
     return c;
 }
 
-bool StC::resolve()
+bool StC::resolve() const
 {
-    return ShThemeState::resolveDark();
+    return m_theme.resolveDark();
 }
 
 QColor StC::palFor(quint32 rgb, bool dark)

@@ -43,7 +43,7 @@ public:
     static StC *create(QQmlEngine *, QJSEngine *);
 
     // "general.colorMode" is "dark", or "system" with a dark desktop.
-    static bool resolve();
+    bool resolve() const;
     bool isDark() const { return m_dark; }
     // One lookup in the dark table while dark; the top byte is ignored.
     Q_INVOKABLE QColor pal(quint32 rgb) const { return palFor(rgb, m_dark); }
@@ -82,5 +82,6 @@ signals:
 
 private:
     void refresh();
+    const ShThemeCenter &m_theme;
     bool m_dark = false;
 };

@@ -2,14 +2,15 @@
 
 #include "CcModelStore.h"
 
-StCaptionModels::StCaptionModels(QObject *parent)
+StCaptionModels::StCaptionModels(CcModelStore &store, QObject *parent)
     : QObject(parent)
+    , m_store(store)
 {
 }
 
-CcModelStore &StCaptionModels::store()
+StCaptionModels *StCaptionModels::create(QQmlEngine *, QJSEngine *)
 {
-    return CcModelStore::shared();
+    return new StCaptionModels(CcModelStore::shared());
 }
 
 QStringList StCaptionModels::labels()
@@ -72,40 +73,40 @@ QString StCaptionModels::line(const StCaptionModelSnapshot &s)
     return QStringLiteral("Download paused at %1% of %2.").arg(s.have * 100 / std::max<qint64>(s.total, 1)).arg(size);
 }
 
-QString StCaptionModels::lineFor(int index)
+QString StCaptionModels::lineFor(int index) const
 {
-    return line(snapshot(store(), index));
+    return line(snapshot(m_store, index));
 }
 
-QString StCaptionModels::mainButton(int index)
+QString StCaptionModels::mainButton(int index) const
 {
-    const auto s = snapshot(store(), index);
+    const auto s = snapshot(m_store, index);
     if (s.downloading)
         return QStringLiteral("Cancel download");
     return s.have < 1 || s.onDisk ? QStringLiteral("Download") : QStringLiteral("Continue download");
 }
 
-bool StCaptionModels::showMain(int index)
+bool StCaptionModels::showMain(int index) const
 {
-    const auto s = snapshot(store(), index);
+    const auto s = snapshot(m_store, index);
     return !s.onDisk && !s.verifying;
 }
 
-bool StCaptionModels::showDelete(int index)
+bool StCaptionModels::showDelete(int index) const
 {
-    const auto s = snapshot(store(), index);
+    const auto s = snapshot(m_store, index);
     return (s.onDisk || s.have > 0) && !s.downloading && !s.verifying;
 }
 
 void StCaptionModels::press(int index)
 {
-    if (snapshot(store(), index).downloading)
-        store().stop();
+    if (snapshot(m_store, index).downloading)
+        m_store.stop();
     else
-        store().download(index);
+        m_store.download(index);
 }
 
 void StCaptionModels::remove(int index)
 {
-    store().removeModel(index);
+    m_store.removeModel(index);
 }

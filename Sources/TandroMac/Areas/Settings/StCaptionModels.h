@@ -27,21 +27,23 @@ class StCaptionModels : public QObject
     Q_PROPERTY(QStringList labels READ labels CONSTANT)
 
 public:
-    explicit StCaptionModels(QObject *parent = nullptr);
+    explicit StCaptionModels(CcModelStore &store, QObject *parent = nullptr);
+    static StCaptionModels *create(QQmlEngine *, QJSEngine *);
 
-    // The captions area's store of speech models.
-    static CcModelStore &store();
     static QStringList labels();
     Q_INVOKABLE static int index(const QString &id);
     Q_INVOKABLE static QString id(int index);
     static StCaptionModelSnapshot snapshot(const CcModelStore &store, int index);
     static QString line(const StCaptionModelSnapshot &s);
 
-    // For the card: the chosen model's line, buttons and actions.
-    Q_INVOKABLE static QString lineFor(int index);
-    Q_INVOKABLE static QString mainButton(int index);
-    Q_INVOKABLE static bool showMain(int index);
-    Q_INVOKABLE static bool showDelete(int index);
-    Q_INVOKABLE static void press(int index);
-    Q_INVOKABLE static void remove(int index);
+    // For the card: the chosen model's line, buttons and actions, from the store given.
+    Q_INVOKABLE QString lineFor(int index) const;
+    Q_INVOKABLE QString mainButton(int index) const;
+    Q_INVOKABLE bool showMain(int index) const;
+    Q_INVOKABLE bool showDelete(int index) const;
+    Q_INVOKABLE void press(int index);
+    Q_INVOKABLE void remove(int index);
+
+private:
+    CcModelStore &m_store;
 };

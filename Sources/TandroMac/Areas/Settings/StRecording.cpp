@@ -15,14 +15,15 @@
 
 #include <cmath>
 
-StRecording::StRecording(QObject *parent)
+StRecording::StRecording(SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
 {
 }
 
 StRecording &StRecording::shared()
 {
-    static StRecording *recording = new StRecording(nullptr);
+    static StRecording *recording = new StRecording(SettingsStore::shared(), nullptr);
     return *recording;
 }
 
@@ -38,9 +39,9 @@ QString StRecording::defaultFolder()
     return RcFolders::defaultFolder();
 }
 
-QString StRecording::folder()
+QString StRecording::folder() const
 {
-    return RcFolders::folder(SettingsStore::shared());
+    return RcFolders::folder(m_settings);
 }
 
 QString StRecording::spaceText(double bytes)
@@ -66,7 +67,7 @@ void StRecording::choose(const QString &picked)
     if (picked.isEmpty())
         return;
     const bool isDefault = QDir::cleanPath(picked) == QDir::cleanPath(defaultFolder());
-    SettingsStore::shared().set(QStringLiteral("lrec.folder"), QJsonValue(isDefault ? QString() : picked));
+    m_settings.set(QStringLiteral("lrec.folder"), QJsonValue(isDefault ? QString() : picked));
     TdxLog::line(QStringLiteral("settings: Recording > local recordings stored at ") + picked);
 }
 
@@ -75,7 +76,7 @@ void StRecording::pickFolder()
     choose(ShFileChooser::folder(QStringLiteral("Choose where to store your recordings"), folder()));
 }
 
-void StRecording::openFolder()
+void StRecording::openFolder() const
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder()));
 }

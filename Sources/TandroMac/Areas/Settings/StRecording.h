@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 class QTextToSpeech;
+class SettingsStore;
 
 class StRecording : public QObject
 {
@@ -17,20 +18,20 @@ class StRecording : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    explicit StRecording(QObject *parent);
+    StRecording(SettingsStore &settings, QObject *parent);
     static StRecording &shared();
     static StRecording *create(QQmlEngine *, QJSEngine *);
 
     // The recorder's folder (RcFolders::folder): the stored one when it can be made, else
     // Documents/Tandro.
-    Q_INVOKABLE static QString folder();
+    Q_INVOKABLE QString folder() const;
     static QString defaultFolder();
     Q_INVOKABLE static QString spaceLine(const QString &path);
     static QString spaceText(double bytes);
     // Stores a chosen folder; the default one is stored as empty.
-    static void choose(const QString &picked);
-    Q_INVOKABLE static void pickFolder();
-    Q_INVOKABLE static void openFolder();
+    void choose(const QString &picked);
+    Q_INVOKABLE void pickFolder();
+    Q_INVOKABLE void openFolder() const;
     Q_INVOKABLE static void manage();
     Q_INVOKABLE static void askLocationChanged(bool on);
 
@@ -43,6 +44,7 @@ signals:
     void voiceChanged();
 
 private:
+    SettingsStore &m_settings;
     QTextToSpeech *voice();
     QTextToSpeech *m_voice = nullptr;
     QString m_lastSpoken;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class SystemSounds;
+
 class StSound : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,11 @@ public:
     enum Preview { ChatMessage, MuteChime, HandChime };
     Q_ENUM(Preview)
 
-    using QObject::QObject;
+    explicit StSound(SystemSounds &sounds, QObject *parent = nullptr);
+    static StSound *create(QQmlEngine *, QJSEngine *);
     // Only a switch to on plays; false when nothing played.
-    Q_INVOKABLE static bool switched(int preview, bool on);
+    Q_INVOKABLE bool switched(int preview, bool on);
+
+private:
+    SystemSounds &m_sounds;
 };

@@ -5,6 +5,7 @@
 #include "StVideoDiagWriter.h"
 
 #include "MtVideoFx.h"
+#include "SettingsStore.h"
 #include "TdxClock.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -112,8 +113,9 @@ struct StVideoDiag::Job
     StVideoDiagMasks masks;
 };
 
-StVideoDiag::StVideoDiag(tandro::room::VideoProcessor *inner, QObject *parent)
+StVideoDiag::StVideoDiag(const SettingsStore &settings, tandro::room::VideoProcessor *inner, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_inner(inner)
     , m_now(diagSeconds)
     , m_root(TdxPaths::appSupport() + QStringLiteral("/diag"))
@@ -127,7 +129,7 @@ StVideoDiag::~StVideoDiag()
 
 StVideoDiag &StVideoDiag::shared()
 {
-    static StVideoDiag *diag = new StVideoDiag(&MtVideoFx::preview());
+    static StVideoDiag *diag = new StVideoDiag(SettingsStore::shared(), &MtVideoFx::preview());
     return *diag;
 }
 
@@ -194,7 +196,7 @@ std::optional<QString> StVideoDiag::start()
     auto job = std::make_unique<Job>();
     job->folder = folder;
     job->stamp = stamp;
-    job->effects = StVideoDiagEffects::current();
+    job->effects = StVideoDiagEffects::current(m_settings);
     job->rows.reserve(256);
     {
         std::lock_guard guard(m_lock);

@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+class SettingsStore;
+
 class StVideoDiag : public QObject, public tandro::room::VideoProcessor
 {
     Q_OBJECT
@@ -37,8 +39,10 @@ public:
     static inline const QString kNoFrames =
         QStringLiteral("No camera frames arrived. Turn on the camera preview first.");
 
-    // Effects from `inner` (the meeting's frame processor when none is given).
-    explicit StVideoDiag(tandro::room::VideoProcessor *inner = nullptr, QObject *parent = nullptr);
+    // Effects from `inner` (the meeting's frame processor when none is given); a recording notes
+    // the effect settings of `settings`.
+    explicit StVideoDiag(const SettingsStore &settings, tandro::room::VideoProcessor *inner = nullptr,
+                         QObject *parent = nullptr);
     ~StVideoDiag() override;
     static StVideoDiag &shared();
 
@@ -82,6 +86,7 @@ private:
     static void write(std::unique_ptr<Job> job, StVideoDiag *self);
     double now() const;
 
+    const SettingsStore &m_settings;
     tandro::room::VideoProcessor *m_inner;
     std::function<double()> m_now;
     QString m_root;

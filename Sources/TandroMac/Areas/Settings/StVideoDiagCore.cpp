@@ -75,9 +75,8 @@ QString stringArray(const QStringList &items)
 
 } // namespace StVideoDiagCore
 
-StVideoDiagEffects StVideoDiagEffects::current()
+StVideoDiagEffects StVideoDiagEffects::current(const SettingsStore &s)
 {
-    SettingsStore &s = SettingsStore::shared();
     StVideoDiagEffects e;
     e.bgMode = int(s.intValue(QStringLiteral("bgMode"), 0));
     e.portrait = s.boolValue(QStringLiteral("video.portraitLight"), false);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class SettingsStore;
+
 namespace StVideoDiagCore {
 
 // "2026-12-27 21.30.05" in local time.
@@ -31,7 +33,7 @@ struct StVideoDiagEffects
     bool sendHalf = false;
     int rotation = 0;
 
-    static StVideoDiagEffects current();
+    static StVideoDiagEffects current(const SettingsStore &s);
     // The effect members of a frame record, from "bg_mode" to "rotation".
     QString json() const;
 };

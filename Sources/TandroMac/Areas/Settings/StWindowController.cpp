@@ -35,17 +35,18 @@ protected:
 
 } // namespace
 
-StWindowController::StWindowController(AppState &app, StNavModel &nav, QObject *parent)
+StWindowController::StWindowController(AppState &app, StNavModel &nav, const WindowStates &windows, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_nav(nav)
+    , m_windows(windows)
 {
 }
 
 StWindowController &StWindowController::shared()
 {
     static StWindowController *controller =
-        new StWindowController(AppState::shared(), StNavModel::shared(), nullptr);
+        new StWindowController(AppState::shared(), StNavModel::shared(), WindowStates::shared(), nullptr);
     return *controller;
 }
 
@@ -95,7 +96,7 @@ void StWindowController::open(const QString &page, const QString &anchor)
     view->setProperty("tandroPrivate", true);
     view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Asked at each opening: a window manager may have started or ended since.
-    if (const bool framed = WindowStates::shared().framesWindows(); framed != m_framed) {
+    if (const bool framed = m_windows.framesWindows(); framed != m_framed) {
         m_framed = framed;
         emit framedChanged();
     }

@@ -12,6 +12,7 @@ class AppState;
 class QWindow;
 class StC;
 class StNavModel;
+class WindowStates;
 
 class StWindowController : public QObject
 {
@@ -24,7 +25,7 @@ class StWindowController : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    StWindowController(AppState &app, StNavModel &nav, QObject *parent);
+    StWindowController(AppState &app, StNavModel &nav, const WindowStates &windows, QObject *parent);
     static StWindowController &shared();
     static StWindowController *create(QQmlEngine *, QJSEngine *);
 
@@ -54,6 +55,7 @@ signals:
 private:
     AppState &m_app;
     StNavModel &m_nav;
+    const WindowStates &m_windows;
     void closed();
 
     bool m_framed = true;

@@ -19,9 +19,10 @@ std::function<void()> &modeHook()
 
 } // namespace
 
-ShThemeCenter::ShThemeCenter(SettingsStore &settings, QObject *parent)
+ShThemeCenter::ShThemeCenter(SettingsStore &settings, Appearance &appearance, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_appearance(appearance)
     , m_isDark(ShThemeState::dark())
     , m_themeIndex(ShThemeState::theme())
 {
@@ -29,7 +30,7 @@ ShThemeCenter::ShThemeCenter(SettingsStore &settings, QObject *parent)
 
 ShThemeCenter &ShThemeCenter::shared()
 {
-    static ShThemeCenter *instance = new ShThemeCenter(SettingsStore::shared(), nullptr);
+    static ShThemeCenter *instance = new ShThemeCenter(SettingsStore::shared(), Appearance::shared(), nullptr);
     return *instance;
 }
 
@@ -45,12 +46,17 @@ void ShThemeCenter::setModeHook(std::function<void()> hook)
     modeHook() = std::move(hook);
 }
 
+bool ShThemeCenter::resolveDark() const
+{
+    return ShThemeState::resolveDark(m_settings, m_appearance);
+}
+
 void ShThemeCenter::refresh()
 {
     if (m_started)
         followDesktop();
-    const bool dark = ShThemeState::resolveDark();
-    const int theme = ShThemeState::resolveTheme();
+    const bool dark = resolveDark();
+    const int theme = ShThemeState::resolveTheme(m_settings);
     if (dark == ShThemeState::dark() && theme == ShThemeState::theme() && m_isDark == dark && m_themeIndex == theme)
         return;
 
@@ -89,7 +95,7 @@ void ShThemeCenter::followDesktop()
         return;
     m_following = true;
     QPointer<ShThemeCenter> self(this);
-    Appearance::shared().watch([self] {
+    m_appearance.watch([self] {
         if (!self)
             return;
         QMetaObject::invokeMethod(

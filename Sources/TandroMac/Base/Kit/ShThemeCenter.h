@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Appearance;
 class SettingsStore;
 
 class ShThemeCenter : public QObject
@@ -24,7 +25,7 @@ public:
     static constexpr int kSystemDelayMs = 150;
 
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    ShThemeCenter(SettingsStore &settings, QObject *parent);
+    ShThemeCenter(SettingsStore &settings, Appearance &appearance, QObject *parent);
     static ShThemeCenter &shared();
     static ShThemeCenter *create(QQmlEngine *, QJSEngine *);
 
@@ -32,6 +33,8 @@ public:
     int themeIndex() const { return m_themeIndex; }
     int stamp() const { return m_stamp; }
     bool started() const { return m_started; }
+    // The mode the settings and the desktop ask for now, refreshed or not.
+    bool resolveDark() const;
 
     // Once: a first refresh, then follow the settings store and the system appearance.
     Q_INVOKABLE void start();
@@ -50,6 +53,7 @@ private:
     void followDesktop();
 
     SettingsStore &m_settings;
+    Appearance &m_appearance;
     bool m_isDark = false;
     int m_themeIndex = 0;
     int m_stamp = 0;

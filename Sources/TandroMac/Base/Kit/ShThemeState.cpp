@@ -39,11 +39,12 @@ ShThemeState *ShThemeState::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
+// A colour read before the theme center's first refresh takes the process's own settings.
 bool ShThemeState::dark()
 {
     Resolved &s = state();
     if (!s.dark)
-        s.dark = resolveDark();
+        s.dark = resolveDark(SettingsStore::shared(), Appearance::shared());
     return *s.dark;
 }
 
@@ -51,7 +52,7 @@ int ShThemeState::theme()
 {
     Resolved &s = state();
     if (!s.theme)
-        s.theme = resolveTheme();
+        s.theme = resolveTheme(SettingsStore::shared());
     return *s.theme;
 }
 
@@ -85,15 +86,14 @@ int ShThemeState::themeFor(const QString &name)
     return 0;
 }
 
-bool ShThemeState::resolveDark()
+bool ShThemeState::resolveDark(const SettingsStore &settings, const Appearance &appearance)
 {
-    const QString mode =
-        SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    const QString mode = settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
     // The system is asked only when the mode follows it.
-    return darkFor(mode, mode == QLatin1String("system") && Appearance::shared().isDark());
+    return darkFor(mode, mode == QLatin1String("system") && appearance.isDark());
 }
 
-int ShThemeState::resolveTheme()
+int ShThemeState::resolveTheme(const SettingsStore &settings)
 {
-    return themeFor(SettingsStore::shared().stringValue(QStringLiteral("general.theme"), QStringLiteral("classic")));
+    return themeFor(settings.stringValue(QStringLiteral("general.theme"), QStringLiteral("classic")));
 }

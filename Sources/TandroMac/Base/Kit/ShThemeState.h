@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class Appearance;
+class SettingsStore;
+
 class ShThemeState : public QObject
 {
     Q_OBJECT
@@ -23,8 +26,8 @@ public:
     static void set(bool dark, int theme);
 
     // From the settings (and the system appearance for "system").
-    static bool resolveDark();
-    static int resolveTheme();
+    static bool resolveDark(const SettingsStore &settings, const Appearance &appearance);
+    static int resolveTheme(const SettingsStore &settings);
     // The selection rules, for any values: exact, case-sensitive comparisons.
     static bool darkFor(const QString &colorMode, bool systemDark);
     static int themeFor(const QString &name);

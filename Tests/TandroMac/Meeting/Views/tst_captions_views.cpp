@@ -375,7 +375,8 @@ private slots:
         QFETCH(QPointF, by);
         QFETCH(bool, resize);
         QFETCH(QRectF, to);
-        QCOMPARE(CcPlace::dragged(from, by.x(), by.y(), resize, 1280, 720), to);
+        const CcPlace place(SettingsStore::shared());
+        QCOMPARE(place.dragged(from, by.x(), by.y(), resize, 1280, 720), to);
     }
 };
 

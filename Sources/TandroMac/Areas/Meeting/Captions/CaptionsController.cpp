@@ -64,7 +64,7 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, SettingsStore &set
     m_local = std::make_unique<CaptionsOnDevice>(*this);
     // A meeting opened before the launch's fetch began still gets its models.
     CcModelStore::shared().autoFetch();
-    m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx()).code;
+    m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);
         bridge->onData([self](const QString &topic, const QByteArray &payload, const std::optional<QString> &sender) {
@@ -257,7 +257,7 @@ bool CaptionsController::autoCaptionsAllowed() const
 
 void CaptionsController::settingsChanged()
 {
-    const QString code = CcStyle::speakLanguages().at(CcStyle::speakIdx()).code;
+    const QString code = CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code;
     if (code != m_lastSpeakCode) {
         m_lastSpeakCode = code;
         m_speakSent = 0;
@@ -339,9 +339,9 @@ void CaptionsController::sendWant(bool on)
 
 void CaptionsController::sendSpeak()
 {
-    sendJson(
-        {{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx()).code}, {QStringLiteral("v"), 1}},
-        QStringLiteral("cc_lang"));
+    sendJson({{QStringLiteral("lang"), CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code},
+              {QStringLiteral("v"), 1}},
+             QStringLiteral("cc_lang"));
 }
 
 void CaptionsController::sendJson(const QJsonObject &o, const QString &type)
@@ -766,7 +766,7 @@ void CaptionsController::render()
     set(m_shareVisible, shareCase && !shown.isEmpty());
     m_blocks.setLines(boxCase || shareCase ? shown : QList<CcShownLine>());
     if (shareCase)
-        m_panel.show(int(shown.size()), CcStyle::textSize());
+        m_panel.show(int(shown.size()), CcStyle::textSize(m_settings));
     else
         m_panel.hide(share.sharing());
     if (dirty)
