@@ -4,12 +4,25 @@
 // shared computer sound. The app passes its own; a
 // test can pass a store over a file of its own.
 
+namespace tandro::room {
+class AudioDeviceManager;
+class MediaDevices;
+} // namespace tandro::room
+
+class Announcer;
 class AppState;
+class InputMonitor;
+class ScreenLock;
+class WindowStates;
+class HostStats;
 class MtNoiseProcessor;
+class MtSounds;
 class MtVideoFx;
+class Pasteboard;
 class ScShareState;
 class ScSoundMic;
 class SettingsStore;
+class ShTray;
 
 struct MeetingHubs
 {
@@ -18,6 +31,22 @@ struct MeetingHubs
     // Reached when first used: the app's start has no use for the media processing.
     MtNoiseProcessor &(*noise)();
     MtVideoFx &(*videoFx)();
+    // Read when the meeting's send plan is made, so a test's installed readings are the ones seen.
+    HostStats &(*hostStats)();
+    // The devices, the permission checks' manager and the sound cues of a meeting made without
+    // its own; the device backend is read at use, since tests install theirs.
+    tandro::room::MediaDevices &(*devices)();
+    tandro::room::AudioDeviceManager &(*audio)();
+    MtSounds &(*sounds)();
+    // The invite's copy; read at use, since tests install their own.
+    Pasteboard &(*pasteboard)();
+    // The settings window the pre-join card opens; made when first reached.
+    ShTray &(*tray)();
+    // The desktop the meeting window works with; read at use, since tests install their own.
+    WindowStates &(*windows)();
+    InputMonitor &(*input)();
+    ScreenLock &(*screenLock)();
+    Announcer &(*announcer)();
     ScShareState &share;
     ScSoundMic &soundMic;
 

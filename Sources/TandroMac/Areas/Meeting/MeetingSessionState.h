@@ -72,7 +72,7 @@ struct MeetingSession::State
     }
     tandro::room::AudioDeviceManager &audioManager() const
     {
-        return deps.audio ? *deps.audio : tandro::room::AudioDeviceManager::shared();
+        return deps.audio ? *deps.audio : hubs.audio();
     }
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
 
