@@ -9,6 +9,7 @@
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "CaptionsController.h"
+#include "CcModelStore.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
 #include "LkTestServer.h"
@@ -98,8 +99,8 @@ int main(int argc, char *argv[])
     }
     RoomBridge speakerBridge(speakerRoom, QStringLiteral("Speaker"));
     RoomBridge listenerBridge(listenerRoom, QStringLiteral("Listener"));
-    CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared());
-    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared());
+    CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
+    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
     speaker.setInRoom(true);
     listener.setInRoom(true);
     TestEnv::waitFor([] { return false; }, 1000);

@@ -2,6 +2,7 @@
 
 #include "Announcer.h"
 #include "AppState.h"
+#include "CcModelStore.h"
 #include "InputMonitor.h"
 #include "ScreenLock.h"
 #include "WindowStates.h"
@@ -23,5 +24,6 @@ MeetingHubs MeetingHubs::process()
             &HostStats::shared,      &tandro::room::MediaDevices::shared,
             &tandro::room::AudioDeviceManager::shared, &MtSounds::shared, &Pasteboard::shared, &ShTray::shared,
             &WindowStates::shared, &InputMonitor::shared, &ScreenLock::shared, &Announcer::shared,
+            &CcModelStore::shared,
             ScShareState::shared(), ScSoundMic::shared()};
 }

@@ -11,6 +11,7 @@ class MediaDevices;
 
 class Announcer;
 class AppState;
+class CcModelStore;
 class InputMonitor;
 class ScreenLock;
 class WindowStates;
@@ -47,6 +48,8 @@ struct MeetingHubs
     InputMonitor &(*input)();
     ScreenLock &(*screenLock)();
     Announcer &(*announcer)();
+    // The on-device caption models; made when the first meeting's captions open.
+    CcModelStore &(*captionModels)();
     ScShareState &share;
     ScSoundMic &soundMic;
 
