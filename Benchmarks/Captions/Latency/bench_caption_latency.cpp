@@ -100,7 +100,8 @@ int main(int argc, char *argv[])
     RoomBridge speakerBridge(speakerRoom, QStringLiteral("Speaker"));
     RoomBridge listenerBridge(listenerRoom, QStringLiteral("Listener"));
     CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
-    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
+    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared(),
+                                CcModelStore::shared());
     speaker.setInRoom(true);
     listener.setInRoom(true);
     TestEnv::waitFor([] { return false; }, 1000);

@@ -1065,7 +1065,8 @@ private slots:
         QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
         QTRY_VERIFY2(chips().contains(MtSpoken::toned(thumbs, SettingsStore::shared()) + QStringLiteral(" You")),
                      qPrintable(chips().join(QStringLiteral(", "))));
-        QVERIFY(TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs, SettingsStore::shared())); }, 10000));
+        QVERIFY(
+            TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs, SettingsStore::shared())); }, 10000));
 
         bea->reactionsFeature()->sendReaction(clap);
         QTRY_VERIFY2(chips().contains(MtSpoken::toned(clap, SettingsStore::shared()) + QStringLiteral(" Bea")),

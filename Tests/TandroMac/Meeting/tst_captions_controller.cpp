@@ -331,7 +331,8 @@ private slots:
         settings.set(key, QJsonValue(true));
         {
             FakeBridge bridge;
-            CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
+            CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(),
+                                        CcModelStore::shared());
             captions.setInRoom(true);
             QVERIFY(captions.isOn());
         }

@@ -671,7 +671,8 @@ private slots:
     {
         ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared());
         QCOMPARE(ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared()), beas);
-        ScViewerAnnotate *teachers = ScViewerAnnotate::shared(m_teacher.get(), ScFlyout::shared(), Pasteboard::shared());
+        ScViewerAnnotate *teachers =
+            ScViewerAnnotate::shared(m_teacher.get(), ScFlyout::shared(), Pasteboard::shared());
         QVERIFY(teachers && teachers != beas);
         const QString teacherId = m_teacher->room()->localParticipant().identity();
         const QString teacherTile = teacherId + QStringLiteral("|screen");

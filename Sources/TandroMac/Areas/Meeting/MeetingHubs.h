@@ -1,7 +1,7 @@
 #pragma once
 // The app-wide objects a meeting reads: the user's settings, the signed-in account, the
-// processing every microphone and camera of the process runs through, the share flags and the
-// shared computer sound. The app passes its own; a
+// processing every microphone and camera of the process runs through, the desktop and its
+// devices, the share flags and the shared computer sound. The app passes its own; a
 // test can pass a store over a file of its own.
 
 namespace tandro::room {
@@ -12,18 +12,18 @@ class MediaDevices;
 class Announcer;
 class AppState;
 class CcModelStore;
-class InputMonitor;
-class ScreenLock;
-class WindowStates;
 class HostStats;
+class InputMonitor;
 class MtNoiseProcessor;
 class MtSounds;
 class MtVideoFx;
 class Pasteboard;
 class ScShareState;
 class ScSoundMic;
+class ScreenLock;
 class SettingsStore;
 class ShTray;
+class WindowStates;
 
 struct MeetingHubs
 {

@@ -80,7 +80,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), m_d->hubs.hostStats(), this);
+    m_d->tileFeature =
+        new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), m_d->hubs.hostStats(), this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);

@@ -102,8 +102,7 @@ ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout, Past
 ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge, ScFlyout &flyout, Pasteboard &pasteboard)
 {
     // Owned by the meeting object: it goes with the meeting.
-    return annotators().get(bridge,
-                            [&](MeetingBridge *b) { return new ScViewerAnnotate(b, flyout, pasteboard); });
+    return annotators().get(bridge, [&](MeetingBridge *b) { return new ScViewerAnnotate(b, flyout, pasteboard); });
 }
 
 bool ScViewerAnnotate::localIsHost() const

@@ -234,8 +234,8 @@ void CaptionsOnDevice::sync()
             if (!m_runner) {
                 MeetingSession *session = sessionOf(bridge);
                 if (session)
-                    m_runner = std::make_unique<CcLocalCaptions>(
-                        session->audioDevices() ? *session->audioDevices() : session->hubs().audio());
+                    m_runner = std::make_unique<CcLocalCaptions>(session->audioDevices() ? *session->audioDevices()
+                                                                                         : session->hubs().audio());
             }
             ++m_gen;
             const quint64 gen = m_gen;
