@@ -9,6 +9,7 @@
 
 #include "InputInjector.h"
 #include "RmHost.h"
+#include "Pasteboard.h"
 #include "RmViewer.h"
 #include "ScPickerChoice.h"
 #include "ShareController.h"
@@ -139,7 +140,7 @@ int main(int argc, char *argv[])
     if (!TestEnv::waitFor([&] { return share->isSharing(); }, 20000))
         return fail(qPrintable(QStringLiteral("the share did not start: ") + share->lastNote()));
 
-    RmViewer *rv = RmViewer::shared(viewer.get());
+    RmViewer *rv = RmViewer::shared(viewer.get(), Pasteboard::shared());
     quint64 fakeMs = 1000;
     // Each move is a new point past the throttle's interval, so every one is sent.
     rv->nowMs = [&] {

@@ -10,6 +10,7 @@
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "CaptionsController.h"
+#include "CcModelStore.h"
 #include "LiveKitRoom.h"
 #include "LkPeer.h"
 #include "LkTestServer.h"
@@ -102,8 +103,9 @@ int main(int argc, char *argv[])
     }
     RoomBridge speakerBridge(speakerRoom, QStringLiteral("Speaker"));
     RoomBridge listenerBridge(listenerRoom, QStringLiteral("Listener"));
-    CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared());
-    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared());
+    CaptionsController speaker(&speakerBridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
+    CaptionsController listener(&listenerBridge, SettingsStore::shared(), ScShareState::shared(),
+                                CcModelStore::shared());
     speaker.setInRoom(true);
     listener.setInRoom(true);
     TestEnv::waitFor([] { return false; }, 1000);

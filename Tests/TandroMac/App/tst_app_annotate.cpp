@@ -22,6 +22,8 @@
 #include "SettingsStore.h"
 #include "ShThemeCenter.h"
 #include "ScInkTextBox.h"
+#include "Pasteboard.h"
+#include "ScFlyout.h"
 #include "ScViewerAnnotate.h"
 #include "RmViewer.h"
 #include "MtViewerInk.h"
@@ -332,8 +334,8 @@ private slots:
         QVERIFY(share);
         ScAnnotator *annotator = share->annotator();
         // Bea's annotator of the share, on her meeting's checked packets.
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea.get()), beas);
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared()), beas);
         const QString tile = m_bea->tilesFeature()->ye().viewKey;
         QVERIFY(beas->canOffer(tile));
         beas->openBar(tile);
@@ -617,7 +619,7 @@ private slots:
         QTRY_VERIFY(tools->allowed());
         tools->menuAction(QStringLiteral("annotate"));
         QVERIFY(tools->annotating());
-        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea);
+        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea, ScFlyout::shared(), Pasteboard::shared());
         annotator->openBar(key);
         QVERIFY(annotator->isAnnotating(key));
         QQuickWindow *window = ShLive::shared().window();

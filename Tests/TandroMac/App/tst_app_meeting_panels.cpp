@@ -1063,12 +1063,13 @@ private slots:
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("reaction:") + thumbs);
         QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
-        QTRY_VERIFY2(chips().contains(MtSpoken::toned(thumbs) + QStringLiteral(" You")),
+        QTRY_VERIFY2(chips().contains(MtSpoken::toned(thumbs, SettingsStore::shared()) + QStringLiteral(" You")),
                      qPrintable(chips().join(QStringLiteral(", "))));
-        QVERIFY(TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs)); }, 10000));
+        QVERIFY(
+            TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs, SettingsStore::shared())); }, 10000));
 
         bea->reactionsFeature()->sendReaction(clap);
-        QTRY_VERIFY2(chips().contains(MtSpoken::toned(clap) + QStringLiteral(" Bea")),
+        QTRY_VERIFY2(chips().contains(MtSpoken::toned(clap, SettingsStore::shared()) + QStringLiteral(" Bea")),
                      qPrintable(chips().join(QStringLiteral(", "))));
 
         CLICK(QStringLiteral("tool:react"));

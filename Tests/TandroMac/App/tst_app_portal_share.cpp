@@ -18,6 +18,7 @@
 #include "MtMeetingWindows.h"
 #include "QmlWarnings.h"
 #include "RmHost.h"
+#include "Pasteboard.h"
 #include "RmViewer.h"
 #include "ScPicker.h"
 #include "ShAppWiring.h"
@@ -230,7 +231,7 @@ private slots:
         RmHost *host = share->remote();
         QCOMPARE(host->injector().refusal(), QString());
 
-        RmViewer *viewer = RmViewer::shared(m_viewer.get());
+        RmViewer *viewer = RmViewer::shared(m_viewer.get(), Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);

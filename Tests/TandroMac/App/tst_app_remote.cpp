@@ -5,6 +5,7 @@
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "RmHost.h"
+#include "Pasteboard.h"
 #include "RmViewer.h"
 #include "ShAppWiring.h"
 #include "ShLive.h"
@@ -180,7 +181,7 @@ private slots:
         share->start(choice);
         QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
 
-        RmViewer *viewer = RmViewer::shared(m_viewer.get());
+        RmViewer *viewer = RmViewer::shared(m_viewer.get(), Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);

@@ -1,4 +1,5 @@
 #include "CaptionsController.h"
+#include "CcModelStore.h"
 #include "CcWords.h"
 #include "ScShareState.h"
 #include "SettingsStore.h"
@@ -114,7 +115,7 @@ private slots:
         QFETCH(QString, shown);
         FakeBridge bridge;
         bridge.e2ee = e2ee;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         bridge.deliver(topic, payload, sender.isEmpty() ? std::nullopt : std::optional<QString>(sender));
         QVERIFY(captions.lines().isEmpty()); // outside the room nothing is taken
         captions.setInRoom(true);
@@ -128,7 +129,7 @@ private slots:
     void serviceFromAParticipantIsIgnored()
     {
         FakeBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         bridge.deliver(QStringLiteral("cc_srv"), R"({"type":"cc_srv","on":true})", QStringLiteral("bob"));
         QVERIFY(!captions.serviceHeard());
@@ -139,7 +140,7 @@ private slots:
     void sixLinesKept()
     {
         FakeBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         for (int i = 1; i <= 7; ++i)
             bridge.deliver(QString(),
@@ -156,7 +157,7 @@ private slots:
     {
         FakeBridge bridge;
         bridge.e2ee = false;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setClock([] { return 12.5; });
         captions.setInRoom(true);
         captions.addOwnLine(QStringLiteral("  good morning "), QStringLiteral("en"));
@@ -205,7 +206,7 @@ private slots:
         QFETCH(QStringList, packets);
         QFETCH(QStringList, wanting);
         FakeBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         for (const QString &p : packets) {
             const QString from = p.section(u'|', 0, 0);
@@ -236,7 +237,7 @@ private slots:
         QFETCH(int, lines);
         FakeBridge bridge;
         double now = 100;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setClock([&now] { return now; });
         captions.setInRoom(true);
         captions.setOn(true);
@@ -257,7 +258,7 @@ private slots:
     {
         FakeBridge bridge;
         double now = 10;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setClock([&now] { return now; });
         captions.setInRoom(true);
         captions.setOn(true);
@@ -298,7 +299,7 @@ private slots:
         FakeBridge bridge;
         bridge.e2ee = false;
         double now = 50;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setClock([&now] { return now; });
         captions.setInRoom(true);
         captions.setBoxWidth(width);
@@ -330,13 +331,14 @@ private slots:
         settings.set(key, QJsonValue(true));
         {
             FakeBridge bridge;
-            CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+            CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(),
+                                        CcModelStore::shared());
             captions.setInRoom(true);
             QVERIFY(captions.isOn());
         }
         settings.set(key, QJsonValue(false));
         FakeBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         QVERIFY(!captions.isOn());
         settings.set(key, QJsonValue(true));
@@ -359,7 +361,7 @@ private slots:
     {
         FakeBridge bridge;
         bridge.e2ee = false;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         QStringList said;
         connect(&captions, &CaptionsController::announce, this, [&said](const QString &t) { said << t; });
         captions.setInRoom(true);
@@ -376,7 +378,7 @@ private slots:
     void sharingMovesTheLines()
     {
         FakeBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         bridge.deliver(QString(), R"({"type":"cc","text":"hello"})", QStringLiteral("bob"));

@@ -97,8 +97,8 @@ class TstCaptionsSeats : public QObject
             return nullptr;
         s->session = std::make_unique<MeetingSession>(*j, appHubs(), w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
-        s->captions =
-            std::make_unique<CaptionsController>(s->session.get(), SettingsStore::shared(), ScShareState::shared());
+        s->captions = std::make_unique<CaptionsController>(s->session.get(), SettingsStore::shared(),
+                                                           ScShareState::shared(), CcModelStore::shared());
         // The world's clock: lines fade only as the test moves it, never while whisper works.
         FakeClock *clock = &w->clock;
         s->captions->setClock([clock] { return double(clock->at.toMSecsSinceEpoch()) / 1000.0; });

@@ -12,6 +12,8 @@
 #include "MtViewerInk.h"
 #include "MtViewerTools.h"
 #include "NotifySpies.h"
+#include "Pasteboard.h"
+#include "ScFlyout.h"
 #include "ScViewerAnnotate.h"
 #include "TestEnv.h"
 
@@ -667,9 +669,10 @@ private slots:
     // the host's notice while a host keeps annotating; it closes once the sharer has gone.
     void shareAnnotator()
     {
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea.get()), beas);
-        ScViewerAnnotate *teachers = ScViewerAnnotate::shared(m_teacher.get());
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared()), beas);
+        ScViewerAnnotate *teachers =
+            ScViewerAnnotate::shared(m_teacher.get(), ScFlyout::shared(), Pasteboard::shared());
         QVERIFY(teachers && teachers != beas);
         const QString teacherId = m_teacher->room()->localParticipant().identity();
         const QString teacherTile = teacherId + QStringLiteral("|screen");

@@ -661,9 +661,9 @@ private slots:
         QCOMPARE(MtSpoken::shareName(QStringLiteral("cal|screen"), QString(), tiles), QStringLiteral("A participant"));
         SettingsStore::shared().setValue(QStringLiteral("general.skinTone"), 3);
         const QString thumbs = QString::fromUcs4(U"\U0001F44D");
-        QCOMPARE(MtSpoken::toned(thumbs), thumbs + QString::fromUcs4(U"\U0001F3FD"));
+        QCOMPARE(MtSpoken::toned(thumbs, SettingsStore::shared()), thumbs + QString::fromUcs4(U"\U0001F3FD"));
         const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
-        QCOMPARE(MtSpoken::toned(heart), heart);
+        QCOMPARE(MtSpoken::toned(heart, SettingsStore::shared()), heart);
         SettingsStore::shared().set(QStringLiteral("general.skinTone"), std::nullopt);
     }
 

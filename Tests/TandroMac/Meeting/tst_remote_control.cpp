@@ -5,6 +5,7 @@
 
 #include "RmHost.h"
 #include "ScBarMenus.h"
+#include "Pasteboard.h"
 #include "RmViewer.h"
 #include "ScPickerChoice.h"
 #include "ScShareState.h"
@@ -146,7 +147,7 @@ private slots:
         choice.source = capture.screens.first();
         share->start(choice);
         QTRY_VERIFY(share->isSharing());
-        rv = RmViewer::shared(viewer.get());
+        rv = RmViewer::shared(viewer.get(), Pasteboard::shared());
         QVERIFY(rv);
         tileId = idOf(*host) + QStringLiteral("|screen");
         rv->viewed(tileId, true);
@@ -637,7 +638,7 @@ private slots:
     {
         rv->request(tileId);
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
-        RmViewer *eve = RmViewer::shared(other.get());
+        RmViewer *eve = RmViewer::shared(other.get(), Pasteboard::shared());
         eve->viewed(tileId, true);
         QTRY_VERIFY(eve->canOffer(tileId));
         eve->request(tileId);

@@ -229,7 +229,7 @@ QString MeetingSession::inviteLink() const
 
 void MeetingSession::copyInvite()
 {
-    Pasteboard::shared().setText(
+    m_d->hubs.pasteboard().setText(
         m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), meetingId(), m_d->hostTools->roomPass())));
     showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

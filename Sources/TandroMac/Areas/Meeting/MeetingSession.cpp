@@ -80,7 +80,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), this);
+    m_d->tileFeature =
+        new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), m_d->hubs.hostStats(), this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -183,7 +184,7 @@ void MeetingSession::goHome()
 
 tandro::room::MediaDevices &MeetingSession::mediaDevices() const
 {
-    return m_d->deps.audio ? m_d->deps.audio->devices() : tandro::room::MediaDevices::shared();
+    return m_d->deps.audio ? m_d->deps.audio->devices() : m_d->hubs.devices();
 }
 
 void MeetingSession::watchDevices()
@@ -281,7 +282,7 @@ void MeetingSession::onFirstRoomInfo()
 
 MtSounds &MeetingSession::sounds() const
 {
-    return m_d->deps.sounds ? *m_d->deps.sounds : MtSounds::shared();
+    return m_d->deps.sounds ? *m_d->deps.sounds : m_d->hubs.sounds();
 }
 
 SettingsStore &MeetingSession::settings() const
@@ -294,6 +295,11 @@ AppState &MeetingSession::appState() const
     return m_d->hubs.state;
 }
 
+const MeetingHubs &MeetingSession::hubs() const
+{
+    return m_d->hubs;
+}
+
 MtNoiseProcessor &MeetingSession::noiseProcessor() const
 {
     return m_d->hubs.noise();
@@ -302,6 +308,11 @@ MtNoiseProcessor &MeetingSession::noiseProcessor() const
 MtVideoFx &MeetingSession::videoFx() const
 {
     return m_d->hubs.videoFx();
+}
+
+ShTray &MeetingSession::tray() const
+{
+    return m_d->hubs.tray();
 }
 
 ScShareState &MeetingSession::shareState() const

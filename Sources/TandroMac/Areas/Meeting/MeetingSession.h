@@ -297,9 +297,13 @@ public:
     // The app's settings and signed-in account this meeting was made with.
     SettingsStore &settings() const;
     AppState &appState() const;
+    // All the app-wide objects this meeting was made with.
+    const MeetingHubs &hubs() const;
     // The process's microphone noise engine and camera effects.
     MtNoiseProcessor &noiseProcessor() const;
     MtVideoFx &videoFx() const;
+    // The app's tray, which opens the settings window.
+    ShTray &tray() const;
     // Whether this app shares and its share-time helper windows.
     ScShareState &shareState() const;
     // What the service's packets make of this session.

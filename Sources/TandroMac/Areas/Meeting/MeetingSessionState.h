@@ -70,10 +70,7 @@ struct MeetingSession::State
     {
         pending.push_back(deps.clock->schedule(ms, false, std::move(work)));
     }
-    tandro::room::AudioDeviceManager &audioManager() const
-    {
-        return deps.audio ? *deps.audio : tandro::room::AudioDeviceManager::shared();
-    }
+    tandro::room::AudioDeviceManager &audioManager() const { return deps.audio ? *deps.audio : hubs.audio(); }
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
 
     MeetingSession &session;

@@ -26,9 +26,10 @@ QString initialsOf(const QString &name)
 
 } // namespace
 
-MtMiniModel::MtMiniModel(bool share, QObject *parent)
+MtMiniModel::MtMiniModel(bool share, WindowStates &windows, QObject *parent)
     : QObject(parent)
     , m_share(share)
+    , m_windows(windows)
 {
 }
 
@@ -204,7 +205,7 @@ void MtMiniModel::place()
 {
     const int h = height();
     QRect f;
-    if (s_lastOrigin && WindowStates::shared().onAnyScreen(*s_lastOrigin)) {
+    if (s_lastOrigin && m_windows.onAnyScreen(*s_lastOrigin)) {
         // Qt's y grows downwards: keeping the top edge keeps y.
         const int top = m_visible ? m_frame.top() : s_lastOrigin->y();
         f = QRect(s_lastOrigin->x(), top, kWidth, h);

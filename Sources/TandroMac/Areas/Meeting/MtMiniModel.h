@@ -14,6 +14,7 @@
 #include <optional>
 
 class MtTileList;
+class WindowStates;
 
 // One tile as the mini window compares and shows it; `track` is the tile list's video handle
 // of that row (it follows the row's track), or none.
@@ -63,11 +64,14 @@ public:
     static constexpr int kWidth = 228;
     static constexpr int kCreatedHeight = 155;
 
-    explicit MtMiniModel(bool share, QObject *parent = nullptr);
+    // `windows` tells whether the remembered place is still on a screen.
+    MtMiniModel(bool share, WindowStates &windows, QObject *parent = nullptr);
 
     bool collapsed() const { return m_collapsed; }
     bool gallery() const { return m_gallery; }
     bool share() const { return m_share; }
+    // The desktop its panel window is placed on.
+    WindowStates &windows() const { return m_windows; }
     bool hasTile() const { return m_tile.has_value(); }
     const std::optional<MtMiniTile> &tile() const { return m_tile; }
     QString tileName() const { return m_tile ? m_tile->name : QString(); }
@@ -130,5 +134,6 @@ private:
     QRect m_frame{0, 0, kWidth, kCreatedHeight};
     QRect m_keepClear;
     QRect m_area{0, 0, 1280, 800};
+    WindowStates &m_windows;
     static std::optional<QPoint> s_lastOrigin;
 };

@@ -48,12 +48,6 @@ inline bool setting(const SettingsStore &settings, const char *key, bool fallbac
     return settings.boolValue(QString::fromLatin1(key), fallback);
 }
 
-// The share feature's files still read the app's own store through this one.
-inline bool setting(const char *key, bool fallback)
-{
-    return setting(SettingsStore::shared(), key, fallback);
-}
-
 using tandro::steadyMs;
 
 inline const QString kNoMediaToken =

@@ -26,13 +26,13 @@ QString shareName(const QString &id, const QString &name, const QList<QPair<QStr
     return out.isEmpty() ? QStringLiteral("A participant") : out;
 }
 
-QString toned(const QString &emoji)
+QString toned(const QString &emoji, const SettingsStore &settings)
 {
     static const QStringList hands{QString::fromUcs4(U"\U0001F44F"), QString::fromUcs4(U"\U0001F44D"),
                                    QString::fromUcs4(U"\u270B")};
     if (!hands.contains(emoji))
         return emoji;
-    const int tone = int(SettingsStore::shared().intValue(QStringLiteral("general.skinTone"), 0));
+    const int tone = int(settings.intValue(QStringLiteral("general.skinTone"), 0));
     if (tone < 1 || tone > 5)
         return emoji;
     const char32_t modifier = char32_t(0x1F3FA + tone);

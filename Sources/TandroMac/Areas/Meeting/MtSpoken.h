@@ -6,12 +6,14 @@
 #include <QPair>
 #include <QString>
 
+class SettingsStore;
+
 namespace MtSpoken {
 
 // The sharer of tile `id` (a camera tile's id and "|screen"): the name of the camera tile among
 // `tiles` (id and name each), else `name` without a trailing " (screen)"; "A participant" when empty.
 QString shareName(const QString &id, const QString &name, const QList<QPair<QString, QString>> &tiles);
 // Clap, thumbs up and raised hand in the tone of the setting "general.skinTone" (1 to 5).
-QString toned(const QString &emoji);
+QString toned(const QString &emoji, const SettingsStore &settings);
 
 } // namespace MtSpoken

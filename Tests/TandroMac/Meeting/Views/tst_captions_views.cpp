@@ -2,6 +2,7 @@
 // with lines: they load without a QML warning in light and dark, group lines by speaker and
 // script, sit where the settings put them, and their controls act on the controller.
 #include "CaptionsController.h"
+#include "CcModelStore.h"
 #include "CcPlace.h"
 #include "CcStyle.h"
 #include "LightDark.h"
@@ -119,7 +120,7 @@ private slots:
         ShThemeState::set(dark, 0);
         SettingsStore::shared().set(QStringLiteral("accessibility.captionPosition"), QJsonValue(popped ? 1 : 0));
         SealedBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         // Three Latin lines of one speaker make one block; an Arabic line starts another.
@@ -205,7 +206,7 @@ private slots:
     {
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
-        CaptionsController captions(nullptr, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(nullptr, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.showSample();
         QQuickView view;
         loadLayer(view, captions);
@@ -235,7 +236,7 @@ private slots:
         QFETCH(bool, dark);
         ShThemeState::set(dark, 0);
         SealedBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         QQmlEngine engine;
@@ -278,7 +279,7 @@ private slots:
         QFETCH(QString, menu);
         SettingsStore::shared().set(QStringLiteral("accessibility.captionSpeakLanguage"), std::nullopt);
         SealedBridge bridge;
-        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared());
+        CaptionsController captions(&bridge, SettingsStore::shared(), ScShareState::shared(), CcModelStore::shared());
         captions.setInRoom(true);
         captions.setOn(true);
         QQuickView view;

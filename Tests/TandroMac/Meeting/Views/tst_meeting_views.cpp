@@ -383,7 +383,7 @@ Item {
         }
         MtTileList list;
         list.setTiles(rows);
-        MtMiniModel m(false);
+        MtMiniModel m(false, WindowStates::shared());
         m.sync(MtMiniModel::tilesOf(list), camOn, false, speaker);
         QVERIFY(m.hasTile());
         QCOMPARE(m.tile()->id, picked);
@@ -423,7 +423,7 @@ Item {
     void miniGallerySize()
     {
         MtMiniModel::forgetPlace();
-        MtMiniModel m(false);
+        MtMiniModel m(false, WindowStates::shared());
         m.setArea(QRect(0, 0, 1440, 900));
         m.setVisible(true);
         const MtMiniTile self = tile("__self__", true, false, false);
@@ -441,7 +441,7 @@ Item {
         QCOMPARE(m.cells().first().name, QStringLiteral("Ada Lovelace (You)"));
         m.setCollapsed(true);
         QCOMPARE(m.frame().height(), 28);
-        MtMiniModel share(true);
+        MtMiniModel share(true, WindowStates::shared());
         share.setCollapsed(true);
         QCOMPARE(share.height(), 60);
     }
@@ -461,7 +461,7 @@ Item {
         QFETCH(QRect, bar);
         QFETCH(QPoint, at);
         MtMiniModel::forgetPlace();
-        MtMiniModel m(true);
+        MtMiniModel m(true, WindowStates::shared());
         m.setArea(QRect(0, 0, 1280, 800));
         m.setKeepClear(bar);
         m.place();
@@ -472,7 +472,7 @@ Item {
     // Unchanged tiles publish nothing.
     void miniSyncIsQuiet()
     {
-        MtMiniModel m(false);
+        MtMiniModel m(false, WindowStates::shared());
         const QList<MtMiniTile> tiles{tile("__self__", true, false, false), tile("bea", false, false, true, true)};
         m.sync(tiles, false, false, QStringLiteral("bea"));
         QCOMPARE(m.talking(), QStringLiteral("bea"));
@@ -509,7 +509,7 @@ Item {
         QFETCH(QString, op);
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
-        MtMiniModel m(false);
+        MtMiniModel m(false, WindowStates::shared());
         MtMiniTile bea = tile("bea", false, false, true);
         QList<MtMiniTile> tiles{tile("__self__", true, false, false), bea};
         m.sync(tiles, false, false, QString());
@@ -1312,7 +1312,7 @@ Item {
 
             for (bool share : {false, true}) {
                 for (bool gallery : {false, true}) {
-                    MtMiniModel model(share);
+                    MtMiniModel model(share, WindowStates::shared());
                     model.sync(qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->miniTiles(), false,
                                false, QString());
                     model.setGallery(gallery);

@@ -78,11 +78,12 @@ ScViewerAnnotate::ScViewerAnnotate(QObject *parent)
     });
 }
 
-ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout)
+ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout, Pasteboard &pasteboard)
     : ScViewerAnnotate(bridge->bridgeObject())
 {
     m_bridge = MeetingBridgeRef(bridge);
     m_flyout = &flyout;
+    m_pasteboard = &pasteboard;
     // Packets reach the handlers only after the meeting's sender and size checks.
     QPointer<ScViewerAnnotate> self(this);
     bridge->onData([self](const QString &topic, const QByteArray &payload, const std::optional<QString> &sender) {
@@ -98,10 +99,10 @@ ScViewerAnnotate::ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout)
     });
 }
 
-ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge)
+ScViewerAnnotate *ScViewerAnnotate::shared(MeetingBridge *bridge, ScFlyout &flyout, Pasteboard &pasteboard)
 {
     // Owned by the meeting object: it goes with the meeting.
-    return annotators().get(bridge, [](MeetingBridge *b) { return new ScViewerAnnotate(b, ScFlyout::shared()); });
+    return annotators().get(bridge, [&](MeetingBridge *b) { return new ScViewerAnnotate(b, flyout, pasteboard); });
 }
 
 bool ScViewerAnnotate::localIsHost() const
@@ -111,7 +112,7 @@ bool ScViewerAnnotate::localIsHost() const
 
 bool ScViewerAnnotate::controlling() const
 {
-    const RmViewer *rc = RmViewer::shared(m_bridge.get());
+    const RmViewer *rc = m_pasteboard ? RmViewer::shared(m_bridge.get(), *m_pasteboard) : nullptr;
     return rc && rc->state() == TDX_RM_CONTROLLING;
 }
 

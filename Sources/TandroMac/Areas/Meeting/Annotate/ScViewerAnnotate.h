@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPainter;
+class Pasteboard;
 class ScFlyout;
 
 class ScViewerAnnotate : public QObject
@@ -45,7 +46,8 @@ public:
 
     explicit ScViewerAnnotate(QObject *parent = nullptr);
     // The meeting's annotator, made on first use; annotators of meetings that are gone leave.
-    static ScViewerAnnotate *shared(MeetingBridge *bridge);
+    // `pasteboard` is for the meeting's remote-control viewer, should the annotator be first to ask for it.
+    static ScViewerAnnotate *shared(MeetingBridge *bridge, ScFlyout &flyout, Pasteboard &pasteboard);
 
     // Annotation may be opened on that tile: somebody else's shared screen in a connected
     // room, for the host or while participants may annotate, and not under remote control.
@@ -89,7 +91,7 @@ signals:
     void changed();
 
 private:
-    ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout);
+    ScViewerAnnotate(MeetingBridge *bridge, ScFlyout &flyout, Pasteboard &pasteboard);
     bool isRemoteShare(const QString &tileId) const;
     bool localIsHost() const;
     bool controlling() const;
@@ -98,6 +100,7 @@ private:
     MeetingBridgeRef m_bridge;
     // The flyout a closing bar closes; the sample QML makes has none.
     ScFlyout *m_flyout = nullptr;
+    Pasteboard *m_pasteboard = nullptr;
     QString m_key;
     bool m_allowed = true;
     std::vector<Mark> m_marks;

@@ -46,10 +46,11 @@ using MtShared::sessionOf;
 } // namespace
 
 CaptionsController::CaptionsController(MeetingBridge *bridge, SettingsStore &settings, ScShareState &share,
-                                       QObject *parent)
+                                       CcModelStore &models, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_settings(settings)
+    , m_models(models)
     , m_share(share)
     , m_now(captionsUptime)
     , m_blocks(this)
@@ -63,7 +64,7 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, SettingsStore &set
     connect(&m_speakTimer, &QTimer::timeout, this, &CaptionsController::speakTick);
     m_local = std::make_unique<CaptionsOnDevice>(*this);
     // A meeting opened before the launch's fetch began still gets its models.
-    CcModelStore::shared().autoFetch();
+    m_models.autoFetch();
     m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);

@@ -92,10 +92,13 @@ public:
     static constexpr int kMaxLines = 6;
 
     // `share`: the process's share flags, whose helper windows the caption window joins.
-    CaptionsController(MeetingBridge *bridge, SettingsStore &settings, ScShareState &share, QObject *parent = nullptr);
+    // `models`: the on-device caption models, fetched once a meeting opens.
+    CaptionsController(MeetingBridge *bridge, SettingsStore &settings, ScShareState &share, CcModelStore &models,
+                       QObject *parent = nullptr);
     ~CaptionsController() override;
 
     SettingsStore &settings() const { return m_settings; }
+    CcModelStore &models() const { return m_models; }
 
     bool isOn() const { return m_on; }
     void setOn(bool on);
@@ -208,6 +211,7 @@ private:
 
     MeetingBridgeRef m_bridge;
     SettingsStore &m_settings;
+    CcModelStore &m_models;
     ScShareState &m_share;
     std::function<double()> m_now;
     bool m_inRoom = false;

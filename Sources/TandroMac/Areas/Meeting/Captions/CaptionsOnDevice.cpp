@@ -52,7 +52,7 @@ CaptionsOnDevice::~CaptionsOnDevice()
 
 CcModelStore &CaptionsOnDevice::store() const
 {
-    return m_store ? *m_store : CcModelStore::shared();
+    return m_store ? *m_store : m_owner.models();
 }
 
 void CaptionsOnDevice::enterRoom()
@@ -234,9 +234,8 @@ void CaptionsOnDevice::sync()
             if (!m_runner) {
                 MeetingSession *session = sessionOf(bridge);
                 if (session)
-                    m_runner = std::make_unique<CcLocalCaptions>(session->audioDevices()
-                                                                     ? *session->audioDevices()
-                                                                     : tandro::room::AudioDeviceManager::shared());
+                    m_runner = std::make_unique<CcLocalCaptions>(session->audioDevices() ? *session->audioDevices()
+                                                                                         : session->hubs().audio());
             }
             ++m_gen;
             const quint64 gen = m_gen;

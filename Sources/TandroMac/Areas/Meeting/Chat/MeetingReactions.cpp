@@ -65,7 +65,7 @@ void MeetingReactions::sendHand()
 
 void MeetingReactions::sendReaction(const QString &emoji)
 {
-    const QString t = MtSpoken::toned(emoji);
+    const QString t = MtSpoken::toned(emoji, m_settings);
     m_host.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}}, {});
     showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
 }
@@ -75,7 +75,7 @@ void MeetingReactions::toggleHand()
     setMyHand(!m_myHand);
     sendHand();
     if (m_myHand)
-        showFloat(MtSpoken::toned(QStringLiteral("✋")), QStringLiteral("You raised your hand"));
+        showFloat(MtSpoken::toned(QStringLiteral("✋"), m_settings), QStringLiteral("You raised your hand"));
     m_host.refreshParticipants();
 }
 

@@ -42,7 +42,8 @@ const MtDevice *findListed(const QList<MtDevice> &list, const QString &id)
 } // namespace
 
 MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock,
-                     Host &host, SettingsStore &settings, MtVideoFx &videoFx, AppState &state, QObject *parent)
+                     Host &host, SettingsStore &settings, MtVideoFx &videoFx, AppState &state,
+                     std::function<ShTray &()> tray, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
     , m_media(media)
@@ -52,6 +53,7 @@ MtPrejoin::MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingP
     , m_settings(settings)
     , m_videoFx(videoFx)
     , m_state(state)
+    , m_tray(std::move(tray))
     , m_source(new MtVideoSource(this))
 {
     m_propertySignals.follow(this);
@@ -544,9 +546,9 @@ bool MtPrejoin::effectsAvailable()
     return MtVideoFx::kEffectsBuilt;
 }
 
-bool MtPrejoin::settingsAvailable()
+bool MtPrejoin::settingsAvailable() const
 {
-    return ShTray::shared().canOpenSettings();
+    return m_tray().canOpenSettings();
 }
 
 void MtPrejoin::toggleBlur()
@@ -610,5 +612,5 @@ void MtPrejoin::openSettings(const QString &page, const QString &anchor)
 {
     // After the menu has closed.
     QMetaObject::invokeMethod(
-        this, [page, anchor] { ShTray::shared().openSettings(page, anchor); }, Qt::QueuedConnection);
+        this, [this, page, anchor] { m_tray().openSettings(page, anchor); }, Qt::QueuedConnection);
 }

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class MeetingDevices;
@@ -30,6 +31,7 @@ struct CameraCaptureOptions;
 class MtVideoFx;
 class SettingsStore;
 class AppState;
+class ShTray;
 
 class MtPrejoin : public QObject
 {
@@ -99,7 +101,8 @@ public:
 
     // `host` outlives the card.
     MtPrejoin(MeetingDevices &devices, MeetingLocalMedia &media, MeetingPolicy &policy, MtClock &clock, Host &host,
-              SettingsStore &settings, MtVideoFx &videoFx, AppState &state, QObject *parent);
+              SettingsStore &settings, MtVideoFx &videoFx, AppState &state, std::function<ShTray &()> tray,
+              QObject *parent);
     ~MtPrejoin() override;
 
     // The session's start shows the card through this; everything after it is the card's.
@@ -162,7 +165,7 @@ public:
     bool blurOn() const { return m_bgMode == 1 && m_noMask.isEmpty(); }
     QString blurTip() const;
     static bool effectsAvailable();
-    static bool settingsAvailable();
+    bool settingsAvailable() const;
 
     // A 10-character ID as groups of 3, 3 and 4; anything else unchanged.
     static QString groupedId(const QString &id);
@@ -231,6 +234,8 @@ private:
     SettingsStore &m_settings;
     MtVideoFx &m_videoFx;
     AppState &m_state;
+    // Reached when the card asks: a meeting made without the app has no tray until then.
+    std::function<ShTray &()> m_tray;
     MtVideoSource *m_source = nullptr;
 
     bool m_pjMicOn = false;

@@ -82,11 +82,11 @@ RmViewer::~RmViewer()
     tdx_rm_throttle_free(m_throttle);
 }
 
-RmViewer *RmViewer::shared(MeetingBridge *bridge)
+RmViewer *RmViewer::shared(MeetingBridge *bridge, Pasteboard &pasteboard)
 {
     // Owned by the meeting object: it goes with the meeting.
     return viewers().get(
-        bridge, [](MeetingBridge *b) { return new RmViewer(b, Pasteboard::shared(), b->bridgeObject()); },
+        bridge, [&pasteboard](MeetingBridge *b) { return new RmViewer(b, pasteboard, b->bridgeObject()); },
         [](const MtPerMeeting<RmViewer>::Entry &e) {
             RmViewer *viewer = e.object;
             if (!viewer)

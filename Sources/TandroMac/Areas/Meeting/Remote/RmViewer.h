@@ -39,7 +39,8 @@ class RmViewer : public QObject
 public:
     RmViewer(MeetingBridge *bridge, Pasteboard &pasteboard, QObject *parent = nullptr);
     ~RmViewer() override;
-    static RmViewer *shared(MeetingBridge *bridge);
+    // The meeting's viewer, made on first use with `pasteboard` for the shared clipboard.
+    static RmViewer *shared(MeetingBridge *bridge, Pasteboard &pasteboard);
     // Some meeting's viewer holds the keyboard: the meeting's own shortcuts wait.
     static bool keysCaptured();
     // The give-up shortcut: ends control of this screen first, else gives up control of another.

@@ -123,7 +123,7 @@ ShareController::ShareController(MeetingBridge *bridge, const ScShareHubs &hubs,
     m_remoteShare = std::make_unique<RemoteShare>(*this);
     m_remote->setShare(m_remoteShare.get());
     // The meeting's viewer hands the presenter every remote-control message it does not claim.
-    m_viewer = RmViewer::shared(bridge);
+    m_viewer = RmViewer::shared(bridge, m_hubs.pasteboard);
     if (m_viewer)
         m_viewer->host = m_remote;
 }

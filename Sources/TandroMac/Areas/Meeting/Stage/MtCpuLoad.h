@@ -6,7 +6,7 @@
 class MtCpuLoad
 {
 public:
-    explicit MtCpuLoad(HostStats &stats = HostStats::shared())
+    explicit MtCpuLoad(HostStats &stats)
         : m_stats(stats)
     {
     }

@@ -22,7 +22,7 @@ class MtSendPlan : public QObject
 public:
     // The performance tier and physical core count are the machine's, detected once per run.
     MtSendPlan(MtSendPlanHost &host, MtPerfTierKind perfTier, int physicalCores, const SettingsStore &settings,
-               HostStats &stats = HostStats::shared(), QObject *parent = nullptr);
+               HostStats &stats, QObject *parent = nullptr);
 
     MtSendTier tier() const { return m_tier; }
     int steps() const; // low 1, mid 2, high 0

@@ -172,7 +172,7 @@ private:
 };
 
 MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings,
-                           QObject *parent)
+                           HostStats &stats, QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_clock(clock)
@@ -187,7 +187,7 @@ MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host,
     m_sendHost = std::make_unique<SendHost>(*this);
     // The plan starts at the machine's tier and steps down while its encoder stays short of CPU.
     m_sendPlan = std::make_unique<MtSendPlan>(*m_sendHost, MtPerf::state(m_settings).tier,
-                                              MtPerf::state(m_settings).info.physicalCores, m_settings);
+                                              MtPerf::state(m_settings).info.physicalCores, m_settings, stats);
     QPointer<MtSendPlan> plan(m_sendPlan.get());
     m_media.setCameraPlan(
         [plan] { return plan ? plan->plan() : MtCamTierPlan{}; },

@@ -29,6 +29,7 @@ class RemoteParticipant;
 class RoomClient;
 } // namespace tandro::room
 
+class HostStats;
 class MeetingLocalMedia;
 class MeetingWindowPort;
 class MtShareControl;
@@ -101,7 +102,8 @@ public:
     };
 
     // `host` outlives the tiles.
-    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings, QObject *parent);
+    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings, HostStats &stats,
+                 QObject *parent);
     ~MeetingTiles() override;
 
     QAbstractListModel *model() const;

@@ -145,6 +145,10 @@ public:
     MtSounds &sounds() const override { return m_s.sounds(); }
     SettingsStore &settings() const override { return m_s.settings(); }
     AppState &appState() const override { return m_s.appState(); }
+    WindowStates &windows() const override { return m_s.hubs().windows(); }
+    InputMonitor &input() const override { return m_s.hubs().input(); }
+    ScreenLock &screenLock() const override { return m_s.hubs().screenLock(); }
+    Announcer &announcer() const override { return m_s.hubs().announcer(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
     QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
@@ -197,7 +201,7 @@ void MeetingWindowBehaviour::enterRoom()
     x.captionsPinned = setting("meetings.captionsPinned", false);
     x.voiceMode = settings().intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
     x.namesVisible = setting("meetings.namesVisible", true);
-    WindowStates &ws = WindowStates::shared();
+    WindowStates &ws = m_host->windows();
     x.fullScreen = m_xe.window && ws.fullScreen(m_xe.window);
     x.windowAway = m_xe.window && ws.minimized(m_xe.window);
     setX(x);
@@ -378,7 +382,7 @@ void MeetingWindowBehaviour::toggleFullScreen()
 {
     if (!m_xe.window)
         return;
-    WindowStates &ws = WindowStates::shared();
+    WindowStates &ws = m_host->windows();
     ws.setFullScreen(m_xe.window, !ws.fullScreen(m_xe.window));
 }
 
@@ -503,7 +507,7 @@ void MeetingWindowBehaviour::adopt(QWindow *window)
         if (self)
             self->windowChanged();
     };
-    m_xe.windowTokens = WindowStates::shared().watch(window, notices);
+    m_xe.windowTokens = m_host->windows().watch(window, notices);
     windowChanged();
 }
 
@@ -511,7 +515,7 @@ void MeetingWindowBehaviour::windowChanged()
 {
     if (!m_xe.window)
         return;
-    WindowStates &ws = WindowStates::shared();
+    WindowStates &ws = m_host->windows();
     const bool away = ws.minimized(m_xe.window);
     const bool full = ws.fullScreen(m_xe.window);
     MtB3 x = m_x;
@@ -535,20 +539,20 @@ bool MeetingWindowBehaviour::windowShown() const
 
 bool MeetingWindowBehaviour::windowMinimised() const
 {
-    return m_xe.window && WindowStates::shared().minimized(m_xe.window);
+    return m_xe.window && m_host->windows().minimized(m_xe.window);
 }
 
 bool MeetingWindowBehaviour::windowFullScreen() const
 {
-    return m_xe.window && WindowStates::shared().fullScreen(m_xe.window);
+    return m_xe.window && m_host->windows().fullScreen(m_xe.window);
 }
 
 void MeetingWindowBehaviour::startMonitors()
 {
     stopMonitors();
     QPointer<MeetingWindowBehaviour> self(this);
-    m_xe.keyMonitor = InputMonitor::shared().watch([self](const InputEvent &e) { return self && self->key(e); });
-    m_xe.lockToken = ScreenLock::shared().watch([self] {
+    m_xe.keyMonitor = m_host->input().watch([self](const InputEvent &e) { return self && self->key(e); });
+    m_xe.lockToken = m_host->screenLock().watch([self] {
         if (self)
             self->onSessionLock();
     });
@@ -745,7 +749,7 @@ void MeetingWindowBehaviour::closeJoinAudioPrompt()
 void MeetingWindowBehaviour::bringForward()
 {
     if (m_xe.window)
-        WindowStates::shared().bringForward(m_xe.window);
+        m_host->windows().bringForward(m_xe.window);
 }
 
 void MeetingWindowBehaviour::focusControls()
@@ -781,8 +785,8 @@ void MeetingWindowBehaviour::miniShow()
             return;
         miniClose();
     }
-    auto *mini = new MtMiniModel(share, this);
-    mini->setArea(WindowStates::shared().availableArea(m_xe.window));
+    auto *mini = new MtMiniModel(share, m_host->windows(), this);
+    mini->setArea(m_host->windows().availableArea(m_xe.window));
     if (control)
         mini->setKeepClear(control->barFrame());
     m_xe.mini = mini;
@@ -1008,7 +1012,7 @@ void MeetingWindowBehaviour::a11ySay(const QString &text, bool important)
         element = QGuiApplication::focusWindow();
     if (!element)
         return;
-    Announcer::shared().announce(element, text, important ? 90 : 50);
+    m_host->announcer().announce(element, text, important ? 90 : 50);
 }
 
 void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> &before,

@@ -43,7 +43,11 @@ class RoomClient;
 class VideoTrack;
 } // namespace tandro::room
 
+class Announcer;
 class AppState;
+class InputMonitor;
+class ScreenLock;
+class WindowStates;
 class SettingsStore;
 
 class MeetingWindowBehaviour : public MeetingWindowPort
@@ -84,6 +88,11 @@ public:
         virtual MtSounds &sounds() const = 0;
         virtual SettingsStore &settings() const = 0;
         virtual AppState &appState() const = 0;
+        // The desktop: the window's states, the keys, the screen lock and the screen reader.
+        virtual WindowStates &windows() const = 0;
+        virtual InputMonitor &input() const = 0;
+        virtual ScreenLock &screenLock() const = 0;
+        virtual Announcer &announcer() const = 0;
         virtual void copyInvite() = 0;
         virtual bool endMenuOpen() const = 0;
         virtual QCoro::Task<> refreshDevices() = 0;

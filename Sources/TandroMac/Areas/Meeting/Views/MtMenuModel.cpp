@@ -556,6 +556,7 @@ QStringList MtMenuModel::reactions() const
 QString MtMenuModel::handLabel() const
 {
     const bool up = m_host && m_host->reactions().myHand();
-    return MtSpoken::toned(QString::fromUcs4(U"\u270B")) +
+    const QString hand = QString::fromUcs4(U"\u270B");
+    return (m_host ? MtSpoken::toned(hand, m_host->settings()) : hand) +
            (up ? QStringLiteral("  Lower hand") : QStringLiteral("  Raise hand"));
 }

@@ -16,7 +16,8 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
 {
     MeetingWindowBehaviour::install(*m_session);
     m_share = new ShareController(m_session, sessions.shareHubs(), this);
-    m_captions = new CaptionsController(m_session, m_session->settings(), m_session->shareState(), this);
+    m_captions = new CaptionsController(m_session, m_session->settings(), m_session->shareState(),
+                                        m_session->hubs().captionModels(), this);
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
@@ -25,7 +26,8 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
-    ScViewerAnnotate *annotator = ScViewerAnnotate::shared(m_session);
+    ScViewerAnnotate *annotator =
+        ScViewerAnnotate::shared(m_session, m_share->hubs().flyout, m_share->hubs().pasteboard);
     if (RmViewer *rc = m_share->viewer()) {
         connect(rc, &RmViewer::changed, viewerTools,
                 [rc, viewerTools] { viewerTools->remoteControlChanged(rc->state()); });

@@ -6,7 +6,8 @@
 
 MtShotRoom::MtShotRoom(QObject *parent)
     : QObject(parent)
-    , m_sample(new CaptionsController(nullptr, MeetingHubs::process().settings, MeetingHubs::process().share, this))
+    , m_sample(new CaptionsController(nullptr, MeetingHubs::process().settings, MeetingHubs::process().share,
+                                      MeetingHubs::process().captionModels(), this))
 {
     m_sample->showSample();
 }
@@ -18,7 +19,8 @@ void MtShotRoom::setSession(MeetingSession *session)
     m_session = session;
     // Made by QML for screenshots, so its share takes the process's own services.
     m_share = new ShareController(session, ScShareHubs::process(), this);
-    m_captions = new CaptionsController(session, session->settings(), session->shareState(), this);
+    m_captions = new CaptionsController(session, session->settings(), session->shareState(),
+                                        session->hubs().captionModels(), this);
     m_captions->setInRoom(session->inRoom());
     session->setShareController(m_share);
     session->setCaptionsController(m_captions);

@@ -52,7 +52,8 @@ void MtMiniPanel::link()
     m_watch.reset();
     if (!m_window || !m_model)
         return;
-    WindowStates::shared().makeFloatingPanel(m_window);
+    WindowStates &windows = m_model->windows();
+    windows.makeFloatingPanel(m_window);
     QPointer<QWindow> window = m_window;
     QPointer<MtMiniModel> model = m_model;
     WindowStates::Notices notices;
@@ -60,5 +61,5 @@ void MtMiniPanel::link()
         if (window && model)
             model->noteMoved(window->x(), window->y());
     };
-    m_watch = WindowStates::shared().watch(m_window, notices);
+    m_watch = windows.watch(m_window, notices);
 }
