@@ -61,18 +61,6 @@ int receivedWidth(MeetingSession &s, const QString &identity)
     return 0;
 }
 
-// Waits for the end of `s`'s join: true once it is in its room and connected, false once it
-// failed or ended. Each step of a join ends on its own deadline (a service call's, the room
-// client's first join: the user's 14 s, or TANDRO_FIRST_JOIN_MS on a loaded test run), so the
-// test takes that verdict rather than a shorter deadline of its own; `hangMs` only guards
-// against a join that never ends.
-bool joinEnds(const MeetingSession &s, int hangMs = 120000)
-{
-    const auto over = [&] {
-        return (s.inRoom() && connected(s)) || inPhase(s, MtPhase::Kind::Failed) || inPhase(s, MtPhase::Kind::Ended);
-    };
-    return TestEnv::waitFor(over, hangMs) && s.inRoom() && connected(s);
-}
 
 } // namespace
 

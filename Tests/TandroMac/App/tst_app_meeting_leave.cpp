@@ -62,7 +62,7 @@ class TestAppMeetingLeave : public QObject
     MeetingSession *teacherInWindow()
     {
         MeetingSession *host = m_app->teacherOpens(AppMeeting::hostJoin());
-        if (!host || !TestEnv::waitFor([host] { return host->inRoom() && connected(*host); }, 20000))
+        if (!host || !joinEnds(*host))
             return nullptr;
         return host;
     }
@@ -99,7 +99,7 @@ class TestAppMeetingLeave : public QObject
         m_seats.push_back(m_app->world.session(kOpenMeeting, true, {}, QStringLiteral("Teacher")));
         MeetingSession *host = m_seats.back().get();
         startBeside(host);
-        if (!TestEnv::waitFor([host] { return host->inRoom() && connected(*host); }, 20000))
+        if (!joinEnds(*host))
             return nullptr;
         return host;
     }
@@ -200,7 +200,7 @@ private slots:
                                            student->waitId() + QStringLiteral("/admit")),
                      200);
         }
-        QVERIFY(TestEnv::waitFor([&] { return student->inRoom() && connected(*student); }, 20000));
+        QVERIFY2(joinEnds(*student), qPrintable(student->failText()));
         QVERIFY(ui.reachable(QStringLiteral("toolEnd")));
     }
 
@@ -222,7 +222,7 @@ private slots:
         MeetingSession *host = teacherInWindow();
         QVERIFY(host);
         MeetingSession *bea = guestSeat(QStringLiteral("Bea"));
-        QVERIFY(TestEnv::waitFor([&] { return bea->inRoom() && connected(*bea); }, 20000));
+        QVERIFY2(joinEnds(*bea), qPrintable(bea->failText()));
 
         UI_CLICK(ui, QStringLiteral("toolEnd"));
         QVERIFY2(ui.reachable(QStringLiteral("endButton:End meeting for all")), qPrintable(ui.error()));
@@ -248,8 +248,7 @@ private slots:
         // The poll lets the guest in (its place is given up); the connection then comes up in
         // real time, with the world's clock left alone.
         QVERIFY(polledUntil([&] { return bea->waitId().isEmpty(); }));
-        QVERIFY2(TestEnv::waitFor([&] { return bea->inRoom() && connected(*bea); }, 20000),
-                 qPrintable(bea->failText()));
+        QVERIFY2(joinEnds(*bea), qPrintable(bea->failText()));
     }
 
     void theEndCardSaysWhy_data()
@@ -280,7 +279,7 @@ private slots:
         join.asHost = false;
         MeetingSession *student = AppMeeting::opens(join);
         QVERIFY(student);
-        QVERIFY(TestEnv::waitFor([&] { return student->inRoom() && connected(*student); }, 20000));
+        QVERIFY2(joinEnds(*student), qPrintable(student->failText()));
         if (hostEnds) {
             // The teacher's copy ends the class as its End meeting for all does.
             QCOMPARE(m_app->world.hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/end")),
@@ -339,7 +338,7 @@ private slots:
             join.asHost = false;
             session = AppMeeting::opens(join);
             QVERIFY(session);
-            QVERIFY(TestEnv::waitFor([&] { return session->inRoom() && connected(*session); }, 20000));
+            QVERIFY2(joinEnds(*session), qPrintable(session->failText()));
         }
         QVERIFY(session);
         QQuickWindow *window = ShLive::shared().window();

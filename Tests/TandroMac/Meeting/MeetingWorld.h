@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "LogTail.h"
+#include "TestEnv.h"
 #include "ShellService.h"
 
 #include "MeetingSession.h"
@@ -196,6 +197,19 @@ inline bool inPhase(const MeetingSession &s, MtPhase::Kind kind)
 inline bool connected(const MeetingSession &s)
 {
     return s.room() && s.room()->connectionState() == tandro::room::ConnectionState::Connected;
+}
+
+// Waits for the end of `s`'s join: true once it is in its room and connected, false once it
+// failed or ended. Each step of a join ends on its own deadline (a service call's, the room
+// client's first join: the user's 14 s, or TANDRO_FIRST_JOIN_MS on a loaded test run), so the
+// test takes that verdict rather than a shorter deadline of its own; `hangMs` only guards
+// against a join that never ends.
+inline bool joinEnds(const MeetingSession &s, int hangMs = 120000)
+{
+    const auto over = [&] {
+        return (s.inRoom() && connected(s)) || inPhase(s, MtPhase::Kind::Failed) || inPhase(s, MtPhase::Kind::Ended);
+    };
+    return TestEnv::waitFor(over, hangMs) && s.inRoom() && connected(s);
 }
 
 // Starts `s` and waits until it is in its room, connected.
