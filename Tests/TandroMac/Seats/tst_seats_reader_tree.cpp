@@ -92,7 +92,7 @@ class TestSeatsReaderTree : public SeatClassTest
     // once the menu is open, then once a click on the row has turned it over (the menu opened
     // again when the click closed it). Empty when so, else what was read.
     QString tickUnread(Seat &seat, const QString &opener, const QString &item, const QString &row, bool ticked,
-                       const QString &under = {})
+                       const QString &under = {}, bool byKeys = false)
     {
         auto reads = [&](bool on) {
             return [&, on](const Node &) {
@@ -132,6 +132,30 @@ class TestSeatsReaderTree : public SeatClassTest
         // stays open unchanged, and a person clicks the row again. Whether it closed is seen on
         // the drawn window: a walk through the tree broken off under load lacks the row too.
         bool chosen = false;
+        if (byKeys) {
+            // As a screen reader's user chooses: down the menu until the row has the keyboard,
+            // then Space.
+            const auto focused = [&](const Node &) {
+                const Node *n = menuRow(row);
+                return n && n->states.contains(QLatin1String("focused"));
+            };
+            bool reached = false;
+            for (int presses = 0; presses < 4 && !reached; ++presses) {
+                if (!seat.key(QStringLiteral("Down")))
+                    return seat.error();
+                reached = waitTree(seat, focused, 10000);
+            }
+            if (!reached)
+                return row + QStringLiteral(" never has the keyboard: ") + said();
+            if (!seat.key(QStringLiteral("space")))
+                return seat.error();
+            chosen = TestEnv::waitFor([&] {
+                if (!seat.shown(item, under))
+                    return true;
+                m_tree = SeatScreenReader::tree(seat, &m_why);
+                return reads(!ticked)(Node());
+            }, 15000);
+        }
         for (int tries = 0; tries < 3 && !chosen; ++tries) {
             if (!seat.click(item, 15000, under))
                 return seat.error();
@@ -202,10 +226,11 @@ private slots:
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("byKeys");
         QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("meetingsView")
-                                  << QStringLiteral("meetingsViewDay") << QStringLiteral("Day");
+                                  << QStringLiteral("meetingsViewDay") << QStringLiteral("Day") << true;
         QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("wbSort")
-                                     << QStringLiteral("wbSortMenu:Name (A-Z)") << QStringLiteral("Name (A-Z)");
+                                     << QStringLiteral("wbSortMenu:Name (A-Z)") << QStringLiteral("Name (A-Z)") << false;
     }
 
     void thePagesDropDownsReadTheirTicks()
@@ -214,9 +239,10 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(QString, item);
         QFETCH(QString, row);
+        QFETCH(bool, byKeys);
         SEAT_DO(*m_teacher, click(page));
         QString unread;
-        QVERIFY2((unread = tickUnread(*m_teacher, opener, item, row, false)).isEmpty(), qPrintable(unread));
+        QVERIFY2((unread = tickUnread(*m_teacher, opener, item, row, false, {}, byKeys)).isEmpty(), qPrintable(unread));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
     }
