@@ -131,6 +131,15 @@ class TestSeatsReaderTree : public SeatClassTest
         // On a machine under heavy load the click can land before the menu takes it: the menu
         // stays open unchanged, and a person clicks the row again. Whether it closed is seen on
         // the drawn window: a walk through the tree broken off under load lacks the row too.
+        // The menu closed, or the row turned over while it stays open.
+        const auto tookIt = [&] {
+            return TestEnv::waitFor([&] {
+                if (!seat.shown(item, under))
+                    return true;
+                m_tree = SeatScreenReader::tree(seat, &m_why);
+                return reads(!ticked)(Node());
+            }, 15000);
+        };
         bool chosen = false;
         if (byKeys) {
             // As a screen reader's user chooses: down the menu until the row has the keyboard,
@@ -149,22 +158,12 @@ class TestSeatsReaderTree : public SeatClassTest
                 return row + QStringLiteral(" never has the keyboard: ") + said();
             if (!seat.key(QStringLiteral("space")))
                 return seat.error();
-            chosen = TestEnv::waitFor([&] {
-                if (!seat.shown(item, under))
-                    return true;
-                m_tree = SeatScreenReader::tree(seat, &m_why);
-                return reads(!ticked)(Node());
-            }, 15000);
+            chosen = tookIt();
         }
         for (int tries = 0; tries < 3 && !chosen; ++tries) {
             if (!seat.click(item, 15000, under))
                 return seat.error();
-            chosen = TestEnv::waitFor([&] {
-                if (!seat.shown(item, under))
-                    return true;
-                m_tree = SeatScreenReader::tree(seat, &m_why);
-                return reads(!ticked)(Node());
-            }, 15000);
+            chosen = tookIt();
         }
         if (!chosen)
             return readAs(!ticked);
