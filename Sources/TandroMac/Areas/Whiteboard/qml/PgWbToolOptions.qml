@@ -11,7 +11,7 @@ Column {
     required property int slot
     required property PgWbEditor editor
     signal done
-    readonly property var tools: editor.toolState
+    readonly property pgWbToolState tools: editor.toolState
     readonly property color accent: TdxRoles.pageAccent
     readonly property color body: TdxRoles.pageInk
     readonly property color hint: TdxRoles.pageTipInk
