@@ -377,17 +377,23 @@ void PgWbEditor::choose(const QString &menu, int id)
     }
 }
 
-QVariantList PgWbEditor::palette(const QString &which)
+QAbstractItemModel *PgWbEditor::palette(const QString &which)
 {
     using Swatches = std::span<const TdxArt::Swatch>;
-    const Swatches list = which == QLatin1String("highlighter") ? Swatches(TdxArt::kBoardHighlighters)
-                          : which == QLatin1String("sticky")    ? Swatches(TdxArt::kBoardStickies)
-                                                                : Swatches(TdxArt::kBoardPens);
-    QVariantList out;
+    const int kind = which == QLatin1String("highlighter") ? 1 : which == QLatin1String("sticky") ? 2 : 0;
+    ShListModel *&model = m_palettes[kind];
+    if (model)
+        return model;
+    const Swatches list = kind == 1   ? Swatches(TdxArt::kBoardHighlighters)
+                          : kind == 2 ? Swatches(TdxArt::kBoardStickies)
+                                      : Swatches(TdxArt::kBoardPens);
+    QList<QVariantMap> rows;
     for (const TdxArt::Swatch &s : list)
-        out << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
-                           {QStringLiteral("name"), QString::fromLatin1(s.name)}};
-    return out;
+        rows << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
+                            {QStringLiteral("name"), QString::fromLatin1(s.name)}};
+    model = new ShListModel({"value", "name"}, "name", this);
+    model->setRows(rows);
+    return model;
 }
 
 PgWbToolState PgWbEditor::toolState() const

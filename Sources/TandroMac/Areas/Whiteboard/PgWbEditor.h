@@ -135,8 +135,9 @@ public:
     Q_INVOKABLE void copyLink();
     // A choice in a tool's options: writes the store's field, then makes that field's tool current.
     Q_INVOKABLE void pick(const QString &field, const QVariant &value);
-    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order.
-    Q_INVOKABLE static QVariantList palette(const QString &which);
+    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order, one model each, made
+    // when first asked for.
+    Q_INVOKABLE QAbstractItemModel *palette(const QString &which);
     // Whether a thickness or size choice counts as the current one.
     Q_INVOKABLE static bool sameSize(double a, double b) { return std::abs(a - b) < 0.01; }
     PgWbToolState toolState() const;
@@ -186,5 +187,6 @@ private:
     QString m_renameText;
     ShListModel *m_menuItems = nullptr;
     ShListModel *m_insertItems = nullptr;
+    QHash<int, ShListModel *> m_palettes;
     TdxPropertySignals m_propertySignals;
 };
