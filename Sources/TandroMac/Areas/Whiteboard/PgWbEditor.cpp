@@ -403,14 +403,14 @@ PgWbToolState PgWbEditor::toolState() const
     const PgWbStore &s = *m_store;
     const PgWbToolOptions &o = s.options();
     return {.tool = s.tool(),
-            .shape = o.shape,
             .color = int(o.color),
-            .width = o.width,
-            .stickyColor = int(o.stickyColor),
             .hlColor = int(o.hlColor),
+            .width = o.width,
             .hlWidth = o.hlWidth,
+            .shape = o.shape,
             .shapeStroke = int(o.shapeStroke),
             .shapeFill = o.shapeFill,
+            .stickyColor = int(o.stickyColor),
             .textSize = o.textSize,
             .readOnly = s.readOnly()};
 }

@@ -36,14 +36,14 @@ struct PgWbToolState
 public:
     // No tool while there is no store.
     int tool = -1;
-    int shape = 0;
-    int color = 0;
-    double width = 0;
-    int stickyColor = 0;
-    int hlColor = 0;
-    double hlWidth = 0;
-    int shapeStroke = 0;
+    // The pen's and the highlighter's colour and width.
+    int color = 0, hlColor = 0;
+    double width = 0, hlWidth = 0;
+    // Which shape, its outline, and whether it is filled.
+    int shape = 0, shapeStroke = 0;
     bool shapeFill = false;
+    // Sticky notes' colour; text's size.
+    int stickyColor = 0;
     double textSize = 0;
     bool readOnly = false;
     bool operator==(const PgWbToolState &) const = default;
