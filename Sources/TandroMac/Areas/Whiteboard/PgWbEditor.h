@@ -5,7 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QVariant>
 
 #include <cmath>
 #include <qqmlintegration.h>
