@@ -1,3 +1,4 @@
+#include "ModelRows.h"
 #include "NotifySpies.h"
 #include "TestEnv.h"
 
@@ -259,10 +260,10 @@ private slots:
         PgWbEditor editor;
         editor.setStore(&store);
         QStringList got;
-        for (const QVariant &v : editor.menuItems()) {
-            got << v.toMap().value("title").toString();
+        for (const QVariantMap &row : editor.menuItems()->rows()) {
+            got << row.value("title").toString();
             // Nothing here is drawn as destructive, Move to trash included.
-            QVERIFY(!v.toMap().value("danger").toBool());
+            QVERIFY(!row.value("danger").toBool());
         }
         QCOMPARE(got, titles);
     }
@@ -336,8 +337,9 @@ private slots:
         PgWbEditor editor;
         editor.setStore(&store);
         NotifySpies spies(&editor);
+        const ModelRows lists(&editor);
         for (const QByteArray &p : fired + quiet)
-            QVERIFY2(spies.has(p), p.constData());
+            QVERIFY2(spies.has(p) || lists.has(p), p.constData());
         if (op == "open") {
             PgWbStoreProbe{store}.open() = true;
             store.publish();
@@ -367,10 +369,11 @@ private slots:
         } else if (op == "renameText") {
             editor.setRenameText("New");
         }
+        // A list model stays; its rows change instead.
         for (const QByteArray &p : fired)
-            QVERIFY2(spies.fired(p), p.constData());
+            QVERIFY2(spies.fired(p) || lists.changed(p), p.constData());
         for (const QByteArray &p : quiet)
-            QVERIFY2(!spies.fired(p), p.constData());
+            QVERIFY2(!spies.fired(p) && !lists.changed(p), p.constData());
     }
 
     void renameEndsWhenTheBoardTurnsReadOnly()
@@ -407,9 +410,17 @@ private slots:
         PgWbStore store(AppState::shared());
         PgWbEditor editor;
         editor.setStore(&store);
-        const QVariantMap before = editor.toolState();
+        const auto fields = [](const PgWbToolState &state) {
+            QVariantMap out;
+            const QMetaObject &mo = PgWbToolState::staticMetaObject;
+            for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
+                out.insert(mo.property(i).name(), mo.property(i).readOnGadget(&state));
+            return out;
+        };
+        const QVariantMap before = fields(editor.toolState());
+        QCOMPARE(before.size(), 11);
         editor.pick(field, value);
-        const QVariantMap after = editor.toolState();
+        const QVariantMap after = fields(editor.toolState());
         QCOMPARE(store.tool(), tool);
         // Only the chosen field changes.
         for (const QString &key : before.keys()) {

@@ -1,4 +1,5 @@
 #include "IdsOf.h"
+#include "ModelRows.h"
 #include "TestEnv.h"
 
 #include "AppState.h"
@@ -684,10 +685,11 @@ private slots:
         seat.live.attach(&seat.bridge, QStringLiteral("m1"));
         const auto texts = [&](bool waited) {
             QStringList out;
-            for (const QVariant &v : seat.live.pickerRows(waited)) {
-                const QVariantMap row = v.toMap();
+            for (const QVariantMap &row : modelRows(seat.live.pickerRows(waited))) {
+                // Only a row can be chosen, so only a row is marked when it cannot.
+                const bool off = row.value("kind") == QStringLiteral("row") && !row.value("enabled").toBool();
                 out << row.value("kind").toString() + QLatin1Char(':') + row.value("text").toString() +
-                           (row.value("enabled", true).toBool() ? QString() : QStringLiteral(" (off)"));
+                           (off ? QStringLiteral(" (off)") : QString());
             }
             return out;
         };

@@ -1,3 +1,4 @@
+#include "ModelRows.h"
 #include "NotifySpies.h"
 #include "ShellService.h"
 #include "TestEnv.h"
@@ -15,6 +16,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(QList<PgWbMeta>)
 
@@ -115,14 +118,14 @@ private slots:
         PgWbStore store(AppState::shared());
         PgWbPage page;
         page.setStore(&store);
-        const auto checked = [](const QVariantList &menu) {
+        const auto checked = [](const ShListModel *menu) {
             QStringList out;
-            for (const QVariant &v : menu)
-                if (v.toMap().value("checked").toBool())
-                    out << v.toMap().value("title").toString();
+            for (const QVariantMap &row : menu->rows())
+                if (row.value("checked").toBool())
+                    out << row.value("title").toString();
             return out;
         };
-        QCOMPARE(page.sortMenu().size(), 4);
+        QCOMPARE(page.sortMenu()->count(), 4);
         QCOMPARE(checked(page.sortMenu()), QStringList{page.sortTitle()});
         page.chooseSort(2);
         QCOMPARE(store.listSort(), 2);
@@ -130,18 +133,19 @@ private slots:
         page.chooseSort(9);
         QCOMPARE(store.listSort(), 2);
 
-        QCOMPARE(page.ownerMenu().size(), 1);
+        QCOMPARE(page.ownerMenu()->count(), 1);
         QCOMPARE(checked(page.ownerMenu()), QStringList{"All owners"});
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
 
         PgWbStoreProbe{store}.wbList() = sample();
-        const QVariantList menu = page.ownerMenu();
+        store.publish();
+        const QList<QVariantMap> menu = page.ownerMenu()->rows();
         QCOMPARE(menu.size(), 4);
-        QVERIFY(menu[1].toMap().value("separator").toBool());
-        QCOMPARE(menu[3].toMap().value("title").toString(), QStringLiteral("Ben"));
+        QVERIFY(menu[1].value("separator").toBool());
+        QCOMPARE(menu[3].value("title").toString(), QStringLiteral("Ben"));
         // Every entry but the separator keeps the check mark's place.
-        QCOMPARE(menu[2].toMap().value("checkable").toBool(), true);
-        QCOMPARE(menu[1].toMap().value("checkable").toBool(), false);
+        QCOMPARE(menu[2].value("checkable").toBool(), true);
+        QCOMPARE(menu[1].value("checkable").toBool(), false);
         page.chooseOwner(3);
         QCOMPARE(store.listOwner(), QStringLiteral("u-Ben"));
         QCOMPARE(page.ownerTitle(), QStringLiteral("Ben"));
@@ -153,6 +157,7 @@ private slots:
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
 
         store.setListOwner(QStringLiteral("u-Gone"));
+        store.publish();
         QCOMPARE(page.ownerTitle(), QStringLiteral("Search owner"));
         QVERIFY(checked(page.ownerMenu()).isEmpty());
     }
@@ -233,12 +238,12 @@ private slots:
         QCOMPARE(m_shell.count("GET", "/v1/whiteboards"), lists);
         QVERIFY(!page.grid());
         QCOMPARE(page.count(), 0);
-        QCOMPARE(page.empty().value("title").toString(), QString::fromUtf8("No results for \u201Cx\u201D"));
+        QCOMPARE(page.empty().title, QString::fromUtf8("No results for \u201Cx\u201D"));
         page.setFilter(2);
         QVERIFY(store.listOwner().isEmpty());
         page.submitQuery("");
         QVERIFY(TestEnv::waitFor([&] { return m_shell.count("GET", "/v1/whiteboards") == lists + 2; }));
-        QCOMPARE(page.empty().value("button").toBool(), page.count() == 0);
+        QCOMPARE(page.empty().button, page.count() == 0);
     }
 
     // The empty state's texts: search, then owner, then the trash win over the list filter.
@@ -300,10 +305,10 @@ private slots:
         store.setListQuery(query);
         store.setListOwner(owner);
         store.setListFilter(filter);
-        const QVariantMap empty = page.empty();
-        QTEST(empty.value("title").toString(), "title");
-        QTEST(empty.value("body").toString(), "body");
-        QTEST(empty.value("button").toBool(), "button");
+        const PgWbEmpty empty = page.empty();
+        QTEST(empty.title, "title");
+        QTEST(empty.body, "body");
+        QTEST(empty.button, "button");
     }
 
     void menuEntries_data()
@@ -330,8 +335,9 @@ private slots:
         PgWbPage page;
         page.setStore(&store);
         QStringList got;
-        for (const QVariant &v : page.menuEntries("x"))
-            got << v.toMap().value("title").toString();
+        const std::unique_ptr<QAbstractItemModel> menu(page.menuEntries("x"));
+        for (const QVariantMap &row : modelRows(menu.get()))
+            got << row.value("title").toString();
         QCOMPARE(got, titles);
     }
 
@@ -369,8 +375,9 @@ private slots:
         PgWbPage page;
         page.setStore(&store);
         NotifySpies spies(&page);
+        const ModelRows lists(&page);
         for (const QByteArray &p : fired + quiet)
-            QVERIFY2(spies.has(p), p.constData());
+            QVERIFY2(spies.has(p) || lists.has(p), p.constData());
         if (op == "filter") {
             page.setFilter(4);
         } else if (op == "sort") {
@@ -397,10 +404,11 @@ private slots:
         } else if (op == "listToast") {
             store.toastList("Link copied");
         }
+        // A list model stays; its rows change instead.
         for (const QByteArray &p : fired)
-            QVERIFY2(spies.fired(p), p.constData());
+            QVERIFY2(spies.fired(p) || lists.changed(p), p.constData());
         for (const QByteArray &p : quiet)
-            QVERIFY2(!spies.fired(p), p.constData());
+            QVERIFY2(!spies.fired(p) && !lists.changed(p), p.constData());
     }
 
     void renameDialog_data()

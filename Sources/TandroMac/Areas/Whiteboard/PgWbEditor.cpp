@@ -1,10 +1,12 @@
 #include "PgWbEditor.h"
 
 #include "PgWb.h"
+#include "PgWbMenuRows.h"
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
 
 #include "PgWeb.h"
+#include "ShListModel.h"
 #include "TdxArt.h"
 
 #include <QTimer>
@@ -20,22 +22,37 @@ constexpr std::array<double, 10> kSteps = {0.1, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2
 const QStringList kTemplateKeys = {QStringLiteral("blank"),  QStringLiteral("kanban"),    QStringLiteral("brainstorm"),
                                    QStringLiteral("lesson"), QStringLiteral("flowchart"), QStringLiteral("weekly")};
 
-QVariantMap item(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false,
-                 bool disabled = false)
+using PgWbMenuRows::entry;
+
+QList<QVariantMap> insertRows()
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("danger"), danger},
-            {QStringLiteral("separator"), separator},
-            {QStringLiteral("disabled"), disabled}};
+    QList<QVariantMap> out = {
+        entry(0, QStringLiteral("Sticky note"), QStringLiteral("note.text")),
+        entry(1, QStringLiteral("Text"), QStringLiteral("textformat")),
+        entry(2, QStringLiteral("Rectangle"), QStringLiteral("square")),
+        entry(3, QStringLiteral("Ellipse"), QStringLiteral("circle")),
+        entry(4, QStringLiteral("Arrow"), QStringLiteral("arrow.right")),
+        entry(5, QStringLiteral("Connector"), QStringLiteral("arrow.triangle.branch")),
+        PgWbMenuRows::separator(6),
+        entry(7, QStringLiteral("New whiteboard from template"), QStringLiteral("square.grid.2x2"), false, true)};
+    for (int i = 0; i < kTemplateKeys.size(); ++i) {
+        QVariantMap row = entry(8 + i, QStringLiteral("    ") + PgWbTemplates::name(kTemplateKeys[i]), QString());
+        row.insert(QStringLiteral("key"), kTemplateKeys[i]);
+        out << row;
+    }
+    return out;
 }
 
 } // namespace
 
 PgWbEditor::PgWbEditor(QObject *parent)
     : QObject(parent)
+    , m_menuItems(PgWbMenuRows::model(this))
+    , m_insertItems(PgWbMenuRows::model(this))
 {
+    m_insertItems->setRows(insertRows());
+    m_menuItems->setRows(menuRows());
+    connect(this, &PgWbEditor::changed, this, [this] { m_menuItems->setRows(menuRows()); });
     m_propertySignals.follow(this);
 }
 
@@ -199,39 +216,20 @@ bool PgWbEditor::owned() const
     return true;
 }
 
-QVariantList PgWbEditor::menuItems() const
+QList<QVariantMap> PgWbEditor::menuRows() const
 {
     const bool editable = !readOnly(), hasId = !boardId().isEmpty();
-    QVariantList out;
+    QList<QVariantMap> out;
     if (editable)
-        out << item(0, QStringLiteral("Rename"), QStringLiteral("pencil"));
+        out << entry(0, QStringLiteral("Rename"), QStringLiteral("pencil"));
     if (hasId) {
-        out << item(1, QStringLiteral("Copy link"), QStringLiteral("link"));
-        out << item(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc"));
+        out << entry(1, QStringLiteral("Copy link"), QStringLiteral("link"));
+        out << entry(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc"));
     }
-    out << item(3, QStringLiteral("Keyboard shortcuts"), QStringLiteral("keyboard"));
+    out << entry(3, QStringLiteral("Keyboard shortcuts"), QStringLiteral("keyboard"));
     if (editable && hasId && owned()) {
-        out << item(4, QString(), QString(), false, true);
-        out << item(5, QStringLiteral("Move to trash"), QStringLiteral("trash"));
-    }
-    return out;
-}
-
-QVariantList PgWbEditor::insertItems() const
-{
-    QVariantList out = {
-        item(0, QStringLiteral("Sticky note"), QStringLiteral("note.text")),
-        item(1, QStringLiteral("Text"), QStringLiteral("textformat")),
-        item(2, QStringLiteral("Rectangle"), QStringLiteral("square")),
-        item(3, QStringLiteral("Ellipse"), QStringLiteral("circle")),
-        item(4, QStringLiteral("Arrow"), QStringLiteral("arrow.right")),
-        item(5, QStringLiteral("Connector"), QStringLiteral("arrow.triangle.branch")),
-        item(6, QString(), QString(), false, true),
-        item(7, QStringLiteral("New whiteboard from template"), QStringLiteral("square.grid.2x2"), false, false, true)};
-    for (int i = 0; i < kTemplateKeys.size(); ++i) {
-        QVariantMap row = item(8 + i, QStringLiteral("    ") + PgWbTemplates::name(kTemplateKeys[i]), QString());
-        row.insert(QStringLiteral("key"), kTemplateKeys[i]);
-        out << row;
+        out << PgWbMenuRows::separator(4);
+        out << entry(5, QStringLiteral("Move to trash"), QStringLiteral("trash"));
     }
     return out;
 }
@@ -379,35 +377,42 @@ void PgWbEditor::choose(const QString &menu, int id)
     }
 }
 
-QVariantList PgWbEditor::palette(const QString &which)
+QAbstractItemModel *PgWbEditor::palette(const QString &which)
 {
     using Swatches = std::span<const TdxArt::Swatch>;
-    const Swatches list = which == QLatin1String("highlighter") ? Swatches(TdxArt::kBoardHighlighters)
-                          : which == QLatin1String("sticky")    ? Swatches(TdxArt::kBoardStickies)
-                                                                : Swatches(TdxArt::kBoardPens);
-    QVariantList out;
+    const int kind = which == QLatin1String("highlighter") ? 1 : which == QLatin1String("sticky") ? 2 : 0;
+    ShListModel *&model = m_palettes[kind];
+    if (model)
+        return model;
+    const Swatches list = kind == 1   ? Swatches(TdxArt::kBoardHighlighters)
+                          : kind == 2 ? Swatches(TdxArt::kBoardStickies)
+                                      : Swatches(TdxArt::kBoardPens);
+    QList<QVariantMap> rows;
     for (const TdxArt::Swatch &s : list)
-        out << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
-                           {QStringLiteral("name"), QString::fromLatin1(s.name)}};
-    return out;
+        rows << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
+                            {QStringLiteral("name"), QString::fromLatin1(s.name)}};
+    model = new ShListModel({"value", "name"}, "name", this);
+    model->setRows(rows);
+    return model;
 }
 
-QVariantMap PgWbEditor::toolState() const
+PgWbToolState PgWbEditor::toolState() const
 {
     if (!m_store)
         return {};
     const PgWbStore &s = *m_store;
-    return {{QStringLiteral("tool"), s.tool()},
-            {QStringLiteral("shape"), s.options().shape},
-            {QStringLiteral("color"), int(s.options().color)},
-            {QStringLiteral("width"), s.options().width},
-            {QStringLiteral("stickyColor"), int(s.options().stickyColor)},
-            {QStringLiteral("hlColor"), int(s.options().hlColor)},
-            {QStringLiteral("hlWidth"), s.options().hlWidth},
-            {QStringLiteral("shapeStroke"), int(s.options().shapeStroke)},
-            {QStringLiteral("shapeFill"), s.options().shapeFill},
-            {QStringLiteral("textSize"), s.options().textSize},
-            {QStringLiteral("readOnly"), s.readOnly()}};
+    const PgWbToolOptions &o = s.options();
+    return {.tool = s.tool(),
+            .color = int(o.color),
+            .hlColor = int(o.hlColor),
+            .width = o.width,
+            .hlWidth = o.hlWidth,
+            .shape = o.shape,
+            .shapeStroke = int(o.shapeStroke),
+            .shapeFill = o.shapeFill,
+            .stickyColor = int(o.stickyColor),
+            .textSize = o.textSize,
+            .readOnly = s.readOnly()};
 }
 
 void PgWbEditor::pick(const QString &field, const QVariant &value)

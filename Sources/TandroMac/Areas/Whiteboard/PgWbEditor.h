@@ -5,15 +5,49 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <cmath>
 #include <qqmlintegration.h>
 
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
+#include "ShListModel.h"
 #include "TdxPropertySignals.h"
+
+
+// The tool fields the tool strip and its options show; colours are 0xRRGGBB.
+struct PgWbToolState
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgWbToolState)
+    Q_PROPERTY(int tool MEMBER tool)
+    Q_PROPERTY(int shape MEMBER shape)
+    Q_PROPERTY(int color MEMBER color)
+    Q_PROPERTY(double width MEMBER width)
+    Q_PROPERTY(int stickyColor MEMBER stickyColor)
+    Q_PROPERTY(int hlColor MEMBER hlColor)
+    Q_PROPERTY(double hlWidth MEMBER hlWidth)
+    Q_PROPERTY(int shapeStroke MEMBER shapeStroke)
+    Q_PROPERTY(bool shapeFill MEMBER shapeFill)
+    Q_PROPERTY(double textSize MEMBER textSize)
+    Q_PROPERTY(bool readOnly MEMBER readOnly)
+
+public:
+    // No tool while there is no store.
+    int tool = -1;
+    // The pen's and the highlighter's colour and width.
+    int color = 0, hlColor = 0;
+    double width = 0, hlWidth = 0;
+    // Which shape, its outline, and whether it is filled.
+    int shape = 0, shapeStroke = 0;
+    bool shapeFill = false;
+    // Sticky notes' colour; text's size.
+    int stickyColor = 0;
+    double textSize = 0;
+    bool readOnly = false;
+    bool operator==(const PgWbToolState &) const = default;
+};
 
 class PgWbEditor : public QObject
 {
@@ -39,10 +73,10 @@ class PgWbEditor : public QObject
     Q_PROPERTY(bool renaming READ renaming NOTIFY renamingChanged)
     Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY renameTextChanged)
     Q_PROPERTY(int elementCount READ elementCount NOTIFY elementCountChanged)
-    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuItemsChanged)
-    Q_PROPERTY(QVariantList insertItems READ insertItems CONSTANT)
-    // The tool fields the tool strip and its options show.
-    Q_PROPERTY(QVariantMap toolState READ toolState NOTIFY toolStateChanged)
+    // The board and insert menus' entries (PgWbMenuList rows).
+    Q_PROPERTY(QAbstractItemModel *menuItems READ menuItems CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *insertItems READ insertItems CONSTANT)
+    Q_PROPERTY(PgWbToolState toolState READ toolState NOTIFY toolStateChanged)
     // A meeting's live board: its tool strip drives the live board's store instead.
     Q_PROPERTY(PgWbMeeting *live READ live WRITE setLive NOTIFY liveChanged)
     // The store the editor works on without a live board; the view sets the shared one.
@@ -78,8 +112,8 @@ public:
     QString renameText() const { return m_renameText; }
     void setRenameText(const QString &text);
     int elementCount() const;
-    QVariantList menuItems() const;
-    QVariantList insertItems() const;
+    ShListModel *menuItems() const { return m_menuItems; }
+    ShListModel *insertItems() const { return m_insertItems; }
 
     static double zoomInTarget(double zoom);
     static double zoomOutTarget(double zoom);
@@ -101,11 +135,12 @@ public:
     Q_INVOKABLE void copyLink();
     // A choice in a tool's options: writes the store's field, then makes that field's tool current.
     Q_INVOKABLE void pick(const QString &field, const QVariant &value);
-    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order.
-    Q_INVOKABLE static QVariantList palette(const QString &which);
+    // Swatches of "pen", "highlighter" or "sticky": {value, name} in order, one model each, made
+    // when first asked for.
+    Q_INVOKABLE QAbstractItemModel *palette(const QString &which);
     // Whether a thickness or size choice counts as the current one.
     Q_INVOKABLE static bool sameSize(double a, double b) { return std::abs(a - b) < 0.01; }
-    QVariantMap toolState() const;
+    PgWbToolState toolState() const;
     // Runs a menu entry by its id: menu "board" or "insert".
     Q_INVOKABLE void choose(const QString &menu, int id);
 
@@ -132,7 +167,6 @@ signals:
     TDX_PROPERTY_SIGNAL void renamingChanged();
     TDX_PROPERTY_SIGNAL void renameTextChanged();
     TDX_PROPERTY_SIGNAL void elementCountChanged();
-    TDX_PROPERTY_SIGNAL void menuItemsChanged();
     TDX_PROPERTY_SIGNAL void toolStateChanged();
     void liveChanged();
     void storeChanged();
@@ -142,6 +176,7 @@ signals:
 
 private:
     bool owned() const;
+    QList<QVariantMap> menuRows() const;
     void use(PgWbStore *store);
 
     QPointer<PgWbStore> m_ownStore;
@@ -150,5 +185,8 @@ private:
     QMetaObject::Connection m_link;
     bool m_renaming = false;
     QString m_renameText;
+    ShListModel *m_menuItems = nullptr;
+    ShListModel *m_insertItems = nullptr;
+    QHash<int, ShListModel *> m_palettes;
     TdxPropertySignals m_propertySignals;
 };

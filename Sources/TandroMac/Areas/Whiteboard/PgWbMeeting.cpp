@@ -34,6 +34,7 @@ QString strOf(const QJsonObject &o, const char *key)
 PgWbMeeting::PgWbMeeting(PgWbStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_picker(new ShListModel({"key", "kind", "text", "enabled", "action", "arg"}, "key", this))
 {
     nowMs = [] {
         static QElapsedTimer since = [] {
@@ -630,26 +631,31 @@ QString PgWbMeeting::shortTitle(const QString &title)
     return title.left(39) + QStringLiteral("\u2026");
 }
 
-QVariantList PgWbMeeting::pickerRows(bool waited) const
+QAbstractItemModel *PgWbMeeting::pickerRows(bool waited)
 {
-    const auto row = [](const QString &text, bool enabled, const QString &action, const QString &arg = {}) {
-        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("row")},
+    const auto entry = [](const QString &kind, const QString &text, bool enabled, const QString &action,
+                          const QString &arg) {
+        return QVariantMap{{QStringLiteral("key"), kind + u':' + action + u':' + arg + u':' + text},
+                           {QStringLiteral("kind"), kind},
                            {QStringLiteral("text"), text},
                            {QStringLiteral("enabled"), enabled},
                            {QStringLiteral("action"), action},
                            {QStringLiteral("arg"), arg}};
     };
-    const auto header = [](const QString &text) {
-        return QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("text"), text}};
+    const auto row = [&entry](const QString &text, bool enabled, const QString &action, const QString &arg = {}) {
+        return entry(QStringLiteral("row"), text, enabled, action, arg);
     };
-    const QVariantMap separator{{QStringLiteral("kind"), QStringLiteral("separator")}};
-    QVariantList out;
+    const auto header = [&entry](const QString &text) {
+        return entry(QStringLiteral("header"), text, false, QString(), QString());
+    };
+    const QVariantMap separator = entry(QStringLiteral("separator"), QString(), false, QString(), QString());
+    QList<QVariantMap> out;
     const bool sharing = m_active && m_iAmHost;
     if (sharing)
         out << row(QStringLiteral("Stop sharing whiteboard"), true, QStringLiteral("stop")) << separator;
     out << header(QStringLiteral("Share whiteboard"))
         << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
-    QVariantList boards;
+    QList<QVariantMap> boards;
     for (const PgWbMeta &m : m_store.wbList()) {
         if (m.trashed || m.id.isEmpty())
             continue;
@@ -661,7 +667,8 @@ QVariantList PgWbMeeting::pickerRows(bool waited) const
         out << separator << boards;
     else if (!m_store.listLoaded())
         out << header(waited ? QStringLiteral("Couldn't load your whiteboards") : QStringLiteral("Loading\u2026"));
-    return out;
+    m_picker->setRows(out);
+    return m_picker;
 }
 
 void PgWbMeeting::pick(const QString &action, const QString &arg)

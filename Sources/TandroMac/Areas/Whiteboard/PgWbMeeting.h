@@ -8,6 +8,7 @@
 #include "PgWbLiveSeq.h"
 #include "PgWbWire.h"
 #include "RoomDelegate.h"
+#include "ShListModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +16,6 @@
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantList>
 
 #include <QCoroTask>
 
@@ -78,9 +78,10 @@ public:
     void shareBoard(const PgWbDoc &board, const QString &role);
     Q_INVOKABLE void setAllowEdit(bool on);
     Q_INVOKABLE void stop();
-    // The meeting's whiteboard menu: its entries, and choosing one (on the next turn, after the
-    // menu has closed). `waited`: the list was awaited for 6 s.
-    Q_INVOKABLE QVariantList pickerRows(bool waited) const;
+    // The meeting's whiteboard menu: its entries {key, kind, text, enabled, action, arg} brought up
+    // to date in the one menu model, and choosing one (on the next turn, after the menu has
+    // closed). `waited`: the list was awaited for 6 s.
+    Q_INVOKABLE QAbstractItemModel *pickerRows(bool waited);
     Q_INVOKABLE void pick(const QString &action, const QString &arg);
     // Loads the board list when it is not loaded; true when that started a load.
     Q_INVOKABLE bool loadList();
@@ -138,6 +139,7 @@ private:
     void setNote(const QString &text);
 
     PgWbStore &m_store;
+    ShListModel *m_picker = nullptr;
     bool m_active = false;
     bool m_iAmHost = false;
     bool m_allowEdit = true;

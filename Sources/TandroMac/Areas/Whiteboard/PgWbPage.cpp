@@ -1,19 +1,46 @@
 #include "PgWbPage.h"
 
 #include "PgWbEditor.h"
+#include "PgWbMenuRows.h"
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
 
+#include "ShListModel.h"
+
 namespace {
 
-QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger = false, bool separator = false)
+using PgWbMenuRows::entry;
+
+// The rows of the filters, sorts and templates, which never change.
+QList<QVariantMap> filterRows()
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("danger"), danger},
-            {QStringLiteral("separator"), separator},
-            {QStringLiteral("disabled"), false}};
+    static const QStringList symbols = {QStringLiteral("display"), QStringLiteral("clock.arrow.circlepath"),
+                                        QStringLiteral("person"),  QStringLiteral("person.2"),
+                                        QStringLiteral("star"),    QStringLiteral("trash")};
+    QList<QVariantMap> out;
+    for (int i = 0; i < PgWbList::kFilters; ++i)
+        out << QVariantMap{{QStringLiteral("filter"), i},
+                           {QStringLiteral("title"), PgWbList::filterName(i)},
+                           {QStringLiteral("symbol"), symbols[i]}};
+    return out;
+}
+
+QList<QVariantMap> sortRows()
+{
+    QList<QVariantMap> out;
+    for (int i = 0; i < PgWbList::kSorts; ++i)
+        out << QVariantMap{{QStringLiteral("sort"), i}, {QStringLiteral("title"), PgWbList::sortName(i)}};
+    return out;
+}
+
+QList<QVariantMap> templateRows()
+{
+    QList<QVariantMap> out;
+    for (const char *key : {"blank", "kanban", "brainstorm", "lesson", "flowchart", "weekly"}) {
+        const QString k = QString::fromLatin1(key);
+        out << QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("name"), PgWbTemplates::name(k)}};
+    }
+    return out;
 }
 
 } // namespace
@@ -83,7 +110,17 @@ void PgWbBoards::set(const QList<PgWbItem> &items)
 
 PgWbPage::PgWbPage(QObject *parent)
     : QObject(parent)
+    , m_owners(new ShListModel({"key", "name"}, "key", this))
+    , m_sortMenu(PgWbMenuRows::model(this))
+    , m_ownerMenu(PgWbMenuRows::model(this))
+    , m_filters(new ShListModel({"filter", "title", "symbol"}, "filter", this))
+    , m_sorts(new ShListModel({"sort", "title"}, "sort", this))
+    , m_templates(new ShListModel({"key", "name"}, "key", this))
 {
+    m_filters->setRows(filterRows());
+    m_sorts->setRows(sortRows());
+    m_templates->setRows(templateRows());
+    fillMenus();
     m_propertySignals.follow(this);
 }
 
@@ -104,7 +141,15 @@ void PgWbPage::refresh()
     if (m_store)
         m_boards.set(PgWbList::items(m_store->wbList(), m_store->listFilter(), m_store->listSort(),
                                      m_store->listOwner(), m_store->listQuery()));
+    fillMenus();
     emit changed();
+}
+
+void PgWbPage::fillMenus()
+{
+    m_owners->setRows(ownerRows());
+    m_sortMenu->setRows(sortMenuRows());
+    m_ownerMenu->setRows(ownerMenuRows());
 }
 
 int PgWbPage::filter() const
@@ -142,9 +187,9 @@ QString PgWbPage::sortTitle() const
     return PgWbList::sortName(sort());
 }
 
-QVariantList PgWbPage::owners() const
+QList<QVariantMap> PgWbPage::ownerRows() const
 {
-    QVariantList out{
+    QList<QVariantMap> out{
         QVariantMap{{QStringLiteral("key"), QString()}, {QStringLiteral("name"), QStringLiteral("All owners")}}};
     if (m_store) {
         for (const auto &[key, name] : PgWbList::owners(m_store->wbList(), m_store->listFilter()))
@@ -178,7 +223,7 @@ QString PgWbPage::listToast() const
     return m_store ? m_store->listToast() : QString();
 }
 
-QVariantMap PgWbPage::empty() const
+PgWbEmpty PgWbPage::empty() const
 {
     struct Rule
     {
@@ -196,8 +241,7 @@ QVariantMap PgWbPage::empty() const
         {"No starred whiteboards", "Star a whiteboard to find it here quickly.", false},
         {"No whiteboards yet", "Create a whiteboard to plan a lesson, brainstorm or teach visually.", true}};
     const auto out = [](const QString &title, const QString &body, bool button) {
-        return QVariantMap{
-            {QStringLiteral("title"), title}, {QStringLiteral("body"), body}, {QStringLiteral("button"), button}};
+        return PgWbEmpty{title, body, button};
     };
     if (!query().isEmpty())
         return out(QStringLiteral("No results for \u201C") + query() + QStringLiteral("\u201D"),
@@ -205,37 +249,6 @@ QVariantMap PgWbPage::empty() const
     const int f = filter();
     const Rule &r = !owner().isEmpty() ? rules[0] : f > 4 ? rules[1] : f >= 1 && f <= 4 ? rules[1 + f] : rules[6];
     return out(QString::fromUtf8(r.title), QString::fromUtf8(r.body), r.button);
-}
-
-QVariantList PgWbPage::filters() const
-{
-    static const QStringList symbols = {QStringLiteral("display"), QStringLiteral("clock.arrow.circlepath"),
-                                        QStringLiteral("person"),  QStringLiteral("person.2"),
-                                        QStringLiteral("star"),    QStringLiteral("trash")};
-    QVariantList out;
-    for (int i = 0; i < PgWbList::kFilters; ++i)
-        out << QVariantMap{{QStringLiteral("index"), i},
-                           {QStringLiteral("title"), PgWbList::filterName(i)},
-                           {QStringLiteral("symbol"), symbols[i]}};
-    return out;
-}
-
-QVariantList PgWbPage::sorts() const
-{
-    QVariantList out;
-    for (int i = 0; i < PgWbList::kSorts; ++i)
-        out << QVariantMap{{QStringLiteral("index"), i}, {QStringLiteral("title"), PgWbList::sortName(i)}};
-    return out;
-}
-
-QVariantList PgWbPage::templates() const
-{
-    QVariantList out;
-    for (const char *key : {"blank", "kanban", "brainstorm", "lesson", "flowchart", "weekly"}) {
-        const QString k = QString::fromLatin1(key);
-        out << QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("name"), PgWbTemplates::name(k)}};
-    }
-    return out;
 }
 
 void PgWbPage::appear()
@@ -358,25 +371,28 @@ const PgWbMeta *PgWbPage::find(const QString &id) const
     return nullptr;
 }
 
-QVariantList PgWbPage::menuEntries(const QString &boardId) const
+QAbstractItemModel *PgWbPage::menuEntries(const QString &boardId) const
 {
+    ShListModel *menu = PgWbMenuRows::model(nullptr);
     const PgWbMeta *m = find(boardId);
     if (!m)
-        return {};
-    if (m->trashed)
-        return {entry(0, QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward")),
-                entry(1, QString(), QString(), false, true),
-                entry(2, QStringLiteral("Delete forever"), QStringLiteral("trash"), true)};
-    QVariantList out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
+        return menu;
+    if (m->trashed) {
+        menu->setRows({entry(0, QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward")),
+                       PgWbMenuRows::separator(1),
+                       entry(2, QStringLiteral("Delete forever"), QStringLiteral("trash"), true)});
+        return menu;
+    }
+    QList<QVariantMap> out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
                         entry(1, QStringLiteral("Rename"), QStringLiteral("pencil")),
                         entry(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc")),
                         m->starred ? entry(3, QStringLiteral("Unstar"), QStringLiteral("star.fill"))
                                    : entry(3, QStringLiteral("Star"), QStringLiteral("star")),
                         entry(4, QStringLiteral("Copy link"), QStringLiteral("link"))};
     if (m->mine)
-        out << entry(5, QString(), QString(), false, true)
-            << entry(6, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
-    return out;
+        out << PgWbMenuRows::separator(5) << entry(6, QStringLiteral("Move to trash"), QStringLiteral("trash"), true);
+    menu->setRows(out);
+    return menu;
 }
 
 void PgWbPage::choose(const QString &boardId, int id)

@@ -5,13 +5,30 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
-#include <QVariantList>
 #include <qqmlintegration.h>
 
 #include "PgWbList.h"
 
 #include "PgWbStore.h"
+#include "ShListModel.h"
 #include "TdxPropertySignals.h"
+
+
+// The empty state of the list: its title and body, and whether it offers "New whiteboard".
+struct PgWbEmpty
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgWbEmpty)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString body MEMBER body)
+    Q_PROPERTY(bool button MEMBER button)
+
+public:
+    QString title;
+    QString body;
+    bool button = false;
+    bool operator==(const PgWbEmpty &) const = default;
+};
 
 class PgWbBoards : public QAbstractListModel
 {
@@ -55,11 +72,12 @@ class PgWbPage : public QObject
     Q_PROPERTY(QString owner READ owner NOTIFY ownerChanged)
     Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY filterTitleChanged)
     Q_PROPERTY(QString sortTitle READ sortTitle NOTIFY sortTitleChanged)
-    Q_PROPERTY(QVariantList owners READ owners NOTIFY ownersChanged)
+    // "All owners" and the owners listed under the filter: {key, name}.
+    Q_PROPERTY(QAbstractItemModel *owners READ owners CONSTANT)
     // The sort and owner drop-downs: their menus with the current entry checked, and the owner
     // drop-down's title ("Search owner" while no listed owner is chosen).
-    Q_PROPERTY(QVariantList sortMenu READ sortMenu NOTIFY sortMenuChanged)
-    Q_PROPERTY(QVariantList ownerMenu READ ownerMenu NOTIFY ownerMenuChanged)
+    Q_PROPERTY(QAbstractItemModel *sortMenu READ sortMenu CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *ownerMenu READ ownerMenu CONSTANT)
     Q_PROPERTY(QString ownerTitle READ ownerTitle NOTIFY ownerTitleChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
@@ -67,10 +85,11 @@ class PgWbPage : public QObject
     Q_PROPERTY(QString pageToast READ pageToast NOTIFY pageToastChanged)
     Q_PROPERTY(bool pageToastOk READ pageToastOk NOTIFY pageToastOkChanged)
     Q_PROPERTY(QString listToast READ listToast NOTIFY listToastChanged)
-    Q_PROPERTY(QVariantMap empty READ empty NOTIFY emptyChanged)
-    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
-    Q_PROPERTY(QVariantList sorts READ sorts CONSTANT)
-    Q_PROPERTY(QVariantList templates READ templates CONSTANT)
+    Q_PROPERTY(PgWbEmpty empty READ empty NOTIFY emptyChanged)
+    // {filter, title, symbol} of each filter, {sort, title} of each sort, {key, name} of each template.
+    Q_PROPERTY(QAbstractItemModel *filters READ filters CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *sorts READ sorts CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *templates READ templates CONSTANT)
     // The rename and delete-forever dialogs: shown while their board id is not empty.
     Q_PROPERTY(QString renameId READ renameId NOTIFY dialogsChanged)
     Q_PROPERTY(QString renameText READ renameText WRITE setRenameText NOTIFY dialogsChanged)
@@ -93,9 +112,9 @@ public:
     QString owner() const;
     QString filterTitle() const;
     QString sortTitle() const;
-    QVariantList owners() const;
-    QVariantList sortMenu() const;
-    QVariantList ownerMenu() const;
+    ShListModel *owners() const { return m_owners; }
+    ShListModel *sortMenu() const { return m_sortMenu; }
+    ShListModel *ownerMenu() const { return m_ownerMenu; }
     QString ownerTitle() const;
     int count() const { return m_boards.rowCount(); }
     bool loaded() const;
@@ -103,11 +122,10 @@ public:
     QString pageToast() const;
     bool pageToastOk() const;
     QString listToast() const;
-    // The empty state: title, body, and whether it offers "New whiteboard".
-    QVariantMap empty() const;
-    QVariantList filters() const;
-    QVariantList sorts() const;
-    QVariantList templates() const;
+    PgWbEmpty empty() const;
+    ShListModel *filters() const { return m_filters; }
+    ShListModel *sorts() const { return m_sorts; }
+    ShListModel *templates() const { return m_templates; }
 
     // The page came on screen: the first load, once.
     Q_INVOKABLE void appear();
@@ -129,8 +147,9 @@ public:
     // star, unstar, trash, restore, delete, duplicate, or "rename:" and the new title.
     Q_INVOKABLE void act(const QString &id, const QString &action);
     Q_INVOKABLE void copyLink(const QString &id);
-    // A board's action entries {id, title, symbol, danger, separator, disabled}, and running one.
-    Q_INVOKABLE QVariantList menuEntries(const QString &boardId) const;
+    // A board's action entries as they stand, in a new menu model the caller owns (QML takes it
+    // over), and running one.
+    Q_INVOKABLE QAbstractItemModel *menuEntries(const QString &boardId) const;
     Q_INVOKABLE void choose(const QString &boardId, int entry);
     Q_INVOKABLE void confirmRename();
     Q_INVOKABLE void cancelRename();
@@ -157,9 +176,6 @@ signals:
     TDX_PROPERTY_SIGNAL void ownerChanged();
     TDX_PROPERTY_SIGNAL void filterTitleChanged();
     TDX_PROPERTY_SIGNAL void sortTitleChanged();
-    TDX_PROPERTY_SIGNAL void ownersChanged();
-    TDX_PROPERTY_SIGNAL void sortMenuChanged();
-    TDX_PROPERTY_SIGNAL void ownerMenuChanged();
     TDX_PROPERTY_SIGNAL void ownerTitleChanged();
     TDX_PROPERTY_SIGNAL void countChanged();
     TDX_PROPERTY_SIGNAL void loadedChanged();
@@ -173,6 +189,11 @@ signals:
 private:
     void refresh();
     const PgWbMeta *find(const QString &id) const;
+    // The drop-downs' rows from the list state.
+    void fillMenus();
+    QList<QVariantMap> ownerRows() const;
+    QList<QVariantMap> sortMenuRows() const;
+    QList<QVariantMap> ownerMenuRows() const;
 
     QString m_renameId, m_renameOld, m_renameText, m_renameError;
     QString m_deleteId, m_deleteTitle;
@@ -181,5 +202,11 @@ private:
     QPointer<PgWbStore> m_store;
     QMetaObject::Connection m_link;
     PgWbBoards m_boards;
+    ShListModel *m_owners = nullptr;
+    ShListModel *m_sortMenu = nullptr;
+    ShListModel *m_ownerMenu = nullptr;
+    ShListModel *m_filters = nullptr;
+    ShListModel *m_sorts = nullptr;
+    ShListModel *m_templates = nullptr;
     TdxPropertySignals m_propertySignals;
 };

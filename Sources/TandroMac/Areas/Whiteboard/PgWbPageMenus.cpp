@@ -1,48 +1,29 @@
-// The board list's sort and owner drop-downs: built from the list state each time they are read,
-// so the checked entry always matches what the list shows.
+// The board list's owner list and its sort and owner drop-downs: rebuilt from the list state after
+// each change of the store, so the checked entry always matches what the list shows.
 #include "PgWbPage.h"
 
-namespace {
+#include "PgWbMenuRows.h"
 
-QVariantMap checkable(int id, const QString &title, bool checked)
+using PgWbMenuRows::checkable;
+
+QList<QVariantMap> PgWbPage::sortMenuRows() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("symbol"), QString()},
-            {QStringLiteral("danger"), false},
-            {QStringLiteral("separator"), false},
-            {QStringLiteral("disabled"), false},
-            {QStringLiteral("checkable"), true},
-            {QStringLiteral("checked"), checked}};
-}
-
-} // namespace
-
-QVariantList PgWbPage::sortMenu() const
-{
-    QVariantList out;
+    QList<QVariantMap> out;
     for (int i = 0; i < PgWbList::kSorts; ++i)
         out << checkable(i, PgWbList::sortName(i), i == sort());
     return out;
 }
 
-QVariantList PgWbPage::ownerMenu() const
+QList<QVariantMap> PgWbPage::ownerMenuRows() const
 {
     const QString chosen = owner();
-    QVariantList out{checkable(0, QStringLiteral("All owners"), chosen.isEmpty())};
+    QList<QVariantMap> out{checkable(0, QStringLiteral("All owners"), chosen.isEmpty())};
     if (!m_store)
         return out;
     const auto listed = PgWbList::owners(m_store->wbList(), m_store->listFilter());
     if (listed.isEmpty())
         return out;
-    out << QVariantMap{{QStringLiteral("id"), 1},
-                       {QStringLiteral("title"), QString()},
-                       {QStringLiteral("symbol"), QString()},
-                       {QStringLiteral("danger"), false},
-                       {QStringLiteral("separator"), true},
-                       {QStringLiteral("disabled"), false},
-                       {QStringLiteral("checkable"), false},
-                       {QStringLiteral("checked"), false}};
+    out << PgWbMenuRows::separator(1);
     for (qsizetype j = 0; j < listed.size(); ++j)
         out << checkable(int(j) + 2, listed[j].second, !chosen.isEmpty() && listed[j].first == chosen);
     return out;

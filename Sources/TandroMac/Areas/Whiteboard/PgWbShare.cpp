@@ -1,6 +1,7 @@
 #include "PgWbShare.h"
 
 #include "PgApi.h"
+#include "ShListModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,17 @@ QString sharesPath(const QString &id)
 
 PgWbShare::PgWbShare(QObject *parent)
     : QObject(parent)
+    , m_people(new ShListModel({"userId", "name", "email", "role", "you"}, "userId", this))
 {
+    // Every change, the rows' or the owner's and the user's the view sets, lists them again.
+    const auto list = [this] {
+        QList<QVariantMap> people;
+        for (const QVariant &p : peopleOf(m_rows, m_ownerId, m_ownerName, m_meId, m_meName))
+            people << p.toMap();
+        m_people->setRows(people);
+    };
+    connect(this, &PgWbShare::changed, this, list);
+    list();
 }
 
 bool PgWbShare::validEmail(const QString &e)

@@ -8,6 +8,9 @@
 
 #include <QCoroTask>
 
+#include "ShListModel.h"
+
+
 class PgWbShare : public QObject
 {
     Q_OBJECT
@@ -16,13 +19,13 @@ class PgWbShare : public QObject
     Q_PROPERTY(QString email MEMBER m_email NOTIFY changed)
     Q_PROPERTY(int roleIndex MEMBER m_roleIndex NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // The board's owner and the signed-in user, to list each person once with the owner first.
     Q_PROPERTY(QString ownerId MEMBER m_ownerId NOTIFY changed)
     Q_PROPERTY(QString ownerName MEMBER m_ownerName NOTIFY changed)
     Q_PROPERTY(QString meId MEMBER m_meId NOTIFY changed)
     Q_PROPERTY(QString meName MEMBER m_meName NOTIFY changed)
-    Q_PROPERTY(QVariantList people READ people NOTIFY changed)
+    // Everyone with access as peopleOf lists them: {userId, name, email, role, you}.
+    Q_PROPERTY(QAbstractItemModel *people READ people CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool inviting READ inviting NOTIFY changed)
@@ -31,11 +34,12 @@ public:
     explicit PgWbShare(QObject *parent = nullptr);
 
     QString note() const { return m_note; }
+    // The shared rows as loaded, without the owner.
     QVariantList rows() const { return m_rows; }
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     bool inviting() const { return m_inviting; }
-    QVariantList people() const { return peopleOf(m_rows, m_ownerId, m_ownerName, m_meId, m_meName); }
+    ShListModel *people() const { return m_people; }
 
     // Accepted: something before an "@" and a "." after it.
     static bool validEmail(const QString &trimmed);
@@ -68,6 +72,7 @@ private:
     QString m_meId;
     QString m_meName;
     QVariantList m_rows;
+    ShListModel *m_people = nullptr;
     bool m_loading = true;
     bool m_failed = false;
     bool m_inviting = false;

@@ -11,7 +11,7 @@ PgFlatStyle {
     required property string title
     required property string tip
     property bool active: false
-    // {id, title, ...} entries of PgWbMenuList
+    // The entries' model of PgWbMenuList
     required property var items
     signal chosen(int id)
 

@@ -56,15 +56,17 @@ ScrollView {
             model: root.page.filters
             delegate: PgFlatStyle {
                 id: filterRow
-                required property var modelData
-                readonly property bool chosen: root.page.filter === modelData.index
+                required property int filter
+                required property string title
+                required property string symbol
+                readonly property bool chosen: root.page.filter === filter
                 readonly property color ink: chosen ? TdxRoles.pageAccent : TdxRoles.pageInk
-                objectName: "wbFilter:" + modelData.title
+                objectName: "wbFilter:" + title
                 width: parent.width
                 height: 40
                 radius: 8
                 fill: chosen ? TdxRoles.pageLilacFill : "transparent"
-                Accessible.name: modelData.title
+                Accessible.name: title
                 contentItem: Row {
                     leftPadding: 12
                     rightPadding: 12
@@ -74,7 +76,7 @@ ScrollView {
                         height: 40
                         ShSymbol {
                             anchors.centerIn: parent
-                            name: filterRow.modelData.symbol
+                            name: filterRow.symbol
                             size: 16
                             color: filterRow.ink
                         }
@@ -83,12 +85,12 @@ ScrollView {
                         anchors.verticalCenter: parent.verticalCenter
                         width: filterRow.width - 12 - 12 - 20 - 12
                         elide: Text.ElideRight
-                        text: filterRow.modelData.title
+                        text: filterRow.title
                         font: TdxTheme.font(15, filterRow.chosen ? Font.Medium : Font.Normal)
                         color: filterRow.ink
                     }
                 }
-                onClicked: root.page.setFilter(modelData.index)
+                onClicked: root.page.setFilter(filter)
             }
         }
     }

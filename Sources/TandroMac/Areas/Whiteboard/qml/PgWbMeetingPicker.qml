@@ -35,16 +35,16 @@ Rectangle {
             }
             delegate: Item {
                 id: entry
-                required property var modelData
-                readonly property bool isRow: modelData.kind === "row"
-                objectName: isRow ? "wbPick:" + modelData.text : ""
+                required property var model
+                readonly property bool isRow: model.kind === "row"
+                objectName: isRow ? "wbPick:" + model.text : ""
                 width: column.width
-                height: modelData.kind === "separator" ? 9 : 32
+                height: model.kind === "separator" ? 9 : 32
                 Accessible.role: isRow ? Accessible.MenuItem : Accessible.StaticText
-                Accessible.name: modelData.text ?? ""
+                Accessible.name: model.text
 
                 Rectangle {
-                    visible: entry.modelData.kind === "separator"
+                    visible: entry.model.kind === "separator"
                     y: 4
                     width: parent.width
                     height: 1
@@ -52,28 +52,28 @@ Rectangle {
                 }
                 Rectangle {
                     anchors.fill: parent
-                    visible: entry.isRow && entry.modelData.enabled && mouse.containsMouse
+                    visible: entry.isRow && entry.model.enabled && mouse.containsMouse
                     color: TdxRoles.wbBarRow
                 }
                 Text {
-                    visible: entry.modelData.kind !== "separator"
+                    visible: entry.model.kind !== "separator"
                     x: 17
                     width: parent.width - 34
                     anchors.verticalCenter: parent.verticalCenter
-                    text: entry.modelData.text ?? ""
+                    text: entry.model.text
                     elide: Text.ElideRight
                     font: TdxTheme.font(entry.isRow ? 14 : 12)
                     color: !entry.isRow ? TdxTheme.mtQuietInk
-                         : entry.modelData.enabled ? "white" : TdxRoles.wbPickerOff
+                         : entry.model.enabled ? "white" : TdxRoles.wbPickerOff
                 }
                 MouseArea {
                     id: mouse
                     anchors.fill: parent
-                    enabled: entry.isRow && entry.modelData.enabled
+                    enabled: entry.isRow && entry.model.enabled
                     hoverEnabled: true
                     onClicked: {
                         picker.closeRequested();
-                        picker.live.pick(entry.modelData.action, entry.modelData.arg);
+                        picker.live.pick(entry.model.action, entry.model.arg);
                     }
                 }
             }

@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Pages
 
-// A menu of entries {id, title, symbol, danger, separator, disabled, checkable, checked}: choosing one closes the
-// popup first and reports the entry on the next turn of the main loop.
+// A menu of entries, a model with the roles id, title, symbol, danger, separator, disabled, checkable
+// and checked: choosing one closes the popup first and reports the entry on the next turn of the
+// main loop.
 Column {
     id: root
     required property var items
@@ -20,11 +21,11 @@ Column {
         model: root.items
         delegate: Item {
             id: entry
-            required property var modelData
+            required property var model
             width: root.width - 8
-            height: modelData.separator ? 9 : 32
+            height: model.separator ? 9 : 32
             Rectangle {
-                visible: entry.modelData.separator
+                visible: entry.model.separator
                 y: 4
                 width: parent.width
                 height: 1
@@ -34,20 +35,20 @@ Column {
             // the pages' flat buttons are.
             T.MenuItem {
                 id: button
-                objectName: root.prefix + ":" + entry.modelData.title.trim()
-                visible: !entry.modelData.separator
+                objectName: root.prefix + ":" + entry.model.title.trim()
+                visible: !entry.model.separator
                 anchors.fill: parent
-                enabled: !entry.modelData.disabled
+                enabled: !entry.model.disabled
                 hoverEnabled: true
                 padding: 0
                 opacity: PgLook.flatOpacity(enabled)
-                Accessible.name: entry.modelData.title
+                Accessible.name: entry.model.title
                 // A checkable entry keeps its mark's place whether or not it is checked.
-                readonly property bool marked: entry.modelData.checkable === true
+                readonly property bool marked: entry.model.checkable === true
                 checkable: marked
-                checked: entry.modelData.checked === true
+                checked: entry.model.checked === true
                 // The entry's owner says which is checked; the click only asks.
-                onToggled: checked = Qt.binding(() => entry.modelData.checked === true)
+                onToggled: checked = Qt.binding(() => entry.model.checked === true)
                 background: PgFlatFill {
                     corner: 4
                     color: "transparent"
@@ -64,21 +65,21 @@ Column {
                     leftPadding: 10
                     spacing: 10
                     Item {
-                        visible: !root.plain && (button.marked || entry.modelData.symbol.length > 0)
+                        visible: !root.plain && (button.marked || entry.model.symbol.length > 0)
                         width: 16
                         height: 32
                         ShSymbol {
                             anchors.centerIn: parent
                             visible: !button.marked
-                            name: entry.modelData.symbol
+                            name: entry.model.symbol
                             size: 13
-                            color: entry.modelData.danger ? TdxRoles.wbMenuDangerInk : TdxRoles.pageInk
+                            color: entry.model.danger ? TdxRoles.wbMenuDangerInk : TdxRoles.pageInk
                         }
                         ShSymbol {
                             objectName: button.objectName + ":check"
                             anchors.centerIn: parent
                             visible: button.marked
-                            opacity: entry.modelData.checked ? 1 : 0
+                            opacity: entry.model.checked ? 1 : 0
                             name: "checkmark"
                             size: 11
                             bold: true
@@ -87,17 +88,17 @@ Column {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.title
+                        text: entry.model.title
                         font: TdxTheme.font(14)
                         elide: Text.ElideRight
                         width: Math.min(implicitWidth, button.width - x - 10)
-                        color: entry.modelData.danger && !root.plain ? TdxRoles.wbMenuDangerInk
+                        color: entry.model.danger && !root.plain ? TdxRoles.wbMenuDangerInk
                                                                      : TdxRoles.pageInk
                     }
                 }
                 onClicked: {
                     root.dismiss();
-                    const id = entry.modelData.id;
+                    const id = entry.model.id;
                     Qt.callLater(() => root.chosen(id));
                 }
             }

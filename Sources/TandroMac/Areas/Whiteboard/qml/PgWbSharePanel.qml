@@ -122,9 +122,9 @@ Column {
                     model: share.loading || share.failed ? [] : share.people
                     delegate: Item {
                         id: person
-                        required property var modelData
-                        readonly property string shown: modelData.name.length > 0 ? modelData.name : modelData.email
-                        readonly property bool owner: modelData.role === "owner"
+                        required property var model
+                        readonly property string shown: model.name.length > 0 ? model.name : model.email
+                        readonly property bool owner: model.role === "owner"
                         objectName: "wbSharePerson:" + shown
                         width: parent.width
                         height: 32
@@ -134,13 +134,13 @@ Column {
                             anchors.leftMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
-                                text: person.modelData.you ? person.shown + " (you)" : person.shown
+                                text: person.model.you ? person.shown + " (you)" : person.shown
                                 font: TdxTheme.font(13)
                                 color: TdxRoles.pageInk
                             }
                             Text {
-                                visible: person.modelData.name.length > 0 && person.modelData.email.length > 0
-                                text: person.modelData.email
+                                visible: person.model.name.length > 0 && person.model.email.length > 0
+                                text: person.model.email
                                 font: TdxTheme.font(11.5)
                                 color: TdxRoles.pageTipInk
                             }
@@ -152,25 +152,25 @@ Column {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: person.owner ? "Owner"
-                                      : person.modelData.role === "editor" ? "Editor"
-                                      : person.modelData.role.length > 0 ? "Viewer" : ""
+                                      : person.model.role === "editor" ? "Editor"
+                                      : person.model.role.length > 0 ? "Viewer" : ""
                                 font: TdxTheme.font(12.5)
                                 color: TdxRoles.pageTipInk
                             }
                             PgWbChromeButton {
-                                visible: !root.readOnly && person.modelData.userId.length > 0 && !person.owner
-                                         && !person.modelData.you
+                                visible: !root.readOnly && person.model.userId.length > 0 && !person.owner
+                                         && !person.model.you
                                 symbol: "xmark"
                                 tip: "Remove access"
                                 glyph: 12
                                 side: 30
-                                onClicked: share.remove(person.modelData.userId)
+                                onClicked: share.remove(person.model.userId)
                             }
                         }
                     }
                 }
                 Text {
-                    visible: !share.loading && !share.failed && share.people.length <= 1
+                    visible: !share.loading && !share.failed && share.people.count <= 1
                     text: "Not shared with anyone yet."
                     font: TdxTheme.font(13)
                     color: TdxRoles.pageTipInk

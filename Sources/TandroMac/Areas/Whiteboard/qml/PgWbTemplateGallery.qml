@@ -25,12 +25,13 @@ Column {
             model: root.page.templates
             delegate: PgFlatStyle {
                 id: tile
-                required property var modelData
-                objectName: "wbTemplate:" + modelData.key
+                required property string key
+                required property string name
+                objectName: "wbTemplate:" + key
                 width: 176
                 radius: 10
                 fill: "transparent"
-                Accessible.name: "New whiteboard from \u201C" + modelData.name + "\u201D"
+                Accessible.name: "New whiteboard from \u201C" + name + "\u201D"
                 ToolTip.visible: hovered && Window.window !== null
                 ToolTip.text: Accessible.name
                 ToolTip.delay: 600
@@ -51,8 +52,8 @@ Column {
                             pool: PgWbThumbs
                             anchors.fill: parent
                             anchors.margins: 4
-                            templateKey: tile.modelData.key
-                            title: tile.modelData.name
+                            templateKey: tile.key
+                            title: tile.name
                             letterSize: 24
                             dark: false
                         }
@@ -60,14 +61,14 @@ Column {
                     Text {
                         width: 164
                         elide: Text.ElideRight
-                        text: tile.modelData.name
+                        text: tile.name
                         font: TdxTheme.font(13, Font.Medium)
                         color: TdxRoles.pageInk
                     }
                 }
                 onClicked: {
                     root.dismiss();
-                    const key = modelData.key;
+                    const key = tile.key;
                     Qt.callLater(() => root.page.create(key));
                 }
             }

@@ -11,7 +11,7 @@ Column {
     required property int slot
     required property PgWbEditor editor
     signal done
-    readonly property var tools: editor.toolState
+    readonly property pgWbToolState tools: editor.toolState
     readonly property color accent: TdxRoles.pageAccent
     readonly property color body: TdxRoles.pageInk
     readonly property color hint: TdxRoles.pageTipInk
@@ -37,13 +37,13 @@ Column {
             model: grid.colours
             delegate: AbstractButton {
                 id: swatch
-                required property var modelData
-                objectName: "wbSwatch:" + grid.field + ":" + modelData.name
+                required property var model
+                objectName: "wbSwatch:" + grid.field + ":" + model.name
                 width: 30
                 height: 30
-                Accessible.name: modelData.name
+                Accessible.name: model.name
                 ToolTip.visible: hovered
-                ToolTip.text: modelData.name
+                ToolTip.text: model.name
                 hoverEnabled: true
                 background: Item {}
                 contentItem: Item {
@@ -52,7 +52,7 @@ Column {
                         width: 20
                         height: 20
                         radius: 10
-                        color: TdxTheme.rgb(swatch.modelData.value)
+                        color: TdxTheme.rgb(swatch.model.value)
                         border.color: TdxRoles.wbSwatchEdge
                     }
                     Rectangle {
@@ -60,10 +60,10 @@ Column {
                         radius: 15
                         color: "transparent"
                         border.width: 2
-                        border.color: grid.selected === swatch.modelData.value ? root.accent : "transparent"
+                        border.color: grid.selected === swatch.model.value ? root.accent : "transparent"
                     }
                 }
-                onClicked: root.editor.pick(grid.field, modelData.value)
+                onClicked: root.editor.pick(grid.field, model.value)
             }
         }
     }

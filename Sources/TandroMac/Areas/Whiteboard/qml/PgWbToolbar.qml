@@ -10,7 +10,7 @@ Rectangle {
     id: root
     required property PgWbEditor editor
     property int optsFor: -1
-    readonly property var tools: editor.toolState
+    readonly property pgWbToolState tools: editor.toolState
     readonly property var tips: ["Select (V)", "Hand (H)", "Sticky notes (N)", "Pen (P)", "Highlighter",
                                  "Eraser (E)", "Shapes", "Connector", "More"]
 
