@@ -13,6 +13,7 @@
 #include "ShRootState.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
+#include "ShThemeCenter.h"
 #include "ShUiProbe.h"
 #include "ShWindowGuard.h"
 #include "ProcessMemory.h"
@@ -148,6 +149,8 @@ int main(int argc, char *argv[])
     QStringList imports = engine.importPathList();
     imports.removeAll(QStringLiteral("qrc:/qt-project.org/imports"));
     engine.setImportPathList(imports);
+    // The colour mode and theme every view reads are resolved from the settings here, once.
+    ShThemeCenter::shared();
     ShAppWiring::useEngine(&engine);
     // The menu bar waits for the first usable frame; a picture run shows it at once.
     if (!TdxShot::active()) {

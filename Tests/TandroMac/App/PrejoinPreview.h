@@ -4,6 +4,7 @@
 // and the pre-join card's preview as drawn in its window. Each step gives back what went wrong,
 // empty when it went through; the seat leaves and puts the settings back when it goes.
 
+#include "Appearance.h"
 #include "CameraSeat.h"
 #include "DrawnItem.h"
 #include "LiveRoomWorld.h"
@@ -150,7 +151,7 @@ public:
         ShThemeState::set(dark, 0);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"),
                                     QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        if (MtMode::isDark() != dark)
+        if (MtMode(SettingsStore::shared(), &Appearance::shared, nullptr).isDark() != dark)
             return QStringLiteral("the meeting's colour mode stayed %1").arg(dark ? "light" : "dark");
         if (!slot)
             return {};

@@ -4,6 +4,7 @@
 // receives the picture outside the person, where a test person mask stands in for the
 // segmentation.
 #include "AppMeeting.h"
+#include "Appearance.h"
 #include "CameraSeat.h"
 #include "DrawnItem.h"
 #include "FrameProbes.h"
@@ -163,7 +164,7 @@ private slots:
             // The join screens follow the app's own colour mode.
             settings.set(QStringLiteral("general.colorMode"),
                          QJsonValue(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            QCOMPARE(MtMode::isDark(), dark);
+            QCOMPARE(MtMode(settings, &Appearance::shared, nullptr).isDark(), dark);
             // The card itself, beside the preview.
             const auto card = [&] {
                 const QPointF at = slot->mapToScene(QPointF(slot->width() * 0.5, slot->height() + 4));

@@ -1,7 +1,9 @@
+#include "Appearance.h"
 #include "Contrast.h"
 #include "MtJoinLook.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
+#include "fake/FakeAppearance.h"
 
 #include <QColor>
 #include <QTest>
@@ -12,11 +14,12 @@ using Contrast::Role;
 namespace {
 
 // A role of the join screens, which follow the colour-mode setting themselves.
-Role join(QColor (*role)())
+Role join(QColor (MtJoinLook::*role)() const)
 {
     return [role](bool dark) {
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(dark ? "dark" : "light"));
-        return role();
+        const MtJoinLook look(SettingsStore::shared(), &Appearance::shared, nullptr);
+        return (look.*role)();
     };
 }
 
@@ -50,6 +53,8 @@ class TestJoinContrast : public QObject
     Q_OBJECT
 
 private slots:
+    // The modes here never ask the desktop; the looks made watch a fake one.
+    void initTestCase() { TestEnv::installFake<FakeAppearance>(); }
     void cleanupTestCase() { SettingsStore::shared().remove(QStringLiteral("general.colorMode")); }
 
     void textReadsOnItsBackground_data() { Contrast::addRows(pairs()); }

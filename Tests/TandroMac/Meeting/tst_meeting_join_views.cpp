@@ -11,6 +11,7 @@
 #include "MtPrejoin.h"
 
 #include "AppState.h"
+#include "Appearance.h"
 #include "SettingsStore.h"
 #include "fake/FakeAppearance.h"
 
@@ -209,21 +210,22 @@ private slots:
         else
             SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(mode));
         m_appearance->dark = systemDark;
-        QCOMPARE(MtMode::isDark(), dark);
-        QCOMPARE(MtMode::pick(0xF7F7FA, 0x1A1A1A), dark ? QColor(26, 26, 26) : QColor(247, 247, 250));
+        const MtMode look(SettingsStore::shared(), &Appearance::shared, nullptr);
+        QCOMPARE(look.isDark(), dark);
+        QCOMPARE(look.pick(0xF7F7FA, 0x1A1A1A), dark ? QColor(26, 26, 26) : QColor(247, 247, 250));
     }
 
     // The join screens redraw when the desktop switches while they follow it.
     void modeFollowsTheDesktop()
     {
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("system")));
-        MtMode mode;
+        MtMode mode(SettingsStore::shared(), &Appearance::shared, nullptr);
         QSignalSpy changed(&mode, &MtMode::changed);
         m_appearance->change(true);
-        QVERIFY(MtMode::isDark());
+        QVERIFY(mode.isDark());
         QVERIFY(!changed.isEmpty());
         m_appearance->change(false);
-        QVERIFY(!MtMode::isDark());
+        QVERIFY(!mode.isDark());
         QCOMPARE(changed.size(), 2);
     }
 

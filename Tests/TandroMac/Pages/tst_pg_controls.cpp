@@ -1,12 +1,17 @@
 #include "PgGlyph.h"
 #include "PgLook.h"
 #include "PgMenuIcons.h"
+#include "PgPal.h"
 
+#include "Appearance.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
+#include "fake/FakeAppearance.h"
 
 #include <QJSEngine>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -29,6 +34,10 @@ class TestPgControls : public QObject
 {
     Q_OBJECT
 
+    // The page kit's look over the process's settings, whose mode the cases set.
+    std::unique_ptr<PgPal> m_pal;
+    std::unique_ptr<PgLook> m_look;
+
     static void setDark(bool dark)
     {
         SettingsStore::shared().set(QStringLiteral("general.colorMode"),
@@ -36,6 +45,13 @@ class TestPgControls : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        TestEnv::installFake<FakeAppearance>();
+        m_pal = std::make_unique<PgPal>(SettingsStore::shared(), &Appearance::shared, nullptr);
+        m_look = std::make_unique<PgLook>(*m_pal, nullptr);
+    }
+
     void weights_data()
     {
         QTest::addColumn<int>("numeric");
@@ -91,36 +107,36 @@ private slots:
     void rowLooks()
     {
         setDark(false);
-        const QVariantMap plain = PgLook::rowLook(entry(QStringLiteral("Export")), true);
+        const QVariantMap plain = m_look->rowLook(entry(QStringLiteral("Export")), true);
         QCOMPARE(plain.value(QStringLiteral("iconOpacity")).toReal(), 0.0); // an invisible placeholder
         QCOMPARE(plain.value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("circle"));
         QVERIFY(!plain.value(QStringLiteral("hasCheck")).toBool());
         QCOMPARE(rgb(plain.value(QStringLiteral("titleColor"))), 0x16141Fu);
 
-        const QVariantMap rename = PgLook::rowLook(entry(QStringLiteral("Rename")), true);
+        const QVariantMap rename = m_look->rowLook(entry(QStringLiteral("Rename")), true);
         QCOMPARE(rename.value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("pencil"));
         QCOMPARE(rename.value(QStringLiteral("iconOpacity")).toReal(), 1.0);
 
         PgMenuEntry checked = entry(QStringLiteral("By date"));
         checked.checked = true;
-        QCOMPARE(PgLook::rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
+        QCOMPARE(m_look->rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
                  QStringLiteral("largecircle.fill.circle"));
         checked.checked = false;
-        QCOMPARE(PgLook::rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
+        QCOMPARE(m_look->rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
                  QStringLiteral("circle"));
-        QVERIFY(PgLook::rowLook(checked, false).value(QStringLiteral("hasCheck")).toBool());
+        QVERIFY(m_look->rowLook(checked, false).value(QStringLiteral("hasCheck")).toBool());
 
         PgMenuEntry danger = entry(QStringLiteral("Delete forever"));
         danger.danger = true;
-        QCOMPARE(rgb(PgLook::rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u);
-        QCOMPARE(rgb(PgLook::rowLook(danger, true).value(QStringLiteral("iconColor"))), 0xC22826u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("iconColor"))), 0xC22826u);
         danger.tint = QColor(0x2E9A57);
-        QCOMPARE(rgb(PgLook::rowLook(danger, true).value(QStringLiteral("iconColor"))), 0x2E9A57u);
-        QCOMPARE(rgb(PgLook::rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u); // tint: icon only
+        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("iconColor"))), 0x2E9A57u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u); // tint: icon only
         setDark(true);
         danger.tint.reset();
-        QCOMPARE(rgb(PgLook::rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xFFAAA3u);
-        QCOMPARE(rgb(PgLook::rowLook(checked, false).value(QStringLiteral("checkColor"))), 0xC2B8FFu);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xFFAAA3u);
+        QCOMPARE(rgb(m_look->rowLook(checked, false).value(QStringLiteral("checkColor"))), 0xC2B8FFu);
         setDark(false);
     }
 
@@ -129,7 +145,7 @@ private slots:
         QJSEngine engine;
         const QJSValue entries = engine.evaluate(QStringLiteral(
             "[{ id: 1, title: 'Export' }, { id: 2, separator: true }, { id: 3, title: 'Star', checked: true }]"));
-        const QVariantList rows = PgLook::menuRows(entries, true);
+        const QVariantList rows = m_look->menuRows(entries, true);
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows.at(0).toMap().value(QStringLiteral("showIcons")).toBool()); // "Star" has a default icon
         QVERIFY(rows.at(1).toMap().value(QStringLiteral("separator")).toBool());
@@ -173,10 +189,10 @@ private slots:
         QCOMPARE(PgLook::primaryFill(false).rgb() & 0xFFFFFFu, 0x4A35FFu);
         QCOMPARE(PgLook::primaryFill(true).rgb() & 0xFFFFFFu, 0x3826D6u);
         QCOMPARE(PgLook::avatarFill(QString()).rgb() & 0xFFFFFFu, 0xD35400u);
-        QCOMPARE(PgLook::focusRing().rgb() & 0xFFFFFFu, 0xFFFFFFu);
-        QCOMPARE(PgLook::menuBackground().rgb() & 0xFFFFFFu, 0x262626u);
+        QCOMPARE(m_look->focusRing().rgb() & 0xFFFFFFu, 0xFFFFFFu);
+        QCOMPARE(m_look->menuBackground().rgb() & 0xFFFFFFu, 0x262626u);
         setDark(false);
-        QCOMPARE(PgLook::focusRing().rgb() & 0xFFFFFFu, 0x16141Fu);
+        QCOMPARE(m_look->focusRing().rgb() & 0xFFFFFFu, 0x16141Fu);
         QCOMPARE(PgLook::switchKnobX(true), 23.0);
         QCOMPARE(PgLook::switchKnobX(false), 3.0);
         QCOMPARE(PgLook::switchValue(true), QStringLiteral("On"));

@@ -1,7 +1,11 @@
 #include "PgMonthK.h"
+#include "PgPal.h"
+
+#include "Appearance.h"
 
 #include "SettingsStore.h"
 #include "TestEnv.h"
+#include "fake/FakeAppearance.h"
 
 #include <QTest>
 
@@ -104,31 +108,34 @@ private slots:
 
     void cells()
     {
+        TestEnv::installFake<FakeAppearance>();
+        const PgPal pal(SettingsStore::shared(), &Appearance::shared, nullptr);
+        const PgMonthK month(pal, nullptr);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("light")));
         const Ymd today{2026, 2, 18};
         const Ymd selected{2026, 3, 2};
         const QVariant none = QVariant::fromValue(nullptr);
-        const QVariantMap shown = PgMonthK::cellFor({2026, 2, 5}, 2, selected, none, today);
+        const QVariantMap shown = month.cellFor({2026, 2, 5}, 2, selected, none, today);
         QCOMPARE(ink(shown), 0x16141Fu);
         QVERIFY(!shown.value(QStringLiteral("today")).toBool());
-        const QVariantMap neighbour = PgMonthK::cellFor({2026, 3, 2}, 2, selected, none, today);
+        const QVariantMap neighbour = month.cellFor({2026, 3, 2}, 2, selected, none, today);
         QCOMPARE(ink(neighbour), 0x8A9099u);
         QVERIFY(neighbour.value(QStringLiteral("selected")).toBool()); // selection shows in a neighbouring month
-        const QVariantMap now = PgMonthK::cellFor(today, 2, selected, none, today);
+        const QVariantMap now = month.cellFor(today, 2, selected, none, today);
         QCOMPARE(ink(now), 0x5B21B6u);
         QVERIFY(now.value(QStringLiteral("bold")).toBool());
-        const QVariantMap todayNextMonth = PgMonthK::cellFor(today, 3, selected, none, today);
+        const QVariantMap todayNextMonth = month.cellFor(today, 3, selected, none, today);
         QCOMPARE(ink(todayNextMonth), 0x5B21B6u); // today keeps its colour outside the shown month
-        const QVariantMap sameMonthOtherYear = PgMonthK::cellFor({2025, 2, 5}, 2, selected, none, today);
+        const QVariantMap sameMonthOtherYear = month.cellFor({2025, 2, 5}, 2, selected, none, today);
         QCOMPARE(ink(sameMonthOtherYear), 0x16141Fu); // only the month is compared
         QCOMPARE(shown.value(QStringLiteral("label")).toString(), QStringLiteral("Thursday, February 5, 2026"));
 
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("dark")));
-        QCOMPARE(ink(PgMonthK::cellFor({2026, 2, 5}, 2, selected, none, today)), 0xF5F5F5u);
-        QCOMPARE(ink(PgMonthK::cellFor({2026, 3, 5}, 2, selected, none, today)), 0xA6A6A6u);
-        QCOMPARE(ink(PgMonthK::cellFor(today, 2, selected, none, today)), 0x5B21B6u);
-        QCOMPARE(PgMonthK::navInk().rgb() & 0xFFFFFFu, 0xD0D0D0u);
-        QCOMPARE(PgMonthK::todayFill().rgb() & 0xFFFFFFu, 0xEDE9FEu);
+        QCOMPARE(ink(month.cellFor({2026, 2, 5}, 2, selected, none, today)), 0xF5F5F5u);
+        QCOMPARE(ink(month.cellFor({2026, 3, 5}, 2, selected, none, today)), 0xA6A6A6u);
+        QCOMPARE(ink(month.cellFor(today, 2, selected, none, today)), 0x5B21B6u);
+        QCOMPARE(month.navInk().rgb() & 0xFFFFFFu, 0xD0D0D0u);
+        QCOMPARE(month.todayFill().rgb() & 0xFFFFFFu, 0xEDE9FEu);
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("light")));
     }
 

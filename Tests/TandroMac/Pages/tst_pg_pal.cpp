@@ -3,6 +3,8 @@
 #include "PgKit.h"
 #include "PgPal.h"
 
+#include "Appearance.h"
+
 #include "SettingsStore.h"
 #include "TdxDarkMap.h"
 #include "TdxPaths.h"
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +35,8 @@ class TestPgPal : public QObject
     Q_OBJECT
 
     FakeAppearance *m_appearance = nullptr;
+    // Over the process's settings, whose mode the cases set.
+    std::unique_ptr<PgPal> m_pal;
 
     static void setMode(const QString &mode)
     {
@@ -40,7 +46,11 @@ class TestPgPal : public QObject
     static quint32 rgb(const QColor &c) { return c.rgb() & 0xFFFFFFu; }
 
 private slots:
-    void initTestCase() { m_appearance = TestEnv::installFake<FakeAppearance>(); }
+    void initTestCase()
+    {
+        m_appearance = TestEnv::installFake<FakeAppearance>();
+        m_pal = std::make_unique<PgPal>(SettingsStore::shared(), &Appearance::shared, nullptr);
+    }
 
     void isDark_data()
     {
@@ -61,7 +71,7 @@ private slots:
         QFETCH(bool, dark);
         setMode(mode);
         m_appearance->dark = system;
-        QCOMPARE(PgPal::isDark(), dark); // read afresh, no refresh step needed
+        QCOMPARE(m_pal->isDark(), dark); // read afresh, no refresh step needed
     }
 
     void colours_data()
@@ -83,29 +93,29 @@ private slots:
         QFETCH(quint32, in);
         QFETCH(quint32, out);
         setMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        QCOMPARE(rgb(PgPal::c(in)), out);
-        QCOMPARE(PgPal::c(in).alpha(), 255);
+        QCOMPARE(rgb(m_pal->c(in)), out);
+        QCOMPARE(m_pal->c(in).alpha(), 255);
     }
 
     void pairsChooseWithoutTheTable()
     {
         setMode(QStringLiteral("dark"));
-        QCOMPARE(rgb(PgPal::c2(0x16141F, 0xFFFFFF)), 0xFFFFFFu);
-        QCOMPARE(rgb(PgPal::c2(0xFFFFFE, 0x4A35FF)), 0x4A35FFu); // the dark value is not remapped
+        QCOMPARE(rgb(m_pal->c2(0x16141F, 0xFFFFFF)), 0xFFFFFFu);
+        QCOMPARE(rgb(m_pal->c2(0xFFFFFE, 0x4A35FF)), 0x4A35FFu); // the dark value is not remapped
         setMode(QStringLiteral("light"));
-        QCOMPARE(rgb(PgPal::c2(0x16141F, 0xFFFFFF)), 0x16141Fu);
+        QCOMPARE(rgb(m_pal->c2(0x16141F, 0xFFFFFF)), 0x16141Fu);
     }
 
     void sameTableAsTheTheme()
     {
         setMode(QStringLiteral("dark"));
         for (const auto &[light, dark] : TdxDarkMap::pairs())
-            QCOMPARE(rgb(PgPal::c(light)), dark);
+            QCOMPARE(rgb(m_pal->c(light)), dark);
     }
 
     void announcesChanges()
     {
-        PgPal pal;
+        PgPal pal(SettingsStore::shared(), &Appearance::shared, nullptr);
         QSignalSpy spy(&pal, &PgPal::changed);
         setMode(QStringLiteral("system"));
         QVERIFY(spy.wait(1000));

@@ -6,6 +6,7 @@
 #include "FxLib.h"
 #include "SampleFace.h"
 #include "FxOnnx.h"
+#include "FxOnnxFace.h"
 #include "PictureConvert.h"
 #include "SampleFace.h"
 #include "TestEnv.h"
@@ -292,7 +293,8 @@ private slots:
         std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
         tandro::video::nv12PlanesToBgra(p.luma(), w, p.chroma(), w, w, h, bgra.data(), w * 4);
         tdx_fx_face_reset();
-        FxFaceTracker tracker;
+        FxOnnxFace mesh;
+        FxFaceTracker tracker(mesh);
         double now = 1000;
         tracker.setClock([&now] { return now; });
         QVERIFY(!tracker.face(bgra.data(), w, h, w * 4));

@@ -28,7 +28,7 @@ FxFaceTracker &FxFaceTracker::shared()
 {
     // Never destroyed: camera threads may still hand frames over while the program exits.
     static auto *t = [] {
-        auto *tracker = new FxFaceTracker;
+        auto *tracker = new FxFaceTracker(FxOnnxFace::shared());
         // Its thread ends with the application object, before the program's statics go.
         qAddPostRoutine([] { shared().stop(); });
         return tracker;
@@ -50,8 +50,9 @@ void FxFaceTracker::stop()
     m_wake.notify_all();
 }
 
-FxFaceTracker::FxFaceTracker()
-    : m_clock(steadyMs)
+FxFaceTracker::FxFaceTracker(FxOnnxFace &mesh)
+    : m_mesh(mesh)
+    , m_clock(steadyMs)
 {
 }
 
@@ -69,7 +70,7 @@ void FxFaceTracker::setClock(std::function<double()> clock)
 std::optional<MtFaceBox> FxFaceTracker::face(const uint8_t *bgra, int width, int height, int stride)
 {
     // The mesh tracker, when it runs, is the one source of faces.
-    if (FxOnnxFace::shared().track(bgra, width, height, stride)) {
+    if (m_mesh.track(bgra, width, height, stride)) {
         tandro::fx::Face mesh;
         if (!tandro::onnxFaceCurrent(mesh) || !mesh.valid)
             return std::nullopt;

@@ -13,11 +13,14 @@
 #include <thread>
 #include <vector>
 
+class FxOnnxFace;
+
 class FxFaceTracker final : public MtFaceSource
 {
 public:
     static FxFaceTracker &shared();
-    FxFaceTracker();
+    // The mesh tracker is asked first for every frame.
+    explicit FxFaceTracker(FxOnnxFace &mesh);
     ~FxFaceTracker() override;
 
     // A face is handed out for this long after it was last seen.
@@ -49,6 +52,7 @@ private:
     void loop();
     void detectOn(const std::vector<uint8_t> &nv12, int width, int height, double stamp);
 
+    FxOnnxFace &m_mesh;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::function<double()> m_clock;

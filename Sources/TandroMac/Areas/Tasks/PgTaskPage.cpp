@@ -85,6 +85,14 @@ PgTasks *PgTaskPage::store() const
     return m_store;
 }
 
+void PgTaskPage::setPal(PgPal *pal)
+{
+    if (m_pal == pal)
+        return;
+    m_pal = pal;
+    emit palChanged();
+}
+
 void PgTaskPage::setStore(PgTasks *store)
 {
     const bool other = m_store != store;
@@ -534,9 +542,9 @@ bool PgTaskPage::hasUsableTime(const QString &due)
     return PgTaskDue::usableTime(due).has_value();
 }
 
-QColor PgTaskPage::statusInk(int status)
+QColor PgTaskPage::statusInk(int status) const
 {
-    const bool dark = PgPal::isDark();
+    const bool dark = m_pal && m_pal->isDark();
     switch (status) {
     case 1:
         return TdxRoles::taskStatusOpenFor(dark);
@@ -547,9 +555,9 @@ QColor PgTaskPage::statusInk(int status)
     }
 }
 
-QColor PgTaskPage::priorityInk(int priority)
+QColor PgTaskPage::priorityInk(int priority) const
 {
-    const bool dark = PgPal::isDark();
+    const bool dark = m_pal && m_pal->isDark();
     switch (priority) {
     case 1:
         return TdxRoles::taskPriorityLowFor(dark);

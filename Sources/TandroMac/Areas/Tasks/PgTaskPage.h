@@ -3,6 +3,7 @@
 // selected view, the home overview's counts and sections, the open task's fields, the people
 // to pick. Main thread; the section rules and texts are pure.
 
+#include "PgPal.h"
 #include "PgTask.h"
 #include "PgTaskEmpty.h"
 #include "PgTaskRules.h"
@@ -45,6 +46,8 @@ class PgTaskPage : public QObject
     Q_MOC_INCLUDE("PgTasks.h")
     // The task store the view shows, set by whoever makes the model.
     Q_PROPERTY(PgTasks *store READ store WRITE setStore NOTIFY storeChanged)
+    // The pages' palette the inks follow, set by the view; light without one.
+    Q_PROPERTY(PgPal *pal READ pal WRITE setPal NOTIFY palChanged)
     Q_PROPERTY(QStringList viewTitles READ viewTitles CONSTANT)
     Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT)
     // Each of these notifies only when its value changed, so views keep their delegates.
@@ -76,6 +79,8 @@ public:
     explicit PgTaskPage(QObject *parent = nullptr);
     PgTasks *store() const;
     void setStore(PgTasks *store);
+    PgPal *pal() const { return m_pal; }
+    void setPal(PgPal *pal);
 
     static QStringList viewTitles();
     static QStringList sortNames();
@@ -116,8 +121,8 @@ public:
     Q_INVOKABLE static QString timeButton(const QString &due);
     Q_INVOKABLE static bool hasUsableTime(const QString &due);
     // The status and priority colours of the detail pane's menus and values.
-    Q_INVOKABLE static QColor statusInk(int status);
-    Q_INVOKABLE static QColor priorityInk(int priority);
+    Q_INVOKABLE QColor statusInk(int status) const;
+    Q_INVOKABLE QColor priorityInk(int priority) const;
 
     // The delete question's words for a task, from a list row or from the pane.
     Q_INVOKABLE static QString deleteWords(const QString &title, bool fromRow);
@@ -140,6 +145,7 @@ public:
 signals:
     void changed();
     void storeChanged();
+    void palChanged();
     void countsChanged();
     void sectionsChanged();
     void currentChanged();
@@ -165,6 +171,7 @@ private:
     QVariantMap m_current;
     bool m_peopleLoaded = false;
     QPointer<PgTasks> m_store;
+    QPointer<PgPal> m_pal;
     QString m_draftLine;
     QString m_pickSearch;
     ShListModel *m_pickRows = nullptr;

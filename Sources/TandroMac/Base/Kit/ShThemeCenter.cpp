@@ -23,9 +23,10 @@ ShThemeCenter::ShThemeCenter(SettingsStore &settings, Appearance &appearance, QO
     : QObject(parent)
     , m_settings(settings)
     , m_appearance(appearance)
-    , m_isDark(ShThemeState::dark())
-    , m_themeIndex(ShThemeState::theme())
 {
+    ShThemeState::seed(m_settings, m_appearance);
+    m_isDark = ShThemeState::dark();
+    m_themeIndex = ShThemeState::theme();
 }
 
 ShThemeCenter &ShThemeCenter::shared()

@@ -39,21 +39,25 @@ ShThemeState *ShThemeState::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-// A colour read before the theme center's first refresh takes the process's own settings.
+// Light and the first theme until the theme center seeds them; the app builds the center
+// before its first view.
 bool ShThemeState::dark()
 {
-    Resolved &s = state();
-    if (!s.dark)
-        s.dark = resolveDark(SettingsStore::shared(), Appearance::shared());
-    return *s.dark;
+    return state().dark.value_or(false);
 }
 
 int ShThemeState::theme()
 {
+    return state().theme.value_or(0);
+}
+
+void ShThemeState::seed(const SettingsStore &settings, const Appearance &appearance)
+{
     Resolved &s = state();
+    if (!s.dark)
+        s.dark = resolveDark(settings, appearance);
     if (!s.theme)
-        s.theme = resolveTheme(SettingsStore::shared());
-    return *s.theme;
+        s.theme = resolveTheme(settings);
 }
 
 void ShThemeState::set(bool isDark, int index)

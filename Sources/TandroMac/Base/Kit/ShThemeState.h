@@ -1,7 +1,7 @@
 #pragma once
 // The shell's resolved colour mode and theme index: two process-wide values that every shell
-// colour reads, resolved from the settings on first read and afterwards changed only by the
-// theme center's refresh, so all views drawn between two refreshes agree.
+// colour reads, seeded from the settings when the theme center is made and afterwards changed
+// only by its refresh, so all views drawn between two refreshes agree.
 
 #include <QObject>
 #include <QQmlEngine>
@@ -24,6 +24,8 @@ public:
     static int theme();
     // Written by ShThemeCenter::refresh() only.
     static void set(bool dark, int theme);
+    // Resolves the values nothing set yet, for the theme center to start from; announces nothing.
+    static void seed(const SettingsStore &settings, const Appearance &appearance);
 
     // From the settings (and the system appearance for "system").
     static bool resolveDark(const SettingsStore &settings, const Appearance &appearance);

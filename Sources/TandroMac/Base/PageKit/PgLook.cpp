@@ -10,9 +10,15 @@
 
 #include <QCoreApplication>
 
-PgLook::PgLook(QObject *parent)
+PgLook::PgLook(const PgPal &pal, QObject *parent)
     : QObject(parent)
+    , m_pal(pal)
 {
+}
+
+PgLook *PgLook::create(QQmlEngine *, QJSEngine *)
+{
+    return new PgLook(PgPal::shared(), nullptr);
 }
 
 QVariantMap PgLook::switchSizes()
@@ -91,9 +97,9 @@ QColor PgLook::flatTintFor(bool pressed, bool hover, bool dark)
     return c;
 }
 
-QColor PgLook::flatTint(bool pressed, bool hover)
+QColor PgLook::flatTint(bool pressed, bool hover) const
 {
-    return flatTintFor(pressed, hover, PgPal::isDark());
+    return flatTintFor(pressed, hover, m_pal.isDark());
 }
 
 qreal PgLook::flatOpacity(bool enabled)
@@ -122,10 +128,10 @@ bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
     return false;
 }
 
-QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
+QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn) const
 {
     const quint32 glyph = PgMenuIcons::glyph(e.glyph, e.title);
-    const bool dark = PgPal::isDark();
+    const bool dark = m_pal.isDark();
     const QColor danger = TdxRoles::pageMenuDangerInkFor(dark);
     const QColor ink = TdxRoles::pageInkFor(dark);
     QColor icon = e.tint ? *e.tint : (e.danger ? danger : ink);
@@ -147,7 +153,7 @@ QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
     };
 }
 
-QVariantList PgLook::menuRows(const QJSValue &entries, bool icons)
+QVariantList PgLook::menuRows(const QJSValue &entries, bool icons) const
 {
     QList<PgMenuEntry> list;
     const int count = entries.property(QStringLiteral("length")).toInt();
@@ -160,14 +166,14 @@ QVariantList PgLook::menuRows(const QJSValue &entries, bool icons)
     return rows;
 }
 
-QColor PgLook::menuBackground()
+QColor PgLook::menuBackground() const
 {
-    return TdxRoles::pageMenuFillFor(PgPal::isDark());
+    return TdxRoles::pageMenuFillFor(m_pal.isDark());
 }
 
-QColor PgLook::menuSeparator()
+QColor PgLook::menuSeparator() const
 {
-    return TdxRoles::pageMenuLineFor(PgPal::isDark());
+    return TdxRoles::pageMenuLineFor(m_pal.isDark());
 }
 
 void PgLook::later(const QJSValue &action)
@@ -188,7 +194,7 @@ QFont PgLook::avatarFont(qreal size)
     return TdxTheme::font(size * 0.42, QFont::Bold);
 }
 
-QColor PgLook::focusRing()
+QColor PgLook::focusRing() const
 {
-    return TdxRoles::pageControlFocusRingFor(PgPal::isDark());
+    return TdxRoles::pageControlFocusRingFor(m_pal.isDark());
 }

@@ -12,6 +12,8 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+class PgPal;
+
 class PgLook : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,9 @@ class PgLook : public QObject
     Q_PROPERTY(QVariantMap menu READ menu CONSTANT)
 
 public:
-    explicit PgLook(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    PgLook(const PgPal &pal, QObject *parent);
+    static PgLook *create(QQmlEngine *, QJSEngine *);
 
     static QVariantMap switchSizes();
     static QVariantMap primary();
@@ -39,7 +43,7 @@ public:
     Q_INVOKABLE static QString switchValue(bool on);
 
     // Black (white while dark) at 14 % pressed, 7 % hovered, else clear.
-    Q_INVOKABLE static QColor flatTint(bool pressed, bool hover);
+    Q_INVOKABLE QColor flatTint(bool pressed, bool hover) const;
     static QColor flatTintFor(bool pressed, bool hover, bool dark);
     Q_INVOKABLE static qreal flatOpacity(bool enabled);
 
@@ -50,10 +54,10 @@ public:
     static bool iconColumn(const QList<PgMenuEntry> &entries, bool icons);
     // Each row as the view draws it: {id, title, separator, hasCheck, checked, checkSymbol,
     // checkColor, showIcons, iconSymbol, iconOpacity, iconColor, titleColor}.
-    static QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn);
-    Q_INVOKABLE static QVariantList menuRows(const QJSValue &entries, bool icons);
-    Q_INVOKABLE static QColor menuBackground();
-    Q_INVOKABLE static QColor menuSeparator();
+    QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn) const;
+    Q_INVOKABLE QVariantList menuRows(const QJSValue &entries, bool icons) const;
+    Q_INVOKABLE QColor menuBackground() const;
+    Q_INVOKABLE QColor menuSeparator() const;
     // Runs the row's action on a later turn of the main loop, after the menu has closed.
     Q_INVOKABLE static void later(const QJSValue &action);
 
@@ -61,5 +65,8 @@ public:
     // Bold initials at 0.42 of the avatar's edge.
     Q_INVOKABLE static QFont avatarFont(qreal size);
     Q_INVOKABLE static QColor clear() { return Qt::transparent; }
-    Q_INVOKABLE static QColor focusRing();
+    Q_INVOKABLE QColor focusRing() const;
+
+private:
+    const PgPal &m_pal;
 };

@@ -7,9 +7,15 @@
 #include <QDate>
 #include <QTime>
 
-PgMonthK::PgMonthK(QObject *parent)
+PgMonthK::PgMonthK(const PgPal &pal, QObject *parent)
     : QObject(parent)
+    , m_pal(pal)
 {
+}
+
+PgMonthK *PgMonthK::create(QQmlEngine *, QJSEngine *)
+{
+    return new PgMonthK(PgPal::shared(), nullptr);
 }
 
 QDateTime PgMonthK::date(int y, int m, int d)
@@ -80,11 +86,12 @@ bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
     return date(day.y, day.m, day.d) < startOfMin;
 }
 
-QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate, const Ymd &today)
+QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
+                              const Ymd &today) const
 {
     const bool isToday = day == today;
     // Only the month is compared, so a neighbouring year's same month counts as shown.
-    const bool dark = PgPal::isDark();
+    const bool dark = m_pal.isDark();
     const QColor ink = day.m == calM || isToday
                            ? (isToday ? TdxRoles::monthTodayInkFor(dark) : TdxRoles::pageInkFor(dark))
                            : TdxRoles::monthOtherDayInkFor(dark);
@@ -96,7 +103,8 @@ QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, con
             {QStringLiteral("label"), PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"))}};
 }
 
-QVariantMap PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD, const QVariant &minDate)
+QVariantMap PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD,
+                           const QVariant &minDate) const
 {
     return cellFor({y, m, d}, calM, {selY, selM, selD}, minDate, ymd(QDateTime::currentDateTime()));
 }
@@ -126,27 +134,27 @@ QVariantMap PgMonthK::sizes()
             {QStringLiteral("dayTextSize"), 14.5}};
 }
 
-QColor PgMonthK::todayFill()
+QColor PgMonthK::todayFill() const
 {
-    return TdxRoles::monthTodayFillFor(PgPal::isDark());
+    return TdxRoles::monthTodayFillFor(m_pal.isDark());
 }
 
-QColor PgMonthK::selectedEdge()
+QColor PgMonthK::selectedEdge() const
 {
-    return TdxRoles::monthSelectedEdgeFor(PgPal::isDark());
+    return TdxRoles::monthSelectedEdgeFor(m_pal.isDark());
 }
 
-QColor PgMonthK::navInk()
+QColor PgMonthK::navInk() const
 {
-    return TdxRoles::pageStrongInkFor(PgPal::isDark());
+    return TdxRoles::pageStrongInkFor(m_pal.isDark());
 }
 
-QColor PgMonthK::titleInk()
+QColor PgMonthK::titleInk() const
 {
-    return TdxRoles::pageInkFor(PgPal::isDark());
+    return TdxRoles::pageInkFor(m_pal.isDark());
 }
 
-QColor PgMonthK::weekdayInk()
+QColor PgMonthK::weekdayInk() const
 {
-    return TdxRoles::monthWeekdayInkFor(PgPal::isDark());
+    return TdxRoles::monthWeekdayInkFor(m_pal.isDark());
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class PgPal;
+
 class PgMonthK : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,9 @@ public:
         bool operator==(const Ymd &) const = default;
     };
 
-    explicit PgMonthK(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    PgMonthK(const PgPal &pal, QObject *parent);
+    static PgMonthK *create(QQmlEngine *, QJSEngine *);
 
     // Noon of the day, with out-of-range parts carried over; now when no date results.
     static QDateTime date(int y, int m, int d);
@@ -42,17 +46,20 @@ public:
     // A day before the start of minDate's day (null: no limit) cannot be picked.
     static bool disabled(const Ymd &day, const QVariant &minDate);
     // {today, selected, disabled, color, bold, label} of one cell, today read from the clock.
-    Q_INVOKABLE static QVariantMap cell(int y, int m, int d, int calM, int selY, int selM, int selD,
-                                        const QVariant &minDate);
-    static QVariantMap cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
-                               const Ymd &today);
+    Q_INVOKABLE QVariantMap cell(int y, int m, int d, int calM, int selY, int selM, int selD,
+                                 const QVariant &minDate) const;
+    QVariantMap cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
+                        const Ymd &today) const;
     Q_INVOKABLE static QString title(int calY, int calM);
 
     static QStringList weekdays();
     static QVariantMap sizes();
-    Q_INVOKABLE static QColor todayFill();
-    Q_INVOKABLE static QColor selectedEdge();
-    Q_INVOKABLE static QColor navInk();
-    Q_INVOKABLE static QColor titleInk();
-    Q_INVOKABLE static QColor weekdayInk();
+    Q_INVOKABLE QColor todayFill() const;
+    Q_INVOKABLE QColor selectedEdge() const;
+    Q_INVOKABLE QColor navInk() const;
+    Q_INVOKABLE QColor titleInk() const;
+    Q_INVOKABLE QColor weekdayInk() const;
+
+private:
+    const PgPal &m_pal;
 };

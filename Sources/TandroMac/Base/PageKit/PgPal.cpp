@@ -10,30 +10,44 @@
 
 #include <QPointer>
 
-PgPal::PgPal(QObject *parent)
+PgPal::PgPal(const SettingsStore &settings, Appearance &(*appearance)(), QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_appearance(appearance)
 {
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &PgPal::changed);
+    connect(&settings, &SettingsStore::changed, this, &PgPal::changed);
     QPointer<PgPal> self(this);
-    Appearance::shared().watch([self] {
+    appearance().watch([self] {
         if (self)
             emit self->changed();
     });
 }
 
-bool PgPal::isDark()
+PgPal &PgPal::shared()
 {
-    const QString mode =
-        SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
-    return ShThemeState::darkFor(mode, mode == QLatin1String("system") && Appearance::shared().isDark());
+    static PgPal *instance = new PgPal(SettingsStore::shared(), &Appearance::shared, nullptr);
+    return *instance;
 }
 
-QColor PgPal::c(quint32 rgb)
+PgPal *PgPal::create(QQmlEngine *, QJSEngine *)
+{
+    PgPal *pal = &shared();
+    QJSEngine::setObjectOwnership(pal, QJSEngine::CppOwnership);
+    return pal;
+}
+
+bool PgPal::isDark() const
+{
+    const QString mode = m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    return ShThemeState::darkFor(mode, mode == QLatin1String("system") && m_appearance().isDark());
+}
+
+QColor PgPal::c(quint32 rgb) const
 {
     return cIn(rgb, isDark());
 }
 
-QColor PgPal::c2(quint32 light, quint32 dark)
+QColor PgPal::c2(quint32 light, quint32 dark) const
 {
     return c2In(light, dark, isDark());
 }

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class Appearance;
+class SettingsStore;
+
 class PgPal : public QObject
 {
     Q_OBJECT
@@ -15,14 +18,19 @@ class PgPal : public QObject
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
 
 public:
-    explicit PgPal(QObject *parent = nullptr);
+    // The desktop is read at use, since tests install their own. No default argument: Qt 6.4
+    // would then build its own QML instance instead of calling create().
+    PgPal(const SettingsStore &settings, Appearance &(*appearance)(), QObject *parent);
+    // The pages' one palette, which the page kit's looks read too.
+    static PgPal &shared();
+    static PgPal *create(QQmlEngine *, QJSEngine *);
 
     // "general.colorMode": "dark", or "system" with a dark system appearance.
-    static bool isDark();
+    bool isDark() const;
     // One lookup in the dark map while dark; the top byte is ignored.
-    Q_INVOKABLE static QColor c(quint32 rgb);
+    Q_INVOKABLE QColor c(quint32 rgb) const;
     // The second colour while dark, else the first; no lookup.
-    Q_INVOKABLE static QColor c2(quint32 light, quint32 dark);
+    Q_INVOKABLE QColor c2(quint32 light, quint32 dark) const;
     // The same for a given mode, for callers that track the mode themselves.
     Q_INVOKABLE static QColor cIn(quint32 rgb, bool dark);
     Q_INVOKABLE static QColor c2In(quint32 light, quint32 dark, bool isDark);
@@ -33,4 +41,8 @@ public:
 signals:
     // The setting or the system appearance changed.
     void changed();
+
+private:
+    const SettingsStore &m_settings;
+    Appearance &(*m_appearance)();
 };

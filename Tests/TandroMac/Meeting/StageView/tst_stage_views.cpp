@@ -303,6 +303,7 @@ private slots:
         QTest::newRow("galPage") << QByteArray("galPage") << QVariant(1);
         QTest::newRow("tiles") << QByteArray("tiles") << QVariant();
         QTest::newRow("tileLayers") << QByteArray("tileLayers") << QVariant();
+        QTest::newRow("settings") << QByteArray("settings") << QVariant();
     }
     void inputSignals()
     {
@@ -314,6 +315,8 @@ private slots:
             value = QVariant::fromValue(static_cast<QAbstractItemModel *>(&tiles));
         else if (prop == "tileLayers")
             value = QVariant::fromValue(&layers);
+        else if (prop == "settings")
+            value = QVariant::fromValue(&SettingsStore::shared());
         MtStageModel stage;
         NotifySpies spies(&stage);
         QVERIFY(spies.has(prop));

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -400,17 +401,20 @@ private slots:
     // A loaded GIF moves while it plays, and stands still while "accessibility.disableGif" is on.
     void stillSetting()
     {
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
         MtGifImage image;
+        image.setSettings(&settings);
         image.setSize(QSizeF(220, 165));
         image.setSource(QUrl(m_shell.service().baseUrl().chopped(3) + QStringLiteral("/media/applause/giphy.gif")));
         QTRY_COMPARE(image.status(), MtGifImage::Status::Ready);
         QCOMPARE(image.frameCount(), 8);
         QVERIFY(image.animating());
         // The store announces a change on the next turn of the event loop.
-        SettingsStore::shared().set(QStringLiteral("accessibility.disableGif"), QJsonValue(true));
+        settings.set(QStringLiteral("accessibility.disableGif"), QJsonValue(true));
         QTRY_VERIFY(!image.animating());
         const int frame = image.frame();
-        SettingsStore::shared().set(QStringLiteral("accessibility.disableGif"), std::nullopt);
+        settings.set(QStringLiteral("accessibility.disableGif"), std::nullopt);
         QTRY_VERIFY(image.animating());
         QTRY_VERIFY(image.frame() != frame);
         image.setPlaying(false);

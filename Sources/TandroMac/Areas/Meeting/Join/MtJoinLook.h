@@ -8,12 +8,14 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class Appearance;
 class MtMode;
+class SettingsStore;
 
 #define MT_JOIN_ROLE(name, light, dark)                                                                                \
     Q_PROPERTY(QColor name READ name NOTIFY changed)                                                                   \
 public:                                                                                                                \
-    static QColor name() { return MtJoinLook::of(light, dark); }                                                      \
+    QColor name() const { return of(light, dark); }                                                                    \
                                                                                                                        \
 private:
 
@@ -78,10 +80,12 @@ class MtJoinLook : public QObject
     MT_JOIN_ROLE(passErrorInk, 0xD92D3F, 0xD92D3F)
 
 public:
-    explicit MtJoinLook(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    MtJoinLook(const SettingsStore &settings, Appearance &(*appearance)(), QObject *parent);
+    static MtJoinLook *create(QQmlEngine *, QJSEngine *);
 
     // The light or the dark value by the join screens' mode; a top byte is the opacity.
-    static QColor of(quint32 light, quint32 dark);
+    QColor of(quint32 light, quint32 dark) const;
 
 signals:
     void changed();

@@ -5,15 +5,22 @@
 
 #include <QPointer>
 
-MtMode::MtMode(QObject *parent)
+MtMode::MtMode(const SettingsStore &settings, Appearance &(*appearance)(), QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_appearance(appearance)
 {
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtMode::changed);
+    connect(&settings, &SettingsStore::changed, this, &MtMode::changed);
     QPointer<MtMode> self(this);
-    Appearance::shared().watch([self] {
+    appearance().watch([self] {
         if (self)
             emit self->changed();
     });
+}
+
+MtMode *MtMode::create(QQmlEngine *, QJSEngine *)
+{
+    return new MtMode(SettingsStore::shared(), &Appearance::shared, nullptr);
 }
 
 bool MtMode::darkFor(const QString &mode, bool systemDark)
@@ -25,14 +32,14 @@ bool MtMode::darkFor(const QString &mode, bool systemDark)
     return false;
 }
 
-bool MtMode::isDark()
+bool MtMode::isDark() const
 {
-    const QString mode = SettingsStore::shared().stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    const QString mode = m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
     // The desktop is asked only when the setting follows it.
-    return darkFor(mode, mode == QLatin1String("system") && Appearance::shared().isDark());
+    return darkFor(mode, mode == QLatin1String("system") && m_appearance().isDark());
 }
 
-QColor MtMode::pick(quint32 light, quint32 dark)
+QColor MtMode::pick(quint32 light, quint32 dark) const
 {
     const quint32 rgb = (isDark() ? dark : light) & 0xFFFFFFu;
     return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));

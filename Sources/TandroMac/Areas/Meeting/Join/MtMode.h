@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class Appearance;
+class SettingsStore;
+
 class MtMode : public QObject
 {
     Q_OBJECT
@@ -16,14 +19,21 @@ class MtMode : public QObject
     Q_PROPERTY(bool dark READ isDark NOTIFY changed)
 
 public:
-    explicit MtMode(QObject *parent = nullptr);
+    // The desktop is read at use, since tests install their own. No default argument: Qt 6.4
+    // would then build its own QML instance instead of calling create().
+    MtMode(const SettingsStore &settings, Appearance &(*appearance)(), QObject *parent);
+    static MtMode *create(QQmlEngine *, QJSEngine *);
 
-    static bool isDark();
+    bool isDark() const;
     // "dark" is dark, "system" follows the desktop, anything else (case-sensitive) is light.
     static bool darkFor(const QString &mode, bool systemDark);
     // Opaque sRGB of the light or the dark 0xRRGGBB, the top byte ignored.
-    Q_INVOKABLE static QColor pick(quint32 light, quint32 dark);
+    Q_INVOKABLE QColor pick(quint32 light, quint32 dark) const;
 
 signals:
     void changed();
+
+private:
+    const SettingsStore &m_settings;
+    Appearance &(*m_appearance)();
 };

@@ -28,7 +28,18 @@ bool MtStageModel::Entry::sameView(const Entry &o) const
 MtStageModel::MtStageModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtStageModel::schedule);
+}
+
+void MtStageModel::setSettings(SettingsStore *settings)
+{
+    if (settings == m_settings)
+        return;
+    disconnect(m_settingsLink);
+    m_settings = settings;
+    if (settings)
+        m_settingsLink = connect(settings, &SettingsStore::changed, this, &MtStageModel::schedule);
+    emit settingsChanged();
+    schedule();
 }
 
 int MtStageModel::rowCount(const QModelIndex &parent) const
@@ -147,9 +158,9 @@ void MtStageModel::setTileLayers(QObject *layers)
     schedule();
 }
 
-int MtStageModel::galleryPerPage()
+int MtStageModel::galleryPerPage() const
 {
-    return SettingsStore::shared().intValue(kGalleryMax, 25) == 49 ? 49 : 25;
+    return m_settings && m_settings->intValue(kGalleryMax, 25) == 49 ? 49 : 25;
 }
 
 void MtStageModel::schedule()
@@ -209,22 +220,25 @@ void MtStageModel::relayout()
 {
     m_scheduled = false;
     const std::vector<Entry> tiles = readTiles();
-    SettingsStore &settings = SettingsStore::shared();
+    const SettingsStore *settings = m_settings.data();
+    const auto flag = [settings](const QString &key, bool fallback) {
+        return settings ? settings->boolValue(key, fallback) : fallback;
+    };
     MtStageLayout::Input in;
     for (const Entry &e : tiles)
         in.tiles.push_back(e.tile);
     in.size = QSizeF(m_width, m_height);
     in.speakerView = m_speakerView;
     in.hideSelf = m_hideSelf;
-    in.hideNonVideo = !settings.boolValue(kShowNonVideo, true);
+    in.hideNonVideo = !flag(kShowNonVideo, true);
     in.shareKey = m_leaveOutShares ? QString() : m_shareKey;
     in.shareMax = m_shareMax;
     in.activeSpeaker = m_activeSpeaker;
-    in.selfMayBeSpeaker = settings.boolValue(kSelfActive, false);
+    in.selfMayBeSpeaker = flag(kSelfActive, false);
     in.remoteLayout = m_remoteLayout;
     in.layoutFrom = m_layoutFrom;
-    in.sideBySide = settings.boolValue(kSideBySide, false);
-    in.sideBySideWidth = settings.doubleValue(kSideWidth, 200);
+    in.sideBySide = flag(kSideBySide, false);
+    in.sideBySideWidth = settings ? settings->doubleValue(kSideWidth, 200) : 200;
     in.galPage = m_galPage;
     in.galPer = galleryPerPage();
     if (!(m_width > 0 && m_height > 0 && std::isfinite(m_width) && std::isfinite(m_height)))

@@ -9,6 +9,7 @@
 #include "MtStageLayout.h"
 #include "MtStageSig.h"
 #include "MtTileRoles.h"
+#include "SettingsStore.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -34,6 +35,8 @@ class MtStageModel : public QAbstractListModel, public MtTileRoles
     Q_PROPERTY(QString layoutFrom MEMBER m_layoutFrom WRITE setLayoutFrom NOTIFY layoutFromChanged)
     Q_PROPERTY(int galPage MEMBER m_galPage WRITE setGalPage NOTIFY galPageChanged)
     // The meeting's layer requests (an MtTileLayers); none leaves the reports to the signal.
+    // The stage settings; the view sets the app's store. Without one the defaults apply.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(QObject *tileLayers READ tileLayers WRITE setTileLayers NOTIFY tileLayersChanged)
 
     Q_PROPERTY(int moreCount READ moreCount NOTIFY placedChanged)
@@ -92,6 +95,8 @@ public:
     void setGalPage(int v);
     QObject *tileLayers() const { return m_layers; }
     void setTileLayers(QObject *layers);
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
 
     int moreCount() const { return m_result.more ? m_result.more->count : 0; }
     QRectF moreFrame() const { return m_result.more ? m_result.more->frame : QRectF(); }
@@ -105,7 +110,7 @@ public:
     // Lays out now instead of on the next turn of the event loop.
     Q_INVOKABLE void relayout();
     // Tiles per gallery page from the setting meetings.galleryMax: 49 only for exactly 49.
-    static int galleryPerPage();
+    int galleryPerPage() const;
 
 signals:
     void tilesChanged();
@@ -121,6 +126,7 @@ signals:
     void layoutFromChanged();
     void galPageChanged();
     void tileLayersChanged();
+    void settingsChanged();
     void placedChanged();
     // The signature changed (and on the first layout): ids of every tile, the remote camera
     // boxes as {id, w, h, stage}, and the gallery pages.
@@ -141,6 +147,8 @@ private:
 
     QPointer<QAbstractItemModel> m_tiles;
     QPointer<QObject> m_layers;
+    QPointer<SettingsStore> m_settings;
+    QMetaObject::Connection m_settingsLink;
     qreal m_width = 0;
     qreal m_height = 0;
     bool m_speakerView = false;

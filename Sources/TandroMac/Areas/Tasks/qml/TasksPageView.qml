@@ -18,6 +18,7 @@ Rectangle {
     PgTaskPage {
         id: pageModel
         store: PgTasks
+        pal: PgPalCore
     }
     ShAlert {
         id: rowQuestion

@@ -104,13 +104,25 @@ QVariantMap MtChatRich::body(const QString &text)
     return {{QStringLiteral("kind"), QStringLiteral("text")}};
 }
 
-bool MtChatRich::openFile(const QString &address)
+MtChatRich::MtChatRich(Workspace &(*workspace)(), const SettingsStore &settings, QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_settings(settings)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && Workspace::shared().open(url);
 }
 
-bool MtChatRich::gifStill()
+MtChatRich *MtChatRich::create(QQmlEngine *, QJSEngine *)
 {
-    return SettingsStore::shared().boolValue(QStringLiteral("accessibility.disableGif"), false);
+    return new MtChatRich(&Workspace::shared, SettingsStore::shared(), nullptr);
+}
+
+bool MtChatRich::openFile(const QString &address) const
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && m_workspace().open(url);
+}
+
+bool MtChatRich::gifStill(const SettingsStore &settings)
+{
+    return settings.boolValue(QStringLiteral("accessibility.disableGif"), false);
 }

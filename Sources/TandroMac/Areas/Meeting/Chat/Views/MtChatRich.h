@@ -10,6 +10,9 @@
 
 #include <optional>
 
+class SettingsStore;
+class Workspace;
+
 class MtChatRich : public QObject
 {
     Q_OBJECT
@@ -17,7 +20,9 @@ class MtChatRich : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // The desktop is read at each open, since tests install their own.
+    MtChatRich(Workspace &(*workspace)(), const SettingsStore &settings, QObject *parent);
+    static MtChatRich *create(QQmlEngine *, QJSEngine *);
 
     // No space, carriage return, line feed or tab.
     static bool oneToken(const QString &text);
@@ -40,7 +45,12 @@ public:
     // {kind: "gif" | "file" | "text", url, name} for the body view.
     Q_INVOKABLE static QVariantMap body(const QString &text);
     // "accessibility.disableGif": pictures stand still.
-    Q_INVOKABLE static bool gifStill();
+    static bool gifStill(const SettingsStore &settings);
+    Q_INVOKABLE bool gifStill() const { return gifStill(m_settings); }
     // Hands a chat file's address to the default application; false when it does not parse.
-    Q_INVOKABLE static bool openFile(const QString &address);
+    Q_INVOKABLE bool openFile(const QString &address) const;
+
+private:
+    Workspace &(*m_workspace)();
+    const SettingsStore &m_settings;
 };

@@ -57,8 +57,10 @@ bool MtChatView::showPicture(const std::optional<QJsonObject> &grant, bool setti
 
 bool MtChatView::showPicture() const
 {
-    const bool on = SettingsStore::shared().boolValue(QStringLiteral("meetings.chatProfilePictures"), true);
-    return showPicture(m_session ? m_session->grantSettings() : std::nullopt, on);
+    if (!m_session)
+        return showPicture(std::nullopt, true);
+    const bool on = m_session->settings().boolValue(QStringLiteral("meetings.chatProfilePictures"), true);
+    return showPicture(m_session->grantSettings(), on);
 }
 
 bool MtChatView::canWrite() const
@@ -82,14 +84,15 @@ QString MtChatView::initials(const QString &name)
     return MtText::initials(name);
 }
 
-bool MtChatView::previews()
+bool MtChatView::previews() const
 {
-    return SettingsStore::shared().boolValue(kPreviews, true);
+    return m_session ? m_session->settings().boolValue(kPreviews, true) : true;
 }
 
-void MtChatView::setPreviews(bool on)
+void MtChatView::setPreviews(bool on) const
 {
-    SettingsStore::shared().setValue(kPreviews, on);
+    if (m_session)
+        m_session->settings().setValue(kPreviews, on);
 }
 
 QStringList MtChatView::emojis()

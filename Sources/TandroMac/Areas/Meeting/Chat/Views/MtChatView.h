@@ -36,8 +36,9 @@ public:
     Q_INVOKABLE static QString initials(const QString &name);
     // The emoji picker's choices, in its order.
     Q_INVOKABLE static QStringList emojis();
-    Q_INVOKABLE static bool previews();
-    Q_INVOKABLE static void setPreviews(bool on);
+    // "meetings.chatPreviews" in the session's settings; on without a session.
+    Q_INVOKABLE bool previews() const;
+    Q_INVOKABLE void setPreviews(bool on) const;
 
 signals:
     void sessionChanged();

@@ -15,7 +15,18 @@ MtGifImage::MtGifImage(QQuickItem *parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &MtGifImage::advance);
     connect(this, &MtGifImage::lookChanged, this, [this] { update(); });
-    connect(&SettingsStore::shared(), &SettingsStore::changed, this, &MtGifImage::schedule);
+}
+
+void MtGifImage::setSettings(SettingsStore *settings)
+{
+    if (m_settings == settings)
+        return;
+    disconnect(m_settingsLink);
+    m_settings = settings;
+    if (settings)
+        m_settingsLink = connect(settings, &SettingsStore::changed, this, &MtGifImage::schedule);
+    emit settingsChanged();
+    schedule();
 }
 
 void MtGifImage::setSource(const QUrl &source)
@@ -79,9 +90,10 @@ QCoro::Task<> MtGifImage::start()
 void MtGifImage::schedule()
 {
     const bool was = m_timer.isActive();
-    if (!m_playing || m_status != Status::Ready || m_frames.frames.size() < 2 || MtChatRich::gifStill())
+    if (!m_playing || m_status != Status::Ready || m_frames.frames.size() < 2 ||
+        (m_settings && MtChatRich::gifStill(*m_settings)))
         m_timer.stop();
-    else if (!was || sender() != &SettingsStore::shared())
+    else if (!was || !m_settings || sender() != m_settings.data())
         m_timer.start(m_frames.delays.value(m_frame, MtGifFetch::kSlowDelayMs));
     if (was != m_timer.isActive())
         emit frameChanged();

@@ -3,8 +3,10 @@
 // to fit or to fill its box, a plain fill while it loads and when it cannot be shown.
 
 #include "MtGifFetch.h"
+#include "SettingsStore.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTimer>
 
@@ -23,6 +25,8 @@ class MtGifImage : public QQuickPaintedItem
     Q_PROPERTY(int frame READ frame NOTIFY frameChanged)
     // Moving now: playing, loaded with more than one frame, and "accessibility.disableGif" off.
     Q_PROPERTY(bool animating READ animating NOTIFY frameChanged)
+    // Where "accessibility.disableGif" is read; the view sets the app's store. Without one it plays.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     enum class Status { Empty, Loading, Ready, Failed };
@@ -38,6 +42,8 @@ public:
     int frameCount() const { return int(m_frames.frames.size()); }
     int frame() const { return m_frame; }
     bool animating() const { return m_timer.isActive(); }
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
 
     void paint(QPainter *painter) override;
 
@@ -47,6 +53,7 @@ signals:
     void lookChanged();
     void statusChanged();
     void frameChanged();
+    void settingsChanged();
 
 protected:
     void componentComplete() override;
@@ -57,6 +64,8 @@ private:
     void schedule();
     void advance();
 
+    QPointer<SettingsStore> m_settings;
+    QMetaObject::Connection m_settingsLink;
     QUrl m_source;
     bool m_playing = true;
     bool m_crop = false;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.ShellKit
+import Tandro.Core
 import Tandro.MeetingStage
 
 // The stage: lays the session's tiles out (speaker view, gallery or a share layout), draws
@@ -69,6 +70,7 @@ Item {
         remoteLayout: stage.remoteLayout
         layoutFrom: stage.layoutFrom
         galPage: stage.galPage
+        settings: SettingsStore
         onReported: (ids, boxes, pages, page) => stage.reported(ids, boxes, pages, page)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Tandro.ShellKit
+import Tandro.Core
 import Tandro.Meeting.Views
 
 // The body of one chat line: an animated GIF, a chat file's card, or the text itself.
@@ -38,6 +39,7 @@ Loader {
             implicitHeight: 173
             MtGifImage {
                 objectName: "chatGif"
+                settings: SettingsStore
                 x: 4
                 y: 4
                 width: 220

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Core
 import Tandro.Meeting.Views
 
 // One result of the GIF picker: its preview filling a rounded cell; a press picks its GIF.
@@ -21,6 +22,7 @@ T.AbstractButton {
 
     contentItem: MtGifImage {
         objectName: "gifPreview"
+        settings: SettingsStore
         source: cell.preview
         crop: true
         radius: 6
