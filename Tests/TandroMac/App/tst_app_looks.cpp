@@ -69,7 +69,7 @@ private slots:
         for (const bool dark : {false, true}) {
             QVERIFY_STEP(seat.followTheme(dark));
             for (const int index : dark ? QList<int>{2, 4} : QList<int>{4, 2}) {
-                StVideo::chooseBackground(2, QStringLiteral("builtin:%1").arg(index));
+                StVideo::shared().chooseBackground(2, QStringLiteral("builtin:%1").arg(index));
                 QCOMPARE(settings.stringValue(QStringLiteral("bgImage"), {}), QStringLiteral("builtin:%1").arg(index));
                 MtVideoFx::shared().sync(true);
                 const QColor plain = drawn(index, outside, false), mirrored = drawn(index, outside, true);
@@ -98,9 +98,9 @@ private slots:
             return near(c, drawn(index, outside, false), 24) || near(c, drawn(index, outside, true), 24);
         };
         QVERIFY(!near(drawn(1, outside, false), drawn(2, outside, false), 48));
-        StVideo::chooseBackground(2, QStringLiteral("builtin:1"));
+        StVideo::shared().chooseBackground(2, QStringLiteral("builtin:1"));
         MtVideoFx::shared().sync(true);
-        StVideo::chooseBackground(2, QStringLiteral("builtin:2"));
+        StVideo::shared().chooseBackground(2, QStringLiteral("builtin:2"));
         MtVideoFx::shared().sync(true);
         QVERIFY2(TestEnv::waitFor([&] { return showsPicture(2); }, 20000), qPrintable(shown(outside).name()));
         QTest::qWait(600); // a span in which no late frame of the first choice may show
