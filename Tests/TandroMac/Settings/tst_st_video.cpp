@@ -297,6 +297,7 @@ private slots:
         FakeMediaDevices devices;
         devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         store().setValue(QStringLiteral("camera"), saved);
         cam.refreshList();
@@ -310,6 +311,7 @@ private slots:
         devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
         StVideoDiag diag(SettingsStore::shared(), nullptr);
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         cam.setProcessor(&diag);
         cam.start();
@@ -352,6 +354,7 @@ private slots:
         FakeMediaDevices devices;
         devices.cameraList.clear();
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         cam.start();
         QVERIFY(!cam.live());
