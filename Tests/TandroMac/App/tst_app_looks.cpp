@@ -3,6 +3,7 @@
 // keeps the camera. A test person mask stands in for the segmentation.
 #include "FrameProbes.h"
 #include "PrejoinPreview.h"
+#include "SettingsStore.h"
 #include "XvfbMain.h"
 
 #include "FxLib.h"
@@ -110,7 +111,7 @@ private slots:
     // The app's effects self-test draws every look and every built-in background.
     void selfTestCoversLooksAndBackgrounds()
     {
-        const QStringList lines = FxSelfTest::run(FxSelfTest::NoEngines()).split(QLatin1Char('\n'));
+        const QStringList lines = FxSelfTest::run(FxSelfTest::NoEngines(), SettingsStore::shared()).split(QLatin1Char('\n'));
         const struct
         {
             const char *word;
