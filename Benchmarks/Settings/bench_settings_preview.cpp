@@ -201,11 +201,11 @@ bool measurePage(const QString &orange, std::vector<Change> &changes, double &gr
     auto isSharp = [sharp](const Look &l) { return l.edges > 0.6 * sharp && !l.near(kPicture); };
     auto isBlurred = [sharp](const Look &l) { return l.edges < 0.3 * sharp && !l.near(kPicture); };
     changes = {
-        {"none -> blur", [] { StVideo::chooseBackground(1, {}); }, isBlurred, {}},
-        {"blur -> none", [] { StVideo::chooseBackground(0, {}); }, isSharp, {}},
-        {"none -> picture", [&] { StVideo::chooseBackground(2, orange); }, [](const Look &l) { return l.near(kPicture); },
+        {"none -> blur", [] { StVideo::shared().chooseBackground(1, {}); }, isBlurred, {}},
+        {"blur -> none", [] { StVideo::shared().chooseBackground(0, {}); }, isSharp, {}},
+        {"none -> picture", [&] { StVideo::shared().chooseBackground(2, orange); }, [](const Look &l) { return l.near(kPicture); },
          {}},
-        {"picture -> none", [] { StVideo::chooseBackground(0, {}); }, isSharp, {}},
+        {"picture -> none", [] { StVideo::shared().chooseBackground(0, {}); }, isSharp, {}},
     };
     for (int round = 0; round < kRounds; ++round)
         for (Change &c : changes) {

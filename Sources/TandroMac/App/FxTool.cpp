@@ -7,6 +7,7 @@
 #include "FxLib.h"
 #include "FxSample.h"
 #include "FxSelfTest.h"
+#include "SettingsStore.h"
 #include "ShFxEngines.h"
 #include "TdxLog.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 int selfTest()
 {
-    const QString report = FxSelfTest::run(ShFxEngines());
+    const QString report = FxSelfTest::run(ShFxEngines(), SettingsStore::shared());
     for (const QString &line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         TdxLog::line(QStringLiteral("fx self-test: ") + line);
     TdxLog::flush();

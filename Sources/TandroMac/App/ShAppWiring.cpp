@@ -513,7 +513,7 @@ void ShAppWiring::afterFirstFrame()
     tandro::livekit::LkPeer::warmUp();
     // The effects' tier (and its log line) from the processor's topology, read once the window
     // is up rather than before its first frame.
-    FxTier::value();
+    FxTier::value(SettingsStore::shared());
     // The shortcuts, and with them the desktop's global keys: without X11 that is a blocking
     // question to the desktop portal (up to 2 s), which the first frame need not wait for. The
     // status-area item joins the session bus, which can wait as well.

@@ -8,6 +8,7 @@
 #include "CameraSeat.h"
 #include "DrawnItem.h"
 #include "FrameProbes.h"
+#include "SettingsStore.h"
 #include "XvfbMain.h"
 
 #include "MtMode.h"
@@ -266,7 +267,7 @@ private slots:
 
         settings.set(QStringLiteral("video.macEffects"), true);
         MtVideoFx::shared().sync(true);
-        if (FxTier::value() == 0) {
+        if (FxTier::value(SettingsStore::shared()) == 0) {
             // This computer runs no effects: a while later still nothing was asked for.
             QTest::qWait(300);
             QCOMPARE(FxOnnx::segState(), int(FxOnnx::NotRequested));

@@ -228,14 +228,14 @@ private slots:
         models.use();
         // Before the models folder goes: the sticker off, so no frame asks for the face again.
         auto noSticker = qScopeGuard([] {
-            StVideo::chooseFilter(QStringLiteral("none"));
+            StVideo::shared().chooseFilter(QStringLiteral("none"));
             MtVideoFx::shared().sync(true);
         });
         FramingMeeting app;
         QVERIFY(app.start());
         SettingsStore &settings = SettingsStore::shared();
         settings.set(QStringLiteral("bgMode"), 0);
-        StVideo::chooseFilter(QStringLiteral("none"));
+        StVideo::shared().chooseFilter(QStringLiteral("none"));
 
         app.openWindows();
         MeetingSession *teacher = teacherSendsCamera(app);
@@ -248,7 +248,7 @@ private slots:
 
         // The fox through the setting the effects page writes: the camera path asks for the face
         // models, the mesh tracker starts and hands out a fresh face.
-        StVideo::chooseFilter(QStringLiteral("animal:fox"));
+        StVideo::shared().chooseFilter(QStringLiteral("animal:fox"));
         MtVideoFx::shared().sync(true);
         tandro::fx::Face face;
         QVERIFY2(TestEnv::waitFor([&] { return tandro::onnxFaceCurrent(face) && face.valid; }, 20000),

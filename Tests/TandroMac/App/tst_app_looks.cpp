@@ -3,6 +3,7 @@
 // keeps the camera. A test person mask stands in for the segmentation.
 #include "FrameProbes.h"
 #include "PrejoinPreview.h"
+#include "SettingsStore.h"
 #include "XvfbMain.h"
 
 #include "FxLib.h"
@@ -69,7 +70,7 @@ private slots:
         for (const bool dark : {false, true}) {
             QVERIFY_STEP(seat.followTheme(dark));
             for (const int index : dark ? QList<int>{2, 4} : QList<int>{4, 2}) {
-                StVideo::chooseBackground(2, QStringLiteral("builtin:%1").arg(index));
+                StVideo::shared().chooseBackground(2, QStringLiteral("builtin:%1").arg(index));
                 QCOMPARE(settings.stringValue(QStringLiteral("bgImage"), {}), QStringLiteral("builtin:%1").arg(index));
                 MtVideoFx::shared().sync(true);
                 const QColor plain = drawn(index, outside, false), mirrored = drawn(index, outside, true);
@@ -98,9 +99,9 @@ private slots:
             return near(c, drawn(index, outside, false), 24) || near(c, drawn(index, outside, true), 24);
         };
         QVERIFY(!near(drawn(1, outside, false), drawn(2, outside, false), 48));
-        StVideo::chooseBackground(2, QStringLiteral("builtin:1"));
+        StVideo::shared().chooseBackground(2, QStringLiteral("builtin:1"));
         MtVideoFx::shared().sync(true);
-        StVideo::chooseBackground(2, QStringLiteral("builtin:2"));
+        StVideo::shared().chooseBackground(2, QStringLiteral("builtin:2"));
         MtVideoFx::shared().sync(true);
         QVERIFY2(TestEnv::waitFor([&] { return showsPicture(2); }, 20000), qPrintable(shown(outside).name()));
         QTest::qWait(600); // a span in which no late frame of the first choice may show
@@ -110,7 +111,7 @@ private slots:
     // The app's effects self-test draws every look and every built-in background.
     void selfTestCoversLooksAndBackgrounds()
     {
-        const QStringList lines = FxSelfTest::run(FxSelfTest::NoEngines()).split(QLatin1Char('\n'));
+        const QStringList lines = FxSelfTest::run(FxSelfTest::NoEngines(), SettingsStore::shared()).split(QLatin1Char('\n'));
         const struct
         {
             const char *word;

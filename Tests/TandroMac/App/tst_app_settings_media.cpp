@@ -333,13 +333,13 @@ private slots:
         QFile f(note);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("plain text") > 0);
         f.close();
-        QVERIFY(StVideo::addBackground(note).contains(QStringLiteral("is not a picture")));
+        QVERIFY(StVideo::shared().addBackground(note).contains(QStringLiteral("is not a picture")));
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), 0), 1);
         const QString picture = m_dir.filePath(QStringLiteral("classroom.png"));
         QImage art(64, 36, QImage::Format_RGB32);
         art.fill(QColor(40, 120, 90));
         QVERIFY(art.save(picture));
-        QCOMPARE(StVideo::addBackground(picture), QString());
+        QCOMPARE(StVideo::shared().addBackground(picture), QString());
         QQuickItem *tile = nullptr;
         QTRY_VERIFY((tile = item(QStringLiteral("bg:") + picture)));
         QVERIFY(tile->property("chosen").toBool());
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(!findItem(item(QStringLiteral("bg:blur")), QStringLiteral("remove"))->isVisible());
         remove->forceActiveFocus();
         QTest::keyClick(window(), Qt::Key_Space);
-        QVERIFY(!StVideo::bgImages().contains(picture));
+        QVERIFY(!StVideo::shared().bgImages().contains(picture));
         QCOMPARE(SettingsStore::shared().intValue(QStringLiteral("bgMode"), -1), 0);
         QTRY_VERIFY(!item(QStringLiteral("bg:") + picture));
         QTRY_COMPARE(MtVideoFx::shared().prefs().bgMode, 0);
@@ -380,7 +380,7 @@ private slots:
         QVERIFY2(tandro::playback::writeColourClip(clip, 2, 320, 180, QColor(30, 110, 200), &why), qPrintable(why));
         QQuickItem *tabs = item(QStringLiteral("videoTabs"));
         QVERIFY(QMetaObject::invokeMethod(tabs, "chosen", Q_ARG(int, 2)));
-        QCOMPARE(StVideo::addBackground(clip), QString());
+        QCOMPARE(StVideo::shared().addBackground(clip), QString());
         QQuickItem *tile = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((tile = item(QStringLiteral("bg:") + clip)), 15000);
         QQuickItem *badge = findItem(tile, QStringLiteral("playBadge"));
@@ -400,7 +400,7 @@ private slots:
         QImage art(64, 36, QImage::Format_RGB32);
         art.fill(QColor(60, 140, 70));
         QVERIFY(art.save(picture));
-        QCOMPARE(StVideo::addBackground(picture), QString());
+        QCOMPARE(StVideo::shared().addBackground(picture), QString());
         QQuickItem *still = nullptr;
         QTRY_VERIFY((still = item(QStringLiteral("bg:") + picture)));
         QVERIFY(!findItem(still, QStringLiteral("playBadge"))->isVisible());
@@ -429,7 +429,7 @@ private slots:
         }
         SettingsStore::shared().remove(QStringLiteral("general.colorMode"));
         for (const QString &path : {clip, picture})
-            StVideo::removeBackground(path);
+            StVideo::shared().removeBackground(path);
         QTRY_VERIFY(!FxEngine::shared().clip());
     }
 

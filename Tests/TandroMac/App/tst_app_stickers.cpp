@@ -121,7 +121,7 @@ private slots:
         m_tracker = std::make_unique<SampleTracker>();
         QVERIFY(m_tracker->ok());
         m_seat = std::make_unique<PrejoinPreview>();
-        QVERIFY_STEP(m_seat->start(nullptr, [](SettingsStore &) { StVideo::chooseFilter(QStringLiteral("none")); }));
+        QVERIFY_STEP(m_seat->start(nullptr, [](SettingsStore &) { StVideo::shared().chooseFilter(QStringLiteral("none")); }));
         QVERIFY_STEP(m_seat->openPrejoin());
         // The sample face is on the preview: skin in the middle of its box.
         QVERIFY2(TestEnv::waitFor([&] { return skinAt(*m_seat, m_tracker->box().center()); }, 20000),
@@ -131,7 +131,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        StVideo::chooseFilter(QStringLiteral("none"));
+        StVideo::shared().chooseFilter(QStringLiteral("none"));
         m_seat.reset();
         m_tracker.reset();
     }
@@ -155,14 +155,14 @@ private slots:
         }();
         QVERIFY(tdx_fx_find(kind == QLatin1String("prop") ? 1 : 2, id.toUtf8().constData()) >= 0);
         // From a preview without any sticker, so that a change is the new one's.
-        StVideo::chooseFilter(QStringLiteral("none"));
+        StVideo::shared().chooseFilter(QStringLiteral("none"));
         MtVideoFx::shared().sync(true);
         QVERIFY2(
             TestEnv::waitFor(
                 [&] { return changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0).changed < 20; },
                 20000),
             qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0))));
-        StVideo::chooseFilter(key);
+        StVideo::shared().chooseFilter(key);
         // As the settings page's own preview does while it is open.
         MtVideoFx::shared().sync(true);
         const auto shows = [&] {

@@ -278,6 +278,7 @@ private slots:
     void gridShowsSectionsWithPictures()
     {
         MtBgLibraryModel model;
+        model.setSettings(&SettingsStore::shared());
         QCOMPARE(model.sections()->count(), 0);
         writeBytes(pic("ar-waves"), 51201);
         writeBytes(pic("ar-tiles"), 51200);

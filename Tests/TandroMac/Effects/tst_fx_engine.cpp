@@ -539,7 +539,7 @@ private slots:
         QFETCH(QList<int>, tiles);
         QList<FxShotSection> got;
         FxShots::build(
-            kind, FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
+            kind, FxSelfTest::NoEngines(), SettingsStore::shared(), [&got](const FxShotSection &s) { got.append(s); }, [](const QString &) {});
         QStringList ids;
         QList<int> counts;
         for (const FxShotSection &s : got) {
@@ -585,7 +585,8 @@ private slots:
         QFETCH(bool, failing);
         QFETCH(QStringList, lines);
         QFETCH(int, failedFilters);
-        const QString report = failing ? FxSelfTest::run(FailingEngines()) : FxSelfTest::run(FxSelfTest::NoEngines());
+        const QString report = failing ? FxSelfTest::run(FailingEngines(), SettingsStore::shared())
+                                       : FxSelfTest::run(FxSelfTest::NoEngines(), SettingsStore::shared());
         for (const QString &line : lines)
             QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral("\n") + report));
         const QStringList filters = report.split(QLatin1Char('\n')).filter(QStringLiteral("filter color:"));
@@ -598,7 +599,7 @@ private slots:
     {
         QList<FxShotSection> got;
         FxShots::build(
-            QStringLiteral("studio"), FxSelfTest::NoEngines(), [&got](const FxShotSection &s) { got.append(s); },
+            QStringLiteral("studio"), FxSelfTest::NoEngines(), SettingsStore::shared(), [&got](const FxShotSection &s) { got.append(s); },
             [](const QString &) {});
         QCOMPARE(got.size(), 4);
         QCOMPARE(got[0].tiles.first().id, QStringLiteral("brow:none"));

@@ -4,6 +4,7 @@
 #include "MtAudioFx.h"
 #include "AuDeepFilter.h"
 #include "MtNoiseProcessor.h"
+#include "SettingsStore.h"
 #include "AuNoiseStatus.h"
 #include "LogTail.h"
 #include "TestEnv.h"
@@ -151,7 +152,7 @@ private slots:
     {
         MtNoiseProcessor &hook = MtNoiseProcessor::shared();
         hook.apply(prefsAt(3), *audio);
-        MtNoiseProcessor other(AuDeepFilter::shared());
+        MtNoiseProcessor other(AuDeepFilter::shared(), SettingsStore::shared());
         audio->setCapturePostProcessor(&other);
         hook.apply(prefsAt(0), *audio);
         QCOMPARE(audio->capturePostProcessor(), &other);
@@ -339,7 +340,7 @@ private slots:
     void engineLineOnEachChange()
     {
         // A hook of its own: the line written last is kept for the whole run.
-        MtNoiseProcessor hook(AuDeepFilter::shared());
+        MtNoiseProcessor hook(AuDeepFilter::shared(), SettingsStore::shared());
         hook.newSession();
         hook.apply(prefsAt(3), *audio);
         hook.initialize(48000, 1);

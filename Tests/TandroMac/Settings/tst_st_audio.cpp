@@ -51,6 +51,7 @@ struct Rig
         devices.inputs = {{"mic-1", "Desk Microphone"}, {"mic-2", "Headset Microphone"}};
         devices.outputs = {{"spk-1", "Desk Speakers"}, {"spk-2", ""}};
         devices.playback = true;
+        model.setHubs(&StMediaHubs::shared());
         model.setDevices(&devices);
         model.setVolumes(&volumes);
         model.setClock([this] { return now; });

@@ -84,6 +84,7 @@ class TestStVideo : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    StVideo m_video{store(), StBgThumbs::shared(), nullptr};
 
 private slots:
     void init() { forget(); }
@@ -106,7 +107,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QStringList, list);
         store().setValue(QStringLiteral("bgImages"), stored);
-        QCOMPARE(StVideo::bgImages(), list);
+        QCOMPARE(m_video.bgImages(), list);
     }
 
     void chooseBackground_data()
@@ -127,7 +128,7 @@ private slots:
         QFETCH(int, bgMode);
         QFETCH(QString, bgImage);
         store().setValue(QStringLiteral("bgImage"), QStringLiteral("/old.png"));
-        StVideo::chooseBackground(mode, path);
+        m_video.chooseBackground(mode, path);
         QCOMPARE(store().intValue(QStringLiteral("bgMode"), -1), bgMode);
         QCOMPARE(store().stringValue(QStringLiteral("bgImage"), {}), bgImage);
     }
@@ -140,23 +141,23 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("this is a note, not a picture");
         f.close();
-        const QString answer = StVideo::addBackground(fake);
+        const QString answer = m_video.addBackground(fake);
         QVERIFY(answer.contains(QStringLiteral("\"beach.png\" is not a picture")));
-        QVERIFY(StVideo::bgImages().isEmpty());
+        QVERIFY(m_video.bgImages().isEmpty());
         QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 0);
-        QVERIFY(!StVideo::addBackground(m_dir.filePath(QStringLiteral("missing.png"))).isEmpty());
+        QVERIFY(!m_video.addBackground(m_dir.filePath(QStringLiteral("missing.png"))).isEmpty());
 
         const QString real = m_dir.filePath(QStringLiteral("room.jpg"));
         QImage picture(32, 24, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(real, "JPG"));
-        QCOMPARE(StVideo::addBackground(real), QString());
-        QCOMPARE(StVideo::bgImages(), QStringList{real});
+        QCOMPARE(m_video.addBackground(real), QString());
+        QCOMPARE(m_video.bgImages(), QStringList{real});
         QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 2);
         QCOMPARE(store().stringValue(QStringLiteral("bgImage"), {}), real);
         // Adding it again does not list it twice.
-        QCOMPARE(StVideo::addBackground(real), QString());
-        QCOMPARE(StVideo::bgImages().size(), 1);
+        QCOMPARE(m_video.addBackground(real), QString());
+        QCOMPARE(m_video.bgImages().size(), 1);
     }
 
     // A video the user adds joins the list with its first frame as the tile's picture, cut to
@@ -203,18 +204,18 @@ private slots:
         };
         QSignalSpy refused(&StBgThumbs::shared(), &StBgThumbs::refused);
         QSignalSpy changed(&StBgThumbs::shared(), &StBgThumbs::changed);
-        QCOMPARE(StVideo::addBackground(path), QString());
+        QCOMPARE(m_video.addBackground(path), QString());
         QVERIFY(QTest::qWaitFor([&] { return !refused.isEmpty() || !changed.isEmpty(); }, 20000));
         if (!thumb.isValid()) {
             QCOMPARE(refused.count(), 1);
             QVERIFY(refused.first().first().toString().contains(QStringLiteral("\"%1\" is not a video").arg(file)));
-            QVERIFY(StVideo::bgImages().isEmpty());
+            QVERIFY(m_video.bgImages().isEmpty());
             QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 0);
             QVERIFY(StBgThumbs::shared().image(path).isNull());
             return;
         }
         QCOMPARE(refused.count(), 0);
-        QCOMPARE(StVideo::bgImages(), QStringList{path});
+        QCOMPARE(m_video.bgImages(), QStringList{path});
         QCOMPARE(store().intValue(QStringLiteral("bgMode"), 0), 2);
         QCOMPARE(store().stringValue(QStringLiteral("bgImage"), {}), path);
         const QImage picture = StBgThumbs::shared().image(path);
@@ -242,7 +243,7 @@ private slots:
         QFETCH(int, legacy);
         QFETCH(QString, value);
         store().setValue(QStringLiteral("video.filter"), legacy);
-        QCOMPARE(StVideo::filterPref(), value);
+        QCOMPARE(m_video.filterPref(), value);
         QCOMPARE(store().stringValue(QStringLiteral("video.zoomFilter"), {}), value);
     }
 
@@ -259,7 +260,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, next);
         store().setValue(QStringLiteral("video.rotation"), stored);
-        StVideo::rotate();
+        m_video.rotate();
         QCOMPARE(store().intValue(QStringLiteral("video.rotation"), -1), next);
     }
 
@@ -275,10 +276,10 @@ private slots:
     {
         QFETCH(double, slider);
         QFETCH(int, stored);
-        StVideo::setLevel(QStringLiteral("video.touchUpLevel"), slider);
+        m_video.setLevel(QStringLiteral("video.touchUpLevel"), slider);
         QCOMPARE(store().intValue(QStringLiteral("video.touchUpLevel"), -1), stored);
         store().setValue(QStringLiteral("video.touchUpLevel"), -5);
-        QCOMPARE(StVideo::level(QStringLiteral("video.touchUpLevel"), 35), 0);
+        QCOMPARE(m_video.level(QStringLiteral("video.touchUpLevel"), 35), 0);
     }
 
     void selectedCamera_data()
@@ -296,6 +297,7 @@ private slots:
         FakeMediaDevices devices;
         devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         store().setValue(QStringLiteral("camera"), saved);
         cam.refreshList();
@@ -309,6 +311,7 @@ private slots:
         devices.cameraList.push_back({QStringLiteral("cam-2"), QStringLiteral("USB Camera")});
         StVideoDiag diag(SettingsStore::shared(), nullptr);
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         cam.setProcessor(&diag);
         cam.start();
@@ -351,6 +354,7 @@ private slots:
         FakeMediaDevices devices;
         devices.cameraList.clear();
         StCameraModel cam;
+        cam.setHubs(&StMediaHubs::shared());
         cam.setDevices(&devices);
         cam.start();
         QVERIFY(!cam.live());

@@ -63,6 +63,7 @@ public:
 class TestStVideoFx : public QObject
 {
     Q_OBJECT
+    StVideoStudio m_studio{store(), nullptr};
 
 private slots:
     void init()
@@ -100,23 +101,23 @@ private slots:
                                                              : QStringLiteral("video.studio.brow");
         if (stored.isValid())
             store().setValue(key, stored);
-        QCOMPARE(StVideoStudio::shape(part), shown);
+        QCOMPARE(m_studio.shape(part), shown);
     }
 
     // None keeps the colour, so the shape comes back in it; a colour changes only the colour.
     void shapeAndColour()
     {
-        QCOMPARE(StVideoStudio::shapeRgb(StVideoStudio::Eyebrows), 0x2B1D14);
-        StVideoStudio::chooseShape(StVideoStudio::Eyebrows, 2);
-        StVideoStudio::chooseShapeRgb(StVideoStudio::Eyebrows, 0x9E9E9E);
+        QCOMPARE(m_studio.shapeRgb(StVideoStudio::Eyebrows), 0x2B1D14);
+        m_studio.chooseShape(StVideoStudio::Eyebrows, 2);
+        m_studio.chooseShapeRgb(StVideoStudio::Eyebrows, 0x9E9E9E);
         QCOMPARE(store().intValue(QStringLiteral("video.studio.browRgb"), 0), 0x9E9E9E);
-        QCOMPARE(StVideoStudio::shape(StVideoStudio::Eyebrows), 2);
-        StVideoStudio::chooseShape(StVideoStudio::Eyebrows, -1);
-        QCOMPARE(StVideoStudio::shape(StVideoStudio::Eyebrows), -1);
-        QCOMPARE(StVideoStudio::shapeRgb(StVideoStudio::Eyebrows), 0x9E9E9E);
-        QCOMPARE(StVideoStudio::shape(StVideoStudio::Moustache), -1);
+        QCOMPARE(m_studio.shape(StVideoStudio::Eyebrows), 2);
+        m_studio.chooseShape(StVideoStudio::Eyebrows, -1);
+        QCOMPARE(m_studio.shape(StVideoStudio::Eyebrows), -1);
+        QCOMPARE(m_studio.shapeRgb(StVideoStudio::Eyebrows), 0x9E9E9E);
+        QCOMPARE(m_studio.shape(StVideoStudio::Moustache), -1);
         store().setValue(QStringLiteral("video.studio.moustacheRgb"), 0x7F123456);
-        QCOMPARE(StVideoStudio::shapeRgb(StVideoStudio::Moustache), 0x123456);
+        QCOMPARE(m_studio.shapeRgb(StVideoStudio::Moustache), 0x123456);
     }
 
     void lipAlpha_data()
@@ -132,28 +133,28 @@ private slots:
     {
         QFETCH(double, slider);
         QFETCH(int, stored);
-        StVideoStudio::setLipAlpha(slider);
+        m_studio.setLipAlpha(slider);
         QCOMPARE(store().intValue(QStringLiteral("video.studio.lipAlpha"), -1), stored);
-        QCOMPARE(StVideoStudio::lipAlpha(), stored);
+        QCOMPARE(m_studio.lipAlpha(), stored);
     }
 
     // A colour turns the lips on; None turns them off and keeps colour and opacity.
     void lipOnAndOff()
     {
-        QVERIFY(!StVideoStudio::lipOn());
-        QCOMPARE(StVideoStudio::lipAlpha(), 55);
+        QVERIFY(!m_studio.lipOn());
+        QCOMPARE(m_studio.lipAlpha(), 55);
         store().setValue(QStringLiteral("video.studio.lipAlpha"), 250);
-        QCOMPARE(StVideoStudio::lipAlpha(), 100);
+        QCOMPARE(m_studio.lipAlpha(), 100);
         QCOMPARE(store().intValue(QStringLiteral("video.studio.lipAlpha"), 0), 250);
-        StVideoStudio::chooseLip(0xD64561);
-        QVERIFY(StVideoStudio::lipOn());
-        QCOMPARE(StVideoStudio::lipRgb(), 0xD64561);
-        StVideoStudio::lipOff();
-        QVERIFY(!StVideoStudio::lipOn());
+        m_studio.chooseLip(0xD64561);
+        QVERIFY(m_studio.lipOn());
+        QCOMPARE(m_studio.lipRgb(), 0xD64561);
+        m_studio.lipOff();
+        QVERIFY(!m_studio.lipOn());
         QCOMPARE(store().intValue(QStringLiteral("video.studio.lip"), 0), -1);
-        QCOMPARE(StVideoStudio::lipRgb(), 0xD64561);
+        QCOMPARE(m_studio.lipRgb(), 0xD64561);
         store().setValue(QStringLiteral("video.studio.lip"), 1);
-        QVERIFY(!StVideoStudio::lipOn());
+        QVERIFY(!m_studio.lipOn());
     }
 
     void avatar_data()
@@ -171,7 +172,7 @@ private slots:
         QFETCH(QString, shown);
         if (stored.isValid())
             store().setValue(QStringLiteral("video.avatar"), stored);
-        QCOMPARE(StVideoStudio::avatar(), shown);
+        QCOMPARE(m_studio.avatar(), shown);
     }
 
     // The sticker tiles run frames, props then animal faces, each with the value it stores;
@@ -187,10 +188,10 @@ private slots:
         QCOMPARE(values, QStringList({"frame:curtains", "prop:huh", "prop:halo", "animal:cat"}));
         QCOMPARE(kinds, QStringList({"frame", "prop", "prop", "animal"}));
         store().setValue(QStringLiteral("video.zoomFilter"), QStringLiteral("animal:cat"));
-        StVideoStudio::chooseAvatar(QStringLiteral("cat"));
+        m_studio.chooseAvatar(QStringLiteral("cat"));
         QCOMPARE(store().stringValue(QStringLiteral("video.avatar"), {}), QStringLiteral("cat"));
         QCOMPARE(store().stringValue(QStringLiteral("video.zoomFilter"), {}), QStringLiteral("animal:cat"));
-        StVideoStudio::chooseAvatar(QString());
+        m_studio.chooseAvatar(QString());
         QCOMPARE(store().stringValue(QStringLiteral("video.avatar"), {}), QStringLiteral("none"));
     }
 
@@ -203,7 +204,7 @@ private slots:
         QVERIFY(StVideoStudio::unavailable(StVideoStudio::Avatars).contains(QStringLiteral("Avatars")));
         QVERIFY(StVideoStudio::unavailable(StVideoStudio::Props).contains(QStringLiteral("Stickers")));
         QVERIFY(StVideoStudio::unavailable(StVideoStudio::Brows).contains(QStringLiteral("Studio effects")));
-        QCOMPARE(StVideoStudio::shape(StVideoStudio::Eyebrows), -1);
+        QCOMPARE(m_studio.shape(StVideoStudio::Eyebrows), -1);
         QVERIFY(StVideoStudio::stickers().isEmpty());
     }
 

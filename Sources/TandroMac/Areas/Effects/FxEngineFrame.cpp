@@ -54,7 +54,7 @@ std::shared_ptr<const VideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
             m_sigma = sigma;
         }
     }
-    const bool bgHere = alone && bgDenoise && FxTier::value() != 0 && sigma >= 0.8f;
+    const bool bgHere = alone && bgDenoise && FxTier::value(m_settings) != 0 && sigma >= 0.8f;
     if (sigma < 1.0f && !bgHere) {
         if (m_prepOn) {
             m_prepOn = false;
@@ -203,7 +203,7 @@ void FxEngine::noteFrameCost(double ms)
     } else {
         m_slowRun = 0;
     }
-    if (FxTier::value() == 0) {
+    if (FxTier::value(m_settings) == 0) {
         const int every = tdx_fx_seg_low_note(ms);
         std::lock_guard guard(m_lock);
         m_lowEvery = std::max(every, 1);

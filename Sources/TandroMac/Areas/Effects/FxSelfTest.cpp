@@ -35,10 +35,10 @@ FxSelfTest::Line FxSelfTest::line(const QString &name, const FxSample::Result &r
     return l;
 }
 
-QString FxSelfTest::run(const Engines &engines)
+QString FxSelfTest::run(const Engines &engines, const SettingsStore &settings)
 {
     const double start = tdx_fx_now_ms();
-    const int tier = FxTier::value();
+    const int tier = FxTier::value(settings);
     QStringList out{QStringLiteral("Tandro effects self-test - sample face 640 x 360, tier ") + (tier == 0   ? "low"
                                                                                                  : tier == 1 ? "mid"
                                                                                                              : "high")};

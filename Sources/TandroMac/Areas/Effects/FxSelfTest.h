@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class SettingsStore;
+
 class FxSelfTest
 {
 public:
@@ -77,7 +79,8 @@ public:
         }
     };
 
-    static QString run(const Engines &engines);
+    // `settings` decides the effects tier if this is its first reader.
+    static QString run(const Engines &engines, const SettingsStore &settings);
     struct Line
     {
         QString text;

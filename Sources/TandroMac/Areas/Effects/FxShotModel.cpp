@@ -116,18 +116,28 @@ QStringList FxShotModel::reportColumns() const
     return out;
 }
 
+void FxShotModel::setSettings(SettingsStore *settings)
+{
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    emit settingsChanged();
+}
+
 void FxShotModel::load(const QString &kind)
 {
-    if (m_started)
+    if (m_started || !m_settings)
         return;
     m_started = true;
     if (QQmlEngine *engine = qmlEngine(this); engine && !engine->imageProvider(QStringLiteral("fxshots")))
         engine->addImageProvider(QStringLiteral("fxshots"), new ShotImages);
     QPointer<FxShotModel> self(this);
     const std::shared_ptr<const FxSelfTest::Engines> e = engines();
-    m_queue.start([self, kind, e] {
+    // The store outlives every page: it is the process's.
+    const SettingsStore *settings = m_settings;
+    m_queue.start([self, kind, e, settings] {
         FxShots::build(
-            kind, *e,
+            kind, *e, *settings,
             [self](const FxShotSection &s) {
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [self, s] {
                     if (self)

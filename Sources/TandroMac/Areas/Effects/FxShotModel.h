@@ -5,10 +5,12 @@
 
 #include "FxSelfTest.h"
 #include "FxShots.h"
+#include "SettingsStore.h"
 #include "TdxRoles.h"
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QThreadPool>
 
@@ -27,6 +29,8 @@ class FxShotModel : public QAbstractListModel
     Q_PROPERTY(QColor captionColor MEMBER m_caption CONSTANT)
     Q_PROPERTY(QColor missingColor MEMBER m_missing CONSTANT)
     Q_PROPERTY(QColor reportColor MEMBER m_report CONSTANT)
+    // Set by the view: the settings the effects tier is decided with; load() waits for it.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     enum Roles { SectionIdRole = Qt::UserRole + 1, TitleRole, ColumnsRole, TileWRole, TileHRole, RowsRole };
@@ -42,6 +46,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
     QString text() const { return m_text; }
     bool busy() const { return m_busy; }
     QStringList known() const { return FxShots::known; }
@@ -54,10 +60,12 @@ public:
 
 signals:
     void changed();
+    void settingsChanged();
 
 private:
     void add(const FxShotSection &section);
 
+    QPointer<SettingsStore> m_settings;
     QList<FxShotSection> m_sections;
     QList<QVariantList> m_rows;
     QString m_text;

@@ -22,13 +22,13 @@ QRectF square(const FxSample::Scene &s)
 
 } // namespace
 
-void FxShots::build(const QString &kind, const FxSelfTest::Engines &engines,
+void FxShots::build(const QString &kind, const FxSelfTest::Engines &engines, const SettingsStore &settings,
                     const std::function<void(const FxShotSection &)> &section,
                     const std::function<void(const QString &)> &text)
 {
-    FxTier::value();
+    FxTier::value(settings);
     if (kind == QLatin1String("selftest")) {
-        const QString report = FxSelfTest::run(engines);
+        const QString report = FxSelfTest::run(engines, settings);
         for (const QString &line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             TdxLog::line(QStringLiteral("fx self-test: ") + line);
         std::printf("%s\n", report.toUtf8().constData());

@@ -35,7 +35,8 @@ inline const QStringList known{QStringLiteral("avatars"), QStringLiteral("sticke
                                QStringLiteral("selftest")};
 
 // Hands each finished section, or the self-test report, to the callbacks in build order.
-void build(const QString &kind, const FxSelfTest::Engines &engines,
+// `settings` decides the effects tier if this is its first reader.
+void build(const QString &kind, const FxSelfTest::Engines &engines, const SettingsStore &settings,
            const std::function<void(const FxShotSection &)> &section, const std::function<void(const QString &)> &text);
 // The tiles of a section in rows of `columns` (at least 1).
 QList<QList<FxShotTile>> rows(const FxShotSection &section);

@@ -7,14 +7,14 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
-int FxTier::value()
+int FxTier::value(const SettingsStore &settings)
 {
-    static const int tier = [] {
+    static const int tier = [&settings] {
         const MtMachineInfo info = MtPerf::detect();
         const bool gpu = info.d3d12 && !info.softwareGraphics;
         const QByteArray env = qgetenv("TANDRO_TIER");
         const QByteArray setting =
-            SettingsStore::shared().stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto")).toUtf8();
+            settings.stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto")).toUtf8();
         const int t = tdx_fx_tier_decide(info.logicalCores, info.physicalCores, 1, gpu ? 1 : 0, info.ramMB,
                                          qEnvironmentVariableIsSet("TANDRO_TIER") ? env.constData() : nullptr,
                                          setting.constData());

@@ -41,7 +41,6 @@ bool isBuiltin(const QString &id)
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
-    , m_settings(SettingsStore::shared())
     , m_sections(new ShListModel({"section", "title", "tiles"}, "section", this))
 {
     for (int section = 0; section <= 3; ++section)
@@ -50,7 +49,19 @@ MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
         ++m_tick;
         rebuild();
     });
-    connect(&m_settings, &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
+    rebuild();
+}
+
+void MtBgLibraryModel::setSettings(SettingsStore *settings)
+{
+    if (settings == m_settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        connect(m_settings, &SettingsStore::changed, this, &MtBgLibraryModel::rebuild);
+    emit settingsChanged();
     rebuild();
 }
 
@@ -79,21 +90,22 @@ void MtBgLibraryModel::shown()
 
 void MtBgLibraryModel::choose(const QString &id)
 {
+    if (!m_settings)
+        return;
     if (isBuiltin(id)) {
         const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
         if (std::any_of(builtins.begin(), builtins.end(), [&id](const FxItem &b) { return b.itemId == id; }))
-            MtBgLibrary::chooseBackground(m_settings, 2, id);
+            MtBgLibrary::chooseBackground(*m_settings, 2, id);
         return;
     }
     if (MtBgLibrary::find(QStringLiteral("lib:") + id))
-        MtBgLibrary::chooseBackground(m_settings, 2, QStringLiteral("lib:") + id);
+        MtBgLibrary::chooseBackground(*m_settings, 2, QStringLiteral("lib:") + id);
 }
 
 void MtBgLibraryModel::rebuild()
 {
-    const SettingsStore &s = m_settings;
-    const bool picture = s.intValue(QStringLiteral("bgMode"), 0) == 2;
-    const QString chosen = s.stringValue(QStringLiteral("bgImage"), QString());
+    const bool picture = m_settings && m_settings->intValue(QStringLiteral("bgMode"), 0) == 2;
+    const QString chosen = m_settings ? m_settings->stringValue(QStringLiteral("bgImage"), QString()) : QString();
     QList<QList<QVariantMap>> sections;
     for (int section = 0; section <= 3; ++section) {
         QList<QVariantMap> tiles;

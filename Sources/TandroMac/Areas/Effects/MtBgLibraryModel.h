@@ -3,12 +3,12 @@
 // that have pictures on disk, each with its tiles in table order and the chosen one marked. Rebuilt whenever a picture
 // arrives or the background settings change. Main thread.
 
+#include "SettingsStore.h"
 #include "ShListModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
-
-class SettingsStore;
 
 class MtBgLibraryModel : public QObject
 {
@@ -18,12 +18,17 @@ class MtBgLibraryModel : public QObject
     // and "selected" rows; sections without a picture on disk left out.
     Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
     Q_PROPERTY(int tick READ tick NOTIFY sectionsChanged)
+    // Set by the view: the app's settings, which hold the chosen background; nothing is marked
+    // or chosen until it is.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     explicit MtBgLibraryModel(QObject *parent = nullptr);
 
     ShListModel *sections() const { return m_sections; }
     int tick() const { return m_tick; }
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
 
     // The grid came on screen: installs the built-ins' pictures and starts the one fill of
     // missing files in this process.
@@ -34,12 +39,12 @@ public:
 
 signals:
     void sectionsChanged();
+    void settingsChanged();
 
 private:
     void rebuild();
 
-    // The view makes this model itself, so it takes the app's store.
-    SettingsStore &m_settings;
+    QPointer<SettingsStore> m_settings;
     ShListModel *m_sections = nullptr;
     QList<ShListModel *> m_tiles;
     QList<QList<QVariantMap>> m_held;

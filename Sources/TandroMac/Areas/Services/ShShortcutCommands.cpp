@@ -41,9 +41,9 @@ private:
     ShShortcutCommands &m_commands;
 };
 
-ShShortcutCommands::ShShortcutCommands(QObject *parent)
+ShShortcutCommands::ShShortcutCommands(StShortcutCenter &shortcuts, QObject *parent)
     : QObject(parent)
-    , m_shortcuts(StShortcutCenter::shared())
+    , m_shortcuts(shortcuts)
     , m_meetingItems(new ShListModel({"command", "title", "chord"}, "command", this))
     , m_viewItems(new ShListModel({"command", "title", "chord"}, "command", this))
     , m_bar(std::make_unique<Bar>(*this))
@@ -52,6 +52,11 @@ ShShortcutCommands::ShShortcutCommands(QObject *parent)
     m_viewItems->setRows(rowsOf(viewIds()));
     connect(&m_shortcuts, &StShortcutCenter::altTapped, this, &ShShortcutCommands::altTapped);
     m_shortcuts.setMenuBar(m_bar.get());
+}
+
+ShShortcutCommands *ShShortcutCommands::create(QQmlEngine *, QJSEngine *)
+{
+    return new ShShortcutCommands(StShortcutCenter::shared(), nullptr);
 }
 
 ShShortcutCommands::~ShShortcutCommands()

@@ -29,7 +29,10 @@ class ShShortcutCommands : public QObject
     Q_PROPERTY(QWindow *menuOpenIn READ menuOpenIn WRITE setMenuOpenIn NOTIFY menuOpenInChanged)
 
 public:
-    explicit ShShortcutCommands(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    ShShortcutCommands(StShortcutCenter &shortcuts, QObject *parent);
+    // One per engine, owned by it, as when QML made it itself.
+    static ShShortcutCommands *create(QQmlEngine *, QJSEngine *);
     ~ShShortcutCommands() override;
 
     static QList<TdxShortcuts::Id> meetingIds();
@@ -58,7 +61,6 @@ private:
     // What the shortcut dispatcher asks of the menu bar.
     class Bar;
 
-    // QML makes this singleton itself, so it takes the app's dispatcher.
     StShortcutCenter &m_shortcuts;
     ShListModel *m_meetingItems = nullptr;
     ShListModel *m_viewItems = nullptr;

@@ -95,6 +95,13 @@ StShortcutCenter &StShortcutCenter::shared()
     return *instance;
 }
 
+StShortcutCenter *StShortcutCenter::create(QQmlEngine *, QJSEngine *)
+{
+    StShortcutCenter *c = &shared();
+    QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
+    return c;
+}
+
 void StShortcutCenter::setAction(TdxShortcuts::Id id, Action action)
 {
     m_actions[id] = std::move(action);

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <functional>
 #include <map>
@@ -21,6 +22,9 @@ class SettingsStore;
 class StShortcutCenter : public QObject
 {
     Q_OBJECT
+    // A singleton only to hand the dispatcher to the models QML makes.
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     // Gets the matched key value ("vk", 0 from a menu); true when it did something.
@@ -28,6 +32,7 @@ public:
 
     StShortcutCenter(const AppState &app, SettingsStore &settings, QObject *parent = nullptr);
     static StShortcutCenter &shared();
+    static StShortcutCenter *create(QQmlEngine *, QJSEngine *);
 
     // What the center asks the shell; the shortcut actions install the app's before start().
     class Shell

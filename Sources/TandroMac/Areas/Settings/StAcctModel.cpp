@@ -55,9 +55,24 @@ QByteArray failureBody(const Api::Error &e)
 
 StAcctModel::StAcctModel(QObject *parent)
     : QObject(parent)
-    , m_app(AppState::shared())
     , m_sessions(this)
 {
+}
+
+void StAcctModel::setApp(AppState *app)
+{
+    if (app == m_app)
+        return;
+    m_app = app;
+    emit hubsChanged();
+}
+
+void StAcctModel::setAuth(ShAuthModel *auth)
+{
+    if (auth == m_auth)
+        return;
+    m_auth = auth;
+    emit hubsChanged();
 }
 
 QString StAcctModel::roleLine() const
@@ -72,15 +87,17 @@ void StAcctModel::appeared()
 
 QCoro::Task<> StAcctModel::appear()
 {
+    if (!m_app || !m_auth)
+        co_return;
     if (!StShot::id().isEmpty()) {
         loadSample();
         co_return;
     }
     QPointer<StAcctModel> self(this);
     co_await loadMe();
-    if (!self)
+    if (!self || !m_app)
         co_return;
-    const auto &user = m_app.user();
+    const auto &user = m_app->user();
     const QString avatar = user && user->avatarUrl ? *user->avatarUrl : QString();
     co_await loadPhoto(avatar);
     if (!self)
@@ -195,12 +212,15 @@ QCoro::Task<> StAcctModel::revoke(QString id)
 QCoro::Task<> StAcctModel::revokeAll()
 {
     QPointer<StAcctModel> self(this);
+    // Read now: closing the window may take this model with it.
+    const QPointer<ShAuthModel> auth = m_auth;
     const QJsonValue body(QJsonObject{{QStringLiteral("keepCurrent"), false}});
     const Api::Result r = co_await Api::call(QStringLiteral("POST"), QStringLiteral("/auth/sessions/revoke-all"), body);
     const bool gone = r || (r.error().kind == Api::Error::Kind::Http && r.error().failure.status == 401);
     if (gone) {
         StWindowController::closeLater();
-        ShAuthModel::shared().signOut();
+        if (auth)
+            auth->signOut();
         co_return;
     }
     if (self)
@@ -225,7 +245,7 @@ QCoro::Task<> StAcctModel::upload(QString path)
     request.setTransferTimeout(30000);
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.setRawHeader("Accept", "application/json");
-    if (const auto &token = m_app.token(); token && !token->isEmpty())
+    if (const auto &token = m_app ? m_app->token() : std::optional<QString>(); token && !token->isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     const QByteArray body = "--" + boundary +
                             "\r\nContent-Disposition: form-data; name=\"file\"; "
@@ -275,8 +295,10 @@ QCoro::Task<> StAcctModel::removeThePhoto()
 
 void StAcctModel::loadSample()
 {
-    m_role = m_app.orgRole().isEmpty() ? QStringLiteral("TEACHER") : m_app.orgRole();
-    m_orgName = m_app.orgName().isEmpty() ? QStringLiteral("Northfield Academy") : m_app.orgName();
+    const QString role = m_app ? m_app->orgRole() : QString();
+    const QString org = m_app ? m_app->orgName() : QString();
+    m_role = role.isEmpty() ? QStringLiteral("TEACHER") : role;
+    m_orgName = org.isEmpty() ? QStringLiteral("Northfield Academy") : org;
     m_sessions.setRows(
         {{QStringLiteral("sample-1"), true, false, false, thisComputer(), QSysInfo::prettyProductName(),
           QStringLiteral("Tandro for Linux"), QStringLiteral("Today, 9:05 AM"), QStringLiteral("Active now")},
@@ -364,9 +386,11 @@ void StAcctModel::setPhoto(const QImage &photo)
 
 void StAcctModel::setAvatarUrl(const QString &url)
 {
-    auto user = m_app.user();
+    if (!m_app)
+        return;
+    auto user = m_app->user();
     if (!user)
         return;
     user->avatarUrl = url.isEmpty() ? std::nullopt : std::optional(url);
-    m_app.setUser(user);
+    m_app->setUser(user);
 }

@@ -3,18 +3,19 @@
 // one or all of them out, and the profile picture with changing and removing it, all through
 // the service. Made by the page, gone with it; nothing is kept on disk. Main thread.
 
+#include "AppState.h"
+#include "ShAuthModel.h"
 #include "StSessionModel.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimeZone>
 
 #include <QCoroTask>
-
-class AppState;
 
 class StAcctModel : public QObject
 {
@@ -28,9 +29,17 @@ class StAcctModel : public QObject
     Q_PROPERTY(QString photoNote READ photoNote NOTIFY changed)
     Q_PROPERTY(QImage photo READ photo NOTIFY photoChanged)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY photoChanged)
+    // Set by the view: the app's state and its sign-in; the page loads nothing until both are.
+    Q_PROPERTY(AppState *app READ app WRITE setApp NOTIFY hubsChanged)
+    Q_PROPERTY(ShAuthModel *auth READ auth WRITE setAuth NOTIFY hubsChanged)
 
 public:
     explicit StAcctModel(QObject *parent = nullptr);
+
+    AppState *app() const { return m_app; }
+    void setApp(AppState *app);
+    ShAuthModel *auth() const { return m_auth; }
+    void setAuth(ShAuthModel *auth);
 
     QString role() const { return m_role; }
     QString orgName() const { return m_orgName; }
@@ -72,10 +81,11 @@ public:
 signals:
     void changed();
     void photoChanged();
+    void hubsChanged();
 
 private:
-    // The view makes this model itself, so it takes the app's state.
-    AppState &m_app;
+    QPointer<AppState> m_app;
+    QPointer<ShAuthModel> m_auth;
 
     QCoro::Task<> appear();
     void setSessionsNote(const QString &note);

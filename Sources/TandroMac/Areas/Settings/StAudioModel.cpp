@@ -143,7 +143,6 @@ struct StAudioModel::Playback
 
 StAudioModel::StAudioModel(QObject *parent)
     : QObject(parent)
-    , m_settings(SettingsStore::shared())
     , m_now(audioSeconds)
 {
     m_timer.setInterval(50);
@@ -155,14 +154,28 @@ StAudioModel::~StAudioModel()
     stop();
 }
 
+void StAudioModel::setHubs(StMediaHubs *hubs)
+{
+    if (hubs == m_hubs)
+        return;
+    // The meter and the tests ran on the devices of the hubs that go.
+    const bool running = started();
+    stop();
+    m_hubs = hubs;
+    emit hubsChanged();
+    if (running)
+        start();
+}
+
+// Reached only with the hubs set.
 tandro::room::MediaDevices &StAudioModel::devices() const
 {
-    return m_devices ? *m_devices : tandro::room::MediaDevices::shared();
+    return m_devices ? *m_devices : m_hubs->hubs().devices();
 }
 
 StAudioVolumes &StAudioModel::volumes() const
 {
-    return m_volumes ? *m_volumes : StAudioVolumes::shared();
+    return m_volumes ? *m_volumes : m_hubs->hubs().volumes();
 }
 
 QString StAudioModel::testFilePath()
@@ -195,7 +208,9 @@ std::vector<float> StAudioModel::chime()
 
 QString StAudioModel::storedUid(bool input) const
 {
-    return m_settings.stringValue(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QString());
+    if (!m_hubs)
+        return {};
+    return m_hubs->hubs().settings.stringValue(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QString());
 }
 
 QString StAudioModel::effectiveId(bool input) const
@@ -209,6 +224,8 @@ QString StAudioModel::effectiveId(bool input) const
 
 void StAudioModel::refreshLists()
 {
+    if (!m_hubs)
+        return;
     auto &dev = devices();
     auto take = [](const std::vector<tandro::room::AudioDevice> &in) {
         std::vector<Device> out;
@@ -264,9 +281,11 @@ int StAudioModel::selectedIndex(bool input) const
 
 void StAudioModel::pick(bool input, int index)
 {
+    if (!m_hubs)
+        return;
     const auto &list = input ? m_mics : m_speakers;
     const QString uid = index >= 0 && size_t(index) < list.size() ? list[size_t(index)].uid : QString();
-    m_settings.set(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QJsonValue(uid));
+    m_hubs->hubs().settings.set(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QJsonValue(uid));
     if (input) {
         m_inTouched = -1e9;
         if (started())
@@ -280,6 +299,8 @@ void StAudioModel::pick(bool input, int index)
 
 void StAudioModel::readVolumes(bool force)
 {
+    if (!m_hubs)
+        return;
     const double now = m_now();
     bool changed = false;
     for (bool input : {false, true}) {
@@ -301,6 +322,8 @@ void StAudioModel::readVolumes(bool force)
 
 void StAudioModel::setVolume(bool input, double percent)
 {
+    if (!m_hubs)
+        return;
     (input ? m_inTouched : m_outTouched) = m_now();
     (input ? m_inVolume : m_outVolume) = percent;
     emit volumesChanged();
@@ -309,7 +332,7 @@ void StAudioModel::setVolume(bool input, double percent)
 
 void StAudioModel::start()
 {
-    if (started())
+    if (started() || !m_hubs)
         return;
     refreshLists();
     readVolumes(true);
@@ -342,6 +365,8 @@ void StAudioModel::stop()
 
 void StAudioModel::startMeter()
 {
+    if (!m_hubs)
+        return;
     const QString uid = effectiveId(true);
     if (uid == m_meterUid && m_meter)
         return;
@@ -378,6 +403,8 @@ void StAudioModel::setLit(int mic, int spk)
 
 bool StAudioModel::play(std::vector<float> samples)
 {
+    if (!m_hubs)
+        return false;
     auto &dev = devices();
     const QString uid = effectiveId(false);
     auto out = dev.createSpeaker(uid.isEmpty() ? dev.defaultAudioOutputId() : uid);

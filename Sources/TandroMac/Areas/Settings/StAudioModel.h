@@ -5,7 +5,10 @@
 // microphone test that records four seconds and plays them back. Main thread; the meter's
 // blocks arrive on the capture thread and are handed over under a lock.
 
+#include "StMediaHubs.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
@@ -23,8 +26,6 @@ class AudioSource;
 class MediaDevices;
 } // namespace tandro::room
 
-class SettingsStore;
-
 class StAudioModel : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ class StAudioModel : public QObject
     Q_PROPERTY(int spkLit READ spkLit NOTIFY levelsChanged)
     Q_PROPERTY(bool spkTesting READ spkTesting NOTIFY testsChanged)
     Q_PROPERTY(QString micButton READ micButton NOTIFY testsChanged)
+    // Set by the view: the settings and the sound devices; start() does nothing until it is.
+    Q_PROPERTY(StMediaHubs *hubs READ hubs WRITE setHubs NOTIFY hubsChanged)
 
 public:
     struct Device
@@ -54,6 +57,8 @@ public:
     explicit StAudioModel(QObject *parent = nullptr);
     ~StAudioModel() override;
 
+    StMediaHubs *hubs() const { return m_hubs; }
+    void setHubs(StMediaHubs *hubs);
     // Tests hand in their own devices, volumes and clock (seconds).
     void setDevices(tandro::room::MediaDevices *devices) { m_devices = devices; }
     void setVolumes(StAudioVolumes *volumes) { m_volumes = volumes; }
@@ -96,10 +101,10 @@ signals:
     void volumesChanged();
     void levelsChanged();
     void testsChanged();
+    void hubsChanged();
 
 private:
-    // The view makes this model itself, so it takes the app's store.
-    SettingsStore &m_settings;
+    QPointer<StMediaHubs> m_hubs;
     class Tap;
     struct Playback;
 

@@ -1,16 +1,26 @@
 #include "StBgArt.h"
 
-#include "StBgThumbs.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 StBgArt::StBgArt(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_thumbs(StBgThumbs::shared())
 {
     setAntialiasing(true);
-    connect(&m_thumbs, &StBgThumbs::changed, this, &StBgArt::fetch);
+}
+
+void StBgArt::setThumbs(StBgThumbs *thumbs)
+{
+    if (thumbs == m_thumbs)
+        return;
+    if (m_thumbs)
+        disconnect(m_thumbs, nullptr, this, nullptr);
+    m_thumbs = thumbs;
+    if (m_thumbs)
+        connect(m_thumbs, &StBgThumbs::changed, this, &StBgArt::fetch);
+    emit thumbsChanged();
+    fetch();
 }
 
 void StBgArt::setPath(const QString &path)
@@ -25,7 +35,7 @@ void StBgArt::setPath(const QString &path)
 void StBgArt::fetch()
 {
     const bool had = hasPicture();
-    m_picture = m_path.isEmpty() ? QImage() : m_thumbs.image(m_path);
+    m_picture = m_path.isEmpty() || !m_thumbs ? QImage() : m_thumbs->image(m_path);
     if (had != hasPicture())
         emit pictureChanged();
     update();

@@ -2,10 +2,11 @@
 // The picture on a background tile: the file's thumbnail scaled to fill the face and cut to
 // it, asked for again whenever a video's first frame arrives.
 
-#include <QImage>
-#include <QQuickPaintedItem>
+#include "StBgThumbs.h"
 
-class StBgThumbs;
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
 
 class StBgArt : public QQuickPaintedItem
 {
@@ -13,6 +14,8 @@ class StBgArt : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    // Set by the view; no picture until it is.
+    Q_PROPERTY(StBgThumbs *thumbs READ thumbs WRITE setThumbs NOTIFY thumbsChanged)
 
 public:
     explicit StBgArt(QQuickItem *parent = nullptr);
@@ -20,17 +23,20 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path);
     bool hasPicture() const { return !m_picture.isNull(); }
+    StBgThumbs *thumbs() const { return m_thumbs; }
+    void setThumbs(StBgThumbs *thumbs);
 
     void paint(QPainter *painter) override;
 
 signals:
     void pathChanged();
     void pictureChanged();
+    void thumbsChanged();
 
 private:
-    // The view makes this item itself, so it takes the app's thumbnails.
-    StBgThumbs &m_thumbs;
     void fetch();
+
+    QPointer<StBgThumbs> m_thumbs;
 
     QString m_path;
     QImage m_picture;

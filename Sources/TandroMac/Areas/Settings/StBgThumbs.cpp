@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-StBgThumbs::StBgThumbs(const SettingsStore &settings, QObject *parent)
+StBgThumbs::StBgThumbs(SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , decode(tandro::playback::firstVideoFrame)
     , m_settings(settings)
@@ -93,7 +93,7 @@ void StBgThumbs::videoDone(const QString &path, const QImage &frame, const QStri
     const bool fresh = !m_cache.contains(path);
     m_cache.insert(path, frame);
     if (adding)
-        StVideo::keepBackground(path);
+        StVideo::keepBackground(m_settings, path);
     if (fresh)
         emit changed();
 }

@@ -43,11 +43,11 @@ signals:
     void refused(const QString &sentence);
 
 private:
-    explicit StBgThumbs(const SettingsStore &settings, QObject *parent = nullptr);
+    explicit StBgThumbs(SettingsStore &settings, QObject *parent = nullptr);
     void startVideo(const QString &path, bool adding);
     void videoDone(const QString &path, const QImage &frame, const QString &error, bool adding);
 
-    const SettingsStore &m_settings;
+    SettingsStore &m_settings;
     QHash<QString, QImage> m_cache;
     QSet<QString> m_pending;
 };

@@ -19,23 +19,39 @@
 
 StCameraModel::StCameraModel(QObject *parent)
     : QObject(parent)
-    , m_settings(SettingsStore::shared())
     , m_source(new MtVideoSource(this))
 {
+}
+
+void StCameraModel::setHubs(StMediaHubs *hubs)
+{
+    if (hubs == m_hubs)
+        return;
+    // The preview ran on the cameras and effects of the hubs that go.
+    const bool running = !m_stopToken.isNull();
+    stop();
+    m_tap.reset();
+    if (m_hubs)
+        disconnect(&m_hubs->hubs().settings, nullptr, this, nullptr);
+    m_hubs = hubs;
     // The effects follow the page's choices while the preview runs; a running meeting keeps
     // its own rule on backgrounds.
-    connect(&m_settings, &SettingsStore::changed, this, [this] {
-        if (m_track && !m_processor)
-            syncEffects();
-    });
+    if (m_hubs)
+        connect(&m_hubs->hubs().settings, &SettingsStore::changed, this, [this] {
+            if (m_track && !m_processor)
+                syncEffects();
+        });
+    emit hubsChanged();
+    if (running)
+        start();
 }
 
 namespace {
 
 // A running meeting keeps its own rule on backgrounds for the preview too.
-bool backgroundAllowed()
+bool backgroundAllowed(MtVideoFx &(*meetingFx)())
 {
-    return MeetingSession::current() ? MtVideoFx::shared().backgroundAllowed() : true;
+    return MeetingSession::current() ? meetingFx().backgroundAllowed() : true;
 }
 
 } // namespace
@@ -44,9 +60,9 @@ void StCameraModel::syncEffects()
 {
     // The page's choices reach the camera path of meetings at once too; only settings pass
     // between the two processors, never frames.
-    const bool allowed = backgroundAllowed();
-    MtVideoFx::preview().sync(allowed);
-    MtVideoFx::shared().sync(allowed);
+    const bool allowed = backgroundAllowed(m_hubs->hubs().meetingFx);
+    m_hubs->hubs().previewFx().sync(allowed);
+    m_hubs->hubs().meetingFx().sync(allowed);
 }
 
 StCameraModel::~StCameraModel()
@@ -59,9 +75,10 @@ tandro::room::LocalVideoTrack *StCameraModel::shownTrack() const
     return m_processor ? m_track.get() : (m_track ? m_shown.get() : nullptr);
 }
 
+// Reached only with the hubs set.
 tandro::room::MediaDevices &StCameraModel::devices() const
 {
-    return m_devices ? *m_devices : tandro::room::MediaDevices::shared();
+    return m_devices ? *m_devices : m_hubs->hubs().devices();
 }
 
 void StCameraModel::setDevices(tandro::room::MediaDevices *devices)
@@ -79,6 +96,8 @@ void StCameraModel::setLive(bool live)
 
 void StCameraModel::refreshList()
 {
+    if (!m_hubs)
+        return;
     QStringList names, ids;
     for (const auto &c : devices().cameras()) {
         names.append(c.localizedName);
@@ -93,7 +112,7 @@ void StCameraModel::refreshList()
 
 int StCameraModel::selectedIndex() const
 {
-    const QString saved = m_settings.stringValue(QStringLiteral("camera"), QString());
+    const QString saved = m_hubs ? m_hubs->hubs().settings.stringValue(QStringLiteral("camera"), QString()) : QString();
     const qsizetype i = m_ids.indexOf(saved);
     // The system's default camera is the first one listed.
     return i >= 0 ? int(i) : 0;
@@ -101,6 +120,8 @@ int StCameraModel::selectedIndex() const
 
 void StCameraModel::start()
 {
+    if (!m_hubs)
+        return;
     if (TdxShot::active()) {
         setLive(false);
         return;
@@ -136,7 +157,7 @@ void StCameraModel::devicesChanged()
 
 void StCameraModel::open()
 {
-    if (m_ids.isEmpty()) {
+    if (!m_hubs || m_ids.isEmpty()) {
         setLive(false);
         return;
     }
@@ -155,7 +176,7 @@ void StCameraModel::open()
     closeTrack();
     tandro::room::CameraCaptureOptions options;
     options.deviceId = id;
-    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = m_hubs->hubs().settings.boolValue(QStringLiteral("video.hd"), true);
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     // The camera's own frames reach the tap unprocessed; only a test's processor sits in the track.
@@ -188,8 +209,8 @@ void StCameraModel::open()
         self->m_live = true;
         ++self->m_generation;
         emit self->liveChanged();
-        if (!self->m_processor)
-            StVideoDiag::shared().attach(name, id);
+        if (!self->m_processor && self->m_hubs)
+            self->m_hubs->hubs().diag().attach(name, id);
         emit self->trackStarted(name, id);
     }(QPointer<StCameraModel>(this), std::move(track), serial, name, id);
 }
@@ -197,10 +218,11 @@ void StCameraModel::open()
 void StCameraModel::attachTap(tandro::room::LocalVideoTrack &track)
 {
     if (!m_tap) {
-        m_tap = std::make_unique<FxPreviewTap>(MtVideoFx::preview());
-        m_tap->setBackgroundAllowed(backgroundAllowed);
-        m_tap->setWatch([](const tandro::room::VideoFrame &camera, const tandro::room::VideoFrame &shown) {
-            StVideoDiag::shared().observe(camera, shown);
+        const StMediaHubs::Hubs &hubs = m_hubs->hubs();
+        m_tap = std::make_unique<FxPreviewTap>(hubs.previewFx());
+        m_tap->setBackgroundAllowed([meeting = hubs.meetingFx] { return backgroundAllowed(meeting); });
+        m_tap->setWatch([diag = hubs.diag](const tandro::room::VideoFrame &camera, const tandro::room::VideoFrame &shown) {
+            diag().observe(camera, shown);
         });
     }
     if (!m_shown)
@@ -216,9 +238,9 @@ void StCameraModel::attachTap(tandro::room::LocalVideoTrack &track)
 
 void StCameraModel::pick(int index)
 {
-    if (index < 0 || index >= m_ids.size() || m_ids.at(index) == m_currentId)
+    if (!m_hubs || index < 0 || index >= m_ids.size() || m_ids.at(index) == m_currentId)
         return;
-    m_settings.setValue(QStringLiteral("camera"), m_ids.at(index));
+    m_hubs->hubs().settings.setValue(QStringLiteral("camera"), m_ids.at(index));
     emit listChanged();
     open();
 }

@@ -5,8 +5,10 @@
 // meeting sends through; the view shows the tap's pictures. Main thread.
 
 #include "MtVideoSource.h"
+#include "StMediaHubs.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QUuid>
@@ -14,7 +16,6 @@
 #include <memory>
 
 class FxPreviewTap;
-class SettingsStore;
 
 namespace tandro::room {
 class LocalVideoTrack;
@@ -33,6 +34,8 @@ class StCameraModel : public QObject
     Q_PROPERTY(int generation READ generation NOTIFY liveChanged)
     Q_PROPERTY(QString lost READ lost NOTIFY liveChanged)
     Q_PROPERTY(MtVideoSource *source READ source CONSTANT)
+    // Set by the view: the settings, the cameras and the effects; start() does nothing until it is.
+    Q_PROPERTY(StMediaHubs *hubs READ hubs WRITE setHubs NOTIFY hubsChanged)
 
 public:
     static inline const QString kLost = QStringLiteral("The camera was disconnected.");
@@ -40,6 +43,8 @@ public:
     explicit StCameraModel(QObject *parent = nullptr);
     ~StCameraModel() override;
 
+    StMediaHubs *hubs() const { return m_hubs; }
+    void setHubs(StMediaHubs *hubs);
     // Tests hand in their own devices and frame processor.
     void setDevices(tandro::room::MediaDevices *devices);
     void setProcessor(tandro::room::VideoProcessor *processor) { m_processor = processor; }
@@ -69,10 +74,10 @@ signals:
     // A camera track started, or is about to stop; the diagnostic recorder follows it.
     void trackStarted(const QString &cameraName, const QString &cameraId);
     void trackStopping();
+    void hubsChanged();
 
 private:
-    // The view makes this model itself, so it takes the app's store.
-    SettingsStore &m_settings;
+    QPointer<StMediaHubs> m_hubs;
     tandro::room::MediaDevices &devices() const;
     void setLive(bool live);
     void closeTrack();

@@ -6,18 +6,29 @@
 
 StCaptionRead::StCaptionRead(QObject *parent)
     : QObject(parent)
-    , m_app(AppState::shared())
 {
-    connect(&m_app, &AppState::routeChanged, this, &StCaptionRead::follow);
     m_look.setInterval(1000);
     connect(&m_look, &QTimer::timeout, this, &StCaptionRead::follow);
     m_look.start();
     follow();
 }
 
+void StCaptionRead::setApp(AppState *app)
+{
+    if (app == m_app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app)
+        connect(m_app, &AppState::routeChanged, this, &StCaptionRead::follow);
+    emit appChanged();
+    follow();
+}
+
 CaptionsController *StCaptionRead::controller() const
 {
-    if (m_app.route().kind != AppRoute::Kind::Meeting)
+    if (!m_app || m_app->route().kind != AppRoute::Kind::Meeting)
         return nullptr;
     MeetingSession *session = MeetingSession::current();
     return session ? session->captionsController() : nullptr;

@@ -2,14 +2,14 @@
 // The Accessibility page's "Read captions in" row: the running meeting's caption reading
 // language, whether it may change and why not, and the choice handed to the meeting's captions.
 
+#include "AppState.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
 class CaptionsController;
-
-class AppState;
 
 class StCaptionRead : public QObject
 {
@@ -18,9 +18,14 @@ class StCaptionRead : public QObject
     Q_PROPERTY(bool rowEnabled READ rowEnabled NOTIFY changed)
     Q_PROPERTY(QString help READ help NOTIFY changed)
     Q_PROPERTY(int shown READ shown NOTIFY changed)
+    // The app's state, set by the view; the row stays off until it is.
+    Q_PROPERTY(AppState *app READ app WRITE setApp NOTIFY appChanged)
 
 public:
     explicit StCaptionRead(QObject *parent = nullptr);
+
+    AppState *app() const { return m_app; }
+    void setApp(AppState *app);
 
     bool rowEnabled() const;
     QString help() const;
@@ -30,10 +35,10 @@ public:
 
 signals:
     void changed();
+    void appChanged();
 
 private:
-    // The view makes this item itself, so it takes the app's state.
-    const AppState &m_app;
+    AppState *m_app = nullptr;
     // The current meeting's controller while the route is a meeting.
     CaptionsController *controller() const;
     void follow();

@@ -1,7 +1,6 @@
 #include "StFxArt.h"
 
 #include "StFxThumbs.h"
-#include "StVideoStudio.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,9 +9,21 @@ StFxArt::StFxArt(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+}
+
+void StFxArt::setStudio(StVideoStudio *studio)
+{
+    if (studio == m_studio)
+        return;
+    if (m_studio)
+        disconnect(m_studio, nullptr, this, nullptr);
+    m_studio = studio;
     // Straight from the studio, not through a binding: a tile made before a batch arrives must
     // still ask again.
-    connect(&StVideoStudio::shared(), &StVideoStudio::tickChanged, this, &StFxArt::fetch);
+    if (m_studio)
+        connect(m_studio, &StVideoStudio::tickChanged, this, &StFxArt::fetch);
+    emit studioChanged();
+    fetch();
 }
 
 void StFxArt::setKind(const QString &kind)

@@ -1,9 +1,7 @@
 #include "StKeysModel.h"
 
 #include "HotKeys.h"
-#include "SettingsStore.h"
 #include "StLive.h"
-#include "StShortcutCenter.h"
 #include "TdxShortcuts.h"
 
 #include <QPointer>
@@ -53,10 +51,31 @@ QStringList StKeysModel::closedSections() const
 
 StKeysModel::StKeysModel(QObject *parent)
     : QAbstractListModel(parent)
-    , m_settings(SettingsStore::shared())
-    , m_shortcuts(StShortcutCenter::shared())
 {
-    connect(&m_settings, &SettingsStore::changed, this, &StKeysModel::refresh);
+}
+
+void StKeysModel::setSettings(SettingsStore *settings)
+{
+    if (settings == m_settings)
+        return;
+    end();
+    beginResetModel();
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        connect(m_settings, &SettingsStore::changed, this, &StKeysModel::refresh);
+    endResetModel();
+    emit hubsChanged();
+}
+
+void StKeysModel::setShortcuts(StShortcutCenter *shortcuts)
+{
+    if (shortcuts == m_shortcuts)
+        return;
+    end();
+    m_shortcuts = shortcuts;
+    emit hubsChanged();
 }
 
 StKeysModel::~StKeysModel()
@@ -66,7 +85,7 @@ StKeysModel::~StKeysModel()
 
 int StKeysModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(TdxShortcuts::rows().size());
+    return parent.isValid() || !m_settings ? 0 : int(TdxShortcuts::rows().size());
 }
 
 QVariant StKeysModel::data(const QModelIndex &index, int role) const
@@ -87,13 +106,13 @@ QVariant StKeysModel::data(const QModelIndex &index, int role) const
             return QStringLiteral("Ctrl+1, 2, ... 8");
         if (!TdxShortcuts::gesture(row).isEmpty())
             return TdxShortcuts::gesture(row);
-        return TdxShortcuts::format(TdxShortcuts::binding(m_settings, row));
+        return TdxShortcuts::format(TdxShortcuts::binding(*m_settings, row));
     case EditableRole:
         return TdxShortcuts::editable(row);
     case CanGlobalRole:
         return TdxShortcuts::canGlobal(row);
     case GlobalRole:
-        return TdxShortcuts::global(m_settings, row);
+        return TdxShortcuts::global(*m_settings, row);
     case LockedRole:
         return TdxShortcuts::lockGlobal(row);
     case NoteRole:
@@ -118,7 +137,7 @@ QHash<int, QByteArray> StKeysModel::roleNames() const
 
 QString StKeysModel::globalUnavailable() const
 {
-    HotKeys *keys = m_shortcuts.hotKeys();
+    HotKeys *keys = m_shortcuts ? m_shortcuts->hotKeys() : nullptr;
     return keys ? keys->unavailable() : HotKeys::kNotHere;
 }
 
@@ -129,12 +148,12 @@ QString StKeysModel::usedBy(const QString &label)
 
 void StKeysModel::begin(int row)
 {
-    if (!TdxShortcuts::editable(row))
+    if (!m_settings || !m_shortcuts || !TdxShortcuts::editable(row))
         return;
     end();
     m_notes.remove(row);
     m_capturing = row;
-    m_shortcuts.setCapturing(true);
+    m_shortcuts->setCapturing(true);
     QPointer<StKeysModel> self(this);
     m_stopToken = StLive::add([self] {
         if (self)
@@ -151,7 +170,8 @@ void StKeysModel::end()
     m_capturing = -1;
     StLive::remove(m_stopToken);
     m_stopToken = {};
-    m_shortcuts.setCapturing(false);
+    if (m_shortcuts)
+        m_shortcuts->setCapturing(false);
     emit capturingChanged();
     refresh();
 }
@@ -169,7 +189,7 @@ bool StKeysModel::capture(int key, int modifiers)
         return true;
     }
     if (mods == Qt::NoModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        TdxShortcuts::setBinding(m_settings, row, std::nullopt);
+        TdxShortcuts::setBinding(*m_settings, row, std::nullopt);
         m_notes.remove(row);
         end();
         return true;
@@ -177,11 +197,11 @@ bool StKeysModel::capture(int key, int modifiers)
     const QKeyCombination chord(mods, Qt::Key(key));
     if (!TdxShortcuts::bindable(chord)) {
         m_notes.insert(row, kNeedsModifier);
-    } else if (const int holder = TdxShortcuts::find(m_settings, chord, row); holder >= 0) {
+    } else if (const int holder = TdxShortcuts::find(*m_settings, chord, row); holder >= 0) {
         m_notes.insert(row, usedBy(TdxShortcuts::rows().at(holder).label));
     } else {
         m_notes.remove(row);
-        TdxShortcuts::setBinding(m_settings, row, chord);
+        TdxShortcuts::setBinding(*m_settings, row, chord);
         end();
         return true;
     }
@@ -191,7 +211,9 @@ bool StKeysModel::capture(int key, int modifiers)
 
 void StKeysModel::setGlobal(int row, bool on)
 {
-    TdxShortcuts::setGlobal(m_settings, row, on);
+    if (!m_settings)
+        return;
+    TdxShortcuts::setGlobal(*m_settings, row, on);
     if (!on)
         TdxShortcuts::setGlobalFailed(row, false);
     refresh();
@@ -200,7 +222,9 @@ void StKeysModel::setGlobal(int row, bool on)
 void StKeysModel::restore()
 {
     end();
-    TdxShortcuts::restoreDefaults(m_settings);
+    if (!m_settings)
+        return;
+    TdxShortcuts::restoreDefaults(*m_settings);
     m_notes.clear();
     refresh();
 }

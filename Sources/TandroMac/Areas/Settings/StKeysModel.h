@@ -2,13 +2,14 @@
 // The keyboard shortcuts page's rows: every entry of the shortcut table with its chord, its
 // global choice and the note under it, and the capture of a new chord for one row.
 
+#include "SettingsStore.h"
+#include "StShortcutCenter.h"
+
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QUuid>
-
-class SettingsStore;
-class StShortcutCenter;
 
 class StKeysModel : public QAbstractListModel
 {
@@ -16,8 +17,11 @@ class StKeysModel : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(int capturingRow READ capturingRow NOTIFY capturingChanged)
     // Empty when global shortcuts work on this desktop; else why not.
-    Q_PROPERTY(QString globalUnavailable READ globalUnavailable CONSTANT)
+    Q_PROPERTY(QString globalUnavailable READ globalUnavailable NOTIFY hubsChanged)
     Q_PROPERTY(QStringList closedSections READ closedSections NOTIFY sectionsChanged)
+    // Set by the view: the app's settings (no rows until set) and its shortcut dispatcher.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY hubsChanged)
+    Q_PROPERTY(StShortcutCenter *shortcuts READ shortcuts WRITE setShortcuts NOTIFY hubsChanged)
 
 public:
     enum Role {
@@ -35,6 +39,11 @@ public:
 
     explicit StKeysModel(QObject *parent = nullptr);
     ~StKeysModel() override;
+
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
+    StShortcutCenter *shortcuts() const { return m_shortcuts; }
+    void setShortcuts(StShortcutCenter *shortcuts);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -63,11 +72,11 @@ public:
 signals:
     void capturingChanged();
     void sectionsChanged();
+    void hubsChanged();
 
 private:
-    // The view makes this model itself, so it takes the app's store and shortcut center.
-    SettingsStore &m_settings;
-    StShortcutCenter &m_shortcuts;
+    QPointer<SettingsStore> m_settings;
+    QPointer<StShortcutCenter> m_shortcuts;
     void refresh();
     int m_capturing = -1;
     QHash<int, QString> m_notes;

@@ -35,12 +35,19 @@ QList<QJsonObject> objects(const QJsonArray &array, bool *ok)
 
 StNotifModel::StNotifModel(QObject *parent)
     : QObject(parent)
-    , m_settings(SettingsStore::shared())
     , m_groupModel(new ShListModel({"key", "groupId", "kind", "name"}, "key", this))
     , m_contactModel(new ShListModel({"contactId", "name"}, "contactId", this))
 {
     connect(this, &StNotifModel::changed, this, &StNotifModel::publish);
     connect(this, &StNotifModel::contactSearchChanged, this, &StNotifModel::publish);
+}
+
+void StNotifModel::setSettings(SettingsStore *settings)
+{
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    emit settingsChanged();
 }
 
 void StNotifModel::setContactSearch(const QString &search)
@@ -216,27 +223,34 @@ QList<StNotifContact> StNotifModel::contactsFrom(const QByteArray &directory, co
 
 int StNotifModel::mode(int kind, const QString &id) const
 {
-    return StNotif::exceptions(m_settings).value(QString::number(kind) + u':' + id, 0);
+    if (!m_settings)
+        return 0;
+    return StNotif::exceptions(*m_settings).value(QString::number(kind) + u':' + id, 0);
 }
 
 void StNotifModel::setMode(int kind, const QString &id, int mode)
 {
-    StNotif::setException(m_settings, kind, id, mode);
+    if (m_settings)
+        StNotif::setException(*m_settings, kind, id, mode);
 }
 
 bool StNotifModel::contactOn(const QString &id) const
 {
-    return StNotif::split(m_settings.stringValue(QStringLiteral("notifications.chatContacts"), QString()),
+    if (!m_settings)
+        return false;
+    return StNotif::split(m_settings->stringValue(QStringLiteral("notifications.chatContacts"), QString()),
                           QStringLiteral(","))
         .contains(id);
 }
 
 void StNotifModel::setContactOn(const QString &id, bool on)
 {
-    StNotif::setContact(m_settings, id, on);
+    if (m_settings)
+        StNotif::setContact(*m_settings, id, on);
 }
 
 void StNotifModel::resetContacts()
 {
-    m_settings.set(QStringLiteral("notifications.chatContacts"), QJsonValue(QString()));
+    if (m_settings)
+        m_settings->set(QStringLiteral("notifications.chatContacts"), QJsonValue(QString()));
 }

@@ -3,9 +3,11 @@
 // channels, and its people, loaded from the service each time a flyout opens. Made by the
 // page, gone with it. Main thread.
 
+#include "SettingsStore.h"
 #include "ShListModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
@@ -28,8 +30,6 @@ struct StNotifContact
     bool operator==(const StNotifContact &) const = default;
 };
 
-class SettingsStore;
-
 class StNotifModel : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,8 @@ class StNotifModel : public QObject
     Q_PROPERTY(QAbstractItemModel *contacts READ contactModel CONSTANT)
     Q_PROPERTY(QString contactSearch READ contactSearch WRITE setContactSearch NOTIFY contactSearchChanged)
     Q_PROPERTY(QString contactsNote READ contactsNote NOTIFY changed)
+    // Set by the view: the app's settings, where the choices are kept; none are shown or kept until it is.
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
 public:
     static inline const QString kLoading = QStringLiteral("Loading\u2026");
@@ -51,6 +53,8 @@ public:
     ShListModel *contactModel() const { return m_contactModel; }
     QString contactSearch() const { return m_contactSearch; }
     void setContactSearch(const QString &search);
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
     QString groupsNote() const { return m_groupsNote; }
     QString contactsNote() const { return m_contactsNote; }
     const QList<StNotifGroup> &groups() const { return m_groups; }
@@ -78,10 +82,10 @@ public:
 signals:
     void changed();
     void contactSearchChanged();
+    void settingsChanged();
 
 private:
-    // The view makes this model itself, so it takes the app's store.
-    SettingsStore &m_settings;
+    QPointer<SettingsStore> m_settings;
     QCoro::Task<std::pair<QString, QString>> orgAndMe();
     void publish();
 

@@ -51,6 +51,13 @@ StStatsFeed &StStatsFeed::shared()
     return *feed;
 }
 
+StStatsFeed *StStatsFeed::create(QQmlEngine *, QJSEngine *)
+{
+    StStatsFeed *f = &shared();
+    QJSEngine::setObjectOwnership(f, QJSEngine::CppOwnership);
+    return f;
+}
+
 void StStatsFeed::open()
 {
     ++m_users;

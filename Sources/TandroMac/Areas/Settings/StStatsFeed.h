@@ -4,6 +4,7 @@
 // proxy the environment sets. Main thread.
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QVariantMap>
 
 #include <array>
@@ -24,11 +25,17 @@ struct StStatsLoss
 class StStatsFeed : public QObject
 {
     Q_OBJECT
+    // A singleton only to hand the feed to the pages QML makes.
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     explicit StStatsFeed(StStatsLive &live, QObject *parent = nullptr);
     ~StStatsFeed() override;
     static StStatsFeed &shared();
+    static StStatsFeed *create(QQmlEngine *, QJSEngine *);
+
+    StStatsLive &live() { return m_live; }
 
     void open();
     void close();

@@ -2,8 +2,6 @@
 
 #include "StReportHost.h"
 
-#include "StNavModel.h"
-#include "StStatsFeed.h"
 #include "StStatsLive.h"
 #include "TdxShot.h"
 
@@ -12,28 +10,50 @@
 
 StStatsPage::StStatsPage(QObject *parent)
     : QObject(parent)
-    , m_live(StStatsLive::shared())
-    , m_feed(StStatsFeed::shared())
-    , m_nav(StNavModel::shared())
 {
+}
+
+void StStatsPage::setFeed(StStatsFeed *feed)
+{
+    if (feed == m_feed)
+        return;
+    const bool shown = m_shown;
+    disappeared();
+    m_feed = feed;
+    emit feedChanged();
+    if (shown)
+        appeared();
+}
+
+void StStatsPage::setNav(StNavModel *nav)
+{
+    if (nav == m_nav)
+        return;
+    m_nav = nav;
+    emit navChanged();
+    if (m_shown)
+        deviceTestAsked();
 }
 
 void StStatsPage::appeared()
 {
-    if (TdxShot::active()) {
-        m_live.loadSample();
-    } else if (!m_open) {
+    m_shown = true;
+    if (m_feed && TdxShot::active()) {
+        m_feed->live().loadSample();
+    } else if (m_feed && !m_open) {
         m_open = true;
-        m_feed.open();
+        m_feed->open();
     }
     deviceTestAsked();
 }
 
 void StStatsPage::disappeared()
 {
+    m_shown = false;
     if (m_open) {
         m_open = false;
-        m_feed.close();
+        if (m_feed)
+            m_feed->close();
     }
 }
 
@@ -69,11 +89,12 @@ void StStatsPage::report()
 
 void StStatsPage::deviceTestAsked()
 {
-    if (TdxShot::active() || m_nav.anchor() != kDeviceTest)
+    if (TdxShot::active() || !m_nav || m_nav->anchor() != kDeviceTest)
         return;
     // After the view update that delivered the anchor.
     QTimer::singleShot(0, this, [this] {
-        m_nav.clearAnchor();
+        if (m_nav)
+            m_nav->clearAnchor();
         setShowDeviceTest(true);
     });
 }

@@ -3,14 +3,14 @@
 // screenshot mode), and the device test that another window asks for with the anchor
 // "devicetest". Made by the page, gone with it. Main thread.
 
+#include "StNavModel.h"
+#include "StStatsFeed.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 class StReportHost;
-
-class StNavModel;
-class StStatsFeed;
-class StStatsLive;
 
 class StStatsPage : public QObject
 {
@@ -18,11 +18,19 @@ class StStatsPage : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool showDeviceTest READ showDeviceTest WRITE setShowDeviceTest NOTIFY showDeviceTestChanged)
     Q_PROPERTY(QString reportBlocked READ reportBlocked CONSTANT)
+    // Set by the view: the app's statistics feed and the settings navigation.
+    Q_PROPERTY(StStatsFeed *feed READ feed WRITE setFeed NOTIFY feedChanged)
+    Q_PROPERTY(StNavModel *nav READ nav WRITE setNav NOTIFY navChanged)
 
 public:
     static inline const QString kDeviceTest = QStringLiteral("devicetest");
 
     explicit StStatsPage(QObject *parent = nullptr);
+
+    StStatsFeed *feed() const { return m_feed; }
+    void setFeed(StStatsFeed *feed);
+    StNavModel *nav() const { return m_nav; }
+    void setNav(StNavModel *nav);
 
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void disappeared();
@@ -37,14 +45,16 @@ public:
 
 signals:
     void showDeviceTestChanged();
+    void feedChanged();
+    void navChanged();
 
 private:
-    // The view makes this page object itself, so it takes the app's statistics and navigation.
-    StStatsLive &m_live;
-    StStatsFeed &m_feed;
-    StNavModel &m_nav;
     void deviceTestAsked();
 
+    QPointer<StStatsFeed> m_feed;
+    QPointer<StNavModel> m_nav;
+    // Shown (between appeared and disappeared), and whether the feed is held open for it.
+    bool m_shown = false;
     bool m_open = false;
     bool m_showDeviceTest = false;
 };

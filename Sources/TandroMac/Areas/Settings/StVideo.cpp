@@ -1,6 +1,5 @@
 #include "StVideo.h"
 #include "ShFileChooser.h"
-#include "StShared.h"
 
 #include "FxVideoBg.h"
 #include "SettingsStore.h"
@@ -17,31 +16,54 @@
 
 namespace {
 
-using StShared::store;
-
 const QString kImages = QStringLiteral("bgImages");
 
 } // namespace
 
-StVideo::StVideo(QObject *parent)
+StVideo::StVideo(SettingsStore &settings, StBgThumbs &thumbs, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_thumbs(thumbs)
 {
 }
 
-QStringList StVideo::bgImages()
+StVideo &StVideo::shared()
 {
-    return store().stringValue(kImages, QString()).split(u'\n', Qt::SkipEmptyParts);
+    static StVideo *video = new StVideo(SettingsStore::shared(), StBgThumbs::shared(), nullptr);
+    return *video;
+}
+
+StVideo *StVideo::create(QQmlEngine *, QJSEngine *)
+{
+    StVideo *v = &shared();
+    QJSEngine::setObjectOwnership(v, QJSEngine::CppOwnership);
+    return v;
+}
+
+QStringList StVideo::bgImages() const
+{
+    return bgImages(m_settings);
+}
+
+QStringList StVideo::bgImages(const SettingsStore &settings)
+{
+    return settings.stringValue(kImages, QString()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void StVideo::chooseBackground(int mode, const QString &path)
 {
+    chooseBackground(m_settings, mode, path);
+}
+
+void StVideo::chooseBackground(SettingsStore &settings, int mode, const QString &path)
+{
     if (mode == 1) {
-        store().set(QStringLiteral("bgMode"), QJsonValue(1));
+        settings.set(QStringLiteral("bgMode"), QJsonValue(1));
     } else if (mode == 2 && !path.isEmpty()) {
-        store().set(QStringLiteral("bgMode"), QJsonValue(2));
-        store().set(QStringLiteral("bgImage"), QJsonValue(path));
+        settings.set(QStringLiteral("bgMode"), QJsonValue(2));
+        settings.set(QStringLiteral("bgImage"), QJsonValue(path));
     } else {
-        store().set(QStringLiteral("bgMode"), QJsonValue(0));
+        settings.set(QStringLiteral("bgMode"), QJsonValue(0));
     }
 }
 
@@ -54,10 +76,10 @@ QString StVideo::addBackground(const QString &path)
         return QStringLiteral("The file could not be opened.");
     const QString clean = info.absoluteFilePath();
     if (FxVideoBg::isVideoPath(clean)) {
-        if (!FxVideoBg::enabled(store()))
+        if (!FxVideoBg::enabled(m_settings))
             return QStringLiteral("Video backgrounds are turned off on this computer.");
         // It joins the list once its first frame decodes; a refusal arrives as a sentence.
-        StBgThumbs::shared().addVideo(clean);
+        m_thumbs.addVideo(clean);
         return {};
     }
     // Decode it once: a name ending in .png says nothing about what the file holds.
@@ -69,17 +91,17 @@ QString StVideo::addBackground(const QString &path)
         return QStringLiteral("\"%1\" is not a picture Tandro can use. Choose a PNG or JPEG file.")
             .arg(info.fileName());
     }
-    keepBackground(clean);
+    keepBackground(m_settings, clean);
     return {};
 }
 
-void StVideo::keepBackground(const QString &path)
+void StVideo::keepBackground(SettingsStore &settings, const QString &path)
 {
-    QStringList list = bgImages();
+    QStringList list = bgImages(settings);
     if (!list.contains(path))
         list.append(path);
-    store().set(kImages, QJsonValue(list.join(u'\n')));
-    chooseBackground(2, path);
+    settings.set(kImages, QJsonValue(list.join(u'\n')));
+    chooseBackground(settings, 2, path);
 }
 
 QString StVideo::addBackgroundUrl(const QUrl &url)
@@ -92,9 +114,9 @@ void StVideo::removeBackground(const QString &path)
     QStringList list = bgImages();
     if (!list.removeAll(path))
         return;
-    store().set(kImages, QJsonValue(list.join(u'\n')));
-    if (store().intValue(QStringLiteral("bgMode"), 0) == 2 &&
-        store().stringValue(QStringLiteral("bgImage"), {}) == path)
+    m_settings.set(kImages, QJsonValue(list.join(u'\n')));
+    if (m_settings.intValue(QStringLiteral("bgMode"), 0) == 2 &&
+        m_settings.stringValue(QStringLiteral("bgImage"), {}) == path)
         chooseBackground(0, {});
 }
 
@@ -110,7 +132,7 @@ bool StVideo::isVideo(const QString &path)
 
 QString StVideo::pickBackground()
 {
-    const bool videos = FxVideoBg::enabled(store());
+    const bool videos = FxVideoBg::enabled(m_settings);
     const QString path = ShFileChooser::openFile(
         videos ? QStringLiteral("Choose a background picture or video") : QStringLiteral("Choose a background picture"),
         {videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")
@@ -133,38 +155,38 @@ QColor StVideo::filterSwatch(int n)
 QString StVideo::filterPref()
 {
     const QString key = QStringLiteral("video.zoomFilter");
-    const QString value = store().stringValue(key, QString());
+    const QString value = m_settings.stringValue(key, QString());
     if (!value.isEmpty())
         return value;
-    const qint64 legacy = store().intValue(QStringLiteral("video.filter"), 0);
+    const qint64 legacy = m_settings.intValue(QStringLiteral("video.filter"), 0);
     const QString converted =
         legacy >= 1 && legacy <= 7 ? QStringLiteral("color:%1").arg(legacy) : QStringLiteral("none");
-    store().set(key, QJsonValue(converted));
+    m_settings.set(key, QJsonValue(converted));
     return converted;
 }
 
 void StVideo::chooseFilter(const QString &value)
 {
-    store().set(QStringLiteral("video.zoomFilter"), QJsonValue(value));
+    m_settings.set(QStringLiteral("video.zoomFilter"), QJsonValue(value));
 }
 
-int StVideo::rotation()
+int StVideo::rotation() const
 {
-    const qint64 r = store().intValue(QStringLiteral("video.rotation"), 0);
+    const qint64 r = m_settings.intValue(QStringLiteral("video.rotation"), 0);
     return r == 90 || r == 180 || r == 270 ? int(r) : 0;
 }
 
 void StVideo::rotate()
 {
-    store().set(QStringLiteral("video.rotation"), QJsonValue((rotation() + 90) % 360));
+    m_settings.set(QStringLiteral("video.rotation"), QJsonValue((rotation() + 90) % 360));
 }
 
-int StVideo::level(const QString &key, int fallback)
+int StVideo::level(const QString &key, int fallback) const
 {
-    return int(std::clamp<qint64>(store().intValue(key, fallback), 0, 100));
+    return int(std::clamp<qint64>(m_settings.intValue(key, fallback), 0, 100));
 }
 
 void StVideo::setLevel(const QString &key, double value)
 {
-    store().set(key, QJsonValue(int(std::lround(std::clamp(value, 0.0, 100.0)))));
+    m_settings.set(key, QJsonValue(int(std::lround(std::clamp(value, 0.0, 100.0)))));
 }

@@ -21,16 +21,28 @@ StVideoDiagModel::~StVideoDiagModel()
     stop();
 }
 
-StVideoDiag &StVideoDiagModel::recorder() const
+StVideoDiag *StVideoDiagModel::recorder() const
 {
-    return m_recorder ? *m_recorder : StVideoDiag::shared();
+    return m_recorder ? m_recorder : m_hubs ? &m_hubs->hubs().diag() : nullptr;
+}
+
+void StVideoDiagModel::setHubs(StMediaHubs *hubs)
+{
+    if (hubs == m_hubs)
+        return;
+    const bool running = m_timer.isActive();
+    stop();
+    m_hubs = hubs;
+    emit hubsChanged();
+    if (running)
+        start();
 }
 
 void StVideoDiagModel::start()
 {
-    if (m_timer.isActive())
+    if (m_timer.isActive() || !recorder())
         return;
-    m_lastCount = recorder().framesSeenEver();
+    m_lastCount = recorder()->framesSeenEver();
     m_timer.start();
     QPointer<StVideoDiagModel> self(this);
     m_stopToken = StLive::add([self] {
@@ -51,8 +63,11 @@ void StVideoDiagModel::stop()
 
 void StVideoDiagModel::run()
 {
+    StVideoDiag *diag = recorder();
+    if (!diag)
+        return;
     m_startError.clear();
-    if (const auto refused = recorder().start())
+    if (const auto refused = diag->start())
         m_startError = refused->isEmpty() ? QStringLiteral("The diagnostic could not start.") : *refused;
     refresh();
 }
@@ -66,15 +81,18 @@ void StVideoDiagModel::openFolder()
 void StVideoDiagModel::refresh()
 {
     using Phase = StVideoDiag::Phase;
+    StVideoDiag *diag = recorder();
+    if (!diag)
+        return;
     const double now = m_now();
-    const quint64 count = recorder().framesSeenEver();
+    const quint64 count = diag->framesSeenEver();
     if (count != m_lastCount) {
         m_lastCount = count;
         m_lastMove = now;
         m_sawMove = true;
     }
     const bool moving = m_sawMove && now - m_lastMove < 1.2;
-    const StVideoDiag::Progress p = recorder().current();
+    const StVideoDiag::Progress p = diag->current();
     const bool busy = p.phase == Phase::Waiting || p.phase == Phase::Recording || p.phase == Phase::Writing;
 
     QString label = kIdle;

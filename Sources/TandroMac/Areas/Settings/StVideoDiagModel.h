@@ -3,7 +3,10 @@
 // frames, its countdown, and where the result went. Polls the recorder four times a second
 // while the row shows. Main thread.
 
+#include "StMediaHubs.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QUuid>
@@ -22,6 +25,8 @@ class StVideoDiagModel : public QObject
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString savedText READ savedText NOTIFY changed)
     Q_PROPERTY(QString folder READ folder NOTIFY changed)
+    // Set by the view: where the recorder comes from; start() and run() do nothing until it is.
+    Q_PROPERTY(StMediaHubs *hubs READ hubs WRITE setHubs NOTIFY hubsChanged)
 
 public:
     static inline const QString kIdle = QStringLiteral("Save a video diagnostic (4 s)");
@@ -29,6 +34,8 @@ public:
 
     explicit StVideoDiagModel(QObject *parent = nullptr);
     ~StVideoDiagModel() override;
+    StMediaHubs *hubs() const { return m_hubs; }
+    void setHubs(StMediaHubs *hubs);
     // Tests hand in their own recorder and clock (seconds).
     void setRecorder(StVideoDiag *recorder) { m_recorder = recorder; }
     void setClock(std::function<double()> now) { m_now = std::move(now); }
@@ -48,10 +55,13 @@ public:
 
 signals:
     void changed();
+    void hubsChanged();
 
 private:
-    StVideoDiag &recorder() const;
+    // The test's recorder, else the hubs' one; null without either.
+    StVideoDiag *recorder() const;
 
+    QPointer<StMediaHubs> m_hubs;
     StVideoDiag *m_recorder = nullptr;
     std::function<double()> m_now;
     QString m_label = kIdle;

@@ -1,5 +1,4 @@
 #include "StVideoStudio.h"
-#include "StShared.h"
 
 #include "SettingsStore.h"
 #include "StFxThumbs.h"
@@ -27,8 +26,6 @@ std::unique_ptr<StFxCatalog> &catalogSlot()
     return catalog;
 }
 
-using StShared::store;
-
 QString shapeKey(int part)
 {
     return part == StVideoStudio::Moustache ? QStringLiteral("video.studio.moustache")
@@ -45,8 +42,9 @@ QVariantList colours(const QList<int> &rgbs, const QStringList &names)
 
 } // namespace
 
-StVideoStudio::StVideoStudio(QObject *parent)
+StVideoStudio::StVideoStudio(SettingsStore &settings, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
 {
 }
 
@@ -67,7 +65,7 @@ StVideoStudio *StVideoStudio::create(QQmlEngine *, QJSEngine *)
 
 StVideoStudio &StVideoStudio::shared()
 {
-    static StVideoStudio *studio = new StVideoStudio;
+    static StVideoStudio *studio = new StVideoStudio(SettingsStore::shared(), nullptr);
     return *studio;
 }
 
@@ -108,15 +106,15 @@ QString StVideoStudio::unavailable(int kind)
     }
 }
 
-QString StVideoStudio::avatar()
+QString StVideoStudio::avatar() const
 {
-    const QString id = store().stringValue(QStringLiteral("video.avatar"), QStringLiteral("none"));
+    const QString id = m_settings.stringValue(QStringLiteral("video.avatar"), QStringLiteral("none"));
     return id.isEmpty() ? QStringLiteral("none") : id;
 }
 
 void StVideoStudio::chooseAvatar(const QString &id)
 {
-    store().set(QStringLiteral("video.avatar"), QJsonValue(id.isEmpty() ? QStringLiteral("none") : id));
+    m_settings.set(QStringLiteral("video.avatar"), QJsonValue(id.isEmpty() ? QStringLiteral("none") : id));
 }
 
 QString StVideoStudio::stickerValue(int kind, const QString &id)
@@ -148,60 +146,60 @@ QVariantList StVideoStudio::stickers()
     return out;
 }
 
-int StVideoStudio::shape(int part)
+int StVideoStudio::shape(int part) const
 {
     const qint64 n = part == Moustache ? catalog().items(StFxCatalog::Moustaches).size()
                                        : catalog().items(StFxCatalog::Brows).size();
-    const qint64 index = store().intValue(shapeKey(part), -1);
+    const qint64 index = m_settings.intValue(shapeKey(part), -1);
     return index >= 0 && index < n ? int(index) : -1;
 }
 
-int StVideoStudio::shapeRgb(int part)
+int StVideoStudio::shapeRgb(int part) const
 {
-    return int(store().intValue(shapeKey(part) + QStringLiteral("Rgb"), TdxArt::kFaceHair) & 0xFFFFFF);
+    return int(m_settings.intValue(shapeKey(part) + QStringLiteral("Rgb"), TdxArt::kFaceHair) & 0xFFFFFF);
 }
 
 void StVideoStudio::chooseShape(int part, int index)
 {
-    store().set(shapeKey(part), QJsonValue(index < 0 ? -1 : index));
+    m_settings.set(shapeKey(part), QJsonValue(index < 0 ? -1 : index));
 }
 
 void StVideoStudio::chooseShapeRgb(int part, int rgb)
 {
-    store().set(shapeKey(part) + QStringLiteral("Rgb"), QJsonValue(rgb & 0xFFFFFF));
+    m_settings.set(shapeKey(part) + QStringLiteral("Rgb"), QJsonValue(rgb & 0xFFFFFF));
 }
 
-bool StVideoStudio::lipOn()
+bool StVideoStudio::lipOn() const
 {
-    return store().intValue(QStringLiteral("video.studio.lip"), -1) == 0;
+    return m_settings.intValue(QStringLiteral("video.studio.lip"), -1) == 0;
 }
 
-int StVideoStudio::lipRgb()
+int StVideoStudio::lipRgb() const
 {
-    return int(store().intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0]) & 0xFFFFFF);
+    return int(m_settings.intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0]) & 0xFFFFFF);
 }
 
-int StVideoStudio::lipAlpha()
+int StVideoStudio::lipAlpha() const
 {
-    return int(std::clamp<qint64>(store().intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100));
+    return int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100));
 }
 
 void StVideoStudio::chooseLip(int rgb)
 {
-    store().set(QStringLiteral("video.studio.lipRgb"), QJsonValue(rgb & 0xFFFFFF));
-    store().set(QStringLiteral("video.studio.lip"), QJsonValue(0));
+    m_settings.set(QStringLiteral("video.studio.lipRgb"), QJsonValue(rgb & 0xFFFFFF));
+    m_settings.set(QStringLiteral("video.studio.lip"), QJsonValue(0));
 }
 
 void StVideoStudio::lipOff()
 {
-    store().set(QStringLiteral("video.studio.lip"), QJsonValue(-1));
+    m_settings.set(QStringLiteral("video.studio.lip"), QJsonValue(-1));
 }
 
 void StVideoStudio::setLipAlpha(double value)
 {
     if (!std::isfinite(value))
         return;
-    store().set(QStringLiteral("video.studio.lipAlpha"), QJsonValue(int(std::clamp(std::round(value), 0.0, 100.0))));
+    m_settings.set(QStringLiteral("video.studio.lipAlpha"), QJsonValue(int(std::clamp(std::round(value), 0.0, 100.0))));
 }
 
 QList<int> StVideoStudio::hairRgbs()

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class SettingsStore;
+
 class StVideoStudio : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
     enum Part { Eyebrows = 0, Moustache = 1 };
     Q_ENUM(Part)
 
-    explicit StVideoStudio(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
+    StVideoStudio(SettingsStore &settings, QObject *parent);
     static StVideoStudio *create(QQmlEngine *, QJSEngine *);
     static StVideoStudio &shared();
 
@@ -50,8 +53,8 @@ public:
     Q_INVOKABLE static QString unavailable(int kind);
 
     // "video.avatar", "none" when unset or empty.
-    Q_INVOKABLE static QString avatar();
-    Q_INVOKABLE static void chooseAvatar(const QString &id);
+    Q_INVOKABLE QString avatar() const;
+    Q_INVOKABLE void chooseAvatar(const QString &id);
     // "frame:<id>", "prop:<id>" or "animal:<id>"; empty for another kind.
     static QString stickerValue(int kind, const QString &id);
     // The frames, props and animal faces in that order: maps of "kind" (the thumbnail kind),
@@ -59,18 +62,18 @@ public:
     Q_INVOKABLE static QVariantList stickers();
 
     // A part's shape, -1 when off or out of range; its colour's low 24 bits.
-    Q_INVOKABLE static int shape(int part);
-    Q_INVOKABLE static int shapeRgb(int part);
-    Q_INVOKABLE static void chooseShape(int part, int index);
-    Q_INVOKABLE static void chooseShapeRgb(int part, int rgb);
+    Q_INVOKABLE int shape(int part) const;
+    Q_INVOKABLE int shapeRgb(int part) const;
+    Q_INVOKABLE void chooseShape(int part, int index);
+    Q_INVOKABLE void chooseShapeRgb(int part, int rgb);
 
-    Q_INVOKABLE static bool lipOn();
-    Q_INVOKABLE static int lipRgb();
-    Q_INVOKABLE static int lipAlpha();
+    Q_INVOKABLE bool lipOn() const;
+    Q_INVOKABLE int lipRgb() const;
+    Q_INVOKABLE int lipAlpha() const;
     // A colour switches the lip colour on; off keeps the colour and the opacity.
-    Q_INVOKABLE static void chooseLip(int rgb);
-    Q_INVOKABLE static void lipOff();
-    Q_INVOKABLE static void setLipAlpha(double value);
+    Q_INVOKABLE void chooseLip(int rgb);
+    Q_INVOKABLE void lipOff();
+    Q_INVOKABLE void setLipAlpha(double value);
 
     static QList<int> hairRgbs();
     static QStringList hairNames();
@@ -83,5 +86,6 @@ signals:
     void tickChanged();
 
 private:
+    SettingsStore &m_settings;
     int m_tick = 0;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import Tandro.Core
 import Tandro.Effects
 
 // The effects preview gallery: one page of effects drawn on the sample face, or the self-test
@@ -12,6 +13,7 @@ Rectangle {
 
     FxShotModel {
         id: shots
+        settings: SettingsStore
     }
 
     Text {

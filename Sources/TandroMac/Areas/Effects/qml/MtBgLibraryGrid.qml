@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.ShellKit
+import Tandro.Core
 import Tandro.Effects
 
 // The background library's pictures as tiles, by section; a click makes one the camera
@@ -16,7 +17,7 @@ Column {
     spacing: 0
     objectName: "bgLibraryGrid"
 
-    MtBgLibraryModel { id: library }
+    MtBgLibraryModel { id: library; settings: SettingsStore }
     Component.onCompleted: library.shown()
 
     // Sections and tiles keyed by their ids: a picture that arrives, or a choice, updates the

@@ -4,6 +4,7 @@
 #include "AuNoiseStatus.h"
 #include "AudioDeviceManager.h"
 #include "FxTier.h"
+#include "SettingsStore.h"
 #include "MtAudioFx.h"
 #include "TdxLog.h"
 #include "tdxdf.h"
@@ -31,12 +32,13 @@ MtNoiseProcessor::~MtNoiseProcessor()
 
 MtNoiseProcessor &MtNoiseProcessor::shared()
 {
-    static MtNoiseProcessor hook(AuDeepFilter::shared());
+    static MtNoiseProcessor hook(AuDeepFilter::shared(), SettingsStore::shared());
     return hook;
 }
 
-MtNoiseProcessor::MtNoiseProcessor(AuDeepFilter &deepFilter)
+MtNoiseProcessor::MtNoiseProcessor(AuDeepFilter &deepFilter, const SettingsStore &settings)
     : m_dfn(deepFilter)
+    , m_settings(settings)
 {
 }
 
@@ -82,7 +84,7 @@ void MtNoiseProcessor::apply(const MtAudioPrefs &prefs, tandro::room::AudioDevic
         tier = m_tier;
     }
     if (tier < 0)
-        tier = FxTier::value();
+        tier = FxTier::value(m_settings);
     std::unique_lock guard(m_lock);
     m_level = prefs.nsLevel;
     m_lowTier = tier == 0;

@@ -20,11 +20,13 @@ class AudioDeviceManager;
 struct MtAudioPrefs;
 
 class AuDeepFilter;
+class SettingsStore;
 
 class MtNoiseProcessor : public tandro::room::AudioPostProcessor
 {
 public:
-    explicit MtNoiseProcessor(AuDeepFilter &deepFilter);
+    // `settings` decides the effects tier if this is its first reader.
+    MtNoiseProcessor(AuDeepFilter &deepFilter, const SettingsStore &settings);
     ~MtNoiseProcessor() override;
     MtNoiseProcessor(const MtNoiseProcessor &) = delete;
     MtNoiseProcessor &operator=(const MtNoiseProcessor &) = delete;
@@ -62,6 +64,7 @@ private:
     void destroyStates();
 
     AuDeepFilter &m_dfn;
+    const SettingsStore &m_settings;
     mutable std::mutex m_lock;
     std::vector<tdxnoise_state *> m_states;
     int m_sampleRate = 0;

@@ -323,7 +323,7 @@ std::optional<VideoFrame> MtVideoFx::effects(const VideoFrame &frame, const MtFx
         tier = m_tier;
     }
     if (tier < 0)
-        tier = FxTier::value();
+        tier = FxTier::value(m_settings);
     // Without any mask to come, a background would blur or hide the person with the room.
     if (p.backgroundWanted() && source && !source->noMask().empty())
         p.bgMode = 0;

@@ -49,6 +49,7 @@ T.AbstractButton {
                 objectName: "art"
                 anchors.fill: parent
                 path: tile.path
+                thumbs: StBgThumbs
             }
             Rectangle {
                 objectName: "playBadge"

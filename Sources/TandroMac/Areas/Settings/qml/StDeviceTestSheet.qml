@@ -20,9 +20,10 @@ Rectangle {
 
     StAudioModel {
         id: audio
+        hubs: StMediaHubs
         onMicButtonChanged: if (micButton.startsWith("Playing")) sheet.micTried = true
     }
-    StCameraModel { id: cam }
+    StCameraModel { id: cam; hubs: StMediaHubs }
     Component.onCompleted: {
         audio.start()
         cam.start()

@@ -50,6 +50,7 @@ T.AbstractButton {
                 kind: tile.kind
                 itemId: tile.itemId
                 rgb: tile.rgb
+                studio: StVideoStudio
             }
             StText {
                 anchors.centerIn: parent

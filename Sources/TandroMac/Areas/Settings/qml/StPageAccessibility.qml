@@ -151,7 +151,7 @@ StPage {
         }
     }
     StCard {
-        StCaptionRead { id: reading }
+        StCaptionRead { id: reading; app: AppState }
         StDropdownRow {
             objectName: "readCaptionsIn"
             label: "Read captions in"

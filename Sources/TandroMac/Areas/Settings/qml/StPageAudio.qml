@@ -21,7 +21,7 @@ StPage {
         target: SettingsStore
         function onChanged() { page.stamp++ }
     }
-    StAudioModel { id: model }
+    StAudioModel { id: model; hubs: StMediaHubs }
     Component.onCompleted: model.start()
     Component.onDestruction: model.stop()
 

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Tandro.ShellKit
+import Tandro.Core
+import Tandro.Services
 import Tandro.Settings
 
 // Keyboard shortcuts: every entry with its chord and, where it may be, its global switch. A
@@ -9,7 +11,7 @@ import Tandro.Settings
 Item {
     id: page
 
-    StKeysModel { id: keys }
+    StKeysModel { id: keys; settings: SettingsStore; shortcuts: StShortcutCenter }
 
     Column {
         id: head

@@ -1,5 +1,7 @@
 import QtQuick
 import Tandro.ShellKit
+import Tandro.Core
+import Tandro.Auth
 import Tandro.Settings
 
 // My account: who is signed in, the web portal's profile pages and signing out.
@@ -10,7 +12,7 @@ StPage {
     property bool confirmSignOut: false
     property bool confirmAll: false
 
-    StAcctModel { id: acct; objectName: "accountModel" }
+    StAcctModel { id: acct; objectName: "accountModel"; app: AppState; auth: ShAuthModel }
     Component.onCompleted: acct.appeared()
 
     StHelp {

@@ -15,7 +15,7 @@ StPage {
     property bool showActivity: false
     property string keywordText: ""
     property string contactSearch: ""
-    StNotifModel { id: lists; objectName: "notifLists"; contactSearch: page.contactSearch }
+    StNotifModel { id: lists; objectName: "notifLists"; contactSearch: page.contactSearch; settings: SettingsStore }
     Connections {
         target: SettingsStore
         function onChanged() { page.stamp++ }

@@ -15,7 +15,7 @@ Item {
         "Frames per second"]
 
     StStatsModel { id: load }
-    StStatsPage { id: logic }
+    StStatsPage { id: logic; feed: StStatsFeed; nav: StNavModel }
 
     Component.onCompleted: {
         load.start()

@@ -23,7 +23,7 @@ Item {
         target: SettingsStore
         function onChanged() { page.stamp++ }
     }
-    StCameraModel { id: cam; objectName: "cameraModel" }
+    StCameraModel { id: cam; objectName: "cameraModel"; hubs: StMediaHubs }
     Component.onCompleted: {
         cam.start()
         Qt.callLater(page.go)

@@ -9,7 +9,7 @@ Column {
 
     spacing: 2
     topPadding: 10
-    StVideoDiagModel { id: diag }
+    StVideoDiagModel { id: diag; hubs: StMediaHubs }
     Component.onCompleted: diag.start()
     Component.onDestruction: diag.stop()
 
