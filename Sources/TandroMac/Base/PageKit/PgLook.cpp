@@ -15,32 +15,6 @@ PgLook::PgLook(QObject *parent)
 {
 }
 
-QVariantMap PgLook::switchSizes()
-{
-    return {{QStringLiteral("width"), 40},
-            {QStringLiteral("height"), 20},
-            {QStringLiteral("knob"), 14},
-            {QStringLiteral("inset"), 3}};
-}
-
-QVariantMap PgLook::primary()
-{
-    return {{QStringLiteral("textSize"), 14},
-            {QStringLiteral("weight"), 600},
-            {QStringLiteral("padH"), 16},
-            {QStringLiteral("minHeight"), 32},
-            {QStringLiteral("radius"), 8}};
-}
-
-QVariantMap PgLook::menu()
-{
-    return {
-        {QStringLiteral("padding"), 4},    {QStringLiteral("separatorHeight"), 1}, {QStringLiteral("separatorPad"), 4},
-        {QStringLiteral("rowHeight"), 32}, {QStringLiteral("rowPadH"), 10},        {QStringLiteral("spacing"), 8},
-        {QStringLiteral("radius"), 4},     {QStringLiteral("checkSize"), 12},      {QStringLiteral("iconCell"), 16},
-        {QStringLiteral("iconSize"), 13},  {QStringLiteral("titleSize"), 14}};
-}
-
 int PgLook::weight(int numeric)
 {
     if (numeric > 699)
@@ -69,9 +43,8 @@ QColor PgLook::switchKnob()
 
 qreal PgLook::switchKnobX(bool on)
 {
-    const QVariantMap s = switchSizes();
-    const qreal inset = s.value(QStringLiteral("inset")).toReal();
-    return on ? s.value(QStringLiteral("width")).toReal() - inset - s.value(QStringLiteral("knob")).toReal() : inset;
+    const PgSwitchSizes s = switchSizes();
+    return on ? s.width - s.inset - s.knob : s.inset;
 }
 
 QString PgLook::switchValue(bool on)

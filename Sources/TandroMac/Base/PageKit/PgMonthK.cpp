@@ -112,20 +112,6 @@ QStringList PgMonthK::weekdays()
             QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S")};
 }
 
-QVariantMap PgMonthK::sizes()
-{
-    return {{QStringLiteral("width"), 252},        {QStringLiteral("headerHeight"), 40},
-            {QStringLiteral("button"), 30},        {QStringLiteral("buttonRadius"), 4},
-            {QStringLiteral("arrowSize"), 17},     {QStringLiteral("arrowTop"), -3},
-            {QStringLiteral("chevronSize"), 11},   {QStringLiteral("titleSize"), 15},
-            {QStringLiteral("titleWeight"), 600},  {QStringLiteral("weekdayGap"), 4},
-            {QStringLiteral("cellWidth"), 36},     {QStringLiteral("weekdayHeight"), 28},
-            {QStringLiteral("weekdaySize"), 13.5}, {QStringLiteral("cellHeight"), 39},
-            {QStringLiteral("todayCircle"), 30},   {QStringLiteral("selectedSquare"), 35},
-            {QStringLiteral("selectedRadius"), 3}, {QStringLiteral("selectedLine"), 1.5},
-            {QStringLiteral("dayTextSize"), 14.5}};
-}
-
 QColor PgMonthK::todayFill()
 {
     return TdxRoles::monthTodayFillFor(PgPal::isDark());

@@ -9,13 +9,60 @@
 #include <QStringList>
 #include <QVariantMap>
 
+// The mini month calendar's header, weekday row and day cells, in points.
+struct PgMonthSizes
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgMonthSizes)
+    Q_PROPERTY(qreal width MEMBER width)
+    Q_PROPERTY(qreal headerHeight MEMBER headerHeight)
+    Q_PROPERTY(qreal button MEMBER button)
+    Q_PROPERTY(qreal buttonRadius MEMBER buttonRadius)
+    Q_PROPERTY(qreal arrowSize MEMBER arrowSize)
+    Q_PROPERTY(qreal arrowTop MEMBER arrowTop)
+    Q_PROPERTY(qreal chevronSize MEMBER chevronSize)
+    Q_PROPERTY(qreal titleSize MEMBER titleSize)
+    Q_PROPERTY(int titleWeight MEMBER titleWeight)
+    Q_PROPERTY(qreal weekdayGap MEMBER weekdayGap)
+    Q_PROPERTY(qreal cellWidth MEMBER cellWidth)
+    Q_PROPERTY(qreal weekdayHeight MEMBER weekdayHeight)
+    Q_PROPERTY(qreal weekdaySize MEMBER weekdaySize)
+    Q_PROPERTY(qreal cellHeight MEMBER cellHeight)
+    Q_PROPERTY(qreal todayCircle MEMBER todayCircle)
+    Q_PROPERTY(qreal selectedSquare MEMBER selectedSquare)
+    Q_PROPERTY(qreal selectedRadius MEMBER selectedRadius)
+    Q_PROPERTY(qreal selectedLine MEMBER selectedLine)
+    Q_PROPERTY(qreal dayTextSize MEMBER dayTextSize)
+
+public:
+    qreal width = 252;
+    qreal headerHeight = 40;
+    qreal button = 30;
+    qreal buttonRadius = 4;
+    qreal arrowSize = 17;
+    qreal arrowTop = -3;
+    qreal chevronSize = 11;
+    qreal titleSize = 15;
+    int titleWeight = 600;
+    qreal weekdayGap = 4;
+    qreal cellWidth = 36;
+    qreal weekdayHeight = 28;
+    qreal weekdaySize = 13.5;
+    qreal cellHeight = 39;
+    qreal todayCircle = 30;
+    qreal selectedSquare = 35;
+    qreal selectedRadius = 3;
+    qreal selectedLine = 1.5;
+    qreal dayTextSize = 14.5;
+};
+
 class PgMonthK : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QStringList weekdays READ weekdays CONSTANT)
-    Q_PROPERTY(QVariantMap sizes READ sizes CONSTANT)
+    Q_PROPERTY(PgMonthSizes sizes READ sizes CONSTANT)
 
 public:
     struct Ymd
@@ -49,7 +96,7 @@ public:
     Q_INVOKABLE static QString title(int calY, int calM);
 
     static QStringList weekdays();
-    static QVariantMap sizes();
+    static PgMonthSizes sizes() { return {}; }
     Q_INVOKABLE static QColor todayFill();
     Q_INVOKABLE static QColor selectedEdge();
     Q_INVOKABLE static QColor navInk();

@@ -18,7 +18,7 @@ Item {
     signal close()
 
     readonly property var c: ShJoinLook.colors()
-    readonly property var s: ShJoinLook.sizes
+    readonly property shJoinSizes s: ShJoinLook.sizes
 
     implicitWidth: nameRow.implicitWidth + bar.leading + s.barClose
 

@@ -14,7 +14,7 @@ Item {
     objectName: "joinDialog"
 
     readonly property var c: ShJoinLook.colors()
-    readonly property var s: ShJoinLook.sizes
+    readonly property shJoinSizes s: ShJoinLook.sizes
     property bool noAudio: false
     property bool noVideo: false
     property string errorText: ""

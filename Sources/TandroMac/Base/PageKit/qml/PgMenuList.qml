@@ -15,7 +15,7 @@ ShRoundFill {
 
     signal dismiss
 
-    readonly property var m: PgLook.menu
+    readonly property pgMenuSizes m: PgLook.menu
     readonly property var rows: PgLook.menuRows(entries, icons)
 
     color: PgLook.menuBackground()

@@ -21,7 +21,7 @@ Column {
 
     signal pick(int y, int m, int d)
 
-    readonly property var s: PgMonthK.sizes
+    readonly property pgMonthSizes s: PgMonthK.sizes
 
     width: s.width
     spacing: 0
