@@ -7,36 +7,36 @@ namespace {
 
 struct Named
 {
-    const char *name;
+    QColor ShJoinColors::*field;
     QColor (*of)(bool dark);
 };
 
 const Named kColors[] = {
-    {"backdrop", &TdxRoles::joinDialogBackdropFor},
-    {"card", &TdxRoles::joinDialogCardFor},
-    {"cardEdge", &TdxRoles::joinDialogCardEdgeFor},
-    {"shadow", &TdxRoles::joinDialogShadowFor},
-    {"title", &TdxRoles::joinDialogTitleFor},
-    {"label", &TdxRoles::joinDialogLabelFor},
-    {"field", &TdxRoles::joinDialogFieldFor},
-    {"fieldInk", &TdxRoles::joinDialogFieldInkFor},
-    {"placeholder", &TdxRoles::joinDialogPlaceholderFor},
-    {"edgeFocus", &TdxRoles::joinDialogEdgeFocusFor},
-    {"edgeIdle", &TdxRoles::joinDialogEdgeIdleFor},
-    {"chevron", &TdxRoles::joinDialogChevronFor},
-    {"joinBase", &TdxRoles::joinDialogJoinBaseFor},
-    {"joinInk", &TdxRoles::joinDialogJoinInkFor},
-    {"joinInkOff", &TdxRoles::joinDialogJoinInkOffFor},
-    {"veil", &TdxRoles::joinDialogVeilFor},
-    {"cancelFill", &TdxRoles::joinDialogCancelFillFor},
-    {"cancelInk", &TdxRoles::joinDialogCancelInkFor},
-    {"cancelEdge", &TdxRoles::joinDialogCancelEdgeFor},
-    {"warnInk", &TdxRoles::joinDialogWarnInkFor},
-    {"menu", &TdxRoles::joinDialogMenuFor},
-    {"menuEdge", &TdxRoles::joinDialogMenuEdgeFor},
-    {"barFill", &TdxRoles::joinDialogBarFillFor},
-    {"barInk", &TdxRoles::joinDialogBarInkFor},
-    {"barCross", &TdxRoles::joinDialogBarCrossFor},
+    {&ShJoinColors::backdrop, &TdxRoles::joinDialogBackdropFor},
+    {&ShJoinColors::card, &TdxRoles::joinDialogCardFor},
+    {&ShJoinColors::cardEdge, &TdxRoles::joinDialogCardEdgeFor},
+    {&ShJoinColors::shadow, &TdxRoles::joinDialogShadowFor},
+    {&ShJoinColors::title, &TdxRoles::joinDialogTitleFor},
+    {&ShJoinColors::label, &TdxRoles::joinDialogLabelFor},
+    {&ShJoinColors::field, &TdxRoles::joinDialogFieldFor},
+    {&ShJoinColors::fieldInk, &TdxRoles::joinDialogFieldInkFor},
+    {&ShJoinColors::placeholder, &TdxRoles::joinDialogPlaceholderFor},
+    {&ShJoinColors::edgeFocus, &TdxRoles::joinDialogEdgeFocusFor},
+    {&ShJoinColors::edgeIdle, &TdxRoles::joinDialogEdgeIdleFor},
+    {&ShJoinColors::chevron, &TdxRoles::joinDialogChevronFor},
+    {&ShJoinColors::joinBase, &TdxRoles::joinDialogJoinBaseFor},
+    {&ShJoinColors::joinInk, &TdxRoles::joinDialogJoinInkFor},
+    {&ShJoinColors::joinInkOff, &TdxRoles::joinDialogJoinInkOffFor},
+    {&ShJoinColors::veil, &TdxRoles::joinDialogVeilFor},
+    {&ShJoinColors::cancelFill, &TdxRoles::joinDialogCancelFillFor},
+    {&ShJoinColors::cancelInk, &TdxRoles::joinDialogCancelInkFor},
+    {&ShJoinColors::cancelEdge, &TdxRoles::joinDialogCancelEdgeFor},
+    {&ShJoinColors::warnInk, &TdxRoles::joinDialogWarnInkFor},
+    {&ShJoinColors::menu, &TdxRoles::joinDialogMenuFor},
+    {&ShJoinColors::menuEdge, &TdxRoles::joinDialogMenuEdgeFor},
+    {&ShJoinColors::barFill, &TdxRoles::joinDialogBarFillFor},
+    {&ShJoinColors::barInk, &TdxRoles::joinDialogBarInkFor},
+    {&ShJoinColors::barCross, &TdxRoles::joinDialogBarCrossFor},
 };
 
 } // namespace
@@ -46,15 +46,15 @@ ShJoinLook::ShJoinLook(QObject *parent)
 {
 }
 
-QVariantMap ShJoinLook::colorsFor(bool dark)
+ShJoinColors ShJoinLook::colorsFor(bool dark)
 {
-    QVariantMap out;
+    ShJoinColors out;
     for (const Named &c : kColors)
-        out.insert(QString::fromLatin1(c.name), c.of(dark));
+        out.*c.field = c.of(dark);
     return out;
 }
 
-QVariantMap ShJoinLook::colors()
+ShJoinColors ShJoinLook::colors()
 {
     return colorsFor(ShThemeState::dark());
 }

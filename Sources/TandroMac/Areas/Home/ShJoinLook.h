@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantMap>
 
 // The join dialog and its dialog bar, in points.
 struct ShJoinSizes
@@ -108,6 +107,65 @@ public:
     qreal menuPad = 5;
 };
 
+// The colours of the join dialog and its dialog bar in one mode.
+struct ShJoinColors
+{
+    Q_GADGET
+    QML_VALUE_TYPE(shJoinColors)
+    Q_PROPERTY(QColor backdrop MEMBER backdrop)
+    Q_PROPERTY(QColor card MEMBER card)
+    Q_PROPERTY(QColor cardEdge MEMBER cardEdge)
+    Q_PROPERTY(QColor shadow MEMBER shadow)
+    Q_PROPERTY(QColor title MEMBER title)
+    Q_PROPERTY(QColor label MEMBER label)
+    Q_PROPERTY(QColor field MEMBER field)
+    Q_PROPERTY(QColor fieldInk MEMBER fieldInk)
+    Q_PROPERTY(QColor placeholder MEMBER placeholder)
+    Q_PROPERTY(QColor edgeFocus MEMBER edgeFocus)
+    Q_PROPERTY(QColor edgeIdle MEMBER edgeIdle)
+    Q_PROPERTY(QColor chevron MEMBER chevron)
+    Q_PROPERTY(QColor joinBase MEMBER joinBase)
+    Q_PROPERTY(QColor joinInk MEMBER joinInk)
+    Q_PROPERTY(QColor joinInkOff MEMBER joinInkOff)
+    Q_PROPERTY(QColor veil MEMBER veil)
+    Q_PROPERTY(QColor cancelFill MEMBER cancelFill)
+    Q_PROPERTY(QColor cancelInk MEMBER cancelInk)
+    Q_PROPERTY(QColor cancelEdge MEMBER cancelEdge)
+    Q_PROPERTY(QColor warnInk MEMBER warnInk)
+    Q_PROPERTY(QColor menu MEMBER menu)
+    Q_PROPERTY(QColor menuEdge MEMBER menuEdge)
+    Q_PROPERTY(QColor barFill MEMBER barFill)
+    Q_PROPERTY(QColor barInk MEMBER barInk)
+    Q_PROPERTY(QColor barCross MEMBER barCross)
+
+public:
+    QColor backdrop;
+    QColor card;
+    QColor cardEdge;
+    QColor shadow;
+    QColor title;
+    QColor label;
+    QColor field;
+    QColor fieldInk;
+    QColor placeholder;
+    QColor edgeFocus;
+    QColor edgeIdle;
+    QColor chevron;
+    QColor joinBase;
+    QColor joinInk;
+    QColor joinInkOff;
+    QColor veil;
+    QColor cancelFill;
+    QColor cancelInk;
+    QColor cancelEdge;
+    QColor warnInk;
+    QColor menu;
+    QColor menuEdge;
+    QColor barFill;
+    QColor barInk;
+    QColor barCross;
+};
+
 class ShJoinLook : public QObject
 {
     Q_OBJECT
@@ -120,7 +178,7 @@ public:
     explicit ShJoinLook(QObject *parent = nullptr);
 
     static ShJoinSizes sizes() { return {}; }
-    // The colours of the current mode, by name.
-    Q_INVOKABLE static QVariantMap colors();
-    static QVariantMap colorsFor(bool dark);
+    // The colours of the current mode.
+    Q_INVOKABLE static ShJoinColors colors();
+    static ShJoinColors colorsFor(bool dark);
 };

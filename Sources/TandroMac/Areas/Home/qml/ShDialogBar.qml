@@ -17,7 +17,7 @@ Item {
 
     signal close()
 
-    readonly property var c: ShJoinLook.colors()
+    readonly property shJoinColors c: ShJoinLook.colors()
     readonly property shJoinSizes s: ShJoinLook.sizes
 
     implicitWidth: nameRow.implicitWidth + bar.leading + s.barClose

@@ -13,7 +13,7 @@ Item {
     id: dialog
     objectName: "joinDialog"
 
-    readonly property var c: ShJoinLook.colors()
+    readonly property shJoinColors c: ShJoinLook.colors()
     readonly property shJoinSizes s: ShJoinLook.sizes
     property bool noAudio: false
     property bool noVideo: false
