@@ -120,19 +120,6 @@ QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn)
     };
 }
 
-QVariantList PgLook::menuRows(const QJSValue &entries, bool icons)
-{
-    QList<PgMenuEntry> list;
-    const int count = entries.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < count; ++i)
-        list.append(PgMenuEntry::fromJs(entries.property(static_cast<quint32>(i))));
-    const bool column = iconColumn(list, icons);
-    QVariantList rows;
-    for (const PgMenuEntry &e : list)
-        rows.append(rowLook(e, column));
-    return rows;
-}
-
 QColor PgLook::menuBackground()
 {
     return TdxRoles::pageMenuFillFor(PgPal::isDark());

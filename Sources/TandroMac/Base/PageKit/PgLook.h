@@ -118,7 +118,6 @@ public:
     // Each row as the view draws it: {id, title, separator, hasCheck, checked, checkSymbol,
     // checkColor, showIcons, iconSymbol, iconOpacity, iconColor, titleColor}.
     static QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn);
-    Q_INVOKABLE static QVariantList menuRows(const QJSValue &entries, bool icons);
     Q_INVOKABLE static QColor menuBackground();
     Q_INVOKABLE static QColor menuSeparator();
     // Runs the row's action on a later turn of the main loop, after the menu has closed.

@@ -227,8 +227,8 @@ Item {
             verify(!weeks.visible)
             open("repeatPill")
             const menu = popoverOf("repeatPill").contentItem
-            const row = find(menu, c => c.modelData !== undefined && c.modelData !== null
-                                        && String(c.modelData.title).startsWith("Weekly on "))
+            const row = find(menu, c => c.hasCheck !== undefined && typeof c.title === "string"
+                                        && c.title.startsWith("Weekly on "))
             verify(row)
             mouseClick(row)
             tryCompare(popoverOf("repeatPill"), "visible", false)
