@@ -57,7 +57,7 @@ QVariantList PgMonthK::grid(int calY, int calM)
     return cells;
 }
 
-QVariantMap PgMonthK::step(int calY, int calM, int years, int months)
+PgMonthShown PgMonthK::step(int calY, int calM, int years, int months)
 {
     const int total = calM - 1 + months;
     int carry = total / 12;
@@ -66,7 +66,7 @@ QVariantMap PgMonthK::step(int calY, int calM, int years, int months)
         month += 12;
         --carry;
     }
-    return {{QStringLiteral("y"), calY + years + carry}, {QStringLiteral("m"), month + 1}};
+    return {calY + years + carry, month + 1};
 }
 
 bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
@@ -80,7 +80,7 @@ bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
     return date(day.y, day.m, day.d) < startOfMin;
 }
 
-QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate, const Ymd &today)
+PgMonthCell PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate, const Ymd &today)
 {
     const bool isToday = day == today;
     // Only the month is compared, so a neighbouring year's same month counts as shown.
@@ -88,15 +88,17 @@ QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, con
     const QColor ink = day.m == calM || isToday
                            ? (isToday ? TdxRoles::monthTodayInkFor(dark) : TdxRoles::pageInkFor(dark))
                            : TdxRoles::monthOtherDayInkFor(dark);
-    return {{QStringLiteral("today"), isToday},
-            {QStringLiteral("selected"), day == selected},
-            {QStringLiteral("disabled"), disabled(day, minDate)},
-            {QStringLiteral("color"), ink},
-            {QStringLiteral("bold"), isToday},
-            {QStringLiteral("label"), PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"))}};
+    PgMonthCell cell;
+    cell.today = isToday;
+    cell.selected = day == selected;
+    cell.disabled = disabled(day, minDate);
+    cell.color = ink;
+    cell.bold = isToday;
+    cell.label = PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"));
+    return cell;
 }
 
-QVariantMap PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD, const QVariant &minDate)
+PgMonthCell PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD, const QVariant &minDate)
 {
     return cellFor({y, m, d}, calM, {selY, selM, selD}, minDate, ymd(QDateTime::currentDateTime()));
 }

@@ -56,6 +56,40 @@ public:
     qreal dayTextSize = 14.5;
 };
 
+// One day cell as the calendar draws it, today read from the clock.
+struct PgMonthCell
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgMonthCell)
+    Q_PROPERTY(bool today MEMBER today)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool disabled MEMBER disabled)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(bool bold MEMBER bold)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
+    bool today = false;
+    bool selected = false;
+    bool disabled = false;
+    QColor color;
+    bool bold = false;
+    QString label; // the spoken date
+};
+
+// A shown month: its year, and its month from 1 to 12.
+struct PgMonthShown
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgMonthShown)
+    Q_PROPERTY(int y MEMBER y)
+    Q_PROPERTY(int m MEMBER m)
+
+public:
+    int y = 1970;
+    int m = 1;
+};
+
 class PgMonthK : public QObject
 {
     Q_OBJECT
@@ -84,14 +118,14 @@ public:
     // 42 cells {id, y, m, d}: day 1 in its weekday's column of the first row.
     static QList<Ymd> gridDays(int calY, int calM);
     Q_INVOKABLE static QVariantList grid(int calY, int calM);
-    // The shown month moved by years and months, carried back into 1 to 12: {y, m}.
-    Q_INVOKABLE static QVariantMap step(int calY, int calM, int years, int months);
+    // The shown month moved by years and months, carried back into 1 to 12.
+    Q_INVOKABLE static PgMonthShown step(int calY, int calM, int years, int months);
     // A day before the start of minDate's day (null: no limit) cannot be picked.
     static bool disabled(const Ymd &day, const QVariant &minDate);
-    // {today, selected, disabled, color, bold, label} of one cell, today read from the clock.
-    Q_INVOKABLE static QVariantMap cell(int y, int m, int d, int calM, int selY, int selM, int selD,
+    // One cell, today read from the clock.
+    Q_INVOKABLE static PgMonthCell cell(int y, int m, int d, int calM, int selY, int selM, int selD,
                                         const QVariant &minDate);
-    static QVariantMap cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
+    static PgMonthCell cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
                                const Ymd &today);
     Q_INVOKABLE static QString title(int calY, int calM);
 

@@ -143,8 +143,8 @@ Column {
 
                 required property var modelData
                 required property int index
-                readonly property var look: PgMonthK.cell(modelData.y, modelData.m, modelData.d, root.calM,
-                                                          root.selY, root.selM, root.selD, root.minDate)
+                readonly property pgMonthCell look: PgMonthK.cell(modelData.y, modelData.m, modelData.d, root.calM,
+                                                                  root.selY, root.selM, root.selD, root.minDate)
 
                 x: (index % 7) * root.s.cellWidth
                 y: Math.floor(index / 7) * root.s.cellHeight
