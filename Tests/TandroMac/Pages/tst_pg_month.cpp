@@ -1,3 +1,4 @@
+#include "PgMonthGrid.h"
 #include "PgMonthK.h"
 
 #include "SettingsStore.h"
@@ -49,7 +50,13 @@ private slots:
         QCOMPARE(days.at(dayOneAt), (Ymd{y, m, 1}));
         QCOMPARE(days.last(), last);
         QCOMPARE(PgMonthK::dow(y, m, 1), dayOneAt);
-        QCOMPARE(PgMonthK::grid(y, m).at(41).toMap().value(QStringLiteral("id")).toInt(), 41);
+        PgMonthGrid grid;
+        grid.setCalY(y);
+        grid.setCalM(m);
+        QCOMPARE(grid.days()->count(), 42);
+        QCOMPARE(grid.days()->get(41).value(QStringLiteral("id")).toInt(), 41);
+        QCOMPARE(grid.days()->get(dayOneAt).value(QStringLiteral("date")).toInt(), 1);
+        QCOMPARE(grid.days()->get(41).value(QStringLiteral("month")).toInt(), last.m);
     }
 
     void step_data()

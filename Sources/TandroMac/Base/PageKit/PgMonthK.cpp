@@ -45,18 +45,6 @@ QList<PgMonthK::Ymd> PgMonthK::gridDays(int calY, int calM)
     return days;
 }
 
-QVariantList PgMonthK::grid(int calY, int calM)
-{
-    QVariantList cells;
-    const QList<Ymd> days = gridDays(calY, calM);
-    for (int i = 0; i < days.size(); ++i)
-        cells.append(QVariantMap{{QStringLiteral("id"), i},
-                                 {QStringLiteral("y"), days[i].y},
-                                 {QStringLiteral("m"), days[i].m},
-                                 {QStringLiteral("d"), days[i].d}});
-    return cells;
-}
-
 PgMonthShown PgMonthK::step(int calY, int calM, int years, int months)
 {
     const int total = calM - 1 + months;

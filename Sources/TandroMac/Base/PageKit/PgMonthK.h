@@ -115,9 +115,8 @@ public:
     Q_INVOKABLE static int dow(int y, int m, int d);
     static Ymd ymd(const QDateTime &date);
 
-    // 42 cells {id, y, m, d}: day 1 in its weekday's column of the first row.
+    // The 42 days of the grid: day 1 in its weekday's column of the first row.
     static QList<Ymd> gridDays(int calY, int calM);
-    Q_INVOKABLE static QVariantList grid(int calY, int calM);
     // The shown month moved by years and months, carried back into 1 to 12.
     Q_INVOKABLE static PgMonthShown step(int calY, int calM, int years, int months);
     // A day before the start of minDate's day (null: no limit) cannot be picked.

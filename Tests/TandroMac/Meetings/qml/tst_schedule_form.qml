@@ -180,8 +180,8 @@ Item {
             const want = was.getDate() === 15 ? 16 : 15
             open(data.name)
             const month = popoverOf(data.name).contentItem
-            const cell = find(month, c => c.modelData !== undefined && c.modelData.d === want
-                                        && c.modelData.m === month.ymd.m)
+            const cell = find(month, c => c.year !== undefined && c.date === want
+                                        && c.month === month.ymd.m)
             verify(cell, "no day " + want)
             mouseClick(cell)
             tryCompare(popoverOf(data.name), "visible", false)
