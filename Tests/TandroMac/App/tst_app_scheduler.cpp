@@ -130,9 +130,9 @@ class TestAppScheduler : public QObject
     static QQuickItem *dayCell(QQuickItem *month, QDate day)
     {
         std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
-            const QVariantMap data = item->property("modelData").toMap();
-            if (!data.isEmpty() && data.value("y").toInt() == day.year() && data.value("m").toInt() == day.month() &&
-                data.value("d").toInt() == day.day())
+            const QVariant year = item->property("year");
+            if (year.isValid() && year.toInt() == day.year() && item->property("month").toInt() == day.month() &&
+                item->property("date").toInt() == day.day())
                 return item;
             for (QQuickItem *child : item->childItems()) {
                 if (QQuickItem *found = find(child))

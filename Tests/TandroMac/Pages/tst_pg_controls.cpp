@@ -2,6 +2,7 @@
 #include "PgLook.h"
 #include "PgMenuIcons.h"
 #include "PgPal.h"
+#include "PgMenuRows.h"
 
 #include "Appearance.h"
 #include "SettingsStore.h"
@@ -145,13 +146,19 @@ private slots:
         QJSEngine engine;
         const QJSValue entries = engine.evaluate(QStringLiteral(
             "[{ id: 1, title: 'Export' }, { id: 2, separator: true }, { id: 3, title: 'Star', checked: true }]"));
-        const QVariantList rows = m_look->menuRows(entries, true);
-        QCOMPARE(rows.size(), 3);
-        QVERIFY(rows.at(0).toMap().value(QStringLiteral("showIcons")).toBool()); // "Star" has a default icon
-        QVERIFY(rows.at(1).toMap().value(QStringLiteral("separator")).toBool());
-        QCOMPARE(rows.at(2).toMap().value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("star"));
-        QVERIFY(!rows.at(0).toMap().value(QStringLiteral("hasCheck")).toBool());
-        QVERIFY(rows.at(2).toMap().value(QStringLiteral("checked")).toBool());
+        PgMenuRows menu;
+        menu.setLook(m_look.get());
+        menu.setIcons(true);
+        menu.setEntries(entries);
+        const ShListModel &rows = *menu.rows();
+        QCOMPARE(rows.count(), 3);
+        QVERIFY(rows.get(0).value(QStringLiteral("showIcons")).toBool()); // "Star" has a default icon
+        QVERIFY(rows.get(1).value(QStringLiteral("separator")).toBool());
+        QCOMPARE(rows.get(2).value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("star"));
+        QVERIFY(!rows.get(0).value(QStringLiteral("hasCheck")).toBool());
+        QVERIFY(rows.get(2).value(QStringLiteral("checked")).toBool());
+        menu.setIcons(false);
+        QVERIFY(!rows.get(0).value(QStringLiteral("showIcons")).toBool());
     }
 
     void flatBody_data()

@@ -1,3 +1,4 @@
+#include "PgMonthGrid.h"
 #include "PgMonthK.h"
 #include "PgPal.h"
 
@@ -18,10 +19,7 @@ class TestPgMonth : public QObject
 {
     Q_OBJECT
 
-    static quint32 ink(const QVariantMap &cell)
-    {
-        return cell.value(QStringLiteral("color")).value<QColor>().rgb() & 0xFFFFFFu;
-    }
+    static quint32 ink(const PgMonthCell &cell) { return cell.color.rgb() & 0xFFFFFFu; }
 
 private slots:
     void initTestCase()
@@ -56,7 +54,13 @@ private slots:
         QCOMPARE(days.at(dayOneAt), (Ymd{y, m, 1}));
         QCOMPARE(days.last(), last);
         QCOMPARE(PgMonthK::dow(y, m, 1), dayOneAt);
-        QCOMPARE(PgMonthK::grid(y, m).at(41).toMap().value(QStringLiteral("id")).toInt(), 41);
+        PgMonthGrid grid;
+        grid.setCalY(y);
+        grid.setCalM(m);
+        QCOMPARE(grid.days()->count(), 42);
+        QCOMPARE(grid.days()->get(41).value(QStringLiteral("id")).toInt(), 41);
+        QCOMPARE(grid.days()->get(dayOneAt).value(QStringLiteral("date")).toInt(), 1);
+        QCOMPARE(grid.days()->get(41).value(QStringLiteral("month")).toInt(), last.m);
     }
 
     void step_data()
@@ -82,9 +86,9 @@ private slots:
         QFETCH(int, months);
         QFETCH(int, toY);
         QFETCH(int, toM);
-        const QVariantMap next = PgMonthK::step(y, m, years, months);
-        QCOMPARE(next.value(QStringLiteral("y")).toInt(), toY);
-        QCOMPARE(next.value(QStringLiteral("m")).toInt(), toM);
+        const PgMonthShown next = PgMonthK::step(y, m, years, months);
+        QCOMPARE(next.y, toY);
+        QCOMPARE(next.m, toM);
     }
 
     void minDate_data()
@@ -115,20 +119,20 @@ private slots:
         const Ymd today{2026, 2, 18};
         const Ymd selected{2026, 3, 2};
         const QVariant none = QVariant::fromValue(nullptr);
-        const QVariantMap shown = month.cellFor({2026, 2, 5}, 2, selected, none, today);
+        const PgMonthCell shown = month.cellFor({2026, 2, 5}, 2, selected, none, today);
         QCOMPARE(ink(shown), 0x16141Fu);
-        QVERIFY(!shown.value(QStringLiteral("today")).toBool());
-        const QVariantMap neighbour = month.cellFor({2026, 3, 2}, 2, selected, none, today);
+        QVERIFY(!shown.today);
+        const PgMonthCell neighbour = month.cellFor({2026, 3, 2}, 2, selected, none, today);
         QCOMPARE(ink(neighbour), 0x8A9099u);
-        QVERIFY(neighbour.value(QStringLiteral("selected")).toBool()); // selection shows in a neighbouring month
-        const QVariantMap now = month.cellFor(today, 2, selected, none, today);
+        QVERIFY(neighbour.selected); // selection shows in a neighbouring month
+        const PgMonthCell now = month.cellFor(today, 2, selected, none, today);
         QCOMPARE(ink(now), 0x5B21B6u);
-        QVERIFY(now.value(QStringLiteral("bold")).toBool());
-        const QVariantMap todayNextMonth = month.cellFor(today, 3, selected, none, today);
+        QVERIFY(now.bold);
+        const PgMonthCell todayNextMonth = month.cellFor(today, 3, selected, none, today);
         QCOMPARE(ink(todayNextMonth), 0x5B21B6u); // today keeps its colour outside the shown month
-        const QVariantMap sameMonthOtherYear = month.cellFor({2025, 2, 5}, 2, selected, none, today);
+        const PgMonthCell sameMonthOtherYear = month.cellFor({2025, 2, 5}, 2, selected, none, today);
         QCOMPARE(ink(sameMonthOtherYear), 0x16141Fu); // only the month is compared
-        QCOMPARE(shown.value(QStringLiteral("label")).toString(), QStringLiteral("Thursday, February 5, 2026"));
+        QCOMPARE(shown.label, QStringLiteral("Thursday, February 5, 2026"));
 
         SettingsStore::shared().set(QStringLiteral("general.colorMode"), QJsonValue(QStringLiteral("dark")));
         QCOMPARE(ink(month.cellFor({2026, 2, 5}, 2, selected, none, today)), 0xF5F5F5u);

@@ -126,37 +126,3 @@ QColor ShAccountLook::cardColor(int role)
 {
     return cardColorFor(static_cast<CardRole>(role), ShThemeState::dark());
 }
-
-QVariantMap ShAccountLook::row()
-{
-    return {
-        {QStringLiteral("height"), 48},        {QStringLiteral("padLeading"), 16},
-        {QStringLiteral("padTrailing"), 10},   {QStringLiteral("avatar"), 28},
-        {QStringLiteral("avatarRadius"), 6},   {QStringLiteral("initialSize"), 13},
-        {QStringLiteral("textLeading"), 12},   {QStringLiteral("textTrailing"), 8},
-        {QStringLiteral("trailingBox"), 24},   {QStringLiteral("trailingInset"), 10},
-        {QStringLiteral("nameSize"), 14},      {QStringLiteral("emailSize"), 13},
-        {QStringLiteral("checkSize"), 16},     {QStringLiteral("removeSize"), 10},
-        {QStringLiteral("removeRadius"), 4},   {QStringLiteral("removeHover"), 0.25},
-        {QStringLiteral("removePress"), 0.35}, {QStringLiteral("disabledOpacity"), 0.4},
-    };
-}
-
-QVariantMap ShAccountLook::card()
-{
-    return {
-        {QStringLiteral("spacing"), 10},
-        {QStringLiteral("titleSize"), 15},
-        {QStringLiteral("wordsSize"), 13},
-        {QStringLiteral("buttonSpacing"), 8},
-        {QStringLiteral("buttonText"), 14},
-        {QStringLiteral("padH"), 14},
-        {QStringLiteral("padV"), 4},
-        {QStringLiteral("edgeWidth"), 1},
-        {QStringLiteral("hover"), 0.07},
-        {QStringLiteral("press"), 0.14},
-        {QStringLiteral("disabledOpacity"), 0.4},
-        {QStringLiteral("signOutWidth"), 270},
-        {QStringLiteral("removeWidth"), 280},
-    };
-}

@@ -20,21 +20,16 @@ ShWelcomeArt::~ShWelcomeArt()
 
 QList<ShWelcomeArt::Circle> ShWelcomeArt::circles()
 {
-    const QVariantMap m = ShSignInLook::landing();
-    auto at = [&](const char *name) {
-        return m.value(QLatin1String(name)).toReal();
-    };
-    return {{{at("largeX"), at("largeY")}, at("largeD"), ShSignInLook::DecoLarge},
-            {{at("middleX"), at("middleY")}, at("middleD"), ShSignInLook::DecoMiddle},
-            {{at("smallX"), at("smallY")}, at("smallD"), ShSignInLook::DecoSmall}};
+    const ShLandingSizes m = ShSignInLook::landing();
+    return {{{m.largeX, m.largeY}, m.largeD, ShSignInLook::DecoLarge},
+            {{m.middleX, m.middleY}, m.middleD, ShSignInLook::DecoMiddle},
+            {{m.smallX, m.smallY}, m.smallD, ShSignInLook::DecoSmall}};
 }
 
 QRectF ShWelcomeArt::box(const QRectF &bounds)
 {
-    const QVariantMap m = ShSignInLook::landing();
-    const qreal w = m.value(QStringLiteral("decoWidth")).toReal();
-    const qreal h = m.value(QStringLiteral("decoHeight")).toReal();
-    return QRectF(bounds.right() - w, bounds.top(), w, h);
+    const ShLandingSizes m = ShSignInLook::landing();
+    return QRectF(bounds.right() - m.decoWidth, bounds.top(), m.decoWidth, m.decoHeight);
 }
 
 void ShWelcomeArt::drawIn(QPainter *painter, const QRectF &bounds) const
@@ -45,7 +40,7 @@ void ShWelcomeArt::drawIn(QPainter *painter, const QRectF &bounds) const
 ShWelcomeArt::Look ShWelcomeArt::look()
 {
     Look look;
-    look.radius = ShSignInLook::landing().value(QStringLiteral("cardRadius")).toReal();
+    look.radius = ShSignInLook::landing().cardRadius;
     look.gradient = TdxTheme::gradient(TdxTheme::WelcomeCard);
     // The picture follows the theme's gradient and circle colours.
     look.key = QStringLiteral("welcome|%1").arg(look.radius);

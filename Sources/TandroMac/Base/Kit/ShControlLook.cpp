@@ -153,38 +153,6 @@ QString ShControlLook::menuHint(const QVariant &trailingGlyph)
     }
 }
 
-QVariantMap ShControlLook::infoBar()
-{
-    return {{QStringLiteral("spacing"), 12},    {QStringLiteral("iconSize"), 15},
-            {QStringLiteral("textSize"), 14},   {QStringLiteral("closeGlyphSize"), 10},
-            {QStringLiteral("closeSize"), 30},  {QStringLiteral("closeRadius"), 4},
-            {QStringLiteral("padLeading"), 14}, {QStringLiteral("minHeight"), 48},
-            {QStringLiteral("radius"), 4},      {QStringLiteral("border"), 1}};
-}
-
-QVariantMap ShControlLook::warnCard()
-{
-    return {{QStringLiteral("spacing"), 9},      {QStringLiteral("iconSize"), 14},   {QStringLiteral("textSize"), 12.5},
-            {QStringLiteral("padTop"), 8},       {QStringLiteral("padLeading"), 10}, {QStringLiteral("padBottom"), 8},
-            {QStringLiteral("padTrailing"), 12}, {QStringLiteral("radius"), 12},     {QStringLiteral("border"), 1}};
-}
-
-QVariantMap ShControlLook::checkBox()
-{
-    return {{QStringLiteral("spacing"), 8},
-            {QStringLiteral("box"), 20},
-            {QStringLiteral("radius"), 4},
-            {QStringLiteral("border"), 1},
-            {QStringLiteral("checkSize"), 11}};
-}
-
-QVariantMap ShControlLook::menuRow()
-{
-    return {{QStringLiteral("spacing"), 8},      {QStringLiteral("dot"), 8},        {QStringLiteral("textSize"), 13},
-            {QStringLiteral("minGap"), 8},       {QStringLiteral("glyphSize"), 11}, {QStringLiteral("padLeading"), 16},
-            {QStringLiteral("padTrailing"), 14}, {QStringLiteral("height"), 32},    {QStringLiteral("focusRadius"), 4}};
-}
-
 qreal ShControlLook::labelExtent(const QVariant &fixed, qreal content, qreal pad)
 {
     if (fixed.isValid() && !fixed.isNull()) {

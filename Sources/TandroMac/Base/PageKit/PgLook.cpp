@@ -21,32 +21,6 @@ PgLook *PgLook::create(QQmlEngine *, QJSEngine *)
     return new PgLook(PgPal::shared(), nullptr);
 }
 
-QVariantMap PgLook::switchSizes()
-{
-    return {{QStringLiteral("width"), 40},
-            {QStringLiteral("height"), 20},
-            {QStringLiteral("knob"), 14},
-            {QStringLiteral("inset"), 3}};
-}
-
-QVariantMap PgLook::primary()
-{
-    return {{QStringLiteral("textSize"), 14},
-            {QStringLiteral("weight"), 600},
-            {QStringLiteral("padH"), 16},
-            {QStringLiteral("minHeight"), 32},
-            {QStringLiteral("radius"), 8}};
-}
-
-QVariantMap PgLook::menu()
-{
-    return {
-        {QStringLiteral("padding"), 4},    {QStringLiteral("separatorHeight"), 1}, {QStringLiteral("separatorPad"), 4},
-        {QStringLiteral("rowHeight"), 32}, {QStringLiteral("rowPadH"), 10},        {QStringLiteral("spacing"), 8},
-        {QStringLiteral("radius"), 4},     {QStringLiteral("checkSize"), 12},      {QStringLiteral("iconCell"), 16},
-        {QStringLiteral("iconSize"), 13},  {QStringLiteral("titleSize"), 14}};
-}
-
 int PgLook::weight(int numeric)
 {
     if (numeric > 699)
@@ -75,9 +49,8 @@ QColor PgLook::switchKnob()
 
 qreal PgLook::switchKnobX(bool on)
 {
-    const QVariantMap s = switchSizes();
-    const qreal inset = s.value(QStringLiteral("inset")).toReal();
-    return on ? s.value(QStringLiteral("width")).toReal() - inset - s.value(QStringLiteral("knob")).toReal() : inset;
+    const PgSwitchSizes s = switchSizes();
+    return on ? s.width - s.inset - s.knob : s.inset;
 }
 
 QString PgLook::switchValue(bool on)
@@ -151,19 +124,6 @@ QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn) const
         {QStringLiteral("iconColor"), icon},
         {QStringLiteral("titleColor"), e.danger ? danger : ink},
     };
-}
-
-QVariantList PgLook::menuRows(const QJSValue &entries, bool icons) const
-{
-    QList<PgMenuEntry> list;
-    const int count = entries.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < count; ++i)
-        list.append(PgMenuEntry::fromJs(entries.property(static_cast<quint32>(i))));
-    const bool column = iconColumn(list, icons);
-    QVariantList rows;
-    for (const PgMenuEntry &e : list)
-        rows.append(rowLook(e, column));
-    return rows;
 }
 
 QColor PgLook::menuBackground() const

@@ -13,24 +13,90 @@
 #include <QVariantMap>
 
 class PgPal;
+// The switch's track and knob, in points.
+struct PgSwitchSizes
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSwitchSizes)
+    Q_PROPERTY(qreal width MEMBER width)
+    Q_PROPERTY(qreal height MEMBER height)
+    Q_PROPERTY(qreal knob MEMBER knob)
+    Q_PROPERTY(qreal inset MEMBER inset)
+
+public:
+    qreal width = 40;
+    qreal height = 20;
+    qreal knob = 14;
+    qreal inset = 3;
+};
+
+// The primary button: its text, padding and corners.
+struct PgPrimarySizes
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgPrimarySizes)
+    Q_PROPERTY(qreal textSize MEMBER textSize)
+    Q_PROPERTY(int weight MEMBER weight)
+    Q_PROPERTY(qreal padH MEMBER padH)
+    Q_PROPERTY(qreal minHeight MEMBER minHeight)
+    Q_PROPERTY(qreal radius MEMBER radius)
+
+public:
+    qreal textSize = 14;
+    int weight = 600;
+    qreal padH = 16;
+    qreal minHeight = 32;
+    qreal radius = 8;
+};
+
+// The menu list: its rows, separators, check and icon columns.
+struct PgMenuSizes
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgMenuSizes)
+    Q_PROPERTY(qreal padding MEMBER padding)
+    Q_PROPERTY(qreal separatorHeight MEMBER separatorHeight)
+    Q_PROPERTY(qreal separatorPad MEMBER separatorPad)
+    Q_PROPERTY(qreal rowHeight MEMBER rowHeight)
+    Q_PROPERTY(qreal rowPadH MEMBER rowPadH)
+    Q_PROPERTY(qreal spacing MEMBER spacing)
+    Q_PROPERTY(qreal radius MEMBER radius)
+    Q_PROPERTY(qreal checkSize MEMBER checkSize)
+    Q_PROPERTY(qreal iconCell MEMBER iconCell)
+    Q_PROPERTY(qreal iconSize MEMBER iconSize)
+    Q_PROPERTY(qreal titleSize MEMBER titleSize)
+
+public:
+    qreal padding = 4;
+    qreal separatorHeight = 1;
+    qreal separatorPad = 4;
+    qreal rowHeight = 32;
+    qreal rowPadH = 10;
+    qreal spacing = 8;
+    qreal radius = 4;
+    qreal checkSize = 12;
+    qreal iconCell = 16;
+    qreal iconSize = 13;
+    qreal titleSize = 14;
+};
 
 class PgLook : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap switchSizes READ switchSizes CONSTANT)
-    Q_PROPERTY(QVariantMap primary READ primary CONSTANT)
-    Q_PROPERTY(QVariantMap menu READ menu CONSTANT)
+    Q_PROPERTY(PgSwitchSizes switchSizes READ switchSizes CONSTANT)
+    Q_PROPERTY(PgPrimarySizes primary READ primary CONSTANT)
+    Q_PROPERTY(PgMenuSizes menu READ menu CONSTANT)
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
     PgLook(const PgPal &pal, QObject *parent);
     static PgLook *create(QQmlEngine *, QJSEngine *);
 
-    static QVariantMap switchSizes();
-    static QVariantMap primary();
-    static QVariantMap menu();
+    static PgSwitchSizes switchSizes() { return {}; }
+    static PgPrimarySizes primary() { return {}; }
+    static PgMenuSizes menu() { return {}; }
 
     // Above 699 bold, above 599 semibold, above 499 medium, else regular.
     Q_INVOKABLE static int weight(int numeric);
@@ -55,7 +121,6 @@ public:
     // Each row as the view draws it: {id, title, separator, hasCheck, checked, checkSymbol,
     // checkColor, showIcons, iconSymbol, iconOpacity, iconColor, titleColor}.
     QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn) const;
-    Q_INVOKABLE QVariantList menuRows(const QJSValue &entries, bool icons) const;
     Q_INVOKABLE QColor menuBackground() const;
     Q_INVOKABLE QColor menuSeparator() const;
     // Runs the row's action on a later turn of the main loop, after the menu has closed.

@@ -51,19 +51,7 @@ QList<PgMonthK::Ymd> PgMonthK::gridDays(int calY, int calM)
     return days;
 }
 
-QVariantList PgMonthK::grid(int calY, int calM)
-{
-    QVariantList cells;
-    const QList<Ymd> days = gridDays(calY, calM);
-    for (int i = 0; i < days.size(); ++i)
-        cells.append(QVariantMap{{QStringLiteral("id"), i},
-                                 {QStringLiteral("y"), days[i].y},
-                                 {QStringLiteral("m"), days[i].m},
-                                 {QStringLiteral("d"), days[i].d}});
-    return cells;
-}
-
-QVariantMap PgMonthK::step(int calY, int calM, int years, int months)
+PgMonthShown PgMonthK::step(int calY, int calM, int years, int months)
 {
     const int total = calM - 1 + months;
     int carry = total / 12;
@@ -72,7 +60,7 @@ QVariantMap PgMonthK::step(int calY, int calM, int years, int months)
         month += 12;
         --carry;
     }
-    return {{QStringLiteral("y"), calY + years + carry}, {QStringLiteral("m"), month + 1}};
+    return {calY + years + carry, month + 1};
 }
 
 bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
@@ -86,7 +74,7 @@ bool PgMonthK::disabled(const Ymd &day, const QVariant &minDate)
     return date(day.y, day.m, day.d) < startOfMin;
 }
 
-QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
+PgMonthCell PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, const QVariant &minDate,
                               const Ymd &today) const
 {
     const bool isToday = day == today;
@@ -95,15 +83,17 @@ QVariantMap PgMonthK::cellFor(const Ymd &day, int calM, const Ymd &selected, con
     const QColor ink = day.m == calM || isToday
                            ? (isToday ? TdxRoles::monthTodayInkFor(dark) : TdxRoles::pageInkFor(dark))
                            : TdxRoles::monthOtherDayInkFor(dark);
-    return {{QStringLiteral("today"), isToday},
-            {QStringLiteral("selected"), day == selected},
-            {QStringLiteral("disabled"), disabled(day, minDate)},
-            {QStringLiteral("color"), ink},
-            {QStringLiteral("bold"), isToday},
-            {QStringLiteral("label"), PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"))}};
+    PgMonthCell cell;
+    cell.today = isToday;
+    cell.selected = day == selected;
+    cell.disabled = disabled(day, minDate);
+    cell.color = ink;
+    cell.bold = isToday;
+    cell.label = PgDate::format(date(day.y, day.m, day.d), QStringLiteral("EEEE, MMMM d, yyyy"));
+    return cell;
 }
 
-QVariantMap PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD,
+PgMonthCell PgMonthK::cell(int y, int m, int d, int calM, int selY, int selM, int selD,
                            const QVariant &minDate) const
 {
     return cellFor({y, m, d}, calM, {selY, selM, selD}, minDate, ymd(QDateTime::currentDateTime()));
@@ -118,20 +108,6 @@ QStringList PgMonthK::weekdays()
 {
     return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
             QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S")};
-}
-
-QVariantMap PgMonthK::sizes()
-{
-    return {{QStringLiteral("width"), 252},        {QStringLiteral("headerHeight"), 40},
-            {QStringLiteral("button"), 30},        {QStringLiteral("buttonRadius"), 4},
-            {QStringLiteral("arrowSize"), 17},     {QStringLiteral("arrowTop"), -3},
-            {QStringLiteral("chevronSize"), 11},   {QStringLiteral("titleSize"), 15},
-            {QStringLiteral("titleWeight"), 600},  {QStringLiteral("weekdayGap"), 4},
-            {QStringLiteral("cellWidth"), 36},     {QStringLiteral("weekdayHeight"), 28},
-            {QStringLiteral("weekdaySize"), 13.5}, {QStringLiteral("cellHeight"), 39},
-            {QStringLiteral("todayCircle"), 30},   {QStringLiteral("selectedSquare"), 35},
-            {QStringLiteral("selectedRadius"), 3}, {QStringLiteral("selectedLine"), 1.5},
-            {QStringLiteral("dayTextSize"), 14.5}};
 }
 
 QColor PgMonthK::todayFill() const

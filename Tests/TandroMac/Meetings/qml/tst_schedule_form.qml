@@ -180,8 +180,8 @@ Item {
             const want = was.getDate() === 15 ? 16 : 15
             open(data.name)
             const month = popoverOf(data.name).contentItem
-            const cell = find(month, c => c.modelData !== undefined && c.modelData.d === want
-                                        && c.modelData.m === month.ymd.m)
+            const cell = find(month, c => c.year !== undefined && c.date === want
+                                        && c.month === month.ymd.m)
             verify(cell, "no day " + want)
             mouseClick(cell)
             tryCompare(popoverOf(data.name), "visible", false)
@@ -227,8 +227,8 @@ Item {
             verify(!weeks.visible)
             open("repeatPill")
             const menu = popoverOf("repeatPill").contentItem
-            const row = find(menu, c => c.modelData !== undefined && c.modelData !== null
-                                        && String(c.modelData.title).startsWith("Weekly on "))
+            const row = find(menu, c => c.hasCheck !== undefined && typeof c.title === "string"
+                                        && c.title.startsWith("Weekly on "))
             verify(row)
             mouseClick(row)
             tryCompare(popoverOf("repeatPill"), "visible", false)

@@ -20,7 +20,7 @@ Item {
     signal picked
     signal removeClicked
 
-    readonly property var m: ShAccountLook.row
+    readonly property shAccountRowSizes m: ShAccountLook.row
     readonly property string display: ShAccountLook.displayText(account.name, account.email)
     readonly property bool over: hover.hovered
 

@@ -21,7 +21,7 @@ Column {
     signal close
     signal action
 
-    readonly property var m: ShAccountLook.card
+    readonly property shConfirmCardSizes m: ShAccountLook.card
 
     width: cardWidth
     spacing: m.spacing

@@ -9,7 +9,7 @@ import Tandro.Auth
 Item {
     id: root
 
-    readonly property var m: ShSignInLook.landing
+    readonly property shLandingSizes m: ShSignInLook.landing
     readonly property real availableWidth: width - m.columnLeading - m.columnTrailing
     readonly property real availableHeight: height - m.columnTop - m.columnBottom
 

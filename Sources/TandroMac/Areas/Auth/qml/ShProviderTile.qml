@@ -15,7 +15,7 @@ Column {
 
     signal activated
 
-    readonly property var m: ShSignInLook.tile
+    readonly property shProviderTileSizes m: ShSignInLook.tile
 
     width: m.width
     spacing: m.spacing

@@ -13,12 +13,12 @@ import Tandro.Auth
 Item {
     id: root
 
-    readonly property var m: ShSignInLook.pane
+    readonly property shSignInPaneSizes m: ShSignInLook.pane
 
     // A text field of the e-mail and password steps.
     component SignInField: TextField {
         id: field
-        readonly property var m: ShSignInLook.pane
+        readonly property shSignInPaneSizes m: ShSignInLook.pane
         Layout.fillWidth: true
         Layout.preferredHeight: field.m.fieldHeight
         leftPadding: field.m.fieldInset
@@ -42,7 +42,7 @@ Item {
     // The full-width button that submits a step; `ready` changes only its look.
     component GoButton: ShVeilButtonStyle {
         id: go
-        readonly property var m: ShSignInLook.pane
+        readonly property shSignInPaneSizes m: ShSignInLook.pane
         required property string title
         required property bool ready
         Layout.fillWidth: true
@@ -73,7 +73,7 @@ Item {
     // The back link at the leading edge of a step.
     component BackRow: T.AbstractButton {
         id: back
-        readonly property var m: ShSignInLook.pane
+        readonly property shSignInPaneSizes m: ShSignInLook.pane
         Layout.leftMargin: m.backLead
         padding: 0
         implicitWidth: implicitContentWidth

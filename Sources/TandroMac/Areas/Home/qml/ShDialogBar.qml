@@ -17,8 +17,8 @@ Item {
 
     signal close()
 
-    readonly property var c: ShJoinLook.colors()
-    readonly property var s: ShJoinLook.sizes
+    readonly property shJoinColors c: ShJoinLook.colors()
+    readonly property shJoinSizes s: ShJoinLook.sizes
 
     implicitWidth: nameRow.implicitWidth + bar.leading + s.barClose
 

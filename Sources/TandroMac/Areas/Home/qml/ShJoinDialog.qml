@@ -13,8 +13,8 @@ Item {
     id: dialog
     objectName: "joinDialog"
 
-    readonly property var c: ShJoinLook.colors()
-    readonly property var s: ShJoinLook.sizes
+    readonly property shJoinColors c: ShJoinLook.colors()
+    readonly property shJoinSizes s: ShJoinLook.sizes
     property bool noAudio: false
     property bool noVideo: false
     property string errorText: ""

@@ -11,7 +11,7 @@ ShOwnedCheck {
     required property real fontSize
     required property real minHeight
 
-    readonly property var m: ShControlLook.checkBox
+    readonly property shCheckBoxSizes m: ShControlLook.checkBox
 
     implicitWidth: implicitContentWidth
     implicitHeight: Math.max(minHeight, implicitContentHeight)

@@ -12,7 +12,7 @@ ShRoundFill {
 
     signal close
 
-    readonly property var m: ShControlLook.infoBar
+    readonly property shInfoBarSizes m: ShControlLook.infoBar
     readonly property var closeVeil: ShVeil.headerVeil(false)
 
     radius: m.radius

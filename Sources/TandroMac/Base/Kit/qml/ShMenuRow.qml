@@ -16,7 +16,7 @@ T.AbstractButton {
     // a text, or null
     required property var trailingText
 
-    readonly property var m: ShControlLook.menuRow
+    readonly property shMenuRowSizes m: ShControlLook.menuRow
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus

@@ -9,7 +9,7 @@ ShRoundFill {
     required property string text
     required property color ink
 
-    readonly property var m: ShControlLook.warnCard
+    readonly property shWarnCardSizes m: ShControlLook.warnCard
 
     radius: m.radius
     color: ShControlLook.warnFill()

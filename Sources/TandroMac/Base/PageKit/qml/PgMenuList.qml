@@ -15,8 +15,7 @@ ShRoundFill {
 
     signal dismiss
 
-    readonly property var m: PgLook.menu
-    readonly property var rows: PgLook.menuRows(entries, icons)
+    readonly property pgMenuSizes m: PgLook.menu
 
     color: PgLook.menuBackground()
     // A menu lies over the page: an edge and a soft shadow keep it apart from what is under it.
@@ -25,6 +24,13 @@ ShRoundFill {
     edgeWidth: 1
     implicitHeight: column.implicitHeight + 2 * m.padding
 
+    // The rows as drawn, made again when the entries or the icons flag change.
+    PgMenuRows {
+        id: menuRows
+        look: PgLook
+        entries: root.entries
+        icons: root.icons
+    }
 
     Column {
         id: column
@@ -33,19 +39,29 @@ ShRoundFill {
         width: root.width - 2 * root.m.padding
 
         Repeater {
-            model: root.rows
+            model: menuRows.rows
 
             delegate: Item {
                 id: row
 
-                required property var modelData
                 required property int index
+                required property string title
+                required property bool separator
+                required property bool hasCheck
+                required property bool checked
+                required property string checkSymbol
+                required property color checkColor
+                required property bool showIcons
+                required property string iconSymbol
+                required property real iconOpacity
+                required property color iconColor
+                required property color titleColor
 
                 width: column.width
-                height: modelData.separator ? root.m.separatorHeight + 2 * root.m.separatorPad : root.m.rowHeight
+                height: row.separator ? root.m.separatorHeight + 2 * root.m.separatorPad : root.m.rowHeight
 
                 ShRoundFill {
-                    visible: row.modelData.separator
+                    visible: row.separator
                     y: root.m.separatorPad
                     width: parent.width
                     height: root.m.separatorHeight
@@ -53,15 +69,15 @@ ShRoundFill {
                 }
 
                 PgFlatStyle {
-                    visible: !row.modelData.separator
+                    visible: !row.separator
                     anchors.fill: parent
                     radius: root.m.radius
                     fill: PgLook.clear()
                     leftPadding: root.m.rowPadH
                     rightPadding: root.m.rowPadH
                     Accessible.role: Accessible.MenuItem
-                    Accessible.name: row.modelData.title
-                    Accessible.selected: row.modelData.checked
+                    Accessible.name: row.title
+                    Accessible.selected: row.checked
                     onClicked: {
                         root.dismiss();
                         PgLook.later(root.entries[row.index].action);
@@ -71,30 +87,30 @@ ShRoundFill {
                         spacing: root.m.spacing
 
                         ShSymbol {
-                            visible: row.modelData.hasCheck
-                            name: row.modelData.checkSymbol
+                            visible: row.hasCheck
+                            name: row.checkSymbol
                             size: root.m.checkSize
-                            color: row.modelData.checkColor
+                            color: row.checkColor
                         }
                         Item {
-                            visible: row.modelData.showIcons
+                            visible: row.showIcons
                             implicitWidth: root.m.iconCell
                             implicitHeight: root.m.iconCell
                             Accessible.ignored: true
                             ShSymbol {
                                 anchors.centerIn: parent
-                                name: row.modelData.iconSymbol
+                                name: row.iconSymbol
                                 size: root.m.iconSize
-                                color: row.modelData.iconColor
-                                opacity: row.modelData.iconOpacity
+                                color: row.iconColor
+                                opacity: row.iconOpacity
                             }
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: row.modelData.title
+                            text: row.title
                             elide: Text.ElideRight
                             font: PgLook.font(root.m.titleSize, 400)
-                            color: row.modelData.titleColor
+                            color: row.titleColor
                         }
                     }
                 }

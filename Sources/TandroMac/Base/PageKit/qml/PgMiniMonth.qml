@@ -21,7 +21,7 @@ Column {
 
     signal pick(int y, int m, int d)
 
-    readonly property var s: PgMonthK.sizes
+    readonly property pgMonthSizes s: PgMonthK.sizes
 
     width: s.width
     spacing: 0
@@ -129,6 +129,13 @@ Column {
         }
     }
 
+    // The shown month's days; the cells stay when the month turns and take the new days.
+    PgMonthGrid {
+        id: grid
+        calY: root.calY
+        calM: root.calM
+    }
+
     // Each day places itself from its index: a positioner would lay a new month's cells out only
     // at the next frame, and a click before it would land on a stack of them.
     Item {
@@ -136,15 +143,17 @@ Column {
         height: 6 * root.s.cellHeight
 
         Repeater {
-            model: PgMonthK.grid(root.calY, root.calM)
+            model: grid.days
 
             delegate: PgFlatStyle {
                 id: day
 
-                required property var modelData
                 required property int index
-                readonly property var look: PgMonthK.cell(modelData.y, modelData.m, modelData.d, root.calM,
-                                                          root.selY, root.selM, root.selD, root.minDate)
+                required property int year
+                required property int month
+                required property int date
+                readonly property pgMonthCell look: PgMonthK.cell(year, month, date, root.calM, root.selY, root.selM,
+                                                                  root.selD, root.minDate)
 
                 x: (index % 7) * root.s.cellWidth
                 y: Math.floor(index / 7) * root.s.cellHeight
@@ -155,7 +164,7 @@ Column {
                 enabled: !look.disabled
                 Accessible.name: look.label
                 Accessible.selected: look.selected
-                onClicked: root.pick(modelData.y, modelData.m, modelData.d)
+                onClicked: root.pick(year, month, date)
 
                 contentItem: Item {
                     ShRoundFill {
@@ -177,7 +186,7 @@ Column {
                     }
                     Text {
                         anchors.centerIn: parent
-                        text: day.modelData.d
+                        text: day.date
                         font: TdxTheme.font(root.s.dayTextSize, day.look.bold ? Font.Bold : Font.Normal)
                         color: day.look.color
                     }

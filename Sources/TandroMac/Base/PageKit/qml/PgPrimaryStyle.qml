@@ -9,7 +9,7 @@ T.AbstractButton {
 
     required text
 
-    readonly property var p: PgLook.primary
+    readonly property pgPrimarySizes p: PgLook.primary
 
     leftPadding: p.padH
     rightPadding: p.padH

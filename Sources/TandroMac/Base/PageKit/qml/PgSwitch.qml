@@ -12,7 +12,7 @@ T.Switch {
 
     signal flip(bool on)
 
-    readonly property var s: PgLook.switchSizes
+    readonly property pgSwitchSizes s: PgLook.switchSizes
 
     padding: 0
     implicitWidth: s.width

@@ -1,0 +1,54 @@
+#pragma once
+// The rows of a page's popup menu as its list draws them (PgLook::rowLook), made from the
+// caller's plain entries and the icons flag, and made again when either changes. Rows keep
+// their identity by id, so a changed check mark redraws only its row.
+
+#include "PgMenuEntry.h"
+#include "ShListModel.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+class PgLook;
+
+class PgMenuRows : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Plain objects: {id, title, checked, separator, danger, action, glyph, tint}.
+    Q_PROPERTY(QJSValue entries READ entries WRITE setEntries NOTIFY entriesChanged)
+    Q_PROPERTY(bool icons READ icons WRITE setIcons NOTIFY iconsChanged)
+    // The look the rows are drawn in; no rows until it is set.
+    Q_PROPERTY(PgLook *look READ look WRITE setLook NOTIFY lookChanged)
+    Q_PROPERTY(ShListModel *rows READ rows CONSTANT)
+
+public:
+    explicit PgMenuRows(QObject *parent = nullptr);
+
+    QJSValue entries() const { return m_entries; }
+    void setEntries(const QJSValue &entries);
+    bool icons() const { return m_icons; }
+    void setIcons(bool icons);
+    PgLook *look() const { return m_look; }
+    void setLook(PgLook *look);
+    ShListModel *rows() const { return m_rows; }
+
+    static QList<PgMenuEntry> fromJs(const QJSValue &entries);
+    static QList<QVariantMap> rowsFor(const PgLook &look, const QList<PgMenuEntry> &entries, bool icons);
+
+signals:
+    void entriesChanged();
+    void iconsChanged();
+    void lookChanged();
+
+private:
+    void rebuild();
+
+    QJSValue m_entries;
+    bool m_icons = false;
+    QPointer<PgLook> m_look;
+    ShListModel *m_rows;
+};
