@@ -5,9 +5,9 @@
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
 #include "ShListModel.h"
+#include "ScPenSwatches.h"
 #include "ScViewerAnnotate.h"
 
-#include "TdxArt.h"
 #include "TdxLog.h"
 
 #include <QFont>
@@ -31,15 +31,6 @@ using MtShared::kSt;
 
 namespace {
 
-QList<QVariantMap> paletteRows()
-{
-    QList<QVariantMap> out;
-    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
-                               {QStringLiteral("name"), QString::fromLatin1(name)}});
-    return out;
-}
-
 QList<QVariantMap> stampRows()
 {
     auto stamp = [](const char *name, const QString &glyph, const char *label) {
@@ -62,7 +53,7 @@ MtViewerTools::MtViewerTools(Host &host, QObject *parent)
     , m_stamps(new ShListModel({"key", "glyph", "name"}, "key", this))
     , m_menuRows(new ShListModel({"title", "checked", "action", "separator"}, "action", this))
 {
-    m_palette->setRows(paletteRows());
+    m_palette->setRows(scPenSwatches());
     m_stamps->setRows(stampRows());
     m_propertySignals.follow(this);
     connect(this, &MtViewerTools::changed, this, [this] {

@@ -3,13 +3,13 @@
 #include "ScAnnBarDock.h"
 #include "ScAnnIcons.h"
 #include "ScAnnotator.h"
+#include "ScPenSwatches.h"
 #include "ShListModel.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
-#include "TdxArt.h"
 #include "TdxRoles.h"
 
 namespace {
@@ -80,15 +80,6 @@ QList<QVariantMap> shapeRows()
             tool(21, QStringLiteral("Filled diamond"))};
 }
 
-QList<QVariantMap> swatchRows()
-{
-    QList<QVariantMap> out;
-    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
-                               {QStringLiteral("name"), QString::fromLatin1(name)}});
-    return out;
-}
-
 QList<QVariantMap> stampRows()
 {
     auto stamp = [](const QString &key, const QString &name, const QString &icon, const QString &text = {}) {
@@ -121,7 +112,7 @@ ScAnnotateBarLook::ScAnnotateBarLook(QObject *parent)
     , m_pens(table({"tool", "name"}, "tool", penRows(), this))
     , m_widths(table({"lineWidth", "sample", "name"}, "name", widthRows(), this))
     , m_shapes(table({"tool", "name"}, "tool", shapeRows(), this))
-    , m_swatches(table({"color", "name"}, "name", swatchRows(), this))
+    , m_swatches(table({"color", "name"}, "name", scPenSwatches(), this))
     , m_stamps(table({"key", "name", "icon", "text"}, "key", stampRows(), this))
 {
 }
