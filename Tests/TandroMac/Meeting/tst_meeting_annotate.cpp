@@ -15,6 +15,7 @@
 #include "Pasteboard.h"
 #include "ScFlyout.h"
 #include "ScViewerAnnotate.h"
+#include "ShListModel.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -501,27 +502,34 @@ private slots:
         QTEST(tools->textOpen(), "open");
     }
 
-    // Each change of the tools signals the properties it changes, not the others.
+    // Each change of the tools signals the properties it changes, not the others, and changes
+    // the View Options rows only when they show something else.
     void propertySignals_data()
     {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QByteArrayList>("fired");
         QTest::addColumn<QByteArrayList>("quiet");
-        QTest::newRow("zoom") << "zoom" << QByteArrayList{"viewZoom", "menuRows"}
-                              << QByteArrayList{"tool", "inkColor", "weight", "stamp", "flyout", "allowed"};
+        QTest::addColumn<bool>("rowsChange");
+        QTest::newRow("zoom") << "zoom" << QByteArrayList{"viewZoom"}
+                              << QByteArrayList{"tool", "inkColor", "weight", "stamp", "flyout", "allowed"} << true;
         QTest::newRow("colour") << "colour" << QByteArrayList{"inkColor"}
-                                << QByteArrayList{"viewZoom", "pan", "menuRows", "stamp", "allowed"};
+                                << QByteArrayList{"viewZoom", "pan", "stamp", "allowed"} << false;
         QTest::newRow("stamp") << "stamp" << QByteArrayList{"stamp"}
-                               << QByteArrayList{"viewZoom", "pan", "menuRows", "inkColor", "allowed"};
+                               << QByteArrayList{"viewZoom", "pan", "inkColor", "allowed"} << false;
     }
     void propertySignals()
     {
         QFETCH(QString, op);
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
+        QFETCH(bool, rowsChange);
         MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
         QTRY_VERIFY(tools->allowed());
         tools->stateChanged();
+        QAbstractItemModel *rows = tools->menuRows();
+        QSignalSpy rowsChanged(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsInserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy rowsRemoved(rows, &QAbstractItemModel::rowsRemoved);
         NotifySpies spies(tools);
         for (const QByteArray &p : fired + quiet)
             QVERIFY2(spies.has(p), p.constData());
@@ -535,6 +543,7 @@ private slots:
             QVERIFY2(spies.fired(p), p.constData());
         for (const QByteArray &p : quiet)
             QVERIFY2(!spies.fired(p), p.constData());
+        QCOMPARE(!rowsChanged.isEmpty() || !rowsInserted.isEmpty() || !rowsRemoved.isEmpty(), rowsChange);
     }
 
     // The View Options menu: zoom rows with the current one checked, the annotate row while
@@ -544,8 +553,8 @@ private slots:
         MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
         auto titles = [tools] {
             QStringList out;
-            for (const QVariant &v : tools->menuRows()) {
-                const QVariantMap row = v.toMap();
+            const auto *model = qobject_cast<const ShListModel *>(tools->menuRows());
+            for (const QVariantMap &row : model->rows()) {
                 out << (row.value(QStringLiteral("separator")).toBool()
                             ? QStringLiteral("-")
                             : row.value(QStringLiteral("title")).toString() +

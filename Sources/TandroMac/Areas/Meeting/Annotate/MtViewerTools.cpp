@@ -4,9 +4,10 @@
 #include "MtB4.h"
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
+#include "ShListModel.h"
+#include "ScPenSwatches.h"
 #include "ScViewerAnnotate.h"
 
-#include "TdxArt.h"
 #include "TdxLog.h"
 
 #include <QFont>
@@ -28,11 +29,37 @@ using MtShared::kSt;
 
 } // namespace
 
+namespace {
+
+QList<QVariantMap> stampRows()
+{
+    auto stamp = [](const char *name, const QString &glyph, const char *label) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(name)},
+                           {QStringLiteral("glyph"), glyph},
+                           {QStringLiteral("name"), QString::fromLatin1(label)}};
+    };
+    return {
+        stamp("check", QStringLiteral("\u2714"), "Check mark"), stamp("arrowstamp", QStringLiteral("\u2794"), "Arrow"),
+        stamp("cross", QStringLiteral("\u2716"), "X"),          stamp("star", QStringLiteral("\u2605"), "Star"),
+        stamp("heart", QStringLiteral("\u2665"), "Heart"),      stamp("qm", QStringLiteral("?"), "Question mark")};
+}
+
+} // namespace
+
 MtViewerTools::MtViewerTools(Host &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_palette(new ShListModel({"color", "name"}, "name", this))
+    , m_stamps(new ShListModel({"key", "glyph", "name"}, "key", this))
+    , m_menuRows(new ShListModel({"title", "checked", "action", "separator"}, "action", this))
 {
+    m_palette->setRows(scPenSwatches());
+    m_stamps->setRows(stampRows());
     m_propertySignals.follow(this);
+    connect(this, &MtViewerTools::changed, this, [this] {
+        if (m_menuAsked)
+            refreshMenu();
+    });
     // The echo: own marks fade out of the canvas once the video shows them.
     m_echo.setInterval(250);
     connect(&m_echo, &QTimer::timeout, this, [this] {
@@ -199,17 +226,26 @@ double MtViewerTools::viewZoom() const
     return m_host.y().viewZoom;
 }
 
-QVariantList MtViewerTools::menuRows() const
+QAbstractItemModel *MtViewerTools::menuRows() const
 {
-    auto row = [](const QString &title, bool checked, const QString &action) {
+    if (!m_menuAsked) {
+        m_menuAsked = true;
+        refreshMenu();
+    }
+    return m_menuRows;
+}
+
+void MtViewerTools::refreshMenu() const
+{
+    auto row = [](const QString &title, bool checked, const QString &action, bool separator = false) {
         return QVariantMap{{QStringLiteral("title"), title},
                            {QStringLiteral("checked"), checked},
                            {QStringLiteral("action"), action},
-                           {QStringLiteral("separator"), false}};
+                           {QStringLiteral("separator"), separator}};
     };
-    const QVariantMap separator{{QStringLiteral("separator"), true}};
+    const QVariantMap separator = row({}, false, {}, true);
     const double z = viewZoom();
-    QVariantList rows;
+    QList<QVariantMap> rows;
     for (const auto &[title, value] : {std::pair{"Fit to window", 0.0},
                                        {"50%", 0.5},
                                        {"100% (Original size)", 1.0},
@@ -223,7 +259,7 @@ QVariantList MtViewerTools::menuRows() const
                               : row(QStringLiteral("Annotate"), false, QStringLiteral("annotate")));
     }
     rows << separator << row(QStringLiteral("Pop out shared content"), false, QStringLiteral("popOut"));
-    return rows;
+    m_menuRows->setRows(std::move(rows));
 }
 
 void MtViewerTools::menuAction(const QString &action)
@@ -329,26 +365,14 @@ bool MtViewerTools::canRedo() const
     return !ink().redoList().empty();
 }
 
-QVariantList MtViewerTools::palette()
+QAbstractItemModel *MtViewerTools::palette() const
 {
-    QVariantList out;
-    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
-                               {QStringLiteral("name"), QString::fromLatin1(name)}});
-    return out;
+    return m_palette;
 }
 
-QVariantList MtViewerTools::stamps()
+QAbstractItemModel *MtViewerTools::stamps() const
 {
-    auto stamp = [](const char *name, const QString &glyph, const char *label) {
-        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(name)},
-                           {QStringLiteral("glyph"), glyph},
-                           {QStringLiteral("name"), QString::fromLatin1(label)}};
-    };
-    return {
-        stamp("check", QStringLiteral("\u2714"), "Check mark"), stamp("arrowstamp", QStringLiteral("\u2794"), "Arrow"),
-        stamp("cross", QStringLiteral("\u2716"), "X"),          stamp("star", QStringLiteral("\u2605"), "Star"),
-        stamp("heart", QStringLiteral("\u2665"), "Heart"),      stamp("qm", QStringLiteral("?"), "Question mark")};
+    return m_stamps;
 }
 
 void MtViewerTools::barCell(const QString &cell)

@@ -12,11 +12,12 @@
 #include <QSizeF>
 #include <QQmlEngine>
 #include <QTimer>
-#include <QVariantList>
+#include <QAbstractItemModel>
 
 #include <optional>
 
 class MtViewerInk;
+class ShListModel;
 struct MtB4;
 class QPainter;
 
@@ -41,13 +42,14 @@ class MtViewerTools : public QObject
     Q_PROPERTY(QString stamp READ stamp NOTIFY stampChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY inkChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY inkChanged)
-    Q_PROPERTY(QVariantList palette READ palette CONSTANT)
-    Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
+    // The colour panel's swatches (color, name) and the stamp panel's stamps (key, glyph, name).
+    Q_PROPERTY(QAbstractItemModel *palette READ palette CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *stamps READ stamps CONSTANT)
     // The View Options menu: the zoom (0 fits), its rows, and whether annotating is offered.
     Q_PROPERTY(double viewZoom READ viewZoom NOTIFY viewZoomChanged)
     // The pan as the last drag left it, not yet held inside the picture's edges.
     Q_PROPERTY(QPointF pan READ pan NOTIFY panChanged)
-    Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY menuRowsChanged)
+    Q_PROPERTY(QAbstractItemModel *menuRows READ menuRows CONSTANT)
     // Rises whenever what the canvas shows changed.
     Q_PROPERTY(int turn READ turn NOTIFY inkChanged)
 
@@ -114,8 +116,8 @@ public:
     QString stamp() const;
     bool canUndo() const;
     bool canRedo() const;
-    static QVariantList palette();
-    static QVariantList stamps();
+    QAbstractItemModel *palette() const;
+    QAbstractItemModel *stamps() const;
     // A cell of the bar: mouse, draw, text, stamp, eraser, format, undo, redo, clear, close.
     Q_INVOKABLE void barCell(const QString &cell);
     // A panel dismissed from outside closes only if it is still the open one.
@@ -127,9 +129,10 @@ public:
     Q_INVOKABLE void clearFromMenu();
 
     double viewZoom() const;
-    // Zoom rows, then the annotate row when annotating is allowed, then popping out:
-    // {title, checked, action}; {separator: true} between groups.
-    QVariantList menuRows() const;
+    // Zoom rows, then the annotate row when annotating is allowed, then popping out: title,
+    // checked, action and separator (a line between groups, with no title or action). Filled
+    // when first asked for, then kept up to date.
+    QAbstractItemModel *menuRows() const;
     Q_INVOKABLE void menuAction(const QString &action);
     // Sets the zoom and puts the picture back in the middle.
     Q_INVOKABLE void setZoom(double zoom);
@@ -168,7 +171,6 @@ signals:
     TDX_PROPERTY_SIGNAL void stampChanged();
     TDX_PROPERTY_SIGNAL void viewZoomChanged();
     TDX_PROPERTY_SIGNAL void panChanged();
-    TDX_PROPERTY_SIGNAL void menuRowsChanged();
     // "Pop out shared content": the share moves to its own window.
     void popOutRequested();
     void inkChanged();
@@ -176,8 +178,13 @@ signals:
 private:
     MtViewerInk &ink() const;
     void redraw();
+    void refreshMenu() const;
 
     Host &m_host;
+    ShListModel *m_palette;
+    ShListModel *m_stamps;
+    ShListModel *m_menuRows;
+    mutable bool m_menuAsked = false;
     QTimer m_echo;
     int m_turn = 0;
     int m_flyout = 0;

@@ -5,6 +5,7 @@
 #include "InputMonitor.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
+#include "ShListModel.h"
 #include "TdxClock.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
@@ -115,9 +116,14 @@ InputInjector::Button buttonOf(int b)
 RmHost::RmHost(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent, std::unique_ptr<InputInjector> injector)
     : QObject(parent)
     , m_hubs(hubs)
+    , m_menu(new ShListModel({"kind", "text", "checked", "peerId", "key"}, "key", this))
     , m_wire(bridge)
     , m_injector(injector ? std::move(injector) : InputInjector::createDefault())
 {
+    connect(this, &RmHost::changed, this, [this] {
+        if (m_menuAsked)
+            refreshMenu();
+    });
     m_ackTimer.setSingleShot(true);
     m_ackTimer.setInterval(8000);
     connect(&m_ackTimer, &QTimer::timeout, this, [this] {
@@ -408,15 +414,25 @@ QList<RmMenuRow> RmHost::menuRows() const
     return rows;
 }
 
-QVariantList RmHost::menu() const
+QAbstractItemModel *RmHost::menu() const
 {
-    QVariantList out;
+    if (!m_menuAsked) {
+        m_menuAsked = true;
+        refreshMenu();
+    }
+    return m_menu;
+}
+
+void RmHost::refreshMenu() const
+{
+    QList<QVariantMap> out;
     for (const RmMenuRow &r : menuRows())
         out.append(QVariantMap{{QStringLiteral("kind"), r.kind},
                                {QStringLiteral("text"), r.text},
                                {QStringLiteral("checked"), r.checked},
-                               {QStringLiteral("peerId"), r.peerId}});
-    return out;
+                               {QStringLiteral("peerId"), r.peerId},
+                               {QStringLiteral("key"), QString::number(r.kind) + u'/' + r.peerId}});
+    m_menu->setRows(std::move(out));
 }
 
 void RmHost::menuAction(int kind, bool checked, const QString &peerId, const QString &text)

@@ -18,7 +18,7 @@
 #include <QRect>
 #include <QSet>
 #include <QTimer>
-#include <QVariantList>
+#include <QAbstractItemModel>
 
 #include <functional>
 #include <memory>
@@ -26,6 +26,7 @@
 
 class InputInjector;
 class InputWatch;
+class ShListModel;
 
 class RmHost : public QObject
 {
@@ -39,7 +40,8 @@ class RmHost : public QObject
     // The ask window's content: who asks; empty while no ask is open.
     Q_PROPERTY(QString askName READ askName NOTIFY askChanged)
     Q_PROPERTY(QRect askOver READ askOver NOTIFY askChanged)
-    Q_PROPERTY(QVariantList menu READ menu NOTIFY changed)
+    // The "Remote control" menu's rows: kind, text, checked and peerId.
+    Q_PROPERTY(QAbstractItemModel *menu READ menu CONSTANT)
 
 public:
     // Null injector: the session's default backend.
@@ -98,7 +100,8 @@ public:
     // Screenshot mode's picture of a controlled screen: a controller by name, nothing injected.
     void showSampleController(const QString &name) { setController(QStringLiteral("sample"), name); }
     QList<RmMenuRow> menuRows() const;
-    QVariantList menu() const;
+    // Filled when first asked for, then kept up to date.
+    QAbstractItemModel *menu() const;
     Q_INVOKABLE void menuAction(int kind, bool checked, const QString &peerId, const QString &text);
     void give(const QString &id, const QString &name);
     Q_INVOKABLE void approve(bool keys);
@@ -140,8 +143,11 @@ private:
     void clipChanged();
     void setController(const QString &id, const QString &name);
     void refuse(const QString &type);
+    void refreshMenu() const;
 
     ScShareHubs m_hubs;
+    ShListModel *m_menu;
+    mutable bool m_menuAsked = false;
     RmWire m_wire;
     std::unique_ptr<InputInjector> m_injector;
     QString m_controllerId;

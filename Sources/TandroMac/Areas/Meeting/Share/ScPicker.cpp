@@ -6,6 +6,7 @@
 #include "MtVideoSource.h"
 
 #include "SettingsStore.h"
+#include "ShListModel.h"
 
 #include <QJsonValue>
 
@@ -16,6 +17,8 @@ ScPicker::ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &s
     , m_state(state)
     , m_settings(settings)
     , m_self(new MtVideoSource(this))
+    , m_screens(new ShListModel({"sourceId", "title"}, "sourceId", this))
+    , m_windows(new ShListModel({"sourceId", "title"}, "sourceId", this))
     , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
     , m_showOwn(m_settings.boolValue(QStringLiteral("share.showOwnWindows"), false))
@@ -55,13 +58,25 @@ QHash<int, QByteArray> ScPicker::roleNames() const
     return {{SourceIdRole, "sourceId"}, {TitleRole, "title"}, {IsWindowRole, "isWindow"}, {FrameRole, "frame"}};
 }
 
-QVariantList ScPicker::itemsOf(bool windows) const
+QAbstractItemModel *ScPicker::screens() const
 {
-    QVariantList out;
+    return m_screens;
+}
+
+QAbstractItemModel *ScPicker::windows() const
+{
+    return m_windows;
+}
+
+void ScPicker::fillSections()
+{
+    QList<QVariantMap> screens;
+    QList<QVariantMap> windows;
     for (const ShareSource &s : m_sources)
-        if (s.isWindow == windows)
-            out.append(QVariantMap{{QStringLiteral("sourceId"), s.id}, {QStringLiteral("title"), s.title}});
-    return out;
+        (s.isWindow ? windows : screens)
+            .append(QVariantMap{{QStringLiteral("sourceId"), s.id}, {QStringLiteral("title"), s.title}});
+    m_screens->setRows(std::move(screens));
+    m_windows->setRows(std::move(windows));
 }
 
 MtVideoSource *ScPicker::selfVideo() const
@@ -93,6 +108,7 @@ void ScPicker::reload()
     }
     m_loaded = true;
     endResetModel();
+    fillSections();
     // A picked source that is still listed stays; else the first one is picked.
     if (std::none_of(m_sources.begin(), m_sources.end(), [&](const ShareSource &s) { return s.id == m_picked; }))
         m_picked = m_sources.isEmpty() ? QString() : m_sources.first().id;

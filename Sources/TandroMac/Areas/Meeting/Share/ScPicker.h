@@ -8,12 +8,12 @@
 #include <QAbstractListModel>
 #include <QImage>
 #include <QQmlEngine>
-#include <QVariantList>
 
 #include <memory>
 
 class MtVideoSource;
 class ScShareState;
+class ShListModel;
 class SettingsStore;
 namespace tandro::room {
 class VideoTrack;
@@ -63,12 +63,13 @@ public:
     bool showOwn() const { return m_showOwn; }
     void setShowOwn(bool on);
     Q_PROPERTY(bool loaded READ loaded NOTIFY sourcesChanged)
-    Q_PROPERTY(QVariantList screens READ screens NOTIFY sourcesChanged)
-    Q_PROPERTY(QVariantList windows READ windows NOTIFY sourcesChanged)
+    // Each section's cards: sourceId and title.
+    Q_PROPERTY(QAbstractItemModel *screens READ screens CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *windows READ windows CONSTANT)
     Q_PROPERTY(bool hasWindows READ hasWindows NOTIFY sourcesChanged)
     bool loaded() const { return m_loaded; }
-    QVariantList screens() const { return itemsOf(false); }
-    QVariantList windows() const { return itemsOf(true); }
+    QAbstractItemModel *screens() const;
+    QAbstractItemModel *windows() const;
     QString lastScreen() const { return m_lastScreen; }
     Q_PROPERTY(bool sound READ sound WRITE setSound NOTIFY soundChanged)
     Q_PROPERTY(bool soundAvailable READ soundAvailable NOTIFY soundChanged)
@@ -154,12 +155,14 @@ signals:
     void raiseRequested();
 
 private:
-    QVariantList itemsOf(bool windows) const;
+    void fillSections();
 
     ScreenCapture &m_capture;
     ScShareState &m_state;
     SettingsStore &m_settings;
     MtVideoSource *m_self;
+    ShListModel *m_screens;
+    ShListModel *m_windows;
     QList<ShareSource> m_sources;
     QString m_picked;
     QString m_lastScreen;

@@ -23,12 +23,12 @@ Item {
     Component {
         id: toolsComponent
         QtObject {
-            property var menuRows: [
-                { title: "Zoom to fit", action: "fit", checked: true, separator: false },
-                { title: "Zoom 200%", action: "zoom200", checked: false, separator: false },
-                { separator: true },
-                { title: "Annotate", action: "annotate", checked: false, separator: false },
-            ]
+            property ListModel menuRows: ListModel {
+                ListElement { title: "Zoom to fit"; action: "fit"; checked: true; separator: false }
+                ListElement { title: "Zoom 200%"; action: "zoom200"; checked: false; separator: false }
+                ListElement { title: ""; action: ""; checked: false; separator: true }
+                ListElement { title: "Annotate"; action: "annotate"; checked: false; separator: false }
+            }
             property var ran: []
             function menuAction(action) { ran.push(action) }
         }

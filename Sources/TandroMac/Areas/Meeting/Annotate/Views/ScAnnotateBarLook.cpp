@@ -3,15 +3,18 @@
 #include "ScAnnBarDock.h"
 #include "ScAnnIcons.h"
 #include "ScAnnotator.h"
+#include "ScPenSwatches.h"
+#include "ShListModel.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
-#include "TdxArt.h"
 #include "TdxRoles.h"
 
-QVariantList ScAnnotateBarLook::cells() const
+namespace {
+
+QList<QVariantMap> cellRows()
 {
     auto cell = [](const QString &name, const QString &action, const QString &panel = {}) {
         return QVariantMap{{QStringLiteral("name"), name},
@@ -39,53 +42,45 @@ QVariantList ScAnnotateBarLook::cells() const
     };
 }
 
-namespace {
-
 QVariantMap tool(int raw, const QString &name)
 {
     return {{QStringLiteral("tool"), raw}, {QStringLiteral("name"), name}};
 }
 
-} // namespace
-
-QVariantList ScAnnotateBarLook::pens()
+QList<QVariantMap> penRows()
 {
     return {tool(1, QStringLiteral("Pen")), tool(15, QStringLiteral("Vanishing pen")),
             tool(5, QStringLiteral("Highlighter")), tool(22, QStringLiteral("Smart recognition pen"))};
 }
 
-QVariantList ScAnnotateBarLook::widths()
+QList<QVariantMap> widthRows()
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const auto &[w, sample] : {std::pair{2.0, 1.7}, {4.0, 2.6}, {6.0, 3.6}, {10.0, 4.8}})
-        out.append(QVariantMap{{QStringLiteral("width"), w},
+        out.append(QVariantMap{{QStringLiteral("lineWidth"), w},
                                {QStringLiteral("sample"), sample},
                                {QStringLiteral("name"), QStringLiteral("Line width %1").arg(int(w))}});
     return out;
 }
 
-QVariantList ScAnnotateBarLook::shapes()
+// Row by row, four to a row.
+QList<QVariantMap> shapeRows()
 {
-    return {QVariantList{tool(6, QStringLiteral("Line")), tool(7, QStringLiteral("Rectangle")),
-                         tool(8, QStringLiteral("Oval")), tool(2, QStringLiteral("Arrow"))},
-            QVariantList{tool(17, QStringLiteral("Semi-transparent rectangle")),
-                         tool(18, QStringLiteral("Semi-transparent oval")), tool(9, QStringLiteral("Double arrow")),
-                         tool(10, QStringLiteral("Filled rectangle"))},
-            QVariantList{tool(11, QStringLiteral("Filled oval")), tool(19, QStringLiteral("Diamond")),
-                         tool(20, QStringLiteral("Semi-transparent diamond")),
-                         tool(21, QStringLiteral("Filled diamond"))}};
+    return {tool(6, QStringLiteral("Line")),
+            tool(7, QStringLiteral("Rectangle")),
+            tool(8, QStringLiteral("Oval")),
+            tool(2, QStringLiteral("Arrow")),
+            tool(17, QStringLiteral("Semi-transparent rectangle")),
+            tool(18, QStringLiteral("Semi-transparent oval")),
+            tool(9, QStringLiteral("Double arrow")),
+            tool(10, QStringLiteral("Filled rectangle")),
+            tool(11, QStringLiteral("Filled oval")),
+            tool(19, QStringLiteral("Diamond")),
+            tool(20, QStringLiteral("Semi-transparent diamond")),
+            tool(21, QStringLiteral("Filled diamond"))};
 }
 
-QVariantList ScAnnotateBarLook::swatches()
-{
-    QVariantList out;
-    for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
-                               {QStringLiteral("name"), QString::fromLatin1(name)}});
-    return out;
-}
-
-QVariantList ScAnnotateBarLook::stamps()
+QList<QVariantMap> stampRows()
 {
     auto stamp = [](const QString &key, const QString &name, const QString &icon, const QString &text = {}) {
         return QVariantMap{{QStringLiteral("key"), key},
@@ -102,9 +97,54 @@ QVariantList ScAnnotateBarLook::stamps()
             stamp(QStringLiteral("!"), QStringLiteral("Exclamation mark"), {}, QStringLiteral("!"))};
 }
 
-QVariantList ScAnnotateBarLook::fontSizes()
+ShListModel *table(QList<QByteArray> roles, QByteArray key, QList<QVariantMap> rows, QObject *parent)
 {
-    return {16, 24, 32, 48};
+    auto *model = new ShListModel(std::move(roles), std::move(key), parent);
+    model->setRows(std::move(rows));
+    return model;
+}
+
+} // namespace
+
+ScAnnotateBarLook::ScAnnotateBarLook(QObject *parent)
+    : QObject(parent)
+    , m_cells(table({"name", "action", "panel", "unavailable"}, "action", cellRows(), this))
+    , m_pens(table({"tool", "name"}, "tool", penRows(), this))
+    , m_widths(table({"lineWidth", "sample", "name"}, "name", widthRows(), this))
+    , m_shapes(table({"tool", "name"}, "tool", shapeRows(), this))
+    , m_swatches(table({"color", "name"}, "name", scPenSwatches(), this))
+    , m_stamps(table({"key", "name", "icon", "text"}, "key", stampRows(), this))
+{
+}
+
+QAbstractItemModel *ScAnnotateBarLook::cells() const
+{
+    return m_cells;
+}
+
+QAbstractItemModel *ScAnnotateBarLook::pens() const
+{
+    return m_pens;
+}
+
+QAbstractItemModel *ScAnnotateBarLook::widths() const
+{
+    return m_widths;
+}
+
+QAbstractItemModel *ScAnnotateBarLook::shapes() const
+{
+    return m_shapes;
+}
+
+QAbstractItemModel *ScAnnotateBarLook::swatches() const
+{
+    return m_swatches;
+}
+
+QAbstractItemModel *ScAnnotateBarLook::stamps() const
+{
+    return m_stamps;
 }
 
 QVariantList ScAnnotateBarLook::icon(const QString &name, int lastDraw)

@@ -4,10 +4,14 @@
 
 #include "TdxRoles.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
+
+class ShListModel;
 
 class ScAnnotateBarLook : public QObject
 {
@@ -22,26 +26,27 @@ class ScAnnotateBarLook : public QObject
     Q_PROPERTY(QColor separator MEMBER m_separator CONSTANT)
     // Each cell: name (its tooltip), action, the panel it opens (empty for none), and why it
     // cannot act yet (empty when it can).
-    Q_PROPERTY(QVariantList cells READ cells CONSTANT)
-    // The panels' choices: {tool, name} rows of pens and shapes, {width, sample} line widths,
-    // {color, name} swatches, {key, name, icon, text} stamps.
-    Q_PROPERTY(QVariantList pens READ pens CONSTANT)
-    Q_PROPERTY(QVariantList widths READ widths CONSTANT)
-    Q_PROPERTY(QVariantList shapes READ shapes CONSTANT)
-    Q_PROPERTY(QVariantList swatches READ swatches CONSTANT)
-    Q_PROPERTY(QVariantList stamps READ stamps CONSTANT)
-    Q_PROPERTY(QVariantList fontSizes READ fontSizes CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *cells READ cells CONSTANT)
+    // The panels' choices: tool and name of pens and shapes (shapes four to a row), lineWidth,
+    // sample and name of line widths, color and name of swatches, key, name, icon and text of
+    // stamps.
+    Q_PROPERTY(QAbstractItemModel *pens READ pens CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *widths READ widths CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *shapes READ shapes CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *swatches READ swatches CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *stamps READ stamps CONSTANT)
+    Q_PROPERTY(QList<int> fontSizes READ fontSizes CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit ScAnnotateBarLook(QObject *parent = nullptr);
 
-    QVariantList cells() const;
-    static QVariantList pens();
-    static QVariantList widths();
-    static QVariantList shapes();
-    static QVariantList swatches();
-    static QVariantList stamps();
-    static QVariantList fontSizes();
+    QAbstractItemModel *cells() const;
+    QAbstractItemModel *pens() const;
+    QAbstractItemModel *widths() const;
+    QAbstractItemModel *shapes() const;
+    QAbstractItemModel *swatches() const;
+    QAbstractItemModel *stamps() const;
+    static QList<int> fontSizes() { return {16, 24, 32, 48}; }
     // A cell's icon layers; the Draw cell shows the last drawing tool's.
     Q_INVOKABLE static QVariantList icon(const QString &name, int lastDraw = 1);
     Q_INVOKABLE static QVariantList toolIcon(int tool);
@@ -60,6 +65,12 @@ public:
     Q_INVOKABLE static int pitch(double screenLength);
 
 private:
+    ShListModel *m_cells;
+    ShListModel *m_pens;
+    ShListModel *m_widths;
+    ShListModel *m_shapes;
+    ShListModel *m_swatches;
+    ShListModel *m_stamps;
     QColor m_background = TdxRoles::mtToolbar();
     QColor m_border = TdxRoles::annBarEdge();
     QColor m_highlight = TdxRoles::annBarLit();

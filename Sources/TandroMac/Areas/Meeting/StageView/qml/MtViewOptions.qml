@@ -85,22 +85,25 @@ Item {
             id: rows
             y: 4
             Repeater {
-                model: root.tools ? root.tools.menuRows : []
+                model: root.tools ? root.tools.menuRows : null
                 delegate: Item {
                     id: row
-                    required property var modelData
-                    objectName: modelData.separator ? "" : "viewOption:" + modelData.title
+                    required property string title
+                    required property bool checked
+                    required property string action
+                    required property bool separator
+                    objectName: row.separator ? "" : "viewOption:" + row.title
                     width: 220
-                    height: modelData.separator ? 9 : 26
+                    height: row.separator ? 9 : 26
                     Rectangle {
-                        visible: row.modelData.separator
+                        visible: row.separator
                         anchors.centerIn: parent
                         width: 204
                         height: 1
                         color: TdxRoles.mtSheetEdge
                     }
                     Rectangle {
-                        visible: !row.modelData.separator
+                        visible: !row.separator
                         x: 4
                         width: 212
                         height: 26
@@ -109,7 +112,7 @@ Item {
                         Text {
                             x: 8
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: row.modelData.checked === true
+                            visible: row.checked
                             text: "\u2713"
                             color: TdxRoles.mtBright
                             font: TdxTheme.font(13, Font.Normal)
@@ -117,7 +120,7 @@ Item {
                         Text {
                             x: 26
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.title || ""
+                            text: row.title
                             color: TdxRoles.mtBright
                             font: TdxTheme.font(13, Font.Normal)
                         }
@@ -128,12 +131,12 @@ Item {
                             gesturePolicy: TapHandler.WithinBounds
                             onTapped: {
                                 root.menuOpen = false
-                                root.tools.menuAction(row.modelData.action)
+                                root.tools.menuAction(row.action)
                             }
                         }
                         Accessible.role: Accessible.MenuItem
-                        Accessible.name: row.modelData.title || ""
-                        Accessible.checked: row.modelData.checked === true
+                        Accessible.name: row.title
+                        Accessible.checked: row.checked
                     }
                 }
             }

@@ -229,13 +229,14 @@ Item {
             spacing: 4
             Repeater {
                 model: root.tools.stamps
+                // The model's name sets the cell's own.
                 delegate: MtViewerBarCell {
                     id: stamp
-                    required property var modelData
-                    name: modelData.name
-                    lit: root.tools.stamp === modelData.key && root.tools.tool === 12
-                    onPressed: root.tools.chooseStamp(modelData.key)
-                    Text { anchors.centerIn: parent; text: stamp.modelData.glyph; color: root.white; font: TdxTheme.font(17, Font.Normal) }
+                    required property string key
+                    required property string glyph
+                    lit: root.tools.stamp === stamp.key && root.tools.tool === 12
+                    onPressed: root.tools.chooseStamp(stamp.key)
+                    Text { anchors.centerIn: parent; text: stamp.glyph; color: root.white; font: TdxTheme.font(17, Font.Normal) }
                 }
             }
         }
@@ -250,9 +251,10 @@ Item {
                 model: root.tools.palette
                 delegate: Item {
                     id: swatch
-                    required property var modelData
-                    readonly property bool chosen: Qt.colorEqual(modelData.color, root.tools.inkColor)
-                    objectName: "viewerSwatch:" + modelData.name
+                    required property color color
+                    required property string name
+                    readonly property bool chosen: Qt.colorEqual(swatch.color, root.tools.inkColor)
+                    objectName: "viewerSwatch:" + swatch.name
                     width: 26
                     height: 26
                     Rectangle {
@@ -260,13 +262,13 @@ Item {
                         width: 20
                         height: 20
                         radius: 10
-                        color: swatch.modelData.color
+                        color: swatch.color
                         border.color: swatch.chosen ? root.white : TdxRoles.mtRingFaint
                         border.width: swatch.chosen ? 2 : 1
                     }
-                    TapHandler { gesturePolicy: TapHandler.WithinBounds; onTapped: root.tools.chooseColor(swatch.modelData.color) }
+                    TapHandler { gesturePolicy: TapHandler.WithinBounds; onTapped: root.tools.chooseColor(swatch.color) }
                     Accessible.role: Accessible.Button
-                    Accessible.name: modelData.name
+                    Accessible.name: swatch.name
                 }
             }
         }

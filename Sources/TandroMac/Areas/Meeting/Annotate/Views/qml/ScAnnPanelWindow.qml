@@ -53,13 +53,13 @@ Window {
                 spacing: 4
                 Repeater {
                     model: ScAnnotateBarLook.pens
+                    // The model's name sets the chip's own.
                     delegate: ScAnnChip {
                         id: c
-                        required property var modelData
-                        name: modelData.name
-                        on: win.annotator.tool === modelData.tool
-                        onClicked: win.choose(modelData.tool)
-                        ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.toolIcon(c.modelData.tool) }
+                        required property int tool
+                        on: win.annotator.tool === c.tool
+                        onClicked: win.choose(c.tool)
+                        ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.toolIcon(c.tool) }
                     }
                 }
             }
@@ -70,35 +70,28 @@ Window {
                     model: ScAnnotateBarLook.widths
                     delegate: ScAnnChip {
                         id: c
-                        required property var modelData
-                        name: modelData.name
-                        on: win.annotator.lineWidth === modelData.width
-                        onClicked: win.annotator.setStyle(2, win.annotator.strokeColor, modelData.width,
+                        required property real lineWidth
+                        required property real sample
+                        on: win.annotator.lineWidth === c.lineWidth
+                        onClicked: win.annotator.setStyle(2, win.annotator.strokeColor, c.lineWidth,
                                                           win.annotator.fontSize, win.annotator.bold, win.annotator.italic)
-                        ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.widthIcon(c.modelData.sample) }
+                        ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.widthIcon(c.sample) }
                     }
                 }
             }
             ScAnnHeader { title: "Shape"; gap: 10 }
-            Column {
-                spacing: 8
+            Grid {
+                columns: 4
+                rowSpacing: 8
+                columnSpacing: 4
                 Repeater {
                     model: ScAnnotateBarLook.shapes
-                    delegate: Row {
-                        id: shapeRow
-                        required property var modelData
-                        spacing: 4
-                        Repeater {
-                            model: shapeRow.modelData
-                            delegate: ScAnnChip {
+                    delegate: ScAnnChip {
                         id: c
-                                required property var modelData
-                                name: modelData.name
-                                on: win.annotator.tool === modelData.tool
-                                onClicked: win.choose(modelData.tool)
-                                ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.toolIcon(c.modelData.tool) }
-                            }
-                        }
+                        required property int tool
+                        on: win.annotator.tool === c.tool
+                        onClicked: win.choose(c.tool)
+                        ScIcon { anchors.centerIn: parent; width: 20; height: 20; layers: ScAnnotateBarLook.toolIcon(c.tool) }
                     }
                 }
             }
@@ -113,19 +106,20 @@ Window {
             Repeater {
                 model: ScAnnotateBarLook.stamps
                 delegate: ScAnnChip {
-                        id: c
-                    required property var modelData
-                    name: modelData.name
-                    on: win.annotator.stamp === modelData.key && win.annotator.tool === 12
+                    id: c
+                    required property string key
+                    required property var icon
+                    required property string text
+                    on: win.annotator.stamp === c.key && win.annotator.tool === 12
                     onClicked: {
-                        win.annotator.setStamp(modelData.key)
+                        win.annotator.setStamp(c.key)
                         win.choose(12)
                     }
-                    ScIcon { visible: c.modelData.text === ""; anchors.centerIn: parent; width: 20; height: 20; layers: c.modelData.icon }
+                    ScIcon { visible: c.text === ""; anchors.centerIn: parent; width: 20; height: 20; layers: c.icon }
                     Text {
-                        visible: c.modelData.text !== ""
+                        visible: c.text !== ""
                         anchors.centerIn: parent
-                        text: c.modelData.text
+                        text: c.text
                         color: TdxRoles.mtBright
                         font: TdxTheme.font(20, Font.DemiBold)
                     }
@@ -167,14 +161,15 @@ Window {
                     model: ScAnnotateBarLook.swatches
                     delegate: Item {
                         id: swatch
-                        required property var modelData
-                        objectName: "annSwatch:" + modelData.name
+                        required property color color
+                        required property string name
+                        objectName: "annSwatch:" + name
                         width: 30
                         height: 30
                         Rectangle {
                             anchors.fill: parent
                             radius: 6
-                            visible: Qt.colorEqual(swatch.modelData.color, win.annotator.strokeColor)
+                            visible: Qt.colorEqual(swatch.color, win.annotator.strokeColor)
                             color: ScAnnotateBarLook.highlight
                         }
                         Rectangle {
@@ -182,17 +177,17 @@ Window {
                             width: 21
                             height: 21
                             radius: 10.5
-                            color: swatch.modelData.color
+                            color: swatch.color
                             border.color: TdxRoles.mtRingFaint
                             border.width: 1
                         }
                         TapHandler {
-                            onTapped: win.annotator.setStyle(5, swatch.modelData.color, win.annotator.lineWidth,
+                            onTapped: win.annotator.setStyle(5, swatch.color, win.annotator.lineWidth,
                                                              win.annotator.fontSize, win.annotator.bold, win.annotator.italic)
                         }
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
-                        ToolTip.text: modelData.name
+                        Accessible.name: swatch.name
+                        ToolTip.text: swatch.name
                         ToolTip.visible: swatchHover.hovered && Window.window !== null
                         ToolTip.delay: 600
                         HoverHandler { id: swatchHover }

@@ -24,13 +24,14 @@ Rectangle {
         id: strip
         x: view.vertical ? 0 : 5
         y: view.vertical ? 5 : 0
-        columns: view.vertical ? 1 : ScAnnotateBarLook.cells.length
+        columns: view.vertical ? 1 : ScAnnotateBarLook.cells.rowCount()
         Repeater {
             model: ScAnnotateBarLook.cells
             delegate: Item {
                 id: cell
-                required property var modelData
-                readonly property string action: modelData.action
+                required property string name
+                required property string action
+                required property string panel
                 readonly property bool separator: action === "separator"
                 readonly property bool close: action === "close"
                 readonly property bool dim: (action === "undo" && !view.annotator.canUndo)
@@ -84,8 +85,8 @@ Rectangle {
                         onTapped: (point) => {
                             const a = cell.action
                             const anchor = tile.mapToGlobal(point.position.x, point.position.y)
-                            if (cell.modelData.panel !== "")
-                                view.annotator.togglePanel(cell.modelData.panel, anchor,
+                            if (cell.panel !== "")
+                                view.annotator.togglePanel(cell.panel, anchor,
                                                           view.frame)
                             else if (a === "mouse") view.annotator.selectTool(0)
                             else if (a === "select") view.annotator.selectTool(view.annotator.tool === 14 ? 0 : 14)
@@ -97,9 +98,9 @@ Rectangle {
                         }
                     }
                     Accessible.role: Accessible.Button
-                    Accessible.name: cell.modelData.name
+                    Accessible.name: cell.name
                     ScTipWindow {
-                        text: cell.modelData.name
+                        text: cell.name
                         shown: hover.hovered
                         delay: 600
                         beside: view.vertical

@@ -12,15 +12,17 @@ Column {
     bottomPadding: 4
 
     Repeater {
-        model: menu.host ? menu.host.menu : []
+        model: menu.host ? menu.host.menu : null
         delegate: Item {
             id: row
-            required property var modelData
-            readonly property int kind: modelData.kind
+            required property int kind
+            required property string text
+            required property bool checked
+            required property string peerId
             width: 300
             height: kind === 3 ? 9 : kind === 5 ? 32 : 28
             Accessible.role: kind === 4 || kind === 6 ? Accessible.StaticText : Accessible.MenuItem
-            Accessible.name: modelData.text
+            Accessible.name: row.text
 
             Rectangle {
                 visible: row.kind === 3
@@ -35,7 +37,7 @@ Column {
                 color: TdxRoles.mtMenuLine
             }
             Text {
-                visible: row.kind !== 3 && (row.modelData.checked ?? false)
+                visible: row.kind !== 3 && row.checked
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2713"
@@ -47,7 +49,7 @@ Column {
                 x: 38
                 width: parent.width - 60
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.modelData.text
+                text: row.text
                 elide: Text.ElideRight
                 font: TdxTheme.font(row.kind === 5 ? 14 : 13, row.kind === 5 ? Font.Bold : Font.Normal)
                 color: row.kind === 4 || row.kind === 6 ? TdxTheme.mtQuietInk : TdxRoles.mtMenuInk
@@ -59,7 +61,7 @@ Column {
                 hoverEnabled: true
                 onClicked: {
                     menu.closeRequested()
-                    menu.host.menuAction(row.kind, row.modelData.checked, row.modelData.peerId, row.modelData.text)
+                    menu.host.menuAction(row.kind, row.checked, row.peerId, row.text)
                 }
             }
         }

@@ -8,6 +8,7 @@ import Tandro.Meeting.Views
 Flow {
     id: grid
     required property ScPicker picker
+    // The section's model: sourceId and title.
     required property var sources
     leftPadding: 2
     readonly property real cellWidth: Math.floor((width - 2) / 3)
@@ -16,9 +17,8 @@ Flow {
         model: grid.sources
         Item {
             id: cell
-            required property var modelData
-            readonly property string sourceId: modelData.sourceId
-            readonly property string title: modelData.title
+            required property string sourceId
+            required property string title
             readonly property bool selected: grid.picker.picked === sourceId && !grid.picker.portion
             objectName: "pickerCard:" + sourceId
             width: grid.cellWidth
