@@ -7,6 +7,7 @@
 #include "fake/FakeSystemInfo.h"
 #include "fake/FakeWorkspace.h"
 #include "HomeHostDouble.h"
+#include "ShA11y.h"
 #include "ShAccounts.h"
 #include "ShApi.h"
 #include "ShAuthModel.h"
@@ -150,7 +151,7 @@ private slots:
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
         m_auth = std::make_unique<ShAuthModel>(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                               ShTray::shared(), m_system, *m_workspace, nullptr);
+                                               ShTray::shared(), m_system, *m_workspace, ShA11y::shared(), nullptr);
         for (const LoggedRequest &r : m_service.requests())
             if (!r.header("Authorization").isEmpty())
                 m_earlier.insert(r.header("Authorization"));

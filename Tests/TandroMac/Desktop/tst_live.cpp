@@ -1,8 +1,9 @@
 #include "AppState.h"
 #include "FakeMeetingWindows.h"
 #include "LogTail.h"
-#include "ShLiveMeeting.h"
+#include "ShA11y.h"
 #include "ShLive.h"
+#include "ShLiveMeeting.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
@@ -68,7 +69,7 @@ private slots:
         m_goneAtDelay.clear();
         m_memory = TestEnv::installFake<FakeProcessMemory>();
         m_live = std::make_unique<ShLive>(AppState::shared(), ShWindowGuard::shared(), ShTray::shared(),
-                                          &ProcessMemory::shared, [this](double s, std::function<void()> work) {
+                                          ShA11y::shared(), &ProcessMemory::shared, [this](double s, std::function<void()> work) {
                                               m_delays.append(s);
                                               m_later.append(std::move(work));
                                               m_goneAtDelay.append(m_watched.isNull());

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Pasteboard.h"
 #include "ShCheckData.h"
+#include "ShA11y.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
 #include "ShGetStarted.h"
@@ -91,7 +92,8 @@ private slots:
         const ShFeedbackModel form(true, QString(), log, SettingsStore::shared(), ShHomeModel::shared());
         QVERIFY(form.text().contains(masked));
         const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
-                                         SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
+                                         SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared,
+                                         ShA11y::shared());
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -381,7 +383,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
-                               SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
+                               SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared, ShA11y::shared());
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -436,7 +438,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
         ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
-                               &Pasteboard::shared);
+                               &Pasteboard::shared, ShA11y::shared());
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);

@@ -56,13 +56,14 @@ QNetworkAccessManager &authNetwork()
 } // namespace
 
 ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray,
-                         const SystemInfo &system, Workspace &workspace, QObject *parent)
+                         const SystemInfo &system, Workspace &workspace, const ShA11y &a11y, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
     , m_keychain(keychain)
     , m_tray(tray)
     , m_system(system)
+    , m_a11y(a11y)
     , m_social(new ShSocialFlow(*this, workspace, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
@@ -78,7 +79,8 @@ ShAuthModel::~ShAuthModel() = default;
 ShAuthModel &ShAuthModel::shared()
 {
     static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                                   ShTray::shared(), SystemInfo::shared(), Workspace::shared(), nullptr);
+                                                   ShTray::shared(), SystemInfo::shared(), Workspace::shared(),
+                                                   ShA11y::shared(), nullptr);
     return *instance;
 }
 
@@ -653,5 +655,5 @@ const SystemInfo &ShAuthModel::systemInfo() const
 
 void ShAuthModel::announce(const QString &text)
 {
-    ShA11y::say(text);
+    m_a11y.say(text);
 }

@@ -21,6 +21,7 @@
 #include <optional>
 
 class AppState;
+class ShA11y;
 class ShHomeModel;
 class ShKeychainState;
 class ShSocialFlow;
@@ -80,7 +81,7 @@ public:
 
     // No default argument: QML must take the shared instance through create().
     ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, const SystemInfo &system,
-                Workspace &workspace, QObject *parent);
+                Workspace &workspace, const ShA11y &a11y, QObject *parent);
     ~ShAuthModel() override;
     static ShAuthModel &shared();
     static ShAuthModel *create(QQmlEngine *, QJSEngine *);
@@ -236,6 +237,7 @@ private:
     ShKeychainState &m_keychain;
     ShTray &m_tray;
     const SystemInfo &m_system;
+    const ShA11y &m_a11y;
     ShSocialFlow *m_social = nullptr;
     ShListModel *m_accounts = nullptr;
     ShListModel *m_providers = nullptr;

@@ -53,7 +53,12 @@ void ShUtilityActions::closeChecklist()
 
 void ShUtilityActions::openSite()
 {
-    ShSystem::open(ShUpdates::siteRoot());
+    openLink(ShUpdates::siteRoot());
+}
+
+void ShUtilityActions::openLink(const QString &url)
+{
+    ShSystem::open(m_workspace(), url);
 }
 
 void ShUtilityActions::openLogFolder()

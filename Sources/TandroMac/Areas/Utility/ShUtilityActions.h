@@ -37,6 +37,9 @@ public:
     Q_INVOKABLE QString installedVersion() const;
     Q_INVOKABLE QString build() const;
 
+    // A link handed to the default application; a text that is not a URL does nothing.
+    void openLink(const QString &url);
+
 private:
     const SettingsStore &m_settings;
     const ShHomeModel &m_home;
