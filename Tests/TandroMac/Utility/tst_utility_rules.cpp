@@ -89,7 +89,8 @@ private slots:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(log, ("2026-01-01T00:00:00Z start\n" + line + "\n").toUtf8());
-        const ShFeedbackModel form(true, QString(), log, SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), log, AppState::shared(), SettingsStore::shared(),
+                                   ShHomeModel::shared());
         QVERIFY(form.text().contains(masked));
         const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
                                          SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared,
@@ -134,7 +135,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(path, log);
         const QString block = ShLogTail::block(path, ShFeedbackModel::kLogLines, ShFeedbackModel::kLogChars);
-        const ShFeedbackModel form(true, QString(), path, SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), path, AppState::shared(), SettingsStore::shared(),
+                                   ShHomeModel::shared());
         if (quotedLines < 0) {
             QCOMPARE(block, QString());
             QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
@@ -155,7 +157,8 @@ private slots:
 
     void missingLogGivesTheQuestionsOnly()
     {
-        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"), SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"), AppState::shared(),
+                                   SettingsStore::shared(), ShHomeModel::shared());
         QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
         QVERIFY(form.hasText());
     }
@@ -178,7 +181,8 @@ private slots:
         QFETCH(bool, report);
         QFETCH(QString, typed);
         QFETCH(int, kept);
-        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
+        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), AppState::shared(), SettingsStore::shared(),
+                             ShHomeModel::shared());
         form.setText(typed);
         QCOMPARE(ShText::graphemes(form.text()), kept);
         QVERIFY(typed.startsWith(form.text()));
@@ -212,7 +216,8 @@ private slots:
         AppState::shared().setToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
         SettingsStore::shared().set(QStringLiteral("join.guestName"),
                                     guestSetting.isEmpty() ? std::nullopt : std::optional<QJsonValue>(guestSetting));
-        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
+        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"), AppState::shared(),
+                             SettingsStore::shared(), ShHomeModel::shared());
         form.setText(text);
         QCOMPARE(form.hasText(), words);
         const QJsonObject body = form.body();

@@ -1,5 +1,6 @@
 #include "ShUtilityActions.h"
 
+#include "AppState.h"
 #include "SettingsStore.h"
 #include "ShChecklist.h"
 #include "ShInstalledWindow.h"
@@ -12,10 +13,10 @@
 #include "TdxPaths.h"
 #include "Workspace.h"
 
-ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home,
-                                   std::function<Workspace &()> workspace,
-                                   QObject *parent)
+ShUtilityActions::ShUtilityActions(const AppState &app, const SettingsStore &settings, const ShHomeModel &home,
+                                   std::function<Workspace &()> workspace, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_settings(settings)
     , m_home(home)
     , m_workspace(std::move(workspace))
@@ -25,7 +26,8 @@ ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeMo
 ShUtilityActions &ShUtilityActions::shared()
 {
     static ShUtilityActions *instance =
-        new ShUtilityActions(SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
+        new ShUtilityActions(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared,
+                             nullptr);
     return *instance;
 }
 
@@ -73,7 +75,7 @@ QString ShUtilityActions::siteHost() const
 
 QObject *ShUtilityActions::sampleForm(bool report)
 {
-    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), m_settings, m_home, this);
+    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), m_app, m_settings, m_home, this);
 }
 
 QString ShUtilityActions::version() const
