@@ -46,8 +46,7 @@ public:
     // No default for `later`: QML must take the shared instance through create(). The memory is
     // read at each use: tests install their own.
     ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, const ShA11y &a11y, ProcessMemory &(*memory)(),
-           Later later,
-           QObject *parent = nullptr);
+           Later later, QObject *parent = nullptr);
     ~ShLive() override;
     static ShLive &shared();
     static ShLive *create(QQmlEngine *, QJSEngine *);

@@ -68,12 +68,13 @@ private slots:
         m_later.clear();
         m_goneAtDelay.clear();
         m_memory = TestEnv::installFake<FakeProcessMemory>();
-        m_live = std::make_unique<ShLive>(AppState::shared(), ShWindowGuard::shared(), ShTray::shared(),
-                                          ShA11y::shared(), &ProcessMemory::shared, [this](double s, std::function<void()> work) {
-                                              m_delays.append(s);
-                                              m_later.append(std::move(work));
-                                              m_goneAtDelay.append(m_watched.isNull());
-                                          });
+        m_live =
+            std::make_unique<ShLive>(AppState::shared(), ShWindowGuard::shared(), ShTray::shared(), ShA11y::shared(),
+                                     &ProcessMemory::shared, [this](double s, std::function<void()> work) {
+                                         m_delays.append(s);
+                                         m_later.append(std::move(work));
+                                         m_goneAtDelay.append(m_watched.isNull());
+                                     });
         m_live->setWindows(&m_windows);
         m_live->start();
         settle();

@@ -141,7 +141,8 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks first(AppState::shared(), timers, &Pasteboard::shared), second(AppState::shared(), timers, &Pasteboard::shared);
+        PgTasks first(AppState::shared(), timers, &Pasteboard::shared),
+            second(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(first));
         QVERIFY(loadedList(second));
         PgTask a = *first.find(id);

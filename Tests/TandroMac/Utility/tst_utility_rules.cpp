@@ -181,8 +181,8 @@ private slots:
         QFETCH(bool, report);
         QFETCH(QString, typed);
         QFETCH(int, kept);
-        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), AppState::shared(), SettingsStore::shared(),
-                             ShHomeModel::shared());
+        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), AppState::shared(),
+                             SettingsStore::shared(), ShHomeModel::shared());
         form.setText(typed);
         QCOMPARE(ShText::graphemes(form.text()), kept);
         QVERIFY(typed.startsWith(form.text()));

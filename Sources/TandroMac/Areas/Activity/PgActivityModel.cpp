@@ -76,8 +76,8 @@ PgActivityModel::PgActivityModel(AppState &app, SettingsStore &settings, PgRecHu
 
 PgActivityModel &PgActivityModel::shared()
 {
-    static auto *model = new PgActivityModel(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(),
-                                             &Workspace::shared, qApp);
+    static auto *model =
+        new PgActivityModel(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared, qApp);
     return *model;
 }
 
@@ -607,7 +607,9 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
         if (!item.recId.isEmpty())
             m_recordings.openRecording(item.recId);
     } else if (item.kind == QStringLiteral("note")) {
-        PgOpen::url(m_workspace(), PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes") : QStringLiteral("/notes?id=") + item.noteId));
+        PgOpen::url(m_workspace(),
+                    PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes")
+                                                           : QStringLiteral("/notes?id=") + item.noteId));
     } else if (item.kind == QStringLiteral("meeting")) {
         MeetingJoin join;
         join.id = MeetingId::parse(item.meetingId);

@@ -32,8 +32,8 @@ ShChrome::ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, Workspace &
 
 ShChrome &ShChrome::shared()
 {
-    static ShChrome *instance = new ShChrome(ShLib::shared(), ShAuthModel::shared(), ShHomeModel::shared(),
-                                             &Workspace::shared, nullptr);
+    static ShChrome *instance =
+        new ShChrome(ShLib::shared(), ShAuthModel::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 

@@ -133,9 +133,9 @@ ShReminders::~ShReminders() = default;
 ShReminders &ShReminders::shared()
 {
     static AppEnv env(ShLive::shared(), ShWindowGuard::shared(), ShTray::shared());
-    static ShReminders *instance = new ShReminders(env, AppState::shared(), SettingsStore::shared(),
-                                                   ShHomeModel::shared(), ShToasts::shared(), ShLib::shared(),
-                                                   ShA11y::shared(), nullptr);
+    static ShReminders *instance =
+        new ShReminders(env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShToasts::shared(),
+                        ShLib::shared(), ShA11y::shared(), nullptr);
     return *instance;
 }
 

@@ -37,7 +37,8 @@ StAcct::StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, Workspace &(
 
 StAcct &StAcct::shared()
 {
-    static StAcct *acct = new StAcct(AppState::shared(), ShHomeModel::shared(), ShAuthModel::shared(), &Workspace::shared, nullptr);
+    static StAcct *acct =
+        new StAcct(AppState::shared(), ShHomeModel::shared(), ShAuthModel::shared(), &Workspace::shared, nullptr);
     return *acct;
 }
 

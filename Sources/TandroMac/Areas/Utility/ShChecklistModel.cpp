@@ -105,10 +105,9 @@ void ShChecklistModel::publishAreas()
 
 ShChecklistModel &ShChecklistModel::shared()
 {
-    static ShChecklistModel *instance =
-        new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(),
-                             AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
-                             &Pasteboard::shared, ShA11y::shared(), nullptr);
+    static ShChecklistModel *instance = new ShChecklistModel(
+        TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(), AppState::shared(),
+        SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared, ShA11y::shared(), nullptr);
     return *instance;
 }
 

@@ -25,9 +25,8 @@ ShUtilityActions::ShUtilityActions(const AppState &app, const SettingsStore &set
 
 ShUtilityActions &ShUtilityActions::shared()
 {
-    static ShUtilityActions *instance =
-        new ShUtilityActions(AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared,
-                             nullptr);
+    static ShUtilityActions *instance = new ShUtilityActions(AppState::shared(), SettingsStore::shared(),
+                                                             ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
