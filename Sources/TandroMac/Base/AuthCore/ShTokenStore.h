@@ -7,12 +7,11 @@
 // Failures are not reported to callers: a failed read counts as a missing item, a refused
 // write leaves one log line, and ShKeychainState tells whether the keychain is serving.
 
+#include "Keychain.h"
 #include "ShSavedAccount.h"
 
 #include <QList>
 #include <QString>
-
-#include "Keychain.h"
 
 #include <QCoroTask>
 
