@@ -396,7 +396,7 @@ public:
     }
     QString meName() const override { return ShHomeModel::shared().meName(); }
     void copy(const QString &text) override { Pasteboard::shared().setText(text); }
-    void announce(const QString &text) override { ShA11y::say(text); }
+    void announce(const QString &text) override { ShA11y::shared().say(text); }
     bool meetingLive() const override { return ShLive::shared().live(); }
     std::optional<ShPmi> personalRoom() const override { return ShHomeModel::shared().pmi(); }
     QList<ShAgendaItem> homeAgenda() const override { return ShHomeModel::shared().agendaItems(); }

@@ -22,7 +22,7 @@ public:
     void homeHint(const QString &hint, bool error) override
     {
         ShHomeModel::shared().setHint(hint, error ? ShSeverity::Warning : ShSeverity::Success);
-        ShA11y::say(hint);
+        ShA11y::shared().say(hint);
     }
     void meetingsLoad() override
     {

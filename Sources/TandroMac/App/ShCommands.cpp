@@ -17,6 +17,7 @@
 #include "StShortcutCenter.h"
 #include "ShWindowGuard.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -241,7 +242,7 @@ void ShCommands::assistant()
 
 void ShCommands::support()
 {
-    ShSystem::open(supportLink());
+    ShSystem::open(Workspace::shared(), supportLink());
 }
 
 void ShCommands::feedback()
@@ -295,5 +296,5 @@ void ShCommands::whatsNew()
 
 void ShCommands::privacy()
 {
-    ShSystem::open(privacyLink());
+    ShSystem::open(Workspace::shared(), privacyLink());
 }

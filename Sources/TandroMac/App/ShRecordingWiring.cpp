@@ -46,5 +46,5 @@ void ShRecordingWiring::localRecordingReady(const QString &path, const QString &
     if (ShReminders::shared().silenced())
         return;
     ShToasts::shared().show(ShToasts::kLocalRecordingReady, path, name, QString(), QString());
-    ShA11y::say(QStringLiteral("Your recording is ready"));
+    ShA11y::shared().say(QStringLiteral("Your recording is ready"));
 }

@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "CcModelStore.h"
+#include "PgOpen.h"
 #include "ScShareState.h"
 #include "SettingsStore.h"
 #include "ShAuthModel.h"
@@ -20,6 +21,7 @@
 #include "ShThemeCenter.h"
 #include "ShWindowGuard.h"
 #include "StWindowController.h"
+#include "Workspace.h"
 
 #include <QWindow>
 
@@ -112,6 +114,11 @@ void ShUtilityWiring::openWindow()
 void ShUtilityWiring::closeWindow()
 {
     ShHelpWindow::close();
+}
+
+void ShUtilityWiring::openUrl(const QString &url)
+{
+    PgOpen::url(Workspace::shared(), url);
 }
 
 void ShUtilityWiring::openChecklist()

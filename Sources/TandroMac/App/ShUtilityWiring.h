@@ -37,4 +37,5 @@ public:
     void openFeedback() override;
     void openWindow() override;
     void closeWindow() override;
+    void openUrl(const QString &url) override;
 };

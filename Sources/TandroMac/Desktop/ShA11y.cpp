@@ -27,14 +27,20 @@ void ShA11y::setReaderCheck(std::function<bool()> check)
     readerCheck() = std::move(check);
 }
 
-void ShA11y::say(const QString &text)
+ShA11y::ShA11y(Announcer &(*announcer)(), const ShWindowGuard &guard)
+    : m_announcer(announcer)
+    , m_guard(guard)
+{
+}
+
+void ShA11y::say(const QString &text) const
 {
     if (text.isEmpty() || !readerRunning())
         return;
     QWindow *element = QGuiApplication::focusWindow();
     if (!element)
-        element = ShWindowGuard::shared().window();
+        element = m_guard.window();
     if (!element)
         return;
-    Announcer::shared().announce(element, text, kPriority);
+    m_announcer().announce(element, text, kPriority);
 }

@@ -6,13 +6,25 @@
 
 #include <functional>
 
+class Announcer;
+class ShWindowGuard;
+
 class ShA11y
 {
 public:
     static constexpr int kPriority = 50;
 
-    static void say(const QString &text);
+    // The announcer is read at each use: tests install their own. Without a focused window the
+    // main window speaks.
+    ShA11y(Announcer &(*announcer)(), const ShWindowGuard &guard);
+    static ShA11y &shared();
+
+    void say(const QString &text) const;
 
     // Whether a screen reader is listening; tests replace the check (an empty one restores it).
     static void setReaderCheck(std::function<bool()> check);
+
+private:
+    Announcer &(*m_announcer)();
+    const ShWindowGuard &m_guard;
 };

@@ -2,9 +2,11 @@
 // things of each other, so they are made together, each handed the others, on the first use of
 // any of them. Never deleted: the app's last events still reach them.
 
+#include "Announcer.h"
 #include "AppState.h"
 #include "ProcessMemory.h"
 #include "SettingsStore.h"
+#include "ShA11y.h"
 #include "ShLive.h"
 #include "ShPlacement.h"
 #include "ShTray.h"
@@ -20,13 +22,15 @@ struct DesktopHubs
     DesktopHubs(AppState &app, SettingsStore &settings)
         : placement(settings)
         , guard(app, settings, placement, tray, live, &WindowStates::shared, nullptr)
+        , a11y(&Announcer::shared, guard)
         , tray(app, settings, placement, guard, live, &StatusItem::shared)
-        , live(app, guard, tray, &ProcessMemory::shared, {})
+        , live(app, guard, tray, a11y, &ProcessMemory::shared, {})
     {
     }
 
     ShPlacement placement;
     ShWindowGuard guard;
+    ShA11y a11y;
     ShTray tray;
     ShLive live;
 };
@@ -47,6 +51,11 @@ ShPlacement &ShPlacement::shared()
 ShWindowGuard &ShWindowGuard::shared()
 {
     return desktopHubs().guard;
+}
+
+ShA11y &ShA11y::shared()
+{
+    return desktopHubs().a11y;
 }
 
 ShTray &ShTray::shared()

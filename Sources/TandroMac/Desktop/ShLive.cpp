@@ -19,12 +19,13 @@
 #include <algorithm>
 #include <cmath>
 
-ShLive::ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, ProcessMemory &(*memory)(), Later later,
-               QObject *parent)
+ShLive::ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, const ShA11y &a11y, ProcessMemory &(*memory)(),
+               Later later, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_guard(guard)
     , m_tray(tray)
+    , m_a11y(a11y)
     , m_memory(memory)
     , m_later(later ? std::move(later)
                     : Later([](double s, std::function<void()> w) { ShMain::later(s, std::move(w)); }))
@@ -173,7 +174,7 @@ void ShLive::open(const MeetingJoin &join)
     setLive(window, join);
     ShWindowGuard::front(window);
     TdxLog::line(QStringLiteral("home: the meeting opened in its own window - Home stays usable (Return to meeting)"));
-    ShA11y::say(QStringLiteral("Meeting window opened"));
+    m_a11y.say(QStringLiteral("Meeting window opened"));
 }
 
 void ShLive::close()

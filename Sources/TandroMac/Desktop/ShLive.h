@@ -20,6 +20,7 @@ class ShMeetingWindows;
 
 class AppState;
 class ProcessMemory;
+class ShA11y;
 class ShTray;
 class ShWindowGuard;
 
@@ -44,8 +45,8 @@ public:
 
     // No default for `later`: QML must take the shared instance through create(). The memory is
     // read at each use: tests install their own.
-    ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, ProcessMemory &(*memory)(), Later later,
-           QObject *parent = nullptr);
+    ShLive(AppState &app, ShWindowGuard &guard, ShTray &tray, const ShA11y &a11y, ProcessMemory &(*memory)(),
+           Later later, QObject *parent = nullptr);
     ~ShLive() override;
     static ShLive &shared();
     static ShLive *create(QQmlEngine *, QJSEngine *);
@@ -96,6 +97,7 @@ private:
     AppState &m_app;
     ShWindowGuard &m_guard;
     ShTray &m_tray;
+    const ShA11y &m_a11y;
     ProcessMemory &(*m_memory)();
     Later m_later;
     ShMeetingWindows *m_windows = nullptr;

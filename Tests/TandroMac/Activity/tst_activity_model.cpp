@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -171,7 +172,8 @@ private slots:
     // tasks, a failed source adding nothing, newest first with the collection order for ties.
     void mergesFourSources()
     {
-        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared,
+                              nullptr);
         QJsonArray recs;
         for (int i = 0; i < 60; ++i)
             recs.append(QJsonObject{{"id", QString("r%1").arg(i)}, {"createdAt", "2024-04-30T09:00:00.000Z"},
@@ -239,7 +241,8 @@ private slots:
 
     void readSetAndBadge()
     {
-        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared,
+                              nullptr);
         model.setClock([] { return kNow; });
         const QJsonArray agenda{QJsonObject{{"meetingId", "m1"}, {"start", iso(kNow.addSecs(3600))}},
                                 QJsonObject{{"meetingId", "m2"}, {"start", iso(kNow.addSecs(7200))}}};
@@ -262,7 +265,8 @@ private slots:
         QVERIFY(shell.start());
         QVERIFY(!shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026")).isEmpty());
         SettingsStore::shared().set(QStringLiteral("notifications.activityNotes"), QJsonValue(false));
-        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared,
+                              nullptr);
         model.collect();
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));
@@ -286,7 +290,8 @@ private slots:
         ShellService shell;
         QVERIFY(shell.start());
         const QString token = shell.signIn(QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
-        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), nullptr);
+        PgActivityModel model(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared,
+                              nullptr);
         model.setTab(1);
         model.collect();
         QVERIFY(TestEnv::waitFor([&] { return model.loaded(); }));

@@ -17,7 +17,7 @@ class TestRootSplash : public QObject
 private slots:
     void splashWhileTheSavedSessionIsRead()
     {
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("saved-token")));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("saved-token")));
         ShRootState &state = ShRootState::shared();
         ShAuthModel &auth = ShAuthModel::shared();
         QVERIFY(!auth.sessionKnown());

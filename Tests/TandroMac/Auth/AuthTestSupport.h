@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "ShAuthHost.h"
+#include "ShTokenStore.h"
 #include "fake/FakeSystemInfo.h"
 
 #include <QDirIterator>
@@ -59,6 +60,7 @@ public:
     void announce(const QString &text) override { announced << text; }
     AppState &appState() override { return AppState::shared(); }
     const SystemInfo &systemInfo() const override { return system; }
+    ShTokenStore &tokenStore() override { return ShTokenStore::shared(); }
 
     FakeSystemInfo system;
 

@@ -37,7 +37,7 @@ class TestAuthAccounts : public QObject
     QStringList savedEmails() const
     {
         QStringList list;
-        for (const ShSavedAccount &a : QCoro::waitFor(ShTokenStore::loadAccounts()))
+        for (const ShSavedAccount &a : QCoro::waitFor(ShTokenStore::shared().loadAccounts()))
             list << a.email;
         return list;
     }
@@ -52,9 +52,9 @@ class TestAuthAccounts : public QObject
     // Signed in as the owner, with the owner and the admin saved.
     void signInOwner()
     {
-        QCoro::waitFor(ShTokenStore::saveAccount(kOwner, QStringLiteral("Alex Morgan"), m_ownerToken, {}));
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, QStringLiteral("Priya"), m_adminToken, {}));
-        QCoro::waitFor(ShTokenStore::saveToken(m_ownerToken));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kOwner, QStringLiteral("Alex Morgan"), m_ownerToken, {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kAdmin, QStringLiteral("Priya"), m_adminToken, {}));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(m_ownerToken));
         AppState::shared().setToken(m_ownerToken);
         AppState::shared().setUser(TdxUser{QStringLiteral("u-owner"), QStringLiteral("Alex Morgan"), kOwner, {}});
         AppState::shared().setRoute(AppRoute::home());
@@ -112,7 +112,7 @@ private slots:
 
     void switchNoticeFallsBackToTheAddress()
     {
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, {}, m_adminToken, {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kAdmin, {}, m_adminToken, {}));
         m_service.injectFault("GET", "/v1/auth/me", {200, R"({"id":"u-admin"})", 0, 1});
         const QString asked = QStringLiteral("ADMIN@northfield.test");
         QCoro::waitFor(ShAccounts::switchTo(*m_host, asked));
@@ -175,7 +175,7 @@ private slots:
     void expiredAccountToReturnToIsForgotten()
     {
         // Leaving the add flow switches back to the remembered account; its token has expired.
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, {}, m_adminToken, {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kAdmin, {}, m_adminToken, {}));
         ShAccounts::addPrev = kAdmin;
         m_service.revokeToken(m_adminToken);
         QCoro::waitFor(ShAccounts::switchTo(*m_host, kAdmin));
@@ -274,7 +274,7 @@ private slots:
         QFETCH(QString, me);
         QFETCH(QString, next);
         for (const QString &email : saved)
-            QCoro::waitFor(ShTokenStore::saveAccount(email, {}, QStringLiteral("t-") + email, {}));
+            QCoro::waitFor(ShTokenStore::shared().saveAccount(email, {}, QStringLiteral("t-") + email, {}));
         m_host->me = me;
         QCOMPARE(QCoro::waitFor(ShAccounts::nextAccount(*m_host)), next);
     }

@@ -42,11 +42,11 @@ private slots:
     void tokenStoreKeepsSecretsInTheKeyring()
     {
         const QString token = ShSocial::randomUrlToken(32);
-        QCoro::waitFor(ShTokenStore::saveToken(token));
-        QCoro::waitFor(ShTokenStore::saveAccount(QStringLiteral("owner@northfield.test"), QStringLiteral("Alex"), token,
-                                                 QString()));
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), token);
-        const QList<ShSavedAccount> saved = QCoro::waitFor(ShTokenStore::loadAccounts());
+        QCoro::waitFor(ShTokenStore::shared().saveToken(token));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(QStringLiteral("owner@northfield.test"),
+                                                          QStringLiteral("Alex"), token, QString()));
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), token);
+        const QList<ShSavedAccount> saved = QCoro::waitFor(ShTokenStore::shared().loadAccounts());
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().token, token);
         QVERIFY(ShKeychainState::shared().remembered());
@@ -57,9 +57,9 @@ private slots:
         QVERIFY(!keyrings.isEmpty());
         QCOMPARE(AuthTest::filesHolding(keyrings, token.toUtf8()), QStringList());
 
-        QCoro::waitFor(ShTokenStore::clearToken());
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadAccounts()).size(), 0);
+        QCoro::waitFor(ShTokenStore::shared().clearToken());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadAccounts()).size(), 0);
     }
 };
 

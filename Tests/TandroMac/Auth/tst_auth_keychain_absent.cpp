@@ -29,12 +29,12 @@ private slots:
     {
         const QByteArray token("s3cr3t-session-token-for-the-absent-keyring");
         ShTokenStore::saveLastEmail(QStringLiteral("owner@northfield.test"));
-        QCoro::waitFor(ShTokenStore::saveToken(QString::fromLatin1(token)));
-        QCoro::waitFor(
-            ShTokenStore::saveAccount(QStringLiteral("owner@northfield.test"), {}, QString::fromLatin1(token), {}));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QString::fromLatin1(token)));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(QStringLiteral("owner@northfield.test"), {},
+                                                          QString::fromLatin1(token), {}));
         QVERIFY(!ShKeychainState::shared().remembered());
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
-        QVERIFY(QCoro::waitFor(ShTokenStore::loadAccounts()).isEmpty());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
+        QVERIFY(QCoro::waitFor(ShTokenStore::shared().loadAccounts()).isEmpty());
 
         TdxLog::flush();
         QFile log(TdxPaths::logFile());

@@ -7,6 +7,7 @@
 #include "fake/FakeSystemInfo.h"
 #include "fake/FakeWorkspace.h"
 #include "HomeHostDouble.h"
+#include "ShA11y.h"
 #include "ShAccounts.h"
 #include "ShApi.h"
 #include "ShAuthModel.h"
@@ -59,7 +60,7 @@ class TestAuthModel : public QObject
 
     QString keychainToken() const { return QString::fromUtf8(m_keychain->value(ShTokenStore::kService, "token")); }
     bool hasTokenItem() const { return m_keychain->has(ShTokenStore::kService, ShTokenStore::kTokenItem); }
-    QList<ShSavedAccount> saved() const { return QCoro::waitFor(ShTokenStore::loadAccounts()); }
+    QList<ShSavedAccount> saved() const { return QCoro::waitFor(ShTokenStore::shared().loadAccounts()); }
     QStringList savedEmails() const
     {
         QStringList list;
@@ -96,7 +97,7 @@ class TestAuthModel : public QObject
         return n;
     }
     // Lets queued keychain work finish.
-    static void settle() { QCoro::waitFor(ShTokenStore::loadToken()); }
+    static void settle() { QCoro::waitFor(ShTokenStore::shared().loadToken()); }
 
     // A password sign-in from the e-mail step to its end.
     void passwordSignIn(const QString &email, const QString &password)
@@ -150,7 +151,8 @@ private slots:
         ShHomeModel::shared().onSignedOut();
         settle(); // the keychain state follows the fake again
         m_auth = std::make_unique<ShAuthModel>(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                               ShTray::shared(), m_system, *m_workspace, nullptr);
+                                               ShTokenStore::shared(), ShTray::shared(), m_system, *m_workspace,
+                                               ShA11y::shared(), nullptr);
         for (const LoggedRequest &r : m_service.requests())
             if (!r.header("Authorization").isEmpty())
                 m_earlier.insert(r.header("Authorization"));
@@ -327,7 +329,8 @@ private slots:
     {
         QFETCH(QString, last);
         QFETCH(QString, typed);
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, QStringLiteral("Priya"), QStringLiteral("t-admin"), {}));
+        QCoro::waitFor(
+            ShTokenStore::shared().saveAccount(kAdmin, QStringLiteral("Priya"), QStringLiteral("t-admin"), {}));
         ShTokenStore::saveLastEmail(last);
         m_auth->setEmail(typed);
         m_auth->showSignIn();
@@ -353,9 +356,10 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(bool, tokenKept);
         const QString token = serviceToken(QStringLiteral("u-owner"));
-        QCoro::waitFor(ShTokenStore::saveToken(token));
-        QCoro::waitFor(ShTokenStore::saveAccount(kOwner, QStringLiteral("Alex Morgan"), token, {}));
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, QStringLiteral("Priya"), QStringLiteral("t-admin"), {}));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(token));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kOwner, QStringLiteral("Alex Morgan"), token, {}));
+        QCoro::waitFor(
+            ShTokenStore::shared().saveAccount(kAdmin, QStringLiteral("Priya"), QStringLiteral("t-admin"), {}));
         if (kind == QLatin1String("revoked"))
             m_service.revokeToken(token);
         else if (kind == QLatin1String("offline"))
@@ -464,7 +468,7 @@ private slots:
     {
         passwordSignIn(kOwner, kOwnerPassword);
         const QString adminToken = serviceToken(QStringLiteral("u-admin"));
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, QStringLiteral("Priya Shah"), adminToken, {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kAdmin, QStringLiteral("Priya Shah"), adminToken, {}));
         m_auth->refreshNextAccount();
         QVERIFY(TestEnv::waitFor([this] { return m_auth->nextAccount() == kAdmin; }));
 
@@ -478,8 +482,8 @@ private slots:
     void signOutAll()
     {
         passwordSignIn(kOwner, kOwnerPassword);
-        QCoro::waitFor(ShTokenStore::saveAccount(kAdmin, {}, QStringLiteral("t-admin"), {}));
-        QCoro::waitFor(ShTokenStore::saveAccount(QStringLiteral("x@y.test"), {}, QStringLiteral("t-x"), {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(kAdmin, {}, QStringLiteral("t-admin"), {}));
+        QCoro::waitFor(ShTokenStore::shared().saveAccount(QStringLiteral("x@y.test"), {}, QStringLiteral("t-x"), {}));
         const int stopped = m_home.stopped;
         m_auth->signOutAll();
         QVERIFY(TestEnv::waitFor([] { return !AppState::shared().token(); }));

@@ -17,12 +17,12 @@ const QString kService = ShTokenStore::kService;
 
 QList<ShSavedAccount> accounts()
 {
-    return QCoro::waitFor(ShTokenStore::loadAccounts());
+    return QCoro::waitFor(ShTokenStore::shared().loadAccounts());
 }
 
 void save(const QString &email, const QString &name, const QString &token, const QString &avatar = {})
 {
-    QCoro::waitFor(ShTokenStore::saveAccount(email, name, token, avatar));
+    QCoro::waitFor(ShTokenStore::shared().saveAccount(email, name, token, avatar));
 }
 
 } // namespace
@@ -63,45 +63,45 @@ private slots:
     // keychain; an item the app stored is read from it again.
     void keychainAskedOnlyForItemsStored()
     {
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
         QVERIFY(accounts().isEmpty());
         QCOMPARE(keychainReads(), QStringList());
 
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("tok-listed")));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("tok-listed")));
         save(QStringLiteral("a@x.test"), {}, QStringLiteral("tok-listed"));
         m_keychain->calls.clear();
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QStringLiteral("tok-listed"));
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QStringLiteral("tok-listed"));
         QCOMPARE(accounts().size(), 1);
         QCOMPARE(keychainReads(), (QStringList{QStringLiteral("read token"), QStringLiteral("read accounts")}));
 
-        QCoro::waitFor(ShTokenStore::clearToken());
+        QCoro::waitFor(ShTokenStore::shared().clearToken());
         m_keychain->calls.clear();
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
         QVERIFY(accounts().isEmpty());
         QCOMPARE(keychainReads(), QStringList());
 
         // A write the keychain refused still leaves the item to be looked up, never lost.
         m_keychain->refuseWrites = true;
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("tok-refused")));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("tok-refused")));
         m_keychain->refuseWrites = false;
         m_keychain->items.insert({kService, QStringLiteral("token")}, "tok-later");
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QStringLiteral("tok-later"));
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QStringLiteral("tok-later"));
     }
 
     void emptyStore()
     {
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
         QCOMPARE(ShTokenStore::loadLastEmail(), QString());
         QVERIFY(accounts().isEmpty());
     }
 
     void tokenItem()
     {
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("tok-1")));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("tok-1")));
         QCOMPARE(m_keychain->value(kService, QStringLiteral("token")), QByteArray("tok-1"));
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QStringLiteral("tok-1"));
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QStringLiteral("tok-1"));
         save(QStringLiteral("a@x.test"), {}, QStringLiteral("tok-1"));
-        QCoro::waitFor(ShTokenStore::deleteToken());
+        QCoro::waitFor(ShTokenStore::shared().deleteToken());
         QVERIFY(!m_keychain->has(kService, QStringLiteral("token")));
         QCOMPARE(accounts().size(), 1);
     }
@@ -149,9 +149,9 @@ private slots:
     {
         save(QStringLiteral("a@x.test"), {}, QStringLiteral("t1"));
         save(QStringLiteral("b@x.test"), {}, QStringLiteral("t2"));
-        QCoro::waitFor(ShTokenStore::removeAccount(QStringLiteral("A@X.TEST")));
+        QCoro::waitFor(ShTokenStore::shared().removeAccount(QStringLiteral("A@X.TEST")));
         QCOMPARE(accounts().size(), 1);
-        QCoro::waitFor(ShTokenStore::removeAccount(QStringLiteral("b@x.test")));
+        QCoro::waitFor(ShTokenStore::shared().removeAccount(QStringLiteral("b@x.test")));
         QVERIFY(!m_keychain->has(kService, QStringLiteral("accounts")));
     }
 
@@ -191,8 +191,8 @@ private slots:
         save(QStringLiteral("a@x.test"), {}, QStringLiteral("shared"));
         save(QStringLiteral("b@x.test"), {}, QStringLiteral("other"));
         save(QStringLiteral("c@x.test"), {}, QStringLiteral("shared"));
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("shared")));
-        QCoro::waitFor(ShTokenStore::clearToken());
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("shared")));
+        QCoro::waitFor(ShTokenStore::shared().clearToken());
         QVERIFY(!m_keychain->has(kService, QStringLiteral("token")));
         const QList<ShSavedAccount> list = accounts();
         QCOMPARE(list.size(), 1);
@@ -204,7 +204,7 @@ private slots:
         save(QStringLiteral("a@x.test"), {}, QStringLiteral("t1"));
         const QByteArray before = storedList();
         m_keychain->calls.clear();
-        QCoro::waitFor(ShTokenStore::clearToken());
+        QCoro::waitFor(ShTokenStore::shared().clearToken());
         QCOMPARE(storedList(), before);
         QVERIFY(!m_keychain->calls.contains(QStringLiteral("write accounts")));
     }
@@ -214,11 +214,11 @@ private slots:
         // Not awaited one by one: each list change must still see the one before it.
         std::vector<QCoro::Task<>> running;
         for (int i = 0; i < 5; ++i)
-            running.push_back(
-                ShTokenStore::saveAccount(QStringLiteral("u%1@x.test").arg(i), {}, QStringLiteral("t%1").arg(i), {}));
-        running.push_back(ShTokenStore::removeAccount(QStringLiteral("u1@x.test")));
-        running.push_back(ShTokenStore::saveToken(QStringLiteral("t3")));
-        running.push_back(ShTokenStore::clearToken());
+            running.push_back(ShTokenStore::shared().saveAccount(QStringLiteral("u%1@x.test").arg(i), {},
+                                                                 QStringLiteral("t%1").arg(i), {}));
+        running.push_back(ShTokenStore::shared().removeAccount(QStringLiteral("u1@x.test")));
+        running.push_back(ShTokenStore::shared().saveToken(QStringLiteral("t3")));
+        running.push_back(ShTokenStore::shared().clearToken());
         for (auto &task : running)
             QCoro::waitFor(task);
         QStringList emails;
@@ -252,13 +252,13 @@ private slots:
         QSignalSpy remembered(&ShKeychainState::shared(), &ShKeychainState::rememberedChanged);
         m_keychain->answers = false;
         const QString token = QStringLiteral("no-service-token-7f3a9c");
-        QCoro::waitFor(ShTokenStore::saveToken(token));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(token));
         save(QStringLiteral("a@x.test"), {}, token);
         QVERIFY(!ShKeychainState::shared().remembered());
         QCOMPARE(remembered.count(), 1);
-        QCOMPARE(QCoro::waitFor(ShTokenStore::loadToken()), QString());
+        QCOMPARE(QCoro::waitFor(ShTokenStore::shared().loadToken()), QString());
         QVERIFY(accounts().isEmpty());
-        QCoro::waitFor(ShTokenStore::clearToken());
+        QCoro::waitFor(ShTokenStore::shared().clearToken());
 
         TdxLog::flush();
         QFile log(TdxPaths::logFile());
@@ -269,7 +269,7 @@ private slots:
 
         // A keychain that answers again is noted.
         m_keychain->answers = true;
-        QCoro::waitFor(ShTokenStore::saveToken(token));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(token));
         QVERIFY(ShKeychainState::shared().remembered());
         QCOMPARE(remembered.count(), 2);
     }
@@ -277,7 +277,7 @@ private slots:
     void refusedWriteIsLogged()
     {
         m_keychain->refuseWrites = true;
-        QCoro::waitFor(ShTokenStore::saveToken(QStringLiteral("refused-token")));
+        QCoro::waitFor(ShTokenStore::shared().saveToken(QStringLiteral("refused-token")));
         QVERIFY(!ShKeychainState::shared().remembered());
         TdxLog::flush();
         QFile log(TdxPaths::logFile());

@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 #include "fake/FakeAnnouncer.h"
 #include "fake/FakePasteboard.h"
 #include "fake/FakeSystemNotifier.h"
@@ -270,7 +271,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatKeys &keys = *m.keys();
         QVERIFY(!keys.run(QStringLiteral("chatNext"))); // the page is not on screen
@@ -396,7 +397,7 @@ private slots:
                                         QStringLiteral("Room %1").arg(i), QStringLiteral("u-owner"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QStringList order = f.order();
@@ -414,7 +415,7 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         PgChatListFocus &f = *m.listFocus();
         const QString channels = QStringLiteral("s:2");
@@ -451,7 +452,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         m.onShow();
         QTRY_VERIFY(m.contextOk() && !m.listBusy() && m.sidebar()->rowCount() > 0);
         const auto headings = [&] {
@@ -540,7 +541,7 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(world());
         who == QLatin1String("owner") ? signInOwner() : signInTeacher();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         QCOMPARE(QCoro::waitFor(m.createChannel(name)), error);
         if (error.isEmpty()) {
@@ -561,7 +562,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         const QString chat =
             shell->service()
@@ -592,7 +593,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         const QString general = openChannel(m, QStringLiteral("General"));
         QTRY_COMPARE(m.rows()->rowCount(), 2); // the day and the owner's welcome
         QSignalSpy resets(m.rows(), &QAbstractItemModel::modelReset);
@@ -620,7 +621,7 @@ private slots:
     {
         QVERIFY(world());
         signInTeacher();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         const QString ch = openChannel(m, QStringLiteral("Timetable"));
         QTRY_VERIFY(m.rows()->rowCount() > 0);
         const QString path =
@@ -656,7 +657,7 @@ private slots:
         const QString ownerToken = signInOwner();
         const QString teacherToken = signInTeacher();
         AppState::shared().setToken(teacherToken);
-        PgChatModel teacher(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel teacher(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(teacher.loadContext());
         QCOMPARE(teacher.railBadgeText(), QString());
         QCoro::waitFor(teacher.openDm(QStringLiteral("u-owner")));
@@ -670,7 +671,7 @@ private slots:
         // The owner's app keeps its own read marks.
         SettingsStore::shared().remove(QStringLiteral("chat.readMarks"));
         AppState::shared().setToken(ownerToken);
-        PgChatModel owner(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel owner(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(owner.loadContext());
         QCOMPARE(owner.railBadgeText(), QStringLiteral("3"));
         // Opening it on a shown page at its end reports it read; the badge drops at once.
@@ -699,7 +700,7 @@ private slots:
     {
         QVERIFY(world());
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QuietEnv env;
         PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         const QString dms = QStringLiteral("/v1/orgs/org-northfield/chat/dms");
@@ -721,7 +722,7 @@ private slots:
     {
         QVERIFY(world());
         const QString ownerToken = signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QuietEnv env;
         env.clock = QDateTime::currentDateTimeUtc().addSecs(-5);
         PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
@@ -788,7 +789,7 @@ private slots:
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(grouping));
         SettingsStore::shared().set(QStringLiteral("chat.sectionOrder"), QJsonValue(order));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         m.setFilter(filter);
         QStringList shown;
@@ -812,7 +813,7 @@ private slots:
             ServiceTeamChat::addMessage(shell->service(), ch, QStringLiteral("u-teacher1"), QStringLiteral("x"));
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("chat.grouping"), QJsonValue(1));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QCoro::waitFor(m.loadContext());
         m.toggleSection(2, false);
         int badge = -99;
@@ -862,7 +863,7 @@ private slots:
         QVERIFY(world());
         signInOwner();
         SettingsStore::shared().set(QStringLiteral("notifications.silenceSharing"), QJsonValue(silenceSharing));
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QuietEnv env;
         env.sharingNow = sharing;
         PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
@@ -880,7 +881,7 @@ private slots:
         QVERIFY(world());
         FakeAnnouncer announcer;
         signInOwner();
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), m_pasteboard, &Workspace::shared, nullptr);
         QuietEnv env;
         PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, announcer);
         const QString ch = showChannel(m, QStringLiteral("General"));

@@ -14,6 +14,7 @@
 #include "TestEnv.h"
 #include "fake/FakePasteboard.h"
 #include "LightDark.h"
+#include "Workspace.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -358,7 +359,7 @@ private slots:
     // Screenshot mode shows the sample academy without asking the service.
     void screenshotSamples()
     {
-        PgChatModel m(AppState::shared(), SettingsStore::shared(), *m_pasteboard, nullptr);
+        PgChatModel m(AppState::shared(), SettingsStore::shared(), *m_pasteboard, &Workspace::shared, nullptr);
         m.fillShot();
         QCOMPARE(m.selId(), QStringLiteral("sample-ch-1"));
         QCOMPARE(m.curTitle(), QStringLiteral("Teachers' room"));

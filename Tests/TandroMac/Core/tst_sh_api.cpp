@@ -125,11 +125,11 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, opened);
-        FakeWorkspace *fake = TestEnv::installFake<FakeWorkspace>();
-        ShSystem::open(text);
-        QCOMPARE(fake->opened.size(), opened ? 1 : 0);
+        FakeWorkspace fake;
+        ShSystem::open(fake, text);
+        QCOMPARE(fake.opened.size(), opened ? 1 : 0);
         if (opened)
-            QCOMPARE(fake->opened.first().toString(), text);
+            QCOMPARE(fake.opened.first().toString(), text);
     }
 };
 

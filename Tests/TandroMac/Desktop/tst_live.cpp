@@ -1,8 +1,9 @@
 #include "AppState.h"
 #include "FakeMeetingWindows.h"
 #include "LogTail.h"
-#include "ShLiveMeeting.h"
+#include "ShA11y.h"
 #include "ShLive.h"
+#include "ShLiveMeeting.h"
 #include "ShTray.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
@@ -67,12 +68,13 @@ private slots:
         m_later.clear();
         m_goneAtDelay.clear();
         m_memory = TestEnv::installFake<FakeProcessMemory>();
-        m_live = std::make_unique<ShLive>(AppState::shared(), ShWindowGuard::shared(), ShTray::shared(),
-                                          &ProcessMemory::shared, [this](double s, std::function<void()> work) {
-                                              m_delays.append(s);
-                                              m_later.append(std::move(work));
-                                              m_goneAtDelay.append(m_watched.isNull());
-                                          });
+        m_live =
+            std::make_unique<ShLive>(AppState::shared(), ShWindowGuard::shared(), ShTray::shared(), ShA11y::shared(),
+                                     &ProcessMemory::shared, [this](double s, std::function<void()> work) {
+                                         m_delays.append(s);
+                                         m_later.append(std::move(work));
+                                         m_goneAtDelay.append(m_watched.isNull());
+                                     });
         m_live->setWindows(&m_windows);
         m_live->start();
         settle();

@@ -29,6 +29,7 @@ public:
     void openFeedback() override {}
     void openWindow() override {}
     void closeWindow() override {}
+    void openUrl(const QString &) override {}
 };
 
 } // namespace

@@ -6,12 +6,16 @@
 
 #include "Api.h"
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "SettingsStore.h"
+#include "ShA11y.h"
 #include "ShellService.h"
 #include "ShHomeHost.h"
 #include "ShHomeModel.h"
 #include "ShPresenceFeed.h"
+#include "ShSystem.h"
 #include "TandroService.h"
+#include "Workspace.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -36,6 +40,9 @@ struct HomeWorld : ShHomeHost, ShHomeModel::Deps
     bool meetingLive() const override { return live; }
     void frontMeeting() override { ++fronted; }
     QString chooseImage(const QString &, const QStringList &) override { return chosenImage; }
+    void copyText(const QString &text) override { Pasteboard::shared().setText(text); }
+    void openUrl(const QString &url) override { ShSystem::open(Workspace::shared(), url); }
+    void announce(const QString &text) override { ShA11y::shared().say(text); }
 
     std::unique_ptr<ShHomeModel> model()
     {

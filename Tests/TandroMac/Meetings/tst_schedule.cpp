@@ -3,6 +3,7 @@
 #include "PgWebSettings.h"
 #include "ServiceWebSettings.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -460,7 +461,7 @@ private slots:
         QFETCH(QJsonValue, org);
         QFETCH(bool, fallback);
         QFETCH(bool, expected);
-        PgWebSettings web;
+        PgWebSettings web(&Workspace::shared);
         QJsonObject u;
         if (!user.isNull() && !user.isUndefined())
             u.insert("meeting.passcode", user);
@@ -482,7 +483,7 @@ private slots:
                                                      false, true));
         QVERIFY(ServiceWebSettings::setOrgValue(s, QStringLiteral("org-northfield"), QStringLiteral("meeting.muteOnEntry"),
                                                      false, false));
-        PgWebSettings web;
+        PgWebSettings web(&Workspace::shared);
         QSignalSpy loaded(&web, &PgWebSettings::loaded);
         web.reload();
         QVERIFY(loaded.wait());

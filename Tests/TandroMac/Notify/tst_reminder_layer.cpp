@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "QmlWarnings.h"
 #include "ReminderAgenda.h"
+#include "ShA11y.h"
 #include "ShHomeModel.h"
 #include "ShLive.h"
 #include "SettingsStore.h"
@@ -56,7 +57,7 @@ private slots:
         m_env.clock = QDateTime::currentDateTimeUtc();
         m_env.clock.setTime(QTime(m_env.clock.time().hour(), m_env.clock.time().minute(), m_env.clock.time().second()));
         m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
-                                              ShToasts::shared(), ShLib::shared(), nullptr);
+                                              ShToasts::shared(), ShLib::shared(), ShA11y::shared(), nullptr);
     }
 
     void cleanupTestCase()

@@ -158,7 +158,7 @@ private slots:
         ShLib::shared().reset();
         signIn(QStringLiteral("student@northfield.test"), kStudentPassword);
         m_rem = std::make_unique<ShReminders>(m_env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(),
-                                              ShToasts::shared(), ShLib::shared(), nullptr);
+                                              ShToasts::shared(), ShLib::shared(), ShA11y::shared(), nullptr);
     }
 
     void cleanup()

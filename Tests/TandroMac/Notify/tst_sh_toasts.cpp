@@ -471,7 +471,7 @@ private slots:
         QWindow main;
         ShWindowGuard::shared().attach(&main);
         QVERIFY(TestEnv::waitFor([&] { return ShWindowGuard::shared().window() == &main; }));
-        ShA11y::say(text);
+        ShA11y::shared().say(text);
         ShA11y::setReaderCheck(nullptr);
         QCOMPARE(announcer->said.size(), said);
         if (said) {

@@ -221,12 +221,12 @@ private slots:
 
     void openHandsValidAddressesToTheDesktop()
     {
-        FakeWorkspace *fake = TestEnv::installFake<FakeWorkspace>();
-        PgOpen::url(QString());
-        PgOpen::url(QStringLiteral("http://exa mple.test/%zz"));
-        QVERIFY(fake->opened.isEmpty());
-        PgOpen::url(QStringLiteral("https://tandro.app/book/maya/parent-meeting"));
-        QCOMPARE(fake->opened, QList<QUrl>{QUrl(QStringLiteral("https://tandro.app/book/maya/parent-meeting"))});
+        FakeWorkspace fake;
+        PgOpen::url(fake, QString());
+        PgOpen::url(fake, QStringLiteral("http://exa mple.test/%zz"));
+        QVERIFY(fake.opened.isEmpty());
+        PgOpen::url(fake, QStringLiteral("https://tandro.app/book/maya/parent-meeting"));
+        QCOMPARE(fake.opened, QList<QUrl>{QUrl(QStringLiteral("https://tandro.app/book/maya/parent-meeting"))});
     }
 
     void noReachSentenceHasAnEmDash() { QVERIFY(PgApi::kNoReach.contains(QStringLiteral(" \u2014 "))); }

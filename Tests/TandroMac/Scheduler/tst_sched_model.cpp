@@ -4,11 +4,13 @@
 // wrong, again after a failure); and an unreadable scheduler.json kept aside with the user told.
 #include "Api.h"
 #include "AppState.h"
+#include "Pasteboard.h"
 #include "PgSchedModel.h"
 #include "PgShot.h"
 #include "SettingsStore.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,8 @@ Q_DECLARE_METATYPE(QList<PgSchedRange>)
 Q_DECLARE_METATYPE(QList<QList<PgSchedRange>>)
 
 namespace {
+
+const PgSchedModel::Desk kDesk{&Workspace::shared, &Pasteboard::shared};
 
 // The delayed save's timer on the test's own clock.
 class FakeTimer final : public PgSchedTimer
@@ -166,7 +170,7 @@ private slots:
         QVERIFY(!shell->signIn("teacher@northfield.test", "teacher-demo-2026").isEmpty());
         auto fake = std::make_unique<FakeTimer>();
         timer = fake.get();
-        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), std::move(fake));
+        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), kDesk, std::move(fake));
         QFile::remove(PgSchedK::prefsPath());
     }
     void cleanup()
@@ -220,7 +224,7 @@ private slots:
         QCOMPARE(patches(), 1);
         QCOMPARE(model->saveNote(), QStringLiteral("All changes saved"));
         // What the service holds now is what was edited.
-        PgSchedModel again(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgSchedModel again(AppState::shared(), SettingsStore::shared(), kDesk, nullptr);
         again.onShow();
         QVERIFY(TestEnv::waitFor([&] { return again.loaded(); }));
         QCOMPARE(again.schedules().first().days.at(0), (QList<PgSchedRange>{{600, 720}}));
@@ -386,7 +390,7 @@ private slots:
         QVERIFY(!shell->service().lastRequest("GET", "/v1/orgs/org-northfield/directory"));
 
         QVERIFY(!shell->signIn("owner@northfield.test", "owner-demo-2026").isEmpty());
-        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), nullptr);
+        model = std::make_unique<PgSchedModel>(AppState::shared(), SettingsStore::shared(), kDesk, nullptr);
         loaded();
         QCoro::waitFor(model->createSchedule(QStringLiteral("Owner hours")));
         const PgSchedModel::Hosts hosts = QCoro::waitFor(model->loadHosts());
@@ -434,7 +438,7 @@ private slots:
     // Screenshot mode shows the sample teacher without asking the service.
     void screenshotSamples()
     {
-        PgSchedModel m(AppState::shared(), SettingsStore::shared(), nullptr);
+        PgSchedModel m(AppState::shared(), SettingsStore::shared(), kDesk, nullptr);
         m.fillShot(PgShot::scheduler());
         QVERIFY(m.loaded());
         QCOMPARE(m.schedules().size(), 1);

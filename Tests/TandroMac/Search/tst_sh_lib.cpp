@@ -12,6 +12,7 @@
 #include "ShSearchKeys.h"
 #include "ShWindowGuard.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -111,7 +112,7 @@ private slots:
         m_now = QDateTime::currentDateTimeUtc();
         m_later.clear();
         m_lib = std::make_unique<ShLib>(
-            AppState::shared(), ShHomeModel::shared(), [this] { return m_now; },
+            AppState::shared(), ShHomeModel::shared(), &Workspace::shared, [this] { return m_now; },
             [this](double, std::function<void()> work) { m_later.append(work); }, nullptr);
         m_lib->setHost(&m_host);
         m_stores = StoresDouble();
@@ -511,7 +512,7 @@ private slots:
         hits << rec << page;
         bool empty = true;
         ShSearchKeys keys(
-            ShLib::shared(), [&] { return empty ? QList<Hit>{} : hits; }, nullptr);
+            ShLib::shared(), [&] { return empty ? QList<Hit>{} : hits; }, ShA11y::shared(), nullptr);
         auto *announcer = new FakeAnnouncer;
         Announcer::install(std::unique_ptr<Announcer>(announcer));
         ShA11y::setReaderCheck([] { return true; });
@@ -551,7 +552,7 @@ private slots:
         rec.id = QStringLiteral("rec-1");
         rec.title = QStringLiteral("Lab");
         ShSearchKeys keys(
-            ShLib::shared(), [&] { return QList<Hit>{rec}; }, nullptr);
+            ShLib::shared(), [&] { return QList<Hit>{rec}; }, ShA11y::shared(), nullptr);
         QObject target;
         auto pressDown = [&] {
             QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

@@ -9,6 +9,7 @@
 #include "StRecording.h"
 #include "TdxLog.h"
 #include "TestEnv.h"
+#include "Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,7 +269,7 @@ private slots:
     // again is stored as empty.
     void recordingFolder()
     {
-        StRecording recording(SettingsStore::shared(), nullptr);
+        StRecording recording(SettingsStore::shared(), &Workspace::shared, nullptr);
         SettingsStore::shared().remove(QStringLiteral("lrec.folder"));
         QCOMPARE(recording.folder(), StRecording::defaultFolder());
         QVERIFY(QFileInfo(StRecording::defaultFolder()).isDir());

@@ -4,6 +4,7 @@
 #include "FakeTaskTimers.h"
 #include "IdsOf.h"
 #include "NotifySpies.h"
+#include "Pasteboard.h"
 #include "PgTaskDates.h"
 #include "PgTaskM.h"
 #include "PgTaskMeetingModel.h"
@@ -41,7 +42,7 @@ QVariantList seats(int people, int guests = 0)
 struct Panel
 {
     FakeTaskTimers timers;
-    PgTasks store{AppState::shared(), timers};
+    PgTasks store{AppState::shared(), timers, &Pasteboard::shared};
     PgTaskMeetingModel model;
 
     Panel(const char *meetingId, const QVariantList &people)

@@ -3,6 +3,7 @@
 // actions and toasts.
 #include "AppState.h"
 #include "FakeTaskTimers.h"
+#include "Pasteboard.h"
 #include "PgTaskDates.h"
 #include "PgTaskQuickAdd.h"
 #include "PgTasks.h"
@@ -56,7 +57,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         QCOMPARE(store.tasks().size(), 1);
         QCOMPARE(store.find(id)->assignees.at(0).name, QStringLiteral("Sam Rivera"));
@@ -70,7 +71,7 @@ private slots:
     void failedLoadKeepsListAndSaysWhy()
     {
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         shell->service().injectFault("GET", "/v1/tasks", ServiceFault{500, R"({"message":"Database asleep"})", 0, 1});
         QVERIFY(loadedList(store));
         QCOMPARE(store.error(), QStringLiteral("Database asleep"));
@@ -82,7 +83,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         PgTask t = *store.find(id);
         t.title = "Essay draft";
@@ -103,7 +104,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         PgTask t = *store.find(id);
         t.title = "Other";
@@ -119,7 +120,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         shell->service().injectFault("PATCH", "/v1/tasks/" + id, ServiceFault{0, {}, 150, 1});
         PgTask t = *store.find(id);
@@ -140,7 +141,8 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks first(AppState::shared(), timers), second(AppState::shared(), timers);
+        PgTasks first(AppState::shared(), timers, &Pasteboard::shared),
+            second(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(first));
         QVERIFY(loadedList(second));
         PgTask a = *first.find(id);
@@ -168,7 +170,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         QVERIFY(QCoro::waitFor(Api::call("DELETE", "/tasks/" + id, std::nullopt, teacher)).has_value());
         PgTask t = *store.find(id);
@@ -183,7 +185,7 @@ private slots:
     void quickAddCreatesAndLists()
     {
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         store.quickAdd("Quiz tomorrow !high");
         QVERIFY(TestEnv::waitFor([&] { return store.tasks().size() == 1; }));
@@ -198,7 +200,7 @@ private slots:
     void draftIsCreatedOnceAndEditsDuringCreationFollow()
     {
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         shell->service().injectFault("POST", "/v1/tasks", ServiceFault{0, {}, 150, 1});
         store.open("new");
@@ -224,7 +226,7 @@ private slots:
         const QString id = made("Two");
         made("Three");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         const qsizetype at = store.tasks().indexOf(*store.find(id));
         shell->service().injectFault("DELETE", "/v1/tasks/" + id, ServiceFault{500, {}, 0, 1});
@@ -242,7 +244,7 @@ private slots:
     void taskIdStaysOneSegment()
     {
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         PgTask odd;
         odd.id = "x/../../auth/sessions?all";
         odd.title = "Odd";
@@ -272,7 +274,7 @@ private slots:
         QVERIFY(r.has_value());
         const QString id = QJsonDocument::fromJson(*r).object().value("id").toString();
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         store.open(id);
         store.setCheckDone(0, "Beaker", true);
@@ -312,7 +314,7 @@ private slots:
     void fullChecklistTakesNoMore()
     {
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         PgTask t;
         t.id = "t1";
         for (int i = 0; i < 100; ++i)
@@ -329,7 +331,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         store.open(id);
         store.setField("priority", 0);
@@ -384,7 +386,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, due);
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         PgTask t;
         t.id = "t1";
         t.due = "2029-12-31";
@@ -398,7 +400,7 @@ private slots:
     {
         const QString id = made("Essay");
         FakeTaskTimers timers;
-        PgTasks store(AppState::shared(), timers);
+        PgTasks store(AppState::shared(), timers, &Pasteboard::shared);
         QVERIFY(loadedList(store));
         store.action(id, "star");
         store.action(id, "star");

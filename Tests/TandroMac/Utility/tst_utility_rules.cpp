@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Pasteboard.h"
 #include "ShCheckData.h"
+#include "ShA11y.h"
 #include "ShChecklistModel.h"
 #include "ShFeedbackModel.h"
 #include "ShGetStarted.h"
@@ -88,10 +89,12 @@ private slots:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(log, ("2026-01-01T00:00:00Z start\n" + line + "\n").toUtf8());
-        const ShFeedbackModel form(true, QString(), log, SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), log, AppState::shared(), SettingsStore::shared(),
+                                   ShHomeModel::shared());
         QVERIFY(form.text().contains(masked));
         const ShChecklistModel checklist(dir.filePath(QStringLiteral("checklist.json")), log, AppState::shared(),
-                                         SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
+                                         SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared,
+                                         ShA11y::shared());
         const QString report = checklist.report();
         QVERIFY(report.contains(masked));
         if (!secret.isEmpty()) {
@@ -132,7 +135,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("tandro.log"));
         writeFile(path, log);
         const QString block = ShLogTail::block(path, ShFeedbackModel::kLogLines, ShFeedbackModel::kLogChars);
-        const ShFeedbackModel form(true, QString(), path, SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), path, AppState::shared(), SettingsStore::shared(),
+                                   ShHomeModel::shared());
         if (quotedLines < 0) {
             QCOMPARE(block, QString());
             QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
@@ -153,7 +157,8 @@ private slots:
 
     void missingLogGivesTheQuestionsOnly()
     {
-        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"), SettingsStore::shared(), ShHomeModel::shared());
+        const ShFeedbackModel form(true, QString(), QStringLiteral("/nonexistent/tandro.log"), AppState::shared(),
+                                   SettingsStore::shared(), ShHomeModel::shared());
         QCOMPARE(form.text(), ShFeedbackModel::kQuestions);
         QVERIFY(form.hasText());
     }
@@ -176,7 +181,8 @@ private slots:
         QFETCH(bool, report);
         QFETCH(QString, typed);
         QFETCH(int, kept);
-        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
+        ShFeedbackModel form(report, QString(), QStringLiteral("/nonexistent"), AppState::shared(),
+                             SettingsStore::shared(), ShHomeModel::shared());
         form.setText(typed);
         QCOMPARE(ShText::graphemes(form.text()), kept);
         QVERIFY(typed.startsWith(form.text()));
@@ -210,7 +216,8 @@ private slots:
         AppState::shared().setToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
         SettingsStore::shared().set(QStringLiteral("join.guestName"),
                                     guestSetting.isEmpty() ? std::nullopt : std::optional<QJsonValue>(guestSetting));
-        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"), SettingsStore::shared(), ShHomeModel::shared());
+        ShFeedbackModel form(false, QStringLiteral("1234567890"), QStringLiteral("/nonexistent"), AppState::shared(),
+                             SettingsStore::shared(), ShHomeModel::shared());
         form.setText(text);
         QCOMPARE(form.hasText(), words);
         const QJsonObject body = form.body();
@@ -381,7 +388,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         ShChecklistModel model(file, dir.filePath(QStringLiteral("none.log")), AppState::shared(),
-                               SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared);
+                               SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared, ShA11y::shared());
         QVERIFY(model.report().contains(QStringLiteral("RESULT: 0 work, 0 problem(s), 98 not tried (of 98)")));
         QVERIFY(!model.report().contains(QStringLiteral("\nPROBLEMS\n")));
         QVERIFY(model.report().contains(QStringLiteral("LOG LINES")));
@@ -436,7 +443,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("checklist.json"));
         writeFile(file, content);
         ShChecklistModel model(file, QString(), AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
-                               &Pasteboard::shared);
+                               &Pasteboard::shared, ShA11y::shared());
         QCOMPARE(model.state().size(), marks);
         QCOMPARE(model.notes(), notes);
         QCOMPARE(model.count(1) + model.count(2) + model.count(0), 98);

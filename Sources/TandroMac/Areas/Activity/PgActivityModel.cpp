@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "StWindowController.h"
 #include "TdxPaths.h"
+#include "Workspace.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -63,17 +64,20 @@ PgActivityItem fromSample(const QJsonObject &o)
 
 } // namespace
 
-PgActivityModel::PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings, QObject *parent)
+PgActivityModel::PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings,
+                                 Workspace &(*workspace)(), QObject *parent)
     : QAbstractListModel(parent)
     , m_app(app)
     , m_settings(settings)
     , m_recordings(recordings)
+    , m_workspace(workspace)
 {
 }
 
 PgActivityModel &PgActivityModel::shared()
 {
-    static auto *model = new PgActivityModel(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), qApp);
+    static auto *model =
+        new PgActivityModel(AppState::shared(), SettingsStore::shared(), PgRecHub::shared(), &Workspace::shared, qApp);
     return *model;
 }
 
@@ -603,7 +607,9 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
         if (!item.recId.isEmpty())
             m_recordings.openRecording(item.recId);
     } else if (item.kind == QStringLiteral("note")) {
-        PgOpen::url(PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes") : QStringLiteral("/notes?id=") + item.noteId));
+        PgOpen::url(m_workspace(),
+                    PgWeb::base() + (item.noteId.isEmpty() ? QStringLiteral("/notes")
+                                                           : QStringLiteral("/notes?id=") + item.noteId));
     } else if (item.kind == QStringLiteral("meeting")) {
         MeetingJoin join;
         join.id = MeetingId::parse(item.meetingId);

@@ -20,6 +20,7 @@
 class AppState;
 class PgRecHub;
 class SettingsStore;
+class Workspace;
 
 class PgActivityModel : public QAbstractListModel
 {
@@ -47,7 +48,8 @@ public:
 
     // No default constructor: QML then takes the shared model from create().
     // The hubs outlive the model.
-    PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings, QObject *parent);
+    PgActivityModel(AppState &app, SettingsStore &settings, PgRecHub &recordings, Workspace &(*workspace)(),
+                    QObject *parent);
     static PgActivityModel &shared();
     static PgActivityModel *create(QQmlEngine *, QJSEngine *);
 
@@ -133,6 +135,7 @@ private:
     AppState &m_app;
     SettingsStore &m_settings;
     PgRecHub &m_recordings;
+    Workspace &(*m_workspace)();
     QList<PgActivityItem> m_items;
     QList<PgActivityItem> m_shown;
     bool m_loaded = false;

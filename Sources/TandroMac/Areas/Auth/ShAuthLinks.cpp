@@ -2,6 +2,7 @@
 
 #include "PgWeb.h"
 #include "ShSystem.h"
+#include "Workspace.h"
 
 #include <QUrl>
 
@@ -12,9 +13,15 @@
 #define TANDRO_SUPPORT_EMAIL "support@tandro.app"
 #endif
 
-ShAuthLinks::ShAuthLinks(QObject *parent)
+ShAuthLinks::ShAuthLinks(Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
+    , m_workspace(workspace)
 {
+}
+
+ShAuthLinks *ShAuthLinks::create(QQmlEngine *, QJSEngine *)
+{
+    return new ShAuthLinks(&Workspace::shared);
 }
 
 QString ShAuthLinks::webBase()
@@ -74,7 +81,7 @@ QString ShAuthLinks::versionLine()
     return QStringLiteral("Version: ") + ShSystem::versionText();
 }
 
-void ShAuthLinks::open(const QString &url)
+void ShAuthLinks::open(const QString &url) const
 {
-    ShSystem::open(url);
+    ShSystem::open(m_workspace(), url);
 }

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+class Workspace;
+
 class ShAuthLinks : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,9 @@ class ShAuthLinks : public QObject
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
 
 public:
-    explicit ShAuthLinks(QObject *parent = nullptr);
+    // Links open in the workspace read at each use: tests install their own.
+    explicit ShAuthLinks(Workspace &(*workspace)(), QObject *parent = nullptr);
+    static ShAuthLinks *create(QQmlEngine *, QJSEngine *);
 
     // The web portal without a trailing "/".
     static QString webBase();
@@ -40,5 +44,8 @@ public:
     static QString portalHost() { return hostOf(signUpUrl()); }
     static QString versionLine();
 
-    Q_INVOKABLE static void open(const QString &url);
+    Q_INVOKABLE void open(const QString &url) const;
+
+private:
+    Workspace &(*m_workspace)();
 };

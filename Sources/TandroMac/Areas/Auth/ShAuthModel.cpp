@@ -55,14 +55,17 @@ QNetworkAccessManager &authNetwork()
 
 } // namespace
 
-ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray,
-                         const SystemInfo &system, Workspace &workspace, QObject *parent)
+ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTokenStore &tokens,
+                         ShTray &tray, const SystemInfo &system, Workspace &workspace, const ShA11y &a11y,
+                         QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
     , m_keychain(keychain)
     , m_tray(tray)
     , m_system(system)
+    , m_tokens(tokens)
+    , m_a11y(a11y)
     , m_social(new ShSocialFlow(*this, workspace, this))
     , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
     , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
@@ -77,8 +80,9 @@ ShAuthModel::~ShAuthModel() = default;
 
 ShAuthModel &ShAuthModel::shared()
 {
-    static ShAuthModel *instance = new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(),
-                                                   ShTray::shared(), SystemInfo::shared(), Workspace::shared(), nullptr);
+    static ShAuthModel *instance =
+        new ShAuthModel(AppState::shared(), ShHomeModel::shared(), ShKeychainState::shared(), ShTokenStore::shared(),
+                        ShTray::shared(), SystemInfo::shared(), Workspace::shared(), ShA11y::shared(), nullptr);
     return *instance;
 }
 
@@ -236,7 +240,7 @@ void ShAuthModel::restoreSession()
 QCoro::Task<> ShAuthModel::runRestore()
 {
     QPointer<ShAuthModel> self(this);
-    const QString token = co_await ShTokenStore::loadToken();
+    const QString token = co_await m_tokens.loadToken();
     if (!self)
         co_return;
     if (token.isEmpty()) {
@@ -253,7 +257,7 @@ QCoro::Task<> ShAuthModel::runRestore()
     } else if (answer.status == 401) {
         // Refused for good: the token and the saved account holding it go. Any other failure
         // keeps the token for the next launch.
-        co_await ShTokenStore::clearToken();
+        co_await m_tokens.clearToken();
         if (!self)
             co_return;
     }
@@ -268,7 +272,7 @@ void ShAuthModel::reloadAccounts()
 QCoro::Task<> ShAuthModel::runReloadAccounts()
 {
     QPointer<ShAuthModel> self(this);
-    const QList<ShSavedAccount> accounts = co_await ShTokenStore::loadAccounts();
+    const QList<ShSavedAccount> accounts = co_await m_tokens.loadAccounts();
     if (self)
         showAccounts(accounts);
 }
@@ -316,7 +320,7 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
         m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
         announce(ShKeychainState::kNotRememberedText);
     } else {
-        ShTokenStore::saveAccount(email, name, token, avatar);
+        m_tokens.saveAccount(email, name, token, avatar);
     }
     if (!m_app.route().isMeeting())
         m_app.setRoute(AppRoute::home());
@@ -342,7 +346,7 @@ QCoro::Task<> ShAuthModel::fillLastEmail()
     if (last.isEmpty())
         co_return;
     QPointer<ShAuthModel> self(this);
-    const QList<ShSavedAccount> saved = co_await ShTokenStore::loadAccounts();
+    const QList<ShSavedAccount> saved = co_await m_tokens.loadAccounts();
     if (!self)
         co_return;
     // An address that belongs to a saved account is reached through the account menu instead.
@@ -370,7 +374,7 @@ void ShAuthModel::showSignedOut()
 void ShAuthModel::signOut()
 {
     // The store's calls run in call order, so a sign-in that follows finds the token cleared.
-    ShTokenStore::clearToken();
+    m_tokens.clearToken();
     m_home.onSignedOut();
     m_app.setToken(std::nullopt);
     m_app.setUser(std::nullopt);
@@ -388,9 +392,9 @@ void ShAuthModel::signOutAll()
 QCoro::Task<> ShAuthModel::runSignOutAll()
 {
     QPointer<ShAuthModel> self(this);
-    const QList<ShSavedAccount> saved = co_await ShTokenStore::loadAccounts();
+    const QList<ShSavedAccount> saved = co_await m_tokens.loadAccounts();
     for (const ShSavedAccount &a : saved)
-        co_await ShTokenStore::removeAccount(a.email);
+        co_await m_tokens.removeAccount(a.email);
     if (self)
         signOut();
 }
@@ -467,7 +471,7 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
         setErrorText(kNoSessionToken);
         co_return;
     }
-    co_await ShTokenStore::saveToken(accessToken);
+    co_await m_tokens.saveToken(accessToken);
     ShTokenStore::saveLastEmail(address);
 
     const ApiReply me = co_await ShApi::send(kGet, kMePath, std::nullopt, accessToken);
@@ -653,5 +657,5 @@ const SystemInfo &ShAuthModel::systemInfo() const
 
 void ShAuthModel::announce(const QString &text)
 {
-    ShA11y::say(text);
+    m_a11y.say(text);
 }

@@ -21,9 +21,11 @@
 #include <optional>
 
 class AppState;
+class ShA11y;
 class ShHomeModel;
 class ShKeychainState;
 class ShSocialFlow;
+class ShTokenStore;
 class ShTray;
 class SystemInfo;
 class Workspace;
@@ -79,8 +81,8 @@ public:
     static constexpr int kTermsTimeoutMs = 10000;
 
     // No default argument: QML must take the shared instance through create().
-    ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTray &tray, const SystemInfo &system,
-                Workspace &workspace, QObject *parent);
+    ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keychain, ShTokenStore &tokens, ShTray &tray,
+                const SystemInfo &system, Workspace &workspace, const ShA11y &a11y, QObject *parent);
     ~ShAuthModel() override;
     static ShAuthModel &shared();
     static ShAuthModel *create(QQmlEngine *, QJSEngine *);
@@ -178,6 +180,7 @@ public:
     void announce(const QString &text) override;
     AppState &appState() override;
     const SystemInfo &systemInfo() const override;
+    ShTokenStore &tokenStore() override { return m_tokens; }
 
 signals:
     void paneChanged();
@@ -236,6 +239,8 @@ private:
     ShKeychainState &m_keychain;
     ShTray &m_tray;
     const SystemInfo &m_system;
+    ShTokenStore &m_tokens;
+    const ShA11y &m_a11y;
     ShSocialFlow *m_social = nullptr;
     ShListModel *m_accounts = nullptr;
     ShListModel *m_providers = nullptr;

@@ -814,10 +814,10 @@ QVariantMap PgChatModel::unfurlFor(const QString &url) const
             {QStringLiteral("image"), u.image}};
 }
 
-void PgChatModel::openLink(const QString &url)
+void PgChatModel::openLink(const QString &url) const
 {
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        PgOpen::url(url);
+        PgOpen::url(m_workspace(), url);
 }

@@ -12,6 +12,7 @@
 #include "PgShot.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -56,11 +57,13 @@ QList<PgChatItem> stableByLastAt(QList<PgChatItem> items)
 
 } // namespace
 
-PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard, QObject *parent)
+PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard,
+                         Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
     , m_pasteboard(pasteboard)
+    , m_workspace(workspace)
     , m_keys(new PgChatKeys(*this, this))
     , m_listFocus(new PgChatListFocus(*this, this))
     , m_messageSize(messageTextSize())
@@ -102,7 +105,8 @@ void PgChatModel::openSettings()
 
 PgChatModel &PgChatModel::shared()
 {
-    static auto *model = new PgChatModel(AppState::shared(), SettingsStore::shared(), Pasteboard::shared(), nullptr);
+    static auto *model =
+        new PgChatModel(AppState::shared(), SettingsStore::shared(), Pasteboard::shared(), &Workspace::shared, nullptr);
     return *model;
 }
 

@@ -21,6 +21,7 @@
 
 class AppState;
 class Pasteboard;
+class Workspace;
 class PgChatKeys;
 class SettingsStore;
 class PgChatListFocus;
@@ -81,7 +82,9 @@ class PgChatModel : public QObject
 public:
     // No default parent: QML must take the shared instance from create().
     // The hubs outlive the model.
-    PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard, QObject *parent);
+    // Links open in the workspace read at each use: tests install their own.
+    PgChatModel(const AppState &app, SettingsStore &settings, Pasteboard &pasteboard, Workspace &(*workspace)(),
+                QObject *parent);
     static PgChatModel &shared();
     static PgChatModel *create(QQmlEngine *, QJSEngine *);
 
@@ -176,7 +179,7 @@ public:
     Q_INVOKABLE bool composeFits(int replaced, const QString &inserted) const;
     Q_INVOKABLE QVariantMap unfurlFor(const QString &url) const;
     // A link of a card or a resource, opened by the desktop; only web addresses.
-    Q_INVOKABLE static void openLink(const QString &url);
+    Q_INVOKABLE void openLink(const QString &url) const;
     // How a card's picture and the message text are drawn, from the accessibility settings.
     Q_INVOKABLE bool animatePicture(const QString &url) const;
     Q_INVOKABLE qreal messageTextSize() const;
@@ -374,6 +377,7 @@ private:
     const AppState &m_app;
     SettingsStore &m_settings;
     Pasteboard &m_pasteboard;
+    Workspace &(*m_workspace)();
     PgChatKeys *m_keys = nullptr;
     PgChatListFocus *m_listFocus = nullptr;
     qreal m_messageSize = 14.5;

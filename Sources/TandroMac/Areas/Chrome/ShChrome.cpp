@@ -9,6 +9,7 @@
 #include "PgWeb.h"
 #include "ShSystem.h"
 #include "TdxShortcuts.h"
+#include "Workspace.h"
 
 #include <QKeySequence>
 #include <QTextBoundaryFinder>
@@ -20,17 +21,19 @@
 #define TANDRO_SUPPORT_EMAIL "support@tandro.app"
 #endif
 
-ShChrome::ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, QObject *parent)
+ShChrome::ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
     , m_lib(lib)
     , m_auth(auth)
     , m_home(home)
+    , m_workspace(workspace)
 {
 }
 
 ShChrome &ShChrome::shared()
 {
-    static ShChrome *instance = new ShChrome(ShLib::shared(), ShAuthModel::shared(), ShHomeModel::shared(), nullptr);
+    static ShChrome *instance =
+        new ShChrome(ShLib::shared(), ShAuthModel::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -80,9 +83,9 @@ QString ShChrome::supportUrl()
     return QStringLiteral("mailto:" TANDRO_SUPPORT_EMAIL);
 }
 
-void ShChrome::openUrl(const QString &url)
+void ShChrome::openUrl(const QString &url) const
 {
-    ShSystem::open(url);
+    ShSystem::open(m_workspace(), url);
 }
 
 namespace {

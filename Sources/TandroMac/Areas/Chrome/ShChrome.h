@@ -10,6 +10,7 @@ class ShAuthModel;
 class ShFeatures;
 class ShHomeModel;
 class ShLib;
+class Workspace;
 
 #include <QObject>
 #include <QQmlEngine>
@@ -43,7 +44,8 @@ public:
     static inline const QString kNotBuilt = QStringLiteral("Not available in this version yet");
 
     // No default argument: QML must take the shared instance through create().
-    ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, QObject *parent);
+    // Links open in the workspace read at each use: tests install their own.
+    ShChrome(ShLib &lib, ShAuthModel &auth, ShHomeModel &home, Workspace &(*workspace)(), QObject *parent);
     static ShChrome &shared();
     static ShChrome *create(QQmlEngine *, QJSEngine *);
 
@@ -66,7 +68,7 @@ public:
     Q_INVOKABLE static QString webSettingsUrl();
     Q_INVOKABLE static QString mobileDownloadUrl();
     Q_INVOKABLE static QString supportUrl();
-    Q_INVOKABLE static void openUrl(const QString &url);
+    Q_INVOKABLE void openUrl(const QString &url) const;
 
     // "abc***@host" for an address with four or more characters before its first "@".
     Q_INVOKABLE static QString maskedEmail(const QString &email);
@@ -94,6 +96,7 @@ private:
     ShLib &m_lib;
     ShAuthModel &m_auth;
     ShHomeModel &m_home;
+    Workspace &(*m_workspace)();
     ShChromeTargets *m_targets = nullptr;
     const ShFeatures *m_features = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "ShHelp.h"
 
-#include "PgOpen.h"
 #include "PgScheduleWindow.h"
 #include "PgWeb.h"
 #include "ShAuthLinks.h"
@@ -138,6 +137,16 @@ void ShHelp::showSignIn()
         g_targets->showSignInTab();
 }
 
+namespace {
+
+void openUrl(const QString &url)
+{
+    if (g_targets)
+        g_targets->openUrl(url);
+}
+
+} // namespace
+
 void ShHelp::runAction(const QString &a)
 {
     TdxLog::line(u"help: action "_s + (a.startsWith(u"web:"_s) ? u"web"_s : a));
@@ -149,7 +158,7 @@ void ShHelp::runAction(const QString &a)
         if (g_targets)
             g_targets->forgotPassword();
     } else if (a == u"signup"_s) {
-        PgOpen::url(portalOrigin() + u"/signup"_s);
+        openUrl(portalOrigin() + u"/signup"_s);
     } else if (a == u"signin"_s) {
         if (!in)
             showSignIn();
@@ -177,7 +186,7 @@ void ShHelp::runAction(const QString &a)
         ShMain::run([page] { StWindowController::openLater(page); });
     } else if (a.startsWith(u"web:"_s)) {
         if (safeWebUrl(a.mid(4)))
-            PgOpen::url(a.mid(4));
+            openUrl(a.mid(4));
         else
             TdxLog::line(kBlocked);
     } else if (a == u"feedback"_s) {
@@ -186,7 +195,7 @@ void ShHelp::runAction(const QString &a)
         else if (g_targets)
             g_targets->openFeedback();
     } else if (a == u"support"_s) {
-        PgOpen::url(u"mailto:"_s + supportAddress());
+        openUrl(u"mailto:"_s + supportAddress());
     } else {
         TdxLog::line(u"help: unknown action ignored"_s);
     }

@@ -25,6 +25,8 @@ public:
     // The assistant's own window, used while a meeting runs; opening it again brings it forward.
     virtual void openWindow() = 0;
     virtual void closeWindow() = 0;
+    // A link for the default application.
+    virtual void openUrl(const QString &url) = 0;
 };
 
 class ShHelp : public QObject
@@ -45,6 +47,7 @@ public:
     Q_INVOKABLE static bool canRun(const QString &actionId);
     Q_INVOKABLE static QString cannotRunTip(const QString &actionId);
     static void showSignIn();
+    // Links open through the targets: none wired, nothing opens.
     static void runAction(const QString &actionId);
     // During a meeting the assistant's own window, else the panel docked in the main window.
     Q_INVOKABLE static void open();

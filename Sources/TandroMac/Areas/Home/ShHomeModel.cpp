@@ -24,6 +24,7 @@
 #include "TdxJson.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
+#include "Workspace.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -67,8 +68,12 @@ namespace {
 class AppDeps final : public ShHomeModel::Deps
 {
 public:
-    explicit AppDeps(ShLive &live)
+    // The backends are read at each use: tests install their own.
+    AppDeps(ShLive &live, const ShA11y &a11y, Workspace &(*workspace)(), Pasteboard &(*pasteboard)())
         : m_live(live)
+        , m_a11y(a11y)
+        , m_workspace(workspace)
+        , m_pasteboard(pasteboard)
     {
     }
     QDateTime timeNow() const override { return QDateTime::currentDateTime(); }
@@ -79,9 +84,15 @@ public:
         const QString filter = QStringLiteral("Images (*.") + extensions.join(QStringLiteral(" *.")) + u')';
         return ShFileChooser::openFile(title, {filter});
     }
+    void copyText(const QString &text) override { m_pasteboard().setText(text); }
+    void openUrl(const QString &url) override { ShSystem::open(m_workspace(), url); }
+    void announce(const QString &text) override { m_a11y.say(text); }
 
 private:
     ShLive &m_live;
+    const ShA11y &m_a11y;
+    Workspace &(*m_workspace)();
+    Pasteboard &(*m_pasteboard)();
 };
 
 } // namespace
@@ -194,7 +205,7 @@ QString ShHomeModel::notesUrl()
 
 ShHomeModel &ShHomeModel::shared()
 {
-    static AppDeps deps(ShLive::shared());
+    static AppDeps deps(ShLive::shared(), ShA11y::shared(), &Workspace::shared, &Pasteboard::shared);
     static ShHomeModel *instance =
         new ShHomeModel(deps, AppState::shared(), SettingsStore::shared(), ShPresenceFeed::shared(), nullptr);
     return *instance;
@@ -436,7 +447,7 @@ void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity)
 void ShHomeModel::setHintAnnounced(const QString &text, ShSeverity::Kind severity)
 {
     setHint(text, severity);
-    ShA11y::say(text);
+    m_deps.announce(text);
 }
 
 void ShHomeModel::setSearchText(const QString &text)
@@ -637,7 +648,7 @@ void ShHomeModel::toggleHelp(bool signedOut)
 
 void ShHomeModel::openNotes()
 {
-    ShSystem::open(notesUrl());
+    m_deps.openUrl(notesUrl());
     if (!m_notesSeen) {
         m_notesSeen = true;
         emit notesSeenChanged();
@@ -647,8 +658,7 @@ void ShHomeModel::openNotes()
 
 void ShHomeModel::copy(const QString &text, const QString &note)
 {
-    // The backend installed now: tests swap it.
-    Pasteboard::shared().setText(text);
+    m_deps.copyText(text);
     setHintAnnounced(note, ShSeverity::Informational);
 }
 

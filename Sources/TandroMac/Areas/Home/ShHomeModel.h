@@ -183,6 +183,10 @@ public:
         virtual void frontMeeting() = 0;
         // The open panel for a picture: its path, or empty when cancelled.
         virtual QString chooseImage(const QString &title, const QStringList &extensions) = 0;
+        // The clipboard, the default application for a link and the screen reader.
+        virtual void copyText(const QString &text) = 0;
+        virtual void openUrl(const QString &url) = 0;
+        virtual void announce(const QString &text) = 0;
     };
 
     // deps and the hubs outlive the model; QML takes the shared instance through create().

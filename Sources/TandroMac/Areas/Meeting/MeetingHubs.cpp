@@ -17,6 +17,7 @@
 #include "SettingsStore.h"
 #include "ShTray.h"
 #include "WindowStates.h"
+#include "Workspace.h"
 
 MeetingHubs MeetingHubs::process()
 {
@@ -34,6 +35,7 @@ MeetingHubs MeetingHubs::process()
             &InputMonitor::shared,
             &ScreenLock::shared,
             &Announcer::shared,
+            &Workspace::shared,
             &CcModelStore::shared,
             ScShareState::shared(),
             ScSoundMic::shared()};

@@ -24,6 +24,7 @@ class ScreenLock;
 class SettingsStore;
 class ShTray;
 class WindowStates;
+class Workspace;
 
 struct MeetingHubs
 {
@@ -48,6 +49,7 @@ struct MeetingHubs
     InputMonitor &(*input)();
     ScreenLock &(*screenLock)();
     Announcer &(*announcer)();
+    Workspace &(*workspace)();
     // The on-device caption models; made when the first meeting's captions open.
     CcModelStore &(*captionModels)();
     ScShareState &share;

@@ -27,6 +27,7 @@ public:
     MeetingSession *makeMeeting(const MeetingJoin &join, QObject *parent);
     // What each meeting's screen share reaches the process through.
     const ScShareHubs &shareHubs() const { return m_share; }
+    const MeetingHubs &hubs() const { return m_hubs; }
 
 private:
     MeetingHubs m_hubs;

@@ -5,6 +5,7 @@
 #include "PgWeb.h"
 #include "ShHomePrefs.h"
 #include "TdxPaths.h"
+#include "Workspace.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -40,14 +41,15 @@ QString orgPathOf(const QString &orgId)
 
 } // namespace
 
-PgWebSettings::PgWebSettings(QObject *parent)
+PgWebSettings::PgWebSettings(Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
+    , m_workspace(workspace)
 {
 }
 
 PgWebSettings &PgWebSettings::shared()
 {
-    static PgWebSettings *instance = new PgWebSettings;
+    static PgWebSettings *instance = new PgWebSettings(&Workspace::shared);
     return *instance;
 }
 
@@ -137,7 +139,7 @@ QString PgWebSettings::portalSettingsUrl()
     return PgWeb::page(QStringLiteral("/portal/settings#tab-meeting"));
 }
 
-void PgWebSettings::openPortalSettings()
+void PgWebSettings::openPortalSettings() const
 {
-    PgOpen::url(portalSettingsUrl());
+    PgOpen::url(m_workspace(), portalSettingsUrl());
 }

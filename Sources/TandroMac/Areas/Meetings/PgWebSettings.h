@@ -9,6 +9,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+class Workspace;
+
 class PgWebSettings : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ class PgWebSettings : public QObject
     Q_PROPERTY(bool hostVideoDefault READ hostVideoDefault NOTIFY changed)
 
 public:
-    explicit PgWebSettings(QObject *parent = nullptr);
+    // The portal opens in the workspace read at each use: tests install their own.
+    explicit PgWebSettings(Workspace &(*workspace)(), QObject *parent = nullptr);
     static PgWebSettings &shared();
     static PgWebSettings *create(QQmlEngine *, QJSEngine *);
 
@@ -41,13 +44,14 @@ public:
     static QString devicesFile();
     // The web portal's meeting settings page.
     static QString portalSettingsUrl();
-    Q_INVOKABLE static void openPortalSettings();
+    Q_INVOKABLE void openPortalSettings() const;
 
 signals:
     void changed();
     void loaded();
 
 private:
+    Workspace &(*m_workspace)();
     QJsonObject m_user;
     QJsonObject m_org;
 };

@@ -112,7 +112,7 @@ private:
 } // namespace
 
 ShReminders::ShReminders(Env &env, const AppState &app, const SettingsStore &settings, ShHomeModel &home,
-                         ShToasts &toasts, ShLib &library, QObject *parent)
+                         ShToasts &toasts, ShLib &library, const ShA11y &a11y, QObject *parent)
     : QObject(parent)
     , m_env(env)
     , m_app(app)
@@ -120,6 +120,7 @@ ShReminders::ShReminders(Env &env, const AppState &app, const SettingsStore &set
     , m_home(home)
     , m_toasts(toasts)
     , m_library(library)
+    , m_a11y(a11y)
     , m_bannerShownAt(m_env.now())
     , m_nextAt(distantPast())
     , m_recNextAt(distantPast())
@@ -132,8 +133,9 @@ ShReminders::~ShReminders() = default;
 ShReminders &ShReminders::shared()
 {
     static AppEnv env(ShLive::shared(), ShWindowGuard::shared(), ShTray::shared());
-    static ShReminders *instance = new ShReminders(env, AppState::shared(), SettingsStore::shared(),
-                                                   ShHomeModel::shared(), ShToasts::shared(), ShLib::shared(), nullptr);
+    static ShReminders *instance =
+        new ShReminders(env, AppState::shared(), SettingsStore::shared(), ShHomeModel::shared(), ShToasts::shared(),
+                        ShLib::shared(), ShA11y::shared(), nullptr);
     return *instance;
 }
 
@@ -315,7 +317,7 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
     followClock(m_bannerGen);
     if (ShNotifyHost *host = m_toasts.host())
         host->playSoundCue(m_settings.stringValue(QStringLiteral("speaker"), QString()));
-    ShA11y::say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
+    m_a11y.say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
     const bool active = m_env.appActive();
     const bool inFront = m_env.mainWindowUp() && active;
     if (!inFront && !m_env.liveMeeting())
@@ -590,7 +592,7 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
         m_toasts.show(ShToasts::kRecordingReady, r.id, r.topic.isEmpty() ? QStringLiteral("Class recording") : r.topic,
                       QStringLiteral("New recording available"), preview);
     }
-    ShA11y::say(QStringLiteral("Your recording is ready"));
+    m_a11y.say(QStringLiteral("Your recording is ready"));
     TdxLog::line(QStringLiteral("notifications: new recording available"));
     emit recordingsAnswered();
 }

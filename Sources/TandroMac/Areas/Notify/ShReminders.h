@@ -24,6 +24,7 @@ class QTimer;
 
 class AppState;
 class SettingsStore;
+class ShA11y;
 class ShHomeModel;
 class ShLib;
 class ShToasts;
@@ -93,7 +94,7 @@ public:
 
     // QML takes the shared instance through create(). env and the hubs outlive the reminders.
     ShReminders(Env &env, const AppState &app, const SettingsStore &settings, ShHomeModel &home, ShToasts &toasts,
-                ShLib &library, QObject *parent);
+                ShLib &library, const ShA11y &a11y, QObject *parent);
     ~ShReminders() override;
     static ShReminders &shared();
     static ShReminders *create(QQmlEngine *, QJSEngine *);
@@ -178,6 +179,7 @@ private:
     ShHomeModel &m_home;
     ShToasts &m_toasts;
     ShLib &m_library;
+    const ShA11y &m_a11y;
     std::optional<Banner> m_banner;
     QDateTime m_bannerShownAt;
     bool m_cardShown = false;

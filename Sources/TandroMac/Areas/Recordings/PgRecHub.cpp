@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "ShListModel.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -96,17 +97,21 @@ namespace {
 class AppDeps final : public PgRecHub::Deps
 {
 public:
-    // Reached when asked, not held: the player's registry is made with this hub.
-    void openPlayer(const PgRecRow &row) override { PgRecPlayer::shared().open(row); }
-    void openUrl(const QString &url) override { PgOpen::url(url); }
-    void copy(const QString &text) override { Pasteboard::shared().setText(text); }
-};
+    // Reached when asked, not held: the player's registry is made with this hub, and tests
+    // install their own backends.
+    AppDeps(PgRecPlayer &(*player)(), PgRecDesk desk)
+        : m_player(player)
+        , m_desk(desk)
+    {
+    }
+    void openPlayer(const PgRecRow &row) override { m_player().open(row); }
+    void openUrl(const QString &url) override { PgOpen::url(m_desk.workspace(), url); }
+    void copy(const QString &text) override { m_desk.pasteboard().setText(text); }
 
-PgRecHub::Deps &appDeps()
-{
-    static AppDeps deps;
-    return deps;
-}
+private:
+    PgRecPlayer &(*m_player)();
+    PgRecDesk m_desk;
+};
 
 } // namespace
 
@@ -131,7 +136,8 @@ void PgRecHub::setVisits(PgRecVisits *visits)
 
 PgRecHub &PgRecHub::shared()
 {
-    static PgRecHub *hub = new PgRecHub(appDeps(), AppState::shared(), SettingsStore::shared(), nullptr);
+    static AppDeps deps(&PgRecPlayer::shared, {&Workspace::shared, &Pasteboard::shared});
+    static PgRecHub *hub = new PgRecHub(deps, AppState::shared(), SettingsStore::shared(), nullptr);
     return *hub;
 }
 

@@ -78,7 +78,7 @@ PgRecPlayerState::PgRecPlayerState(const PgRecRow &row, bool embedded, std::uniq
     connect(m_download, &PgRecDownload::finished, this, [this](const QString &path, const QString &why) {
         if (path.isEmpty()) {
             TdxLog::line(QStringLiteral("recplayer: download failed: ") + why);
-            PgOpen::url(m_hub.link(m_row.id));
+            PgOpen::url(m_workspace, m_hub.link(m_row.id));
             return;
         }
         TdxLog::line(QStringLiteral("recplayer: downloaded"));
@@ -544,13 +544,13 @@ void PgRecPlayerState::download()
     const auto created = PgRecK::isoDate(m_row.createdAt, 3);
     const QDate day = created ? created->toLocalTime().date() : QDate::currentDate();
     if (!m_download->start(m_dlUrl, PgRecDownload::downloadsFolder(), PgRecDownload::baseName(m_title, day)))
-        PgOpen::url(m_hub.link(m_row.id));
+        PgOpen::url(m_workspace, m_hub.link(m_row.id));
 }
 
 void PgRecPlayerState::openInBrowser()
 {
     if (!m_closed)
-        PgOpen::url(m_hub.link(m_row.id));
+        PgOpen::url(m_workspace, m_hub.link(m_row.id));
 }
 
 void PgRecPlayerState::setRenameShown(bool shown)

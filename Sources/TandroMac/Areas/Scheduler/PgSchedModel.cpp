@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
+#include "Workspace.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -65,10 +66,12 @@ QVariantMap scheduleMap(const PgSchedSchedule &s)
 
 } // namespace
 
-PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer, QObject *parent)
+PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, Desk desk, std::unique_ptr<PgSchedTimer> timer,
+                           QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_settings(settings)
+    , m_desk(desk)
     , m_timer(timer ? std::move(timer) : std::make_unique<PgSchedQtTimer>())
     , m_bookingModel(new ShListModel(
           {"bookingId", "dayHeader", "title", "guestName", "guestContact", "time", "cancelled", "meetingId"},
@@ -79,7 +82,8 @@ PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, std::unique_p
 
 PgSchedModel &PgSchedModel::shared()
 {
-    static PgSchedModel model(AppState::shared(), SettingsStore::shared(), nullptr);
+    static PgSchedModel model(AppState::shared(), SettingsStore::shared(), {&Workspace::shared, &Pasteboard::shared},
+                              nullptr);
     return model;
 }
 

@@ -20,7 +20,9 @@ class QQmlEngine;
 class QJSEngine;
 
 class AppState;
+class Pasteboard;
 class SettingsStore;
+class Workspace;
 
 class PgSchedModel : public QObject
 {
@@ -57,8 +59,15 @@ class PgSchedModel : public QObject
 public:
     static constexpr int kSaveDelayMs = 400;
 
+    // The desktop's backends, read at each use: tests install their own.
+    struct Desk
+    {
+        Workspace &(*workspace)();
+        Pasteboard &(*pasteboard)();
+    };
+
     // No default: QML must take the shared model through create(). A null timer is a Qt timer.
-    PgSchedModel(AppState &app, SettingsStore &settings, std::unique_ptr<PgSchedTimer> timer,
+    PgSchedModel(AppState &app, SettingsStore &settings, Desk desk, std::unique_ptr<PgSchedTimer> timer,
                  QObject *parent = nullptr);
     static PgSchedModel &shared();
     static PgSchedModel *create(QQmlEngine *, QJSEngine *);
@@ -227,6 +236,7 @@ private:
 
     AppState &m_app;
     SettingsStore &m_settings;
+    Desk m_desk;
     std::unique_ptr<PgSchedTimer> m_timer;
     quint64 m_gen = 0;
     QString m_orgId, m_userId, m_role;

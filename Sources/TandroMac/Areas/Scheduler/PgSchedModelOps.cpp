@@ -477,7 +477,7 @@ QCoro::Task<void> PgSchedModel::cancelBooking(QString id)
 
 void PgSchedModel::copyLink(const QString &url)
 {
-    Pasteboard::shared().setText(url);
+    m_desk.pasteboard().setText(url);
     info(QStringLiteral("Booking link copied."), false);
     if (!m_flagCopied) {
         m_flagCopied = true;
@@ -501,7 +501,7 @@ QVariantMap PgSchedModel::minePage() const
 
 void PgSchedModel::openPage(const QString &url)
 {
-    PgOpen::url(url);
+    PgOpen::url(m_desk.workspace(), url);
     if (!m_flagPreview) {
         m_flagPreview = true;
         savePrefs();

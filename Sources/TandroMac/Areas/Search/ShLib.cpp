@@ -9,6 +9,7 @@
 #include "ShSystem.h"
 #include "TdxJson.h"
 #include "TdxShot.h"
+#include "Workspace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,10 +45,11 @@ bool append(QList<ShHomeModel::SearchHit> &hits, ShHomeModel::SearchHit hit, boo
 
 } // namespace
 
-ShLib::ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *parent)
+ShLib::ShLib(AppState &app, ShHomeModel &home, Workspace &(*workspace)(), Clock now, Later later, QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
+    , m_workspace(workspace)
     , m_now(std::move(now))
     , m_later(std::move(later))
     , m_loadedAt(QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()))
@@ -57,7 +59,7 @@ ShLib::ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *
 ShLib &ShLib::shared()
 {
     static ShLib *instance = new ShLib(
-        AppState::shared(), ShHomeModel::shared(), [] { return QDateTime::currentDateTimeUtc(); },
+        AppState::shared(), ShHomeModel::shared(), &Workspace::shared, [] { return QDateTime::currentDateTimeUtc(); },
         [](double seconds, std::function<void()> work) { ShMain::later(seconds, std::move(work)); }, nullptr);
     return *instance;
 }
@@ -329,7 +331,7 @@ void ShLib::open(const ShHomeModel::SearchHit &hit)
                 tasks->open(id);
         });
     } else if (!hit.url.isEmpty()) {
-        ShSystem::open(hit.url);
+        ShSystem::open(m_workspace(), hit.url);
     } else {
         m_home.navTo(hit.page.value_or(ShHomeModel::kMeetings));
     }

@@ -20,6 +20,7 @@
 class ShSearchHost;
 
 class AppState;
+class Workspace;
 
 class ShLib : public QObject
 {
@@ -95,8 +96,9 @@ public:
     static constexpr quint32 kBoardGlyph = 0xEDC6;
     static constexpr quint32 kTaskGlyph = 0xE9D5;
 
-    // No default arguments: the shared instance is the app's; tests make their own.
-    ShLib(AppState &app, ShHomeModel &home, Clock now, Later later, QObject *parent);
+    // No default arguments: the shared instance is the app's; tests make their own. A hit's link
+    // opens in the workspace read at each use.
+    ShLib(AppState &app, ShHomeModel &home, Workspace &(*workspace)(), Clock now, Later later, QObject *parent);
     static ShLib &shared();
 
     // Each outlives the index.
@@ -151,6 +153,7 @@ private:
 
     AppState &m_app;
     ShHomeModel &m_home;
+    Workspace &(*m_workspace)();
     Clock m_now;
     Later m_later;
     Boards *m_boards = nullptr;

@@ -8,10 +8,11 @@
 
 #include <algorithm>
 
-ShSearchKeys::ShSearchKeys(ShLib &lib, Hits hits, QObject *parent)
+ShSearchKeys::ShSearchKeys(ShLib &lib, Hits hits, const ShA11y &a11y, QObject *parent)
     : QObject(parent)
     , m_lib(lib)
     , m_hits(std::move(hits))
+    , m_a11y(a11y)
 {
 }
 
@@ -26,7 +27,7 @@ ShSearchKeys &ShSearchKeys::shared()
     static ShSearchKeys *instance = [] {
         ShHomeModel &home = ShHomeModel::shared();
         return new ShSearchKeys(
-            ShLib::shared(), [home = &home] { return home->searchHits(); }, nullptr);
+            ShLib::shared(), [home = &home] { return home->searchHits(); }, ShA11y::shared(), nullptr);
     }();
     return *instance;
 }
@@ -111,5 +112,5 @@ void ShSearchKeys::speak(const QList<ShHomeModel::SearchHit> &hits) const
         text += QStringLiteral(", ") + hit.group.toLower();
     else if (!hit.sub.isEmpty())
         text += QStringLiteral(", ") + hit.sub;
-    ShA11y::say(text);
+    m_a11y.say(text);
 }

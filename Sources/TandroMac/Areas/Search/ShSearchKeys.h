@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ShA11y;
 class ShLib;
 
 class ShSearchKeys : public QObject
@@ -23,7 +24,7 @@ public:
     using Hits = std::function<QList<ShHomeModel::SearchHit>()>;
 
     // No default argument: QML must take the shared instance through create().
-    ShSearchKeys(ShLib &lib, Hits hits, QObject *parent);
+    ShSearchKeys(ShLib &lib, Hits hits, const ShA11y &a11y, QObject *parent);
     ~ShSearchKeys() override;
     static ShSearchKeys &shared();
     static ShSearchKeys *create(QQmlEngine *, QJSEngine *);
@@ -51,6 +52,7 @@ private:
 
     ShLib &m_lib;
     Hits m_hits;
+    const ShA11y &m_a11y;
     int m_sel = -1;
     bool m_monitoring = false;
 };

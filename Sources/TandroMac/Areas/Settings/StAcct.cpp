@@ -8,6 +8,7 @@
 #include "StPages.h"
 #include "StWindowController.h"
 #include "TdxRoles.h"
+#include "Workspace.h"
 
 namespace {
 
@@ -23,11 +24,12 @@ std::optional<TdxUser> shownUser(const AppState &app)
 
 } // namespace
 
-StAcct::StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, QObject *parent)
+StAcct::StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_home(home)
     , m_auth(auth)
+    , m_workspace(workspace)
 {
     connect(&m_app, &AppState::userChanged, this, &StAcct::changed);
     connect(&m_home, &ShHomeModel::presenceChanged, this, &StAcct::changed);
@@ -35,7 +37,8 @@ StAcct::StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, QObject *par
 
 StAcct &StAcct::shared()
 {
-    static StAcct *acct = new StAcct(AppState::shared(), ShHomeModel::shared(), ShAuthModel::shared(), nullptr);
+    static StAcct *acct =
+        new StAcct(AppState::shared(), ShHomeModel::shared(), ShAuthModel::shared(), &Workspace::shared, nullptr);
     return *acct;
 }
 
@@ -118,9 +121,9 @@ QString StAcct::twoInitials(const QString &name)
     return out;
 }
 
-void StAcct::openPortal(const QString &path)
+void StAcct::openPortal(const QString &path) const
 {
-    PgOpen::url(PgWeb::page(path));
+    PgOpen::url(m_workspace(), PgWeb::page(path));
 }
 
 void StAcct::signOut()

@@ -9,6 +9,7 @@
 class AppState;
 class ShAuthModel;
 class ShHomeModel;
+class Workspace;
 
 class StAcct : public QObject
 {
@@ -24,7 +25,8 @@ class StAcct : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, QObject *parent);
+    // The portal opens in the workspace read at each use: tests install their own.
+    StAcct(AppState &app, ShHomeModel &home, ShAuthModel &auth, Workspace &(*workspace)(), QObject *parent);
     static StAcct &shared();
     static StAcct *create(QQmlEngine *, QJSEngine *);
 
@@ -38,7 +40,7 @@ public:
     // The first three characters before the at sign, then three asterisks.
     Q_INVOKABLE static QString masked(const QString &email);
     static QString twoInitials(const QString &name);
-    Q_INVOKABLE static void openPortal(const QString &path);
+    Q_INVOKABLE void openPortal(const QString &path) const;
     Q_INVOKABLE void signOut();
 
 signals:
@@ -48,4 +50,5 @@ private:
     AppState &m_app;
     ShHomeModel &m_home;
     ShAuthModel &m_auth;
+    Workspace &(*m_workspace)();
 };

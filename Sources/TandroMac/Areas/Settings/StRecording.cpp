@@ -6,6 +6,7 @@
 #include "SettingsStore.h"
 #include "ShFileChooser.h"
 #include "TdxLog.h"
+#include "Workspace.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,15 +16,16 @@
 
 #include <cmath>
 
-StRecording::StRecording(SettingsStore &settings, QObject *parent)
+StRecording::StRecording(SettingsStore &settings, Workspace &(*workspace)(), QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_workspace(workspace)
 {
 }
 
 StRecording &StRecording::shared()
 {
-    static StRecording *recording = new StRecording(SettingsStore::shared(), nullptr);
+    static StRecording *recording = new StRecording(SettingsStore::shared(), &Workspace::shared, nullptr);
     return *recording;
 }
 
@@ -81,9 +83,9 @@ void StRecording::openFolder() const
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder()));
 }
 
-void StRecording::manage()
+void StRecording::manage() const
 {
-    PgOpen::url(PgWeb::page(QStringLiteral("/portal/recordings")));
+    PgOpen::url(m_workspace(), PgWeb::page(QStringLiteral("/portal/recordings")));
     TdxLog::line(QStringLiteral("settings: Recording > Manage - opened the web Recordings page"));
 }
 

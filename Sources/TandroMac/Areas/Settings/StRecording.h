@@ -7,6 +7,7 @@
 
 class QTextToSpeech;
 class SettingsStore;
+class Workspace;
 
 class StRecording : public QObject
 {
@@ -18,7 +19,8 @@ class StRecording : public QObject
 
 public:
     // No default argument: Qt 6.4 would then build its own QML instance instead of calling create().
-    StRecording(SettingsStore &settings, QObject *parent);
+    // The portal opens in the workspace read at each use: tests install their own.
+    StRecording(SettingsStore &settings, Workspace &(*workspace)(), QObject *parent);
     static StRecording &shared();
     static StRecording *create(QQmlEngine *, QJSEngine *);
 
@@ -32,7 +34,7 @@ public:
     void choose(const QString &picked);
     Q_INVOKABLE void pickFolder();
     Q_INVOKABLE void openFolder() const;
-    Q_INVOKABLE static void manage();
+    Q_INVOKABLE void manage() const;
     Q_INVOKABLE static void askLocationChanged(bool on);
 
     QString voiceMissing() const;
@@ -45,6 +47,7 @@ signals:
 
 private:
     SettingsStore &m_settings;
+    Workspace &(*m_workspace)();
     QTextToSpeech *voice();
     QTextToSpeech *m_voice = nullptr;
     QString m_lastSpoken;

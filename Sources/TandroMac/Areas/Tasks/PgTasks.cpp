@@ -40,10 +40,11 @@ std::optional<QJsonObject> jsonObject(const QByteArray &body)
 
 } // namespace
 
-PgTasks::PgTasks(AppState &app, PgTaskTimers &timers, QObject *parent)
+PgTasks::PgTasks(AppState &app, PgTaskTimers &timers, Pasteboard &(*pasteboard)(), QObject *parent)
     : QObject(parent)
     , m_app(app)
     , m_timers(timers)
+    , m_pasteboard(pasteboard)
 {
     m_propertySignals.follow(this);
 }
@@ -52,7 +53,7 @@ PgTasks::~PgTasks() = default;
 
 PgTasks &PgTasks::shared()
 {
-    static PgTasks *store = new PgTasks(AppState::shared(), PgTaskTimers::system());
+    static PgTasks *store = new PgTasks(AppState::shared(), PgTaskTimers::system(), &Pasteboard::shared);
     return *store;
 }
 
@@ -944,7 +945,7 @@ void PgTasks::copyTaskText(const QString &id)
     const std::optional<PgTask> t = id == QLatin1String("new") ? std::optional<PgTask>(m_draft) : find(id);
     if (!t)
         return;
-    Pasteboard::shared().setText(PgTaskD::copyText(*t, PgTaskK::dueLabel(*t, PgTaskK::today())));
+    m_pasteboard().setText(PgTaskD::copyText(*t, PgTaskK::dueLabel(*t, PgTaskK::today())));
     const int seq = ++m_flashSeq;
     m_flash = QStringLiteral("Copied to clipboard");
     publish();

@@ -23,6 +23,7 @@
 #include <optional>
 
 class AppState;
+class Pasteboard;
 class QQmlEngine;
 class QJSEngine;
 
@@ -76,7 +77,8 @@ public:
     static inline const QString kGone = QStringLiteral("This task no longer exists or you don't have access to it.");
 
     // No default constructor: QML then takes the shared store from create().
-    PgTasks(AppState &app, PgTaskTimers &timers, QObject *parent = nullptr);
+    // The clipboard is read at each copy: tests install their own.
+    PgTasks(AppState &app, PgTaskTimers &timers, Pasteboard &(*pasteboard)(), QObject *parent = nullptr);
     ~PgTasks() override;
     static PgTasks &shared();
     static PgTasks *create(QQmlEngine *, QJSEngine *);
@@ -220,6 +222,7 @@ private:
 
     AppState &m_app;
     PgTaskTimers &m_timers;
+    Pasteboard &(*m_pasteboard)();
     QList<PgTask> m_tasks;
     bool m_loaded = false;
     bool m_listed = false;

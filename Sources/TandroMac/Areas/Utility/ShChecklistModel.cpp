@@ -66,7 +66,7 @@ QString tildePath(const QString &path)
 
 ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
                                    std::function<const SystemInfo &()> system, std::function<Pasteboard &()> pasteboard,
-                                   QObject *parent)
+                                   const ShA11y &a11y, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
     , m_logFile(std::move(logFile))
@@ -74,6 +74,7 @@ ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState
     , m_settings(settings)
     , m_system(std::move(system))
     , m_pasteboard(std::move(pasteboard))
+    , m_a11y(a11y)
     , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
 {
     for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
@@ -104,10 +105,9 @@ void ShChecklistModel::publishAreas()
 
 ShChecklistModel &ShChecklistModel::shared()
 {
-    static ShChecklistModel *instance =
-        new ShChecklistModel(TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(),
-                             AppState::shared(), SettingsStore::shared(), &SystemInfo::shared,
-                             &Pasteboard::shared, nullptr);
+    static ShChecklistModel *instance = new ShChecklistModel(
+        TdxPaths::appFile(QStringLiteral("checklist.json")), TdxPaths::logFile(), AppState::shared(),
+        SettingsStore::shared(), &SystemInfo::shared, &Pasteboard::shared, ShA11y::shared(), nullptr);
     return *instance;
 }
 
@@ -307,5 +307,5 @@ void ShChecklistModel::copyReport()
                      .arg(count(kWorks))
                      .arg(count(kProblem))
                      .arg(ShText::graphemes(text)));
-    ShA11y::say(QStringLiteral("Report copied"));
+    m_a11y.say(QStringLiteral("Report copied"));
 }

@@ -16,6 +16,7 @@
 class AppState;
 class Pasteboard;
 class SettingsStore;
+class ShA11y;
 class SystemInfo;
 
 struct ShCheckArea;
@@ -40,7 +41,7 @@ public:
 
     ShChecklistModel(QString file, QString logFile, const AppState &app, const SettingsStore &settings,
                      std::function<const SystemInfo &()> system, std::function<Pasteboard &()> pasteboard,
-                     QObject *parent = nullptr);
+                     const ShA11y &a11y, QObject *parent = nullptr);
     static ShChecklistModel &shared();
     static ShChecklistModel *create(QQmlEngine *, QJSEngine *);
 
@@ -82,6 +83,7 @@ private:
     // Asked at each use: the backends may be replaced while the model lives.
     std::function<const SystemInfo &()> m_system;
     std::function<Pasteboard &()> m_pasteboard;
+    const ShA11y &m_a11y;
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;

@@ -5,9 +5,9 @@
 #include "ShLogTail.h"
 #include "ShSystem.h"
 
-ShFeedbackModel::ShFeedbackModel(bool report, QString meetingId, const QString &logPath,
+ShFeedbackModel::ShFeedbackModel(bool report, QString meetingId, const QString &logPath, const AppState &app,
                                  const SettingsStore &settings, const ShHomeModel &home, QObject *parent)
-    : ShFeedbackForm(report ? kReportMax : kFeedbackMax, std::move(meetingId), parent)
+    : ShFeedbackForm(report ? kReportMax : kFeedbackMax, std::move(meetingId), app, parent)
     , m_report(report)
     , m_settings(settings)
     , m_home(home)

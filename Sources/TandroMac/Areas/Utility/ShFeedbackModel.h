@@ -7,6 +7,7 @@
 
 #include <QQmlEngine>
 
+class AppState;
 class SettingsStore;
 class ShHomeModel;
 
@@ -26,9 +27,9 @@ public:
     static inline const QString kQuestions =
         QStringLiteral("What went wrong:\n\n\nWhat you were doing when it happened:\n\n");
 
-    // logPath: the log whose end a problem report quotes; settings and home outlive the form.
-    ShFeedbackModel(bool report, QString meetingId, const QString &logPath, const SettingsStore &settings,
-                    const ShHomeModel &home, QObject *parent = nullptr);
+    // logPath: the log whose end a problem report quotes; the hubs outlive the form.
+    ShFeedbackModel(bool report, QString meetingId, const QString &logPath, const AppState &app,
+                    const SettingsStore &settings, const ShHomeModel &home, QObject *parent = nullptr);
 
     bool report() const { return m_report; }
     QString heading() const;

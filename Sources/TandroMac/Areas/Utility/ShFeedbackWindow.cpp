@@ -39,7 +39,7 @@ void ShFeedbackWindow::open(const Hubs &hubs, bool report, const QString &meetin
     const AppRoute &route = hubs.app.route();
     if (id.isEmpty() && route.isMeeting())
         id = route.join.id.digits();
-    auto *model = new ShFeedbackModel(report, id, TdxPaths::logFile(), hubs.settings, hubs.home, &host());
+    auto *model = new ShFeedbackModel(report, id, TdxPaths::logFile(), hubs.app, hubs.settings, hubs.home, &host());
     g_model = model;
     model->setOnClose([] { ShFeedbackWindow::close(); });
     // Only this form goes: a form opened in the meantime stays.

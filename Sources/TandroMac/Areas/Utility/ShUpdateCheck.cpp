@@ -1,6 +1,6 @@
 #include "ShUpdateCheck.h"
 
-#include "ShSystem.h"
+#include "ShUtilityActions.h"
 #include "TdxLog.h"
 
 #include <QPointer>
@@ -30,8 +30,16 @@ QCoro::Task<> ShUpdateCheck::check()
     emit self->changed();
 }
 
+void ShUpdateCheck::setActions(ShUtilityActions *actions)
+{
+    if (m_actions == actions)
+        return;
+    m_actions = actions;
+    emit actionsChanged();
+}
+
 void ShUpdateCheck::download()
 {
-    if (!m_out.downloadUrl.isEmpty())
-        ShSystem::open(m_out.downloadUrl);
+    if (m_actions && !m_out.downloadUrl.isEmpty())
+        m_actions->openLink(m_out.downloadUrl);
 }

@@ -8,10 +8,17 @@
 
 #include "ShUpdates.h"
 
+#include <QPointer>
+
+class ShUtilityActions;
+Q_MOC_INCLUDE("ShUtilityActions.h")
+
 class ShUpdateCheck : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Opens the download link; the card sets it from the ShUtilityActions singleton.
+    Q_PROPERTY(ShUtilityActions *actions READ actions WRITE setActions NOTIFY actionsChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -27,16 +34,21 @@ public:
     QString closeText() const { return m_out.closeText; }
     QString downloadUrl() const { return m_out.downloadUrl; }
 
+    ShUtilityActions *actions() const { return m_actions; }
+    void setActions(ShUtilityActions *actions);
+
     Q_INVOKABLE void run();
     // Download: the browser gets the link; nothing is fetched here.
     Q_INVOKABLE void download();
 
 signals:
     void changed();
+    void actionsChanged();
 
 private:
     QCoro::Task<> check();
 
+    QPointer<ShUtilityActions> m_actions;
     bool m_checking = true;
     ShUpdates::Outcome m_out;
 };

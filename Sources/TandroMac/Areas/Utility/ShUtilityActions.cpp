@@ -1,5 +1,6 @@
 #include "ShUtilityActions.h"
 
+#include "AppState.h"
 #include "SettingsStore.h"
 #include "ShChecklist.h"
 #include "ShInstalledWindow.h"
@@ -12,10 +13,10 @@
 #include "TdxPaths.h"
 #include "Workspace.h"
 
-ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home,
-                                   std::function<Workspace &()> workspace,
-                                   QObject *parent)
+ShUtilityActions::ShUtilityActions(const AppState &app, const SettingsStore &settings, const ShHomeModel &home,
+                                   std::function<Workspace &()> workspace, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_settings(settings)
     , m_home(home)
     , m_workspace(std::move(workspace))
@@ -24,8 +25,8 @@ ShUtilityActions::ShUtilityActions(const SettingsStore &settings, const ShHomeMo
 
 ShUtilityActions &ShUtilityActions::shared()
 {
-    static ShUtilityActions *instance =
-        new ShUtilityActions(SettingsStore::shared(), ShHomeModel::shared(), &Workspace::shared, nullptr);
+    static ShUtilityActions *instance = new ShUtilityActions(AppState::shared(), SettingsStore::shared(),
+                                                             ShHomeModel::shared(), &Workspace::shared, nullptr);
     return *instance;
 }
 
@@ -53,7 +54,12 @@ void ShUtilityActions::closeChecklist()
 
 void ShUtilityActions::openSite()
 {
-    ShSystem::open(ShUpdates::siteRoot());
+    openLink(ShUpdates::siteRoot());
+}
+
+void ShUtilityActions::openLink(const QString &url)
+{
+    ShSystem::open(m_workspace(), url);
 }
 
 void ShUtilityActions::openLogFolder()
@@ -68,7 +74,7 @@ QString ShUtilityActions::siteHost() const
 
 QObject *ShUtilityActions::sampleForm(bool report)
 {
-    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), m_settings, m_home, this);
+    return new ShFeedbackModel(report, QString(), TdxPaths::logFile(), m_app, m_settings, m_home, this);
 }
 
 QString ShUtilityActions::version() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AppState;
 class SettingsStore;
 class ShHomeModel;
 class Workspace;
@@ -20,8 +21,8 @@ class ShUtilityActions : public QObject
 public:
     // The sample forms read settings and home, which outlive the actions; the log folder opens in
     // workspace, asked at each use since the backend may be replaced.
-    ShUtilityActions(const SettingsStore &settings, const ShHomeModel &home, std::function<Workspace &()> workspace,
-                     QObject *parent);
+    ShUtilityActions(const AppState &app, const SettingsStore &settings, const ShHomeModel &home,
+                     std::function<Workspace &()> workspace, QObject *parent);
     static ShUtilityActions &shared();
     static ShUtilityActions *create(QQmlEngine *, QJSEngine *);
 
@@ -37,7 +38,11 @@ public:
     Q_INVOKABLE QString installedVersion() const;
     Q_INVOKABLE QString build() const;
 
+    // A link handed to the default application; a text that is not a URL does nothing.
+    void openLink(const QString &url);
+
 private:
+    const AppState &m_app;
     const SettingsStore &m_settings;
     const ShHomeModel &m_home;
     std::function<Workspace &()> m_workspace;

@@ -27,7 +27,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
     }
     // Set before the list is read, so a second request meanwhile is ignored too.
     s_switching = true;
-    const QList<ShSavedAccount> saved = co_await ShTokenStore::loadAccounts();
+    const QList<ShSavedAccount> saved = co_await host.tokenStore().loadAccounts();
     const auto found = std::find_if(saved.cbegin(), saved.cend(),
                                     [&](const ShSavedAccount &a) { return ShTokenStore::sameEmail(a.email, email); });
     if (found == saved.cend() || found->token.isEmpty()) {
@@ -46,8 +46,8 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
 
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
     if (answer.ok && doc.isObject() && !doc.object().isEmpty()) {
-        co_await ShTokenStore::deleteToken();
-        co_await ShTokenStore::saveToken(token);
+        co_await host.tokenStore().deleteToken();
+        co_await host.tokenStore().saveToken(token);
         ShTokenStore::saveLastEmail(email);
         host.homeSignedOut();
         host.showSignedIn(doc.object(), token);
@@ -59,7 +59,7 @@ QCoro::Task<> ShAccounts::switchTo(ShAuthHost &host, QString email)
         co_return;
     }
     if (answer.status == 401) {
-        co_await ShTokenStore::removeAccount(email);
+        co_await host.tokenStore().removeAccount(email);
         if (ShTokenStore::sameEmail(addPrev, email))
             addPrev.clear();
         co_await beginAdd(host);
@@ -82,7 +82,7 @@ QCoro::Task<> ShAccounts::beginAdd(ShAuthHost &host)
     if (!me.isEmpty())
         addPrev = me;
     // Only the session token goes; the account stays saved, which is the way back.
-    co_await ShTokenStore::deleteToken();
+    co_await host.tokenStore().deleteToken();
     host.homeSignedOut();
     AppState &app = host.appState();
     app.setToken(std::nullopt);
@@ -98,7 +98,7 @@ QCoro::Task<> ShAccounts::beginAdd(ShAuthHost &host)
 QCoro::Task<QString> ShAccounts::nextAccount(ShAuthHost &host)
 {
     const QString me = host.meEmail();
-    const QList<ShSavedAccount> saved = co_await ShTokenStore::loadAccounts();
+    const QList<ShSavedAccount> saved = co_await host.tokenStore().loadAccounts();
     for (const ShSavedAccount &a : saved) {
         if (!ShTokenStore::sameEmail(a.email, me))
             co_return a.email;
@@ -111,7 +111,7 @@ QCoro::Task<> ShAccounts::remove(ShAuthHost &host, QString email, QString who)
     // The signed-in account is never removed this way.
     if (email.isEmpty() || ShTokenStore::sameEmail(email, host.meEmail()))
         co_return;
-    co_await ShTokenStore::removeAccount(email);
+    co_await host.tokenStore().removeAccount(email);
     const QString notice = QStringLiteral("Removed %1 from the list.").arg(who);
     host.setHomeNotice(ShAuthHost::Notice::success, notice);
     host.announce(notice);

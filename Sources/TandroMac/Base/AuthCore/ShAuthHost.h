@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppState;
+class ShTokenStore;
 class SystemInfo;
 
 class ShAuthHost
@@ -44,4 +45,6 @@ public:
     virtual AppState &appState() = 0;
     // The computer a sign-in names to the service.
     virtual const SystemInfo &systemInfo() const = 0;
+    // Where the token and the saved accounts are kept.
+    virtual ShTokenStore &tokenStore() = 0;
 };

@@ -198,16 +198,16 @@ QCoro::Task<> ShSocialFlow::finishSignIn(int generation, QString code, QString v
         socialFail(exchange.status == 400 ? kExpired : ShApi::errorMessage(exchange, kNotFinished));
         co_return;
     }
-    co_await ShTokenStore::saveToken(accessToken);
+    co_await m_host.tokenStore().saveToken(accessToken);
 
     const ApiReply me =
         co_await ShApi::send(QStringLiteral("GET"), QStringLiteral("/auth/me"), std::nullopt, accessToken);
     if (!self || m_gen != generation) {
         // Aborted while the user loaded: take back the token this attempt stored, but not
         // one that a newer sign-in stored meanwhile.
-        const QString stored = co_await ShTokenStore::loadToken();
+        const QString stored = co_await m_host.tokenStore().loadToken();
         if (stored == accessToken)
-            co_await ShTokenStore::clearToken();
+            co_await m_host.tokenStore().clearToken();
         co_return;
     }
     ++m_gen;

@@ -15,10 +15,8 @@
 #include <deque>
 #include <utility>
 
-namespace {
-
 // Lets one store operation at a time touch the keychain; the others wait in call order.
-class Turnstile
+class ShTokenStore::Turnstile
 {
 public:
     class Pass
@@ -82,11 +80,7 @@ private:
     std::deque<std::coroutine_handle<>> m_waiting;
 };
 
-Turnstile &turnstile()
-{
-    static Turnstile t;
-    return t;
-}
+namespace {
 
 QString strictUtf8(const QByteArray &bytes)
 {
@@ -126,42 +120,59 @@ void noteStored(const QString &account, bool stored)
         TdxLog::line(QStringLiteral("token store: the list of stored items could not be written"));
 }
 
-QCoro::Task<Keychain::Answer> readItem(QString account)
+} // namespace
+
+ShTokenStore::ShTokenStore(Keychain &(*keychain)(), ShKeychainState &state)
+    : m_keychain(keychain)
+    , m_state(state)
+    , m_turnstile(std::make_unique<Turnstile>())
+{
+}
+
+ShTokenStore::~ShTokenStore() = default;
+
+ShTokenStore &ShTokenStore::shared()
+{
+    static ShTokenStore *store = new ShTokenStore(&Keychain::shared, ShKeychainState::shared());
+    return *store;
+}
+
+QCoro::Task<Keychain::Answer> ShTokenStore::readItem(QString account)
 {
     if (!storedItems().contains(account))
         co_return Keychain::Answer{Keychain::Status::Missing, {}, 0, {}};
-    const Keychain::Answer answer = co_await Keychain::shared().read(ShTokenStore::kService, account);
-    ShKeychainState::shared().note(answer);
+    const Keychain::Answer answer = co_await m_keychain().read(kService, account);
+    m_state.note(answer);
     co_return answer;
 }
 
-QCoro::Task<> writeItem(QString account, QByteArray data)
+QCoro::Task<> ShTokenStore::writeItem(QString account, QByteArray data)
 {
     // Listed before the write: an item that was stored but not listed would never be read.
     noteStored(account, true);
-    const Keychain::Answer answer = co_await Keychain::shared().write(ShTokenStore::kService, account, data);
-    ShKeychainState::shared().note(answer);
+    const Keychain::Answer answer = co_await m_keychain().write(kService, account, data);
+    m_state.note(answer);
     if (!answer.ok())
         TdxLog::line(QStringLiteral("token store: the keychain refused the item (status %1)").arg(answer.code));
 }
 
-QCoro::Task<> deleteItem(QString account)
+QCoro::Task<> ShTokenStore::deleteItem(QString account)
 {
-    const Keychain::Answer answer = co_await Keychain::shared().remove(ShTokenStore::kService, account);
-    ShKeychainState::shared().note(answer);
+    const Keychain::Answer answer = co_await m_keychain().remove(kService, account);
+    m_state.note(answer);
     if (answer.answered())
         noteStored(account, false);
 }
 
-QCoro::Task<QString> readToken()
+QCoro::Task<QString> ShTokenStore::readToken()
 {
-    const Keychain::Answer answer = co_await readItem(ShTokenStore::kTokenItem);
+    const Keychain::Answer answer = co_await readItem(kTokenItem);
     co_return answer.ok() ? strictUtf8(answer.data) : QString();
 }
 
-QCoro::Task<QList<ShSavedAccount>> readAccounts()
+QCoro::Task<QList<ShSavedAccount>> ShTokenStore::readAccounts()
 {
-    const Keychain::Answer answer = co_await readItem(ShTokenStore::kAccountsItem);
+    const Keychain::Answer answer = co_await readItem(kAccountsItem);
     if (!answer.ok())
         co_return {};
     QList<ShSavedAccount> list = ShSavedAccount::decodeList(answer.data).value_or(QList<ShSavedAccount>());
@@ -170,37 +181,35 @@ QCoro::Task<QList<ShSavedAccount>> readAccounts()
 }
 
 // The list is never stored empty: the last account going deletes the item.
-QCoro::Task<> writeAccounts(QList<ShSavedAccount> list)
+QCoro::Task<> ShTokenStore::writeAccounts(QList<ShSavedAccount> list)
 {
     if (list.isEmpty())
-        co_await deleteItem(ShTokenStore::kAccountsItem);
+        co_await deleteItem(kAccountsItem);
     else
-        co_await writeItem(ShTokenStore::kAccountsItem, ShSavedAccount::encodeList(list));
+        co_await writeItem(kAccountsItem, ShSavedAccount::encodeList(list));
 }
-
-} // namespace
 
 QCoro::Task<QString> ShTokenStore::loadToken()
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     co_return co_await readToken();
 }
 
 QCoro::Task<> ShTokenStore::saveToken(QString token)
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     co_await writeItem(kTokenItem, token.toUtf8());
 }
 
 QCoro::Task<> ShTokenStore::deleteToken()
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     co_await deleteItem(kTokenItem);
 }
 
 QCoro::Task<> ShTokenStore::clearToken()
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     const QString current = co_await readToken();
     if (!current.isEmpty()) {
         QList<ShSavedAccount> list = co_await readAccounts();
@@ -212,7 +221,7 @@ QCoro::Task<> ShTokenStore::clearToken()
 
 QCoro::Task<QList<ShSavedAccount>> ShTokenStore::loadAccounts()
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     co_return co_await readAccounts();
 }
 
@@ -220,7 +229,7 @@ QCoro::Task<> ShTokenStore::saveAccount(QString email, QString name, QString tok
 {
     if (email.isEmpty() || token.isEmpty())
         co_return;
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     QList<ShSavedAccount> list = co_await readAccounts();
     const auto found =
         std::find_if(list.begin(), list.end(), [&](const ShSavedAccount &a) { return sameEmail(a.email, email); });
@@ -238,7 +247,7 @@ QCoro::Task<> ShTokenStore::saveAccount(QString email, QString name, QString tok
 
 QCoro::Task<> ShTokenStore::removeAccount(QString email)
 {
-    const auto pass = co_await turnstile().enter();
+    const auto pass = co_await m_turnstile->enter();
     QList<ShSavedAccount> list = co_await readAccounts();
     if (list.removeIf([&](const ShSavedAccount &a) { return sameEmail(a.email, email); }) > 0)
         co_await writeAccounts(list);

@@ -2,16 +2,22 @@
 // What sign-in keeps across restarts: the session token and the saved accounts, as two
 // keychain items of one service, and the last e-mail address, as a small file. Secrets never
 // go to a file or the log. Keychain calls are asynchronous; they run one at a time in call
-// order, so a list change (read, change, write) never overlaps another. Main thread only.
+// order, so a list change (read, change, write) never overlaps another: there is one store for
+// the process, and everything that signs in uses it. Main thread only.
 // Failures are not reported to callers: a failed read counts as a missing item, a refused
 // write leaves one log line, and ShKeychainState tells whether the keychain is serving.
 
+#include "Keychain.h"
 #include "ShSavedAccount.h"
 
 #include <QList>
 #include <QString>
 
 #include <QCoroTask>
+
+#include <memory>
+
+class ShKeychainState;
 
 class ShTokenStore
 {
@@ -23,22 +29,30 @@ public:
     // Which items are in the keychain (names only): one never stored is not looked up.
     static inline const QString kItemsFile = QStringLiteral("keychain-items.txt");
 
+    // The keychain is read at each call: tests install their own. Every answer is reported to
+    // the state. Both outlive the store.
+    ShTokenStore(Keychain &(*keychain)(), ShKeychainState &state);
+    ~ShTokenStore();
+    ShTokenStore(const ShTokenStore &) = delete;
+    ShTokenStore &operator=(const ShTokenStore &) = delete;
+    static ShTokenStore &shared();
+
     // The token of the account signed in on this computer; empty when there is none.
-    static QCoro::Task<QString> loadToken();
-    static QCoro::Task<> saveToken(QString token);
+    QCoro::Task<QString> loadToken();
+    QCoro::Task<> saveToken(QString token);
     // Deletes only the token item; the saved accounts stay.
-    static QCoro::Task<> deleteToken();
+    QCoro::Task<> deleteToken();
     // Forgets the signed-in account: drops the saved accounts holding the current token,
     // then deletes the token item.
-    static QCoro::Task<> clearToken();
+    QCoro::Task<> clearToken();
 
     // In stored order; every entry has an e-mail and a token. Empty when unreadable.
-    static QCoro::Task<QList<ShSavedAccount>> loadAccounts();
+    QCoro::Task<QList<ShSavedAccount>> loadAccounts();
     // Adds the account, or updates the one with the same address (any letter case) in place;
     // an empty name keeps the stored one. Nothing happens without an address or a token.
-    static QCoro::Task<> saveAccount(QString email, QString name, QString token, QString avatarUrl);
+    QCoro::Task<> saveAccount(QString email, QString name, QString token, QString avatarUrl);
     // Removes every saved account with that address; the token item is not touched.
-    static QCoro::Task<> removeAccount(QString email);
+    QCoro::Task<> removeAccount(QString email);
 
     // The address exactly as given, replacing the file atomically; errors are ignored.
     static void saveLastEmail(const QString &email);
@@ -50,4 +64,18 @@ public:
 
     // Addresses match when their lower-case forms are equal; nothing else is normalised.
     static bool sameEmail(const QString &a, const QString &b);
+
+private:
+    class Turnstile;
+
+    QCoro::Task<Keychain::Answer> readItem(QString account);
+    QCoro::Task<> writeItem(QString account, QByteArray data);
+    QCoro::Task<> deleteItem(QString account);
+    QCoro::Task<QString> readToken();
+    QCoro::Task<QList<ShSavedAccount>> readAccounts();
+    QCoro::Task<> writeAccounts(QList<ShSavedAccount> list);
+
+    Keychain &(*m_keychain)();
+    ShKeychainState &m_state;
+    std::unique_ptr<Turnstile> m_turnstile;
 };

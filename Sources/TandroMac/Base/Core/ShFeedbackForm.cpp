@@ -7,8 +7,9 @@
 
 #include <QPointer>
 
-ShFeedbackForm::ShFeedbackForm(int maxLength, QString meetingId, QObject *parent)
+ShFeedbackForm::ShFeedbackForm(int maxLength, QString meetingId, const AppState &app, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_max(maxLength)
     , m_meetingId(std::move(meetingId))
 {
@@ -59,7 +60,7 @@ QJsonObject ShFeedbackForm::body(bool signedIn) const
 
 QJsonObject ShFeedbackForm::body() const
 {
-    const std::optional<QString> &token = AppState::shared().token();
+    const std::optional<QString> &token = m_app.token();
     return body(token && !token->isEmpty());
 }
 

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class AppState;
+
 class ShFeedbackForm : public QObject
 {
     Q_OBJECT
@@ -52,7 +54,8 @@ signals:
     void changed();
 
 protected:
-    ShFeedbackForm(int maxLength, QString meetingId, QObject *parent);
+    // The app state tells who is signed in when a send goes; it outlives the form.
+    ShFeedbackForm(int maxLength, QString meetingId, const AppState &app, QObject *parent);
     // The name a guest's send carries; empty for none.
     virtual QString guestName() const = 0;
     // A send counts only while its form's generation is the newest.
@@ -66,6 +69,7 @@ protected:
 private:
     QCoro::Task<> send(QJsonObject body, int gen);
 
+    const AppState &m_app;
     QString m_text;
     bool m_contactOk = false;
     bool m_busy = false;

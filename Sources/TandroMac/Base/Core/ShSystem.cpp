@@ -15,10 +15,10 @@ QString ShSystem::versionText()
     return versionFrom(QCoreApplication::applicationVersion());
 }
 
-void ShSystem::open(const QString &text)
+void ShSystem::open(Workspace &workspace, const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return;
-    Workspace::shared().open(url);
+    workspace.open(url);
 }

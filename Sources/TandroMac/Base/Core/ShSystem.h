@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class Workspace;
+
 class ShSystem
 {
 public:
@@ -10,5 +12,5 @@ public:
     static QString versionText();
     static QString versionFrom(const QString &bundleValue);
     // Opens the text as a URL; a text that is not a URL does nothing.
-    static void open(const QString &text);
+    static void open(Workspace &workspace, const QString &text);
 };

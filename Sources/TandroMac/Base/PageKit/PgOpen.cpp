@@ -4,10 +4,10 @@
 
 #include <QUrl>
 
-void PgOpen::url(const QString &text)
+void PgOpen::url(Workspace &workspace, const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         return;
-    Workspace::shared().open(url);
+    workspace.open(url);
 }

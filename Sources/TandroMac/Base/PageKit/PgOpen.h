@@ -3,9 +3,11 @@
 
 #include <QString>
 
+class Workspace;
+
 class PgOpen
 {
 public:
     // A text that does not form a URL does nothing.
-    static void url(const QString &text);
+    static void url(Workspace &workspace, const QString &text);
 };

@@ -906,7 +906,7 @@ Item {
         QFETCH(QString, guestName);
         QFETCH(bool, signedIn);
         QFETCH(QStringList, keys);
-        MtFeedbackModel model(meetingId, guestName);
+        MtFeedbackModel model(meetingId, guestName, AppState::shared());
         QVERIFY(!model.hasText());
         model.setText(QStringLiteral(" \n "));
         QVERIFY(!model.hasText());
@@ -1333,7 +1333,7 @@ Item {
                 }
             }
             // The feedback window, in the app's colour mode.
-            MtFeedbackWindows feedback;
+            MtFeedbackWindows feedback(AppState::shared());
             feedback.open(QStringLiteral("4817302956"), QStringLiteral("Ada"));
             QVERIFY(feedback.window() && feedback.window()->status() == QQuickView::Ready);
             QVERIFY(QTest::qWaitForWindowExposed(feedback.window()));

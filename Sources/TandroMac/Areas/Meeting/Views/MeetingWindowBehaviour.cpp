@@ -149,6 +149,7 @@ public:
     InputMonitor &input() const override { return m_s.hubs().input(); }
     ScreenLock &screenLock() const override { return m_s.hubs().screenLock(); }
     Announcer &announcer() const override { return m_s.hubs().announcer(); }
+    Workspace &workspace() const override { return m_s.hubs().workspace(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
     QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
@@ -251,7 +252,7 @@ void MeetingWindowBehaviour::afterConnect()
     if (setting("meetings.autoStartNotes", false)) {
         const QUrl notes(ShAuthLinks::webBase() + QStringLiteral("/notes"), QUrl::StrictMode);
         if (notes.isValid() && !notes.scheme().isEmpty()) {
-            ShSystem::open(notes.toString());
+            ShSystem::open(m_host->workspace(), notes.toString());
             TdxLog::line(QStringLiteral("meetings: Auto-start My Notes - opened the My Notes page"));
         }
     }

@@ -48,6 +48,7 @@ class AppState;
 class InputMonitor;
 class ScreenLock;
 class WindowStates;
+class Workspace;
 class SettingsStore;
 
 class MeetingWindowBehaviour : public MeetingWindowPort
@@ -93,6 +94,7 @@ public:
         virtual InputMonitor &input() const = 0;
         virtual ScreenLock &screenLock() const = 0;
         virtual Announcer &announcer() const = 0;
+        virtual Workspace &workspace() const = 0;
         virtual void copyInvite() = 0;
         virtual bool endMenuOpen() const = 0;
         virtual QCoro::Task<> refreshDevices() = 0;

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
-MtFeedbackModel::MtFeedbackModel(QString meetingId, QString guestName, QObject *parent)
-    : ShFeedbackForm(kTextMax, std::move(meetingId), parent)
+MtFeedbackModel::MtFeedbackModel(QString meetingId, QString guestName, const AppState &app, QObject *parent)
+    : ShFeedbackForm(kTextMax, std::move(meetingId), app, parent)
     , m_guestName(std::move(guestName))
 {
     setOnDone([this] {

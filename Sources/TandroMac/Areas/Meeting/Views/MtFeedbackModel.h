@@ -17,7 +17,7 @@ public:
     // How long the thanks stay before the form closes.
     static constexpr int kThanksMs = 1500;
 
-    MtFeedbackModel(QString meetingId, QString guestName, QObject *parent = nullptr);
+    MtFeedbackModel(QString meetingId, QString guestName, const AppState &app, QObject *parent = nullptr);
 
 protected:
     QString guestName() const override { return m_guestName; }

@@ -10,8 +10,9 @@
 #include <QQuickView>
 #include <QScreen>
 
-MtFeedbackWindows::MtFeedbackWindows(QQmlEngine *engine, QObject *parent)
+MtFeedbackWindows::MtFeedbackWindows(const AppState &app, QQmlEngine *engine, QObject *parent)
     : QObject(parent)
+    , m_app(app)
     , m_engine(engine)
 {
 }
@@ -32,7 +33,7 @@ void MtFeedbackWindows::close()
 void MtFeedbackWindows::open(const QString &meetingId, const QString &guestName)
 {
     close();
-    auto *model = new MtFeedbackModel(meetingId, guestName);
+    auto *model = new MtFeedbackModel(meetingId, guestName, m_app);
     m_model = model;
     QPointer<MtFeedbackWindows> self(this);
     model->setOnClose([self] {

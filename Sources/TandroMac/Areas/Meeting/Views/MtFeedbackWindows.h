@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AppState;
 class QQmlEngine;
 class QQuickView;
 
@@ -18,7 +19,8 @@ class MtFeedbackWindows : public QObject, public MtFeedbackOpener
     Q_OBJECT
 
 public:
-    explicit MtFeedbackWindows(QQmlEngine *engine = nullptr, QObject *parent = nullptr);
+    // The app state outlives the windows.
+    explicit MtFeedbackWindows(const AppState &app, QQmlEngine *engine = nullptr, QObject *parent = nullptr);
     ~MtFeedbackWindows() override;
 
     void open(const QString &meetingId, const QString &guestName) override;
@@ -27,6 +29,7 @@ public:
     MtFeedbackModel *model() const { return m_model.data(); }
 
 private:
+    const AppState &m_app;
     QQmlEngine *m_engine = nullptr;
     std::unique_ptr<QQuickView> m_window;
     QPointer<MtFeedbackModel> m_model;

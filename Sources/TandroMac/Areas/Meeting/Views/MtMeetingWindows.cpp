@@ -17,7 +17,7 @@ const QUrl kWindowQml(QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/ShMee
 MtMeetingWindows::MtMeetingWindows(MtMeetingMaker &sessions, QQmlEngine *engine)
     : m_sessions(sessions)
     , m_engine(engine)
-    , m_feedback(engine)
+    , m_feedback(sessions.hubs().state, engine)
 {
     MtFeedbackOpener::install(&m_feedback);
 }

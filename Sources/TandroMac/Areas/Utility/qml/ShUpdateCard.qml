@@ -18,6 +18,7 @@ Column {
 
     ShUpdateCheck {
         id: check
+        actions: ShUtilityActions
         Component.onCompleted: run()
     }
 
