@@ -66,7 +66,7 @@ QtObject {
         MtStageOverlays {
             anchors.fill: parent
             isHost: over.session ? over.session.isHost : false
-            floats: over.session ? over.session.reactions.bubbles : []
+            floats: over.session ? over.session.reactions.bubbles : null
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
                 const m = over.session ? over.session.hostTools.waiterModel : null
