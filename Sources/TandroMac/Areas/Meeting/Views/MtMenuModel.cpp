@@ -473,18 +473,16 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
     return out;
 }
 
-QVariantList MtMenuModel::taskSeats(int tileCount) const
+QList<PgTaskMeetingSeat> MtMenuModel::taskSeats(int tileCount) const
 {
     Q_UNUSED(tileCount);
-    QVariantList out;
+    QList<PgTaskMeetingSeat> out;
     if (!m_host)
         return out;
     for (const MtTileModel &t : m_host->tiles().tileList()) {
         if (!t.isSelf && !t.isScreen)
-            out << QVariantMap{
-                {QStringLiteral("identity"), t.identity},
-                {QStringLiteral("name"), t.name},
-                {QStringLiteral("userId"), MtPeopleActions::accountFrom(t.identity, m_host->accountIdOf(t.identity))}};
+            out << PgTaskMeetingSeat{t.identity, t.name,
+                                     MtPeopleActions::accountFrom(t.identity, m_host->accountIdOf(t.identity))};
     }
     return out;
 }
