@@ -46,7 +46,7 @@ QtObject {
             hoverTile: stage.session ? stage.session.window.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.window.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
-            badges: stage.session ? stage.session.tiles.badges : ({})
+            badges: stage.session ? stage.session.tiles.badges : []
             hands: stage.session ? stage.session.reactions.hands : []
             myHand: stage.session ? stage.session.reactions.myHand : false
             mirror: stage.session ? stage.session.roomInfo.mirror : true
