@@ -48,21 +48,19 @@ PgSchedView scheduleView(const PgSchedSchedule &s)
         zoneList.prepend(s.timezone);
     const int shown = int(zoneList.indexOf(s.timezone));
     const int pages = std::max(s.activeOn, int(s.pageIds.size()));
-    PgSchedView v;
-    v.valid = true;
-    v.id = s.id;
-    v.name = s.name;
-    v.timezone = s.timezone;
-    v.pageIds = s.pageIds;
-    v.zoneList = zoneList;
-    v.zoneIndex = shown >= 0 ? shown : int(zoneList.indexOf(QStringLiteral("UTC")));
-    v.isDefault = s.isDefault;
-    v.activeOn = s.activeOn;
-    v.activeLabel =
-        QString::number(pages) + (pages == 1 ? QStringLiteral(" booking page") : QStringLiteral(" booking pages"));
-    v.days = days;
-    v.overrides = overrides;
-    return v;
+    return {.valid = true,
+            .id = s.id,
+            .name = s.name,
+            .timezone = s.timezone,
+            .pageIds = s.pageIds,
+            .zoneList = zoneList,
+            .zoneIndex = shown >= 0 ? shown : int(zoneList.indexOf(QStringLiteral("UTC"))),
+            .isDefault = s.isDefault,
+            .activeOn = s.activeOn,
+            .activeLabel = QString::number(pages) +
+                           (pages == 1 ? QStringLiteral(" booking page") : QStringLiteral(" booking pages")),
+            .days = days,
+            .overrides = overrides};
 }
 
 } // namespace

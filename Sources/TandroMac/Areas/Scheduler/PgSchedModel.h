@@ -78,6 +78,44 @@ public:
     bool operator==(const PgSchedOverrideView &) const = default;
 };
 
+// A step of the set-up checklist; `action` names what its button does, none without one.
+struct PgSchedStep
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedStep)
+    Q_PROPERTY(bool done MEMBER done)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString action MEMBER action)
+
+public:
+    bool done = false;
+    QString title;
+    QString subtitle;
+    QString label;
+    QString action;
+
+    bool operator==(const PgSchedStep &) const = default;
+};
+
+// A booking page the current schedule can be used on, and whether it is.
+struct PgSchedChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool on MEMBER on)
+
+public:
+    QString id;
+    QString title;
+    bool on = false;
+
+    bool operator==(const PgSchedChoice &) const = default;
+};
+
 struct PgSchedView
 {
     Q_GADGET
@@ -185,7 +223,7 @@ public:
     Q_INVOKABLE void openPage(const QString &url);
     // The set-up checklist's five steps: done, title, subtitle, action label ("" for none) and
     // action ("hours", "page", "copy", "preview").
-    Q_INVOKABLE QVariantList checklist() const;
+    Q_INVOKABLE QList<PgSchedStep> checklist() const;
     // The link the checklist copies and previews: the last own page's, else the first page's.
     QString checklistLink() const;
 
@@ -240,7 +278,7 @@ public:
     Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
     // The member's own pages (no host, or the member) for "Active on": id, title and whether
     // the current schedule holds it.
-    Q_INVOKABLE QVariantList activeChoices() const;
+    Q_INVOKABLE QList<PgSchedChoice> activeChoices() const;
     // These pages use the current schedule from now on; another host's page is never sent.
     Q_INVOKABLE void applyActiveOn(const QStringList &pageIds);
     QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);
