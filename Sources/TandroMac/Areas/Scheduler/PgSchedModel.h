@@ -28,8 +28,10 @@ struct PgSchedRangeView
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSchedRange)
+    // Minutes after midnight.
     Q_PROPERTY(int from MEMBER from)
     Q_PROPERTY(int to MEMBER to)
+    // The same as the clock shows them.
     Q_PROPERTY(QString fromText MEMBER fromText)
     Q_PROPERTY(QString toText MEMBER toText)
 

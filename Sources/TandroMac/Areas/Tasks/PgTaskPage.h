@@ -120,21 +120,26 @@ public:
     QString assignees;
     QString checks;
     bool canCheck = false;
+
+    // The panel's own: the draft flag, the status and the due day's texts and raw day.
     bool isNew = false;
     int status = 0;
     QString dueText;
     QString dueRaw;
     QString dueRow;
+    // The meeting it came from; the assignees (`full` at the cap) and the checklist.
     QString meetingId;
+    QString meetingTopic;
     bool full = false;
     QList<PgTaskPersonView> people;
     QList<PgTaskCheckView> checklist;
-    QString meetingTopic;
+    // Who made it, and what the user may change.
     QString ownerName;
     bool editAll = false;
     bool editStatus = false;
     bool viewOnly = false;
     bool assignee = false;
+    // The line on who made it and when.
     QString footer;
 
     bool operator==(const PgTaskCurrent &) const = default;
