@@ -92,6 +92,8 @@ QString reason(const Gate &gate)
 ShMenuGate::ShMenuGate(QObject *parent)
     : QObject(parent)
 {
+    // First, so that the views asking again see the new count.
+    connect(this, &ShMenuGate::changed, this, [this] { ++m_revision; });
     connect(&AppState::shared(), &AppState::routeChanged, this, &ShMenuGate::changed);
     connect(&AppState::shared(), &AppState::userChanged, this, &ShMenuGate::changed);
     connect(&ShLive::shared(), &ShLive::liveChanged, this, &ShMenuGate::changed);
@@ -159,23 +161,27 @@ QString ShMenuGate::whyNot(TdxShortcuts::Id id)
     return reason(shortcutGate(id));
 }
 
-QVariantMap ShMenuGate::can() const
+std::optional<QString> ShMenuGate::reasonFor(const QString &name)
 {
-    QVariantMap out;
-    const QVariantMap why = tips();
-    for (auto it = why.cbegin(); it != why.cend(); ++it)
-        out.insert(it.key(), it.value().toString().isEmpty());
-    return out;
+    // A shortcut's raw id wins over a command of the same name.
+    for (const QList<TdxShortcuts::Id> &ids : {ShShortcutCommands::meetingIds(), ShShortcutCommands::viewIds()}) {
+        for (const TdxShortcuts::Id id : ids) {
+            if (TdxShortcuts::rawValue(id) == name)
+                return whyNot(id);
+        }
+    }
+    if (commandGates().contains(name))
+        return whyNot(name);
+    return std::nullopt;
 }
 
-QVariantMap ShMenuGate::tips() const
+bool ShMenuGate::can(const QString &name) const
 {
-    QVariantMap out;
-    for (const QString &name : commands())
-        out.insert(name, whyNot(name));
-    for (const QList<TdxShortcuts::Id> &ids : {ShShortcutCommands::meetingIds(), ShShortcutCommands::viewIds()}) {
-        for (const TdxShortcuts::Id id : ids)
-            out.insert(TdxShortcuts::rawValue(id), whyNot(id));
-    }
-    return out;
+    const std::optional<QString> why = reasonFor(name);
+    return why && why->isEmpty();
+}
+
+QString ShMenuGate::tip(const QString &name) const
+{
+    return reasonFor(name).value_or(QString());
 }

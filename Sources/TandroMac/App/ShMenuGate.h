@@ -8,16 +8,16 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-#include <QVariantMap>
+
+#include <optional>
 
 class ShMenuGate : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Command name or shortcut raw id → bool / reason (empty while it can act).
-    Q_PROPERTY(QVariantMap can READ can NOTIFY changed)
-    Q_PROPERTY(QVariantMap tips READ tips NOTIFY changed)
+    // Counts the changes: a binding that asks can() or tip() reads it to be asked again.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
 
 public:
     // The areas menu entries lead to.
@@ -59,9 +59,18 @@ public:
     static QString whyNot(const QString &command);
     static QString whyNot(TdxShortcuts::Id id);
 
-    QVariantMap can() const;
-    QVariantMap tips() const;
+    int revision() const { return m_revision; }
+    // By command name or shortcut raw id: whether the entry can act now (never for a name the
+    // menus do not know), and why not (empty while it can, and for an unknown name).
+    Q_INVOKABLE bool can(const QString &name) const;
+    Q_INVOKABLE QString tip(const QString &name) const;
 
 signals:
     void changed();
+
+private:
+    // The reason for a known name, empty while it can act; none for an unknown name.
+    static std::optional<QString> reasonFor(const QString &name);
+
+    int m_revision = 0;
 };

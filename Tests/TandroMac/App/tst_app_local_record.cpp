@@ -243,7 +243,7 @@ private slots:
         UI_CLICK(ui, QStringLiteral("menuRow:Stop recording"));
         QTRY_VERIFY2(!host->recorder()->localRecording(),
                      qPrintable("menu=" + host->dialogs()->property("menu").toString() + u'\n' + atStop + u'\n' +
-                                host->dialogs()->dialogView().value("title").toString() + u'\n' + lastLines(log)));
+                                host->dialogs()->dialogView().title + u'\n' + lastLines(log)));
         QTRY_VERIFY(!guest->recorder()->othersRecording());
         QTRY_VERIFY(!mark->isVisible());
         QCOMPARE(guest->noticeText(), MeetingRecording::peerNotice(teacher, false));
@@ -288,7 +288,7 @@ private slots:
             QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m.host->recorder()->recToggleLocal();
         QVERIFY(!m.host->recorder()->localRecording());
-        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Unable to record"));
+        QCOMPARE(m.host->dialogs()->dialogView().title, QStringLiteral("Unable to record"));
         QCOMPARE(QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
         m.host->dialogs()->dialogCloseIfNote();
 
@@ -304,7 +304,7 @@ private slots:
         QVERIFY(!rec->isRecording());
         m.world.clock.advance(1000); // the meeting's once-a-second look at the recorder
         QVERIFY(!m.host->recorder()->localRecording());
-        QCOMPARE(m.host->dialogs()->dialogView().value("title").toString(), QStringLiteral("Recording stopped"));
+        QCOMPARE(m.host->dialogs()->dialogView().title, QStringLiteral("Recording stopped"));
         const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
         QVERIFY(d.ok && d.h264 && d.aac);
         QVERIFY(d.seconds > 1.0);

@@ -686,7 +686,7 @@ private slots:
                  posts);
         CLICK(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
         QTRY_VERIFY(!host->hostToolsFeature()->security().allowShare);
-        QVERIFY(!host->hostToolsFeature()->switches().value(QStringLiteral("allowShare")).toBool());
+        QVERIFY(!host->hostToolsFeature()->security().allowShare);
         QTRY_COMPARE(stored(QStringLiteral("allowShare")), QJsonValue(false));
         CLICK(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
         QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));

@@ -722,7 +722,7 @@ private slots:
         MtDialog note;
         note.title = QStringLiteral("A note");
         s->dialogs()->openDialog(note);
-        QCOMPARE(dialogs->dialogView().value(QStringLiteral("title")).toString(), note.title);
+        QCOMPARE(dialogs->dialogView().title, note.title);
         QCOMPARE(dialog.size(), 1);
         QCOMPARE(state.count(), 0);
         QCOMPARE(x.size(), 0);

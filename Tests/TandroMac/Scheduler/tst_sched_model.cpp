@@ -243,10 +243,10 @@ private slots:
                                          AppState::shared().token().value_or(QString())))
                     .has_value());
         QCoro::waitFor(model->load());
-        const QVariantMap cur = model->currentMap();
-        QCOMPARE(cur.value("zoneList").toStringList().size(), PgSchedK::zones.size() + 1);
-        QCOMPARE(cur.value("zoneList").toStringList().first(), QStringLiteral("Asia/Tokyo"));
-        QCOMPARE(cur.value("zoneIndex").toInt(), 0);
+        const PgSchedView cur = model->currentView();
+        QCOMPARE(cur.zoneList.size(), PgSchedK::zones.size() + 1);
+        QCOMPARE(cur.zoneList.first(), QStringLiteral("Asia/Tokyo"));
+        QCOMPARE(cur.zoneIndex, 0);
         shell->service().clearRequests();
         model->setTimezone(QStringLiteral("Asia/Tokyo"));
         QVERIFY(!timer->armed());
@@ -417,10 +417,10 @@ private slots:
         model->setPageOnCurrent(own, false);
         QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds.isEmpty(); }));
         // "Active on" offers only the member's own pages and never sends another host's.
-        const QVariantList choices = model->activeChoices();
+        const QList<PgSchedChoice> choices = model->activeChoices();
         QCOMPARE(choices.size(), 1);
-        QCOMPARE(choices.first().toMap().value("id").toString(), own);
-        QVERIFY(!choices.first().toMap().value("on").toBool());
+        QCOMPARE(choices.first().id, own);
+        QVERIFY(!choices.first().on);
         shell->service().clearRequests();
         model->applyActiveOn({model->pages().at(0).id, own});
         QVERIFY(TestEnv::waitFor([&] { return model->schedules().first().pageIds == QStringList{own}; }));
@@ -428,8 +428,8 @@ private slots:
             "PUT", "/v1/scheduler/availability/" + model->schedules().first().id + "/pages");
         QVERIFY(put);
         QCOMPARE(QJsonDocument::fromJson(put->body).object().value("pageIds").toArray(), QJsonArray{own});
-        QVERIFY(model->activeChoices().first().toMap().value("on").toBool());
-        QCOMPARE(model->currentMap().value("activeLabel").toString(), QStringLiteral("1 booking page"));
+        QVERIFY(model->activeChoices().first().on);
+        QCOMPARE(model->currentView().activeLabel, QStringLiteral("1 booking page"));
         // The same link again is refused with the dialog's own sentence.
         QCOMPARE(QCoro::waitFor(model->savePage(-1, QStringLiteral("Piano"), QStringLiteral("piano-mei"), 30, QString(), 0)),
                  QStringLiteral("That booking link is already in use \u2014 pick another."));

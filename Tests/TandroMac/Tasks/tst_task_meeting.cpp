@@ -27,14 +27,14 @@ PgTask task(const QString &id, const QString &meeting = QStringLiteral("m1"))
     return t;
 }
 
-QVariantList seats(int people, int guests = 0)
+QList<PgTaskMeetingSeat> seats(int people, int guests = 0)
 {
-    QVariantList out;
+    QList<PgTaskMeetingSeat> out;
     for (int i = 0; i < people; ++i)
-        out << QVariantMap{{"identity", QStringLiteral("host-p%1-native").arg(i, 2, 10, QChar(u'0'))},
-                           {"name", QStringLiteral("Person %1").arg(i, 2, 10, QChar(u'0'))}};
+        out << PgTaskMeetingSeat{QStringLiteral("host-p%1-native").arg(i, 2, 10, QChar(u'0')),
+                                 QStringLiteral("Person %1").arg(i, 2, 10, QChar(u'0')), {}};
     for (int i = 0; i < guests; ++i)
-        out << QVariantMap{{"identity", QStringLiteral("p-guest%1").arg(i)}, {"name", "Guest"}};
+        out << PgTaskMeetingSeat{QStringLiteral("p-guest%1").arg(i), QStringLiteral("Guest"), {}};
     return out;
 }
 
@@ -45,7 +45,7 @@ struct Panel
     PgTasks store{AppState::shared(), timers, &Pasteboard::shared};
     PgTaskMeetingModel model;
 
-    Panel(const char *meetingId, const QVariantList &people)
+    Panel(const char *meetingId, const QList<PgTaskMeetingSeat> &people)
     {
         model.setStore(&store);
         model.setProperty("meetingId", meetingId);

@@ -66,6 +66,23 @@ class TestTaskViews : public QObject
     Q_OBJECT
 
 private slots:
+    // The detail panel reads the open task's row values as fields of the same names and types:
+    // a row value without its field would be dropped from the panel unseen.
+    void currentHoldsEveryRowValue()
+    {
+        PgTask t;
+        t.id = QStringLiteral("t1");
+        t.title = QStringLiteral("Read chapter 3");
+        const QVariantMap row = PgTaskPage::rowOf(t, QStringLiteral("2026-12-18"), QStringLiteral("me"));
+        QCOMPARE(row.size(), PgTaskPage::rowRoles().size());
+        const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const int at = mo.indexOfProperty(it.key().toLatin1().constData());
+            QVERIFY2(at >= 0, qPrintable(it.key()));
+            QCOMPARE(mo.property(at).metaType(), it.value().metaType());
+        }
+    }
+
     void monthGrid_data()
     {
         QTest::addColumn<int>("y");

@@ -20,6 +20,16 @@ MenuBar {
 
     readonly property bool landing: !ShRootState.shellSignedIn && ShAuthModel.pane === ShAuthModel.Landing
 
+    // The gate's answers; reading its count makes a binding that asks ask again on a change.
+    function can(name: string): bool {
+        void ShMenuGate.revision;
+        return ShMenuGate.can(name);
+    }
+    function tip(name: string): string {
+        void ShMenuGate.revision;
+        return ShMenuGate.tip(name);
+    }
+
     delegate: MenuBarItem {
         id: entry
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -179,21 +189,21 @@ MenuBar {
     ShMenu {
         title: "Tandro"
         ShMenuItem {
-            tip: ShMenuGate.tips.settings
+            tip: bar.tip("settings")
             action: Action {
                 text: "Settings…"
                 shortcut: "Ctrl+,"
-                enabled: ShMenuGate.can.settings
+                enabled: bar.can("settings")
                 onTriggered: ShCommands.settings()
             }
         }
         MenuSeparator {}
         ShMenuItem {
-            tip: ShMenuGate.tips.quit
+            tip: bar.tip("quit")
             action: Action {
                 text: "Quit Tandro"
                 shortcut: "Ctrl+Q"
-                enabled: ShMenuGate.can.quit
+                enabled: bar.can("quit")
                 onTriggered: ShCommands.quit()
             }
         }
@@ -201,34 +211,34 @@ MenuBar {
     ShMenu {
         title: "File"
         ShMenuItem {
-            tip: ShMenuGate.tips.newMeeting
+            tip: bar.tip("newMeeting")
             action: Action {
                 text: "New meeting"
-                enabled: ShMenuGate.can.newMeeting
+                enabled: bar.can("newMeeting")
                 onTriggered: ShCommands.newMeeting()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.joinMeeting
+            tip: bar.tip("joinMeeting")
             action: Action {
                 text: "Join a meeting…"
-                enabled: ShMenuGate.can.joinMeeting
+                enabled: bar.can("joinMeeting")
                 onTriggered: ShCommands.joinMeeting()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.shareScreen
+            tip: bar.tip("shareScreen")
             action: Action {
                 text: "Share screen"
-                enabled: ShMenuGate.can.shareScreen
+                enabled: bar.can("shareScreen")
                 onTriggered: ShCommands.shareScreen()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.returnToMeeting
+            tip: bar.tip("returnToMeeting")
             action: Action {
                 text: "Return to meeting"
-                enabled: ShMenuGate.can.returnToMeeting
+                enabled: bar.can("returnToMeeting")
                 onTriggered: ShCommands.returnToMeeting()
             }
         }
@@ -237,11 +247,11 @@ MenuBar {
         id: viewMenu
         title: "View"
         ShMenuItem {
-            tip: ShMenuGate.tips.search
+            tip: bar.tip("search")
             action: Action {
                 text: "Search"
                 shortcut: "Ctrl+E"
-                enabled: ShMenuGate.can.search
+                enabled: bar.can("search")
                 onTriggered: ShCommands.search()
             }
         }
@@ -249,8 +259,7 @@ MenuBar {
         ShShortcutItems {
             menu: viewMenu
             entries: ShShortcutCommands.viewItems
-            can: ShMenuGate.can
-            tips: ShMenuGate.tips
+            gate: bar
         }
     }
     ShMenu {
@@ -259,83 +268,82 @@ MenuBar {
         ShShortcutItems {
             menu: meetingMenu
             entries: ShShortcutCommands.meetingItems
-            can: ShMenuGate.can
-            tips: ShMenuGate.tips
+            gate: bar
         }
     }
     ShMenu {
         title: "Help"
         ShMenuItem {
-            tip: ShMenuGate.tips.assistant
+            tip: bar.tip("assistant")
             action: Action {
                 text: "Tandro Assistant"
-                enabled: ShMenuGate.can.assistant
+                enabled: bar.can("assistant")
                 onTriggered: ShCommands.assistant()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.support
+            tip: bar.tip("support")
             action: Action {
                 text: "Tandro Support"
-                enabled: ShMenuGate.can.support
+                enabled: bar.can("support")
                 onTriggered: ShCommands.support()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.feedback
+            tip: bar.tip("feedback")
             action: Action {
                 text: "Give feedback..."
-                enabled: ShMenuGate.can.feedback
+                enabled: bar.can("feedback")
                 onTriggered: ShCommands.feedback()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.reportProblem
+            tip: bar.tip("reportProblem")
             action: Action {
                 text: "Report problem..."
-                enabled: ShMenuGate.can.reportProblem
+                enabled: bar.can("reportProblem")
                 onTriggered: ShCommands.reportProblem()
             }
         }
         MenuSeparator {}
         ShMenuItem {
-            tip: ShMenuGate.tips.checklist
+            tip: bar.tip("checklist")
             action: Action {
                 text: "Test checklist"
-                enabled: ShMenuGate.can.checklist
+                enabled: bar.can("checklist")
                 onTriggered: ShCommands.checklist()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.deviceTest
+            tip: bar.tip("deviceTest")
             action: Action {
                 text: "Test speaker & microphone"
-                enabled: ShMenuGate.can.deviceTest
+                enabled: bar.can("deviceTest")
                 onTriggered: ShCommands.deviceTest()
             }
         }
         MenuSeparator {}
         ShMenuItem {
-            tip: ShMenuGate.tips.checkForUpdates
+            tip: bar.tip("checkForUpdates")
             action: Action {
                 text: "Check for updates"
-                enabled: ShMenuGate.can.checkForUpdates
+                enabled: bar.can("checkForUpdates")
                 onTriggered: ShCommands.checkForUpdates()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.whatsNew
+            tip: bar.tip("whatsNew")
             action: Action {
                 text: "Discover what's new"
-                enabled: ShMenuGate.can.whatsNew
+                enabled: bar.can("whatsNew")
                 onTriggered: ShCommands.whatsNew()
             }
         }
         ShMenuItem {
-            tip: ShMenuGate.tips.privacy
+            tip: bar.tip("privacy")
             action: Action {
                 text: "Privacy"
-                enabled: ShMenuGate.can.privacy
+                enabled: bar.can("privacy")
                 onTriggered: ShCommands.privacy()
             }
         }

@@ -88,7 +88,7 @@ void MeetingDialogs::dialogCloseIfNote()
     setDialog(std::nullopt);
 }
 
-QVariantMap MeetingDialogs::dialogView() const
+MtDialogView MeetingDialogs::dialogView() const
 {
     if (!m_dialog)
         return {};
@@ -107,9 +107,5 @@ QVariantMap MeetingDialogs::dialogView() const
         case MtDialog::Plain::Note: break;
         }
     }
-    return {{QStringLiteral("id"), d.id},           {QStringLiteral("kind"), kind},
-            {QStringLiteral("title"), d.title},     {QStringLiteral("message"), d.message},
-            {QStringLiteral("primary"), d.primary}, {QStringLiteral("close"), d.close},
-            {QStringLiteral("checkLabel"), d.checkLabel}, {QStringLiteral("checkOn"), d.checkOn},
-            {QStringLiteral("text"), d.text}};
+    return {d.id, kind, d.title, d.message, d.primary, d.close, d.checkLabel, d.checkOn, d.text};
 }

@@ -8,12 +8,38 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
 class SettingsStore;
+
+// The pending dialog as its view reads it; id 0 while none is pending.
+struct MtDialogView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(mtDialogView)
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString primary MEMBER primary)
+    Q_PROPERTY(QString close MEMBER close)
+    Q_PROPERTY(QString checkLabel MEMBER checkLabel)
+    Q_PROPERTY(bool checkOn MEMBER checkOn)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    int id = 0;
+    QString kind = QStringLiteral("note");
+    QString title;
+    QString message;
+    QString primary;
+    QString close = QStringLiteral("OK");
+    QString checkLabel;
+    bool checkOn = false;
+    QString text;
+};
 
 class MeetingDialogs : public QObject
 {
@@ -21,8 +47,7 @@ class MeetingDialogs : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting session")
     Q_PROPERTY(QString menu READ menuText NOTIFY menuChanged)
-    // The pending dialog as the dialog view reads it; empty when none.
-    Q_PROPERTY(QVariantMap dialogView READ dialogView NOTIFY dialogChanged)
+    Q_PROPERTY(MtDialogView dialogView READ dialogView NOTIFY dialogChanged)
 
 public:
     // What the menus ask of their meeting.
@@ -58,7 +83,7 @@ public:
     bool endMenuShown() const { return m_menu == MtMenu::End || m_menu == MtMenu::EndFromClose; }
 
     const std::optional<MtDialog> &dialog() const { return m_dialog; }
-    QVariantMap dialogView() const;
+    MtDialogView dialogView() const;
     void setDialog(const std::optional<MtDialog> &dialog, std::function<void()> pendingNoteAction = {});
     // Numbers the dialog and shows it; a note's primary button runs `noteAction`.
     void openDialog(MtDialog dialog, std::function<void()> noteAction = {});

@@ -2,6 +2,7 @@
 
 #include "MtTileList.h"
 #include "MtVideoSource.h"
+#include "ShListModel.h"
 #include "WindowStates.h"
 
 #include <QVariantMap>
@@ -29,6 +30,8 @@ QString initialsOf(const QString &name)
 MtMiniModel::MtMiniModel(bool share, WindowStates &windows, QObject *parent)
     : QObject(parent)
     , m_share(share)
+    , m_cellModel(new ShListModel({"id", "name", "initials", "micOn", "hasVideo", "isSelf", "speaking", "track"}, "id",
+                                  this))
     , m_windows(windows)
 {
 }
@@ -38,9 +41,14 @@ QString MtMiniModel::tileInitials() const
     return m_tile ? initialsOf(m_tile->name) : QString();
 }
 
-QVariantList MtMiniModel::cellMaps() const
+QAbstractListModel *MtMiniModel::cellModel() const
 {
-    QVariantList out;
+    return m_cellModel;
+}
+
+void MtMiniModel::publishCells()
+{
+    QList<QVariantMap> out;
     for (const MtMiniTile &t : m_cells) {
         out.append(QVariantMap{{QStringLiteral("id"), t.id},
                                {QStringLiteral("name"), t.name},
@@ -51,7 +59,7 @@ QVariantList MtMiniModel::cellMaps() const
                                {QStringLiteral("speaking"), t.speaking},
                                {QStringLiteral("track"), QVariant::fromValue(t.track.data())}});
     }
-    return out;
+    m_cellModel->setRows(std::move(out));
 }
 
 QString MtMiniModel::title() const
@@ -190,7 +198,7 @@ void MtMiniModel::sync(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf
     if (!sameTile)
         m_tile = chosen;
     if (!sameCells)
-        emit cellsChanged();
+        publishCells();
     if (talkingMoved)
         emit talkingChanged();
     if (who() != whoWas)

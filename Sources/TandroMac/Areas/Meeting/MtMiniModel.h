@@ -4,16 +4,17 @@
 // picture and the rows follow the meeting's tiles once a second; nothing is published while
 // nothing changes.
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRect>
-#include <QVariantList>
 
 #include <optional>
 
 class MtTileList;
+class ShListModel;
 class WindowStates;
 
 // One tile as the mini window compares and shows it; `track` is the tile list's video handle
@@ -55,7 +56,8 @@ class MtMiniModel : public QObject
     Q_PROPERTY(bool tileHasVideo READ tileHasVideo NOTIFY tileStateChanged)
     // The picture's video handle; null while the picture has no video.
     Q_PROPERTY(QObject *tileVideo READ tileVideo NOTIFY tileStateChanged)
-    Q_PROPERTY(QVariantList cells READ cellMaps NOTIFY cellsChanged)
+    // The gallery's rows: id, name, initials, micOn, hasVideo, isSelf, speaking and track.
+    Q_PROPERTY(QAbstractListModel *cells READ cellModel CONSTANT)
     Q_PROPERTY(QString talking READ talking NOTIFY talkingChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QRect frame READ frame NOTIFY frameChanged)
@@ -82,7 +84,7 @@ public:
     bool tileIsSelf() const { return m_tile && m_tile->isSelf; }
     QObject *tileVideo() const { return tileHasVideo() ? m_tile->track.data() : nullptr; }
     const QList<MtMiniTile> &cells() const { return m_cells; }
-    QVariantList cellMaps() const;
+    QAbstractListModel *cellModel() const;
     QString talking() const { return m_talking; }
     QString title() const;
     QRect frame() const { return m_frame; }
@@ -117,19 +119,21 @@ signals:
     void galleryChanged();
     void tileChanged();
     void tileStateChanged();
-    void cellsChanged();
     void talkingChanged();
     void frameChanged();
     // A tool asked for the meeting window back.
     void wantsMeeting();
 
 private:
+    void publishCells();
+
     bool m_share;
     bool m_collapsed = false;
     bool m_gallery = false;
     bool m_visible = false;
     std::optional<MtMiniTile> m_tile;
     QList<MtMiniTile> m_cells;
+    ShListModel *m_cellModel = nullptr;
     QString m_talking;
     QRect m_frame{0, 0, kWidth, kCreatedHeight};
     QRect m_keepClear;

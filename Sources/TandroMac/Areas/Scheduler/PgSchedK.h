@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,20 @@ struct PgSchedSchedule
 
 struct PgSchedPage
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedPage)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString slug MEMBER slug)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString bookingUrl MEMBER bookingUrl)
+    Q_PROPERTY(QString hostId MEMBER hostId)
+    Q_PROPERTY(QString hostName MEMBER hostName)
+    Q_PROPERTY(int durationMin MEMBER durationMin)
+    Q_PROPERTY(bool active MEMBER active)
+    Q_PROPERTY(QString availabilityId MEMBER availabilityId)
+
+public:
     QString id, slug, title, description, bookingUrl, hostId, hostName, availabilityId, timezone;
     int durationMin = 30;
     bool active = true;

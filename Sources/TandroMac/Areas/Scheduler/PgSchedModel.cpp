@@ -26,42 +26,42 @@ namespace {
 const QString kGet = QStringLiteral("GET");
 const QString kAvailability = QStringLiteral("/scheduler/availability");
 
-QVariantList rangesList(const QList<PgSchedRange> &ranges)
+QList<PgSchedRangeView> rangeViews(const QList<PgSchedRange> &ranges)
 {
-    QVariantList out;
+    QList<PgSchedRangeView> out;
     for (const PgSchedRange &r : ranges)
-        out.append(QVariantMap{{"from", r.from}, {"to", r.to}, {"fromText", PgSchedK::clock(r.from)},
-                               {"toText", PgSchedK::clock(r.to)}});
+        out.append({r.from, r.to, PgSchedK::clock(r.from), PgSchedK::clock(r.to)});
     return out;
 }
 
-QVariantMap scheduleMap(const PgSchedSchedule &s)
+PgSchedView scheduleView(const PgSchedSchedule &s)
 {
-    QVariantList days, overrides;
+    QList<PgSchedDayView> days;
+    QList<PgSchedOverrideView> overrides;
     for (int i = 0; i < 7; ++i)
-        days.append(QVariantMap{{"name", PgSchedK::dayName.at(i)}, {"ranges", rangesList(s.days.value(i))},
-                                {"error", PgSchedK::rangeError(s.days.value(i))}});
+        days.append({PgSchedK::dayName.at(i), rangeViews(s.days.value(i)), PgSchedK::rangeError(s.days.value(i))});
     for (const PgSchedOverride &o : s.overrides)
-        overrides.append(QVariantMap{{"date", o.date}, {"label", PgSchedK::dayLabel(o.date)},
-                                     {"ranges", rangesList(o.ranges)}, {"unavailable", o.ranges.isEmpty()},
-                                     {"error", PgSchedK::rangeError(o.ranges)}});
+        overrides.append({o.date, PgSchedK::dayLabel(o.date), rangeViews(o.ranges), o.ranges.isEmpty(),
+                          PgSchedK::rangeError(o.ranges)});
     // A stored zone the table lacks is offered first, so it can stay chosen; none shows UTC.
     QStringList zoneList = PgSchedK::zones;
     if (!s.timezone.isEmpty() && !zoneList.contains(s.timezone))
         zoneList.prepend(s.timezone);
     const int shown = int(zoneList.indexOf(s.timezone));
     const int pages = std::max(s.activeOn, int(s.pageIds.size()));
-    return {{"id", s.id},
-            {"name", s.name},
-            {"timezone", s.timezone},
-            {"pageIds", s.pageIds},
-            {"zoneList", zoneList},
-            {"zoneIndex", shown >= 0 ? shown : int(zoneList.indexOf(QStringLiteral("UTC")))},
-            {"isDefault", s.isDefault},
-            {"activeOn", s.activeOn},
-            {"activeLabel", QString::number(pages) + (pages == 1 ? QStringLiteral(" booking page") : QStringLiteral(" booking pages"))},
-            {"days", days},
-            {"overrides", overrides}};
+    return {.valid = true,
+            .id = s.id,
+            .name = s.name,
+            .timezone = s.timezone,
+            .pageIds = s.pageIds,
+            .zoneList = zoneList,
+            .zoneIndex = shown >= 0 ? shown : int(zoneList.indexOf(QStringLiteral("UTC"))),
+            .isDefault = s.isDefault,
+            .activeOn = s.activeOn,
+            .activeLabel = QString::number(pages) +
+                           (pages == 1 ? QStringLiteral(" booking page") : QStringLiteral(" booking pages")),
+            .days = days,
+            .overrides = overrides};
 }
 
 } // namespace
@@ -119,29 +119,18 @@ void PgSchedModel::setInfoOpen(bool open)
     emit infoChanged();
 }
 
-QVariantList PgSchedModel::schedulesList() const
+QList<PgSchedView> PgSchedModel::scheduleViews() const
 {
-    QVariantList out;
+    QList<PgSchedView> out;
     for (const PgSchedSchedule &s : m_schedules)
-        out.append(scheduleMap(s));
+        out.append(scheduleView(s));
     return out;
 }
 
-QVariantMap PgSchedModel::currentMap() const
+PgSchedView PgSchedModel::currentView() const
 {
     const std::optional<PgSchedSchedule> c = current();
-    return c ? scheduleMap(*c) : QVariantMap();
-}
-
-QVariantList PgSchedModel::pagesList() const
-{
-    QVariantList out;
-    for (const PgSchedPage &p : m_pages)
-        out.append(QVariantMap{{"id", p.id},       {"slug", p.slug},         {"title", p.title},
-                               {"description", p.description}, {"bookingUrl", p.bookingUrl}, {"hostId", p.hostId},
-                               {"hostName", p.hostName}, {"durationMin", p.durationMin}, {"active", p.active},
-                               {"availabilityId", p.availabilityId}});
-    return out;
+    return c ? scheduleView(*c) : PgSchedView();
 }
 
 void PgSchedModel::publishBookings()

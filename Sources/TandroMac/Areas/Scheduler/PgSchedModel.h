@@ -24,6 +24,137 @@ class Pasteboard;
 class SettingsStore;
 class Workspace;
 
+// A schedule as the availability tab shows it: the stored values with the texts and choices
+// made from them.
+struct PgSchedRangeView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedRange)
+    // Minutes after midnight.
+    Q_PROPERTY(int from MEMBER from)
+    Q_PROPERTY(int to MEMBER to)
+    // The same as the clock shows them.
+    Q_PROPERTY(QString fromText MEMBER fromText)
+    Q_PROPERTY(QString toText MEMBER toText)
+
+public:
+    int from = 0;
+    int to = 0;
+    QString fromText;
+    QString toText;
+
+    bool operator==(const PgSchedRangeView &) const = default;
+};
+
+struct PgSchedDayView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedDay)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QList<PgSchedRangeView> ranges MEMBER ranges)
+    Q_PROPERTY(QString error MEMBER error)
+
+public:
+    QString name;
+    QList<PgSchedRangeView> ranges;
+    QString error;
+
+    bool operator==(const PgSchedDayView &) const = default;
+};
+
+struct PgSchedOverrideView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedOverride)
+    Q_PROPERTY(QString date MEMBER date)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QList<PgSchedRangeView> ranges MEMBER ranges)
+    Q_PROPERTY(bool unavailable MEMBER unavailable)
+    Q_PROPERTY(QString error MEMBER error)
+
+public:
+    QString date;
+    QString label;
+    QList<PgSchedRangeView> ranges;
+    bool unavailable = false;
+    QString error;
+
+    bool operator==(const PgSchedOverrideView &) const = default;
+};
+
+// A step of the set-up checklist; `action` names what its button does, none without one.
+struct PgSchedStep
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedStep)
+    Q_PROPERTY(bool done MEMBER done)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString action MEMBER action)
+
+public:
+    bool done = false;
+    QString title;
+    QString subtitle;
+    QString label;
+    QString action;
+
+    bool operator==(const PgSchedStep &) const = default;
+};
+
+// A booking page the current schedule can be used on, and whether it is.
+struct PgSchedChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool on MEMBER on)
+
+public:
+    QString id;
+    QString title;
+    bool on = false;
+
+    bool operator==(const PgSchedChoice &) const = default;
+};
+
+struct PgSchedView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgSchedView)
+    // False for the empty view of no schedule.
+    Q_PROPERTY(bool valid MEMBER valid)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString timezone MEMBER timezone)
+    Q_PROPERTY(QStringList pageIds MEMBER pageIds)
+    Q_PROPERTY(QStringList zoneList MEMBER zoneList)
+    Q_PROPERTY(int zoneIndex MEMBER zoneIndex)
+    Q_PROPERTY(bool isDefault MEMBER isDefault)
+    Q_PROPERTY(int activeOn MEMBER activeOn)
+    Q_PROPERTY(QString activeLabel MEMBER activeLabel)
+    Q_PROPERTY(QList<PgSchedDayView> days MEMBER days)
+    Q_PROPERTY(QList<PgSchedOverrideView> overrides MEMBER overrides)
+
+public:
+    bool valid = false;
+    QString id;
+    QString name;
+    QString timezone;
+    QStringList pageIds;
+    QStringList zoneList;
+    int zoneIndex = -1;
+    bool isDefault = false;
+    int activeOn = 0;
+    QString activeLabel;
+    QList<PgSchedDayView> days;
+    QList<PgSchedOverrideView> overrides;
+
+    bool operator==(const PgSchedView &) const = default;
+};
+
 class PgSchedModel : public QObject
 {
     Q_OBJECT
@@ -37,10 +168,10 @@ class PgSchedModel : public QObject
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     // The last load's schedules request failed: no schedules then is not "none yet".
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadedChanged)
-    Q_PROPERTY(QVariantList schedules READ schedulesList NOTIFY schedulesChanged)
+    Q_PROPERTY(QList<PgSchedView> schedules READ scheduleViews NOTIFY schedulesChanged)
     Q_PROPERTY(int sel READ sel NOTIFY schedulesChanged)
-    Q_PROPERTY(QVariantMap current READ currentMap NOTIFY schedulesChanged)
-    Q_PROPERTY(QVariantList pages READ pagesList NOTIFY pagesChanged)
+    Q_PROPERTY(PgSchedView current READ currentView NOTIFY schedulesChanged)
+    Q_PROPERTY(QList<PgSchedPage> pages READ pages NOTIFY pagesChanged)
     Q_PROPERTY(QAbstractItemModel *bookings READ bookingModel CONSTANT)
     Q_PROPERTY(bool evLoaded READ evLoaded NOTIFY bookingsChanged)
     Q_PROPERTY(int evWhen READ evWhen WRITE setEvWhen NOTIFY filtersChanged)
@@ -103,13 +234,12 @@ public:
     Q_INVOKABLE void openPage(const QString &url);
     // The set-up checklist's five steps: done, title, subtitle, action label ("" for none) and
     // action ("hours", "page", "copy", "preview").
-    Q_INVOKABLE QVariantList checklist() const;
+    Q_INVOKABLE QList<PgSchedStep> checklist() const;
     // The link the checklist copies and previews: the last own page's, else the first page's.
     QString checklistLink() const;
 
-    QVariantList schedulesList() const;
-    QVariantMap currentMap() const;
-    QVariantList pagesList() const;
+    QList<PgSchedView> scheduleViews() const;
+    PgSchedView currentView() const;
     ShListModel *bookingModel() const { return m_bookingModel; }
 
     Q_INVOKABLE void info(const QString &text, bool error);
@@ -159,7 +289,7 @@ public:
     Q_INVOKABLE void setPageOnCurrent(const QString &pageId, bool on);
     // The member's own pages (no host, or the member) for "Active on": id, title and whether
     // the current schedule holds it.
-    Q_INVOKABLE QVariantList activeChoices() const;
+    Q_INVOKABLE QList<PgSchedChoice> activeChoices() const;
     // These pages use the current schedule from now on; another host's page is never sent.
     Q_INVOKABLE void applyActiveOn(const QStringList &pageIds);
     QCoro::Task<void> setActiveOn(QString scheduleId, QStringList pageIds);

@@ -588,7 +588,7 @@ QString PgSchedModel::checklistLink() const
     return link;
 }
 
-QVariantList PgSchedModel::checklist() const
+QList<PgSchedStep> PgSchedModel::checklist() const
 {
     const bool ownPage = std::any_of(m_pages.begin(), m_pages.end(),
                                      [this](const PgSchedPage &p) { return p.hostId.isEmpty() || p.hostId == m_userId; });
@@ -598,9 +598,9 @@ QVariantList PgSchedModel::checklist() const
                     [](const PgSchedSchedule &s) { return s.activeOn > 0 || !s.pageIds.isEmpty(); });
     const bool haveLink = !checklistLink().isEmpty();
     auto row = [](bool done, const QString &title, const QString &subtitle, const QString &label, const QString &action) {
-        return QVariantMap{{"done", done}, {"title", title}, {"subtitle", subtitle}, {"label", label}, {"action", action}};
+        return PgSchedStep{done, title, subtitle, label, action};
     };
-    QVariantList out;
+    QList<PgSchedStep> out;
     out << row(m_flagHours, QStringLiteral("Set your available hours"), QStringLiteral("Pick the days and times you teach."),
                QStringLiteral("Set hours"), QStringLiteral("hours"));
     if (isAdmin())
@@ -759,15 +759,15 @@ void PgSchedModel::setPageOnCurrent(const QString &pageId, bool on)
     setActiveOn(c->id, ids);
 }
 
-QVariantList PgSchedModel::activeChoices() const
+QList<PgSchedChoice> PgSchedModel::activeChoices() const
 {
-    QVariantList out;
+    QList<PgSchedChoice> out;
     const std::optional<PgSchedSchedule> c = current();
     for (const PgSchedPage &p : m_pages) {
         if (!p.hostId.isEmpty() && p.hostId != m_userId)
             continue;
         const bool on = c && (p.availabilityId == c->id || c->pageIds.contains(p.id));
-        out.append(QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("title"), p.title}, {QStringLiteral("on"), on}});
+        out.append({p.id, p.title, on});
     }
     return out;
 }
@@ -778,10 +778,9 @@ void PgSchedModel::applyActiveOn(const QStringList &pageIds)
     if (!c)
         return;
     QStringList mine;
-    for (const QVariant &v : activeChoices()) {
-        const QString id = v.toMap().value(QStringLiteral("id")).toString();
-        if (pageIds.contains(id))
-            mine.append(id);
+    for (const PgSchedChoice &choice : activeChoices()) {
+        if (pageIds.contains(choice.id))
+            mine.append(choice.id);
     }
     setActiveOn(c->id, mine);
 }

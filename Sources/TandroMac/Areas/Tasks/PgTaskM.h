@@ -5,14 +5,26 @@
 #include "PgTask.h"
 
 #include <QList>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 struct PgTaskMeetingSeat
 {
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskSeat)
+    Q_PROPERTY(QString identity MEMBER identity)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString userId MEMBER userId)
+
+public:
     QString identity;
     QString name;
     // The account the meeting knows behind a seat whose identity carries none; may be empty.
     QString userId;
+
+    // For the panel's change signals, which compare what they publish.
+    bool operator==(const PgTaskMeetingSeat &) const = default;
 };
 
 struct PgTaskMeetingPeople

@@ -66,24 +66,9 @@ QString PgTaskMeetingModel::me() const
     return m_store ? m_store->meId() : QString();
 }
 
-QVariantList PgTaskMeetingModel::seats() const
+void PgTaskMeetingModel::setSeats(const QList<PgTaskMeetingSeat> &seats)
 {
-    QVariantList out;
-    for (const PgTaskMeetingSeat &s : m_seats)
-        out << QVariantMap{{QStringLiteral("identity"), s.identity},
-                           {QStringLiteral("name"), s.name},
-                           {QStringLiteral("userId"), s.userId}};
-    return out;
-}
-
-void PgTaskMeetingModel::setSeats(const QVariantList &seats)
-{
-    m_seats.clear();
-    for (const QVariant &v : seats) {
-        const QVariantMap m = v.toMap();
-        m_seats.append({m.value(QStringLiteral("identity")).toString(), m.value(QStringLiteral("name")).toString(),
-                        m.value(QStringLiteral("userId")).toString()});
-    }
+    m_seats = seats;
     refresh();
 }
 

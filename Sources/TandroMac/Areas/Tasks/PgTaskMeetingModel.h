@@ -24,7 +24,7 @@ class PgTaskMeetingModel : public QObject
     Q_PROPERTY(QString topic MEMBER m_topic NOTIFY topicChanged)
     Q_PROPERTY(bool canCreate READ canCreate WRITE setCanCreate NOTIFY canCreateChanged)
     // Each {identity, name}, in the meeting's order.
-    Q_PROPERTY(QVariantList seats READ seats WRITE setSeats NOTIFY seatsChanged)
+    Q_PROPERTY(QList<PgTaskMeetingSeat> seats READ seats WRITE setSeats NOTIFY seatsChanged)
     Q_PROPERTY(QString prefillUserId MEMBER m_prefill NOTIFY prefillUserIdChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString chosen READ chosen NOTIFY chosenChanged)
@@ -41,8 +41,8 @@ public:
     PgTasks *store() const;
     void setStore(PgTasks *store);
 
-    QVariantList seats() const;
-    void setSeats(const QVariantList &seats);
+    const QList<PgTaskMeetingSeat> &seats() const { return m_seats; }
+    void setSeats(const QList<PgTaskMeetingSeat> &seats);
     QString text() const { return m_text; }
     void setText(const QString &text);
     QString chosen() const { return m_chosen; }

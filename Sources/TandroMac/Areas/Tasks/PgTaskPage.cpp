@@ -362,7 +362,7 @@ QString PgTaskPage::greeting() const
     return first.isEmpty() ? QStringLiteral("Hi there") : QStringLiteral("Hi there, ") + first;
 }
 
-QVariantMap PgTaskPage::computeCurrent() const
+PgTaskCurrent PgTaskPage::computeCurrent() const
 {
     if (!m_store)
         return {};
@@ -371,34 +371,36 @@ QVariantMap PgTaskPage::computeCurrent() const
         return {};
     const bool isNew = m_store->openId() == QLatin1String("new");
     const PgTaskPerms perms = PgTaskD::permsFor(*t, m_store->meId(), isNew);
-    QVariantList people, checks;
+    PgTaskCurrent out;
+    // The row's values, made once for the list and the panel alike; every role is a field.
+    const QVariantMap row = rowOf(*t, PgTaskK::today(), m_store->meId());
+    const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const int at = mo.indexOfProperty(it.key().toLatin1().constData());
+        Q_ASSERT(at >= 0);
+        mo.property(at).writeOnGadget(&out, it.value());
+    }
+    out.valid = true;
     for (const PgTaskPerson &p : t->assignees)
-        people << QVariantMap{{QStringLiteral("id"), p.id},
-                              {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
-                              {QStringLiteral("realName"), p.name},
-                              {QStringLiteral("email"), p.email}};
+        out.people << PgTaskPersonView{p.id, p.name.isEmpty() ? p.email : p.name, p.name, p.email};
     for (const PgTaskCheck &c : t->checklist)
-        checks << QVariantMap{{QStringLiteral("text"), c.text}, {QStringLiteral("done"), c.done}};
-    QVariantMap out = rowOf(*t, PgTaskK::today(), m_store->meId());
-    out.insert(
-        {{QStringLiteral("isNew"), isNew},
-         {QStringLiteral("status"), int(t->status)},
-         {QStringLiteral("dueText"), PgTaskD::dueDate(t->due)},
-         {QStringLiteral("dueRaw"), t->due},
-         {QStringLiteral("dueRow"), PgTaskDue::rowText(*t, PgTaskK::today())},
-         {QStringLiteral("meetingId"), t->meetingId},
-         {QStringLiteral("full"), t->assignees.size() >= kAssigneeCap},
-         {QStringLiteral("people"), people},
-         {QStringLiteral("checklist"), checks},
-         {QStringLiteral("meetingTopic"), t->meetingTopic},
-         {QStringLiteral("ownerName"), t->ownerName},
-         {QStringLiteral("editAll"), perms.editAll},
-         {QStringLiteral("editStatus"), perms.editStatus},
-         {QStringLiteral("viewOnly"), perms.viewOnly},
-         {QStringLiteral("owner"), perms.owner},
-         {QStringLiteral("assignee"), perms.assignee},
-         {QStringLiteral("footer"), footerText(*t, isNew, perms.owner, m_store->meId(), m_store->draftCommitted(),
-                                               m_store->flash(), QDateTime::currentSecsSinceEpoch())}});
+        out.checklist << PgTaskCheckView{c.text, c.done};
+    out.isNew = isNew;
+    out.status = int(t->status);
+    out.dueText = PgTaskD::dueDate(t->due);
+    out.dueRaw = t->due;
+    out.dueRow = PgTaskDue::rowText(*t, PgTaskK::today());
+    out.meetingId = t->meetingId;
+    out.full = t->assignees.size() >= kAssigneeCap;
+    out.meetingTopic = t->meetingTopic;
+    out.ownerName = t->ownerName;
+    out.editAll = perms.editAll;
+    out.editStatus = perms.editStatus;
+    out.viewOnly = perms.viewOnly;
+    out.owner = perms.owner;
+    out.assignee = perms.assignee;
+    out.footer = footerText(*t, isNew, perms.owner, m_store->meId(), m_store->draftCommitted(), m_store->flash(),
+                            QDateTime::currentSecsSinceEpoch());
     return out;
 }
 

@@ -21,6 +21,132 @@
 
 class PgTasks;
 
+// One assignee of the open task, and one item of its checklist.
+struct PgTaskPersonView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskPerson)
+    Q_PROPERTY(QString id MEMBER id)
+    // The name, else the address.
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString realName MEMBER realName)
+    Q_PROPERTY(QString email MEMBER email)
+
+public:
+    QString id;
+    QString name;
+    QString realName;
+    QString email;
+
+    bool operator==(const PgTaskPersonView &) const = default;
+};
+
+struct PgTaskCheckView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskCheck)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(bool done MEMBER done)
+
+public:
+    QString text;
+    bool done = false;
+
+    bool operator==(const PgTaskCheckView &) const = default;
+};
+
+// The open task's fields as the detail panel reads them: the list row's values under their
+// role names, then what only the panel shows. `valid` is false while no task is open.
+struct PgTaskCurrent
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pgTaskCurrent)
+    Q_PROPERTY(bool valid MEMBER valid)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(bool owner MEMBER owner)
+    Q_PROPERTY(bool meeting MEMBER meeting)
+    Q_PROPERTY(QString meetingTip MEMBER meetingTip)
+    Q_PROPERTY(QString checksTip MEMBER checksTip)
+    Q_PROPERTY(int dueKind MEMBER dueKind)
+    Q_PROPERTY(QString dueTip MEMBER dueTip)
+    Q_PROPERTY(QStringList letters MEMBER letters)
+    Q_PROPERTY(int moreCount MEMBER moreCount)
+    Q_PROPERTY(QString assignedTip MEMBER assignedTip)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool done MEMBER done)
+    Q_PROPERTY(bool starred MEMBER starred)
+    Q_PROPERTY(bool trashed MEMBER trashed)
+    Q_PROPERTY(int priority MEMBER priority)
+    Q_PROPERTY(QString due MEMBER due)
+    Q_PROPERTY(bool overdue MEMBER overdue)
+    Q_PROPERTY(QString assignees MEMBER assignees)
+    Q_PROPERTY(QString checks MEMBER checks)
+    Q_PROPERTY(bool canCheck MEMBER canCheck)
+    Q_PROPERTY(bool isNew MEMBER isNew)
+    Q_PROPERTY(int status MEMBER status)
+    Q_PROPERTY(QString dueText MEMBER dueText)
+    Q_PROPERTY(QString dueRaw MEMBER dueRaw)
+    Q_PROPERTY(QString dueRow MEMBER dueRow)
+    Q_PROPERTY(QString meetingId MEMBER meetingId)
+    Q_PROPERTY(bool full MEMBER full)
+    Q_PROPERTY(QList<PgTaskPersonView> people MEMBER people)
+    Q_PROPERTY(QList<PgTaskCheckView> checklist MEMBER checklist)
+    Q_PROPERTY(QString meetingTopic MEMBER meetingTopic)
+    Q_PROPERTY(QString ownerName MEMBER ownerName)
+    Q_PROPERTY(bool editAll MEMBER editAll)
+    Q_PROPERTY(bool editStatus MEMBER editStatus)
+    Q_PROPERTY(bool viewOnly MEMBER viewOnly)
+    Q_PROPERTY(bool assignee MEMBER assignee)
+    Q_PROPERTY(QString footer MEMBER footer)
+
+public:
+    bool valid = false;
+    QString id;
+    bool owner = false;
+    bool meeting = false;
+    QString meetingTip;
+    QString checksTip;
+    int dueKind = 0;
+    QString dueTip;
+    QStringList letters;
+    int moreCount = 0;
+    QString assignedTip;
+    QString title;
+    bool done = false;
+    bool starred = false;
+    bool trashed = false;
+    int priority = 0;
+    QString due;
+    bool overdue = false;
+    QString assignees;
+    QString checks;
+    bool canCheck = false;
+
+    // The panel's own: the draft flag, the status and the due day's texts and raw day.
+    bool isNew = false;
+    int status = 0;
+    QString dueText;
+    QString dueRaw;
+    QString dueRow;
+    // The meeting it came from; the assignees (`full` at the cap) and the checklist.
+    QString meetingId;
+    QString meetingTopic;
+    bool full = false;
+    QList<PgTaskPersonView> people;
+    QList<PgTaskCheckView> checklist;
+    // Who made it, and what the user may change.
+    QString ownerName;
+    bool editAll = false;
+    bool editStatus = false;
+    bool viewOnly = false;
+    bool assignee = false;
+    // The line on who made it and when.
+    QString footer;
+
+    bool operator==(const PgTaskCurrent &) const = default;
+};
+
+
 // One named run of a list view's rows; `ink` 0 plain, 1 accent, 2 overdue.
 struct PgTaskGroup
 {
@@ -59,7 +185,7 @@ class PgTaskPage : public QObject
     // The tasks in all the sections.
     Q_PROPERTY(int sectionTotal READ sectionTotal NOTIFY sectionsChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
-    Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
+    Q_PROPERTY(PgTaskCurrent current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool peopleLoaded READ peopleLoaded NOTIFY peopleChanged)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     // The list pane's state (0 loading, 1 failed, 2 empty, 3 listing) and the block it shows
@@ -89,7 +215,7 @@ public:
     ShListModel *sections() const { return m_sections; }
     int sectionTotal() const { return m_sectionTotal; }
     QString greeting() const;
-    QVariantMap current() const { return m_current; }
+    PgTaskCurrent current() const { return m_current; }
     bool peopleLoaded() const { return m_peopleLoaded; }
     QString draftLine() const { return m_draftLine; }
     void setDraftLine(const QString &line);
@@ -160,7 +286,7 @@ private:
     QList<QVariantMap> computeRows() const;
     PgTaskCounts computeCounts() const;
     void refreshSections();
-    QVariantMap computeCurrent() const;
+    PgTaskCurrent computeCurrent() const;
     void refreshPick(bool searchChanged = false);
 
     ShListModel *m_rows = nullptr;
@@ -168,7 +294,7 @@ private:
     ShListModel *m_sections = nullptr;
     QList<ShListModel *> m_sectionRows;
     int m_sectionTotal = 0;
-    QVariantMap m_current;
+    PgTaskCurrent m_current;
     bool m_peopleLoaded = false;
     QPointer<PgTasks> m_store;
     QPointer<PgPal> m_pal;

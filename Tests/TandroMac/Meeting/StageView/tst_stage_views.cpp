@@ -9,6 +9,7 @@
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "SettingsStore.h"
+#include "ShListModel.h"
 #include "ShThemeState.h"
 #include "StageFixture.h"
 #include "TestEnv.h"
@@ -146,6 +147,8 @@ class TestStageViews : public QObject
 {
     Q_OBJECT
 
+    // The reaction chips the overlays show, as the meeting's reactions list them.
+    ShListModel m_floats{{"id", "emoji", "text"}, "id"};
     std::unique_ptr<QQuickView> m_view;
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 600))
@@ -495,7 +498,8 @@ private slots:
                                    {"netCard", true},        {"connectingCard", true},  {"volBanner", true},
                                    {"noticeShown", true},    {"noticeText", "Could not start video"},
                                    {"noticeKind", 2},
-                                   {"floats", QVariantList{QVariantMap{{"id", 1}, {"emoji", "👍"}, {"text", "Ada"}}}}};
+                                   {"floats", QVariant::fromValue<QObject *>(&m_floats)}};
+        m_floats.setRows({QVariantMap{{"id", 1}, {"emoji", "👍"}, {"text", "Ada"}}});
         const QVariantMap security{{"verified", true},  {"toggleShow", true},  {"toggleCan", false},
                                    {"recording", true}, {"roomPass", "x1"},    {"e2eeWanted", true},
                                    {"e2eeRunning", true}, {"e2eeLock", 1},     {"e2eeCode", "1234 5678 9012 3456"}};
@@ -674,7 +678,8 @@ private slots:
         auto chip = [](int id, const char *emoji) {
             return QVariantMap{{"id", id}, {"emoji", QString::fromUtf8(emoji)}, {"text", "Ada"}};
         };
-        QQuickItem *root = show(QStringLiteral("MtStageOverlays.qml"), {{"floats", QVariantList{chip(1, "A")}}});
+        m_floats.setRows({chip(1, "A")});
+        QQuickItem *root = show(QStringLiteral("MtStageOverlays.qml"), {{"floats", QVariant::fromValue<QObject *>(&m_floats)}});
         QVERIFY(root);
         auto chips = [root] {
             QList<QQuickItem *> out;
@@ -685,10 +690,10 @@ private slots:
         };
         QCOMPARE(chips().size(), 1);
         QQuickItem *first = chips().first();
-        root->setProperty("floats", QVariantList{chip(1, "A"), chip(2, "B")});
+        m_floats.setRows({chip(1, "A"), chip(2, "B")});
         QCOMPARE(chips().size(), 2);
         QVERIFY(chips().contains(first));
-        root->setProperty("floats", QVariantList{chip(2, "B")});
+        m_floats.setRows({chip(2, "B")});
         QTRY_COMPARE(chips().size(), 1);
         QCOMPARE(chips().first()->property("emoji").toString(), QStringLiteral("B"));
         QVERIFY(g_warnings.isEmpty());

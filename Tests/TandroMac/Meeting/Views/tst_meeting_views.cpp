@@ -52,6 +52,22 @@ namespace {
 QStringList &g_warnings = QmlWarnings::collected();
 const QString kBase = QStringLiteral("qrc:/qt/qml/Tandro/Meeting/Views/qml/");
 
+// Whether a list model's rows changed in any way.
+struct RowSpies
+{
+    explicit RowSpies(QAbstractItemModel *m)
+        : changed(m, &QAbstractItemModel::dataChanged)
+        , inserted(m, &QAbstractItemModel::rowsInserted)
+        , removed(m, &QAbstractItemModel::rowsRemoved)
+        , moved(m, &QAbstractItemModel::rowsMoved)
+        , reset(m, &QAbstractItemModel::modelReset)
+    {
+    }
+    bool any() const { return !changed.isEmpty() || !inserted.isEmpty() || !removed.isEmpty() || !moved.isEmpty() || !reset.isEmpty(); }
+
+    QSignalSpy changed, inserted, removed, moved, reset;
+};
+
 MtMiniTile tile(const QString &id, bool self, bool screen, bool video, bool speaking = false)
 {
     MtMiniTile t;
@@ -477,10 +493,12 @@ Item {
         m.sync(tiles, false, false, QStringLiteral("bea"));
         QCOMPARE(m.talking(), QStringLiteral("bea"));
         NotifySpies spies(&m);
+        RowSpies rows(m.cellModel());
         m.sync(tiles, false, false, QStringLiteral("bea"));
         const QMetaObject *mo = m.metaObject();
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
             QVERIFY2(!spies.fired(mo->property(i).name()), mo->property(i).name());
+        QVERIFY(!rows.any());
     }
 
     // A change of the panel or its tiles signals the properties it changes, not the others.
@@ -489,32 +507,36 @@ Item {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QByteArrayList>("fired");
         QTest::addColumn<QByteArrayList>("quiet");
+        // Whether the gallery's rows change.
+        QTest::addColumn<bool>("cells");
         QTest::newRow("collapsed") << "collapsed" << QByteArrayList{"collapsed"}
-                                   << QByteArrayList{"gallery", "tileName", "tileMicOn", "cells", "talking"};
+                                   << QByteArrayList{"gallery", "tileName", "tileMicOn", "talking"} << false;
         QTest::newRow("gallery") << "gallery" << QByteArrayList{"gallery"}
-                                 << QByteArrayList{"collapsed", "tileName", "tileMicOn", "cells", "talking"};
-        QTest::newRow("talking") << "speaking" << QByteArrayList{"tileSpeaking", "talking", "cells"}
-                                 << QByteArrayList{"tileName", "collapsed", "gallery"};
-        QTest::newRow("muted") << "muted" << QByteArrayList{"tileMicOn", "cells"}
-                               << QByteArrayList{"tileName", "talking", "gallery"};
-        QTest::newRow("video arrives") << "video" << QByteArrayList{"tileVideo", "tileHasVideo", "cells"}
-                                       << QByteArrayList{"tileName", "talking"};
-        QTest::newRow("another picture") << "other" << QByteArrayList{"tileName", "tileInitials", "hasTile", "cells"}
-                                         << QByteArrayList{"tileMicOn", "talking", "collapsed"};
+                                 << QByteArrayList{"collapsed", "tileName", "tileMicOn", "talking"} << false;
+        QTest::newRow("talking") << "speaking" << QByteArrayList{"tileSpeaking", "talking"}
+                                 << QByteArrayList{"tileName", "collapsed", "gallery"} << true;
+        QTest::newRow("muted") << "muted" << QByteArrayList{"tileMicOn"}
+                               << QByteArrayList{"tileName", "talking", "gallery"} << true;
+        QTest::newRow("video arrives") << "video" << QByteArrayList{"tileVideo", "tileHasVideo"}
+                                       << QByteArrayList{"tileName", "talking"} << true;
+        QTest::newRow("another picture") << "other" << QByteArrayList{"tileName", "tileInitials", "hasTile"}
+                                         << QByteArrayList{"tileMicOn", "talking", "collapsed"} << true;
         QTest::newRow("the same tiles") << "same" << QByteArrayList{}
-                                        << QByteArrayList{"tileName", "tileMicOn", "cells", "talking", "gallery"};
+                                        << QByteArrayList{"tileName", "tileMicOn", "talking", "gallery"} << false;
     }
     void miniSignals()
     {
         QFETCH(QString, op);
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
+        QFETCH(bool, cells);
         MtMiniModel m(false, WindowStates::shared());
         MtMiniTile bea = tile("bea", false, false, true);
         QList<MtMiniTile> tiles{tile("__self__", true, false, false), bea};
         m.sync(tiles, false, false, QString());
         QCOMPARE(m.tileName(), QStringLiteral("bea"));
         NotifySpies spies(&m);
+        RowSpies rows(m.cellModel());
         for (const QByteArray &p : fired + quiet)
             QVERIFY2(spies.has(p), p.constData());
         QObject video;
@@ -537,6 +559,7 @@ Item {
             QVERIFY2(spies.fired(p), p.constData());
         for (const QByteArray &p : quiet)
             QVERIFY2(!spies.fired(p), p.constData());
+        QCOMPARE(rows.any(), cells);
     }
 
     void menuPlacement_data()

@@ -8,6 +8,7 @@
 #include "MtSpoken.h"
 
 #include "SettingsStore.h"
+#include "ShListModel.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -27,7 +28,16 @@ MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &ho
     , m_clock(clock)
     , m_host(host)
     , m_settings(settings)
+    , m_bubbles(new ShListModel({"id", "emoji", "text"}, "id", this))
 {
+    connect(this, &MeetingReactions::floatsChanged, this, [this] {
+        QList<QVariantMap> rows;
+        rows.reserve(m_floats.size());
+        for (const MtFloatReaction &f : m_floats)
+            rows << QVariantMap{
+                {QStringLiteral("id"), f.id}, {QStringLiteral("emoji"), f.emoji}, {QStringLiteral("text"), f.text}};
+        m_bubbles->setRows(std::move(rows));
+    });
 }
 
 QStringList MeetingReactions::handList() const
@@ -37,14 +47,9 @@ QStringList MeetingReactions::handList() const
     return out;
 }
 
-QVariantList MeetingReactions::bubbleList() const
+QAbstractListModel *MeetingReactions::bubbles() const
 {
-    QVariantList out;
-    out.reserve(m_floats.size());
-    for (const MtFloatReaction &f : m_floats)
-        out << QVariantMap{
-            {QStringLiteral("id"), f.id}, {QStringLiteral("emoji"), f.emoji}, {QStringLiteral("text"), f.text}};
-    return out;
+    return m_bubbles;
 }
 
 void MeetingReactions::setMyHand(bool on)

@@ -4,18 +4,19 @@
 
 #include "MtFloatReaction.h"
 
+#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QObject>
 #include <QQmlEngine>
 #include <QSet>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
 
 class MeetingTiles;
 class MtClock;
+class ShListModel;
 
 class SettingsStore;
 
@@ -27,8 +28,8 @@ class MeetingReactions : public QObject
     Q_PROPERTY(bool myHand READ myHand NOTIFY myHandChanged)
     // The identities with a raised hand, for the views.
     Q_PROPERTY(QStringList hands READ handList NOTIFY handsChanged)
-    // The floating bubbles as [{id, emoji, text}], oldest first.
-    Q_PROPERTY(QVariantList bubbles READ bubbleList NOTIFY floatsChanged)
+    // The floating bubbles as rows of id, emoji and text, oldest first.
+    Q_PROPERTY(QAbstractListModel *bubbles READ bubbles CONSTANT)
 
 public:
     // What the reactions ask of their meeting besides the tiles and the clock.
@@ -75,7 +76,7 @@ public:
     void setAllowed(const QStringList &only) { m_allowed = only; }
     const QList<MtFloatReaction> &floats() const { return m_floats; }
     QStringList handList() const;
-    QVariantList bubbleList() const;
+    QAbstractListModel *bubbles() const;
 
 signals:
     void myHandChanged();
@@ -97,4 +98,5 @@ private:
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;
     int m_floatSeq = 0;
+    ShListModel *m_bubbles = nullptr;
 };

@@ -556,19 +556,6 @@ void MeetingHostTools::setSecurity(const MtSecurity &security)
     emit securityChanged();
 }
 
-QVariantMap MeetingHostTools::switches() const
-{
-    return {{QStringLiteral("locked"), m_security.locked},
-            {QStringLiteral("waitingRoom"), m_security.waitingRoom},
-            {QStringLiteral("allowShare"), m_security.allowShare},
-            {QStringLiteral("allowChat"), m_security.allowChat},
-            {QStringLiteral("allowRename"), m_security.allowRename},
-            {QStringLiteral("allowUnmute"), m_security.allowUnmute},
-            {QStringLiteral("allowVideo"), m_security.allowVideo},
-            {QStringLiteral("multiShare"), m_security.multiShare},
-            {QStringLiteral("allowShareTakeover"), m_security.shareTakeover}};
-}
-
 void MeetingHostTools::setRoomPass(const QString &pass)
 {
     if (m_roomPass == pass)

@@ -37,7 +37,7 @@ class MeetingHostTools : public QObject
     Q_PROPERTY(bool waitingRoomOn READ waitingRoomOn NOTIFY securityChanged)
     Q_PROPERTY(bool meetingLocked READ meetingLocked NOTIFY securityChanged)
     // The switches by their service names, for the security rows and the panel.
-    Q_PROPERTY(QVariantMap switches READ switches NOTIFY securityChanged)
+    Q_PROPERTY(MtSecurity switches READ security NOTIFY securityChanged)
 
 public:
     // What the host tools ask of their meeting besides its tiles, dialogs and clock.
@@ -129,7 +129,6 @@ public:
     void setRoomPass(const QString &pass);
     bool waitingRoomOn() const { return m_security.waitingRoom; }
     bool meetingLocked() const { return m_security.locked; }
-    QVariantMap switches() const;
 
     // The room is torn down: the host's waiting poll stops.
     void onTearDown();

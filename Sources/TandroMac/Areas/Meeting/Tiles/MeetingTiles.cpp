@@ -459,11 +459,12 @@ void MeetingTiles::setY(const MtB4 &y)
     m_viewerTools->stateChanged();
 }
 
-QVariantMap MeetingTiles::badgeMap() const
+QList<MtBadgeView> MeetingTiles::badgeList() const
 {
-    QVariantMap out;
+    QList<MtBadgeView> out;
     for (auto it = m_y.badges.cbegin(); it != m_y.badges.cend(); ++it)
-        out.insert(it.key(), QVariantMap{{QStringLiteral("seq"), it->seq}, {QStringLiteral("emoji"), it->emoji}});
+        out << MtBadgeView{it.key(), it->seq, it->emoji};
+    std::sort(out.begin(), out.end(), [](const MtBadgeView &a, const MtBadgeView &b) { return a.tileId < b.tileId; });
     return out;
 }
 

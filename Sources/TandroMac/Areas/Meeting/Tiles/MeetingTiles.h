@@ -24,6 +24,23 @@
 #include <optional>
 #include <vector>
 
+// A reaction badge as the stage's tiles read it.
+struct MtBadgeView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(mtBadgeView)
+    Q_PROPERTY(QString tileId MEMBER tileId)
+    Q_PROPERTY(int seq MEMBER seq)
+    Q_PROPERTY(QString emoji MEMBER emoji)
+
+public:
+    QString tileId;
+    int seq = 0;
+    QString emoji;
+
+    bool operator==(const MtBadgeView &) const = default;
+};
+
 namespace tandro::room {
 class RemoteParticipant;
 class RoomClient;
@@ -58,8 +75,8 @@ class MeetingTiles : public QObject, private MtViewerTools::Host
     Q_PROPERTY(QString currentShareKey READ currentShareKey NOTIFY shareChanged)
     Q_PROPERTY(int peopleCount READ peopleCount NOTIFY peopleCountChanged)
     Q_PROPERTY(int roomCard READ roomCardValue NOTIFY roomCardChanged)
-    // The reaction badges as tile id to {seq, emoji}.
-    Q_PROPERTY(QVariantMap badges READ badgeMap NOTIFY yChanged)
+    // The reaction badges, one per tile, by tile id.
+    Q_PROPERTY(QList<MtBadgeView> badges READ badgeList NOTIFY yChanged)
     // The share shown in its own window; the stage leaves shares out while it is set.
     Q_PROPERTY(QString dualKey READ dualKey NOTIFY yChanged)
     // Speaker view rather than the gallery, and the own tile left off the stage.
@@ -144,7 +161,7 @@ public:
     // Tile badges, the shared-content window and announcements.
     const MtB4 &y() const override { return m_y; }
     QString dualKey() const { return m_y.dualKey; }
-    QVariantMap badgeMap() const;
+    QList<MtBadgeView> badgeList() const;
     void setY(const MtB4 &y) override;
     MtB4Engine &ye() { return m_ye; }
     MtViewerTools *viewerTools() const { return m_viewerTools; }

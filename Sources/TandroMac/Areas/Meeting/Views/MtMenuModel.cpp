@@ -211,12 +211,15 @@ QVariantList MtMenuModel::rows(const QString &menu) const
                        s.hostTools().security().allowUnmute);
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("16"));
     } else if (menu == QLatin1String("hostTools")) {
-        const QVariantMap flags = s.hostTools().switches();
+        const MtSecurity &flags = s.hostTools().security();
+        const QMetaObject &mo = MtSecurity::staticMetaObject;
         for (const auto &[title, key] : securityRows()) {
             if (key.isEmpty())
                 out << separator() << header(QStringLiteral("Allow all participants to:"), true);
             else
-                out << row(title, QStringLiteral("security"), true, flags.value(key).toBool(), key);
+                out << row(title, QStringLiteral("security"), true,
+                           mo.property(mo.indexOfProperty(key.toLatin1().constData())).readOnGadget(&flags).toBool(),
+                           key);
         }
         out << separator()
             << row(QStringLiteral("Suspend participant activities"), QStringLiteral("suspend"), true, false, {}, true);
@@ -470,18 +473,16 @@ QVariantList MtMenuModel::moreTilesFor(const MoreState &m)
     return out;
 }
 
-QVariantList MtMenuModel::taskSeats(int tileCount) const
+QList<PgTaskMeetingSeat> MtMenuModel::taskSeats(int tileCount) const
 {
     Q_UNUSED(tileCount);
-    QVariantList out;
+    QList<PgTaskMeetingSeat> out;
     if (!m_host)
         return out;
     for (const MtTileModel &t : m_host->tiles().tileList()) {
         if (!t.isSelf && !t.isScreen)
-            out << QVariantMap{
-                {QStringLiteral("identity"), t.identity},
-                {QStringLiteral("name"), t.name},
-                {QStringLiteral("userId"), MtPeopleActions::accountFrom(t.identity, m_host->accountIdOf(t.identity))}};
+            out << PgTaskMeetingSeat{t.identity, t.name,
+                                     MtPeopleActions::accountFrom(t.identity, m_host->accountIdOf(t.identity))};
     }
     return out;
 }

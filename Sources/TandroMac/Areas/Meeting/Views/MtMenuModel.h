@@ -3,6 +3,8 @@
 // options) and the reaction panel's buttons, built from the live meeting, and what choosing
 // one does. Main thread.
 
+#include "PgTaskM.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -117,7 +119,7 @@ public:
     Q_INVOKABLE QVariantList moreTiles(int folded, QObject *share, QObject *captions) const;
     // The people of the stage offered to the tasks panel: every tile but the own one and shares.
     // The caller passes the tile count so that its binding follows people joining and leaving.
-    Q_INVOKABLE QVariantList taskSeats(int tileCount = 0) const;
+    Q_INVOKABLE QList<PgTaskMeetingSeat> taskSeats(int tileCount = 0) const;
     // The More grid's share tile: stops the running share, else starts one when allowed.
     Q_INVOKABLE void moreShare(QObject *share);
     // The grid's footer: whether it shows, its hint and its Reset button.

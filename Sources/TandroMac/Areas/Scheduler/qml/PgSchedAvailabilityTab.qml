@@ -12,7 +12,7 @@ Column {
     // One line of text asked for; `kind` ("create", "rename") says what the answer is for.
     signal askText(string kind, string title, string label, string initial, string primary)
     readonly property var cur: model.current
-    readonly property bool have: model.loaded && cur.id !== undefined
+    readonly property bool have: model.loaded && cur.valid
     // The weekday whose copy popover is open (-1: none) and the days ticked in it.
     property int copyDay: -1
     property var copyChecks: [false, false, false, false, false, false, false]

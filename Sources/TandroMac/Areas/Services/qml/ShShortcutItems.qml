@@ -15,9 +15,9 @@ Instantiator {
     required property T.Menu menu
     // Rows of command, title and chord.
     required property QtObject entries
-    // Raw id → bool, and raw id → the reason shown while it cannot act.
-    required property var can
-    required property var tips
+    // Answers can(raw id) and tip(raw id): whether the entry can act, and the reason shown
+    // while it cannot.
+    required property var gate
 
     model: entries
     // Made when their menu first shows, so the window's start does not wait for them; kept after.
@@ -35,8 +35,8 @@ Instantiator {
         required property string chord
         label: title
         keys: chord
-        enabled: root.can[command] === true
-        tip: root.tips[command] || ""
+        enabled: root.gate.can(command)
+        tip: root.gate.tip(command)
         onTriggered: ShShortcutCommands.run(command)
     }
 

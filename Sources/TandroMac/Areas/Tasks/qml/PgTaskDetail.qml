@@ -16,7 +16,7 @@ Rectangle {
     readonly property bool editAll: task.editAll ?? false
     readonly property bool isNew: task.isNew ?? false
     readonly property bool trashed: task.trashed ?? false
-    readonly property bool present: task.id !== undefined
+    readonly property bool present: task.valid
     readonly property bool done: task.done ?? false
     readonly property color ink: TdxRoles.pageInk
     readonly property color muted: TdxRoles.taskMutedInk

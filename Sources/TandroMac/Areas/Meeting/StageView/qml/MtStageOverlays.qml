@@ -8,8 +8,9 @@ import Tandro.MeetingStage
 Item {
     id: overlays
 
-    // [{id, emoji, text}], oldest first.
-    property var floats: []
+    // A list model of rows id, emoji and text, oldest first; it keeps a row's identity by id,
+    // so a chip that stays keeps its view (and its animation) when others come and go.
+    property QtObject floats: null
     property bool animateEmojis: true
     property bool isHost: false
     // [{id, name}] in arrival order.
@@ -33,27 +34,6 @@ Item {
     readonly property color cardEdge: TdxTheme.veil(0.18)
     readonly property color brand: TdxTheme.brand
 
-    // The chips by reaction id: a chip that stays keeps its view (and its animation) when
-    // others come and go.
-    ListModel {
-        id: chips
-    }
-    function syncChips() {
-        const want = overlays.floats || [];
-        const ids = want.map(f => f.id);
-        for (let i = chips.count - 1; i >= 0; --i) {
-            if (ids.indexOf(chips.get(i).chipId) < 0)
-                chips.remove(i);
-        }
-        for (let j = 0; j < want.length; ++j) {
-            if (j < chips.count && chips.get(j).chipId === want[j].id)
-                continue;
-            chips.insert(j, {chipId: want[j].id, glyph: want[j].emoji, label: want[j].text});
-        }
-    }
-    onFloatsChanged: syncChips()
-    Component.onCompleted: syncChips()
-
     // Reaction chips, bottom-leading; clicks fall through to the tiles.
     Column {
         objectName: "floats"
@@ -61,15 +41,14 @@ Item {
         y: overlays.height - 33.5 - height
         spacing: 5
         Repeater {
-            model: chips
-            // The roles are named apart from the chip's own properties: a required property of
-            // the same name would hide the one the chip draws.
+            model: overlays.floats
+            // The roles are read through the row: a required property of a role's name would
+            // hide the chip's own property of that name.
             MtFloatChip {
-                required property string glyph
-                required property string label
+                required property var model
                 objectName: "chip"
-                emoji: glyph
-                text: label
+                emoji: model.emoji
+                text: model.text
                 animate: overlays.animateEmojis
             }
         }

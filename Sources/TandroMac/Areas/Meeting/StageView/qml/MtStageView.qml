@@ -26,7 +26,8 @@ Item {
     property bool isSample: false
     property bool namesVisible: false
     property string hoverTile
-    property var badges: ({})
+    // The reaction badges as [{tileId, seq, emoji}].
+    property var badges: []
     // The identities with a raised hand, and the own hand.
     property var hands: []
     property bool myHand: false
@@ -110,7 +111,7 @@ Item {
             selfAvatarUrl: stage.selfAvatarUrl
             showName: stage.namesVisible || stage.hoverTile === tileId
             dimmed: stage.dimmed.indexOf(tileId) >= 0
-            badge: stage.badges[tileId] ?? null
+            badge: stage.badges.find(b => b.tileId === tileId) ?? null
             handRaised: !model.isScreen && (model.isSelf ? stage.myHand : stage.hands.indexOf(identity) >= 0)
             animateEmojis: stage.animateEmojis
             stageInk: stage.stageInk

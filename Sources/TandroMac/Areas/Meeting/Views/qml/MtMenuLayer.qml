@@ -516,7 +516,7 @@ Item {
                 meetingId: menuLayer.session?.meetingId ?? ""
                 topic: menuLayer.session?.topic ?? ""
                 canCreate: menuLayer.session?.isHost ?? false
-                seats: menuLayer.session ? menus.taskSeats(menuLayer.session.tiles.model.count) : []
+                seats: menus.taskSeats(menuLayer.session ? menuLayer.session.tiles.model.count : 0)
                 prefillUserId: menuLayer.session?.window.x.tasksPrefill ?? ""
             }
         }

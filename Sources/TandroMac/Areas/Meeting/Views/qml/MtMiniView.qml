@@ -262,31 +262,38 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: view.model.cells
             delegate: Rectangle {
-                required property var modelData
+                id: cell
+                required property string name
+                required property string initials
+                required property bool micOn
+                required property bool hasVideo
+                required property bool isSelf
+                required property bool speaking
+                required property QtObject track
                 width: ListView.view.width
                 height: 128
                 color: view.pictureBack
                 Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.name + (modelData.micOn ? "" : ", muted")
+                Accessible.name: cell.name + (cell.micOn ? "" : ", muted")
 
                 MtSlots.MiniVideoSlot {
                     anchors.fill: parent
-                    visible: modelData.hasVideo
-                    track: modelData.hasVideo ? modelData.track : null
-                    mirrored: modelData.isSelf && view.session.roomInfo.mirror
+                    visible: cell.hasVideo
+                    track: cell.hasVideo ? cell.track : null
+                    mirrored: cell.isSelf && view.session.roomInfo.mirror
                 }
 
                 Text {
-                    visible: view.model.share && !modelData.hasVideo
+                    visible: view.model.share && !cell.hasVideo
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, 200)
-                    text: modelData.name
+                    text: cell.name
                     elide: Text.ElideRight
                     font: TdxTheme.font(18, Font.Bold)
                     color: "white"
                 }
                 Rectangle {
-                    visible: !view.model.share && !modelData.hasVideo
+                    visible: !view.model.share && !cell.hasVideo
                     anchors.centerIn: parent
                     width: 56
                     height: 56
@@ -294,7 +301,7 @@ Rectangle {
                     color: MtPalette.avatar
                     Text {
                         anchors.centerIn: parent
-                        text: modelData.initials
+                        text: cell.initials
                         font: TdxTheme.font(24, Font.DemiBold)
                         color: "white"
                     }
@@ -312,7 +319,7 @@ Rectangle {
                         x: 5
                         y: 1
                         width: Math.min(implicitWidth, 178)
-                        text: modelData.name
+                        text: cell.name
                         elide: Text.ElideRight
                         font: TdxTheme.font(12)
                         color: "white"
@@ -322,7 +329,7 @@ Rectangle {
                     anchors.fill: parent
                     color: "transparent"
                     border.width: 2
-                    border.color: modelData.speaking ? MtPalette.speaking : "transparent"
+                    border.color: cell.speaking ? MtPalette.speaking : "transparent"
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -46,7 +46,7 @@ QtObject {
             hoverTile: stage.session ? stage.session.window.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.window.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
-            badges: stage.session ? stage.session.tiles.badges : ({})
+            badges: stage.session ? stage.session.tiles.badges : []
             hands: stage.session ? stage.session.reactions.hands : []
             myHand: stage.session ? stage.session.reactions.myHand : false
             mirror: stage.session ? stage.session.roomInfo.mirror : true
@@ -66,7 +66,7 @@ QtObject {
         MtStageOverlays {
             anchors.fill: parent
             isHost: over.session ? over.session.isHost : false
-            floats: over.session ? over.session.reactions.bubbles : []
+            floats: over.session ? over.session.reactions.bubbles : null
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
                 const m = over.session ? over.session.hostTools.waiterModel : null
