@@ -13,13 +13,17 @@ std::optional<QPoint> MtMiniModel::s_lastOrigin;
 
 namespace {
 
-// The upper-cased first letters of the first two words, "?" when there are none.
+// The upper-cased first letters of the first two words that begin with a letter or digit, "?"
+// when there are none: the " (You)" the window adds, or a leading emoji, is no initial.
 QString initialsOf(const QString &name)
 {
     QString out;
+    int taken = 0;
     for (const QString &word : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (!word.at(0).isLetterOrNumber())
+            continue;
         out += word.left(1).toUpper();
-        if (out.size() >= 2)
+        if (++taken == 2)
             break;
     }
     return out.isEmpty() ? QStringLiteral("?") : out;

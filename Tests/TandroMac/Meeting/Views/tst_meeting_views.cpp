@@ -435,6 +435,35 @@ Item {
         }
     }
 
+    // The picture's and the gallery's initials come from the name, not the " (You)" beside it.
+    void miniInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("one word") << QStringLiteral("Ada") << QStringLiteral("A");
+        QTest::newRow("two words") << QStringLiteral("Ada Lovelace") << QStringLiteral("AL");
+        QTest::newRow("three words") << QStringLiteral("ada king lovelace") << QStringLiteral("AK");
+        QTest::newRow("leading emoji") << QStringLiteral("\U0001F642 Ada") << QStringLiteral("A");
+        QTest::newRow("no letters") << QStringLiteral("(\u2026)") << QStringLiteral("?");
+    }
+
+    void miniInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        MtMiniModel m(false, WindowStates::shared());
+        MtMiniTile self = tile("__self__", true, false, false);
+        self.name = name;
+        m.sync({self}, true, false, QString());
+        QVERIFY(m.tileIsSelf());
+        QCOMPARE(m.tileName(), name + QStringLiteral(" (You)"));
+        QCOMPARE(m.tileInitials(), initials);
+        const QAbstractListModel *cells = m.cellModel();
+        QCOMPARE(cells->rowCount(), 1);
+        const int role = cells->roleNames().key("initials");
+        QCOMPARE(cells->data(cells->index(0, 0), role).toString(), initials);
+    }
+
     // The gallery grows with its visible rows, keeping its top edge; screens add no row.
     void miniGallerySize()
     {
